@@ -1,0 +1,7 @@
+find_package(benchmark REQUIRED)
+file(GLOB KESTROVA_BENCH_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
+foreach(file ${KESTROVA_BENCH_FILES})
+    get_filename_component(name ${file} NAME_WE)
+    add_executable(${name} ${file})
+    target_link_libraries(${name} PRIVATE kestrova_static benchmark::benchmark)
+endforeach()

@@ -1,0 +1,9 @@
+# libFuzzer targets: tests/fuzz/<name>_fuzz.cpp each defines LLVMFuzzerTestOneInput.
+file(GLOB KESTROVA_FUZZ_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
+foreach(file ${KESTROVA_FUZZ_FILES})
+    get_filename_component(name ${file} NAME_WE)
+    add_executable(${name} ${file})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE kestrova_static)
+endforeach()

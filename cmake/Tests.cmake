@@ -1,0 +1,35 @@
+# Each folder under tests/ that holds test sources becomes one test program.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_library(kestrova_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+target_include_directories(kestrova_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(kestrova_test_support PUBLIC kestrova_static GTest::gtest GTest::gmock)
+target_compile_definitions(kestrova_test_support PUBLIC
+    KESTROVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+
+file(GLOB_RECURSE KESTROVA_TEST_FILES CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/kit/*_test.cpp ${PROJECT_SOURCE_DIR}/tests/editor/*_test.cpp)
+set(KESTROVA_TEST_DIRS "")
+foreach(file ${KESTROVA_TEST_FILES})
+    get_filename_component(dir ${file} DIRECTORY)
+    list(APPEND KESTROVA_TEST_DIRS ${dir})
+endforeach()
+list(REMOVE_DUPLICATES KESTROVA_TEST_DIRS)
+
+foreach(dir ${KESTROVA_TEST_DIRS})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
+    string(REPLACE "/" "_" name "test_${rel}")
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE kestrova_test_support)
+    if(TARGET kestrova_editor_static)
+        target_link_libraries(${name} PRIVATE kestrova_editor_static)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endforeach()
+
+# The shared library must carry both the kit's interface and SDL3's.
+add_test(NAME shared_library_exports
+    COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:Kestrova> -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)

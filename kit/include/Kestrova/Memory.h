@@ -1,0 +1,117 @@
+#pragma once
+// Memory accounting: every allocation of the kit and of the applications built on it
+// is booked to one of 32 memory modules.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Kestrova {
+
+enum eMemoryModule : int {
+    MM_ZOV = 0,
+    MM_ZOV_NET = 1,
+    MM_ZOV_STL = 2,
+    MM_TINYXML2 = 3,
+    MM_SDL3 = 4,
+    MM_LIBXMP = 5,
+    MM_STB_VORBIS = 6,
+    MM_LIBPNG = 7,
+    MM_ZLIB = 8,
+    MM_DR_FLAC = 9,
+    MM_DR_MP3 = 10,
+    MM_YYJSON = 11,
+    MM_USER = 12,
+    MM_USER_MAX = 31,
+};
+
+namespace CMem {
+
+enum eMemStatsLevel : int {
+    MSL_DISABLED = 0,
+    MSL_NORMAL = 2,
+    MSL_HIGH = 4,
+    MSL_VERBOSE = 8,
+    MSL_DEBUG = 16,
+};
+
+void* alloc(size_t size, eMemoryModule module);
+void* calloc(size_t count, size_t size, eMemoryModule module);
+void* realloc(void* block, size_t size, eMemoryModule module);
+void* allocAligned(size_t size, size_t alignment, eMemoryModule module);
+void free(void* block);
+void freeAligned(void* block);
+int info(int withBackEnd);
+void destroy();
+void setStatsLevel(eMemStatsLevel level);
+int setModuleName(eMemoryModule module, const char* name);
+void setVerboseSampleInterval(int ms);
+void setBreakOnAlloc(unsigned allocNumber);
+
+// Installed by the log so that reports go where the default log writes.
+using ReportCallback = void (*)(const char* text);
+void setReportOutput(ReportCallback callback, int mode, const char* filePath);
+void reportPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+uint32_t elapsedMs();
+
+}  // namespace CMem
+
+// Root of every kit class and private part: instances come from the accounting
+// allocator and a failed allocation gives null rather than an exception.
+class CMemAllocator {
+public:
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept { return CMem::alloc(size, MM_ZOV); }
+    static void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CMem::alloc(size, MM_ZOV); }
+    static void operator delete(void* block) noexcept { CMem::free(block); }
+    static void operator delete[](void* block) noexcept { CMem::free(block); }
+    static void operator delete(void* block, const std::nothrow_t&) noexcept { CMem::free(block); }
+    static void operator delete[](void* block, const std::nothrow_t&) noexcept { CMem::free(block); }
+};
+
+// The allocator of every kit string and container.
+template <typename T>
+class stl_allocator {
+public:
+    using value_type = T;
+    stl_allocator() noexcept = default;
+    template <typename U>
+    stl_allocator(const stl_allocator<U>&) noexcept {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        void* block = CMem::alloc(n * sizeof(T), MM_ZOV_STL);
+        if (!block) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) noexcept { CMem::free(block); }
+    template <typename U>
+    bool operator==(const stl_allocator<U>&) const noexcept { return true; }
+};
+
+using string = std::basic_string<char, std::char_traits<char>, stl_allocator<char>>;
+template <typename T>
+using vector = std::vector<T, stl_allocator<T>>;
+template <typename K, typename V, typename H = std::hash<K>, typename E = std::equal_to<K>>
+using unordered_map = std::unordered_map<K, V, H, E, stl_allocator<std::pair<const K, V>>>;
+template <typename K, typename V, typename C = std::less<K>>
+using map = std::map<K, V, C, stl_allocator<std::pair<const K, V>>>;
+
+// Entry points for the libraries whose allocation functions are routed through the kit.
+void* sdlMalloc(size_t size);
+void* sdlCalloc(size_t count, size_t size);
+void* sdlRealloc(void* block, size_t size);
+void* xmlAlloc(size_t size);
+void* xmpCalloc(size_t count, size_t size);
+void* xmpZeroAlloc(size_t size);
+void* xmpRealloc(void* block, size_t size);
+void* vorbisMalloc(size_t size);
+void* pngMalloc(size_t size);
+void* zlibMalloc(size_t size);
+void* flacMalloc(size_t size);
+void* flacRealloc(void* block, size_t size);
+void* mp3Malloc(size_t size);
+void* mp3Realloc(void* block, size_t size);
+
+}  // namespace Kestrova

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the kit (and whatever else exists) and runs every test.
+# Usage: scripts/test.sh [preset]   (release by default; asan for the sanitizers)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+preset=${1:-release}
+bash scripts/deps.sh
+KESTROVA_DEPS_PREFIX=$(bash scripts/deps.sh --print-prefix)
+export KESTROVA_DEPS_PREFIX
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset" -j "$(nproc)" --timeout 600
