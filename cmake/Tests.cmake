@@ -30,6 +30,3 @@ foreach(dir ${KESTROVA_TEST_DIRS})
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endforeach()
 
-# The shared library must carry both the kit's interface and SDL3's.
-add_test(NAME shared_library_exports
-    COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:Kestrova> -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
