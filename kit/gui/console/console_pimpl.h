@@ -12,9 +12,6 @@ public:
     PIMPL(uint32_t id, const string& name);
     ~PIMPL() override;
 
-    // Gives the console, its frame and its title line the new name.
-    void rename(const string& newName);
-
     ConsoleOutput output;
     CommandRegistry commands;
     bool readOnly = false;
