@@ -25,6 +25,9 @@ public:
 protected:
     Base() = default;
     PIMPL_B* pImpl = nullptr;
+
+private:
+    friend struct FrameworkAccess;
 };
 
 class ObjectBase : public Base {

@@ -1,0 +1,37 @@
+#pragma once
+// Audio tracks played through the mixer.
+#include <Kestrova/Base.h>
+
+namespace Kestrova {
+
+class AudioTrackMgr;
+
+class AudioTrack : public ObjectBase {
+public:
+    ~AudioTrack() override;
+    bool info(int key) override;
+    const string& getName() const override;
+    int getID() const override;
+
+    class PIMPL;
+
+private:
+    friend class AudioTrackMgr;
+    AudioTrack(int id, const string& name);
+};
+
+class AudioTrackMgr : public ManagerBase {
+public:
+    AudioTrackMgr();
+    ~AudioTrackMgr() override;
+    bool info(int key) override;
+    int close(int id) override;
+    int getCount() const override;
+    int setName(int id, const string& name) override;
+    int create(const string& name, unsigned version = 0) override;
+    AudioTrack* get(int id);
+
+    class PIMPL;
+};
+
+}  // namespace Kestrova

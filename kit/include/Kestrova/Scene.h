@@ -1,0 +1,37 @@
+#pragma once
+// Scenes of tile, image and object layers.
+#include <Kestrova/Base.h>
+
+namespace Kestrova {
+
+class SceneMgr;
+
+class Scene : public ObjectBase {
+public:
+    ~Scene() override;
+    bool info(int key) override;
+    const string& getName() const override;
+    int getID() const override;
+
+    class PIMPL;
+
+private:
+    friend class SceneMgr;
+    Scene(int id, const string& name);
+};
+
+class SceneMgr : public ManagerBase {
+public:
+    SceneMgr();
+    ~SceneMgr() override;
+    bool info(int key) override;
+    int close(int id) override;
+    int getCount() const override;
+    int setName(int id, const string& name) override;
+    int create(const string& name, unsigned version = 0) override;
+    Scene* get(int id);
+
+    class PIMPL;
+};
+
+}  // namespace Kestrova

@@ -1,0 +1,37 @@
+#pragma once
+// Tile sets cut from images.
+#include <Kestrova/Base.h>
+
+namespace Kestrova {
+
+class TileMgr;
+
+class Tile : public ObjectBase {
+public:
+    ~Tile() override;
+    bool info(int key) override;
+    const string& getName() const override;
+    int getID() const override;
+
+    class PIMPL;
+
+private:
+    friend class TileMgr;
+    Tile(int id, const string& name);
+};
+
+class TileMgr : public ManagerBase {
+public:
+    TileMgr();
+    ~TileMgr() override;
+    bool info(int key) override;
+    int close(int id) override;
+    int getCount() const override;
+    int setName(int id, const string& name) override;
+    int create(const string& name, unsigned version = 0) override;
+    Tile* get(int id);
+
+    class PIMPL;
+};
+
+}  // namespace Kestrova

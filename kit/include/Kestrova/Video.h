@@ -1,0 +1,37 @@
+#pragma once
+// Videos decoded into textures and audio tracks.
+#include <Kestrova/Base.h>
+
+namespace Kestrova {
+
+class VideoMgr;
+
+class Video : public ObjectBase {
+public:
+    ~Video() override;
+    bool info(int key) override;
+    const string& getName() const override;
+    int getID() const override;
+
+    class PIMPL;
+
+private:
+    friend class VideoMgr;
+    Video(int id, const string& name);
+};
+
+class VideoMgr : public ManagerBase {
+public:
+    VideoMgr();
+    ~VideoMgr() override;
+    bool info(int key) override;
+    int close(int id) override;
+    int getCount() const override;
+    int setName(int id, const string& name) override;
+    int create(const string& name, unsigned version = 0) override;
+    Video* get(int id);
+
+    class PIMPL;
+};
+
+}  // namespace Kestrova
