@@ -220,8 +220,12 @@ TEST_F(LogTest, ConcurrentWritersNeverTearALine) {
         ASSERT_EQ(line[0], '#') << line;
         int t = line[1] - '0';
         ASSERT_TRUE(t >= 0 && t < kThreads) << line;
-        std::string expected = "#" + std::to_string(t) + ":" + std::string(40 + t * 7, static_cast<char>('a' + t)) +
-                               ":" + std::to_string(next[t]++);
+        std::string expected("#");
+        expected += std::to_string(t);
+        expected += ':';
+        expected.append(static_cast<size_t>(40 + t * 7), static_cast<char>('a' + t));
+        expected += ':';
+        expected += std::to_string(next[t]++);
         ASSERT_EQ(line, expected);
         ++count;
     }
