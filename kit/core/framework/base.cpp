@@ -8,6 +8,10 @@ Base::~Base() { delete pImpl; }
 
 ObjectBase::~ObjectBase() = default;
 
+const string& ObjectBase::getName() const { return objectPart(*this).name; }
+
+int ObjectBase::getID() const { return static_cast<int>(objectPart(*this).id); }
+
 ManagerBase::~ManagerBase() = default;
 
 }  // namespace Kestrova

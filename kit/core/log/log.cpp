@@ -15,10 +15,6 @@ Log::Log(int id, const string& name) {
 
 Log::~Log() = default;
 
-const string& Log::getName() const { return objectPart(*this).name; }
-
-int Log::getID() const { return static_cast<int>(objectPart(*this).id); }
-
 bool Log::init(const string& appName, eLogLevel level, eLogMode mode, const string& fileName,
                const string& author, const string& email, const string& webSite) {
     PIMPL& p = partOf<PIMPL>(*this);

@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class ArchiveMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Archive : public ObjectBase {
 public:
     ~Archive() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class ArchiveMgr;
-    Archive(int id, const string& name);
 };
 
 class ArchiveMgr : public ManagerBase {

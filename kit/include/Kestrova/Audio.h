@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class AudioTrackMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class AudioTrack : public ObjectBase {
 public:
     ~AudioTrack() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class AudioTrackMgr;
-    AudioTrack(int id, const string& name);
 };
 
 class AudioTrackMgr : public ManagerBase {

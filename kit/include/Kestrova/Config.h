@@ -6,20 +6,12 @@ struct SDL_Window;
 
 namespace Kestrova {
 
-class ConfigMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Screen : public ObjectBase {
 public:
     ~Screen() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class ConfigMgr;
-    Screen(int id, const string& name);
 };
 
 class ConfigMgr : public ManagerBase {

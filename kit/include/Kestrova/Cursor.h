@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class CursorMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Cursor : public ObjectBase {
 public:
     ~Cursor() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class CursorMgr;
-    Cursor(int id, const string& name);
 };
 
 class CursorMgr : public ManagerBase {

@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class FontMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Font : public ObjectBase {
 public:
     ~Font() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class FontMgr;
-    Font(int id, const string& name);
 };
 
 class FontMgr : public ManagerBase {

@@ -6,14 +6,11 @@
 
 namespace Kestrova {
 
-class GUIMgr;
-
+// The console's widget and commands arrive with the GUI toolkit; what is here is what the
+// log prints through.
 class Console : public ObjectBase {
 public:
     ~Console() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     // Appends formatted text to the console's output. 0; -511 for a null format or a
     // formatting error; -2559 for more than 262144 characters; -1535 without memory.
@@ -21,38 +18,22 @@ public:
     int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     class PIMPL;
-
-private:
-    friend class GUIMgr;
-    Console(int id, const string& name);
 };
 
+// Arrives with its subsystem; declared for the manager's lookups.
 class Panel : public ObjectBase {
 public:
     ~Panel() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class GUIMgr;
-    Panel(int id, const string& name);
 };
 
+// Arrives with its subsystem; declared for the manager's lookups.
 class DebugWindow : public ObjectBase {
 public:
     ~DebugWindow() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class GUIMgr;
-    DebugWindow(int id, const string& name);
 };
 
 class GUIMgr : public ManagerBase {

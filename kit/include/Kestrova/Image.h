@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class ImageMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Image : public ObjectBase {
 public:
     ~Image() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class ImageMgr;
-    Image(int id, const string& name);
 };
 
 class ImageMgr : public ManagerBase {

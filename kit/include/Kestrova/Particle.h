@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class ParticleMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class ParticleEmitter : public ObjectBase {
 public:
     ~ParticleEmitter() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class ParticleMgr;
-    ParticleEmitter(int id, const string& name);
 };
 
 class ParticleMgr : public ManagerBase {

@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class SceneMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Scene : public ObjectBase {
 public:
     ~Scene() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class SceneMgr;
-    Scene(int id, const string& name);
 };
 
 class SceneMgr : public ManagerBase {

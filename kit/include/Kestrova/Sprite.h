@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class SpriteMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Sprite : public ObjectBase {
 public:
     ~Sprite() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class SpriteMgr;
-    Sprite(int id, const string& name);
 };
 
 class SpriteMgr : public ManagerBase {

@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class TileMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Tile : public ObjectBase {
 public:
     ~Tile() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class TileMgr;
-    Tile(int id, const string& name);
 };
 
 class TileMgr : public ManagerBase {

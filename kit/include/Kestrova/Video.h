@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class VideoMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class Video : public ObjectBase {
 public:
     ~Video() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class VideoMgr;
-    Video(int id, const string& name);
 };
 
 class VideoMgr : public ManagerBase {

@@ -4,20 +4,12 @@
 
 namespace Kestrova {
 
-class XMLMgr;
-
+// Arrives with its subsystem; declared for the manager's lookups.
 class XML : public ObjectBase {
 public:
     ~XML() override;
-    bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     class PIMPL;
-
-private:
-    friend class XMLMgr;
-    XML(int id, const string& name);
 };
 
 class XMLMgr : public ManagerBase {

@@ -44,6 +44,4 @@ class PlainObject : public Kestrova::ObjectBase {
 public:
     PlainObject(uint32_t id, const char* name) { pImpl = new (std::nothrow) Kestrova::PIMPL_O(id, name); }
     bool info(int) override { return true; }
-    const Kestrova::string& getName() const override { return Kestrova::objectPart(*this).name; }
-    int getID() const override { return static_cast<int>(Kestrova::objectPart(*this).id); }
 };
