@@ -3,7 +3,6 @@
 
 #include "core/framework/pimpl_manager.h"
 #include "core/framework/report.h"
-#include "core/log/default_log.h"
 
 namespace Kestrova {
 
@@ -42,19 +41,14 @@ int ConfigMgr::setName(int id, const string& name) {
 
 int ConfigMgr::getCount() const { return part(*this).count(); }
 
+// The general, graphics and audio sections arrive with the configuration and its devices.
 bool ConfigMgr::info(int key) {
-    ReportScope report("\n[Configuration Manager] Info:\n");
+    static const ManagerReportTexts screens = {"\n[Configuration Manager] Info:\n", nullptr, nullptr, nullptr, nullptr,
+                                               "\n", "- There is not any screen created.\n"};
+    ReportScope report(screens.title);
     if (!report || key == -1) return true;
-    const PIMPL& p = part(*this);
     report->pushIndent(2);
-    if (p.registry.empty()) {
-        report->msg(LL_INFO, "\n");
-        report->msg(LL_INFO, "- There is not any screen created.\n");
-    } else if (key == 0) {
-        for (const auto& entry : p.registry) entry.second->info(0);
-    } else if (ObjectBase* screen = p.get(key)) {
-        screen->info(0);
-    }
+    writeObjectReports(*report, part(*this), screens, key);
     report->popIndent();
     return true;
 }

@@ -19,24 +19,30 @@ ReportScope::~ReportScope() {
     log->msg(LL_INFO, "\n");
 }
 
-bool reportManager(const PIMPL_M& manager, const ManagerReportTexts& texts, int key,
-                   void (*extraLines)(Log& log)) {
-    ReportScope report(texts.title);
-    if (!report) return false;
-    report->msg(LL_INFO, texts.totalLine, manager.total);
-    report->msg(LL_INFO, texts.maximumLine, manager.maximum);
-    report->msg(LL_INFO, texts.currentLine, manager.current);
-    if (texts.sharedLine) report->msg(LL_INFO, texts.sharedLine, manager.sharedOpened, manager.sharedClosed);
-    if (extraLines) extraLines(*report.operator->());
-    if (key == -1) return true;
+void writeCounters(Log& log, const PIMPL_M& manager, const ManagerReportTexts& texts) {
+    log.msg(LL_INFO, texts.totalLine, manager.total);
+    log.msg(LL_INFO, texts.maximumLine, manager.maximum);
+    log.msg(LL_INFO, texts.currentLine, manager.current);
+    if (texts.sharedLine) log.msg(LL_INFO, texts.sharedLine, manager.sharedOpened, manager.sharedClosed);
+}
+
+void writeObjectReports(Log& log, const PIMPL_M& manager, const ManagerReportTexts& texts, int key) {
+    if (key == -1) return;
     if (manager.registry.empty()) {
-        if (texts.noObjectLead) report->msg(LL_INFO, "%s", texts.noObjectLead);
-        report->msg(LL_INFO, "%s", texts.noObjectLine);
+        if (texts.noObjectLead) log.msg(LL_INFO, "%s", texts.noObjectLead);
+        log.msg(LL_INFO, "%s", texts.noObjectLine);
     } else if (key == 0) {
         for (const auto& entry : manager.registry) entry.second->info(0);
     } else if (ObjectBase* object = manager.get(key)) {
         object->info(0);
     }
+}
+
+bool reportManager(const PIMPL_M& manager, const ManagerReportTexts& texts, int key) {
+    ReportScope report(texts.title);
+    if (!report) return false;
+    writeCounters(*report, manager, texts);
+    writeObjectReports(*report, manager, texts, key);
     return true;
 }
 

@@ -19,6 +19,7 @@ public:
 
     explicit operator bool() const { return log != nullptr; }
     Log* operator->() const { return log; }
+    Log& operator*() const { return *log; }
 
 private:
     Log* log;
@@ -35,11 +36,14 @@ struct ManagerReportTexts {
     const char* noObjectLine;
 };
 
-// The counters, then (unless key is -1) the report of every object for key 0 or of the
-// object with that id. `extraLines` writes the manager's own lines after the counters.
-// False when there is no default log.
-bool reportManager(const PIMPL_M& manager, const ManagerReportTexts& texts, int key,
-                   void (*extraLines)(Log& log) = nullptr);
+// The pieces of a manager's report, for managers that add lines of their own between them.
+void writeCounters(Log& log, const PIMPL_M& manager, const ManagerReportTexts& texts);
+// Unless key is -1: the report of every object for key 0, or of the object with that id;
+// the "not any" lines when the manager holds nothing.
+void writeObjectReports(Log& log, const PIMPL_M& manager, const ManagerReportTexts& texts, int key);
+
+// The whole report: title, counters and object reports. False when there is no default log.
+bool reportManager(const PIMPL_M& manager, const ManagerReportTexts& texts, int key);
 
 // The manager's "your application has left %d elements opened" warning (a format taking the
 // count) at LL_WARNING, then its full report when the default log's level is above LL_INFO.
