@@ -21,8 +21,9 @@ namespace Kestrova {
 namespace {
 
 constexpr int kFileBits = LM_FILE | LM_FILEAPPEND;
-constexpr int kDefaultConsoleId = 0x44000000;
-constexpr const char* kMakerWebAddress = "https://kestrova.dev";
+// The console Main creates first, and the one LM_CONSOLE writes to.
+constexpr int kDefaultConsoleId = GUIMgr::KIND_CONSOLE;
+constexpr const char* kMakerWebAddress = "https://kestrova.example";
 
 // The log whose outputs the memory report follows; only it may take the report back.
 std::atomic<const Log::PIMPL*> memoryReportOwner{nullptr};
