@@ -33,10 +33,6 @@ Console::Console(int id, const string& name) {
 
 Console::~Console() = default;
 
-const string& Console::getName() const { return partOf<PIMPL>(*this).name; }
-
-int Console::getID() const { return static_cast<int>(partOf<PIMPL>(*this).id); }
-
 int Console::addCmdHandler(const string& name, const string& help, Handler handler,
                            CompletionFunction completion) {
     return partOf<PIMPL>(*this).commands.add(name, help, std::move(handler), std::move(completion));

@@ -23,6 +23,8 @@ public:
     void setTitle(const string& title);
 
     const vector<string>& lines() const { return outputLines; }
+    // Whether the next text starts a new line.
+    bool endsWithLineBreak() const { return lastLineComplete; }
     // How many of the newest lines are scrolled out below the view.
     int scrollOffset = 0;
 

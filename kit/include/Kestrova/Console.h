@@ -29,8 +29,6 @@ public:
 
     ~Console() override;
     bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     int addCmdHandler(const string& name, const string& help, Handler handler, CompletionFunction completion);
     int addCmdHandler(const string& name, const string& help, PlainHandler handler);

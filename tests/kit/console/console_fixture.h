@@ -32,6 +32,7 @@ protected:
             if (i > 1) text += '\n';
             text.append(lines[i].data(), lines[i].size());
         }
+        if (output().endsWithLineBreak()) text += '\n';
         return text;
     }
 

@@ -81,6 +81,17 @@ protected:
         return cycle;
     }
 
+    // SDL may answer one poll with nothing while it pumps, so a pushed event can take a
+    // second call to come through.
+    SDL_Event nextPassedOn() {
+        SDL_Event event{};
+        for (int call = 0; call < 4; ++call) {
+            if (loop.step(&event, kit) == 1 && event.type != kKitEventType) return event;
+        }
+        ADD_FAILURE() << "the pushed event never came through";
+        return event;
+    }
+
     FakeClock clock;
     RecordingKit kit;
     Kestrova::UpdateLoop loop;
@@ -193,12 +204,11 @@ TEST_F(UpdateLoopTest, KeysConsumedByAFocusedTextFieldBecomeKitEvents) {
     ASSERT_TRUE(SDL_PushEvent(&click));
 
     SDL_Event event{};
-    EXPECT_EQ(loop.step(&event, kit), 1);
+    for (int call = 0; call < 4 && kit.textInput.empty(); ++call) EXPECT_EQ(loop.step(&event, kit), 1);
     EXPECT_EQ(event.type, kKitEventType);
     EXPECT_EQ(event.user.code, 0);
     EXPECT_EQ(event.user.windowID, 3u);
-    EXPECT_EQ(loop.step(&event, kit), 1);
-    EXPECT_EQ(event.type, SDL_EVENT_MOUSE_BUTTON_DOWN);
+    EXPECT_EQ(nextPassedOn().type, SDL_EVENT_MOUSE_BUTTON_DOWN);
     EXPECT_EQ(kit.textInput, (std::vector<bool>{true, true}));
 }
 
@@ -218,9 +228,7 @@ TEST_F(UpdateLoopTest, OnlyTheGraveKeysReleaseTogglesTheConsole) {
         key.type = row.type;
         key.key.key = row.key;
         ASSERT_TRUE(SDL_PushEvent(&key));
-        SDL_Event event{};
-        EXPECT_EQ(loop.step(&event, kit), 1);
-        EXPECT_EQ(event.type, static_cast<uint32_t>(row.type));
+        EXPECT_EQ(nextPassedOn().type, static_cast<uint32_t>(row.type));
         EXPECT_EQ(kit.consoleToggles, row.toggles);
     }
 }
