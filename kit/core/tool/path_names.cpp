@@ -15,7 +15,13 @@ bool Tool::fileGetDir(const string& in, string& out) {
     if (in.empty()) return false;
     string path = pathNormalize(in);
     size_t slash = path.rfind('/');
-    out = slash == string::npos ? string() : path.substr(0, slash);
+    // A file right under the root keeps "/" as its directory: an empty one would mean
+    // the current directory to whoever joins a name to it.
+    if (slash == 0) {
+        out.assign(1, '/');
+    } else {
+        out = slash == string::npos ? string() : path.substr(0, slash);
+    }
     return true;
 }
 

@@ -18,7 +18,8 @@ TEST_F(PathNames, DirectoryNameAndExtension) {
         {"file", "", "file", ""},
         {"a\\b\\c.txt", "a/b", "c", "txt"},
         {"/abs/x.png", "/abs", "x", "png"},
-        {"/x", "", "x", ""},
+        {"/x", "/", "x", ""},
+        {"\\x.y", "/", "x", "y"},
         {"dir/", "dir", "", ""},
         {".hidden", "", "", "hidden"},
     };
@@ -74,7 +75,6 @@ TEST_F(PathNames, RelativePathsStartFromTheCurrentDirectory) {
     ASSERT_EQ(cwd.front(), '/');
     string parent;
     ASSERT_TRUE(tool().fileGetDir(cwd, parent));
-    if (parent.empty()) parent.assign(1, '/');
     auto join = [](const string& dir, const char* rest) { return dir == "/" ? dir + rest : dir + "/" + rest; };
 
     struct Case { const char* in; string out; } cases[] = {
