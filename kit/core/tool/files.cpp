@@ -1,6 +1,8 @@
 // File-system operations on UTF-8 paths: existence, directory creation, removal, renaming.
 #include <Kestrova/Tool.h>
 
+#include "core/platform/paths.h"
+
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -24,13 +26,7 @@ bool Tool::dirExists(const string& path) {
 }
 
 // Takes a file's path, or a directory's path ending in "/", and makes its directory.
-bool Tool::dirCreate(const string& path) {
-    if (path.empty()) return false;
-    string normalized = pathNormalize(path);
-    size_t slash = normalized.rfind('/');
-    if (slash == string::npos) return true;
-    return SDL_CreateDirectory(normalized.substr(0, slash + 1).c_str());
-}
+bool Tool::dirCreate(const string& path) { return platform::createParentDirectories(path); }
 
 bool Tool::fileRemove(const string& path) {
     if (path.empty()) return false;

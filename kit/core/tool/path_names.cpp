@@ -1,15 +1,14 @@
-// Lexical path helpers: slashes, directory, name and extension of a path.
+// Lexical path helpers: slashes, absolute form, directory, name and extension of a path.
 #include <Kestrova/Tool.h>
+
+#include "core/platform/paths.h"
+#include "core/platform/program_path.h"
 
 namespace Kestrova {
 
-string Tool::pathNormalize(const string& path) {
-    string normalized = path;
-    for (char& c : normalized) {
-        if (c == '\\') c = '/';
-    }
-    return normalized;
-}
+string Tool::pathNormalize(const string& path) { return platform::forwardSlashes(path); }
+
+bool Tool::fileGetAbsolutePath(const string& in, string& out) { return platform::absolutePath(in, out); }
 
 bool Tool::fileGetDir(const string& in, string& out) {
     if (in.empty()) return false;
@@ -24,6 +23,8 @@ bool Tool::fileGetDir(const string& in, string& out) {
     }
     return true;
 }
+
+bool Tool::fileGetExePath(string& out) { return fileGetDir(platform::programPath(), out); }
 
 bool Tool::fileGetName(const string& in, string& out) {
     if (in.empty()) return false;

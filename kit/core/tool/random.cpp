@@ -14,30 +14,31 @@ constexpr double unitScale = 1.0 / 4294967296.0 + 1.0 / 18446744073709551616.0;
 }  // namespace
 
 void Tool::randSeedMWC(unsigned seed) {
-    uint32_t* table = impl()->cmwcTable;
+    PIMPL& part = partOf<PIMPL>(*this);
+    uint32_t* table = part.cmwcTable;
     table[0] = seed;
     table[1] = seed + goldenRatio;
     table[2] = seed + goldenRatio + goldenRatio;
     for (uint32_t i = 3; i < 4096; ++i) table[i] = table[i - 3] ^ table[i - 2] ^ goldenRatio ^ i;
     // The carry is kept on purpose: reseeding with the same value repeats a stream only
     // when the carry is also the same.
-    impl()->cmwcIndex = 4095;
+    part.cmwcIndex = 4095;
 }
 
 unsigned Tool::randMWC() {
-    PIMPL* state = impl();
-    state->cmwcIndex = (state->cmwcIndex + 1) & 4095;
-    uint64_t t = 18705ULL * state->cmwcTable[state->cmwcIndex] + state->cmwcCarry;
-    state->cmwcCarry = static_cast<uint32_t>(t >> 32);
-    state->cmwcTable[state->cmwcIndex] = 0xFFFFFFFEu - static_cast<uint32_t>(t);
-    return state->cmwcTable[state->cmwcIndex];
+    PIMPL& part = partOf<PIMPL>(*this);
+    part.cmwcIndex = (part.cmwcIndex + 1) & 4095;
+    uint64_t t = 18705ULL * part.cmwcTable[part.cmwcIndex] + part.cmwcCarry;
+    part.cmwcCarry = static_cast<uint32_t>(t >> 32);
+    part.cmwcTable[part.cmwcIndex] = 0xFFFFFFFEu - static_cast<uint32_t>(t);
+    return part.cmwcTable[part.cmwcIndex];
 }
 
 double Tool::randRealMWC() { return randMWC() * unitScale; }
 
 void Tool::randSeedPCG(uint64_t initState, uint64_t initSeq, uint64_t* state, uint64_t* inc) {
-    if (!state) state = &impl()->pcgState;
-    if (!inc) inc = &impl()->pcgIncrement;
+    if (!state) state = &partOf<PIMPL>(*this).pcgState;
+    if (!inc) inc = &partOf<PIMPL>(*this).pcgIncrement;
     *state = 0;
     *inc = (initSeq << 1) | 1u;
     *state = *state * pcgMultiplier + *inc;
@@ -46,8 +47,8 @@ void Tool::randSeedPCG(uint64_t initState, uint64_t initSeq, uint64_t* state, ui
 }
 
 unsigned Tool::randPCG(uint64_t* state, uint64_t* inc) {
-    if (!state) state = &impl()->pcgState;
-    if (!inc) inc = &impl()->pcgIncrement;
+    if (!state) state = &partOf<PIMPL>(*this).pcgState;
+    if (!inc) inc = &partOf<PIMPL>(*this).pcgIncrement;
     uint64_t old = *state;
     *state = old * pcgMultiplier + *inc;
     uint32_t xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
@@ -59,8 +60,9 @@ double Tool::randRealPCG(uint64_t* state, uint64_t* inc) { return randPCG(state,
 
 void Tool::randSeedWELL(unsigned seed, unsigned* state) {
     if (!state) {
-        state = impl()->wellState;
-        impl()->wellIndex = 0;
+        PIMPL& part = partOf<PIMPL>(*this);
+        state = part.wellState;
+        part.wellIndex = 0;
     }
     state[0] = seed;
     state[1] = seed + goldenRatio;
@@ -69,8 +71,8 @@ void Tool::randSeedWELL(unsigned seed, unsigned* state) {
 }
 
 unsigned Tool::randWELL(unsigned* index, unsigned* state) {
-    if (!index) index = &impl()->wellIndex;
-    if (!state) state = impl()->wellState;
+    if (!index) index = &partOf<PIMPL>(*this).wellIndex;
+    if (!state) state = partOf<PIMPL>(*this).wellState;
     unsigned i = *index & 15;
     uint32_t a = state[i];
     uint32_t c = state[(i + 13) & 15];

@@ -2,7 +2,7 @@
 // State of the tool box: the built-in random streams.
 #include <Kestrova/Tool.h>
 
-#include "core/tool/framework_stand_in.h"
+#include "core/framework/pimpl.h"
 
 #include <cstdint>
 
@@ -18,7 +18,5 @@ public:
     uint64_t pcgState = 0x853c49e6748fea9bULL;
     uint64_t pcgIncrement = 0xda3e39cb94b95bdbULL;
 };
-
-inline Tool::PIMPL* Tool::impl() const { return static_cast<PIMPL*>(pImpl); }
 
 }  // namespace Kestrova

@@ -70,9 +70,6 @@ public:
     int xorBuffer(void* buf, uint64_t len, uint8_t key);
 
     class PIMPL;
-
-private:
-    PIMPL* impl() const;
 };
 
 }  // namespace Kestrova
