@@ -10,17 +10,24 @@ using namespace MemoryTest;
 namespace {
 
 // Two blocks of Zov (one through an out-of-range module number), one of tinyXML2 and one of a
-// named application module; the first Zov block and the application block are freed.
-void bookScenario() {
-    ASSERT_EQ(CMem::setModuleName(eMemoryModule(20), "Game"), 0);
-    void* first = CMem::alloc(100, MM_ZOV);
+// named application module; the first Zov block and the application block are freed, the
+// other two are held until the scenario ends.
+struct BookedScenario {
+    BookedScenario() {
+        EXPECT_EQ(CMem::setModuleName(eMemoryModule(20), "Game"), 0);
+        void* first = CMem::alloc(100, MM_ZOV);
+        void* game = CMem::alloc(2048, eMemoryModule(20));
+        EXPECT_TRUE(first && xml && outOfRange && game);
+        CMem::free(first);
+        CMem::free(game);
+    }
+    ~BookedScenario() {
+        CMem::free(xml);
+        CMem::free(outOfRange);
+    }
     void* xml = CMem::alloc(3000, MM_TINYXML2);
     void* outOfRange = CMem::alloc(40, eMemoryModule(40));
-    void* game = CMem::alloc(2048, eMemoryModule(20));
-    ASSERT_TRUE(first && xml && outOfRange && game);
-    CMem::free(first);
-    CMem::free(game);
-}
+};
 
 std::string tableReport(const char* levelLine, const std::string& lines) {
     return std::string(kReportHead) + levelLine + kTableHead + lines + kTableRule;
@@ -30,7 +37,7 @@ std::string tableReport(const char* levelLine, const std::string& lines) {
 
 TEST(MemoryAccounting, DisabledLevelReportsNothingElse) {
     expectInFreshProcess([] {
-        bookScenario();
+        BookedScenario scenario;
         EXPECT_EQ(reportText(1), std::string(kReportHead) + "  Level: DISABLED\n" + kReportEnd);
     });
 }
@@ -64,7 +71,7 @@ TEST(MemoryAccounting, CountersPerLevel) {
         expectInFreshProcess([&c] {
             ScratchDirectory scratch;
             CMem::setStatsLevel(c.level);
-            bookScenario();
+            BookedScenario scenario;
             const std::string expected = std::string(kReportHead) + c.levelLine + kTableHead;
             EXPECT_EQ(reportText(0), expected + c.lines + kReportEnd);
         });

@@ -13,7 +13,7 @@ namespace {
 
 // Outlive the shutdown on purpose, like the static objects of an application.
 void* heldBlock = nullptr;
-Kestrova::string* heldText = nullptr;
+Kestrova::string heldText;  // its destructor frees after the shutdown, which is ignored
 
 const char* const kCriticalBox =
     "\n ****************************** CRITICAL ERROR *******************************\n"
@@ -29,7 +29,7 @@ TEST(MemoryShutdown, ReportListsWhatIsStillHeld) {
         CMem::setStatsLevel(CMem::MSL_HIGH);
         CMem::setKitAliveQuery([] { return true; });
         heldBlock = CMem::alloc(10, MM_ZOV);
-        heldText = new Kestrova::string("a text long enough to leave the string's own buffer");
+        heldText = "a text long enough to leave the string's own buffer";
         CMem::free(CMem::alloc(10, MM_ZOV));
 
         captureReports();
@@ -53,7 +53,6 @@ TEST(MemoryShutdown, ReportListsWhatIsStillHeld) {
         EXPECT_EQ(CMem::alloc(10, MM_ZOV), nullptr);
         EXPECT_EQ(CMem::realloc(heldBlock, 100000, MM_ZOV), nullptr);
         CMem::free(heldBlock);  // ignored: its chunk has gone back to the system
-        delete heldText;        // its buffer's free is ignored as well
         testing::internal::CaptureStdout();
         EXPECT_NE(reportText(0).find("      Total:         3                1"), std::string::npos);
         testing::internal::GetCapturedStdout();
