@@ -4,7 +4,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "core/memory/spin_lock.h"
+#include "core/framework/spin_lock.h"
 
 namespace Kestrova::Accounting {
 namespace {

@@ -1,10 +1,11 @@
 #include "core/memory/memory_csv_files.h"
 
+#include <Kestrova/Routines.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <type_traits>
 
-#include "core/memory/byte_size_text.h"
 #include "core/memory/module_names.h"
 
 namespace Kestrova::Accounting {

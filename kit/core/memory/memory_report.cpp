@@ -1,12 +1,12 @@
 // The memory report: counters per module, what is still held at shutdown, the verbose level's
 // files and the back end's lines.
 #include <Kestrova/Memory.h>
+#include <Kestrova/Routines.h>
 
 #include <cstdio>
 
 #include "core/memory/accounting_state.h"
 #include "core/memory/backend.h"
-#include "core/memory/byte_size_text.h"
 #include "core/memory/module_counters.h"
 #include "core/memory/module_names.h"
 #include "core/memory/verbose_records.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/memory/spin_lock.h"
+#include "core/framework/spin_lock.h"
 
 namespace Kestrova::Accounting {
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/memory/spin_lock.h"
+#include "core/framework/spin_lock.h"
 #include "core/platform/virtual_memory.h"
 
 namespace Kestrova::Backend {

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "core/memory/memory_csv_files.h"
-#include "core/memory/spin_lock.h"
+#include "core/framework/spin_lock.h"
 
 namespace Kestrova::Accounting {
 namespace {
