@@ -51,11 +51,11 @@ std::vector<uint8_t> noiseBytes(size_t count, uint32_t seed) {
 
 ChildProcess spawnTestChild(const std::string& test, const std::vector<std::pair<std::string, std::string>>& env) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    // Both ends close on exec; the child keeps only the copy of the write end made at 3.
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 
     std::vector<std::string> envText;
