@@ -1,5 +1,7 @@
 #include "archive/container_crypto.h"
 
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
 #include <xxhash.h>
 
 #include <atomic>
@@ -92,27 +94,20 @@ void deriveContainerKey(const uint8_t* userKey, uint32_t keyLength, const uint8_
 
 void randomBytes(void* buffer, size_t count) {
     static std::atomic<uint64_t> pieceCounter{0};
-    // A PCG32 stream (XSH-RR output) shared by every thread; its step is a single atomic update.
-    static std::atomic<uint64_t> pcgState{0x853C49E6748FEA9Bull};
-    constexpr uint64_t kPcgMultiplier = 6364136223846793005ull;
-    constexpr uint64_t kPcgIncrement = 0xDA3E39CB94B95BDBull;
-    auto pcgNext = [&]() -> uint32_t {
-        uint64_t old = pcgState.load(std::memory_order_relaxed);
-        while (!pcgState.compare_exchange_weak(old, old * kPcgMultiplier + kPcgIncrement, std::memory_order_relaxed)) {
-        }
-        const uint32_t x = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
-        const uint32_t r = static_cast<uint32_t>(old >> 59);
-        return (x >> r) | (x << ((32 - r) & 31));
-    };
-
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     for (size_t offset = 0; offset < count; offset += 8) {
         const uint64_t piece = pieceCounter.fetch_add(1, std::memory_order_relaxed) + 1;
         uint64_t record[4];
         record[0] = timeNow();
         record[1] = piece;
-        const uint64_t high = pcgNext();
-        record[2] = (high << 32) | pcgNext();
+        // The tool box's generator lives in the kit; before the kit starts (and after it
+        // ends) the time, the counter and the address alone keep the pieces apart.
+        record[2] = 0;
+        if (Main::isInit()) {
+            Tool& tool = Main::instance().tool();
+            const uint64_t high = tool.randPCG();
+            record[2] = (high << 32) | tool.randPCG();
+        }
         record[3] = reinterpret_cast<uintptr_t>(buffer) ^ offset;
         const uint64_t hash = XXH64(record, sizeof record, piece);
         std::memcpy(bytes + offset, &hash, count - offset < 8 ? count - offset : 8);

@@ -1,10 +1,11 @@
 #include "archive/kdc_time.h"
 
 #include <SDL3/SDL_time.h>
-#include <SDL3/SDL_timer.h>
 
 #include <cinttypes>
 #include <cstdio>
+
+#include "core/timer/clock.h"
 
 namespace Kestrova::kdc {
 
@@ -12,7 +13,7 @@ uint64_t timeNow() {
     SDL_Time now = 0;
     if (SDL_GetCurrentTime(&now) && now >= 0) return static_cast<uint64_t>(now);
     // Without a clock a stamp still orders the changes of one run.
-    return SDL_GetTicksNS();
+    return Clock::nowNs();
 }
 
 string timeText(uint64_t stamp) {

@@ -105,12 +105,4 @@ bool fileTruncate(int fd, uint64_t length) {
     return cut == 0;
 }
 
-bool fileIdentity(const char* path, FileIdentity& out) {
-    struct stat info;
-    if (!path || ::stat(path, &info) != 0) return false;
-    out.device = info.st_dev;
-    out.inode = info.st_ino;
-    return true;
-}
-
 }  // namespace Kestrova::platform

@@ -14,13 +14,6 @@ enum class FileAccess {
 
 enum class FileOrigin { Begin, Current, End };
 
-// Identity of a file independent of the path that names it.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
 // Opens a file and returns its descriptor, or -1. A descriptor opened for writing holds an
 // exclusive lock on the file for its whole life: while it is open, every other writing open
 // of that file, by any path that names it and from any process, fails with EWOULDBLOCK.
@@ -40,7 +33,5 @@ int64_t fileSize(int fd);
 bool fileSync(int fd);
 // Sets the end of the file at length.
 bool fileTruncate(int fd, uint64_t length);
-
-bool fileIdentity(const char* path, FileIdentity& out);
 
 }  // namespace Kestrova::platform

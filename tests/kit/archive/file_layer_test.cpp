@@ -56,15 +56,6 @@ TEST(FileLayer, OneWriterPerFileWhateverThePath) {
     const int next = platform::fileOpen(spellings[0].c_str(), platform::FileAccess::ReadWriteExisting);
     EXPECT_GE(next, 0) << "closing the writer frees the file";
     platform::fileClose(next);
-
-    platform::FileIdentity a, b, c;
-    ASSERT_TRUE(platform::fileIdentity(path.c_str(), a));
-    ASSERT_TRUE(platform::fileIdentity(spellings[1].c_str(), b));
-    writeText(dir.path("other.bin"), "abc");
-    ASSERT_TRUE(platform::fileIdentity(dir.path("other.bin").c_str(), c));
-    EXPECT_EQ(a, b);
-    EXPECT_FALSE(a == c);
-    EXPECT_FALSE(platform::fileIdentity(dir.path("missing").c_str(), c));
 }
 
 TEST(FileLayer, HandleResultCodes) {
