@@ -51,7 +51,7 @@ public:
     // Blocks. name and type are the descriptor's 64- and 16-byte fields.
     static bool validName(const char* name, const char* type);
     // Slot of the first active entry of that name and type, or -1.
-    int64_t findEntry(const char* name, const char* type) const;
+    int64_t findEntry(const char* name, const char* type);
     int writeBlock(const char* name, const char* type, BlockStore store, const uint8_t* data, uint64_t size,
                    uint64_t& storedSize, uint64_t& hash);
     int writeBlockStream(const char* name, const char* type, BlockStore store, uint64_t size,
@@ -108,6 +108,10 @@ private:
     kdc::Header committedHeader{};
     uint64_t dirtyFrom = UINT64_MAX;
     uint64_t dirtyTo = 0;
+
+    // Where the active entry of a (name, type) pair was last seen, by the pair's hash. Only a
+    // hint: a slot found here is checked against the index, and the index decides.
+    unordered_map<uint64_t, uint64_t> lookup;
 };
 
 }  // namespace Kestrova

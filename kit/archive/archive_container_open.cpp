@@ -182,17 +182,13 @@ int ArchiveContainer::validate(bool deep) {
     }
 
     // Active (name, type) pairs must be unique; a map keyed by the pair's hash keeps this
-    // linear, comparing the fields only when two hashes meet.
+    // linear, comparing the fields only when two hashes meet. The map becomes the lookup hint.
     unordered_map<uint64_t, uint64_t> seen;
     seen.reserve(head.used);
     for (uint64_t i = 0; i < head.used; ++i) {
         const kdc::Entry& e = index[i];
         if (e.state != kdc::kStateActive) continue;
-        char pair[kdc::kNameSize + kdc::kTypeSize] = {};
-        std::strncpy(pair, e.name, kdc::kNameSize);
-        std::strncpy(pair + kdc::kNameSize, e.type, kdc::kTypeSize);
-        const auto [at, inserted] = seen.emplace(XXH64(pair, sizeof pair, 0), i);
-        if (inserted) continue;
+        if (seen.emplace(kdc::pairHash(e.name, e.type), i).second) continue;
         for (uint64_t j = 0; j < i; ++j) {
             const kdc::Entry& other = index[j];
             if (other.state == kdc::kStateActive && sameFields(other.name, e.name, kdc::kNameSize) &&
@@ -200,6 +196,7 @@ int ArchiveContainer::validate(bool deep) {
                 return AE_DUPLICATE_ENTRY;
         }
     }
+    lookup.swap(seen);
 
     if (deep) {
         for (uint64_t i = 0; i < head.used; ++i) {

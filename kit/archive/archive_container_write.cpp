@@ -38,12 +38,20 @@ bool ArchiveContainer::validName(const char* name, const char* type) {
     return name && type && kdc::isTextField(name, kdc::kNameSize) && kdc::isTextField(type, kdc::kTypeSize);
 }
 
-int64_t ArchiveContainer::findEntry(const char* name, const char* type) const {
+int64_t ArchiveContainer::findEntry(const char* name, const char* type) {
+    auto matches = [&](uint64_t slot) {
+        const kdc::Entry& e = index[slot];
+        return e.state == kdc::kStateActive && sameFields(e.name, name, kdc::kNameSize) &&
+               sameFields(e.type, type, kdc::kTypeSize);
+    };
+    ArchiveFile::Lock guard(handle);
+    const uint64_t key = kdc::pairHash(name, type);
+    if (auto hint = lookup.find(key); hint != lookup.end() && hint->second < head.used && matches(hint->second))
+        return static_cast<int64_t>(hint->second);
     for (uint64_t i = 0; i < head.used; ++i) {
-        const kdc::Entry& e = index[i];
-        if (e.state == kdc::kStateActive && sameFields(e.name, name, kdc::kNameSize) &&
-            sameFields(e.type, type, kdc::kTypeSize))
-            return static_cast<int64_t>(i);
+        if (!matches(i)) continue;
+        lookup[key] = i;
+        return static_cast<int64_t>(i);
     }
     return -1;
 }
@@ -76,8 +84,10 @@ int ArchiveContainer::replaceSlot(uint64_t slot, const kdc::Entry& entry, uint64
         head = savedHeader;
         index[slot] = savedEntry;
         handle.cutBack(oldEnd);
+        return result;
     }
-    return result;
+    lookup[kdc::pairHash(entry.name, entry.type)] = slot;
+    return 0;
 }
 
 int ArchiveContainer::writeBlock(const char* name, const char* type, BlockStore store, const uint8_t* data,
@@ -273,8 +283,10 @@ int ArchiveContainer::undeleteBlock(uint64_t slot, const char* newName) {
     if (result != 0) {
         head = savedHeader;
         entry = savedEntry;
+        return result;
     }
-    return result;
+    lookup[kdc::pairHash(entry.name, entry.type)] = slot;
+    return 0;
 }
 
 }  // namespace Kestrova

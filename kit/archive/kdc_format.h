@@ -1,9 +1,12 @@
 #pragma once
 // Byte layout of a KDC v2 file: a 512-byte header, an index of 256-byte entries behind it and
 // an append-only data area. Little-endian and packed, exactly as stored on disk.
+#include <xxhash.h>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Kestrova::kdc {
 
@@ -93,6 +96,14 @@ inline bool isTextField(const char* field, size_t size) {
     for (size_t i = 1; i < size; ++i)
         if (field[i] == '\0') return true;
     return false;
+}
+
+// A hash of a (name, type) pair as the fields hold it: each up to its NUL.
+inline uint64_t pairHash(const char* name, const char* type) {
+    char pair[kNameSize + kTypeSize] = {};
+    std::memcpy(pair, name, strnlen(name, kNameSize));
+    std::memcpy(pair + kNameSize, type, strnlen(type, kTypeSize));
+    return XXH64(pair, sizeof pair, 0);
 }
 
 }  // namespace Kestrova::kdc
