@@ -56,10 +56,9 @@ int64_t ArchiveContainer::findEntry(const char* name, const char* type) {
     return -1;
 }
 
-int ArchiveContainer::growIndex(uint64_t capacity) {
+int ArchiveContainer::growIndex(uint64_t) {
     // Rewriting the file with a larger index arrives with archive growth; until then a full
     // index takes no further blocks.
-    (void)capacity;
     return AE_INDEX_FULL;
 }
 
