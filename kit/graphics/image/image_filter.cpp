@@ -14,7 +14,7 @@ int applyImageFilter(SDL_Surface* surface, int kind, int value) {
     const SDL_PixelFormatDetails* details = SDL_GetPixelFormatDetails(surface->format);
     // The raw reader knows whole pixels of 1 to 4 bytes only; packed sub-byte indices
     // and wide formats would be read as something they are not.
-    if (!details || details->bytes_per_pixel < 1 || details->bytes_per_pixel > 4) return kNoFormatDetails;
+    if (!details || details->bits_per_pixel < 8 || details->bytes_per_pixel > 4) return kNoFormatDetails;
     switch (kind) {
         case IF_NOISE: ImageFilter::noise(surface, details, value); return 0;
         case IF_SOFTEN: return ImageFilter::soften(surface, details, value);
