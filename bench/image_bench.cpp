@@ -1,0 +1,80 @@
+// Costs of the image paths against the libraries underneath them: saving a PNG with the
+// kit's writer against libpng alone at the same settings.
+#include "graphics/image/png_writer.h"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kSide = 512;
+
+// A picture with smooth areas, edges and varied alpha, so that compression has real work.
+SDL_Surface* benchPicture() {
+    SDL_Surface* s = SDL_CreateSurface(kSide, kSide, SDL_PIXELFORMAT_ABGR8888);
+    uint32_t noise = 12345;
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = reinterpret_cast<uint8_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < kSide; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            row[4 * x + 0] = uint8_t(x / 2);
+            row[4 * x + 1] = uint8_t(y / 2);
+            row[4 * x + 2] = uint8_t(((x / 32 + y / 32) & 1) ? 200 : (noise >> 24) & 0x3F);
+            row[4 * x + 3] = uint8_t(255 - (x + y) / 4);
+        }
+    }
+    return s;
+}
+
+void BM_SavePng_Kit(benchmark::State& state) {
+    SDL_Surface* picture = benchPicture();
+    for (auto _ : state) {
+        SDL_IOStream* sink = SDL_IOFromDynamicMem();
+        benchmark::DoNotOptimize(Kestrova::writePNG(picture, sink));
+    }
+    SDL_DestroySurface(picture);
+}
+
+void sinkWrite(png_structp png, png_bytep data, size_t size) {
+    SDL_WriteIO(static_cast<SDL_IOStream*>(png_get_io_ptr(png)), data, size);
+}
+void sinkFlush(png_structp) {}
+
+// libpng on its own: RGBA, 8 bits, no interlacing, default compression and filters.
+bool libpngWrite(SDL_Surface* picture, png_bytep* rows, SDL_IOStream* sink) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, sink, sinkWrite, sinkFlush);
+    png_set_IHDR(png, info, png_uint_32(picture->w), png_uint_32(picture->h), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void BM_SavePng_Libpng(benchmark::State& state) {
+    SDL_Surface* picture = benchPicture();
+    png_bytep rows[kSide];
+    for (int y = 0; y < kSide; ++y) rows[y] = static_cast<png_bytep>(picture->pixels) + y * picture->pitch;
+    for (auto _ : state) {
+        SDL_IOStream* sink = SDL_IOFromDynamicMem();
+        benchmark::DoNotOptimize(libpngWrite(picture, rows, sink));
+        SDL_CloseIO(sink);
+    }
+    SDL_DestroySurface(picture);
+}
+
+BENCHMARK(BM_SavePng_Kit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePng_Libpng)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
