@@ -37,7 +37,7 @@ public:
     void release(uint32_t screenId);
     void releaseAll();
 
-    map<uint32_t, ScreenTexture*>& entries() { return entries_; }
+    const map<uint32_t, ScreenTexture*>& entries() const { return entries_; }
 
 private:
     map<uint32_t, ScreenTexture*> entries_;
