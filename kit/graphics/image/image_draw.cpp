@@ -60,7 +60,7 @@ bool Image::rebuild() {
     PIMPL& p = imagePart(*this);
     p.resetRenderCache();
     if (p.tableInUse->entries().empty()) return true;
-    if (p.surface && p.tableInUse->rebuild(p.surface, lookUpScreen)) return true;
+    if (p.surface && p.tableInUse->rebuild(p.surface, p.colorKey >= 0, lookUpScreen)) return true;
     if (Log* log = defaultLog())
         log->msg(LL_ERROR, "\n[ImageMgr] Error: unable to rebuild a texture for image id %#6x '%s' (%s).\n", p.id,
                  p.name.c_str(), SDL_GetError());

@@ -51,13 +51,12 @@ void TextureTable::markDirty(const SDL_Rect& area) {
         if (entry->texture) entry->markDirty(area);
 }
 
-bool TextureTable::rebuild(SDL_Surface* surface, int (*lookUp)(int screenId, ScreenHandles& screen)) {
+bool TextureTable::rebuild(SDL_Surface* surface, bool hasColorKey, int (*lookUp)(int screenId, ScreenHandles& screen)) {
     for (auto& [screenId, entry] : entries_) {
         ++entry->renderBuilt;
-        const auto format = SDL_PixelFormat(SDL_GetNumberProperty(SDL_GetTextureProperties(entry->texture),
-                                                                  SDL_PROP_TEXTURE_FORMAT_NUMBER, 0));
         ScreenHandles screen;
         if (lookUp(int(screenId), screen) != 0) return false;
+        const SDL_PixelFormat format = screenTextureFormat(screen.renderer, screen.window, surface, hasColorKey);
         SDL_Texture* texture = createScreenTexture(screen.renderer, surface, format);
         if (!texture) return false;
         SDL_DestroyTexture(entry->texture);

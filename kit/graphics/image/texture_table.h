@@ -30,9 +30,10 @@ public:
     // Adds the area (already inside the surface) to every built texture's waiting upload.
     void markDirty(const SDL_Rect& area);
 
-    // Builds every texture anew in its own format from `surface`. `lookUp` gives the screen
+    // Builds every texture anew from `surface`, in the format a first build would choose now,
+    // so that a colour key set since brings transparency with it. `lookUp` gives the screen
     // of an entry; false when a screen is gone or a texture cannot be built.
-    bool rebuild(SDL_Surface* surface, int (*lookUp)(int screenId, ScreenHandles& screen));
+    bool rebuild(SDL_Surface* surface, bool hasColorKey, int (*lookUp)(int screenId, ScreenHandles& screen));
 
     void release(uint32_t screenId);
     void releaseAll();

@@ -146,24 +146,26 @@ TEST_F(TextureTableTest, UploadClipsToTheSurfaceAndConvertsFormats) {
     SDL_DestroySurface(s);
 }
 
-TEST_F(TextureTableTest, RebuildKeepsFormatsAndReleaseDropsScreens) {
-    SDL_Surface* s = filled(2, 2, SDL_PIXELFORMAT_ARGB8888, 0xFF0000FF);
+TEST_F(TextureTableTest, RebuildChoosesTheFormatAnewAndReleaseDropsScreens) {
+    SDL_Surface* s = filled(2, 2, SDL_PIXELFORMAT_XRGB8888, 0x000000FF);
     TextureTable table;
     ScreenTexture* entry = nullptr;
     ASSERT_EQ(table.build(screen, s, false, entry), 0);
-    SDL_FillSurfaceRect(s, nullptr, 0xFF00FF00);
+    ASSERT_EQ(formatOf(entry->texture), SDL_GetWindowSurface(window)->format);
+    SDL_FillSurfaceRect(s, nullptr, 0x0000FF00);
+    SDL_SetSurfaceColorKey(s, true, 0x00123456);
     entry->markDirty({0, 0, 1, 1});
     static ScreenHandles current;
     current = screen;
-    ASSERT_TRUE(table.rebuild(s, [](int, ScreenHandles& out) {
+    ASSERT_TRUE(table.rebuild(s, true, [](int, ScreenHandles& out) {
         out = current;
         return 0;
     }));
     EXPECT_EQ(entry->renderBuilt, 1);
     EXPECT_FALSE(entry->dirty);
-    EXPECT_EQ(formatOf(entry->texture), SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(formatOf(entry->texture), SDL_PIXELFORMAT_ARGB8888) << "a colour key asks for alpha";
     EXPECT_EQ(contents(entry->texture, 2, 2), (std::vector<uint32_t>(4, 0x00FF00)));
-    EXPECT_FALSE(table.rebuild(s, [](int, ScreenHandles&) { return -1782; })) << "a screen that is gone";
+    EXPECT_FALSE(table.rebuild(s, true, [](int, ScreenHandles&) { return -1782; })) << "a screen that is gone";
 
     table.release(0x04000001);
     EXPECT_NE(table.find(screen.id), nullptr);
