@@ -36,6 +36,8 @@ class ImageDrawTest : public ImageKitTest {
 protected:
     void SetUp() override {
         ImageKitTest::SetUp();
+        // Window surfaces in plain memory: no GL context behind the offscreen windows.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
         for (auto [handles, id] : {std::pair{&screens.a, kScreenA}, std::pair{&screens.b, kScreenB}}) {
             handles->id = uint32_t(id);

@@ -16,6 +16,8 @@ using Kestrova::TextureTable;
 class TextureTableTest : public testing::Test {
 protected:
     void SetUp() override {
+        // Window surfaces in plain memory: no GL context behind the offscreen windows.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
         window = SDL_CreateWindow("textures", 64, 64, 0);
         ASSERT_NE(window, nullptr) << SDL_GetError();
