@@ -46,7 +46,7 @@ struct PngJob {
     SDL_Surface* pixels() const { return converted ? converted : source; }
 };
 
-png_voidp pngAlloc(png_structp, png_alloc_size_t size) { return CMem::alloc(size, MM_LIBPNG); }
+png_voidp pngAlloc(png_structp, png_alloc_size_t size) { return pngMalloc(size); }
 void pngFree(png_structp, png_voidp block) { CMem::free(block); }
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
