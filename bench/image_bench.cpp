@@ -1,11 +1,18 @@
-// Costs of the image paths against the libraries underneath them: saving a PNG with the
-// kit's writer against libpng alone at the same settings.
+// Costs of the image paths against the libraries underneath them: loading a PNG file
+// through the image manager against SDL3_image alone, and saving a PNG with the kit's
+// writer against libpng alone at the same settings.
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+
 #include "graphics/image/png_writer.h"
 
+#include <SDL3_image/SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -26,6 +33,37 @@ SDL_Surface* benchPicture() {
         }
     }
     return s;
+}
+
+// The bench picture as a PNG file, written once.
+const std::string& benchPngPath() {
+    static const std::string path = [] {
+        std::string file = (std::filesystem::temp_directory_path() / "kestrova_image_bench.png").string();
+        SDL_Surface* picture = benchPicture();
+        Kestrova::writePNG(picture, SDL_IOFromFile(file.c_str(), "wb"));
+        SDL_DestroySurface(picture);
+        return file;
+    }();
+    return path;
+}
+
+void BM_LoadPng_ImageMgr(benchmark::State& state) {
+    Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
+    const Kestrova::string path = benchPngPath().c_str();
+    for (auto _ : state) {
+        const int id = images.loadFromFile(path, "bench");
+        if (id < 0) state.SkipWithError("not loaded");
+        images.close(id);
+    }
+}
+
+void BM_LoadPng_IMGLoad(benchmark::State& state) {
+    const std::string& path = benchPngPath();
+    for (auto _ : state) {
+        SDL_Surface* surface = IMG_Load(path.c_str());
+        benchmark::DoNotOptimize(surface);
+        SDL_DestroySurface(surface);
+    }
 }
 
 void BM_SavePng_Kit(benchmark::State& state) {
@@ -72,6 +110,8 @@ void BM_SavePng_Libpng(benchmark::State& state) {
     SDL_DestroySurface(picture);
 }
 
+BENCHMARK(BM_LoadPng_ImageMgr)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPng_IMGLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_Kit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_Libpng)->Unit(benchmark::kMillisecond);
 
