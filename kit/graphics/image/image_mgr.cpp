@@ -67,13 +67,18 @@ int ImageMgr::PIMPL::createImage(const string& name, unsigned version, bool allo
     return added < 0 ? added : id;
 }
 
-int ImageMgr::PIMPL::createFromSurface(SDL_Surface* surface, const string& name, bool take) {
+int ImageMgr::PIMPL::createKeepingPrefix(const string& name) {
     string masked = name;
     const char saved = maskNamePrefix(masked);
     const int id = createImage(masked, kImageVersion, false);
+    if (id >= 0) restoreNamePrefix(imagePart(*image(id)).name, saved);
+    return id;
+}
+
+int ImageMgr::PIMPL::createFromSurface(SDL_Surface* surface, const string& name, bool take) {
+    const int id = createKeepingPrefix(name);
     if (id < 0) return id;
     Image* made = image(id);
-    restoreNamePrefix(imagePart(*made).name, saved);
     if (made->assignSurface(surface, take ? 1 : 0) != 0) {
         erase(registry.find(uint32_t(id)));
         return kErrNotAssigned;

@@ -14,6 +14,8 @@ public:
 
     // create, with '#' and '@' admitted at the start of the name when `allowPrefix` is set.
     int createImage(const string& name, unsigned version, bool allowPrefix);
+    // create(name, 10) for a name whose leading '#' or '@' survives.
+    int createKeepingPrefix(const string& name);
     // A new image holding `surface` (taken or copied) under `name`, whose leading '#' or '@'
     // survives; -5 when the surface cannot be assigned, or create's code.
     int createFromSurface(SDL_Surface* surface, const string& name, bool take);
