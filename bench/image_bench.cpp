@@ -1,6 +1,8 @@
 // Costs of the image paths against the libraries underneath them: loading a PNG file
-// through the image manager against SDL3_image alone, and saving a PNG with the kit's
-// writer against libpng alone at the same settings.
+// through the image manager against SDL3_image alone, loading an image from its archive
+// block against decoding it from PNG, and saving a PNG with the kit's writer against
+// libpng alone at the same settings.
+#include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 
@@ -66,6 +68,45 @@ void BM_LoadPng_IMGLoad(benchmark::State& state) {
     }
 }
 
+// The bench picture stored as an image block of a fresh archive, which stays open.
+int benchArchive() {
+    static const int archiveId = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "kestrova_image_bench.kdc").string();
+        std::filesystem::remove(file);
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.archiveMgr().create(file.c_str(), 0);
+        SDL_Surface* picture = benchPicture();
+        const int image = kit.imageMgr().loadFromSurface(picture, "stored");
+        SDL_DestroySurface(picture);
+        kit.imageMgr().get(image)->save(id, "bench");
+        kit.imageMgr().close(image);
+        return id;
+    }();
+    return archiveId;
+}
+
+void BM_LoadImage_ArchiveBlock(benchmark::State& state) {
+    Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
+    const int archiveId = benchArchive();
+    for (auto _ : state) {
+        const int id = images.load(archiveId, "bench");
+        if (id < 0) state.SkipWithError("not loaded");
+        images.close(id);
+    }
+}
+
+void BM_LoadImage_PngBuffer(benchmark::State& state) {
+    Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
+    size_t size = 0;
+    void* png = SDL_LoadFile(benchPngPath().c_str(), &size);
+    for (auto _ : state) {
+        const int id = images.loadFromBuffer(png, int(size), "bench");
+        if (id < 0) state.SkipWithError("not loaded");
+        images.close(id);
+    }
+    SDL_free(png);
+}
+
 void BM_SavePng_Kit(benchmark::State& state) {
     SDL_Surface* picture = benchPicture();
     for (auto _ : state) {
@@ -112,9 +153,19 @@ void BM_SavePng_Libpng(benchmark::State& state) {
 
 BENCHMARK(BM_LoadPng_ImageMgr)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPng_IMGLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadImage_ArchiveBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadImage_PngBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_Kit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePng_Libpng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The kit closes its archives at the end, so that no writer lock outlives the run.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Kestrova::Main::terminate();
+    return 0;
+}

@@ -58,6 +58,9 @@ public:
 
     int applyFilter(eImageFilter kind, int value);
 
+    // Stores the image as a ZOV_IMAGE block, under its own name when `name` is empty.
+    int save(int archiveId, const string& name = "");
+    int save(const string& path, const string& name = "");
     bool saveToBMP(const string& path);
     bool saveToPNG(const string& path);
 
@@ -83,6 +86,13 @@ public:
     int child(int id);
     int duplicate(int id, const string& name);
     int optimize(int screenId);
+
+    // ZOV_IMAGE blocks of archives; a name already open gives a child of that image.
+    int load(int archiveId, const string& name);
+    int load(const string& path, const string& name);
+    bool exists(int archiveId, const string& name);
+    bool exists(const string& path, const string& name);
+    int remove(int archiveId, const string& name);
 
     int loadFromSurface(SDL_Surface* surface, const string& name);
     int loadFromFile(const string& path, const string& name = "");
