@@ -1,6 +1,7 @@
 // Images stored in archives: the round trip, owners in block names, sharing what is
 // already open, files, and the refusals of damaged records.
 #include <Kestrova/Archive.h>
+#include <Kestrova/Tool.h>
 
 #include "image_kit_fixture.h"
 
@@ -14,7 +15,7 @@ class ImageStoreTest : public ImageKitTest {
 protected:
     void SetUp() override {
         ImageKitTest::SetUp();
-        path = uniqueTempPath("images") + ".kdc";
+        path = freshArchivePath("images");
         archiveId = archives().create(path.c_str(), 0);
         ASSERT_GT(archiveId, 0);
     }
@@ -24,6 +25,13 @@ protected:
     }
 
     Kestrova::ArchiveMgr& archives() { return Kestrova::Main::instance().archiveMgr(); }
+
+    // A temporary archive path that no earlier run left a file at.
+    std::string freshArchivePath(const char* stem) {
+        const std::string file = uniqueTempPath(stem) + ".kdc";
+        Kestrova::Main::instance().tool().fileRemove(file.c_str());
+        return file;
+    }
     Archive& archive() { return *archives().get(archiveId); }
 
     void putBlock(const char* name, std::vector<uint8_t> bytes) {
@@ -162,7 +170,8 @@ TEST_F(ImageStoreTest, Refusals) {
 }
 
 TEST_F(ImageStoreTest, SavingAndLoadingByPath) {
-    const std::string file = uniqueTempPath("byPath");  // ".kdc" is added
+    std::string file = freshArchivePath("byPath");
+    file.resize(file.size() - 4);  // saving adds ".kdc" again
     const int id = imageOf("first");
     ASSERT_EQ(image(id).save(file.c_str()), 0);
     ASSERT_EQ(image(id).save(file.c_str(), "second"), 0) << "the existing file is opened again";
