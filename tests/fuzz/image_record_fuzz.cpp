@@ -1,5 +1,6 @@
 // Arbitrary bytes as a stored image record: a record is either refused or becomes a
 // surface that converts and stores again, and nothing reads outside the given bytes.
+// Seeds: tests/data/images/record_corpus.
 #include "graphics/image/image_record.h"
 
 #include <Kestrova/Memory.h>
