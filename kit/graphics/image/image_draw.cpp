@@ -7,6 +7,7 @@
 #include "graphics/image/screen_lookup.h"
 #include "graphics/image/surface_blit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrova {

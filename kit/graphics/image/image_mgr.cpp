@@ -7,6 +7,7 @@
 #include "graphics/image/image_mgr_pimpl.h"
 #include "graphics/image/screen_lookup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Kestrova {
