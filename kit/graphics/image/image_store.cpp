@@ -5,6 +5,7 @@
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_pimpl.h"
+#include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/log/default_log.h"
 #include "graphics/image/image_mgr_pimpl.h"
@@ -26,12 +27,6 @@ constexpr int kErrEmptyPath = -502;
 constexpr int kErrBadLoadName = -502;
 constexpr int kErrNotAssigned = -2018;
 constexpr int kErrImageOpen = -2038;
-
-void describeBlock(Archive::Block& block, const string& name) {
-    Tool& tool = Main::instance().tool();
-    tool.szCopy(block.name, name.c_str(), sizeof block.name);
-    tool.szCopy(block.type, kBlockType, sizeof block.type);
-}
 
 Archive* archiveOf(int archiveId) { return Main::instance().archiveMgr().get(archiveId); }
 
@@ -77,7 +72,7 @@ int Image::save(int archiveId, const string& name) {
     const int built = ImageRecord::build(p.surface, settings, block.data, size);
     if (built != 0) return built;
     block.size = size;
-    describeBlock(block, blockName);
+    setBlockNameType(block, blockName, kBlockType);
     const int written = archive->blockAdd(block);
     CMem::free(block.data);
     return written;
@@ -99,7 +94,7 @@ int ImageMgr::load(int archiveId, const string& name) {
     Archive* archive = archiveOf(archiveId);
     if (!archive) return kErrNoArchive;
     Archive::Block block;
-    describeBlock(block, name);
+    setBlockNameType(block, name, kBlockType);
     const int read = archive->blockLoad(block);
     if (read != 0) {
         if (Log* log = defaultLog())
@@ -142,32 +137,18 @@ int ImageMgr::load(const string& path, const string& name) {
 }
 
 bool ImageMgr::exists(int archiveId, const string& name) {
-    Archive* archive = archiveOf(archiveId);
-    if (!archive) return false;
-    Archive::Block block;
-    describeBlock(block, name);
-    return archive->blockSearch(block) >= 0;
+    return imageMgrPart(*this).existsInArchive(archiveId, name, kBlockType);
 }
 
 bool ImageMgr::exists(const string& path, const string& name) {
-    if (path.empty() || !Main::instance().tool().fileExists(path)) return false;
-    ArchiveMgr& archives = Main::instance().archiveMgr();
-    const int archiveId = archives.load(path, AOM_READONLY);
-    if (archiveId < 0) return false;
-    const bool found = exists(archiveId, name);
-    archives.close(archiveId);
-    return found;
+    return imageMgrPart(*this).existsInFile(path, name, kBlockType);
 }
 
 int ImageMgr::remove(int archiveId, const string& name) {
     PIMPL& p = imageMgrPart(*this);
     if (checkNameLimit(name, kNameLimit, false) != 0) return kErrBadLoadName;
     if (p.findIdByName(name) != 0) return kErrImageOpen;
-    Archive* archive = archiveOf(archiveId);
-    if (!archive) return kErrNoArchive;
-    Archive::Block block;
-    describeBlock(block, name);
-    return archive->blockDelete(block);
+    return p.removeBlock(archiveId, name, kBlockType, kErrNoArchive);
 }
 
 }  // namespace Kestrova
