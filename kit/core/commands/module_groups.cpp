@@ -4,7 +4,6 @@
 #include <Kestrova/Config.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
-#include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
@@ -62,11 +61,6 @@ int registerSpriteCommands(Console* console) {
 int registerVideoCommands(Console* console) {
     return registerTemplateGroup(console, "video", "Video playback controls",
                                  []() -> ManagerBase& { return Main::instance().videoMgr(); });
-}
-
-int registerImageCommands(Console* console) {
-    return registerTemplateGroup(console, "image", "Image resources",
-                                 []() -> ManagerBase& { return Main::instance().imageMgr(); });
 }
 
 int registerFontCommands(Console* console) {
