@@ -16,6 +16,7 @@ protected:
         SDL_DestroySurface(s);
         ASSERT_GT(id, 0);
         dir = uniqueTempPath("export") + "/";
+        kit->tool().fileRemove((dir + "*").c_str());  // what an earlier run exported
     }
     int id = 0;
     std::string dir;
