@@ -1,0 +1,7 @@
+#include <Kestrova/Config.h>
+
+namespace Kestrova {
+
+Screen::~Screen() = default;
+
+}  // namespace Kestrova
