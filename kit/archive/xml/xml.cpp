@@ -1,4 +1,6 @@
+#include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
+#include <Kestrova/Tool.h>
 
 #include "archive/xml/xml_pimpl.h"
 #include "core/log/default_log.h"
@@ -80,6 +82,14 @@ unsigned XML::getAttributeUint(const string& name, unsigned def) const {
 
 float XML::getAttributeFloat(const string& name, float def) const {
     return documentPart(*this).tree.getAttributeFloat(name, def);
+}
+
+bool XML::getAttributeBool(const string& name, bool def) const {
+    const char* value = documentPart(*this).tree.attribute(name);
+    if (!value) return def;
+    Tool& tool = Main::instance().tool();
+    string text = value;
+    return text == "1" || tool.strCompare(text, "true") || tool.strCompare(text, "yes");
 }
 
 bool XML::setAttributeString(const string& name, const string& value) {

@@ -12,7 +12,6 @@
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 #include <Kestrova/Video.h>
-#include <Kestrova/XML.h>
 
 #include "core/commands/kit_command_groups.h"
 #include "core/commands/manager_commands.h"
@@ -83,11 +82,6 @@ int registerTileCommands(Console* console) {
 int registerArchiveCommands(Console* console) {
     return registerTemplateGroup(console, "archive", "Open archive inspection",
                                  []() -> ManagerBase& { return Main::instance().archiveMgr(); });
-}
-
-int registerXMLCommands(Console* console) {
-    return registerTemplateGroup(console, "xml", "Loaded XML document inspection",
-                                 []() -> ManagerBase& { return Main::instance().xmlMgr(); });
 }
 
 }  // namespace Kestrova

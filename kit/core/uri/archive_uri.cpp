@@ -1,6 +1,7 @@
 #include "core/uri/archive_uri.h"
 
-#include <cctype>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
 
 namespace Kestrova {
 
@@ -10,34 +11,13 @@ constexpr char kScheme[] = "kdc://";
 constexpr size_t kSchemeLength = 6;
 constexpr char kArchiveEnd[] = ".kdc/";
 
-// TODO(toolbox): the tool box's own path helpers replace these once it lands.
-string normalized(const string& path) {
-    string out = path;
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
-
-string lowered(const string& text) {
-    string out = text;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-string fileNameWithExtension(const string& file) {
-    size_t slash = file.find_last_of("/\\");
-    string name = slash == string::npos ? file : file.substr(slash + 1);
-    size_t dot = name.rfind('.');
-    if (dot != string::npos) name.resize(dot);
-    size_t extDot = file.rfind('.');
-    if (extDot != string::npos && extDot + 1 < file.size()) name.append(".").append(file, extDot + 1);
+// The name the referring file has in its own directory: name and extension.
+string ownFileName(Tool& tool, const string& file) {
+    string name, extension;
+    tool.fileGetName(file, name);
+    tool.fileGetExtension(file, extension);
+    if (!extension.empty()) name.append(".").append(extension);
     return name;
-}
-
-string directoryOf(const string& file) {
-    string path = normalized(file);
-    size_t slash = path.rfind('/');
-    return slash == string::npos ? string() : path.substr(0, slash);
 }
 
 bool isAbsolute(const string& path) {
@@ -64,36 +44,36 @@ int parseArchiveUri(const string& uri, const string& baseFile, string& archivePa
     entry.clear();
     if (sameFile) *sameFile = false;
     if (!isArchiveUri(uri)) return -432;
-    string lower = lowered(uri);
+    Tool& tool = Main::instance().tool();
+    string lower = uri;
+    tool.strToLowerCase(lower);
     if (lower.size() < 11) return -431;
     size_t end = lower.find(kArchiveEnd, kSchemeLength);
     if (end == string::npos) return -431;
 
-    string archive = normalized(uri.substr(kSchemeLength, end + 4 - kSchemeLength));
+    string archive = tool.pathNormalize(uri.substr(kSchemeLength, end + 4 - kSchemeLength));
     string resource = uri.substr(end + 5);
     if (archive.empty() || resource.empty()) return -430;
     if (isAbsolute(archive)) return -429;
 
     if (baseFile.empty()) {
         archivePath = collapsePath(archive);
-    } else if (archive == fileNameWithExtension(baseFile)) {
+    } else if (archive == ownFileName(tool, baseFile)) {
         archivePath = baseFile;
         if (sameFile) *sameFile = true;
     } else {
-        // A base file right under the root has the root as its directory.
-        string dir = directoryOf(baseFile);
-        if (dir.empty() && rootLength(normalized(baseFile)) > 0) dir.assign(1, '/');
-        if (dir.empty())
-            archivePath = collapsePath(archive);
-        else
-            archivePath = collapsePath(dir.back() == '/' ? dir + archive : dir + "/" + archive);
+        // A directory that is a root ("/", "C:/") already ends with its separator.
+        string dir;
+        tool.fileGetDir(baseFile, dir);
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        archivePath = collapsePath(dir + archive);
     }
     entry = resource;
     return 0;
 }
 
 string collapsePath(const string& path) {
-    string text = normalized(path);
+    string text = Main::instance().tool().pathNormalize(path);
     size_t root = rootLength(text);
     vector<string> kept;
     size_t start = root;

@@ -1,6 +1,7 @@
 // Splitting of "kdc://" addresses and resolution of their archive path against the referring file.
 #include "core/uri/archive_uri.h"
 
+#include <Kestrova/Main.h>
 #include <gtest/gtest.h>
 
 using Kestrova::string;
@@ -54,9 +55,15 @@ const UriCase kUriCases[] = {
     {"kdc://scene.kdc/g", "/data/scene.kdc", 0, "/data/scene.kdc", "g", true},
 };
 
+// The path helpers come from the kit's tool box.
+class ArchiveUri : public testing::Test {
+protected:
+    void TearDown() override { Kestrova::Main::terminate(); }
+};
+
 }  // namespace
 
-TEST(ArchiveUri, SplitsAndResolvesAddresses) {
+TEST_F(ArchiveUri, SplitsAndResolvesAddresses) {
     for (const UriCase& c : kUriCases) {
         SCOPED_TRACE(string(c.uri) + " from '" + c.base + "'");
         string archivePath = "stale", entry = "stale";
@@ -68,7 +75,7 @@ TEST(ArchiveUri, SplitsAndResolvesAddresses) {
     }
 }
 
-TEST(ArchiveUri, RecognisesTheSchemeOnly) {
+TEST_F(ArchiveUri, RecognisesTheSchemeOnly) {
     EXPECT_TRUE(Kestrova::isArchiveUri("kdc://"));
     EXPECT_TRUE(Kestrova::isArchiveUri("kdc://a.kdc/x"));
     EXPECT_FALSE(Kestrova::isArchiveUri("kdc:/"));
@@ -76,7 +83,7 @@ TEST(ArchiveUri, RecognisesTheSchemeOnly) {
     EXPECT_FALSE(Kestrova::isArchiveUri(""));
 }
 
-TEST(ArchiveUri, CollapsesDotSegments) {
+TEST_F(ArchiveUri, CollapsesDotSegments) {
     const std::pair<const char*, const char*> cases[] = {
         {"a/./b/../c", "a/c"},
         {"../x/../../y", "../../y"},
