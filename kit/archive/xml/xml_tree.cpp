@@ -15,7 +15,7 @@ namespace {
 // The document object itself is booked to the XML library's memory module; tinyxml2 takes
 // the memory of its nodes and buffers with its own operator new.
 tinyxml2::XMLDocument* newDocument() {
-    void* block = CMem::alloc(sizeof(tinyxml2::XMLDocument), MM_TINYXML2);
+    void* block = xmlAlloc(sizeof(tinyxml2::XMLDocument));
     if (!block) return nullptr;
     return new (block) tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
 }
