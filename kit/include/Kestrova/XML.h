@@ -49,6 +49,10 @@ public:
     bool setAttributeFloat(const string& name, float value);
     bool setAttributeBool(const string& name, bool value);
 
+    // As a ZOV_XML block; an empty name saves under the document's own name. By path, the
+    // archive is opened for writing, or created when the file does not exist.
+    int save(const string& archivePath, const string& name);
+    int save(int archiveId, const string& name);
     // The buffer belongs to the caller, who returns it with CMem::free.
     int saveToBuffer(unsigned char*& data, int& len);
     int saveToFile(const string& file);
@@ -72,9 +76,18 @@ public:
     int create(const string& name, unsigned version = 0) override;
     XML* get(int id);
 
+    // The ZOV_XML block name of an archive file (opened read-only for the load) or of an
+    // open archive, into a document of the same name.
+    int load(const string& archivePath, const string& name);
+    int load(int archiveId, const string& name);
     int loadFromBuffer(const void* data, int len, const string& name);
     // An empty name takes the file's name without its directory and last extension.
     int loadFromFile(const string& file, const string& name);
+
+    bool exists(const string& archivePath, const string& name) const;
+    bool exists(int archiveId, const string& name) const;
+    // Deletes the ZOV_XML block name from the archive, unless a document of that name is open.
+    int remove(int archiveId, const string& name);
 
     class PIMPL;
 };
