@@ -1,20 +1,14 @@
 // Documents kept as ZOV_XML blocks of KDC archives.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
-#include <Kestrova/Tool.h>
 
+#include "archive/block_name_type.h"
 #include "archive/xml/xml_mgr_pimpl.h"
 #include "archive/xml/xml_pimpl.h"
 #include "core/framework/names.h"
 #include "core/log/default_log.h"
 
 namespace Kestrova {
-
-void describeXMLBlock(Archive::Block& block, const string& name) {
-    Tool& tool = Main::instance().tool();
-    tool.szCopy(block.name, name.c_str(), sizeof(block.name));
-    tool.szCopy(block.type, kXMLBlockType, sizeof(block.type));
-}
 
 int XMLMgr::load(const string& archivePath, const string& name) {
     if (archivePath.empty()) return -511;
@@ -31,7 +25,7 @@ int XMLMgr::load(int archiveId, const string& name) {
     Archive* archive = Main::instance().archiveMgr().get(archiveId);
     if (!archive) return -1791;
     Archive::Block block;
-    describeXMLBlock(block, name);
+    setBlockNameType(block, name, kXMLBlockType);
     int loaded = archive->blockLoad(block);
     if (loaded < 0) {
         if (Log* log = defaultLog())
@@ -58,32 +52,18 @@ int XMLMgr::load(int archiveId, const string& name) {
 }
 
 bool XMLMgr::exists(const string& archivePath, const string& name) const {
-    Main& kit = Main::instance();
-    if (archivePath.empty() || !kit.tool().fileExists(archivePath)) return false;
-    int archiveId = kit.archiveMgr().load(archivePath, AOM_READONLY);
-    if (archiveId < 0) return false;
-    bool found = exists(archiveId, name);
-    kit.archiveMgr().close(archiveId);
-    return found;
+    return managerPart(*this).existsInFile(archivePath, name, kXMLBlockType);
 }
 
 bool XMLMgr::exists(int archiveId, const string& name) const {
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (!archive) return false;
-    Archive::Block block;
-    describeXMLBlock(block, name);
-    return archive->blockSearch(block) >= 0;
+    return managerPart(*this).existsInArchive(archiveId, name, kXMLBlockType);
 }
 
 int XMLMgr::remove(int archiveId, const string& name) {
     PIMPL& p = managerPart(*this);
     if (checkNameLimit(name, kNameLimit, true) != 0) return -502;
     if (p.findIdByName(name) != 0) return -2038;
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (!archive) return -1782;
-    Archive::Block block;
-    describeXMLBlock(block, name);
-    return archive->blockDelete(block);
+    return p.removeBlock(archiveId, name, kXMLBlockType, -1782);
 }
 
 }  // namespace Kestrova

@@ -1,5 +1,4 @@
 #pragma once
-#include <Kestrova/Archive.h>
 #include <Kestrova/XML.h>
 
 #include "archive/xml/xml_tree.h"
@@ -9,9 +8,6 @@ namespace Kestrova {
 
 // The type tag of the archive blocks that hold XML documents.
 inline constexpr char kXMLBlockType[] = "ZOV_XML";
-
-// Names the ZOV_XML block a document is kept in.
-void describeXMLBlock(Archive::Block& block, const string& name);
 
 class XML::PIMPL : public PIMPL_O {
 public:

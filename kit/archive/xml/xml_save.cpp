@@ -4,6 +4,7 @@
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_pimpl.h"
+#include "archive/block_name_type.h"
 #include "archive/xml/xml_pimpl.h"
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
@@ -33,7 +34,7 @@ int XML::save(int archiveId, const string& name) {
     const string& blockName = name.empty() ? p.name : name;
     if (checkNameLimit(blockName, kNameLimit, false) != 0) return -511;
     Archive::Block block;
-    describeXMLBlock(block, blockName);
+    setBlockNameType(block, blockName, kXMLBlockType);
     unsigned char* text = nullptr;
     int length = 0;
     int printed = p.tree.printToBuffer(text, length);
