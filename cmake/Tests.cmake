@@ -30,3 +30,7 @@ foreach(dir ${KESTROVA_TEST_DIRS})
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endforeach()
 
+
+# The shared library carries the kit's interface and SDL3's beside it.
+add_test(NAME kit_exports
+    COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:Kestrova> -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)

@@ -2,6 +2,7 @@
 #include <SDL3_mixer/SDL_mixer.h>
 
 #include "core/config/config_mgr_pimpl.h"
+#include "core/config/config_neighbours.h"
 
 namespace Kestrova {
 

@@ -3,7 +3,7 @@
 #include <Kestrova/Routines.h>
 
 #include "core/config/config_mgr_pimpl.h"
-#include "core/config/screen_neighbours.h"
+#include "core/config/config_neighbours.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 
@@ -92,13 +92,9 @@ int ConfigMgr::close(int id) {
 }
 
 int ConfigMgr::setName(int id, const string& name) {
-    int result = configPart(*this).rename(id, name, kErrNameInUse);
-    if (result == kErrNameInUse)
-        if (Log* log = defaultLog())
-            log->msg(LL_WARNING,
-                     "\n[ConfigMgr] Warning: couldn't modify the screen name to '%s' as it is already in use.\n",
-                     name.c_str());
-    return result;
+    return renameWithWarning(configPart(*this), id, name, kErrNameInUse,
+                             "\n[ConfigMgr] Warning: couldn't modify the screen name to '%s' as it is already in "
+                             "use.\n");
 }
 
 int ConfigMgr::getCount() const { return configPart(*this).count(); }

@@ -20,10 +20,6 @@ Screen::Screen(int id, const string& name) {
 
 Screen::~Screen() = default;
 
-const string& Screen::getName() const { return objectPart(*this).name; }
-
-int Screen::getID() const { return static_cast<int>(objectPart(*this).id); }
-
 int Screen::show() {
     PIMPL& screen = screenPart(*this);
     if (screen.status == GS_SHOWN) return 0;

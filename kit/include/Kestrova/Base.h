@@ -25,14 +25,18 @@ public:
 protected:
     Base() = default;
     PIMPL_B* pImpl = nullptr;
+
+private:
+    friend struct FrameworkAccess;
 };
 
+// Its private part is the framework's object part, which holds the id and the name.
 class ObjectBase : public Base {
 public:
     ~ObjectBase() override;
     bool info(int key) override = 0;
-    virtual const string& getName() const = 0;
-    virtual int getID() const = 0;
+    virtual const string& getName() const;
+    virtual int getID() const;
 };
 
 class ManagerBase : public Base {

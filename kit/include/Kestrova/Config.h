@@ -65,14 +65,13 @@ enum eConfigAudioMode : int {
 };
 
 class ConfigMgr;
+enum eAudioTrackTag : int;  // <Kestrova/Audio.h>
 
 // One window with its renderer. Every setting is kept while the window does not
 // exist and is applied when it is first shown.
 class Screen : public ObjectBase {
 public:
     bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     int show();
     bool hide();
@@ -127,6 +126,8 @@ private:
 
 class ConfigMgr : public ManagerBase {
 public:
+    ConfigMgr();
+    ~ConfigMgr() override;
     bool info(int id) override;
     int close(int id) override;
     int getCount() const override;
@@ -149,16 +150,12 @@ public:
     const char* audioGetDriverInUse() const;
     bool audioSetMasterGain(float gain);
     float audioGetMasterGain() const;
-    bool audioSetTagGain(int tag, float gain);
-    float audioGetTagGain(int tag) const;
+    bool audioSetTagGain(eAudioTrackTag tag, float gain);
+    float audioGetTagGain(eAudioTrackTag tag) const;
     MIX_Mixer* audioGetMixer();
 
     class PIMPL;
 
-private:
-    friend class Main;
-    ConfigMgr();
-    ~ConfigMgr() override;
     // Presents every shown screen; run by the update loop once per drawn frame.
     int render();
 };

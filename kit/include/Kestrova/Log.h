@@ -29,8 +29,6 @@ class Log : public ObjectBase {
 public:
     ~Log() override;
     bool info(int key) override;
-    const string& getName() const override;
-    int getID() const override;
 
     bool init(const string& appName, eLogLevel level, eLogMode mode, const string& fileName,
               const string& author, const string& email, const string& webSite);

@@ -1,0 +1,7 @@
+#include <Kestrova/Archive.h>
+
+namespace Kestrova {
+
+Archive::~Archive() = default;
+
+}  // namespace Kestrova

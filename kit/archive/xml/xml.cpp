@@ -1,0 +1,7 @@
+#include <Kestrova/XML.h>
+
+namespace Kestrova {
+
+XML::~XML() = default;
+
+}  // namespace Kestrova

@@ -1,0 +1,73 @@
+#pragma once
+// The private part every manager derives from: the registry of its objects by id, the
+// counters behind the ids, and the operations all managers share.
+#include "core/framework/pimpl.h"
+
+#include <utility>
+
+namespace Kestrova {
+
+// Error codes of the framework, passed through by the managers.
+inline constexpr int kErrBadArgument = -511;
+inline constexpr int kErrNoRoomForSuffix = -510;
+inline constexpr int kErrNoValidCandidate = -509;
+inline constexpr int kErrNoFreeCandidate = -2519;
+inline constexpr int kErrIdsExhausted = -2520;
+inline constexpr int kErrUnknownId = -1791;
+// What a manager answers to create while the kind of object it hands out has not arrived.
+inline constexpr int kErrNotAvailableYet = -1;
+
+inline constexpr uint32_t kClassTagMask = 0xFF000000u;
+inline constexpr uint32_t kLocalIdMask = 0x00FFFFFFu;
+inline constexpr uint32_t kIdsPerManager = 0x1000000u;
+// Names are kept under 64 bytes, terminator included.
+inline constexpr unsigned kNameLimit = 64;
+
+class PIMPL_M : public PIMPL_B {
+public:
+    using Registry = unordered_map<uint32_t, ObjectBase*>;
+    using IdNameList = vector<std::pair<string, string>>;
+
+    // What `get(0)` answers: the manager's first object (its class tag as id) or nothing.
+    enum class ZeroId { NoObject, FirstObject };
+
+    PIMPL_M(uint32_t tag, ZeroId zero);
+    ~PIMPL_M() override;
+
+    int nextObjectId(int tag = 0) const;
+    int add(int id, ObjectBase* object, int errorIfDuplicate);
+    Registry::iterator erase(Registry::iterator position);
+    int findIdByName(const string& name) const;
+    ObjectBase* findByNameOrId(const string& text, int tag) const;
+    void getIdNameList(IdNameList& out, int tag) const;
+    int makeUniqueName(const string& wanted, string& out, const char* suffix, bool allowPrefix,
+                       unsigned limit) const;
+    int checkName(const string& name, bool allowPrefix, unsigned limit) const;
+
+    // The shared manager operations.
+    ObjectBase* get(int id) const;
+    template <class Object>
+    Object* getAs(int id) const {
+        return static_cast<Object*>(get(id));
+    }
+    // -511 for a negative id; 0 removes every object; -1791 for an unknown id.
+    int close(int id);
+    int count() const { return static_cast<int>(registry.size()); }
+    // -511 for a name the rules refuse, errorIfTaken when another object has it, -1791 for
+    // an unknown id; the object's own name again changes nothing.
+    int rename(int id, const string& name, int errorIfTaken);
+
+    uint32_t classTag;
+    Registry registry;
+    uint32_t total = 0;
+    uint32_t maximum = 0;
+    uint32_t current = 0;
+    uint32_t sharedOpened = 0;
+    uint32_t sharedClosed = 0;
+
+private:
+    bool nameInUse(const string& name) const { return findIdByName(name) != 0; }
+    ZeroId zeroId;
+};
+
+}  // namespace Kestrova

@@ -1,0 +1,7 @@
+#include <Kestrova/Cursor.h>
+
+namespace Kestrova {
+
+Cursor::~Cursor() = default;
+
+}  // namespace Kestrova

@@ -1,0 +1,7 @@
+#include <Kestrova/Font.h>
+
+namespace Kestrova {
+
+Font::~Font() = default;
+
+}  // namespace Kestrova

@@ -1,0 +1,7 @@
+#include <Kestrova/Image.h>
+
+namespace Kestrova {
+
+Image::~Image() = default;
+
+}  // namespace Kestrova

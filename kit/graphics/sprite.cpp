@@ -1,0 +1,7 @@
+#include <Kestrova/Sprite.h>
+
+namespace Kestrova {
+
+Sprite::~Sprite() = default;
+
+}  // namespace Kestrova

@@ -1,0 +1,7 @@
+#include <Kestrova/Tile.h>
+
+namespace Kestrova {
+
+Tile::~Tile() = default;
+
+}  // namespace Kestrova

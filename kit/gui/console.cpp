@@ -1,0 +1,7 @@
+#include <Kestrova/GUI.h>
+
+namespace Kestrova {
+
+Console::~Console() = default;
+
+}  // namespace Kestrova

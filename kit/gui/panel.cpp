@@ -1,0 +1,7 @@
+#include <Kestrova/GUI.h>
+
+namespace Kestrova {
+
+Panel::~Panel() = default;
+
+}  // namespace Kestrova

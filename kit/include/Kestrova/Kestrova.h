@@ -1,0 +1,26 @@
+#pragma once
+// Every public header of the kit.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Audio.h>
+#include <Kestrova/Base.h>
+#include <Kestrova/Config.h>
+#include <Kestrova/Cursor.h>
+#include <Kestrova/Font.h>
+#include <Kestrova/GFX.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Log.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Memory.h>
+#include <Kestrova/NetTCP.h>
+#include <Kestrova/Particle.h>
+#include <Kestrova/Physics.h>
+#include <Kestrova/Position.h>
+#include <Kestrova/Routines.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
+#include <Kestrova/Timer.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/Video.h>
+#include <Kestrova/XML.h>

@@ -1,0 +1,22 @@
+#pragma once
+// A coordinate with an anchor, resolved against the size of what contains it.
+#include <cstdint>
+
+namespace Kestrova {
+
+struct Position {
+    // X coordinates use CENTER, LEFT and RIGHT; Y coordinates CENTER, TOP and BOTTOM.
+    static constexpr uint32_t ABSOLUTE = 0;
+    static constexpr uint32_t CENTER = 0x61000000;
+    static constexpr uint32_t TOP = 0x62000000;
+    static constexpr uint32_t BOTTOM = 0x63000000;
+    static constexpr uint32_t LEFT = 0x65000000;
+    static constexpr uint32_t RIGHT = 0x66000000;
+
+    float value = 0.0f;
+    uint32_t anchor = ABSOLUTE;
+
+    float resolve(float objectSize, float containerSize) const;
+};
+
+}  // namespace Kestrova

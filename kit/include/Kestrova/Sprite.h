@@ -1,0 +1,29 @@
+#pragma once
+// Sprites: animated frames of a sheet image.
+#include <Kestrova/Base.h>
+
+namespace Kestrova {
+
+// Arrives with its subsystem; declared for the manager's lookups.
+class Sprite : public ObjectBase {
+public:
+    ~Sprite() override;
+
+    class PIMPL;
+};
+
+class SpriteMgr : public ManagerBase {
+public:
+    SpriteMgr();
+    ~SpriteMgr() override;
+    bool info(int key) override;
+    int close(int id) override;
+    int getCount() const override;
+    int setName(int id, const string& name) override;
+    int create(const string& name, unsigned version = 0) override;
+    Sprite* get(int id);
+
+    class PIMPL;
+};
+
+}  // namespace Kestrova

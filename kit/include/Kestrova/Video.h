@@ -1,0 +1,29 @@
+#pragma once
+// Videos decoded into textures and audio tracks.
+#include <Kestrova/Base.h>
+
+namespace Kestrova {
+
+// Arrives with its subsystem; declared for the manager's lookups.
+class Video : public ObjectBase {
+public:
+    ~Video() override;
+
+    class PIMPL;
+};
+
+class VideoMgr : public ManagerBase {
+public:
+    VideoMgr();
+    ~VideoMgr() override;
+    bool info(int key) override;
+    int close(int id) override;
+    int getCount() const override;
+    int setName(int id, const string& name) override;
+    int create(const string& name, unsigned version = 0) override;
+    Video* get(int id);
+
+    class PIMPL;
+};
+
+}  // namespace Kestrova

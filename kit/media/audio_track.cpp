@@ -1,0 +1,7 @@
+#include <Kestrova/Audio.h>
+
+namespace Kestrova {
+
+AudioTrack::~AudioTrack() = default;
+
+}  // namespace Kestrova

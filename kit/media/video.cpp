@@ -1,0 +1,7 @@
+#include <Kestrova/Video.h>
+
+namespace Kestrova {
+
+Video::~Video() = default;
+
+}  // namespace Kestrova

@@ -1,0 +1,7 @@
+#include <Kestrova/Particle.h>
+
+namespace Kestrova {
+
+ParticleEmitter::~ParticleEmitter() = default;
+
+}  // namespace Kestrova

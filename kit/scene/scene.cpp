@@ -1,0 +1,7 @@
+#include <Kestrova/Scene.h>
+
+namespace Kestrova {
+
+Scene::~Scene() = default;
+
+}  // namespace Kestrova

@@ -1,0 +1,251 @@
+#include <Kestrova/Kestrova.h>
+
+#include "core/framework/names.h"
+#include "core/framework/pimpl_manager.h"
+#include "kit_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr uint32_t kTag = 0x10000000;
+
+struct Registry : PIMPL_M {
+    explicit Registry(ZeroId zero = ZeroId::NoObject) : PIMPL_M(kTag, zero) {}
+    int addNamed(const char* name) {
+        int id = nextObjectId();
+        if (id < 0) return id;
+        int added = add(id, new (std::nothrow) PlainObject(static_cast<uint32_t>(id), name), -2046);
+        return added < 0 ? added : id;
+    }
+};
+
+}  // namespace
+
+TEST(Framework, IdsCarryTheTagAndAreNeverReused) {
+    Registry r;
+    EXPECT_EQ(r.addNamed("a"), 0x10000000);
+    EXPECT_EQ(r.addNamed("b"), 0x10000001);
+    EXPECT_EQ(r.close(0x10000001), 0);
+    EXPECT_EQ(r.close(0), 0);
+    EXPECT_EQ(r.count(), 0);
+    EXPECT_EQ(r.addNamed("c"), 0x10000002);
+    EXPECT_EQ(r.total, 3u);
+    EXPECT_EQ(r.maximum, 2u);
+    EXPECT_EQ(r.current, 1u);
+    // Another kind's tag replaces the top byte only.
+    EXPECT_EQ(r.nextObjectId(0x44123456), 0x44000003);
+}
+
+TEST(Framework, IdsRunOutAfterSixteenMillion) {
+    Registry r;
+    r.total = 0xFFFFFF;
+    int last = r.addNamed("last");
+    EXPECT_EQ(last, 0x10FFFFFF);
+    EXPECT_EQ(r.close(last), 0);
+    EXPECT_EQ(r.count(), 0);
+    EXPECT_EQ(r.nextObjectId(), -2520);
+    EXPECT_EQ(r.addNamed("more"), -2520);
+}
+
+TEST(Framework, AddTakesOwnershipAndRefusesBadIdsAndDuplicates) {
+    Registry r;
+    EXPECT_EQ(r.add(0, new (std::nothrow) PlainObject(0, "zero"), -2046), -511);
+    EXPECT_EQ(r.add(-4, new (std::nothrow) PlainObject(0, "neg"), -2046), -511);
+    EXPECT_EQ(r.add(5, nullptr, -2046), -511);
+    EXPECT_EQ(r.add(0x10000005, new (std::nothrow) PlainObject(0x10000005, "x"), -2046), 0);
+    EXPECT_EQ(r.add(0x10000005, new (std::nothrow) PlainObject(0x10000005, "y"), -77), -77);
+    EXPECT_EQ(r.count(), 1);
+    EXPECT_EQ(r.total, 1u);
+}
+
+TEST(Framework, GetOfZeroFollowsTheManagersRule) {
+    Registry first(PIMPL_M::ZeroId::FirstObject), none(PIMPL_M::ZeroId::NoObject);
+    int a = first.addNamed("a");
+    none.addNamed("a");
+    EXPECT_EQ(first.get(0), first.get(a));
+    EXPECT_NE(first.get(0), nullptr);
+    EXPECT_EQ(none.get(0), nullptr);
+    EXPECT_NE(none.get(0x10000000), nullptr);
+    // Only the first object answers 0, and only while it exists.
+    first.addNamed("b");
+    first.close(a);
+    EXPECT_EQ(first.get(0), nullptr);
+    EXPECT_EQ(first.addNamed("c"), 0x10000002);
+}
+
+TEST(Framework, CloseRules) {
+    Registry r;
+    EXPECT_EQ(r.close(0), 0);
+    int id = r.addNamed("a");
+    EXPECT_EQ(r.close(-5), -511);
+    EXPECT_EQ(r.close(id), 0);
+    EXPECT_EQ(r.close(id), -1791);
+}
+
+TEST(Framework, FindByNameOrIdTakesNamesFirstThenLocalOrFullIds) {
+    Registry r;
+    r.total = 12;
+    int twelve = r.addNamed("logo");
+    int named12 = r.addNamed("12");
+    EXPECT_EQ(twelve, 0x1000000C);
+    ObjectBase* logo = r.get(twelve);
+    EXPECT_EQ(r.findByNameOrId("logo", 0), logo);
+    EXPECT_EQ(r.findByNameOrId("12", 0), r.get(named12));
+    EXPECT_EQ(r.findByNameOrId(string(std::to_string(twelve).c_str()), 0), logo);
+    EXPECT_EQ(r.findByNameOrId("13", 0), r.get(named12));
+    EXPECT_EQ(r.findByNameOrId("14", 0), nullptr);
+    EXPECT_EQ(r.findByNameOrId("logo", 0x42000000), nullptr);
+    EXPECT_EQ(r.findByNameOrId("+12", 0), nullptr);
+
+    PIMPL_M::IdNameList list;
+    r.getIdNameList(list, 0);
+    ASSERT_EQ(list.size(), 2u);
+    r.getIdNameList(list, 0x42000000);
+    EXPECT_EQ(list.size(), 2u);
+}
+
+TEST(Framework, RenameKeepsNamesUnique) {
+    Registry r;
+    int a = r.addNamed("a");
+    r.addNamed("b");
+    EXPECT_EQ(r.rename(a, "b", -2047), -2047);
+    EXPECT_EQ(r.rename(a, "a", -2047), 0);
+    EXPECT_EQ(r.rename(a, "#a", -2047), -511);
+    EXPECT_EQ(r.rename(0x10000009, "z", -2047), -1791);
+    EXPECT_EQ(r.rename(a, "z", -2047), 0);
+    EXPECT_EQ(r.get(a)->getName(), "z");
+    EXPECT_EQ(r.findIdByName("z"), a);
+    EXPECT_EQ(r.findIdByName("a"), 0);
+}
+
+TEST(Framework, NameLimits) {
+    struct Case {
+        std::string name;
+        unsigned limit;
+        bool allowPrefix;
+        int expected;
+    } cases[] = {
+        {std::string(63, 'n'), 64, false, 0}, {std::string(64, 'n'), 64, false, -1}, {"", 64, false, -1},
+        {"x", 0, false, -1},                  {"@x", 64, false, -2},                 {"#x", 64, false, -2},
+        {"@x", 64, true, 0},                  {"#x", 64, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkNameLimit(string(c.name.c_str()), c.limit, c.allowPrefix), c.expected) << c.name;
+    Registry r;
+    EXPECT_EQ(r.checkName(string(64, 'n'), false, 64), -511);
+    EXPECT_EQ(r.checkName("#x", true, 64), 0);
+}
+
+TEST(Framework, MaskedPrefixesComeBack) {
+    string name = "@zov/image/IntroLogo";
+    char saved = maskNamePrefix(name);
+    EXPECT_EQ(saved, '@');
+    EXPECT_EQ(name, "_zov/image/IntroLogo");
+    restoreNamePrefix(name, saved);
+    EXPECT_EQ(name, "@zov/image/IntroLogo");
+    string plain = "plain";
+    EXPECT_EQ(maskNamePrefix(plain), 0);
+    restoreNamePrefix(plain, 0);
+    EXPECT_EQ(plain, "plain");
+}
+
+TEST(Framework, MakeUniqueName) {
+    Registry r;
+    r.addNamed("boom");
+    r.total = 12;
+    string out;
+    EXPECT_EQ(r.makeUniqueName("boom", out, nullptr, false, 64), 0);
+    EXPECT_EQ(out, "boom_c12");
+    r.addNamed("boom_c12");
+    EXPECT_EQ(r.makeUniqueName("boom", out, "", false, 64), 0);
+    EXPECT_EQ(out, "boom_c13");  // the add made total 13
+    EXPECT_EQ(r.makeUniqueName("fresh", out, nullptr, false, 64), 0);
+    EXPECT_EQ(out, "fresh");
+
+    Registry small;
+    small.addNamed("abcdef");
+    small.total = 123;
+    EXPECT_EQ(small.makeUniqueName("abcdefgh", out, "_c", false, 8), -511);
+    EXPECT_EQ(small.makeUniqueName("abcdef", out, "_c", false, 8), 0);
+    EXPECT_EQ(out, "ab_c123");
+    EXPECT_EQ(small.makeUniqueName("abcdef", out, "_long", false, 8), -510);
+    EXPECT_EQ(small.makeUniqueName("#x", out, nullptr, false, 8), -511);
+    EXPECT_EQ(small.makeUniqueName("", out, nullptr, false, 8), -511);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(Framework, MakeUniqueNameKeepsAnAllowedPrefix) {
+    Registry r;
+    r.addNamed("#x");
+    string out;
+    EXPECT_EQ(r.makeUniqueName("#x", out, "_c", true, 64), 0);
+    EXPECT_EQ(out, "#x_c1");
+}
+
+TEST(Framework, ParseIntInRange) {
+    struct Case {
+        const char* text;
+        int min, max;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"0", 0, 10, true, 0},
+        {"-2147483648", INT32_MIN, INT32_MAX, true, INT32_MIN},
+        {"2147483647", INT32_MIN, INT32_MAX, true, INT32_MAX},
+        {"2147483648", INT32_MIN, INT32_MAX, false, 0},
+        {"99999999999999999999", INT32_MIN, INT32_MAX, false, 0},
+        {"007", 0, 10, true, 7},
+        {"11", 0, 10, false, 0},
+        {"-1", 0, 10, false, 0},
+        {"+5", 0, 10, false, 0},
+        {" 5", 0, 10, false, 0},
+        {"5 ", 0, 10, false, 0},
+        {"-", 0, 10, false, 0},
+        {"", 0, 10, false, 0},
+        {"--5", -10, 10, false, 0},
+        {"5x", 0, 10, false, 0},
+    };
+    for (const Case& c : cases) {
+        int out = 12345;
+        EXPECT_EQ(parseIntInRange(c.text, &out, c.min, c.max), c.ok) << c.text;
+        EXPECT_EQ(out, c.ok ? c.value : 12345) << c.text;
+    }
+}
+
+// Every manager's get(0): the first object for archives, screens, logs, scenes and XML
+// documents; nothing for the others.
+class ManagerZeroId : public KitTest {};
+
+TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
+    Main& kit = Main::instance();
+    struct Case {
+        const char* name;
+        ManagerBase& manager;
+        uint32_t tag;
+        bool zeroIsFirst;
+    } cases[] = {
+        {"archive", kit.archiveMgr(), 0x02000000, true},
+        {"xml", kit.xmlMgr(), 0x08000000, true},           {"scene", kit.sceneMgr(), 0x60000000, true},
+        {"image", kit.imageMgr(), 0x10000000, false},      {"cursor", kit.cursorMgr(), 0x12000000, false},
+        {"tile", kit.tileMgr(), 0x13000000, false},        {"sprite", kit.spriteMgr(), 0x14000000, false},
+        {"particle", kit.particleMgr(), 0x16000000, false}, {"font", kit.fontMgr(), 0x18000000, false},
+        {"audio", kit.audioTrackMgr(), 0x20000000, false}, {"video", kit.videoMgr(), 0x24000000, false},
+    };
+    for (const Case& c : cases) {
+        PIMPL_M& registry = partOf<PIMPL_M>(c.manager);
+        int id = registry.nextObjectId();
+        ASSERT_EQ(id, static_cast<int>(c.tag)) << c.name;
+        ASSERT_EQ(registry.add(id, new (std::nothrow) PlainObject(static_cast<uint32_t>(id), "first"), -1), 0);
+        EXPECT_EQ(registry.get(0) != nullptr, c.zeroIsFirst) << c.name;
+        EXPECT_EQ(c.manager.getCount(), 1) << c.name;
+        EXPECT_EQ(c.manager.close(id), 0) << c.name;
+        EXPECT_EQ(c.manager.close(id), -1791) << c.name;
+        EXPECT_EQ(c.manager.close(-5), -511) << c.name;
+    }
+    EXPECT_NE(kit.logMgr().get(0), nullptr);
+    EXPECT_EQ(kit.logMgr().get(0), kit.logMgr().get(0x03000000));
+    // The configuration manager starts with its "default" screen as first object.
+    EXPECT_NE(kit.configMgr().get(0), nullptr);
+    EXPECT_EQ(kit.configMgr().get(0), kit.configMgr().get(0x04000000));
+}
