@@ -4,11 +4,17 @@
 #include "core/framework/report.h"
 #include "core/tool/tool_pimpl.h"
 
+#include <SDL3/SDL_timer.h>
+
 namespace Kestrova {
 
 Tool::Tool() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for Tool allocation.");
+    randSeedMWC(static_cast<unsigned>(SDL_GetTicks()));
+    randSeedWELL(static_cast<unsigned>(SDL_GetTicks()), nullptr);
+    // The object's address tells apart two kits started in the same millisecond.
+    randSeedPCG(SDL_GetTicks(), reinterpret_cast<uintptr_t>(this), nullptr, nullptr);
 }
 
 Tool::~Tool() = default;

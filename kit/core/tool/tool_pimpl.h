@@ -1,10 +1,22 @@
 #pragma once
+// State of the tool box: the built-in random streams.
 #include <Kestrova/Tool.h>
 
 #include "core/framework/pimpl.h"
 
+#include <cstdint>
+
 namespace Kestrova {
 
-class Tool::PIMPL : public PIMPL_B {};
+class Tool::PIMPL : public PIMPL_B {
+public:
+    uint32_t cmwcTable[4096] = {};
+    uint32_t cmwcCarry = 362436;
+    uint32_t cmwcIndex = 4095;
+    uint32_t wellState[16] = {};
+    uint32_t wellIndex = 0;
+    uint64_t pcgState = 0x853c49e6748fea9bULL;
+    uint64_t pcgIncrement = 0xda3e39cb94b95bdbULL;
+};
 
 }  // namespace Kestrova

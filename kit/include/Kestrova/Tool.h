@@ -2,6 +2,8 @@
 // The tool box: strings, numbers, paths, files, random generators, hashes and encodings.
 #include <Kestrova/Base.h>
 
+#include <cstdint>
+
 namespace Kestrova {
 
 class Tool : public Base {
@@ -9,6 +11,63 @@ public:
     Tool();
     ~Tool() override;
     bool info(int key) override;
+
+    // Text and numbers. Conversions do not depend on the C locale.
+    bool strCompare(const string& a, const string& b);
+    bool strToLowerCase(string& text);
+    bool strToUpperCase(string& text);
+    int strDecToInt(const string& text);
+    int strHexToInt(const string& text);
+    bool strToFloat(const string& text, float& out);
+    bool floatToStr(float value, string& out, int decimals);
+    bool intToStrDec(int value, string& out);
+    bool intToStrHex(int value, string& out);
+    bool szCopy(char* dst, const char* src, size_t dstSize);
+    bool strTovStr(const string& text, const string& separator, vector<string>& out);
+    float round(float value);
+    double round(double value);
+    bool getDateStamp(string& out) const;
+
+    // Paths are UTF-8; a backslash is taken for "/" before the file system sees the path.
+    string pathNormalize(const string& path);
+    bool fileExists(const string& path);
+    bool dirExists(const string& path);
+    bool dirCreate(const string& path);
+    bool fileGetAbsolutePath(const string& in, string& out);
+    bool fileGetDir(const string& in, string& out);
+    bool fileGetName(const string& in, string& out);
+    bool fileGetExtension(const string& in, string& out);
+    bool fileCheckExtension(const string& file, const string& ext);
+    bool fileGetExePath(string& out);
+    int fileIsSame(const string& a, const string& b, bool& same);
+    bool fileRemove(const string& path);
+    bool fileRename(const string& from, const string& to);
+    bool fileTovStr(vector<string>& out, const string& file);
+    bool vStrToFile(const vector<string>& lines, const string& file);
+
+    // Pseudo-random generators; none is fit for cryptography. A null state pointer
+    // selects the tool box's own stream, which is shared and unguarded between threads.
+    void randSeedMWC(unsigned seed);
+    unsigned randMWC();
+    double randRealMWC();
+    void randSeedPCG(uint64_t initState, uint64_t initSeq, uint64_t* state = nullptr, uint64_t* inc = nullptr);
+    unsigned randPCG(uint64_t* state = nullptr, uint64_t* inc = nullptr);
+    double randRealPCG(uint64_t* state = nullptr, uint64_t* inc = nullptr);
+    void randSeedWELL(unsigned seed, unsigned* state = nullptr);
+    unsigned randWELL(unsigned* index = nullptr, unsigned* state = nullptr);
+    double randRealWELL(unsigned* index = nullptr, unsigned* state = nullptr);
+
+    // Checksums, hashes, encodings and compression.
+    unsigned crc32(const string& file);
+    unsigned crc32(const void* data, uint64_t len, unsigned crc);
+    uint64_t xxHash3(const void* data, uint64_t len, uint64_t seed);
+    void* xxHash3Init(uint64_t seed);
+    int xxHash3Update(void* state, const void* data, uint64_t len);
+    uint64_t xxHash3Digest(void* state);
+    int xxHash3End(void* state);
+    bool decodeBase64(const string& in, string& out, bool strip);
+    bool decompressZlib(const void* in, int inLen, void* out, int outLen);
+    int xorBuffer(void* buf, uint64_t len, uint8_t key);
 
     class PIMPL;
 };

@@ -1,0 +1,25 @@
+#include "core/platform/file_identity.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Kestrova::platform {
+
+FileIdentityResult fileIdentity(const char* path, FileIdentity& identity) {
+    // O_PATH reaches the file without reading rights, like an attribute-only open.
+    int descriptor = ::open(path, O_PATH | O_CLOEXEC);
+    if (descriptor < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileIdentityResult::Missing : FileIdentityResult::OpenFailed;
+    }
+    struct stat status;
+    int statResult = ::fstat(descriptor, &status);
+    ::close(descriptor);
+    if (statResult != 0) return FileIdentityResult::IdentityFailed;
+    identity.device = static_cast<uint64_t>(status.st_dev);
+    identity.inode = static_cast<uint64_t>(status.st_ino);
+    return FileIdentityResult::Found;
+}
+
+}  // namespace Kestrova::platform
