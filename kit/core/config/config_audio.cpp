@@ -1,7 +1,7 @@
 // The configuration manager's audio operations.
 #include <SDL3_mixer/SDL_mixer.h>
 
-#include "core/config/config_mgr_pimpl.h"
+#include "core/config/config_pimpl.h"
 #include "core/config/config_neighbours.h"
 
 namespace Kestrova {

@@ -2,7 +2,7 @@
 #include <SDL3/SDL.h>
 
 #include "core/config/audio_format_names.h"
-#include "core/config/config_mgr_pimpl.h"
+#include "core/config/config_pimpl.h"
 #include "core/framework/report.h"
 
 namespace Kestrova {

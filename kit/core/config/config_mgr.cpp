@@ -2,7 +2,7 @@
 
 #include <Kestrova/Routines.h>
 
-#include "core/config/config_mgr_pimpl.h"
+#include "core/config/config_pimpl.h"
 #include "core/config/config_neighbours.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
@@ -113,8 +113,8 @@ uint8_t ConfigMgr::getMTFriendly() const { return configPart(*this).mtFriendly; 
 
 void ConfigMgr::setMTFriendly(uint8_t ms) { configPart(*this).mtFriendly = ms; }
 
-int ConfigMgr::render() {
-    for (const auto& entry : configPart(*this).registry) {
+int ConfigMgr::PIMPL::render() {
+    for (const auto& entry : registry) {
         Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
         if (!screen.isShown()) continue;
         SDL_RenderPresent(screen.renderer);

@@ -155,9 +155,6 @@ public:
     MIX_Mixer* audioGetMixer();
 
     class PIMPL;
-
-    // Presents every shown screen; run by the update loop once per drawn frame.
-    int render();
 };
 
 }  // namespace Kestrova

@@ -18,6 +18,8 @@ public:
     int callRenderCallbacks(int arg);
     // Text input on the window of every shown screen.
     int setTextInput(bool on);
+    // Presents every shown screen and counts the frame on it.
+    int render();
 
     // Images drop their textures of the screen before it is destroyed with its renderer.
     Registry::iterator destroyScreen(Registry::iterator position);
