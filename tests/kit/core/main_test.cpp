@@ -30,10 +30,12 @@ TEST(MainLifecycle, InstanceIsSharedUntilTerminateAndThenBuiltAfresh) {
     EXPECT_FALSE(Main::isInit());
 }
 
-TEST(MainLifecycle, WithoutGuiConsolesTheKitRunsWithoutDefaultConsole) {
+TEST(MainLifecycle, TheDefaultConsoleIsTheGuiManagersFirstObject) {
     Main& kit = Main::instance();
-    EXPECT_EQ(kit.guiMgr().getConsole(0x44000000), nullptr);
-    EXPECT_EQ(kit.guiMgr().getCount(), 0);
+    Console* console = kit.guiMgr().getConsole(0x44000000);
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->getName(), "Kestrova GDK Console");
+    EXPECT_EQ(kit.guiMgr().getCount(), 1);
     Main::terminate();
 }
 
@@ -110,7 +112,7 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
     std::string text = readWholeFile(path);
     const char* expected[] = {
         "[SceneMgr] Warning: your application has left 1 elements opened.\n",
-        "\n[GUIMgr] Warning: your application has left 2 elements opened.\n",
+        "\n[GUIMgr] Warning: your application has left 3 elements opened.\n",
         "\n[VideoMgr] Warning: your application has left 1 elements opened.\n",
         "\n[FontMgr] Warning: your application has left 1 elements opened.\n",
         "\n[SpriteMgr] Warning: your application has left 1 elements opened.\n",

@@ -1,0 +1,29 @@
+#include "core/commands/kit_command_groups.h"
+
+namespace Kestrova {
+
+// The cursor, physics and networking groups take their places (after "gui", and after "log")
+// when those modules gain their commands.
+vector<CommandGroupRegistrar> kitCommandGroups() {
+    return {
+        {"sys", registerSysCommands},
+        {"mem", registerMemCommands},
+        {"gui", registerGUICommands},
+        {"config", registerConfigCommands},
+        {"screen", registerScreenCommands},
+        {"audio", registerAudioCommands},
+        {"timer", registerTimerCommands},
+        {"scene", registerSceneCommands},
+        {"particle", registerParticleCommands},
+        {"sprite", registerSpriteCommands},
+        {"video", registerVideoCommands},
+        {"image", registerImageCommands},
+        {"font", registerFontCommands},
+        {"tile", registerTileCommands},
+        {"archive", registerArchiveCommands},
+        {"xml", registerXMLCommands},
+        {"log", registerLogCommands},
+    };
+}
+
+}  // namespace Kestrova
