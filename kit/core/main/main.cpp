@@ -25,6 +25,7 @@
 #include "core/log/log_pimpl.h"
 #include "core/main/kit_loop_subsystems.h"
 #include "core/main/main_pimpl.h"
+#include "core/memory/kit_alive_query.h"
 
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_keyboard.h>
@@ -122,6 +123,7 @@ void Main::PIMPL::createDefaultConsole() {
 }
 
 Main::Main() {
+    CMem::setKitAliveQuery(&Main::isInit);
     bool eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS);
     PIMPL* part = new (std::nothrow) PIMPL();
     if (!part) fatalError("Out of memory for Main allocation.");

@@ -5,6 +5,9 @@
 
 #include <SDL3/SDL_keycode.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace Kestrova;
@@ -133,4 +136,19 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
         at = found + 1;
     }
     EXPECT_EQ(text.find("ParticleMgr"), std::string::npos);
+}
+
+TEST(MainShutdown, MemoryShutdownWhileTheKitRunsWarns) {
+    const std::string path = testing::TempDir() + "kestrova_early_shutdown.log";
+    EXPECT_EXIT(
+        {
+            Kestrova::Log* log = Kestrova::Main::instance().logMgr().get(0);
+            log->init("EarlyShutdown", Kestrova::LL_INFO, Kestrova::LM_FILE, path.c_str(), "", "", "");
+            Kestrova::CMem::destroy();
+            std::FILE* file = std::fopen(path.c_str(), "r");
+            std::string text;
+            for (int c; file && (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+            std::_Exit(text.find("CMem::destroy() was invoked before Main::terminate().") != std::string::npos ? 7 : 1);
+        },
+        testing::ExitedWithCode(7), "");
 }
