@@ -116,3 +116,12 @@ TEST_F(AudioSetup, ShutdownWithAudioOpenWarnsAndClosesTheDevice) {
     EXPECT_NE(readWholeFile(path).find("[ConfigMgr] Warning: audio subsystem is still opened, closing it now."),
               std::string::npos);
 }
+
+TEST_F(AudioSetup, FullResetClosesAnOpenDevice) {
+    ASSERT_TRUE(config().audioInit(CAF_DEFAULT, CAS_DEFAULT, CAM_DEFAULT));
+    config().audioSetMasterGain(0.5f);
+    config().reset(0);
+    EXPECT_FALSE(config().audioIsReady(nullptr, nullptr, nullptr));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(config().audioGetMasterGain(), 1.0f);
+}
