@@ -6,9 +6,14 @@
 namespace Kestrova {
 namespace {
 
-// Screens hand out no window or renderer yet, so every screen counts as not shown.
-int lookUpConfiguredScreen(int target, ScreenHandles&) {
-    return Main::instance().configMgr().get(target) ? kErrScreenWithoutWindow : kErrUnknownScreen;
+int lookUpConfiguredScreen(int target, ScreenHandles& handles) {
+    Screen* screen = Main::instance().configMgr().get(target);
+    if (!screen) return kErrUnknownScreen;
+    if (!screen->getRenderer()) return kErrScreenWithoutWindow;
+    handles.id = static_cast<uint32_t>(screen->getID());
+    handles.renderer = screen->getRenderer();
+    handles.window = screen->getWindow();
+    return 0;
 }
 
 ScreenLookup currentLookup = lookUpConfiguredScreen;
