@@ -112,7 +112,9 @@ public:
     SDL_Surface* getSnapshot();
     int saveSnapshot(const string& path);
 
-    // Both block until the fade is complete.
+    // Both block until the fade is complete, running the kit's update loop meanwhile, so
+    // they are not for render callbacks. Events met during a fade are consumed, except a
+    // quit, which is queued again for the application.
     bool fadeToColor(uint8_t r, uint8_t g, uint8_t b, int ms, SDL_FRect* dst);
     bool fadeToImage(int imageId, int ms, SDL_FRect* dst, SDL_FRect* src);
 
