@@ -1,9 +1,12 @@
 #include "graphics/gfx/surface_canvas.h"
 
+#include "graphics/gfx/raw_pixel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace Kestrova {
 
@@ -67,26 +70,64 @@ bool GFX::SurfaceCanvas::line(float x1, float y1, float x2, float y2) {
     return true;
 }
 
-bool GFX::SurfaceCanvas::plotLine(int x0, int y0, int x1, int y1) {
-    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    const int stepX = x1 < x0 ? -1 : 1, stepY = y1 < y0 ? -1 : 1;
-    const bool alongX = dx >= dy;
-    const int longer = alongX ? dx : dy, shorter = alongX ? dy : dx;
-    int x = x0, y = y0;
-    int& major = alongX ? x : y;
-    int& minor = alongX ? y : x;
-    const int majorStep = alongX ? stepX : stepY, minorStep = alongX ? stepY : stepX;
+namespace {
+
+// Bresenham from `at` over longer + 1 pixels, stepping `majorStep` bytes each pixel and
+// `minorStep` more whenever the error term wraps; `put` draws the pixel at an address.
+template <class Put>
+bool walkLine(uint8_t* at, int longer, int shorter, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep, Put put) {
     int err = longer / 2;
     for (int i = 0; i <= longer; ++i) {
-        if (!blendPixel(x, y)) return false;
+        if (!put(at)) return false;
         err += shorter;
         if (err >= longer) {
             err -= longer;
-            minor += minorStep;
+            at += minorStep;
         }
-        major += majorStep;
+        at += majorStep;
     }
     return true;
+}
+
+}  // namespace
+
+bool GFX::SurfaceCanvas::plotLine(int x0, int y0, int x1, int y1) {
+    const int size = rawPixelSize(format);
+    if (size == 0) return false;
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const std::ptrdiff_t stepX = (x1 < x0 ? -1 : 1) * std::ptrdiff_t(size), stepY = (y1 < y0 ? -1 : 1) * std::ptrdiff_t(pitch);
+    const bool alongX = dx >= dy;
+    const int longer = alongX ? dx : dy, shorter = alongX ? dy : dx;
+    const std::ptrdiff_t majorStep = alongX ? stepX : stepY, minorStep = alongX ? stepY : stepX;
+    uint8_t* start = addressOf(x0, y0);
+
+    if (a != 255)
+        return walkLine(start, longer, shorter, majorStep, minorStep, [this](uint8_t* at) { return blendAt(at); });
+    // Opaque: the mapped colour is stored, with one loop per pixel size.
+    const uint32_t value = mappedColor;
+    switch (size) {
+        case 1:
+            return walkLine(start, longer, shorter, majorStep, minorStep, [value](uint8_t* at) {
+                *at = uint8_t(value);
+                return true;
+            });
+        case 2:
+            return walkLine(start, longer, shorter, majorStep, minorStep, [value](uint8_t* at) {
+                const uint16_t v = uint16_t(value);
+                std::memcpy(at, &v, 2);
+                return true;
+            });
+        case 4:
+            return walkLine(start, longer, shorter, majorStep, minorStep, [value](uint8_t* at) {
+                std::memcpy(at, &value, 4);
+                return true;
+            });
+        default: {
+            const SDL_PixelFormatDetails* details = format;
+            return walkLine(start, longer, shorter, majorStep, minorStep,
+                            [value, details](uint8_t* at) { return writeRawPixel(at, details, value); });
+        }
+    }
 }
 
 }  // namespace Kestrova

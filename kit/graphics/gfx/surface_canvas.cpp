@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Kestrova {
 
@@ -77,25 +78,25 @@ uint32_t GFX::SurfaceCanvas::setColor(uint8_t red, uint8_t green, uint8_t blue, 
     b = blue;
     a = alpha;
     mappedColor = SDL_MapRGBA(format, palette, r, g, b, a);
+    blend.set(format, palette, r, g, b, a);
     return mappedColor;
 }
 
+uint8_t* GFX::SurfaceCanvas::addressOf(int x, int y) const { return rawPixelAddress(pixels, pitch, format, x, y); }
+
 bool GFX::SurfaceCanvas::writePixel(int x, int y, uint32_t value) {
-    return writeRawPixel(rawPixelAddress(pixels, pitch, format, x, y), format, value);
+    return writeRawPixel(addressOf(x, y), format, value);
+}
+
+bool GFX::SurfaceCanvas::blendAt(uint8_t* at) const {
+    uint32_t under;
+    return readRawPixel(at, format, under) && writeRawPixel(at, format, blend.over(under));
 }
 
 bool GFX::SurfaceCanvas::blendPixel(int x, int y) {
     if (a == 0) return true;
     if (a == 255) return writePixel(x, y, mappedColor);
-    uint8_t* at = rawPixelAddress(pixels, pitch, format, x, y);
-    uint32_t under;
-    if (!readRawPixel(at, format, under)) return false;
-    uint8_t dr, dg, db, da;
-    SDL_GetRGBA(under, format, palette, &dr, &dg, &db, &da);
-    const unsigned keep = 255u - a;
-    const auto mix = [&](unsigned ours, unsigned theirs) { return uint8_t((ours * a + theirs * keep + 127u) / 255u); };
-    const uint8_t alpha = uint8_t(a + (da * keep + 127u) / 255u);
-    return writeRawPixel(at, format, SDL_MapRGBA(format, palette, mix(r, dr), mix(g, dg), mix(b, db), alpha));
+    return blendAt(addressOf(x, y));
 }
 
 bool GFX::SurfaceCanvas::addDirty(const SDL_Rect& rect) {
@@ -144,9 +145,24 @@ bool GFX::SurfaceCanvas::fillRect(const SDL_Rect& rect) {
     if (a == 255) {
         if (!SDL_FillSurfaceRect(surface, &area, mappedColor)) return false;
     } else {
-        for (int y = area.y; y < area.y + area.h; ++y)
-            for (int x = area.x; x < area.x + area.w; ++x)
-                if (!blendPixel(x, y)) return false;
+        const int size = rawPixelSize(format);
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            uint8_t* at = addressOf(area.x, y);
+            if (size == 4) {
+                // The common case, without a look at the pixel size per pixel; the local copy
+                // tells the compiler that the pixel stores cannot change the blend.
+                const PixelBlend local = blend;
+                for (int x = 0; x < area.w; ++x, at += 4) {
+                    uint32_t under;
+                    std::memcpy(&under, at, 4);
+                    const uint32_t blended = local.over(under);
+                    std::memcpy(at, &blended, 4);
+                }
+                continue;
+            }
+            for (int x = 0; x < area.w; ++x, at += size)
+                if (!blendAt(at)) return false;
+        }
     }
     addDirty(area);
     return true;
