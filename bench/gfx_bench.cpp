@@ -2,9 +2,9 @@
 // the same shapes onto the same surface: filled rectangles (opaque and half transparent),
 // lines, filled polygons and filled circles. After the runs the ratio of the kit's time to
 // SDL's is printed per shape.
-#include "graphics/gfx/curved_shapes.h"
-#include "graphics/gfx/straight_shapes.h"
-
+#include <Kestrova/GFX.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -38,21 +38,36 @@ const std::vector<Shape>& shapes() {
     return list;
 }
 
+// A 1024 x 1024 image of the kit, and SDL's software renderer on the image's own surface.
 struct Canvas {
-    SDL_Surface* surface = SDL_CreateSurface(kSide, kSide, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    Kestrova::DrawTarget target = Kestrova::DrawTarget::onSurface(nullptr, surface);
-    Canvas() { SDL_FillSurfaceRect(surface, nullptr, 0xFF202020); }
+    Kestrova::GFX& gfx = Kestrova::Main::instance().gfx();
+    int image = 0;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+
+    Canvas() {
+        SDL_Surface* picture = SDL_CreateSurface(kSide, kSide, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(picture, nullptr, 0xFF202020);
+        image = Kestrova::Main::instance().imageMgr().loadFromSurface(picture, "bench");
+        SDL_DestroySurface(picture);
+        surface = Kestrova::Main::instance().imageMgr().get(image)->getSurface();
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
     ~Canvas() {
         SDL_DestroyRenderer(renderer);
-        SDL_DestroySurface(surface);
+        Kestrova::Main::instance().imageMgr().close(image);
     }
 };
 
-constexpr Kestrova::DrawColour kOpaque{200, 120, 40, 255};
-constexpr Kestrova::DrawColour kHalf{200, 120, 40, 128};
+struct Colour {
+    uint8_t r, g, b, a;
+};
 
-void setSdlColour(SDL_Renderer* renderer, Kestrova::DrawColour c) {
+constexpr Colour kOpaque{200, 120, 40, 255};
+constexpr Colour kHalf{200, 120, 40, 128};
+constexpr uint32_t kOpaquePacked = 0xC87828FFu;  // kOpaque as 0xRRGGBBAA
+
+void setSdlColour(SDL_Renderer* renderer, Colour c) {
     SDL_SetRenderDrawBlendMode(renderer, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
 }
@@ -66,7 +81,7 @@ void hexagon(const Shape& s, float* xs, float* ys) {
 }
 
 // A convex polygon as a triangle fan for SDL_RenderGeometry.
-void fan(const float* xs, const float* ys, int count, Kestrova::DrawColour c, std::vector<SDL_Vertex>& vertices,
+void fan(const float* xs, const float* ys, int count, Colour c, std::vector<SDL_Vertex>& vertices,
          std::vector<int>& indices) {
     vertices.clear();
     indices.clear();
@@ -75,13 +90,13 @@ void fan(const float* xs, const float* ys, int count, Kestrova::DrawColour c, st
     for (int i = 1; i + 1 < count; ++i) indices.insert(indices.end(), {0, i, i + 1});
 }
 
-void kitRectsFilled(benchmark::State& state, Kestrova::DrawColour colour) {
+void kitRectsFilled(benchmark::State& state, Colour colour) {
     Canvas canvas;
     for (auto _ : state)
-        for (const Shape& s : shapes()) Kestrova::drawRectFilled(canvas.target, colour, s.x, s.y, s.x + s.w, s.y + s.h);
+        for (const Shape& s : shapes()) canvas.gfx.rectFilled(s.x, s.y, s.x + s.w, s.y + s.h, colour.r, colour.g, colour.b, colour.a, canvas.image);
 }
 
-void sdlRectsFilled(benchmark::State& state, Kestrova::DrawColour colour) {
+void sdlRectsFilled(benchmark::State& state, Colour colour) {
     Canvas canvas;
     for (auto _ : state) {
         setSdlColour(canvas.renderer, colour);
@@ -101,7 +116,7 @@ void BM_RectFilledBlend_SDL(benchmark::State& state) { sdlRectsFilled(state, kHa
 void BM_Line_Kit(benchmark::State& state) {
     Canvas canvas;
     for (auto _ : state)
-        for (const Shape& s : shapes()) Kestrova::drawLine(canvas.target, kOpaque, s.x, s.y, s.x + 4 * s.w, s.y + 3 * s.h);
+        for (const Shape& s : shapes()) canvas.gfx.line(s.x, s.y, s.x + 4 * s.w, s.y + 3 * s.h, kOpaquePacked, canvas.image);
 }
 
 void BM_Line_SDL(benchmark::State& state) {
@@ -119,7 +134,7 @@ void BM_PolygonFilled_Kit(benchmark::State& state) {
     for (auto _ : state)
         for (const Shape& s : shapes()) {
             hexagon(s, xs, ys);
-            Kestrova::drawPolygonFilled(canvas.target, kOpaque, xs, ys, 6);
+            canvas.gfx.polygonFilled(xs, ys, 6, kOpaquePacked, canvas.image);
         }
 }
 
@@ -143,7 +158,7 @@ void BM_PolygonFilled_SDL(benchmark::State& state) {
 void BM_CircleFilled_Kit(benchmark::State& state) {
     Canvas canvas;
     for (auto _ : state)
-        for (const Shape& s : shapes()) Kestrova::drawCircleFilled(canvas.target, kOpaque, s.x, s.y, s.w / 2);
+        for (const Shape& s : shapes()) canvas.gfx.circleFilled(s.x, s.y, s.w / 2, kOpaquePacked, canvas.image);
 }
 
 void BM_CircleFilled_SDL(benchmark::State& state) {
@@ -212,5 +227,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
+    Kestrova::Main::terminate();
     return 0;
 }

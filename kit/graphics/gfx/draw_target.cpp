@@ -1,5 +1,7 @@
 #include "graphics/gfx/draw_target.h"
 
+#include <Kestrova/Image.h>
+
 #include "graphics/gfx/target_ids.h"
 #include "graphics/gfx/target_lookup.h"
 
@@ -9,7 +11,7 @@ DrawTarget DrawTarget::resolve(int id) {
     if (isScreenTargetId(id)) {
         if (SDL_Renderer* renderer = rendererOfScreen(id)) return onRenderer(renderer);
     } else if (isImageTargetId(id)) {
-        if (Image* image = imageById(id)) return onSurface(image, surfaceOfImage(*image));
+        if (Image* image = imageById(id)) return onSurface(image, image->getSurface());
     }
     return {};
 }

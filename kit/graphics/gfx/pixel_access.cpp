@@ -1,5 +1,6 @@
 // Single pixels read from screens, images and surfaces, and raw values written into surfaces.
 #include <Kestrova/GFX.h>
+#include <Kestrova/Image.h>
 
 #include "graphics/gfx/coordinates.h"
 #include "graphics/gfx/raw_pixel.h"
@@ -62,7 +63,7 @@ uint32_t GFX::getPixel(float x, float y, int target) const {
     }
     if (isImageTargetId(target)) {
         Image* image = imageById(target);
-        return image ? colourAt(surfaceOfImage(*image), x, y) : 0;
+        return image ? colourAt(image->getSurface(), x, y) : 0;
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "graphics/gfx/surface_canvas.h"
 
+#include <Kestrova/Image.h>
+
 #include "graphics/gfx/coordinates.h"
 #include "graphics/gfx/raw_pixel.h"
 #include "graphics/gfx/scanline_fill.h"
@@ -51,7 +53,7 @@ bool GFX::SurfaceCanvas::begin(int imageId, uint8_t red, uint8_t green, uint8_t 
     dirty = SDL_Rect{0, 0, 0, 0};
     if (!isImageTargetId(imageId)) return false;
     Image* owner = imageById(imageId);
-    return owner && begin(owner, surfaceOfImage(*owner), red, green, blue, alpha);
+    return owner && begin(owner, owner->getSurface(), red, green, blue, alpha);
 }
 
 bool GFX::SurfaceCanvas::begin(Image* owner, SDL_Surface* target, uint8_t red, uint8_t green, uint8_t blue,
@@ -186,7 +188,7 @@ bool GFX::SurfaceCanvas::polygonFilled(const float* xs, const float* ys, int cou
 
 bool GFX::SurfaceCanvas::flush() {
     if (!hasDirty || !image) return true;
-    return markImageDirty(*image, dirty);
+    return image->markDirty(&dirty);
 }
 
 }  // namespace Kestrova

@@ -6,18 +6,22 @@
 
 namespace Kestrova {
 
-// Seam: screens have no renderer until their subsystem arrives.
-SDL_Renderer* rendererOfScreen(int) { return nullptr; }
+namespace {
 
-// Seam: screens take no snapshots until their subsystem arrives.
-SDL_Surface* snapshotOfScreen(int) { return nullptr; }
+Screen* screenById(int id) { return Main::isInit() ? Main::instance().configMgr().get(id) : nullptr; }
+
+}  // namespace
+
+SDL_Renderer* rendererOfScreen(int id) {
+    Screen* screen = screenById(id);
+    return screen ? screen->getRenderer() : nullptr;
+}
+
+SDL_Surface* snapshotOfScreen(int id) {
+    Screen* screen = screenById(id);
+    return screen ? screen->getSnapshot() : nullptr;
+}
 
 Image* imageById(int id) { return Main::isInit() ? Main::instance().imageMgr().get(id) : nullptr; }
-
-// Seam: images hold no surface until their subsystem arrives.
-SDL_Surface* surfaceOfImage(Image&) { return nullptr; }
-
-// Seam: images have no textures to refresh until their subsystem arrives.
-bool markImageDirty(Image&, const SDL_Rect&) { return false; }
 
 }  // namespace Kestrova

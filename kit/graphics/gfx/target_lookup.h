@@ -1,5 +1,5 @@
 #pragma once
-// The kit objects drawing reaches by id. Each gives null while the kit is not running.
+// The screens and images drawing reaches by id. Each gives null while the kit is not running.
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_surface.h>
 
@@ -15,7 +15,5 @@ SDL_Renderer* rendererOfScreen(int id);
 SDL_Surface* snapshotOfScreen(int id);
 
 Image* imageById(int id);
-SDL_Surface* surfaceOfImage(Image& image);
-bool markImageDirty(Image& image, const SDL_Rect& rect);
 
 }  // namespace Kestrova
