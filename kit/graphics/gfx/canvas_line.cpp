@@ -1,12 +1,12 @@
 #include "graphics/gfx/surface_canvas.h"
 
-#include "graphics/gfx/raw_pixel.h"
+#include "graphics/gfx/pixel_size.h"
+#include "graphics/image/raw_pixels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace Kestrova {
 
@@ -70,64 +70,33 @@ bool GFX::SurfaceCanvas::line(float x1, float y1, float x2, float y2) {
     return true;
 }
 
-namespace {
-
-// Bresenham from `at` over longer + 1 pixels, stepping `majorStep` bytes each pixel and
-// `minorStep` more whenever the error term wraps; `put` draws the pixel at an address.
-template <class Put>
-bool walkLine(uint8_t* at, int longer, int shorter, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep, Put put) {
+bool GFX::SurfaceCanvas::plotLine(int x0, int y0, int x1, int y1) {
+    if (!wholePixelBytes(format)) return false;
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const bool alongX = dx >= dy;
+    const int longer = alongX ? dx : dy, shorter = alongX ? dy : dx;
+    int x = x0, y = y0;
+    int& major = alongX ? x : y;
+    int& minor = alongX ? y : x;
+    const int majorStep = alongX ? (x1 < x0 ? -1 : 1) : (y1 < y0 ? -1 : 1);
+    const int minorStep = alongX ? (y1 < y0 ? -1 : 1) : (x1 < x0 ? -1 : 1);
+    // Opaque pixels are stored without a read; the local copies keep the pixel stores from
+    // making the compiler fetch the colour again for every pixel.
+    const RawPixels raw(surface, format);
+    const bool opaque = a == 255;
+    const uint32_t value = mappedColor;
+    const PixelBlend local = blend;
     int err = longer / 2;
     for (int i = 0; i <= longer; ++i) {
-        if (!put(at)) return false;
+        raw.write(x, y, opaque ? value : local.over(raw.read(x, y)));
         err += shorter;
         if (err >= longer) {
             err -= longer;
-            at += minorStep;
+            minor += minorStep;
         }
-        at += majorStep;
+        major += majorStep;
     }
     return true;
-}
-
-}  // namespace
-
-bool GFX::SurfaceCanvas::plotLine(int x0, int y0, int x1, int y1) {
-    const int size = rawPixelSize(format);
-    if (size == 0) return false;
-    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    const std::ptrdiff_t stepX = (x1 < x0 ? -1 : 1) * std::ptrdiff_t(size), stepY = (y1 < y0 ? -1 : 1) * std::ptrdiff_t(pitch);
-    const bool alongX = dx >= dy;
-    const int longer = alongX ? dx : dy, shorter = alongX ? dy : dx;
-    const std::ptrdiff_t majorStep = alongX ? stepX : stepY, minorStep = alongX ? stepY : stepX;
-    uint8_t* start = addressOf(x0, y0);
-
-    if (a != 255)
-        return walkLine(start, longer, shorter, majorStep, minorStep, [this](uint8_t* at) { return blendAt(at); });
-    // Opaque: the mapped colour is stored, with one loop per pixel size.
-    const uint32_t value = mappedColor;
-    switch (size) {
-        case 1:
-            return walkLine(start, longer, shorter, majorStep, minorStep, [value](uint8_t* at) {
-                *at = uint8_t(value);
-                return true;
-            });
-        case 2:
-            return walkLine(start, longer, shorter, majorStep, minorStep, [value](uint8_t* at) {
-                const uint16_t v = uint16_t(value);
-                std::memcpy(at, &v, 2);
-                return true;
-            });
-        case 4:
-            return walkLine(start, longer, shorter, majorStep, minorStep, [value](uint8_t* at) {
-                std::memcpy(at, &value, 4);
-                return true;
-            });
-        default: {
-            const SDL_PixelFormatDetails* details = format;
-            return walkLine(start, longer, shorter, majorStep, minorStep,
-                            [value, details](uint8_t* at) { return writeRawPixel(at, details, value); });
-        }
-    }
 }
 
 }  // namespace Kestrova

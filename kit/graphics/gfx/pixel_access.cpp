@@ -3,9 +3,10 @@
 #include <Kestrova/Image.h>
 
 #include "graphics/gfx/coordinates.h"
-#include "graphics/gfx/raw_pixel.h"
+#include "graphics/gfx/pixel_size.h"
 #include "graphics/gfx/target_ids.h"
 #include "graphics/gfx/target_lookup.h"
+#include "graphics/image/raw_pixels.h"
 
 #include <cmath>
 
@@ -13,25 +14,31 @@ namespace Kestrova {
 
 namespace {
 
-// The address of the pixel at the rounded position, or null when the surface cannot be read
-// there.
-uint8_t* pixelAt(SDL_Surface* surface, float x, float y, const SDL_PixelFormatDetails*& format) {
-    if (!surface || !surface->pixels || !areValidCoordinates({x, y})) return nullptr;
-    const float column = std::round(x), row = std::round(y);
-    if (column < 0 || column >= float(surface->w) || row < 0 || row >= float(surface->h)) return nullptr;
-    format = SDL_GetPixelFormatDetails(surface->format);
-    if (!format) return nullptr;
-    return rawPixelAddress(surface->pixels, surface->pitch, format, int(column), int(row));
-}
+// A pixel of a surface, at a position rounded half away from zero.
+struct PixelSpot {
+    const SDL_PixelFormatDetails* format = nullptr;
+    int x = 0, y = 0;
+
+    // False when the surface cannot be read or written there.
+    bool find(SDL_Surface* surface, float atX, float atY) {
+        if (!surface || !surface->pixels || !areValidCoordinates({atX, atY})) return false;
+        const float column = std::round(atX), row = std::round(atY);
+        if (column < 0 || column >= float(surface->w) || row < 0 || row >= float(surface->h)) return false;
+        format = SDL_GetPixelFormatDetails(surface->format);
+        if (!format || !wholePixelBytes(format)) return false;
+        x = int(column);
+        y = int(row);
+        return true;
+    }
+};
 
 // 0xRRGGBBAA of a surface's pixel; a pixel of the colour key is transparent.
 uint32_t colourAt(SDL_Surface* surface, float x, float y) {
-    const SDL_PixelFormatDetails* format;
-    const uint8_t* at = pixelAt(surface, x, y, format);
-    uint32_t raw;
-    if (!at || !readRawPixel(at, format, raw)) return 0;
+    PixelSpot spot;
+    if (!spot.find(surface, x, y)) return 0;
+    const uint32_t raw = RawPixels(surface, spot.format).read(spot.x, spot.y);
     uint8_t r, g, b, a;
-    SDL_GetRGBA(raw, format, SDL_GetSurfacePalette(surface), &r, &g, &b, &a);
+    SDL_GetRGBA(raw, spot.format, SDL_GetSurfacePalette(surface), &r, &g, &b, &a);
     uint32_t key;
     if (SDL_SurfaceHasColorKey(surface) && SDL_GetSurfaceColorKey(surface, &key) && raw == key) a = 0;
     return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a;
@@ -40,16 +47,15 @@ uint32_t colourAt(SDL_Surface* surface, float x, float y) {
 }  // namespace
 
 uint32_t GFX::getSurfacePixel(float x, float y, SDL_Surface* surface) const {
-    const SDL_PixelFormatDetails* format;
-    const uint8_t* at = pixelAt(surface, x, y, format);
-    uint32_t raw;
-    return at && readRawPixel(at, format, raw) ? raw : 0;
+    PixelSpot spot;
+    return spot.find(surface, x, y) ? RawPixels(surface, spot.format).read(spot.x, spot.y) : 0;
 }
 
 bool GFX::setSurfacePixel(float x, float y, uint32_t value, SDL_Surface* surface) {
-    const SDL_PixelFormatDetails* format;
-    uint8_t* at = pixelAt(surface, x, y, format);
-    return at && writeRawPixel(at, format, value);
+    PixelSpot spot;
+    if (!spot.find(surface, x, y)) return false;
+    RawPixels(surface, spot.format).write(spot.x, spot.y, value);
+    return true;
 }
 
 // A screen is read from a snapshot of its whole render target, made and destroyed per call.

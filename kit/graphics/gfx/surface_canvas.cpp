@@ -3,13 +3,15 @@
 #include <Kestrova/Image.h>
 
 #include "graphics/gfx/coordinates.h"
-#include "graphics/gfx/raw_pixel.h"
+#include "graphics/gfx/pixel_size.h"
 #include "graphics/gfx/scanline_fill.h"
 #include "graphics/gfx/target_ids.h"
 #include "graphics/gfx/target_lookup.h"
+#include "graphics/image/raw_pixels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -84,21 +86,19 @@ uint32_t GFX::SurfaceCanvas::setColor(uint8_t red, uint8_t green, uint8_t blue, 
     return mappedColor;
 }
 
-uint8_t* GFX::SurfaceCanvas::addressOf(int x, int y) const { return rawPixelAddress(pixels, pitch, format, x, y); }
-
 bool GFX::SurfaceCanvas::writePixel(int x, int y, uint32_t value) {
-    return writeRawPixel(addressOf(x, y), format, value);
-}
-
-bool GFX::SurfaceCanvas::blendAt(uint8_t* at) const {
-    uint32_t under;
-    return readRawPixel(at, format, under) && writeRawPixel(at, format, blend.over(under));
+    if (!wholePixelBytes(format)) return false;
+    RawPixels(surface, format).write(x, y, value);
+    return true;
 }
 
 bool GFX::SurfaceCanvas::blendPixel(int x, int y) {
     if (a == 0) return true;
     if (a == 255) return writePixel(x, y, mappedColor);
-    return blendAt(addressOf(x, y));
+    if (!wholePixelBytes(format)) return false;
+    const RawPixels raw(surface, format);
+    raw.write(x, y, blend.over(raw.read(x, y)));
+    return true;
 }
 
 bool GFX::SurfaceCanvas::addDirty(const SDL_Rect& rect) {
@@ -147,13 +147,15 @@ bool GFX::SurfaceCanvas::fillRect(const SDL_Rect& rect) {
     if (a == 255) {
         if (!SDL_FillSurfaceRect(surface, &area, mappedColor)) return false;
     } else {
-        const int size = rawPixelSize(format);
+        const int size = wholePixelBytes(format);
+        if (size == 0) return false;
+        const RawPixels raw(surface, format);
         for (int y = area.y; y < area.y + area.h; ++y) {
-            uint8_t* at = addressOf(area.x, y);
             if (size == 4) {
                 // The common case, without a look at the pixel size per pixel; the local copy
                 // tells the compiler that the pixel stores cannot change the blend.
                 const PixelBlend local = blend;
+                uint8_t* at = static_cast<uint8_t*>(pixels) + std::ptrdiff_t(y) * pitch + std::ptrdiff_t(area.x) * 4;
                 for (int x = 0; x < area.w; ++x, at += 4) {
                     uint32_t under;
                     std::memcpy(&under, at, 4);
@@ -162,8 +164,7 @@ bool GFX::SurfaceCanvas::fillRect(const SDL_Rect& rect) {
                 }
                 continue;
             }
-            for (int x = 0; x < area.w; ++x, at += size)
-                if (!blendAt(at)) return false;
+            for (int x = area.x; x < area.x + area.w; ++x) raw.write(x, y, blend.over(raw.read(x, y)));
         }
     }
     addDirty(area);

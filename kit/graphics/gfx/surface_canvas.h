@@ -56,9 +56,6 @@ private:
     // (x, y) must lie inside the clip rectangle.
     bool blendPixel(int x, int y);
     bool writePixel(int x, int y, uint32_t value);
-    uint8_t* addressOf(int x, int y) const;
-    // Blends the colour over the pixel at `at`; false for pixels of no supported size.
-    bool blendAt(uint8_t* at) const;
     bool addDirty(const SDL_Rect& rect);
     // Both ends already inside the clip rectangle and the line neither horizontal nor vertical.
     bool plotLine(int x0, int y0, int x1, int y1);
