@@ -5,7 +5,6 @@
 #include <Kestrova/Image.h>
 
 #include "../core/kit_fixture.h"
-#include "graphics/image/screen_lookup.h"
 #include "surface_pictures.h"
 
 using namespace Kestrova;
@@ -91,25 +90,10 @@ TEST_F(GfxTargets, ScreenZeroIsTheFirstScreen) {
     EXPECT_EQ(gfx->getPixel(64, 0, 0), 0u);
 }
 
-namespace {
-
-// Images find the screens they are drawn on through a lookup of their own; it is pointed at
-// the first screen here.
-int lookUpFirstScreen(int, ScreenHandles& handles) {
-    Screen& screen = *Main::instance().configMgr().get(0);
-    handles.id = uint32_t(screen.getID());
-    handles.renderer = screen.getRenderer();
-    handles.window = screen.getWindow();
-    return 0;
-}
-
-}  // namespace
-
 // Drawing into an image marks only what it touched: a pixel changed behind the kit's back
 // reaches the screen only once a drawing call marks its position.
 TEST_F(GfxTargets, DrawingIntoAnImageMarksTheTouchedRectangleDirty) {
-    const int screenId = shownScreen().getID();
-    const ScreenLookup previous = replaceScreenLookup(lookUpFirstScreen);
+    shownScreen();
     const int id = blankImage("marked", 8, 1);
     ASSERT_TRUE(gfx->rectFilled(0, 0, 8, 1, 0x000000FFu, id));
     ASSERT_EQ(image(id).render(0), 0);
@@ -136,6 +120,4 @@ TEST_F(GfxTargets, DrawingIntoAnImageMarksTheTouchedRectangleDirty) {
     EXPECT_TRUE(gfx->lineH(2, 4, 0, 0xFFFFFFFFu, id));
     ASSERT_EQ(image(id).render(0), 0);
     EXPECT_EQ(shownRow(), "..####..");
-    images().close(screenId);  // the textures go before the lookup is put back
-    replaceScreenLookup(previous);
 }
