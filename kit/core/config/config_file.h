@@ -1,0 +1,18 @@
+#pragma once
+// The configuration document: root element zov_config with general, video and audio children.
+#include <Kestrova/Config.h>
+#include <Kestrova/XML.h>
+
+namespace Kestrova {
+
+// The setup dialog's own screen, which a saved configuration leaves out.
+inline constexpr char kSetupScreenName[] = "Zov Setup";
+
+// Applies the loaded document, then closes it whatever happens. 0; -1279 when general,
+// video or audio is missing (what came before stays applied).
+int applyConfiguration(ConfigMgr& config, int documentId);
+
+// Fills a new document whose cursor stands on its root with the current settings.
+void writeConfiguration(ConfigMgr& config, XML& document);
+
+}  // namespace Kestrova
