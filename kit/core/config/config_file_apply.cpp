@@ -14,20 +14,6 @@ namespace {
 
 int attribute(const XML& document, const char* name, int def) { return document.getAttributeInt(name, def); }
 
-eConfigScreenMode validatedScreenMode(int value) {
-    return value == CSM_FULLSCREEN || value == CSM_EXCLUSIVE ? static_cast<eConfigScreenMode>(value) : CSM_WINDOW;
-}
-
-SDL_RendererLogicalPresentation validatedPresentation(int value) {
-    return value >= SDL_LOGICAL_PRESENTATION_STRETCH && value <= SDL_LOGICAL_PRESENTATION_INTEGER_SCALE
-               ? static_cast<SDL_RendererLogicalPresentation>(value)
-               : SDL_LOGICAL_PRESENTATION_DISABLED;
-}
-
-eConfigAudioDriver validatedAudioDriver(int value) {
-    return value == CAD_WASAPI || value == CAD_DIRECTSOUND ? static_cast<eConfigAudioDriver>(value) : CAD_DEFAULT;
-}
-
 // The screen of that name, made when there is none; null when none can be had.
 Screen* screenNamed(ConfigMgr& config, const string& name) {
     int id = configPart(config).findIdByName(name);
@@ -47,7 +33,7 @@ void applyScreen(ConfigMgr& config, XML& document) {
     if (document.hasAttribute("title")) screen->setTitle(document.getAttributeString("title", ""));
     if (document.hasAttribute("driver"))
         screen->setDriver(validateRendererDriver(attribute(document, "driver", 0), CRD_DEFAULT));
-    if (document.hasAttribute("mode")) screen->setMode(validatedScreenMode(attribute(document, "mode", 0)));
+    if (document.hasAttribute("mode")) screen->setMode(storedScreenMode(attribute(document, "mode", 0)));
     if (document.hasAttribute("vsync")) screen->setVSync(attribute(document, "vsync", 0) != 0);
     if (document.hasAttribute("border")) screen->setBorder(attribute(document, "border", 0) != 0);
     if (document.hasAttribute("position_x") && document.hasAttribute("position_y"))
@@ -55,14 +41,14 @@ void applyScreen(ConfigMgr& config, XML& document) {
     if (document.hasAttribute("width") && document.hasAttribute("height"))
         screen->setSize(attribute(document, "width", 0), attribute(document, "height", 0));
     if (document.hasAttribute("logical_presentation_mode"))
-        screen->setLogicalPresentation(0, 0, validatedPresentation(attribute(document, "logical_presentation_mode", 0)));
+        screen->setLogicalPresentation(0, 0, storedLogicalPresentation(attribute(document, "logical_presentation_mode", 0)));
     if (show) screen->show();
 }
 
 int applyAudio(ConfigMgr& config, XML& document) {
     if (!document.nodePointTo(2, "zov_config", "audio")) return -1279;
     if (attribute(document, "status", 0) == 0) return 0;
-    eConfigAudioDriver driver = validatedAudioDriver(attribute(document, "driver", 0));
+    eConfigAudioDriver driver = storedAudioDriver(attribute(document, "driver", 0));
     eConfigAudioFreq frequency = validateAudioFreq(attribute(document, "frequency", 0));
     eConfigAudioSample sampling = validateAudioSample(attribute(document, "sampling", 0));
     eConfigAudioMode mode = validateAudioMode(attribute(document, "mode", 0));
