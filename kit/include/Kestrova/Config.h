@@ -156,6 +156,13 @@ public:
     float audioGetTagGain(eAudioTrackTag tag) const;
     MIX_Mixer* audioGetMixer();
 
+    // The configuration document (root zov_config) in a ZOV_XML archive block or an XML file:
+    // loading applies it to the running kit, saving writes the current settings.
+    int load(const string& archivePath, const string& name);
+    int load(int archiveId, const string& name);
+    int loadFromFile(const string& file);
+    int save(const string& name, const string& archivePath);
+
     class PIMPL;
 };
 
