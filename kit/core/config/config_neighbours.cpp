@@ -5,12 +5,14 @@
 #include <Kestrova/Main.h>
 
 #include "core/config/screen_pimpl.h"
+#include "core/main/main_pimpl.h"
+#include "graphics/gfx/gfx_pimpl.h"
 
 namespace Kestrova {
 
-// Seam: the GFX module keeps no renderer-bound resources yet; its release is called from
-// here once it does.
-void releaseGfxRenderResources() {}
+void releaseGfxRenderResources() {
+    if (Main::PIMPL* kit = mainPartOrNull(); kit && kit->gfx) partOf<GFX::PIMPL>(*kit->gfx).releaseRenderResources();
+}
 
 void dropImageTexturesOf(int screenId) {
     if (Main::isInit()) Main::instance().imageMgr().close(screenId);

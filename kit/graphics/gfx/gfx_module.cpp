@@ -1,14 +1,10 @@
 #include <Kestrova/GFX.h>
 #include <Kestrova/Routines.h>
 
-#include "core/framework/pimpl.h"
 #include "core/framework/report.h"
+#include "graphics/gfx/gfx_pimpl.h"
 
 namespace Kestrova {
-
-// Glow profiles, the lightmap and the occluder lists arrive with glow and lighting; the
-// drawing primitives keep no state, so until then the module holds nothing.
-class GFX::PIMPL : public PIMPL_B {};
 
 GFX::GFX() {
     pImpl = new (std::nothrow) PIMPL();
@@ -20,11 +16,16 @@ GFX::~GFX() = default;
 bool GFX::info(int) {
     ReportScope report("\n[GFX Module] Info:\n");
     if (!report) return true;
-    report->msg(LL_INFO, "Glow profiles: %u\n", 0u);
-    report->msg(LL_INFO, "Glow textures: %u\n", 0u);
-    report->msg(LL_INFO, "Lighting active: %s\n", "no");
-    report->msg(LL_INFO, "Lightmap: none\n");
-    report->msg(LL_INFO, "Occluders: %u segments - %u circles\n", 0u, 0u);
+    const PIMPL& gfx = partOf<PIMPL>(*this);
+    report->msg(LL_INFO, "Glow profiles: %u\n", gfx.glows.profileCount());
+    report->msg(LL_INFO, "Glow textures: %u\n", gfx.glows.textureCount());
+    report->msg(LL_INFO, "Lighting active: %s\n", gfx.lighting.isActive() ? "yes" : "no");
+    if (gfx.lighting.hasLightmap())
+        report->msg(LL_INFO, "Lightmap: %dx%d\n", gfx.lighting.lightmapWidth(), gfx.lighting.lightmapHeight());
+    else
+        report->msg(LL_INFO, "Lightmap: none\n");
+    report->msg(LL_INFO, "Occluders: %u segments - %u circles\n", unsigned(gfx.lighting.occluders().segments().size()),
+                unsigned(gfx.lighting.occluders().circles().size()));
     return true;
 }
 

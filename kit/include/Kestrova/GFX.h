@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct SDL_Rect;
 struct SDL_Surface;
 
 namespace Kestrova {
@@ -93,6 +94,39 @@ public:
     bool yuvToRGB(uint8_t y, uint8_t u, uint8_t v, uint8_t* r, uint8_t* g, uint8_t* b);
     bool rgbToYCC(uint8_t r, uint8_t g, uint8_t b, uint8_t* y, uint8_t* cb, uint8_t* cr);
     bool yccToRGB(uint8_t y, uint8_t cb, uint8_t cr, uint8_t* r, uint8_t* g, uint8_t* b);
+
+    // Glow: soft discs and images added onto the target, tinted by the colour.
+    // `intensity` scales the colour's alpha and counts as 1 above 1; an alpha or intensity
+    // of 0 draws nothing and succeeds.
+    bool drawGlow(float x, float y, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a, float intensity,
+                  int target);
+    bool drawGlow(float x, float y, float radius, uint32_t color, float intensity, int target);
+    // A glow with a brighter core.
+    bool drawFlash(float x, float y, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a, float intensity,
+                   int target);
+    bool drawFlash(float x, float y, float radius, uint32_t color, float intensity, int target);
+    // Full strength out to the inner radius, falling off to the outer one.
+    bool drawRadialGlow(float x, float y, float innerRadius, float outerRadius, uint8_t r, uint8_t g, uint8_t b,
+                        uint8_t a, float intensity, int target);
+    bool drawRadialGlow(float x, float y, float innerRadius, float outerRadius, uint32_t color, float intensity,
+                        int target);
+    // The image, scaled and centred on (x, y); its own settings are kept.
+    bool drawGlowImage(int imageId, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                       float intensity, int target);
+    bool drawGlowImage(int imageId, float x, float y, float scale, uint32_t color, float intensity, int target);
+
+    // 2D lighting, one pass at a time: beginLighting clears a lightmap over the screen (or the
+    // rect of it) to the ambient colour, the occluders and lights of the frame follow, and
+    // endLighting multiplies the lightmap onto the screen. Occluders and lights are in the
+    // screen's coordinates and last for one pass. The renderer's target, clip rectangle, draw
+    // blend mode and draw colour are the same after the pass as before it.
+    bool beginLighting(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int screenId, const SDL_Rect* rect);
+    bool addLightOccluderSegment(float x1, float y1, float x2, float y2);
+    bool addLightOccluderRect(float x1, float y1, float x2, float y2);
+    bool addLightOccluderPolygon(const float* xs, const float* ys, int count);
+    bool addLightOccluderCircle(float x, float y, float radius);
+    bool drawLight(const GFXLight& light);
+    bool endLighting();
 
     class PIMPL;
     // Software drawing into one image's surface for the length of one drawing call.
