@@ -4,6 +4,14 @@
 
 namespace Kestrova {
 
+enum eSpriteType : int {
+    ST_LOOP = 1,
+    ST_PINGPONG = 2,
+    ST_ONESHOT = 4,
+    ST_ONESHOTREVERSE = 8,
+    ST_RANDOM = 16,
+};
+
 // Arrives with its subsystem; declared for the manager's lookups.
 class Sprite : public ObjectBase {
 public:
