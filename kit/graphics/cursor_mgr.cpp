@@ -35,6 +35,9 @@ CursorMgr::~CursorMgr() { warnLeftOpen(*this, "\n[CursorMgr] Warning: your appli
 // Cursor objects arrive with their subsystem; until then there is nothing to create.
 int CursorMgr::create(const string&, unsigned) { return kErrNotAvailableYet; }
 
+// Nothing to track until cursors arrive.
+int CursorMgr::update() { return 0; }
+
 Cursor* CursorMgr::get(int id) { return part(*this).getAs<Cursor>(id); }
 
 int CursorMgr::close(int id) { return part(*this).close(id); }

@@ -35,6 +35,9 @@ SpriteMgr::~SpriteMgr() { warnLeftOpen(*this, "\n[SpriteMgr] Warning: your appli
 // Sprite objects arrive with their subsystem; until then there is nothing to create.
 int SpriteMgr::create(const string&, unsigned) { return kErrNotAvailableYet; }
 
+// No sprite plays until sprites arrive.
+int SpriteMgr::update() { return 0; }
+
 Sprite* SpriteMgr::get(int id) { return part(*this).getAs<Sprite>(id); }
 
 int SpriteMgr::close(int id) { return part(*this).close(id); }

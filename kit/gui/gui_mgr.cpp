@@ -1,8 +1,12 @@
 #include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
 #include "core/framework/pimpl_manager.h"
 #include "core/framework/report.h"
+#include "core/log/default_log.h"
+#include "core/main/main_pimpl.h"
+#include "gui/console/console_pimpl.h"
 
 namespace Kestrova {
 
@@ -43,13 +47,54 @@ GUIMgr::~GUIMgr() {
     if (count > 1) warnLeftOpen(*this, "\n[GUIMgr] Warning: your application has left %d elements opened.\n", count - 1);
 }
 
-// Panels, consoles and debug windows arrive with the GUI toolkit; until then there is
-// nothing to create.
-int GUIMgr::create(const string&, unsigned) { return kErrNotAvailableYet; }
+int GUIMgr::create(const string& name, unsigned kindAndVersion) {
+    PIMPL& p = part(*this);
+    if (p.checkName(name, false, kNameLimit) != 0) return kErrBadArgument;
+    if (p.findIdByName(name) != 0) {
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING, "\n[GUIMgr] Warning: couldn't create new GUI object '%s' as its name is already in use.\n",
+                     name.c_str());
+        return -2047;
+    }
+    const uint32_t kind = kindAndVersion & kClassTagMask;
+    const int id = p.nextObjectId(static_cast<int>(kind));
+    if (id < 0) return id;
+    const unsigned version = (kindAndVersion & kLocalIdMask) == 0 ? 10 : kindAndVersion & kLocalIdMask;
+    if (kind == KIND_CONSOLE) return createConsole(id, name, version);
+    // Panels and debug windows arrive with the GUI toolkit.
+    if (kind == KIND_PANEL || kind == KIND_DEBUGWINDOW) return kErrNotAvailableYet;
+    if (Log* log = defaultLog())
+        log->msg(LL_WARNING, "\n[GUIMgr] Warning: requested object type '%d' has not a valid loader.\n",
+                 static_cast<int>(kind));
+    return -504;
+}
+
+int GUIMgr::createConsole(int id, const string& name, unsigned version) {
+    if (version != 10) {
+        if (Log* log = defaultLog())
+            log->msg(LL_CRITICAL, "\n[GUIMgr] Error: requested console version '%d' has not a valid loader.\n",
+                     static_cast<int>(version));
+        return -2300;
+    }
+    Console* console = new (std::nothrow) Console(id, name);
+    if (!console) return -1534;
+    if (const int registered = Main::PIMPL::registerAllCommands(&Main::instance(), console); registered != 0) {
+        delete console;
+        return registered;
+    }
+    partOf<Console::PIMPL>(*console).recordVersion = 10;
+    const int added = part(*this).add(id, console, -2043);
+    return added < 0 ? added : id;
+}
 
 Console* GUIMgr::getConsole(int id) { return static_cast<Console*>(part(*this).getOfKind(id, KIND_CONSOLE)); }
 
 Panel* GUIMgr::getPanel(int id) { return static_cast<Panel*>(part(*this).getOfKind(id, KIND_PANEL)); }
+
+// No GUI object takes input or draws until the toolkit's widgets arrive.
+int GUIMgr::update(SDL_Event*) { return 0; }
+
+int GUIMgr::render() { return 0; }
 
 int GUIMgr::close(int id) { return part(*this).close(id); }
 

@@ -1,8 +1,8 @@
 #include <Kestrova/Audio.h>
 #include <Kestrova/Routines.h>
 
-#include "core/framework/pimpl_manager.h"
 #include "core/framework/report.h"
+#include "media/audio_track_mgr_pimpl.h"
 
 namespace Kestrova {
 
@@ -18,10 +18,8 @@ const ManagerReportTexts kReportTexts = {"\n[AudioTrack Manager] Info:\n",
 
 }  // namespace
 
-class AudioTrackMgr::PIMPL : public PIMPL_M {
-public:
-    PIMPL() : PIMPL_M(0x20000000, ZeroId::NoObject) {}
-};
+// No track is queued for destruction until audio tracks arrive.
+void AudioTrackMgr::PIMPL::update() {}
 
 static AudioTrackMgr::PIMPL& part(const AudioTrackMgr& manager) { return partOf<AudioTrackMgr::PIMPL>(manager); }
 

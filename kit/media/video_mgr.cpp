@@ -35,6 +35,11 @@ VideoMgr::~VideoMgr() { warnLeftOpen(*this, "\n[VideoMgr] Warning: your applicat
 // Video objects arrive with their subsystem; until then there is nothing to create.
 int VideoMgr::create(const string&, unsigned) { return kErrNotAvailableYet; }
 
+// No video plays until videos arrive.
+int VideoMgr::update(float) { return 0; }
+
+int VideoMgr::render() { return 0; }
+
 Video* VideoMgr::get(int id) { return part(*this).getAs<Video>(id); }
 
 int VideoMgr::close(int id) { return part(*this).close(id); }

@@ -1,15 +1,10 @@
 #include <Kestrova/Config.h>
 #include <Kestrova/Routines.h>
 
-#include "core/framework/pimpl_manager.h"
+#include "core/config/config_pimpl.h"
 #include "core/framework/report.h"
 
 namespace Kestrova {
-
-class ConfigMgr::PIMPL : public PIMPL_M {
-public:
-    PIMPL() : PIMPL_M(0x04000000, ZeroId::FirstObject) {}
-};
 
 static ConfigMgr::PIMPL& part(const ConfigMgr& manager) { return partOf<ConfigMgr::PIMPL>(manager); }
 

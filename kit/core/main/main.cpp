@@ -23,7 +23,9 @@
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 #include "core/log/log_pimpl.h"
+#include "core/main/kit_loop_subsystems.h"
 #include "core/main/main_pimpl.h"
+#include "core/memory/kit_alive_query.h"
 
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_keyboard.h>
@@ -115,12 +117,13 @@ Main::PIMPL::~PIMPL() {
 }
 
 void Main::PIMPL::createDefaultConsole() {
-    // Until the GUI toolkit can make consoles this is refused, and, as with a console whose
-    // command registration fails, the kit runs on without one.
+    // A console whose command registration fails is destroyed again, and the kit runs on
+    // without one.
     guiMgr->create("Kestrova GDK Console", GUIMgr::KIND_CONSOLE);
 }
 
 Main::Main() {
+    CMem::setKitAliveQuery(&Main::isInit);
     bool eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS);
     PIMPL* part = new (std::nothrow) PIMPL();
     if (!part) fatalError("Out of memory for Main allocation.");
@@ -154,8 +157,11 @@ void Main::terminate() {
     pInstance = nullptr;
 }
 
-// The loop arrives with the timer; until then there is no unit of work to do.
-int Main::update(SDL_Event*) { return 0; }
+int Main::update(SDL_Event* event) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    KitLoopSubsystems modules(p);
+    return p.loop.step(event, modules);
+}
 
 bool Main::info(int) {
     ReportScope report("\n[Main Module] Info:\n");
@@ -183,26 +189,22 @@ bool Main::requireVersion(uint8_t major, uint8_t minor) {
     return false;
 }
 
-float Main::getDeltaTime() const { return partOf<PIMPL>(*this).deltaTime; }
+float Main::getDeltaTime() const { return partOf<PIMPL>(*this).loop.deltaTime; }
 
 float Main::getLogicDeltaTime() const {
     const PIMPL& p = partOf<PIMPL>(*this);
-    int rate = p.timer->getLFR();
-    return rate >= 1 ? 1.0f / static_cast<float>(rate) : p.deltaTime;
+    return p.loop.getLogicDeltaTime(p.timer->getLFR());
 }
 
 float Main::getInterpolationFactor() const {
     const PIMPL& p = partOf<PIMPL>(*this);
-    int rate = p.timer->getLFR();
-    if (rate <= 0) return 0.0f;
-    uint64_t step = 1000000000ull / static_cast<uint64_t>(rate);
-    return static_cast<float>(p.logicAccumulator) / static_cast<float>(step);
+    return p.loop.getInterpolationFactor(p.timer->getLFR());
 }
 
 const char* Main::getKeyName(unsigned key) const { return SDL_GetKeyName(key); }
 
 bool Main::getKeyState(unsigned key) const {
-    const bool* state = partOf<PIMPL>(*this).keyboardState;
+    const bool* state = partOf<PIMPL>(*this).loop.keyboardState;
     if (!state) return false;
     return state[SDL_GetScancodeFromKey(key, nullptr)];
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <Kestrova/Main.h>
 
+#include "core/commands/kit_command_groups.h"
 #include "core/framework/pimpl.h"
+#include "core/main/update_loop.h"
 
 namespace Kestrova {
 
@@ -12,6 +14,9 @@ public:
 
     // The default in-game console, made once the instance is reachable.
     void createDefaultConsole();
+    // Registers every group of commandGroups on a new console, stopping at the first
+    // failure; 0 or that failure's code.
+    static int registerAllCommands(Main* kit, Console* console);
 
     bool sdlEventsStarted = false;
     ConfigMgr* configMgr = nullptr;
@@ -38,19 +43,9 @@ public:
     uint16_t versionMajor = 0;
     uint16_t versionMinor = 0;
     uint16_t versionPatch = 0;
-    const bool* keyboardState = nullptr;
-
-    // State of the update loop.
-    int ticksRan = 0;
-    int dueSteps = 0;
-    uint64_t frameNow = 0;
-    uint64_t frameEnd = 0;
-    float deltaTime = 0.0f;
-    float logicStep = 0.0f;
-    uint64_t logicAccumulator = 0;
-    uint64_t renderNow = 0;
-    uint64_t renderPrev = 0;
-    uint64_t renderAccumulator = 0;
+    UpdateLoop loop;
+    // The command groups every new console receives, in order.
+    vector<CommandGroupRegistrar> commandGroups = kitCommandGroups();
 };
 
 // The kit's private part while the kit is up, also while it is being torn down (the

@@ -1,16 +1,9 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Timer.h>
 
-#include "core/framework/pimpl.h"
-#include "core/framework/report.h"
+#include "core/timer/timer_pimpl.h"
 
 namespace Kestrova {
-
-// Measuring starts with init, which arrives with the update loop.
-class Timer::PIMPL : public PIMPL_B {
-public:
-    bool initialised = false;
-};
 
 Timer::Timer() {
     pImpl = new (std::nothrow) PIMPL();
@@ -19,14 +12,62 @@ Timer::Timer() {
 
 Timer::~Timer() = default;
 
-int Timer::getLFR() const { return -1; }
+bool Timer::init(eTimerState state) { return partOf<PIMPL>(*this).init(state); }
 
-uint64_t Timer::getTicksNow() const { return 0; }
+bool Timer::setRate(uint16_t render, uint16_t logic) { return partOf<PIMPL>(*this).setRate(render, logic); }
 
-bool Timer::info(int) {
-    ReportScope report("\n[Timer Module] Info:\n");
-    if (report && !partOf<PIMPL>(*this).initialised) report->msg(LL_INFO, "- Timer is not initialized.\n");
-    return true;
+int Timer::getRFR() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.renderRate : -1;
 }
+
+int Timer::getLFR() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.logicRate : -1;
+}
+
+unsigned Timer::getCurrentRFR() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.lastSecondRenderFrames : 0;
+}
+
+unsigned Timer::getCurrentLFR() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.lastSecondLogicFrames : 0;
+}
+
+float Timer::getAverageRFR() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.averageRenderRate : -1.0f;
+}
+
+float Timer::getAverageLFR() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.averageLogicRate : -1.0f;
+}
+
+unsigned Timer::getRenderFrames() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.renderFrames : 0;
+}
+
+unsigned Timer::getLogicFrames() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.logicFrames : 0;
+}
+
+uint64_t Timer::getTicks() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? part.lastUpdateMs - part.startMs : 0;
+}
+
+uint64_t Timer::getTicksNow() const { return partOf<PIMPL>(*this).ticksNow(); }
+
+float Timer::getTime() const {
+    const PIMPL& part = partOf<PIMPL>(*this);
+    return part.initialised ? static_cast<float>(getTicks()) / 1000.0f : -1.0f;
+}
+
+uint64_t Timer::getHiResTime() const { return partOf<PIMPL>(*this).hiResTime(); }
 
 }  // namespace Kestrova

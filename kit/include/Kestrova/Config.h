@@ -2,6 +2,8 @@
 // Configuration of the kit and its screens: the windows and renderers it draws into.
 #include <Kestrova/Base.h>
 
+#include <cstdint>
+
 struct SDL_Window;
 
 namespace Kestrova {
@@ -26,6 +28,9 @@ public:
     Screen* get(int id);
     // The screen that owns the window; null for a window that is no kit screen.
     Screen* get(SDL_Window* window);
+    // Milliseconds the update loop sleeps after each cycle, so other programs get the CPU.
+    uint8_t getMTFriendly() const;
+    void setMTFriendly(uint8_t ms);
 
     class PIMPL;
 };

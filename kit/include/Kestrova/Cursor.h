@@ -22,6 +22,8 @@ public:
     int setName(int id, const string& name) override;
     int create(const string& name, unsigned version = 0) override;
     Cursor* get(int id);
+    // Once per logic tick, from the update loop.
+    int update();
 
     class PIMPL;
 };

@@ -1,24 +1,11 @@
 #pragma once
 // The GUI toolkit: panels with their widgets, in-game consoles and debug windows.
 #include <Kestrova/Base.h>
+#include <Kestrova/Console.h>
 
-#include <cstdarg>
+union SDL_Event;
 
 namespace Kestrova {
-
-// The console's widget and commands arrive with the GUI toolkit; what is here is what the
-// log prints through.
-class Console : public ObjectBase {
-public:
-    ~Console() override;
-
-    // Appends formatted text to the console's output. 0; -511 for a null format or a
-    // formatting error; -2559 for more than 262144 characters; -1535 without memory.
-    int vPrint(const char* format, va_list args);
-    int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-    class PIMPL;
-};
 
 // Arrives with its subsystem; declared for the manager's lookups.
 class Panel : public ObjectBase {
@@ -52,8 +39,15 @@ public:
     int create(const string& name, unsigned kindAndVersion) override;
     Console* getConsole(int id);
     Panel* getPanel(int id);
+    // From the update loop: every event and each logic tick (1 when a text-entry element
+    // holds the keyboard focus), and drawing once per drawn frame.
+    int update(SDL_Event* event);
+    int render();
 
     class PIMPL;
+
+private:
+    int createConsole(int id, const string& name, unsigned version);
 };
 
 }  // namespace Kestrova

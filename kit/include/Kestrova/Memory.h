@@ -38,23 +38,41 @@ enum eMemStatsLevel : int {
     MSL_DEBUG = 16,
 };
 
+// Module numbers of 32 or more are booked to module 0. Every function returns null when
+// memory runs out, and after destroy.
 void* alloc(size_t size, eMemoryModule module);
+// Null when count times size overflows; the block is zero-filled.
 void* calloc(size_t count, size_t size, eMemoryModule module);
+// Null block: alloc. Size 0: frees the block and returns null. A block whose usable size
+// already holds `size` is returned as it is; otherwise the contents move to a new block, and
+// when that cannot be had the old block stays valid and null is returned.
 void* realloc(void* block, size_t size, eMemoryModule module);
+// The alignment is raised to 8 and to a power of two; null beyond 1 MiB.
 void* allocAligned(size_t size, size_t alignment, eMemoryModule module);
+// Null is ignored, and every block once destroy has begun.
 void free(void* block);
 void freeAligned(void* block);
+// Writes the report; non-zero appends the allocator back end's lines. Returns 0.
 int info(int withBackEnd);
+// The end of the accounting, after Main::terminate: the final report, listing what was never
+// freed, then every chunk goes back to the system. From here on nothing is served or freed.
 void destroy();
+// Chosen once, before the first allocation.
 void setStatsLevel(eMemStatsLevel level);
+// Modules 16 to 31 only (0, with at most 31 characters kept); -1 for any other module.
 int setModuleName(eMemoryModule module, const char* name);
+// Sampling period of the verbose level's evolution, 1 to 30000 ms.
 void setVerboseSampleInterval(int ms);
 void setBreakOnAlloc(unsigned allocNumber);
 
-// Installed by the log so that reports go where the default log writes.
+// Installed by the log so that reports go where the default log writes. Without a callback,
+// mode 8 prints on standard output and modes 2 and 4 append to the file. A mode of -1 keeps
+// the mode, a null path keeps the path.
 using ReportCallback = void (*)(const char* text);
 void setReportOutput(ReportCallback callback, int mode, const char* filePath);
+// One piece of the report, cut to 511 characters.
 void reportPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Milliseconds since the first call.
 uint32_t elapsedMs();
 
 }  // namespace CMem

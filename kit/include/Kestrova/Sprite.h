@@ -30,6 +30,8 @@ public:
     int setName(int id, const string& name) override;
     int create(const string& name, unsigned version = 0) override;
     Sprite* get(int id);
+    // Advances every sprite's animation; once per logic tick, from the update loop.
+    int update();
 
     class PIMPL;
 };

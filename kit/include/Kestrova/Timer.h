@@ -1,11 +1,16 @@
 #pragma once
-// The kit's clock: the logic and render rates the update loop keeps, frame statistics and
-// time since the start.
+// The kit's clock and frame-rate keeper: the render and logic rates the update loop paces
+// itself by, frame counts and rates, and time since the start.
 #include <Kestrova/Base.h>
 
 #include <cstdint>
 
 namespace Kestrova {
+
+enum eTimerState : int {
+    TS_START = 0,    // start afresh, both rates back to unlimited
+    TS_RESTART = 1,  // restart the counters, keep the rates; only once started
+};
 
 class Timer : public Base {
 public:
@@ -13,10 +18,21 @@ public:
     ~Timer() override;
     bool info(int key) override;
 
-    // The preferred logic rate; -1 while the timer is not initialised.
+    bool init(eTimerState state);
+    // Render rate up to 500, logic rate up to 20000 frames per second; 0 is unlimited.
+    bool setRate(uint16_t render, uint16_t logic);
+    int getRFR() const;
     int getLFR() const;
-    // Milliseconds from the start to now; 0 while the timer is not initialised.
+    unsigned getCurrentRFR() const;
+    unsigned getCurrentLFR() const;
+    float getAverageRFR() const;
+    float getAverageLFR() const;
+    unsigned getRenderFrames() const;
+    unsigned getLogicFrames() const;
+    uint64_t getTicks() const;
     uint64_t getTicksNow() const;
+    float getTime() const;
+    uint64_t getHiResTime() const;
 
     class PIMPL;
 };

@@ -22,6 +22,10 @@ public:
     int setName(int id, const string& name) override;
     int create(const string& name, unsigned version = 0) override;
     Video* get(int id);
+    // From the update loop: advance playing videos by one logic step, and draw them once
+    // per drawn frame.
+    int update(float seconds);
+    int render();
 
     class PIMPL;
 };

@@ -5,6 +5,9 @@
 
 #include <SDL3/SDL_keycode.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace Kestrova;
@@ -30,10 +33,12 @@ TEST(MainLifecycle, InstanceIsSharedUntilTerminateAndThenBuiltAfresh) {
     EXPECT_FALSE(Main::isInit());
 }
 
-TEST(MainLifecycle, WithoutGuiConsolesTheKitRunsWithoutDefaultConsole) {
+TEST(MainLifecycle, TheDefaultConsoleIsTheGuiManagersFirstObject) {
     Main& kit = Main::instance();
-    EXPECT_EQ(kit.guiMgr().getConsole(0x44000000), nullptr);
-    EXPECT_EQ(kit.guiMgr().getCount(), 0);
+    Console* console = kit.guiMgr().getConsole(0x44000000);
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->getName(), "Kestrova GDK Console");
+    EXPECT_EQ(kit.guiMgr().getCount(), 1);
     Main::terminate();
 }
 
@@ -109,7 +114,7 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
     std::string text = readWholeFile(path);
     const char* expected[] = {
         "[SceneMgr] Warning: your application has left 1 elements opened.\n",
-        "\n[GUIMgr] Warning: your application has left 2 elements opened.\n",
+        "\n[GUIMgr] Warning: your application has left 3 elements opened.\n",
         "\n[VideoMgr] Warning: your application has left 1 elements opened.\n",
         "\n[FontMgr] Warning: your application has left 1 elements opened.\n",
         "\n[SpriteMgr] Warning: your application has left 1 elements opened.\n",
@@ -130,4 +135,19 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
         at = found + 1;
     }
     EXPECT_EQ(text.find("ParticleMgr"), std::string::npos);
+}
+
+TEST(MainShutdown, MemoryShutdownWhileTheKitRunsWarns) {
+    const std::string path = testing::TempDir() + "kestrova_early_shutdown.log";
+    EXPECT_EXIT(
+        {
+            Kestrova::Log* log = Kestrova::Main::instance().logMgr().get(0);
+            log->init("EarlyShutdown", Kestrova::LL_INFO, Kestrova::LM_FILE, path.c_str(), "", "", "");
+            Kestrova::CMem::destroy();
+            std::FILE* file = std::fopen(path.c_str(), "r");
+            std::string text;
+            for (int c; file && (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+            std::_Exit(text.find("CMem::destroy() was invoked before Main::terminate().") != std::string::npos ? 7 : 1);
+        },
+        testing::ExitedWithCode(7), "");
 }

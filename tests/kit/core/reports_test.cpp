@@ -26,13 +26,12 @@ TEST_F(Reports, ManagersWriteTheirCountersUnderThePrefix) {
         "|  Maximum unique elements opened : 0\n"
         "|  Current unique elements opened : 0\n"
         "\n",
+        // The default console is the GUI manager's first object.
         "\n[GUI Manager] Info:\n"
-        "|  Total elements opened: 0\n"
-        "|  Maximum elements opened: 0\n"
-        "|  Current elements opened : 0\n"
-        "|  \n"
-        "|  - There is not any GUI object created.\n"
-        "\n",
+        "|  Total elements opened: 1\n"
+        "|  Maximum elements opened: 1\n"
+        "|  Current elements opened : 1\n"
+        "|  \n- Console id 0x44000000 'Kestrova GDK Console': \n",
     };
     for (const char* report : expected) EXPECT_NE(text.find(report), std::string::npos) << report << "\n---\n" << text;
 }

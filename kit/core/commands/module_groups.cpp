@@ -1,0 +1,93 @@
+// Manager groups whose own commands arrive with their modules: until then each answers
+// the template's "list", "info" and "info <id>".
+#include <Kestrova/Archive.h>
+#include <Kestrova/Audio.h>
+#include <Kestrova/Config.h>
+#include <Kestrova/Font.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Particle.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
+#include <Kestrova/Video.h>
+#include <Kestrova/XML.h>
+
+#include "core/commands/kit_command_groups.h"
+#include "core/commands/manager_commands.h"
+
+namespace Kestrova {
+
+namespace {
+
+int registerTemplateGroup(Console* console, const char* group, const char* description, ManagerReach manager,
+                          uint32_t classTag = 0) {
+    return registerManagerCommands(console, group, description, manager, {}, {}, {}, classTag);
+}
+
+}  // namespace
+
+int registerGUICommands(Console* console) {
+    // Only panels are listed and resolved by the "gui" group.
+    return registerTemplateGroup(
+        console, "gui", "Panel, widget and theme controls", []() -> ManagerBase& { return Main::instance().guiMgr(); },
+        GUIMgr::KIND_PANEL);
+}
+
+int registerScreenCommands(Console* console) {
+    return registerTemplateGroup(console, "screen", "Screen inspection and display controls",
+                                 []() -> ManagerBase& { return Main::instance().configMgr(); });
+}
+
+int registerAudioCommands(Console* console) {
+    return registerTemplateGroup(console, "audio", "Audio playback and mixer controls",
+                                 []() -> ManagerBase& { return Main::instance().audioTrackMgr(); });
+}
+
+int registerSceneCommands(Console* console) {
+    return registerTemplateGroup(console, "scene", "Scene debugging controls",
+                                 []() -> ManagerBase& { return Main::instance().sceneMgr(); });
+}
+
+int registerParticleCommands(Console* console) {
+    return registerTemplateGroup(console, "particle", "Particle emitter controls",
+                                 []() -> ManagerBase& { return Main::instance().particleMgr(); });
+}
+
+int registerSpriteCommands(Console* console) {
+    return registerTemplateGroup(console, "sprite", "Sprite animation controls",
+                                 []() -> ManagerBase& { return Main::instance().spriteMgr(); });
+}
+
+int registerVideoCommands(Console* console) {
+    return registerTemplateGroup(console, "video", "Video playback controls",
+                                 []() -> ManagerBase& { return Main::instance().videoMgr(); });
+}
+
+int registerImageCommands(Console* console) {
+    return registerTemplateGroup(console, "image", "Image resources",
+                                 []() -> ManagerBase& { return Main::instance().imageMgr(); });
+}
+
+int registerFontCommands(Console* console) {
+    return registerTemplateGroup(console, "font", "Fonts and built-in font resources",
+                                 []() -> ManagerBase& { return Main::instance().fontMgr(); });
+}
+
+int registerTileCommands(Console* console) {
+    return registerTemplateGroup(console, "tile", "Tileset resources",
+                                 []() -> ManagerBase& { return Main::instance().tileMgr(); });
+}
+
+int registerArchiveCommands(Console* console) {
+    return registerTemplateGroup(console, "archive", "Open archive inspection",
+                                 []() -> ManagerBase& { return Main::instance().archiveMgr(); });
+}
+
+int registerXMLCommands(Console* console) {
+    return registerTemplateGroup(console, "xml", "Loaded XML document inspection",
+                                 []() -> ManagerBase& { return Main::instance().xmlMgr(); });
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,45 @@
+// "timer": rates and timing of the update loop.
+#include <Kestrova/Main.h>
+#include <Kestrova/Timer.h>
+
+#include "core/commands/command_group.h"
+#include "core/commands/kit_command_groups.h"
+#include "core/framework/names.h"
+
+namespace Kestrova {
+
+namespace {
+
+void printRates(Console* console, const Timer& timer) {
+    console->print(" Configured: render %d, logic %d; current %u / %u; average %.2f / %.2f\n", timer.getRFR(),
+                   timer.getLFR(), timer.getCurrentRFR(), timer.getCurrentLFR(),
+                   static_cast<double>(timer.getAverageRFR()), static_cast<double>(timer.getAverageLFR()));
+}
+
+int rateCommand(Timer& timer, const vector<string>& args, Console* console) {
+    if (args.size() == 3) return -511;
+    if (args.size() == 4) {
+        int render = 0;
+        int logic = 0;
+        if (!parseIntInRange(args[2], &render, 0, 500) || !parseIntInRange(args[3], &logic, 0, 20000)) return -511;
+        if (!timer.setRate(static_cast<uint16_t>(render), static_cast<uint16_t>(logic))) return -511;
+    }
+    printRates(console, timer);
+    return 0;
+}
+
+}  // namespace
+
+int registerTimerCommands(Console* console) {
+    return addCommandGroup(
+        console, "timer", "Render and logic timing",
+        {{"info", "Inspect timing"}, {"rate [render] [logic]", "Get or set rates: render 0..500, logic 0..20000"}},
+        [](vector<string>* args, Console* target) -> int {
+            Timer& timer = Main::instance().timer();
+            if ((*args)[1] == "info") return timer.info(0) ? 0 : -2047;
+            return rateCommand(timer, *args, target);
+        },
+        {});
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,50 @@
+#include "core/main/kit_loop_subsystems.h"
+
+#include <Kestrova/Config.h>
+#include <Kestrova/Cursor.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Sprite.h>
+#include <Kestrova/Timer.h>
+#include <Kestrova/Video.h>
+#include <Kestrova/Widget.h>
+
+#include "core/config/config_pimpl.h"
+#include "media/audio_track_mgr_pimpl.h"
+
+namespace Kestrova {
+
+Timer& KitLoopSubsystems::timer() { return *kit.timer; }
+
+void KitLoopSubsystems::toggleConsole() {
+    Console* console = kit.guiMgr->getConsole(GUIMgr::KIND_CONSOLE);
+    if (!console) return;
+    Widget& frame = console->baseWidget();
+    switch (frame.status()) {
+        case GS_NONE: return;  // a disabled console stays as it is
+        case GS_SHOWN: frame.hide(); return;
+        default: frame.show(); return;
+    }
+}
+
+int KitLoopSubsystems::guiUpdate(SDL_Event* event) { return kit.guiMgr->update(event); }
+
+void KitLoopSubsystems::setTextInput(bool on) { partOf<ConfigMgr::PIMPL>(*kit.configMgr).setTextInput(on); }
+
+void KitLoopSubsystems::tickModules(float step) {
+    kit.cursorMgr->update();
+    kit.spriteMgr->update();
+    partOf<AudioTrackMgr::PIMPL>(*kit.audioTrackMgr).update();
+    kit.videoMgr->update(step);
+}
+
+void KitLoopSubsystems::drawFrame(int ticksRan) {
+    ConfigMgr::PIMPL& screens = partOf<ConfigMgr::PIMPL>(*kit.configMgr);
+    screens.callRenderCallbacks(ticksRan);
+    kit.videoMgr->render();
+    kit.guiMgr->render();
+    screens.render();
+}
+
+int KitLoopSubsystems::multitaskingDelayMs() { return kit.configMgr->getMTFriendly(); }
+
+}  // namespace Kestrova

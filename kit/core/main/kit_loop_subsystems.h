@@ -1,0 +1,24 @@
+#pragma once
+// What each step of the update loop does to the kit's modules.
+#include "core/main/main_pimpl.h"
+#include "core/main/update_loop.h"
+
+namespace Kestrova {
+
+class KitLoopSubsystems final : public LoopSubsystems {
+public:
+    explicit KitLoopSubsystems(Main::PIMPL& kit) : kit(kit) {}
+
+    Timer& timer() override;
+    void toggleConsole() override;
+    int guiUpdate(SDL_Event* event) override;
+    void setTextInput(bool on) override;
+    void tickModules(float step) override;
+    void drawFrame(int ticksRan) override;
+    int multitaskingDelayMs() override;
+
+private:
+    Main::PIMPL& kit;
+};
+
+}  // namespace Kestrova

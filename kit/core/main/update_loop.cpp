@@ -1,0 +1,125 @@
+#include "core/main/update_loop.h"
+
+#include <Kestrova/Timer.h>
+
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_timer.h>
+
+#include <algorithm>
+
+#include "core/timer/timer_pimpl.h"
+
+namespace Kestrova {
+
+namespace {
+
+constexpr uint64_t kNsPerSecond = 1000000000;
+
+bool isKeyEvent(const SDL_Event& event) {
+    return event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP;
+}
+
+}  // namespace
+
+int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
+    if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE) kit.toggleConsole();
+    if (kit.guiUpdate(event) == 1) {
+        kit.setTextInput(true);
+        // The focused text field consumed the key; the record keeps its bytes but no
+        // longer reads as a key.
+        if (isKeyEvent(*event)) {
+            event->type = kKitEventType;
+            event->user.code = kKitEventNothing;
+        }
+    } else {
+        kit.setTextInput(false);
+    }
+    return 1;
+}
+
+void UpdateLoop::measureCycle(Timer& timer, int logicRate) {
+    frameNow = timer.getHiResTime();
+    const uint64_t elapsed = std::min(frameNow - frameEnd, maxCycleNs);
+    deltaTime = static_cast<float>(static_cast<double>(elapsed) * 1e-9);
+    logicAccumulator += elapsed;
+    const uint64_t stepNs = kNsPerSecond / static_cast<uint64_t>(logicRate);
+    dueSteps = static_cast<int>(logicAccumulator / stepNs);
+    logicAccumulator %= stepNs;
+    logicStep = static_cast<float>(static_cast<double>(stepNs) * 1e-9);
+}
+
+void UpdateLoop::runTick(LoopSubsystems& kit, float step) {
+    partOf<Timer::PIMPL>(kit.timer()).countLogicFrame();
+    SDL_Event tick{};
+    tick.type = kKitEventType;
+    tick.user.code = kKitEventLogicTick;
+    kit.guiUpdate(&tick);
+    kit.tickModules(step);
+    keyboardState = SDL_GetKeyboardState(nullptr);
+}
+
+int UpdateLoop::render(SDL_Event* event, LoopSubsystems& kit) {
+    Timer& timer = kit.timer();
+    const int renderRate = timer.getRFR();
+    bool due = true;
+    if (renderRate >= 1) {
+        renderNow = timer.getHiResTime();
+        renderAccumulator += renderNow - renderPrev;
+        renderPrev = renderNow;
+        const uint64_t frameNs = kNsPerSecond / static_cast<uint64_t>(renderRate);
+        due = renderAccumulator >= frameNs;
+        // Missed frames are dropped, not caught up.
+        if (due) renderAccumulator %= frameNs;
+    }
+    if (due) {
+        kit.drawFrame(ticksRan);
+        partOf<Timer::PIMPL>(timer).countRenderFrame();
+        event->user.code = kKitEventFrameDrawn;
+    }
+
+    partOf<Timer::PIMPL>(timer).update();
+    frameEnd = frameNow;
+    ticksRan = 0;
+    if (const int delay = kit.multitaskingDelayMs(); delay > 0) SDL_Delay(static_cast<Uint32>(delay));
+    return timer.getLFR() >= 1 ? 1 : 0;
+}
+
+int UpdateLoop::step(SDL_Event* event, LoopSubsystems& kit) {
+    SDL_Event local;
+    if (!event) event = &local;
+    if (SDL_PollEvent(event)) return passOn(event, kit);
+
+    event->type = kKitEventType;
+    event->user.windowID = 0;
+    event->user.code = kKitEventNothing;
+
+    Timer& timer = kit.timer();
+    const int logicRate = timer.getLFR();
+    if (logicRate < 1) {
+        frameNow = timer.getHiResTime();
+        deltaTime = static_cast<float>(static_cast<double>(std::min(frameNow - frameEnd, maxCycleNs)) * 1e-9);
+        runTick(kit, deltaTime);
+        return render(event, kit);
+    }
+
+    if (ticksRan == 0) measureCycle(timer, logicRate);
+    if (dueSteps > 0) {
+        ticksRan = 1;
+        --dueSteps;
+        runTick(kit, 1.0f / static_cast<float>(logicRate));
+        return 0;
+    }
+    return render(event, kit);
+}
+
+float UpdateLoop::getLogicDeltaTime(int logicRate) const {
+    return logicRate >= 1 ? 1.0f / static_cast<float>(logicRate) : deltaTime;
+}
+
+float UpdateLoop::getInterpolationFactor(int logicRate) const {
+    if (logicRate <= 0) return 0.0f;
+    const uint64_t stepNs = kNsPerSecond / static_cast<uint64_t>(logicRate);
+    return static_cast<float>(logicAccumulator) / static_cast<float>(stepNs);
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,65 @@
+#pragma once
+// One step of the application's loop: pass on one SDL event, or run one fixed logic tick,
+// or decide whether a frame is due and draw it. The timing arithmetic lives here; what a
+// tick and a frame do to the modules is behind LoopSubsystems.
+#include <SDL3/SDL_events.h>
+
+#include <cstdint>
+
+namespace Kestrova {
+
+class Timer;
+
+// The kit's own SDL event type; its code field says what happened.
+inline constexpr uint32_t kKitEventType = 0xE5A3;
+inline constexpr int32_t kKitEventNothing = 0;
+inline constexpr int32_t kKitEventLogicTick = 1;
+inline constexpr int32_t kKitEventFrameDrawn = 2;
+
+// What the loop drives in the modules.
+class LoopSubsystems {
+public:
+    virtual ~LoopSubsystems() = default;
+    virtual Timer& timer() = 0;
+    // Shows the default console when hidden and hides it when shown; a disabled one stays.
+    virtual void toggleConsole() = 0;
+    // 1 when a text-entry element holds the keyboard focus.
+    virtual int guiUpdate(SDL_Event* event) = 0;
+    virtual void setTextInput(bool on) = 0;
+    // The modules' per-tick work after the GUI has seen the tick, with the tick's step in seconds.
+    virtual void tickModules(float step) = 0;
+    // Render callbacks (told whether logic ticks ran in this cycle), videos, GUI, presentation.
+    virtual void drawFrame(int ticksRan) = 0;
+    virtual int multitaskingDelayMs() = 0;
+};
+
+class UpdateLoop {
+public:
+    static constexpr uint64_t maxCycleNs = 250000000;  // catch-up limit after a stall
+
+    int step(SDL_Event* event, LoopSubsystems& kit);
+
+    float getLogicDeltaTime(int logicRate) const;
+    float getInterpolationFactor(int logicRate) const;
+
+    int ticksRan = 0;
+    int dueSteps = 0;
+    uint64_t frameNow = 0;
+    uint64_t frameEnd = 0;
+    float deltaTime = 0.0f;
+    float logicStep = 0.0f;
+    uint64_t logicAccumulator = 0;
+    uint64_t renderNow = 0;
+    uint64_t renderPrev = 0;
+    uint64_t renderAccumulator = 0;
+    // SDL's key-state array, fetched at the first logic tick.
+    const bool* keyboardState = nullptr;
+
+private:
+    int passOn(SDL_Event* event, LoopSubsystems& kit);
+    void measureCycle(Timer& timer, int logicRate);
+    void runTick(LoopSubsystems& kit, float step);
+    int render(SDL_Event* event, LoopSubsystems& kit);
+};
+
+}  // namespace Kestrova

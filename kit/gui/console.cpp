@@ -1,7 +1,0 @@
-#include <Kestrova/GUI.h>
-
-namespace Kestrova {
-
-Console::~Console() = default;
-
-}  // namespace Kestrova

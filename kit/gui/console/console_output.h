@@ -1,0 +1,40 @@
+#pragma once
+// What a console shows: text printed from any thread waits in a bounded buffer until the
+// application's thread splits it into the scroll-back lines.
+#include <Kestrova/Memory.h>
+
+#include <cstdarg>
+
+#include "core/framework/spin_lock.h"
+
+namespace Kestrova {
+
+class ConsoleOutput {
+public:
+    static constexpr size_t maxPendingBytes = 262144;
+    static constexpr size_t maxLineBytes = 8192;
+    static constexpr size_t maxLines = 4096;
+
+    explicit ConsoleOutput(const string& title);
+
+    int vPrint(const char* format, va_list args);
+    // Application's thread only.
+    void flush();
+    void setTitle(const string& title);
+
+    const vector<string>& lines() const { return outputLines; }
+    // Whether the next text starts a new line.
+    bool endsWithLineBreak() const { return lastLineComplete; }
+    // How many of the newest lines are scrolled out below the view.
+    int scrollOffset = 0;
+
+private:
+    void placePiece(std::string_view piece, size_t& linesAdded);
+
+    string pendingOutput;
+    SpinLock pendingLock;
+    bool lastLineComplete = false;
+    vector<string> outputLines;
+};
+
+}  // namespace Kestrova
