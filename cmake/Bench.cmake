@@ -1,7 +1,13 @@
 find_package(benchmark REQUIRED)
+# OpenSSL is a yardstick for the kit's own cipher in benchmarks only; the kit never links it.
+find_package(OpenSSL QUIET COMPONENTS Crypto)
 file(GLOB KESTROVA_BENCH_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
 foreach(file ${KESTROVA_BENCH_FILES})
     get_filename_component(name ${file} NAME_WE)
     add_executable(${name} ${file})
     target_link_libraries(${name} PRIVATE kestrova_static benchmark::benchmark)
+    if(OpenSSL_FOUND)
+        target_link_libraries(${name} PRIVATE OpenSSL::Crypto)
+        target_compile_definitions(${name} PRIVATE KESTROVA_BENCH_OPENSSL=1)
+    endif()
 endforeach()

@@ -1,4 +1,6 @@
 # libFuzzer targets: tests/fuzz/<name>_fuzz.cpp each defines LLVMFuzzerTestOneInput.
+# The kit itself carries the coverage counters, or the fuzzer would not see its branches.
+target_compile_options(kestrova_objects PRIVATE -fsanitize=fuzzer-no-link)
 file(GLOB KESTROVA_FUZZ_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
 foreach(file ${KESTROVA_FUZZ_FILES})
     get_filename_component(name ${file} NAME_WE)

@@ -1,46 +1,169 @@
-#include <Kestrova/Archive.h>
+// The manager of open archives: opening, sharing, creating and closing them.
+#include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
+#include <Kestrova/Tool.h>
 
-#include "core/framework/pimpl_manager.h"
+#include "archive/archive_errors.h"
+#include "archive/archive_pimpl.h"
 #include "core/framework/report.h"
+#include "core/log/default_log.h"
 
 namespace Kestrova {
 
 namespace {
 
+constexpr uint32_t kArchiveTag = 0x02000000;
+
 const ManagerReportTexts kReportTexts = {"\n[Archive Manager] Info:\n",
-    "Total unique elements opened: %d\n",
-    "Maximum unique elements opened: %d\n",
-    "Current unique elements opened: %d\n",
-    "Shared elements: opened %d and closed %d\n",
-    nullptr,
-    "\n- There is not any KDC opened.\n"};
+                                         "Total unique elements opened: %d\n",
+                                         "Maximum unique elements opened: %d\n",
+                                         "Current unique elements opened: %d\n",
+                                         "Shared elements: opened %d and closed %d\n",
+                                         nullptr,
+                                         "\n- There is not any KDC opened.\n"};
+
+Archive::PIMPL& archivePart(ObjectBase* archive) { return partOf<Archive::PIMPL>(*archive); }
 
 }  // namespace
 
-class ArchiveMgr::PIMPL : public PIMPL_M {
-public:
-    PIMPL() : PIMPL_M(0x02000000, ZeroId::FirstObject) {}
-};
-
 static ArchiveMgr::PIMPL& part(const ArchiveMgr& manager) { return partOf<ArchiveMgr::PIMPL>(manager); }
+
+ArchiveMgr::PIMPL::PIMPL() : PIMPL_M(kArchiveTag, ZeroId::FirstObject) {}
+
+Archive* ArchiveMgr::PIMPL::findOpen(const string& name, bool readOnly) const {
+    for (const auto& [id, object] : registry) {
+        Archive::PIMPL& a = archivePart(object);
+        if (a.name == name && a.container.isReadOnly() == readOnly) return static_cast<Archive*>(object);
+    }
+    return nullptr;
+}
+
+int ArchiveMgr::PIMPL::share(Archive& archive, const uint8_t* key, unsigned keyLength) {
+    if (key ? (keyLength < 1 || keyLength > kdc::kUserKeyMax) : keyLength != 0) return AE_INVALID;
+    Archive::PIMPL& a = archivePart(&archive);
+    const ArchiveContainer& c = a.container;
+    if ((c.isEncrypted() || c.isEncryptedBlocks()) && !key) return AE_INVALID;
+    if (c.hasKey() && key && !c.holdsKey(key, keyLength)) return AE_INVALID;
+    ++a.ownerRefs;
+    ++sharedOpened;
+    return static_cast<int>(a.id);
+}
+
+int ArchiveMgr::PIMPL::registerOpened(Archive* archive, const uint8_t* key, unsigned keyLength,
+                                      int errorIfDuplicate) {
+    RegistryLock registryLock;
+    if (Archive* other = findOpen(archivePart(archive).name, archivePart(archive).container.isReadOnly())) {
+        delete archive;
+        return share(*other, key, keyLength);
+    }
+    const int id = nextObjectId();
+    if (id < 0) {
+        delete archive;
+        return id;
+    }
+    archivePart(archive).id = static_cast<uint32_t>(id);
+    const int added = add(id, archive, errorIfDuplicate);
+    return added < 0 ? added : id;
+}
+
+void ArchiveMgr::PIMPL::releaseStream(Archive* archive, uint32_t id) {
+    RegistryLock registryLock;
+    auto at = registry.find(id);
+    if (at == registry.end() || at->second != archive) return;
+    --archivePart(archive).streamRefs;
+    destroyIfUnused(at);
+}
+
+void ArchiveMgr::PIMPL::destroyIfUnused(Registry::iterator position) {
+    const Archive::PIMPL& a = archivePart(position->second);
+    if (a.ownerRefs == 0 && a.streamRefs == 0) erase(position);
+}
 
 ArchiveMgr::ArchiveMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for ArchiveMgr allocation.");
 }
 
-ArchiveMgr::~ArchiveMgr() { warnLeftOpen(*this, "\n[ArchiveMgr] Warning: your application has left %d elements opened.\n", part(*this).count()); }
+ArchiveMgr::~ArchiveMgr() {
+    warnLeftOpen(*this, "\n[ArchiveMgr] Warning: your application has left %d elements opened.\n",
+                 part(*this).count());
+}
 
-// Archive objects arrive with their subsystem; until then there is nothing to create.
-int ArchiveMgr::create(const string&, unsigned) { return kErrNotAvailableYet; }
+int ArchiveMgr::load(const string& path, eArchiveOpenMode mode, const uint8_t* key, unsigned keyLength) {
+    if (path.empty() || (mode != AOM_READONLY && mode != AOM_READWRITE)) return AE_INVALID;
+    const string name = normalizeArchivePath(path);
+    PIMPL& p = part(*this);
+    {
+        RegistryLock registryLock;
+        if (Archive* open = p.findOpen(name, mode == AOM_READONLY)) return p.share(*open, key, keyLength);
+    }
+    // The file is opened outside the registry mutex; registerOpened makes up for a thread
+    // that opened the same file meanwhile.
+    Archive* archive = new (std::nothrow) Archive(name);
+    if (!archive) return kErrNoMemoryLoad;
+    const int opened = archivePart(archive).container.open(name.c_str(), mode, key, keyLength);
+    if (opened != 0) {
+        if (Log* log = defaultLog())
+            log->msg(LL_ERROR, "\n[ArchiveMgr] Error: '%s' could not be loaded\n", name.c_str());
+        delete archive;
+        return opened;
+    }
+    return p.registerOpened(archive, key, keyLength, kErrDuplicateLoad);
+}
+
+int ArchiveMgr::create(const string& path, unsigned entries) {
+    if (path.empty()) return AE_INVALID;
+    const string name = normalizeArchivePath(path);
+    if (name.find("://") != string::npos) return AE_BEYOND_FORMAT;
+    Tool& tool = Main::instance().tool();
+    if (!tool.dirCreate(name)) return kErrCreateDirectory;
+    if (tool.fileExists(name)) return kErrFileExists;
+    Archive* archive = new (std::nothrow) Archive(name);
+    if (!archive) return kErrNoMemoryCreate;
+    const int created = archivePart(archive).container.create(name.c_str(), entries);
+    if (created != 0) {
+        delete archive;
+        return created;
+    }
+    return part(*this).registerOpened(archive, nullptr, 0, kErrDuplicateCreate);
+}
+
+int ArchiveMgr::close(int id) {
+    if (id < 0) return kErrBadArgument;
+    PIMPL& p = part(*this);
+    RegistryLock registryLock;
+    if (id == 0) {
+        // Videos that stream from archives are closed here first once the video manager has them.
+        for (auto at = p.registry.begin(); at != p.registry.end();) {
+            Archive::PIMPL& a = archivePart(at->second);
+            if (a.ownerRefs > 0) p.sharedClosed += a.ownerRefs - 1;
+            a.ownerRefs = 0;
+            at = a.streamRefs == 0 ? p.erase(at) : std::next(at);
+        }
+        return 0;
+    }
+    auto at = p.registry.find(static_cast<uint32_t>(id));
+    if (at == p.registry.end()) return kErrUnknownId;
+    Archive::PIMPL& a = archivePart(at->second);
+    if (a.ownerRefs > 1) {
+        --a.ownerRefs;
+        ++p.sharedClosed;
+        return 0;
+    }
+    a.ownerRefs = 0;
+    p.destroyIfUnused(at);
+    return 0;
+}
 
 Archive* ArchiveMgr::get(int id) { return part(*this).getAs<Archive>(id); }
 
-int ArchiveMgr::close(int id) { return part(*this).close(id); }
+int ArchiveMgr::validate(int id, bool deep) {
+    Archive* archive = get(id);
+    if (!archive) return kErrUnknownArchive;
+    return archivePart(archive).container.validate(deep);
+}
 
-// An archive's name is its path.
-int ArchiveMgr::setName(int, const string&) { return -2204; }
+int ArchiveMgr::setName(int, const string&) { return kErrArchiveName; }
 
 int ArchiveMgr::getCount() const { return part(*this).count(); }
 

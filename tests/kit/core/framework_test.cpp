@@ -214,7 +214,8 @@ TEST(Framework, ParseIntInRange) {
 }
 
 // Every manager's get(0): the first object for archives, screens, logs, scenes and XML
-// documents; nothing for the others.
+// documents; nothing for the others. The archive manager holds only archives it opened
+// itself, so its get(0) is tested with the archives.
 class ManagerZeroId : public KitTest {};
 
 TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
@@ -225,7 +226,7 @@ TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
         uint32_t tag;
         bool zeroIsFirst;
     } cases[] = {
-        {"archive", kit.archiveMgr(), 0x02000000, true},   {"config", kit.configMgr(), 0x04000000, true},
+        {"config", kit.configMgr(), 0x04000000, true},
         {"xml", kit.xmlMgr(), 0x08000000, true},           {"scene", kit.sceneMgr(), 0x60000000, true},
         {"image", kit.imageMgr(), 0x10000000, false},      {"cursor", kit.cursorMgr(), 0x12000000, false},
         {"tile", kit.tileMgr(), 0x13000000, false},        {"sprite", kit.spriteMgr(), 0x14000000, false},

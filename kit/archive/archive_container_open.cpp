@@ -1,0 +1,211 @@
+// Opening, creating and checking a container file.
+#include <SDL3/SDL_filesystem.h>
+#include <xxhash.h>
+
+#include <cstring>
+
+#include "archive/archive_container.h"
+#include "archive/archive_errors.h"
+#include "archive/kdc_time.h"
+
+namespace Kestrova {
+
+namespace {
+
+constexpr uint64_t kZeroPiece = 4096;
+
+bool sameFields(const char* a, const char* b, size_t size) { return std::strncmp(a, b, size) == 0; }
+
+}  // namespace
+
+ArchiveContainer::~ArchiveContainer() {
+    CMem::free(index);
+    clearKey();
+    handle.close();
+    lock.release();
+}
+
+int ArchiveContainer::allocateIndex(uint64_t capacity) {
+    CMem::free(index);
+    index = nullptr;
+    if (capacity == 0 || capacity >= kdc::kCapacityLimit) return AE_NOT_KDC;
+    index = static_cast<kdc::Entry*>(CMem::calloc(capacity, kdc::kEntrySize, MM_ZOV));
+    return index ? 0 : AE_NO_MEMORY_INDEX;
+}
+
+int ArchiveContainer::open(const char* path, int mode, const uint8_t* key, uint32_t keyLength) {
+    if (mode != 0 && mode != 1) return AE_INVALID;
+    if (mode == 1) {
+        const int locked = lock.acquire(path);
+        if (locked != 0) return locked;
+    }
+    const int opened = handle.open(path, mode == 1 ? "r+b" : "rb");
+    if (opened != 0) return opened;
+    filePath = path;
+    readOnly = mode == 0;
+
+    int result = readAndCheckHeader();
+    if (result == 0) result = readIndex();
+    if (result != 0) return result;
+
+    if (isEncrypted() && !key) return AE_INVALID;
+    if (key) {
+        if (keyLength < 1 || keyLength > kdc::kUserKeyMax) return AE_INVALID;
+        installKey(key, keyLength);
+    }
+    result = storedIndexMatches(reinterpret_cast<uint8_t*>(index));
+    if (result != 0) result = recoverInterruptedCommit(result);
+    if (result != 0) return result;
+    if (isEncryptedBlocks() && !keyInstalled) return AE_INVALID;
+
+    committedHeader = head;
+    dirtyFrom = UINT64_MAX;
+    dirtyTo = 0;
+    return validate(false);
+}
+
+int ArchiveContainer::readAndCheckHeader() {
+    const uint64_t size = handle.size();
+    if (size < kdc::kHeaderSize) return AE_NOT_KDC;
+    if (handle.seekTo(0) != 0) return AE_HEADER_SEEK;
+    const int read = handle.readExact(&head, sizeof head);
+    if (read != 0) return read;
+
+    if (std::memcmp(head.magic, kdc::kMagic, sizeof head.magic) != 0) return AE_NOT_KDC;
+    if (head.majorVersion != kdc::kMajorVersion || head.minorVersion != kdc::kMinorVersion) return AE_VERSION;
+    if (head.headerSize != kdc::kHeaderSize || head.entrySize != kdc::kEntrySize) return AE_NOT_KDC;
+    if (head.indexOffset < kdc::kHeaderSize) return AE_NOT_KDC;
+    if (head.capacity == 0 || head.capacity < head.used) return AE_NOT_KDC;
+    uint64_t indexSize, indexEnd;
+    if (__builtin_mul_overflow(head.capacity, uint64_t(kdc::kEntrySize), &indexSize) || head.indexSize != indexSize)
+        return AE_NOT_KDC;
+    if (__builtin_add_overflow(head.indexOffset, indexSize, &indexEnd) || head.dataOffset < indexEnd ||
+        head.dataOffset > size)
+        return AE_NOT_KDC;
+    return 0;
+}
+
+int ArchiveContainer::readIndex() {
+    const int allocated = allocateIndex(head.capacity);
+    if (allocated != 0) return allocated;
+    const int sought = handle.seekTo(static_cast<int64_t>(head.indexOffset));
+    if (sought != 0) return sought;
+    return handle.readExact(index, head.used * kdc::kEntrySize);
+}
+
+// Decrypts a stored index in place when the header says it is encrypted and compares it
+// with the header's checksum.
+int ArchiveContainer::storedIndexMatches(uint8_t* stored) {
+    const uint64_t bytes = head.used * kdc::kEntrySize;
+    if (isEncrypted() && head.used > 0) {
+        const int deciphered = kdc::cipherCtr(stored, bytes, blockKey, head.indexNonce);
+        if (deciphered != 0) return deciphered;
+    }
+    if (XXH64(stored, bytes, 0) == head.indexChecksum) return 0;
+    return isEncrypted() ? AE_WRONG_KEY : AE_INDEX_INCONSISTENT;
+}
+
+int ArchiveContainer::create(const char* path, uint64_t entries) {
+    const uint64_t capacity = entries > kdc::kMinCapacity ? entries : kdc::kMinCapacity;
+    if (capacity >= kdc::kCapacityLimit) return AE_INDEX_FULL;
+    const int allocated = allocateIndex(capacity);
+    if (allocated != 0) return allocated;
+
+    head = kdc::Header{};
+    std::memcpy(head.magic, kdc::kMagic, sizeof head.magic);
+    head.majorVersion = kdc::kMajorVersion;
+    head.minorVersion = kdc::kMinorVersion;
+    head.headerSize = kdc::kHeaderSize;
+    head.entrySize = kdc::kEntrySize;
+    head.indexOffset = kdc::kHeaderSize;
+    head.capacity = capacity;
+    head.indexSize = capacity * kdc::kEntrySize;
+    head.dataOffset = kdc::kHeaderSize + head.indexSize;
+    head.fileSize = head.dataOffset;
+    head.created = head.modified = kdc::timeNow();
+    kdc::randomBytes(head.salt, sizeof head.salt);
+    std::memcpy(head.notice, kdc::kNotice, sizeof kdc::kNotice);
+
+    int result = lock.acquire(path);
+    if (result != 0) return result;
+    result = handle.open(path, "w+bx");
+    if (result != 0) return result;
+    filePath = path;
+    readOnly = false;
+    committedHeader = head;
+    dirtyFrom = UINT64_MAX;
+    dirtyTo = 0;
+
+    result = handle.writeExact(&head, sizeof head);
+    static const uint8_t zeros[kZeroPiece] = {};
+    for (uint64_t left = head.indexSize; result == 0 && left > 0;) {
+        const uint64_t piece = left < kZeroPiece ? left : kZeroPiece;
+        result = handle.writeExact(zeros, piece);
+        left -= piece;
+    }
+    if (result == 0) result = commit();
+    if (result != 0) {
+        // Leave nothing half-written behind: the file is ours, made a moment ago.
+        handle.close();
+        SDL_RemovePath(path);
+    }
+    return result;
+}
+
+int ArchiveContainer::checkEntry(const kdc::Entry& entry, uint64_t fileSize) {
+    if (entry.state != kdc::kStateActive && entry.state != kdc::kStateDeleted) return AE_INDEX_INCONSISTENT;
+    if (!kdc::isTextField(entry.name, kdc::kNameSize) || !kdc::isTextField(entry.type, kdc::kTypeSize))
+        return AE_INDEX_INCONSISTENT;
+    if (entry.dataSize == 0 || entry.storedSize == 0) return AE_INDEX_INCONSISTENT;
+    if (entry.compressed > 1 || entry.encrypted > 1) return AE_BEYOND_FORMAT;
+    if (!entry.compressed && entry.dataSize != entry.storedSize) return AE_INDEX_INCONSISTENT;
+    if ((entry.encrypted || entry.compressed) && entry.dataSize > kdc::kMaxCodedSize) return AE_BEYOND_FORMAT;
+    if (entry.storedSize > fileSize || entry.offset > fileSize - entry.storedSize) return AE_INDEX_INCONSISTENT;
+    return 0;
+}
+
+int ArchiveContainer::validate(bool deep) {
+    if (std::memcmp(head.magic, kdc::kMagic, sizeof head.magic) != 0) return AE_NOT_KDC;
+    if (head.majorVersion != kdc::kMajorVersion || head.minorVersion != kdc::kMinorVersion) return AE_VERSION;
+    if (head.headerSize != kdc::kHeaderSize || head.entrySize != kdc::kEntrySize) return AE_NOT_KDC;
+    if (head.capacity < head.used) return AE_INDEX_INCONSISTENT;
+    uint64_t indexSize, indexEnd;
+    if (__builtin_mul_overflow(head.capacity, uint64_t(kdc::kEntrySize), &indexSize) || head.indexSize != indexSize ||
+        __builtin_add_overflow(head.indexOffset, indexSize, &indexEnd) || head.dataOffset < indexEnd)
+        return AE_INDEX_INCONSISTENT;
+    if (XXH64(index, head.used * kdc::kEntrySize, 0) != head.indexChecksum) return AE_INDEX_INCONSISTENT;
+
+    const uint64_t fileSize = handle.size();
+    for (uint64_t i = 0; i < head.used; ++i) {
+        const int checked = checkEntry(index[i], fileSize);
+        if (checked != 0) return checked;
+    }
+
+    // Active (name, type) pairs must be unique; a map keyed by the pair's hash keeps this
+    // linear, comparing the fields only when two hashes meet. The map becomes the lookup hint.
+    unordered_map<uint64_t, uint64_t> seen;
+    seen.reserve(head.used);
+    for (uint64_t i = 0; i < head.used; ++i) {
+        const kdc::Entry& e = index[i];
+        if (e.state != kdc::kStateActive) continue;
+        if (seen.emplace(kdc::pairHash(e.name, e.type), i).second) continue;
+        for (uint64_t j = 0; j < i; ++j) {
+            const kdc::Entry& other = index[j];
+            if (other.state == kdc::kStateActive && sameFields(other.name, e.name, kdc::kNameSize) &&
+                sameFields(other.type, e.type, kdc::kTypeSize))
+                return AE_DUPLICATE_ENTRY;
+        }
+    }
+    lookup.swap(seen);
+
+    if (deep) {
+        for (uint64_t i = 0; i < head.used; ++i) {
+            if (index[i].state != kdc::kStateActive) continue;
+            const int checked = checkBlockData(index[i]);
+            if (checked != 0) return checked;
+        }
+    }
+    return 0;
+}
+
+}  // namespace Kestrova

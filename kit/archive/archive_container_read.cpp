@@ -1,0 +1,121 @@
+// Reading, decoding and checking stored blocks, and the statistics of a container.
+#include <xxhash.h>
+#include <zlib.h>
+
+#include "archive/archive_container.h"
+#include "archive/archive_errors.h"
+
+namespace Kestrova {
+
+namespace {
+
+constexpr uint64_t kVerifyPiece = 65536;
+
+}  // namespace
+
+// The stored bytes of an entry, checked against the file and against their checksum.
+int ArchiveContainer::readStoredBytes(const kdc::Entry& entry, uint8_t*& stored) {
+    int result = checkEntry(entry, handle.size());
+    if (result != 0) return result;
+    result = handle.seekTo(static_cast<int64_t>(entry.offset));
+    if (result != 0) return result;
+    stored = static_cast<uint8_t*>(CMem::alloc(entry.storedSize, MM_ZOV));
+    if (!stored) return AE_NO_MEMORY_STORED_READ;
+    result = handle.readExact(stored, entry.storedSize);
+    if (result == 0 && XXH64(stored, entry.storedSize, 0) != entry.storedChecksum) result = AE_CHECKSUM;
+    if (result != 0) {
+        CMem::free(stored);
+        stored = nullptr;
+    }
+    return result;
+}
+
+int ArchiveContainer::readBlockData(const kdc::Entry& entry, uint8_t*& data) {
+    if (entry.dataSize > kdc::kMaxCodedSize || entry.storedSize > kdc::kMaxCodedSize) return AE_BEYOND_FORMAT;
+    ArchiveFile::Lock guard(handle);
+    uint8_t* stored = nullptr;
+    int result = readStoredBytes(entry, stored);
+    if (result != 0) return result;
+
+    if (entry.encrypted) {
+        if (entry.encrypted != 1) result = AE_BEYOND_FORMAT;
+        else if (!keyInstalled) result = AE_INVALID;
+        else result = kdc::cipherCtr(stored, entry.storedSize, blockKey, entry.nonce);
+    }
+    if (result == 0 && entry.compressed) {
+        uint8_t* inflated = nullptr;
+        if (entry.compressed != 1 || entry.dataSize > 0xFFFFFFFFull || entry.storedSize > 0xFFFFFFFFull) {
+            result = AE_BEYOND_FORMAT;
+        } else if (!(inflated = static_cast<uint8_t*>(CMem::alloc(entry.dataSize, MM_ZOV)))) {
+            result = AE_NO_MEMORY_INFLATE;
+        } else {
+            uLongf length = static_cast<uLongf>(entry.dataSize);
+            if (uncompress(inflated, &length, stored, static_cast<uLong>(entry.storedSize)) != Z_OK ||
+                length != entry.dataSize)
+                result = AE_CHECKSUM;
+        }
+        CMem::free(stored);
+        stored = inflated;
+    }
+    if (result == 0 && XXH64(stored, entry.dataSize, 0) != entry.dataChecksum) result = AE_CHECKSUM;
+    if (result != 0) {
+        CMem::free(stored);
+        return result;
+    }
+    data = stored;
+    return 0;
+}
+
+// Reads a raw block in pieces, so that blocks larger than memory can be checked.
+int ArchiveContainer::hashRawBlock(const kdc::Entry& entry) {
+    XXH64_state_t* state = XXH64_createState();
+    if (!state) return AE_NO_MEMORY_VERIFY_HASH;
+    uint8_t* buffer = static_cast<uint8_t*>(CMem::alloc(kVerifyPiece, MM_ZOV));
+    int result = buffer ? 0 : AE_NO_MEMORY_VERIFY_HASH;
+    if (result == 0 && XXH64_reset(state, 0) != XXH_OK) result = AE_VERIFY_HASH_RESET;
+    if (result == 0) result = handle.seekTo(static_cast<int64_t>(entry.offset));
+    for (uint64_t left = entry.storedSize; result == 0 && left > 0;) {
+        const uint64_t piece = left < kVerifyPiece ? left : kVerifyPiece;
+        result = handle.readExact(buffer, piece);
+        if (result == 0 && XXH64_update(state, buffer, piece) != XXH_OK) result = AE_VERIFY_HASH_UPDATE;
+        left -= piece;
+    }
+    if (result == 0) {
+        const uint64_t digest = XXH64_digest(state);
+        if (digest != entry.storedChecksum || digest != entry.dataChecksum) result = AE_CHECKSUM;
+    }
+    XXH64_freeState(state);
+    CMem::free(buffer);
+    return result;
+}
+
+int ArchiveContainer::checkBlockData(const kdc::Entry& entry) {
+    ArchiveFile::Lock guard(handle);
+    const int checked = checkEntry(entry, handle.size());
+    if (checked != 0) return checked;
+    if (!entry.compressed && !entry.encrypted) return hashRawBlock(entry);
+    uint8_t* data = nullptr;
+    const int result = readBlockData(entry, data);
+    CMem::free(data);
+    return result;
+}
+
+uint64_t ArchiveContainer::activeCount() const {
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < head.used; ++i) count += index[i].state == kdc::kStateActive;
+    return count;
+}
+
+float ArchiveContainer::fragmentation() {
+    const uint64_t size = handle.size();
+    const uint64_t dataStart = head.dataOffset;
+    if (size <= dataStart) return 0.0f;
+    uint64_t active = 0;
+    for (uint64_t i = 0; i < head.used; ++i)
+        if (index[i].state == kdc::kStateActive) active += index[i].storedSize;
+    const uint64_t area = size - dataStart;
+    if (active >= area) return 0.0f;
+    return static_cast<float>(100.0 * double(area - active) / double(area));
+}
+
+}  // namespace Kestrova

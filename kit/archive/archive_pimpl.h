@@ -1,0 +1,89 @@
+#pragma once
+// The private parts of archives, their manager and block streams.
+#include <Kestrova/Archive.h>
+#include <SDL3/SDL_mutex.h>
+
+#include "archive/archive_container.h"
+#include "core/framework/pimpl_manager.h"
+
+namespace Kestrova {
+
+class Archive::PIMPL : public PIMPL_O {
+public:
+    explicit PIMPL(const string& path) : PIMPL_O(0, path) {}
+
+    ArchiveContainer container;
+    // Callers holding the archive through load or create, and open block streams over it.
+    // Both change only under the archive registry mutex.
+    uint32_t ownerRefs = 1;
+    uint32_t streamRefs = 0;
+};
+
+class ArchiveMgr::PIMPL : public PIMPL_M {
+public:
+    PIMPL();
+
+    // The registered archive of that name and mode, or null. Under the registry mutex.
+    Archive* findOpen(const string& name, bool readOnly) const;
+    // Gives a caller one more use of a registered archive, when its key argument fits.
+    int share(Archive& archive, const uint8_t* key, unsigned keyLength);
+    // Registers a freshly opened archive, or shares one that another thread registered for
+    // the same file meanwhile (destroying the fresh one). The id, or a negative code.
+    int registerOpened(Archive* archive, const uint8_t* key, unsigned keyLength, int errorIfDuplicate);
+    // Drops a block stream's use of an archive, if it is still the one registered under
+    // its id, and destroys the archive when nobody uses it any more.
+    void releaseStream(Archive* archive, uint32_t id);
+    // Unregisters and destroys an archive that has neither owners nor streams. Under the
+    // registry mutex.
+    void destroyIfUnused(Registry::iterator position);
+};
+
+class Archive::BlockStream::PIMPL : public CMemAllocator {
+public:
+    PIMPL() : mutex(SDL_CreateMutex()) {}
+    ~PIMPL() { SDL_DestroyMutex(mutex); }
+    PIMPL(const PIMPL&) = delete;
+    PIMPL& operator=(const PIMPL&) = delete;
+
+    int open(Archive* owner, Block& block);
+    // Detaches the stream and releases its archive.
+    void close();
+
+    SDL_Mutex* mutex;
+    Archive* archive = nullptr;
+    uint32_t archiveId = 0;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    uint64_t position = 0;
+};
+
+// The mutex of the archive registry: one for the process, guarding the manager's map and
+// every archive's use counts. Taken before any archive's file mutex.
+SDL_Mutex* archiveRegistryMutex();
+
+class RegistryLock {
+public:
+    RegistryLock() { SDL_LockMutex(archiveRegistryMutex()); }
+    ~RegistryLock() { SDL_UnlockMutex(archiveRegistryMutex()); }
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+};
+
+// What a block's entry says about it; the data pointer is left alone.
+void fillBlockMetadata(Archive::Block& block, const kdc::Entry& entry);
+
+// Backslashes become slashes and ".kdc" is added when the path has another extension;
+// "://" paths stay as they are.
+string normalizeArchivePath(const string& path);
+
+// Codes of the manager.
+inline constexpr int kErrNoMemoryLoad = -1434;
+inline constexpr int kErrNoMemoryCreate = -1435;
+inline constexpr int kErrDuplicateCreate = -1748;
+inline constexpr int kErrDuplicateLoad = -1848;
+inline constexpr int kErrUnknownArchive = -1782;
+inline constexpr int kErrCreateDirectory = -668;
+inline constexpr int kErrFileExists = -568;
+inline constexpr int kErrArchiveName = -2204;
+
+}  // namespace Kestrova

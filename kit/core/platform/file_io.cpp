@@ -1,0 +1,108 @@
+#include "core/platform/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Kestrova::platform {
+
+namespace {
+
+int openFlags(FileAccess access) {
+    switch (access) {
+        case FileAccess::ReadExisting:
+            return O_RDONLY;
+        case FileAccess::ReadWriteExisting:
+            return O_RDWR;
+        case FileAccess::CreateReadWrite:
+            return O_RDWR | O_CREAT | O_EXCL;
+    }
+    return O_RDONLY;
+}
+
+}  // namespace
+
+int fileOpen(const char* path, FileAccess access) {
+    if (!path) {
+        errno = EINVAL;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(path, openFlags(access) | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 || access == FileAccess::ReadExisting) return fd;
+
+    // POSIX lets any number of writers share a file; the kit's files admit one. The lock
+    // belongs to this open file description, so another descriptor of the same process is
+    // refused as firmly as another process, whatever path it used.
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return -1;
+    }
+    return fd;
+}
+
+bool fileClose(int fd) {
+    // A close interrupted by a signal has released the descriptor on Linux: never retry it.
+    return ::close(fd) == 0;
+}
+
+int64_t fileRead(int fd, void* buffer, size_t count) {
+    ssize_t done;
+    do {
+        done = ::read(fd, buffer, count);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+int64_t fileWrite(int fd, const void* buffer, size_t count) {
+    ssize_t done;
+    do {
+        done = ::write(fd, buffer, count);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+int64_t fileSeek(int fd, int64_t offset, FileOrigin origin) {
+    int whence = SEEK_SET;
+    if (origin == FileOrigin::Current) whence = SEEK_CUR;
+    if (origin == FileOrigin::End) whence = SEEK_END;
+    return ::lseek(fd, offset, whence);
+}
+
+int64_t fileSize(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return -1;
+    return info.st_size;
+}
+
+bool fileSync(int fd) {
+    int synced;
+    do {
+        synced = ::fdatasync(fd);
+    } while (synced != 0 && errno == EINTR);
+    return synced == 0;
+}
+
+bool fileTruncate(int fd, uint64_t length) {
+    if (length > static_cast<uint64_t>(INT64_MAX)) {
+        errno = EINVAL;
+        return false;
+    }
+    int cut;
+    do {
+        cut = ::ftruncate(fd, static_cast<off_t>(length));
+    } while (cut != 0 && errno == EINTR);
+    return cut == 0;
+}
+
+}  // namespace Kestrova::platform

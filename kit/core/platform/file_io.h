@@ -1,0 +1,37 @@
+#pragma once
+// File access by descriptor: the kit's only door to open, read and write files. Every
+// failure returns -1 (or false) and leaves the operating system's error number in errno.
+#include <cstddef>
+#include <cstdint>
+
+namespace Kestrova::platform {
+
+enum class FileAccess {
+    ReadExisting,       // reading only; the file must exist
+    ReadWriteExisting,  // reading and writing; the file must exist
+    CreateReadWrite,    // reading and writing a new file; fails when the path exists
+};
+
+enum class FileOrigin { Begin, Current, End };
+
+// Opens a file and returns its descriptor, or -1. A descriptor opened for writing holds an
+// exclusive lock on the file for its whole life: while it is open, every other writing open
+// of that file, by any path that names it and from any process, fails with EWOULDBLOCK.
+// Readers are never refused. Descriptors are not inherited by programs started later.
+int fileOpen(const char* path, FileAccess access);
+bool fileClose(int fd);
+
+// One transfer of at most count bytes: the number moved, 0 at the end of the file, or -1.
+int64_t fileRead(int fd, void* buffer, size_t count);
+int64_t fileWrite(int fd, const void* buffer, size_t count);
+
+// The new position, or -1.
+int64_t fileSeek(int fd, int64_t offset, FileOrigin origin);
+// The file's size in bytes, or -1.
+int64_t fileSize(int fd);
+// Brings the file's data to the disk.
+bool fileSync(int fd);
+// Sets the end of the file at length.
+bool fileTruncate(int fd, uint64_t length);
+
+}  // namespace Kestrova::platform
