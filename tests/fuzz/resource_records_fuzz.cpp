@@ -1,6 +1,6 @@
 // Arbitrary bytes as a stored cursor, font, tile or sprite record: each is refused or read,
 // written again to the same bytes of every field it stores, and a sprite's animations
-// play without reading outside their frame tables.
+// play without reading outside their frame tables. Seeds: tests/data/resources/fuzz_corpus.
 #include "graphics/cursor/cursor_record.h"
 #include "graphics/font/font_metrics.h"
 #include "graphics/font/font_record.h"
