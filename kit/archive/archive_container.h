@@ -36,6 +36,10 @@ public:
     int commit();
     // The structure check; with deep, also the data check of every active block.
     int validate(bool deep);
+    // Appends the stored bytes of every active block (and every deleted one with withDeleted),
+    // unchanged and in index order, to a freshly created target and gives each its next slot;
+    // the target takes the salt, key, index encryption and creation time, and is committed.
+    int copyBlocksTo(ArchiveContainer& target, bool withDeleted);
     static int checkEntry(const kdc::Entry& entry, uint64_t fileSize);
 
     // Key material
@@ -71,6 +75,9 @@ public:
     ArchiveFile& file() { return handle; }
     bool isReadOnly() const { return readOnly; }
     const string& path() const { return filePath; }
+    // Changes whenever the file is rewritten and its blocks move (growth); offsets taken
+    // under another value are stale, while slots keep their blocks.
+    uint64_t layout() const { return layoutGeneration; }
 
 private:
     int readAndCheckHeader();
@@ -87,6 +94,8 @@ private:
     int readStoredBytes(const kdc::Entry& entry, uint8_t*& stored);
     int replaceSlot(uint64_t slot, const kdc::Entry& entry, uint64_t oldEnd);
     int growIndex(uint64_t capacity);
+    void takeOver(ArchiveContainer& grown);
+    int copyStoredBytes(const kdc::Entry& entry, ArchiveContainer& target, uint8_t* buffer, uint64_t& offset);
     int reserveSlot(int64_t existing);
     int hashRawBlock(const kdc::Entry& entry);
 
@@ -102,6 +111,7 @@ private:
     ArchiveFile handle;
     bool readOnly = true;
     string filePath;
+    uint64_t layoutGeneration = 0;
 
     // What the file holds: the header of the last commit, and the slots below its used count
     // that have changed in memory since then.

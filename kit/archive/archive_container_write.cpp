@@ -56,12 +56,6 @@ int64_t ArchiveContainer::findEntry(const char* name, const char* type) {
     return -1;
 }
 
-int ArchiveContainer::growIndex(uint64_t) {
-    // Rewriting the file with a larger index arrives with archive growth; until then a full
-    // index takes no further blocks.
-    return AE_INDEX_FULL;
-}
-
 // The slot a block will take: the active entry it replaces, or the next free one (growing the
 // index when it is full). Negative on failure.
 int ArchiveContainer::reserveSlot(int64_t existing) {

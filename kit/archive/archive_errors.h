@@ -35,6 +35,11 @@ enum ArchiveError : int {
     AE_NO_MEMORY_INDEX = -1535,
     AE_INDEX_FULL = -2519,         // capacity of 2^32 entries or more; target full
 
+    // Growth and defragmentation
+    AE_GROW_REPLACE = -557,        // the grown file could not take the archive's name
+    AE_DEFRAG_REPLACE = -724,      // the packed file could not take the archive's name
+    AE_DEFRAG_OPEN = -1948,        // the archive to defragment is open in this process
+
     // Blocks
     AE_BLOCK_NOT_FOUND = -1756,    // no active entry of that name and type; the entry is not deleted
     AE_DATA_NOT_FREED = -412,

@@ -1,5 +1,7 @@
 #include "archive/archive_file.h"
 
+#include <utility>
+
 #include "archive/archive_errors.h"
 #include "archive/archive_iostream.h"
 #include "core/platform/file_io.h"
@@ -91,6 +93,13 @@ size_t ArchiveFile::readSome(void* buffer, size_t count) {
     Lock lock(*this);
     if (!stream) return 0;
     return SDL_ReadIO(stream, buffer, count);
+}
+
+void ArchiveFile::swapFiles(ArchiveFile& other) {
+    Lock lock(*this);
+    Lock otherLock(other);
+    std::swap(stream, other.stream);
+    std::swap(descriptor, other.descriptor);
 }
 
 }  // namespace Kestrova

@@ -47,6 +47,9 @@ public:
     void cutBack(uint64_t length);
     // One read of up to count bytes at the current position: the number of bytes read.
     size_t readSome(void* buffer, size_t count);
+    // Exchanges the open files of two handles; each keeps its own mutex. A file changes
+    // hands without being closed, so it never loses its write lock on the way.
+    void swapFiles(ArchiveFile& other);
 
 private:
     SDL_Mutex* mutex = nullptr;

@@ -55,6 +55,11 @@ public:
     uint64_t offset = 0;
     uint64_t size = 0;
     uint64_t position = 0;
+    // Where the block is found again when growth has moved it: its slot, which growth keeps,
+    // and its stored checksum, which tells whether the slot still holds it.
+    uint64_t slot = 0;
+    uint64_t checksum = 0;
+    uint64_t layout = 0;
 };
 
 // The mutex of the archive registry: one for the process, guarding the manager's map and

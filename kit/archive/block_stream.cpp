@@ -34,17 +34,18 @@ Archive::BlockStream::~BlockStream() {
 int Archive::BlockStream::PIMPL::open(Archive* owner, Block& block) {
     int result = 0;
     const kdc::Entry* entry = nullptr;
+    int64_t found = -1;
     if (!owner) {
         result = AE_STREAM_NO_ARCHIVE;
     } else if (!ArchiveContainer::validName(block.name, block.type)) {
         result = AE_INVALID;
     } else {
         ArchiveContainer& c = partOf<Archive::PIMPL>(*owner).container;
-        const int64_t slot = c.findEntry(block.name, block.type);
-        if (slot < 0) {
+        found = c.findEntry(block.name, block.type);
+        if (found < 0) {
             result = AE_BLOCK_NOT_FOUND;
         } else {
-            entry = &c.entry(uint64_t(slot));
+            entry = &c.entry(uint64_t(found));
             result = ArchiveContainer::checkEntry(*entry, c.file().size());
             if (result == 0 && (entry->compressed || entry->encrypted)) result = AE_BEYOND_FORMAT;
         }
@@ -68,6 +69,9 @@ int Archive::BlockStream::PIMPL::open(Archive* owner, Block& block) {
     offset = entry->offset;
     size = entry->storedSize;
     position = 0;
+    slot = uint64_t(found);
+    checksum = entry->storedChecksum;
+    layout = part.container.layout();
     return 0;
 }
 
@@ -81,6 +85,7 @@ void Archive::BlockStream::PIMPL::close() {
         archive = nullptr;
         archiveId = 0;
         offset = size = position = 0;
+        slot = checksum = layout = 0;
     }
     // Without the kit the archive went with its manager: there is nothing left to release.
     if (attached && Main::isInit()) partOf<ArchiveMgr::PIMPL>(Main::instance().archiveMgr()).releaseStream(attached, id);
@@ -93,9 +98,20 @@ int64_t Archive::BlockStream::read(void* buffer, uint64_t count) {
     if (count == 0) return 0;
     if (!buffer) return AE_INVALID;
     if (p.position >= p.size) return 0;
-    ArchiveFile& file = partOf<Archive::PIMPL>(*p.archive).container.file();
+    ArchiveContainer& container = partOf<Archive::PIMPL>(*p.archive).container;
+    ArchiveFile& file = container.file();
     ArchiveFile::Lock fileLock(file);
     if (!file.isOpen()) return AE_STREAM_NO_FILE;
+    if (p.layout != container.layout()) {
+        // The archive grew into a new file since the stream was opened: the block is in the
+        // same slot at another offset, unless it was replaced meanwhile and its old bytes,
+        // which growth does not copy, are gone.
+        if (p.slot >= container.header().used) return AE_STREAM_SEEK;
+        const kdc::Entry& moved = container.entry(p.slot);
+        if (moved.storedSize != p.size || moved.storedChecksum != p.checksum) return AE_STREAM_SEEK;
+        p.offset = moved.offset;
+        p.layout = container.layout();
+    }
     if (file.seekTo(static_cast<int64_t>(p.offset + p.position)) != 0) return AE_STREAM_SEEK;
     const uint64_t wanted = count < p.size - p.position ? count : p.size - p.position;
     const size_t got = file.readSome(buffer, wanted);

@@ -1,6 +1,5 @@
 // Manager groups whose own commands arrive with their modules: until then each answers
 // the template's "list", "info" and "info <id>".
-#include <Kestrova/Archive.h>
 #include <Kestrova/Audio.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/Font.h>
@@ -78,11 +77,6 @@ int registerFontCommands(Console* console) {
 int registerTileCommands(Console* console) {
     return registerTemplateGroup(console, "tile", "Tileset resources",
                                  []() -> ManagerBase& { return Main::instance().tileMgr(); });
-}
-
-int registerArchiveCommands(Console* console) {
-    return registerTemplateGroup(console, "archive", "Open archive inspection",
-                                 []() -> ManagerBase& { return Main::instance().archiveMgr(); });
 }
 
 int registerXMLCommands(Console* console) {

@@ -57,6 +57,13 @@ public:
     // an unknown id; the object's own name again changes nothing.
     int rename(int id, const string& name, int errorIfTaken);
 
+    // A manager's blocks in archives, by name and the manager's type tag. removeBlock answers
+    // errorIfNoArchive when no archive has that id, else the archive's deletion result;
+    // existsInFile opens the file read-only without a key for the look-up.
+    int removeBlock(int archiveId, const string& name, const char* type, int errorIfNoArchive) const;
+    bool existsInFile(const string& archivePath, const string& name, const string& type) const;
+    bool existsInArchive(int archiveId, const string& name, const string& type) const;
+
     uint32_t classTag;
     Registry registry;
     uint32_t total = 0;

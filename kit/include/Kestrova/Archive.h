@@ -124,6 +124,10 @@ public:
     // Opens an archive file, or shares the archive already open for that path and mode.
     int load(const string& path, eArchiveOpenMode mode, const uint8_t* key = nullptr, unsigned keyLength = 0);
     int validate(int id, bool deep);
+    // Rewrites an archive file that nobody has open with its active blocks packed in index
+    // order; deleted blocks are dropped. entries 0 keeps the capacity. The key opens an
+    // encrypted archive.
+    int defrag(const string& path, unsigned entries = 0, const uint8_t* key = nullptr, unsigned keyLength = 0);
 
     class PIMPL;
 };

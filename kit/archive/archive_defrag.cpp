@@ -1,0 +1,56 @@
+// Defragmentation: the archive's writer lock is held from the first read to the replace, and
+// the old file stays complete under its name until the packed one replaces it in a single
+// rename, so a process that dies at any moment leaves a complete archive under that name.
+#include "archive/archive_defrag.h"
+
+#include <Kestrova/Archive.h>
+
+#include "archive/archive_errors.h"
+#include "archive/archive_pimpl.h"
+#include "archive/scratch_files.h"
+#include "core/log/default_log.h"
+
+namespace Kestrova {
+
+int defragArchiveFile(const string& path, uint64_t entries, const uint8_t* key, uint32_t keyLength) {
+    // Declared first, released last: after the scratch archives are gone.
+    WriterLock lock;
+    int result = lock.acquire(path.c_str());
+    if (result != 0) return result;
+    ArchiveContainer source;
+    result = source.open(path.c_str(), 0, key, keyLength);
+    if (result != 0) return result;
+
+    uint64_t capacity = entries != 0 ? entries : source.header().capacity;
+    if (capacity < source.activeCount()) capacity = source.activeCount();
+    if (capacity < kdc::kMinCapacity) capacity = kdc::kMinCapacity;
+
+    ArchiveContainer packed;
+    result = packed.create(freeScratchName(path, ".tmp.kdc").c_str(), capacity);
+    if (result != 0) return result;
+    result = source.copyBlocksTo(packed, false);
+    if (result == 0) result = packed.validate(false);
+    if (result == 0 && !replaceWithScratch(packed, path)) result = AE_DEFRAG_REPLACE;
+    if (result != 0) discardScratch(packed);
+    return result;
+}
+
+int ArchiveMgr::defrag(const string& path, unsigned entries, const uint8_t* key, unsigned keyLength) {
+    if (path.empty()) return AE_INVALID;
+    const string name = normalizeArchivePath(path);
+    bool open;
+    {
+        RegistryLock registry;
+        const PIMPL& p = partOf<PIMPL>(*this);
+        open = p.findOpen(name, true) || p.findOpen(name, false);
+    }
+    if (open) {
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING, "\n[ArchiveMgr] Warning: '%s' KDC is opened. Close it and try this operation again.\n",
+                     name.c_str());
+        return AE_DEFRAG_OPEN;
+    }
+    return defragArchiveFile(name, entries, key, keyLength);
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,52 @@
+// Growth of a full index: the archive rewrites itself into a scratch file with a larger
+// index and puts that file in its own place.
+//
+// The old file stays complete under the archive's name until the finished new one replaces
+// it in a single rename, so a process that dies at any moment leaves a complete archive
+// under that name, and at worst an unused scratch file beside it. The archive keeps its
+// writer lock throughout, and the new file is never closed between its creation and its
+// adoption, so its exclusive write lock is never let go either.
+#include <utility>
+
+#include "archive/archive_container.h"
+#include "archive/archive_errors.h"
+#include "archive/scratch_files.h"
+
+namespace Kestrova {
+
+int ArchiveContainer::growIndex(uint64_t capacity) {
+    if (capacity <= head.capacity) return 0;
+    if (readOnly) return AE_READ_ONLY;
+    if (capacity >= kdc::kCapacityLimit) return AE_INDEX_FULL;
+    ArchiveFile::Lock guard(handle);
+
+    ArchiveContainer grown;
+    int result = grown.create(freeScratchName(filePath, ".grow.tmp.kdc").c_str(), capacity);
+    if (result != 0) return result;
+    // Deleted entries are copied too, so that every entry keeps its index number.
+    result = copyBlocksTo(grown, true);
+    if (result == 0) result = grown.validate(false);
+    if (result == 0 && !replaceWithScratch(grown, filePath)) result = AE_GROW_REPLACE;
+    if (result != 0) {
+        discardScratch(grown);
+        return result;
+    }
+    takeOver(grown);
+    return 0;
+}
+
+// Makes the grown container's file, header and index this archive's own; the grown one is
+// left with the old ones, which go when it is destroyed. This archive keeps its path, its
+// writer lock and its key, whose block key still holds, since the salt travelled along.
+void ArchiveContainer::takeOver(ArchiveContainer& grown) {
+    std::swap(head, grown.head);
+    std::swap(index, grown.index);
+    std::swap(committedHeader, grown.committedHeader);
+    std::swap(dirtyFrom, grown.dirtyFrom);
+    std::swap(dirtyTo, grown.dirtyTo);
+    lookup.swap(grown.lookup);
+    handle.swapFiles(grown.handle);
+    ++layoutGeneration;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,20 @@
+#pragma once
+// Names and disposal of the scratch files that growth and defragmentation write beside an
+// archive before the finished file takes the archive's name.
+#include <Kestrova/Memory.h>
+
+namespace Kestrova {
+
+class ArchiveContainer;
+
+// path + suffix, with ".kdc" appended while a file of that name, or its writer lock, exists.
+string freeScratchName(const string& path, const char* suffix);
+
+// Closes a scratch container's file and removes it; its writer lock goes with the container.
+void discardScratch(ArchiveContainer& scratch);
+
+// Gives the finished scratch file the archive's name in one step that replaces the old
+// file, so that the name always holds a complete archive, the old one or the new one.
+bool replaceWithScratch(const ArchiveContainer& scratch, const string& path);
+
+}  // namespace Kestrova
