@@ -38,6 +38,7 @@ APT_PACKAGES=(
     libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev
     libxfixes-dev libxtst-dev libxkbcommon-dev libpulse-dev libasound2-dev
     xvfb xauth
+    adwaita-icon-theme
 )
 
 install_apt_packages() {

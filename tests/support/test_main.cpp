@@ -7,6 +7,9 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIO_DRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    // The software renderer presents straight from the window's pixels, not through a GL
+    // context the offscreen driver would open on the system's EGL.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,10 @@
-#include <Kestrova/XML.h>
 #include <Kestrova/Routines.h>
 
-#include "core/framework/pimpl_manager.h"
+#include "archive/xml/xml_mgr_pimpl.h"
+#include "archive/xml/xml_pimpl.h"
+#include "core/framework/names.h"
 #include "core/framework/report.h"
+#include "core/log/default_log.h"
 
 namespace Kestrova {
 
@@ -16,37 +18,69 @@ const ManagerReportTexts kReportTexts = {"\n[XML Manager] Info:\n",
     "\n",
     "- There is not any XML opened.\n"};
 
+constexpr char kNameTakenWarning[] = "\n[XMLMgr] Warning: couldn't create new XML '%s' as its name is already in use.\n";
+
 }  // namespace
-
-class XMLMgr::PIMPL : public PIMPL_M {
-public:
-    PIMPL() : PIMPL_M(0x08000000, ZeroId::FirstObject) {}
-};
-
-static XMLMgr::PIMPL& part(const XMLMgr& manager) { return partOf<XMLMgr::PIMPL>(manager); }
 
 XMLMgr::XMLMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for XMLMgr allocation.");
 }
 
-XMLMgr::~XMLMgr() { warnLeftOpen(*this, "\n[XMLMgr] Warning: your application has left %d elements opened.\n", part(*this).count()); }
+XMLMgr::~XMLMgr() {
+    warnLeftOpen(*this, "\n[XMLMgr] Warning: your application has left %d elements opened.\n", managerPart(*this).count());
+}
 
-// XML objects arrive with their subsystem; until then there is nothing to create.
-int XMLMgr::create(const string&, unsigned) { return kErrNotAvailableYet; }
+int XMLMgr::create(const string& name, unsigned) {
+    PIMPL& p = managerPart(*this);
+    if (p.checkName(name, false, kNameLimit) != 0) return -511;
+    if (p.findIdByName(name) != 0) {
+        if (Log* log = defaultLog()) log->msg(LL_WARNING, kNameTakenWarning, name.c_str());
+        return -2047;
+    }
+    int id = p.nextObjectId();
+    if (id < 0) return id;
+    XML* document = new (std::nothrow) XML(id, name);
+    if (!document) return -1535;
+    XMLTree& tree = documentPart(*document).tree;
+    if (!tree.createWithRoot(name)) {
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING, "\n[XMLMgr] Warning: couldn't create a new XML ('%s' with id %d -'%s').\n",
+                     name.c_str(), id, tree.errorText());
+        delete document;
+        return -1535;
+    }
+    int added = p.add(id, document, -2046);
+    return added < 0 ? added : id;
+}
 
-XML* XMLMgr::get(int id) { return part(*this).getAs<XML>(id); }
+int XMLMgr::PIMPL::createForLoad(XMLMgr& manager, const string& name) {
+    string masked = name;
+    char prefix = maskNamePrefix(masked);
+    // create only sees the masked name, so a second built-in document of the same name
+    // would slip past its check.
+    if (prefix && findIdByName(name) != 0) {
+        if (Log* log = defaultLog()) log->msg(LL_WARNING, kNameTakenWarning, name.c_str());
+        return -2047;
+    }
+    int id = manager.create(masked, 0);
+    if (id >= 0) restoreNamePrefix(documentPart(*manager.get(id)).name, prefix);
+    return id;
+}
 
-int XMLMgr::close(int id) { return part(*this).close(id); }
+XML* XMLMgr::get(int id) { return managerPart(*this).getAs<XML>(id); }
+
+int XMLMgr::close(int id) { return managerPart(*this).close(id); }
 
 int XMLMgr::setName(int id, const string& name) {
-    int result = renameWithWarning(part(*this), id, name, -2038,
+    int result = renameWithWarning(managerPart(*this), id, name, -2038,
                                    "\n[XMLMgr] Warning: couldn't modify the XML name to '%s' as it is already in use.\n");
+    if (result == kErrBadArgument) return -502;
     return result == kErrUnknownId ? -1782 : result;
 }
 
-int XMLMgr::getCount() const { return part(*this).count(); }
+int XMLMgr::getCount() const { return managerPart(*this).count(); }
 
-bool XMLMgr::info(int key) { return reportManager(part(*this), kReportTexts, key); }
+bool XMLMgr::info(int key) { return reportManager(managerPart(*this), kReportTexts, key); }
 
 }  // namespace Kestrova

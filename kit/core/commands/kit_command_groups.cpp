@@ -2,13 +2,14 @@
 
 namespace Kestrova {
 
-// The cursor, configuration, physics and networking groups take their places (after "gui",
-// before "screen", and after "log") when those modules gain their commands.
+// The cursor, physics and networking groups take their places (after "gui", and after "log")
+// when those modules gain their commands.
 vector<CommandGroupRegistrar> kitCommandGroups() {
     return {
         {"sys", registerSysCommands},
         {"mem", registerMemCommands},
         {"gui", registerGUICommands},
+        {"config", registerConfigCommands},
         {"screen", registerScreenCommands},
         {"audio", registerAudioCommands},
         {"timer", registerTimerCommands},

@@ -15,6 +15,7 @@ vector<CommandGroupRegistrar> kitCommandGroups();
 int registerSysCommands(Console* console);
 int registerMemCommands(Console* console);
 int registerGUICommands(Console* console);
+int registerConfigCommands(Console* console);
 int registerScreenCommands(Console* console);
 int registerAudioCommands(Console* console);
 int registerTimerCommands(Console* console);

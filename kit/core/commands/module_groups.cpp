@@ -1,17 +1,14 @@
 // Manager groups whose own commands arrive with their modules: until then each answers
 // the template's "list", "info" and "info <id>".
 #include <Kestrova/Audio.h>
-#include <Kestrova/Config.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
-#include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 #include <Kestrova/Video.h>
-#include <Kestrova/XML.h>
 
 #include "core/commands/kit_command_groups.h"
 #include "core/commands/manager_commands.h"
@@ -32,11 +29,6 @@ int registerGUICommands(Console* console) {
     return registerTemplateGroup(
         console, "gui", "Panel, widget and theme controls", []() -> ManagerBase& { return Main::instance().guiMgr(); },
         GUIMgr::KIND_PANEL);
-}
-
-int registerScreenCommands(Console* console) {
-    return registerTemplateGroup(console, "screen", "Screen inspection and display controls",
-                                 []() -> ManagerBase& { return Main::instance().configMgr(); });
 }
 
 int registerAudioCommands(Console* console) {
@@ -64,11 +56,6 @@ int registerVideoCommands(Console* console) {
                                  []() -> ManagerBase& { return Main::instance().videoMgr(); });
 }
 
-int registerImageCommands(Console* console) {
-    return registerTemplateGroup(console, "image", "Image resources",
-                                 []() -> ManagerBase& { return Main::instance().imageMgr(); });
-}
-
 int registerFontCommands(Console* console) {
     return registerTemplateGroup(console, "font", "Fonts and built-in font resources",
                                  []() -> ManagerBase& { return Main::instance().fontMgr(); });
@@ -77,11 +64,6 @@ int registerFontCommands(Console* console) {
 int registerTileCommands(Console* console) {
     return registerTemplateGroup(console, "tile", "Tileset resources",
                                  []() -> ManagerBase& { return Main::instance().tileMgr(); });
-}
-
-int registerXMLCommands(Console* console) {
-    return registerTemplateGroup(console, "xml", "Loaded XML document inspection",
-                                 []() -> ManagerBase& { return Main::instance().xmlMgr(); });
 }
 
 }  // namespace Kestrova

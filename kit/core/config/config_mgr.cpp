@@ -1,51 +1,147 @@
-#include <Kestrova/Config.h>
+#include <SDL3/SDL.h>
+
 #include <Kestrova/Routines.h>
 
 #include "core/config/config_pimpl.h"
+#include "core/config/config_neighbours.h"
 #include "core/framework/report.h"
+#include "core/log/default_log.h"
 
 namespace Kestrova {
 
-static ConfigMgr::PIMPL& part(const ConfigMgr& manager) { return partOf<ConfigMgr::PIMPL>(manager); }
+namespace {
+constexpr int kErrNameInUse = -2047;
+constexpr int kErrNoMemory = -1535;
+constexpr int kErrNotRegistered = -2046;
+const char* const kDefaultScreenName = "default";
+}  // namespace
 
-ConfigMgr::ConfigMgr() {
-    pImpl = new (std::nothrow) PIMPL();
-    if (!pImpl) fatalError("Out of memory for ConfigMgr allocation.");
-}
+ConfigMgr::ConfigMgr() { reset(0); }
 
 ConfigMgr::~ConfigMgr() {
-    // The "default" screen is the kit's own and is not counted.
-    int count = part(*this).count();
-    if (count > 1) warnLeftOpen(*this, "\n[ConfigMgr] Warning: your application has left %d elements opened.\n", count - 1);
+    PIMPL& config = configPart(*this);
+    // The "default" screen is the manager's own, not one the application left behind.
+    warnLeftOpen(*this, "\n[ConfigMgr] Warning: your application has left %d elements opened.\n",
+                 config.count() - 1);
+    if (config.audio.isOpen()) {
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING, "\n[ConfigMgr] Warning: audio subsystem is still opened, closing it now.\n");
+        config.audio.shutdown();
+    }
 }
 
-// Screens arrive with their subsystem; until then there is nothing to create.
-int ConfigMgr::create(const string&, unsigned) { return kErrNotAvailableYet; }
+void ConfigMgr::reset(int mode) {
+    releaseGfxRenderResources();
+    if (mode == 0) {
+        if (pImpl) {
+            // A full reset must not leave the mixer device playing behind the new state.
+            audioClose();
+            configPart(*this).destroyAllScreens();
+            delete pImpl;
+        }
+        pImpl = new (std::nothrow) PIMPL();
+        if (!pImpl) fatalError("Out of memory for ConfigMgr allocation.");
+    } else {
+        configPart(*this).destroyAllScreens();
+    }
+    create(kDefaultScreenName);
+}
 
-Screen* ConfigMgr::get(int id) { return part(*this).getAs<Screen>(id); }
+ConfigMgr::PIMPL::Registry::iterator ConfigMgr::PIMPL::destroyScreen(Registry::iterator position) {
+    dropImageTexturesOf(static_cast<int>(position->first));
+    return erase(position);
+}
 
-// No screen owns a window until screens arrive.
-Screen* ConfigMgr::get(SDL_Window*) { return nullptr; }
+void ConfigMgr::PIMPL::destroyAllScreens() {
+    for (auto at = registry.begin(); at != registry.end();) at = destroyScreen(at);
+}
 
-int ConfigMgr::close(int id) { return part(*this).close(id); }
+int ConfigMgr::create(const string& name, unsigned) {
+    PIMPL& config = configPart(*this);
+    if (config.checkName(name, false, kNameLimit) != 0) return kErrBadArgument;
+    if (config.findIdByName(name) != 0) {
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING,
+                     "\n[ConfigMgr] Warning: couldn't create new screen '%s' as its name is already in use.\n",
+                     name.c_str());
+        return kErrNameInUse;
+    }
+    int id = config.nextObjectId();
+    if (id < 0) return id;
+    Screen* screen = new (std::nothrow) Screen(id, name);
+    if (!screen) return kErrNoMemory;
+    int added = config.add(id, screen, kErrNotRegistered);
+    return added == 0 ? id : added;
+}
+
+int ConfigMgr::close(int id) {
+    releaseGfxRenderResources();
+    if (id < 0) return kErrBadArgument;
+    PIMPL& config = configPart(*this);
+    for (auto at = config.registry.begin(); at != config.registry.end();) {
+        if (id != 0 && at->first != static_cast<uint32_t>(id)) {
+            ++at;
+            continue;
+        }
+        at = config.destroyScreen(at);
+        if (id != 0) return 0;
+    }
+    if (id != 0) return kErrUnknownId;
+    reset(1);
+    return 0;
+}
 
 int ConfigMgr::setName(int id, const string& name) {
-    return renameWithWarning(part(*this), id, name, -2047,
-                             "\n[ConfigMgr] Warning: couldn't modify the screen name to '%s' as it is already in use.\n");
+    return renameWithWarning(configPart(*this), id, name, kErrNameInUse,
+                             "\n[ConfigMgr] Warning: couldn't modify the screen name to '%s' as it is already in "
+                             "use.\n");
 }
 
-int ConfigMgr::getCount() const { return part(*this).count(); }
+int ConfigMgr::getCount() const { return configPart(*this).count(); }
 
-// The general, graphics and audio sections arrive with the configuration and its devices.
-bool ConfigMgr::info(int key) {
-    static const ManagerReportTexts screens = {"\n[Configuration Manager] Info:\n", nullptr, nullptr, nullptr, nullptr,
-                                               "\n", "- There is not any screen created.\n"};
-    ReportScope report(screens.title);
-    if (!report || key == -1) return true;
-    report->pushIndent(2);
-    writeObjectReports(*report, part(*this), screens, key);
-    report->popIndent();
-    return true;
+Screen* ConfigMgr::get(int id) { return configPart(*this).getAs<Screen>(id); }
+
+Screen* ConfigMgr::get(SDL_Window* window) {
+    for (const auto& entry : configPart(*this).registry) {
+        Screen* screen = static_cast<Screen*>(entry.second);
+        if (screen->getWindow() == window) return screen;
+    }
+    return nullptr;
+}
+
+uint8_t ConfigMgr::getMTFriendly() const { return configPart(*this).mtFriendly; }
+
+void ConfigMgr::setMTFriendly(uint8_t ms) { configPart(*this).mtFriendly = ms; }
+
+int ConfigMgr::PIMPL::render() {
+    for (const auto& entry : registry) {
+        Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
+        if (!screen.isShown()) continue;
+        SDL_RenderPresent(screen.renderer);
+        ++screen.renderedFrames;
+    }
+    return 0;
+}
+
+int ConfigMgr::PIMPL::callRenderCallbacks(int arg) {
+    int result = -1;
+    for (const auto& entry : registry) {
+        Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
+        if (screen.renderCallback) result = screen.renderCallback(arg);
+    }
+    return result;
+}
+
+int ConfigMgr::PIMPL::setTextInput(bool on) {
+    for (const auto& entry : registry) {
+        Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
+        if (!screen.isShown()) continue;
+        if (on)
+            SDL_StartTextInput(screen.window);
+        else
+            SDL_StopTextInput(screen.window);
+    }
+    return 0;
 }
 
 }  // namespace Kestrova

@@ -1,20 +1,34 @@
 #pragma once
+// The configuration manager's private part: the screens by id, the audio device and
+// the pause of the update loop.
 #include <Kestrova/Config.h>
 
+#include "core/config/audio_output.h"
+#include "core/config/screen_pimpl.h"
 #include "core/framework/pimpl_manager.h"
 
 namespace Kestrova {
 
 class ConfigMgr::PIMPL : public PIMPL_M {
 public:
-    PIMPL() : PIMPL_M(0x04000000, ZeroId::FirstObject) {}
+    PIMPL() : PIMPL_M(kFirstScreenId, ZeroId::FirstObject) {}
 
-    // The screens' share of each step of the update loop.
+    // The update loop's drawing step: every screen's render callback (shown or not) with
+    // arg, in registry order. The last callback's answer, or -1 when no screen has one.
+    int callRenderCallbacks(int arg);
+    // Text input on the window of every shown screen.
     int setTextInput(bool on);
-    int callRenderCallbacks(int ticksRan);
+    // Presents every shown screen and counts the frame on it.
     int render();
 
+    // Images drop their textures of the screen before it is destroyed with its renderer.
+    Registry::iterator destroyScreen(Registry::iterator position);
+    void destroyAllScreens();
+
+    AudioOutput audio;
     uint8_t mtFriendly = 0;
 };
+
+inline ConfigMgr::PIMPL& configPart(const ConfigMgr& manager) { return partOf<ConfigMgr::PIMPL>(manager); }
 
 }  // namespace Kestrova

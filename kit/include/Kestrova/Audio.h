@@ -4,6 +4,14 @@
 
 namespace Kestrova {
 
+// The gain group of a track; the configuration manager keeps one gain per tag.
+enum eAudioTrackTag : int {
+    ATT_MUSIC = 1,
+    ATT_SFX = 2,
+    ATT_VOICE = 3,
+    ATT_CUSTOM = 4,
+};
+
 // Arrives with its subsystem; declared for the manager's lookups.
 class AudioTrack : public ObjectBase {
 public:

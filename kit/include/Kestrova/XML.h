@@ -1,15 +1,67 @@
 #pragma once
-// XML documents as managed objects.
+// XML documents as managed objects: loaded from files, memory or ZOV_XML archive blocks,
+// walked and edited through a cursor, and saved back.
 #include <Kestrova/Base.h>
 
 namespace Kestrova {
 
-// Arrives with its subsystem; declared for the manager's lookups.
+class XMLMgr;
+
+// Operations answer false when the cursor cannot act: those that need an element act only
+// while the cursor stands on one.
 class XML : public ObjectBase {
 public:
     ~XML() override;
+    bool info(int key) override;
+
+    bool nodeFirst();
+    bool nodeChild();
+    bool nodeNext();
+    bool nodePrev();
+    bool nodeParent();
+    // Walks from the document through count (1 to 64) element names, each the first child of
+    // that name; the cursor stays where it was when a step fails. A null first name empties it.
+    bool nodePointTo(int count, const char* name, ...);
+    bool nodeStore();
+    bool nodeRestore();
+    bool nodeCreate(const string& name);
+    bool nodeRemove();
+    bool nodeRename(const string& name);
+    bool nodeGetName(string& name);
+
+    bool getText(string& text);
+    bool setText(const string& text);
+    bool removeText();
+    bool getComment(string& text);
+    bool setComment(const string& text);
+    bool removeComment();
+
+    bool hasAttribute(const string& name) const;
+    bool removeAttribute(const string& name);
+    string getAttributeString(const string& name, const string& def);
+    int getAttributeInt(const string& name, int def) const;
+    unsigned getAttributeUint(const string& name, unsigned def) const;
+    float getAttributeFloat(const string& name, float def) const;
+    bool getAttributeBool(const string& name, bool def) const;
+    bool setAttributeString(const string& name, const string& value);
+    bool setAttributeInt(const string& name, int value);
+    bool setAttributeUint(const string& name, unsigned value);
+    bool setAttributeFloat(const string& name, float value);
+    bool setAttributeBool(const string& name, bool value);
+
+    // As a ZOV_XML block; an empty name saves under the document's own name. By path, the
+    // archive is opened for writing, or created when the file does not exist.
+    int save(const string& archivePath, const string& name);
+    int save(int archiveId, const string& name);
+    // The buffer belongs to the caller, who returns it with CMem::free.
+    int saveToBuffer(unsigned char*& data, int& len);
+    int saveToFile(const string& file);
 
     class PIMPL;
+
+private:
+    friend class XMLMgr;
+    XML(int id, const string& name);
 };
 
 class XMLMgr : public ManagerBase {
@@ -20,8 +72,22 @@ public:
     int close(int id) override;
     int getCount() const override;
     int setName(int id, const string& name) override;
+    // A document holding the XML declaration and a root element named after it.
     int create(const string& name, unsigned version = 0) override;
     XML* get(int id);
+
+    // The ZOV_XML block name of an archive file (opened read-only for the load) or of an
+    // open archive, into a document of the same name.
+    int load(const string& archivePath, const string& name);
+    int load(int archiveId, const string& name);
+    int loadFromBuffer(const void* data, int len, const string& name);
+    // An empty name takes the file's name without its directory and last extension.
+    int loadFromFile(const string& file, const string& name);
+
+    bool exists(const string& archivePath, const string& name) const;
+    bool exists(int archiveId, const string& name) const;
+    // Deletes the ZOV_XML block name from the archive, unless a document of that name is open.
+    int remove(int archiveId, const string& name);
 
     class PIMPL;
 };

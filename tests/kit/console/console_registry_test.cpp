@@ -198,7 +198,7 @@ TEST_F(CompletionTest, TheFirstWordCompletesToEveryCommandOnceSorted) {
     EXPECT_EQ(names.back(), "zz");
     EXPECT_EQ(all.back().description, "Sleep");
 
-    EXPECT_EQ(texts(complete("co", 2)), std::vector<std::string>{"colour"});
+    EXPECT_EQ(texts(complete("col", 3)), std::vector<std::string>{"colour"});
     // The cursor is clipped to the line.
     EXPECT_EQ(texts(complete("zz", 99)), std::vector<std::string>{"zz"});
     EXPECT_EQ(texts(complete("zz", -4)).size(), names.size());

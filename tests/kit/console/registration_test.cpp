@@ -20,7 +20,7 @@ bool hasGroup(Console* console, const char* group) {
 TEST(KitCommandGroups, ComeInTheKitsFixedOrder) {
     std::vector<std::string> names;
     for (const auto& registrar : Kestrova::kitCommandGroups()) names.emplace_back(registrar.group);
-    EXPECT_EQ(names, (std::vector<std::string>{"sys", "mem", "gui", "screen", "audio", "timer", "scene", "particle",
+    EXPECT_EQ(names, (std::vector<std::string>{"sys", "mem", "gui", "config", "screen", "audio", "timer", "scene", "particle",
                                                "sprite", "video", "image", "font", "tile", "archive", "xml", "log"}));
 }
 
@@ -39,7 +39,7 @@ TEST_F(ConsoleTest, RegistrationStopsAtTheFirstFailure) {
                                      {}),
               0);
     EXPECT_EQ(Kestrova::Main::PIMPL::registerAllCommands(kit, console), -2047);
-    for (const char* before : {"sys", "mem", "gui", "screen", "audio"}) EXPECT_TRUE(hasGroup(console, before)) << before;
+    for (const char* before : {"sys", "mem", "gui", "config", "screen", "audio"}) EXPECT_TRUE(hasGroup(console, before)) << before;
     for (const char* after : {"scene", "particle", "xml", "log"}) EXPECT_FALSE(hasGroup(console, after)) << after;
 }
 

@@ -226,9 +226,8 @@ TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
         uint32_t tag;
         bool zeroIsFirst;
     } cases[] = {
-        {"config", kit.configMgr(), 0x04000000, true},
         {"xml", kit.xmlMgr(), 0x08000000, true},           {"scene", kit.sceneMgr(), 0x60000000, true},
-        {"image", kit.imageMgr(), 0x10000000, false},      {"cursor", kit.cursorMgr(), 0x12000000, false},
+        {"cursor", kit.cursorMgr(), 0x12000000, false},
         {"tile", kit.tileMgr(), 0x13000000, false},        {"sprite", kit.spriteMgr(), 0x14000000, false},
         {"particle", kit.particleMgr(), 0x16000000, false}, {"font", kit.fontMgr(), 0x18000000, false},
         {"audio", kit.audioTrackMgr(), 0x20000000, false}, {"video", kit.videoMgr(), 0x24000000, false},
@@ -246,4 +245,7 @@ TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
     }
     EXPECT_NE(kit.logMgr().get(0), nullptr);
     EXPECT_EQ(kit.logMgr().get(0), kit.logMgr().get(0x03000000));
+    // The configuration manager starts with its "default" screen as first object.
+    EXPECT_NE(kit.configMgr().get(0), nullptr);
+    EXPECT_EQ(kit.configMgr().get(0), kit.configMgr().get(0x04000000));
 }

@@ -90,7 +90,8 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
         ManagerBase& manager;
         int objects;
     } leaks[] = {
-        {kit.configMgr(), 3},   {kit.archiveMgr(), 1}, {kit.xmlMgr(), 1},   {kit.audioTrackMgr(), 1},
+        // The configuration manager already holds its "default" screen, which it does not count.
+        {kit.configMgr(), 2},   {kit.archiveMgr(), 1}, {kit.xmlMgr(), 1},   {kit.audioTrackMgr(), 1},
         {kit.imageMgr(), 1},    {kit.cursorMgr(), 1},  {kit.tileMgr(), 1},  {kit.spriteMgr(), 1},
         {kit.fontMgr(), 1},     {kit.videoMgr(), 1},   {kit.particleMgr(), 1}, {kit.sceneMgr(), 1},
     };

@@ -1,0 +1,69 @@
+// Documents kept as ZOV_XML blocks of KDC archives.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+
+#include "archive/block_name_type.h"
+#include "archive/xml/xml_mgr_pimpl.h"
+#include "archive/xml/xml_pimpl.h"
+#include "core/framework/names.h"
+#include "core/log/default_log.h"
+
+namespace Kestrova {
+
+int XMLMgr::load(const string& archivePath, const string& name) {
+    if (archivePath.empty()) return -511;
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    int archiveId = archives.load(archivePath, AOM_READONLY);
+    if (archiveId < 0) return archiveId;
+    int result = load(archiveId, name);
+    archives.close(archiveId);
+    return result;
+}
+
+int XMLMgr::load(int archiveId, const string& name) {
+    if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
+    Archive* archive = Main::instance().archiveMgr().get(archiveId);
+    if (!archive) return -1791;
+    Archive::Block block;
+    setBlockNameType(block, name, kXMLBlockType);
+    int loaded = archive->blockLoad(block);
+    if (loaded < 0) {
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING, "\n[XMLMgr] Warning: couldn't load '%s|%s' XML.\n", archive->getName().c_str(),
+                     name.c_str());
+        return loaded;
+    }
+    int id = managerPart(*this).createForLoad(*this, name);
+    if (id >= 0) {
+        XML::PIMPL& document = documentPart(*get(id));
+        if (document.tree.parse(reinterpret_cast<const char*>(block.data), block.size)) {
+            document.source = name;
+            document.archiveName = archive->getName();
+        } else {
+            if (Log* log = defaultLog())
+                log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse '%s|%s' XML (%s).\n", archive->getName().c_str(),
+                         name.c_str(), document.tree.errorText());
+            close(id);
+            id = -1279;
+        }
+    }
+    archive->blockFree(block);
+    return id;
+}
+
+bool XMLMgr::exists(const string& archivePath, const string& name) const {
+    return managerPart(*this).existsInFile(archivePath, name, kXMLBlockType);
+}
+
+bool XMLMgr::exists(int archiveId, const string& name) const {
+    return managerPart(*this).existsInArchive(archiveId, name, kXMLBlockType);
+}
+
+int XMLMgr::remove(int archiveId, const string& name) {
+    PIMPL& p = managerPart(*this);
+    if (checkNameLimit(name, kNameLimit, true) != 0) return -502;
+    if (p.findIdByName(name) != 0) return -2038;
+    return p.removeBlock(archiveId, name, kXMLBlockType, -1782);
+}
+
+}  // namespace Kestrova

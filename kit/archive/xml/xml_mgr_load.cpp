@@ -1,0 +1,50 @@
+// Documents read from text: memory buffers and files.
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "archive/xml/xml_mgr_pimpl.h"
+#include "archive/xml/xml_pimpl.h"
+#include "core/framework/names.h"
+#include "core/log/default_log.h"
+
+namespace Kestrova {
+
+int XMLMgr::loadFromBuffer(const void* data, int len, const string& name) {
+    PIMPL& p = managerPart(*this);
+    if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
+    if (!data || len <= 0) return -510;
+    int id = p.createForLoad(*this, name);
+    if (id < 0) return id;
+    XML::PIMPL& document = documentPart(*get(id));
+    if (!document.tree.parse(static_cast<const char*>(data), static_cast<size_t>(len))) {
+        if (Log* log = defaultLog())
+            log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse XML '%s' from buffer (%s).\n", name.c_str(),
+                     document.tree.errorText());
+        close(id);
+        return -1279;
+    }
+    document.source = name;
+    return id;
+}
+
+int XMLMgr::loadFromFile(const string& file, const string& name) {
+    if (file.empty()) return -511;
+    Tool& tool = Main::instance().tool();
+    string path = tool.pathNormalize(file);
+    string documentName = name;
+    if (documentName.empty()) tool.fileGetName(path, documentName);
+    if (managerPart(*this).checkName(documentName, false, kNameLimit) != 0) return -510;
+    int id = create(documentName);
+    if (id < 0) return id;
+    XML::PIMPL& document = documentPart(*get(id));
+    if (!document.tree.parseFile(path)) {
+        if (Log* log = defaultLog())
+            log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse '%s' XML (%s).\n", path.c_str(), document.tree.errorText());
+        close(id);
+        return -1279;
+    }
+    document.source = path;
+    return id;
+}
+
+}  // namespace Kestrova

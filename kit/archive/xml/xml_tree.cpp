@@ -1,0 +1,92 @@
+#include "archive/xml/xml_tree.h"
+
+#include <SDL3/SDL_iostream.h>
+#include <tinyxml2.h>
+
+#include "archive/xml/xml_printer.h"
+
+#include <cstring>
+#include <new>
+
+namespace Kestrova {
+
+namespace {
+
+// The document object itself is booked to the XML library's memory module; tinyxml2 takes
+// the memory of its nodes and buffers with its own operator new.
+tinyxml2::XMLDocument* newDocument() {
+    void* block = xmlAlloc(sizeof(tinyxml2::XMLDocument));
+    if (!block) return nullptr;
+    return new (block) tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
+}
+
+void deleteDocument(tinyxml2::XMLDocument* document) {
+    if (!document) return;
+    document->~XMLDocument();
+    CMem::free(document);
+}
+
+}  // namespace
+
+XMLTree::~XMLTree() { deleteDocument(document); }
+
+bool XMLTree::replaceDocument() {
+    deleteDocument(document);
+    cursor = stored = nullptr;
+    document = newDocument();
+    return document != nullptr;
+}
+
+bool XMLTree::createWithRoot(const string& rootName) {
+    if (!replaceDocument()) return false;
+    document->InsertEndChild(document->NewDeclaration());
+    document->InsertEndChild(document->NewElement(rootName.c_str()));
+    cursor = document->RootElement();
+    return !document->Error() && cursor;
+}
+
+bool XMLTree::parse(const char* text, size_t length) {
+    if (!document && !replaceDocument()) return false;
+    cursor = stored = nullptr;
+    if (document->Parse(text, length) != tinyxml2::XML_SUCCESS) return false;
+    cursor = document->RootElement();
+    return true;
+}
+
+bool XMLTree::parseFile(const string& path) {
+    if (!document && !replaceDocument()) return false;
+    cursor = stored = nullptr;
+    if (document->LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+    cursor = document->RootElement();
+    return true;
+}
+
+const char* XMLTree::errorText() const { return document ? document->ErrorStr() : "out of memory"; }
+
+int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
+    data = nullptr;
+    length = 0;
+    if (!document) return -2046;
+    XMLIndentedPrinter printer;
+    document->Print(&printer);
+    if (printer.CStrSize() <= 1) return -2047;
+    int size = printer.CStrSize() - 1;
+    data = static_cast<unsigned char*>(CMem::alloc(static_cast<size_t>(size), MM_ZOV));
+    if (!data) return -1535;
+    std::memcpy(data, printer.CStr(), static_cast<size_t>(size));
+    length = size;
+    return 0;
+}
+
+bool XMLTree::printToFile(const string& path) const {
+    if (!document) return false;
+    XMLIndentedPrinter printer;
+    document->Print(&printer);
+    SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "w");
+    if (!file) return false;
+    size_t size = static_cast<size_t>(printer.CStrSize() - 1);
+    bool written = SDL_WriteIO(file, printer.CStr(), size) == size;
+    return SDL_CloseIO(file) && written;
+}
+
+}  // namespace Kestrova

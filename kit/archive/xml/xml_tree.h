@@ -1,0 +1,83 @@
+#pragma once
+// One parsed XML document and the cursor that walks and edits it. The parsing and printing
+// belong to tinyxml2; this adds the cursor model that the XML documents of the kit expose.
+#include <Kestrova/Memory.h>
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+class XMLNode;
+}  // namespace tinyxml2
+
+namespace Kestrova {
+
+class XMLTree : public CMemAllocator {
+public:
+    XMLTree() = default;
+    ~XMLTree();
+    XMLTree(const XMLTree&) = delete;
+    XMLTree& operator=(const XMLTree&) = delete;
+
+    // Each of these replaces the whole document; false when it cannot be had, with the
+    // library's reason in errorText(). On success the cursor stands on the root element.
+    bool createWithRoot(const string& rootName);
+    bool parse(const char* text, size_t length);
+    bool parseFile(const string& path);
+    const char* errorText() const;
+    bool hasDocument() const { return document != nullptr; }
+
+    // The indented form: four spaces per level, one element per line. The buffer comes from
+    // memory module 0 and has no terminating zero. 0, -2046 without a document, -2047 when
+    // nothing would be printed, -1535 when the buffer cannot be had.
+    int printToBuffer(unsigned char*& data, int& length) const;
+    bool printToFile(const string& path) const;
+
+    bool nodeFirst();
+    bool nodeChild();
+    bool nodeNext();
+    bool nodePrev();
+    bool nodeParent();
+    // names[0..count) from the document down; a null first name empties the cursor.
+    bool nodePointTo(const char* const* names, int count);
+    bool nodeStore();
+    bool nodeRestore();
+    bool nodeCreate(const string& name);
+    bool nodeRemove();
+    bool nodeRename(const string& name);
+    bool nodeGetName(string& name) const;
+
+    bool getText(string& text) const;
+    bool setText(const string& text);
+    bool removeText();
+    bool getComment(string& text) const;
+    bool setComment(const string& text);
+    bool removeComment();
+
+    bool hasAttribute(const string& name) const;
+    bool removeAttribute(const string& name);
+    // The attribute's raw text, null when the cursor is not an element or has no such attribute.
+    const char* attribute(const string& name) const;
+    int getAttributeInt(const string& name, int def) const;
+    unsigned getAttributeUint(const string& name, unsigned def) const;
+    float getAttributeFloat(const string& name, float def) const;
+    bool setAttributeString(const string& name, const string& value);
+    bool setAttributeInt(const string& name, int value);
+    bool setAttributeUint(const string& name, unsigned value);
+    bool setAttributeFloat(const string& name, float value);
+    bool setAttributeBool(const string& name, bool value);
+
+    // For inspection without moving the cursor: the cursor itself, or the element reached from
+    // the document through the "/"-separated names of path (empty pieces skipped).
+    const tinyxml2::XMLNode* cursorNode() const { return cursor; }
+    const tinyxml2::XMLNode* findPath(const string& path) const;
+
+private:
+    bool replaceDocument();
+    tinyxml2::XMLElement* cursorElement() const;
+
+    tinyxml2::XMLDocument* document = nullptr;
+    tinyxml2::XMLNode* cursor = nullptr;
+    tinyxml2::XMLNode* stored = nullptr;
+};
+
+}  // namespace Kestrova

@@ -1,0 +1,114 @@
+// Text, comments and attributes of the element under the cursor.
+#include "archive/xml/xml_tree.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+
+namespace Kestrova {
+
+bool XMLTree::getText(string& text) const {
+    // Only a text node in first place counts, so a leading comment hides the text.
+    const tinyxml2::XMLElement* element = cursorElement();
+    const tinyxml2::XMLNode* first = element ? element->FirstChild() : nullptr;
+    if (!first || !first->ToText()) return false;
+    text = first->Value();
+    return true;
+}
+
+bool XMLTree::setText(const string& text) {
+    tinyxml2::XMLElement* element = cursorElement();
+    if (!element) return false;
+    element->SetText(text.c_str());
+    return true;
+}
+
+bool XMLTree::removeText() { return setText(string()); }
+
+bool XMLTree::getComment(string& text) const {
+    const tinyxml2::XMLElement* element = cursorElement();
+    const tinyxml2::XMLNode* first = element ? element->FirstChild() : nullptr;
+    if (!first || !first->ToComment()) return false;
+    text = first->Value();
+    return true;
+}
+
+bool XMLTree::setComment(const string& text) {
+    tinyxml2::XMLElement* element = cursorElement();
+    if (!element) return false;
+    return element->InsertFirstChild(document->NewComment(text.c_str())) != nullptr;
+}
+
+bool XMLTree::removeComment() {
+    tinyxml2::XMLElement* element = cursorElement();
+    tinyxml2::XMLNode* first = element ? element->FirstChild() : nullptr;
+    if (!first || !first->ToComment()) return false;
+    element->DeleteChild(first);
+    return true;
+}
+
+bool XMLTree::hasAttribute(const string& name) const { return attribute(name) != nullptr; }
+
+bool XMLTree::removeAttribute(const string& name) {
+    tinyxml2::XMLElement* element = cursorElement();
+    if (!element) return false;
+    element->DeleteAttribute(name.c_str());
+    return true;
+}
+
+const char* XMLTree::attribute(const string& name) const {
+    const tinyxml2::XMLElement* element = cursorElement();
+    return element ? element->Attribute(name.c_str()) : nullptr;
+}
+
+int XMLTree::getAttributeInt(const string& name, int def) const {
+    const tinyxml2::XMLElement* element = cursorElement();
+    int value = def;
+    if (!element || element->QueryIntAttribute(name.c_str(), &value) != tinyxml2::XML_SUCCESS) return def;
+    return value;
+}
+
+unsigned XMLTree::getAttributeUint(const string& name, unsigned def) const {
+    const tinyxml2::XMLElement* element = cursorElement();
+    unsigned value = def;
+    if (!element || element->QueryUnsignedAttribute(name.c_str(), &value) != tinyxml2::XML_SUCCESS) return def;
+    return value;
+}
+
+float XMLTree::getAttributeFloat(const string& name, float def) const {
+    const tinyxml2::XMLElement* element = cursorElement();
+    float value = def;
+    if (!element || element->QueryFloatAttribute(name.c_str(), &value) != tinyxml2::XML_SUCCESS) return def;
+    return value;
+}
+
+bool XMLTree::setAttributeString(const string& name, const string& value) {
+    tinyxml2::XMLElement* element = cursorElement();
+    if (!element) return false;
+    element->SetAttribute(name.c_str(), value.c_str());
+    return true;
+}
+
+bool XMLTree::setAttributeInt(const string& name, int value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", value);
+    return setAttributeString(name, text);
+}
+
+bool XMLTree::setAttributeUint(const string& name, unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%u", value);
+    return setAttributeString(name, text);
+}
+
+bool XMLTree::setAttributeFloat(const string& name, float value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.8g", static_cast<double>(value));
+    return setAttributeString(name, text);
+}
+
+bool XMLTree::setAttributeBool(const string& name, bool value) {
+    return setAttributeString(name, value ? "true" : "false");
+}
+
+}  // namespace Kestrova

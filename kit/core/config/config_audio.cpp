@@ -1,0 +1,51 @@
+// The configuration manager's audio operations.
+#include <SDL3_mixer/SDL_mixer.h>
+
+#include "core/config/config_pimpl.h"
+#include "core/config/config_neighbours.h"
+
+namespace Kestrova {
+
+bool ConfigMgr::audioInit(eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode) {
+    AudioOutput& audio = configPart(*this).audio;
+    if (audio.getDriver() == CAD_OFF) return false;
+    if (audio.isOpen()) audioClose();
+    return audio.open(freq, sample, mode);
+}
+
+bool ConfigMgr::audioClose() {
+    AudioOutput& audio = configPart(*this).audio;
+    if (!audio.isOpen()) return true;
+    closeAllAudioTracks();
+    audio.shutdown();
+    return true;
+}
+
+bool ConfigMgr::audioIsReady(eConfigAudioFreq* freq, eConfigAudioSample* sample, eConfigAudioMode* mode) {
+    return configPart(*this).audio.query(freq, sample, mode);
+}
+
+bool ConfigMgr::audioSetDriver(eConfigAudioDriver driver) { return configPart(*this).audio.setDriver(driver); }
+
+eConfigAudioDriver ConfigMgr::audioGetDriver() {
+    return static_cast<eConfigAudioDriver>(configPart(*this).audio.getDriver());
+}
+
+const char* ConfigMgr::audioGetDriverInUse() const { return configPart(*this).audio.driverInUse(); }
+
+bool ConfigMgr::audioSetMasterGain(float gain) { return configPart(*this).audio.setMasterGain(gain); }
+
+float ConfigMgr::audioGetMasterGain() const { return configPart(*this).audio.getMasterGain(); }
+
+bool ConfigMgr::audioSetTagGain(eAudioTrackTag tag, float gain) {
+    AudioOutput& audio = configPart(*this).audio;
+    if (!audio.storeTagGain(tag, gain)) return false;
+    applyTagGainToTracks(tag, audio.getTagGain(tag), audio.getMixer());
+    return true;
+}
+
+float ConfigMgr::audioGetTagGain(eAudioTrackTag tag) const { return configPart(*this).audio.getTagGain(tag); }
+
+MIX_Mixer* ConfigMgr::audioGetMixer() { return configPart(*this).audio.getMixer(); }
+
+}  // namespace Kestrova

@@ -1,0 +1,64 @@
+#pragma once
+// A screen's settings, kept while its window does not exist, and the window and
+// renderer made from them.
+#include <Kestrova/Config.h>
+
+#include "core/framework/pimpl.h"
+
+namespace Kestrova {
+
+inline constexpr int kScreenUndefinedPosition = 0x1FFF0000;  // SDL's "undefined" position
+inline constexpr uint32_t kFirstScreenId = 0x04000000;
+
+class Screen::PIMPL : public PIMPL_O {
+public:
+    PIMPL(uint32_t id, const string& name) : PIMPL_O(id, name) {}
+    ~PIMPL() override;
+
+    // Builds window and renderer from the settings, replacing any that exist. 0, -2045
+    // (no window) or -2300 (no renderer of the driver asked for).
+    int createWindowAndRenderer();
+    // Re-creation after a driver or mode change; no window stays no window.
+    int recreateIfWindowExists();
+    void destroyWindowAndRenderer();
+    // Images keep a texture per screen; they must let go of ours before the renderer goes.
+    void releaseRendererBoundResources();
+    // The in-game console follows the first screen's logical size.
+    void resizeDefaultConsole() const;
+
+    bool isShown() const { return status == GS_SHOWN; }
+
+    eGeneralStatus status = GS_NONE;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    string title = "Kestrova GDK Application";
+    SDL_Surface* icon = nullptr;
+    int requestedDriver = CRD_DEFAULT;
+    int driverInUse = -1;
+    int mode = CSM_WINDOW;
+    SDL_RendererLogicalPresentation logicalMode = SDL_LOGICAL_PRESENTATION_DISABLED;
+    bool vsync = false;
+    bool border = true;
+    int requestedX = kScreenUndefinedPosition;
+    int requestedY = kScreenUndefinedPosition;
+    int requestedWidth = 800;
+    int requestedHeight = 600;
+    int actualWidth = 800;
+    int actualHeight = 600;
+    int logicalWidth = 800;
+    int logicalHeight = 600;
+    int renderedFrames = 0;
+    std::function<int(int)> renderCallback;
+
+private:
+    SDL_WindowFlags windowFlags() const;
+    bool createWindow();
+    void applyFullscreenMode();
+    bool createRenderer();
+    void takeDriverInUse();
+    void correctLogicalPresentation();
+};
+
+inline Screen::PIMPL& screenPart(const Screen& screen) { return partOf<Screen::PIMPL>(screen); }
+
+}  // namespace Kestrova

@@ -1,7 +1,0 @@
-#include <Kestrova/Image.h>
-
-namespace Kestrova {
-
-Image::~Image() = default;
-
-}  // namespace Kestrova

@@ -1,0 +1,17 @@
+#pragma once
+// Recognises and decodes BMP, PNG, JPEG, PCX, WebP and, when allowed, TGA data.
+#include <SDL3/SDL.h>
+
+namespace Kestrova {
+
+enum class DecodeOutcome {
+    DECODED,         // `surface` holds the pixels
+    NOT_RECOGNISED,  // no format claimed the data
+    NOT_DECODED,     // a format claimed the data but its decoder failed
+};
+
+// Reads one image from `stream`, which stays open. TGA has no signature, so its decoder
+// is tried last and only when `allowTga` is set; it counts as recognised only on success.
+DecodeOutcome decodeImage(SDL_IOStream* stream, bool allowTga, SDL_Surface*& surface);
+
+}  // namespace Kestrova

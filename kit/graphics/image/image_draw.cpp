@@ -1,0 +1,129 @@
+// Drawing an image: through its texture on a screen, or in software onto another image.
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+
+#include "core/log/default_log.h"
+#include "graphics/image/image_pimpl.h"
+#include "graphics/image/screen_lookup.h"
+#include "graphics/image/surface_blit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kestrova {
+namespace {
+
+constexpr int kErrNoSurface = -2038;
+constexpr int kErrTextureNotCreated = -2018;
+constexpr int kErrDirtyNotUploaded = -2033;
+constexpr int kErrDrawFailed = -2032;
+constexpr int kErrNoTargetImage = -1772;
+constexpr int kErrTargetWithoutSurface = -1771;
+
+bool isImageTarget(int target) { return (uint32_t(target) & 0xFF000000u) == kImageTag; }
+
+int buildTexture(Image::PIMPL& p, const ScreenHandles& screen, ScreenTexture*& entry) {
+    const int built = p.tableInUse->build(screen, p.surface, p.colorKey >= 0, entry);
+    if (built == kErrTextureNotCreated)
+        if (Log* log = defaultLog())
+            log->msg(LL_ERROR, "\n[ImageMgr] Error: unable to create a texture for image id %#6x '%s' (%s).\n", p.id,
+                     p.name.c_str(), SDL_GetError());
+    return built;
+}
+
+SDL_Rect roundedRect(const SDL_FRect& r) {
+    return SDL_Rect{int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.w)), int(std::lround(r.h))};
+}
+
+}  // namespace
+
+int Image::optimize(int screenId) {
+    PIMPL& p = imagePart(*this);
+    if (!p.surface) return kErrNoSurface;
+    ScreenHandles screen;
+    const int found = lookUpScreen(screenId, screen);
+    if (found != 0) return found;
+    ScreenTexture* entry = nullptr;
+    return buildTexture(p, screen, entry);
+}
+
+bool Image::markDirty(const SDL_Rect* rect) {
+    PIMPL& p = imagePart(*this);
+    if (!p.surface) return false;
+    const SDL_Rect whole{0, 0, p.width, p.height};
+    SDL_Rect area = whole;
+    if (rect && !SDL_GetRectIntersection(rect, &whole, &area)) return true;
+    p.tableInUse->markDirty(area);
+    return true;
+}
+
+bool Image::rebuild() {
+    PIMPL& p = imagePart(*this);
+    p.resetRenderCache();
+    if (p.tableInUse->entries().empty()) return true;
+    if (p.surface && p.tableInUse->rebuild(p.surface, p.colorKey >= 0, lookUpScreen)) return true;
+    if (Log* log = defaultLog())
+        log->msg(LL_ERROR, "\n[ImageMgr] Error: unable to rebuild a texture for image id %#6x '%s' (%s).\n", p.id,
+                 p.name.c_str(), SDL_GetError());
+    return false;
+}
+
+int Image::render(int target, SDL_FRect* src, SDL_FRect* dst) {
+    return renderEx(0.0, nullptr, SDL_FLIP_NONE, target, src, dst);
+}
+
+int Image::renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, int target, SDL_FRect* src,
+                    SDL_FRect* dst) {
+    PIMPL& p = imagePart(*this);
+    const SDL_FRect whole{0.0f, 0.0f, float(p.width), float(p.height)};
+    const SDL_FRect* destination = dst ? dst : src ? src : &whole;
+
+    if (isImageTarget(target)) {
+        Image* onto = Main::instance().imageMgr().get(target);
+        if (!onto) return kErrNoTargetImage;
+        if (!p.surface) return kErrNoSurface;
+        SDL_Surface* canvas = imagePart(*onto).surface;
+        if (!canvas) return kErrTargetWithoutSurface;
+        BlitLook look;
+        look.blendMode = SDL_BlendMode(p.blendMode);
+        look.alphaMod = p.alphaMod;
+        std::copy(p.colorMod, p.colorMod + 3, look.colorMod);
+        const SDL_Rect from = roundedRect(src ? *src : whole);
+        const SDL_Rect to = roundedRect(*destination);
+        const int blitted = blitSurface(p.surface, look, flip, from, canvas, to);
+        if (blitted != 0) return blitted;
+        onto->markDirty(&to);
+        return 0;
+    }
+    if (!isScreenTarget(target)) return kErrNoTargetImage;
+
+    if (target != p.cachedTarget || !p.cachedEntry) {
+        ScreenHandles screen;
+        const int found = lookUpScreen(target, screen);
+        if (found != 0) return found;
+        ScreenTexture* entry = p.tableInUse->find(screen.id);
+        if (!entry) {
+            if (!p.surface) return kErrNoSurface;
+            const int built = buildTexture(p, screen, entry);
+            if (built != 0) return built;
+            --entry->optimizeBuilt;
+            ++entry->renderBuilt;
+        }
+        p.cachedTarget = target;
+        p.cachedRenderer = screen.renderer;
+        p.cachedEntry = entry;
+    }
+    ScreenTexture& entry = *p.cachedEntry;
+    if (entry.dirty && (!p.surface || !entry.upload(p.surface))) return kErrDirtyNotUploaded;
+
+    SDL_Texture* texture = entry.texture;
+    SDL_SetTextureAlphaMod(texture, p.alphaMod);
+    SDL_SetTextureBlendMode(texture, SDL_BlendMode(p.blendMode));
+    SDL_SetTextureColorMod(texture, p.colorMod[0], p.colorMod[1], p.colorMod[2]);
+    const bool drawn = (angle != 0.0 || std::isnan(angle) || flip != SDL_FLIP_NONE)
+                           ? SDL_RenderTextureRotated(p.cachedRenderer, texture, src, destination, angle, centre, flip)
+                           : SDL_RenderTexture(p.cachedRenderer, texture, src, destination);
+    return drawn ? 0 : kErrDrawFailed;
+}
+
+}  // namespace Kestrova

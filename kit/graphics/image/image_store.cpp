@@ -1,0 +1,154 @@
+// Images stored in archives as ZOV_IMAGE blocks: saving, loading, finding and removing.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "archive/archive_pimpl.h"
+#include "archive/block_name_type.h"
+#include "core/framework/names.h"
+#include "core/log/default_log.h"
+#include "graphics/image/image_mgr_pimpl.h"
+#include "graphics/image/image_record.h"
+
+#include <cstring>
+
+namespace Kestrova {
+namespace {
+
+constexpr const char* kBlockType = "ZOV_IMAGE";
+
+constexpr int kErrNoSurface = -2038;
+constexpr int kErrRootGone = -1790;
+constexpr int kErrNoArchive = -1782;
+constexpr int kErrBadBlockName = -511;
+constexpr int kErrBadVersion = -2144;
+constexpr int kErrEmptyPath = -502;
+constexpr int kErrBadLoadName = -502;
+constexpr int kErrNotAssigned = -2018;
+constexpr int kErrImageOpen = -2038;
+
+Archive* archiveOf(int archiveId) { return Main::instance().archiveMgr().get(archiveId); }
+
+// A block name may carry a reserved first character only as the owner's prefix of an owned image.
+bool blockNameAllowed(const Image::PIMPL& p, const string& name) {
+    if (checkNameLimit(name, kNameLimit, true) != 0) return false;
+    if (!isReservedNamePrefix(name[0])) return true;
+    const string prefix = ownerPrefix(p.owner);
+    return !prefix.empty() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// An existing archive file opened for writing, or a new one with the smallest index.
+int openForWriting(const string& path) {
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const string file = normalizeArchivePath(path);
+    return Main::instance().tool().fileExists(file) ? archives.load(file, AOM_READWRITE) : archives.create(file, 0);
+}
+
+}  // namespace
+
+int Image::save(int archiveId, const string& name) {
+    PIMPL& p = imagePart(*this);
+    if (!p.surface) return kErrNoSurface;
+    if (p.shareState == kChild) {
+        Image* root = Main::instance().imageMgr().get(int(p.parentId));
+        return root ? root->save(archiveId, name) : kErrRootGone;
+    }
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return kErrNoArchive;
+    const string blockName = name.empty() ? p.name : name;
+    if (!blockNameAllowed(p, blockName)) return kErrBadBlockName;
+    if (p.version != kImageVersion) return kErrBadVersion;
+
+    ImageRecord::Settings settings;
+    const string prefix = ownerPrefix(p.owner);
+    // An owned image saved under a plain name is stored as nobody's.
+    settings.owner = !prefix.empty() && blockName.compare(0, prefix.size(), prefix) == 0 ? p.owner : kNotOwned;
+    settings.alphaMod = p.alphaMod;
+    settings.blendMode = p.blendMode;
+    std::memcpy(settings.colorMod, p.colorMod, 3);
+    Archive::Block block;
+    size_t size = 0;
+    const int built = ImageRecord::build(p.surface, settings, block.data, size);
+    if (built != 0) return built;
+    block.size = size;
+    setBlockNameType(block, blockName, kBlockType);
+    const int written = archive->blockAdd(block);
+    CMem::free(block.data);
+    return written;
+}
+
+int Image::save(const string& path, const string& name) {
+    if (path.empty()) return kErrEmptyPath;
+    const int archiveId = openForWriting(path);
+    if (archiveId < 0) return archiveId;
+    const int saved = save(archiveId, name);
+    Main::instance().archiveMgr().close(archiveId);
+    return saved;
+}
+
+int ImageMgr::load(int archiveId, const string& name) {
+    PIMPL& p = imageMgrPart(*this);
+    if (checkNameLimit(name, kNameLimit, true) != 0) return kErrBadLoadName;
+    if (const int open = p.findIdByName(name)) return child(open);
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return kErrNoArchive;
+    Archive::Block block;
+    setBlockNameType(block, name, kBlockType);
+    const int read = archive->blockLoad(block);
+    if (read != 0) {
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING, "\n[ImageMgr] Warning: couldn't load '%s|%s' image.\n", archive->getName().c_str(),
+                     name.c_str());
+        return read;
+    }
+    ImageRecord::Header header;
+    int result = ImageRecord::parse(block.data, block.size, header);
+    if (result == 0) result = p.createKeepingPrefix(name);
+    if (result < 0) {
+        archive->blockFree(block);
+        return result;
+    }
+    const int id = result;
+    SDL_Surface* surface = nullptr;
+    result = ImageRecord::makeSurface(header, block.data, surface);
+    archive->blockFree(block);
+    Image* made = p.image(id);
+    if (result == 0 && made->assignSurface(surface, 1) != 0) {
+        SDL_DestroySurface(surface);
+        result = kErrNotAssigned;
+    }
+    if (result != 0) {
+        p.erase(p.registry.find(uint32_t(id)));
+        return result;
+    }
+    imagePart(*made).owner = header.settings.owner;
+    return id;
+}
+
+int ImageMgr::load(const string& path, const string& name) {
+    if (path.empty()) return kErrEmptyPath;
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int archiveId = archives.load(path, AOM_READONLY);
+    if (archiveId < 0) return archiveId;
+    const int loaded = load(archiveId, name);
+    archives.close(archiveId);
+    return loaded;
+}
+
+bool ImageMgr::exists(int archiveId, const string& name) {
+    return imageMgrPart(*this).existsInArchive(archiveId, name, kBlockType);
+}
+
+bool ImageMgr::exists(const string& path, const string& name) {
+    return imageMgrPart(*this).existsInFile(path, name, kBlockType);
+}
+
+int ImageMgr::remove(int archiveId, const string& name) {
+    PIMPL& p = imageMgrPart(*this);
+    if (checkNameLimit(name, kNameLimit, false) != 0) return kErrBadLoadName;
+    if (p.findIdByName(name) != 0) return kErrImageOpen;
+    return p.removeBlock(archiveId, name, kBlockType, kErrNoArchive);
+}
+
+}  // namespace Kestrova

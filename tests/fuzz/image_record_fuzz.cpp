@@ -1,0 +1,30 @@
+// Arbitrary bytes as a stored image record: a record is either refused or becomes a
+// surface that converts and stores again, and nothing reads outside the given bytes.
+// Seeds: tests/data/images/record_corpus.
+#include "graphics/image/image_record.h"
+
+#include <Kestrova/Memory.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // An exact-size copy, so that the sanitizer sees any read past the record.
+    auto* record = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+    if (size) std::memcpy(record, data, size);
+    Kestrova::ImageRecord::Header header;
+    SDL_Surface* surface = nullptr;
+    if (Kestrova::ImageRecord::parse(record, size, header) == 0 &&
+        Kestrova::ImageRecord::makeSurface(header, record, surface) == 0) {
+        SDL_DestroySurface(SDL_ConvertSurface(surface, SDL_PIXELFORMAT_ARGB8888));
+        uint8_t* stored = nullptr;
+        size_t storedSize = 0;
+        if (Kestrova::ImageRecord::build(surface, header.settings, stored, storedSize) == 0)
+            Kestrova::CMem::free(stored);
+        SDL_DestroySurface(surface);
+    }
+    std::free(record);
+    return 0;
+}

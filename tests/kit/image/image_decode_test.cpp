@@ -1,0 +1,102 @@
+// Real files, made by other programs, decode to the pixels another decoder sees in them.
+#include "graphics/image/image_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDir = std::string(KESTROVA_TEST_DATA) + "/images/";
+
+struct Fixture {
+    std::string name;
+    int width, height, tolerance;
+};
+
+std::vector<Fixture> fixtures() {
+    std::vector<Fixture> list;
+    std::ifstream manifest(kDir + "expected.txt");
+    Fixture f;
+    while (manifest >> f.name >> f.width >> f.height >> f.tolerance) list.push_back(f);
+    return list;
+}
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool isTga(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0; }
+
+class DecodeFixture : public testing::TestWithParam<Fixture> {};
+
+TEST_P(DecodeFixture, MatchesReferenceDecoding) {
+    const Fixture& f = GetParam();
+    SDL_IOStream* stream = SDL_IOFromFile((kDir + f.name).c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    SDL_Surface* decoded = nullptr;
+    ASSERT_EQ(Kestrova::decodeImage(stream, isTga(f.name), decoded), Kestrova::DecodeOutcome::DECODED)
+        << SDL_GetError();
+    SDL_CloseIO(stream);
+    SDL_Surface* rgba = SDL_ConvertSurface(decoded, SDL_PIXELFORMAT_RGBA32);
+    SDL_DestroySurface(decoded);
+    ASSERT_NE(rgba, nullptr);
+    ASSERT_EQ(rgba->w, f.width);
+    ASSERT_EQ(rgba->h, f.height);
+
+    const std::vector<unsigned char> expected = readFile(kDir + "expected/" + f.name + ".rgba");
+    ASSERT_EQ(expected.size(), size_t(f.width) * f.height * 4);
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < f.height; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < f.width * 4; ++x) {
+            const int diff = std::abs(int(row[x]) - int(expected[(size_t(y) * f.width) * 4 + x]));
+            if (diff > worst) worst = diff, worstX = x / 4, worstY = y;
+        }
+    }
+    SDL_DestroySurface(rgba);
+    EXPECT_LE(worst, f.tolerance) << "at (" << worstX << ", " << worstY << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DecodeFixture, testing::ValuesIn(fixtures()),
+                         [](const testing::TestParamInfo<Fixture>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+struct OutcomeCase {
+    const char* label;
+    std::vector<unsigned char> bytes;
+    bool allowTga;
+    Kestrova::DecodeOutcome outcome;
+};
+
+TEST(DecodeImage, RecognisesOnlyWhatItCanClaim) {
+    std::vector<unsigned char> png = readFile(kDir + "rgba.png");
+    std::vector<unsigned char> tga = readFile(kDir + "rgba.tga");
+    png.resize(100);
+    const OutcomeCase cases[] = {
+        {"bytes of no format", std::vector<unsigned char>(64, 0x5A), true, Kestrova::DecodeOutcome::NOT_RECOGNISED},
+        {"a cut PNG is claimed but not decoded", png, true, Kestrova::DecodeOutcome::NOT_DECODED},
+        {"a bitmap signature alone", {'B', 'M', 0, 0}, false, Kestrova::DecodeOutcome::NOT_DECODED},
+        {"TGA where it is not allowed", tga, false, Kestrova::DecodeOutcome::NOT_RECOGNISED},
+        {"TGA where it is allowed", tga, true, Kestrova::DecodeOutcome::DECODED},
+    };
+    for (const OutcomeCase& c : cases) {
+        SDL_IOStream* stream = SDL_IOFromConstMem(c.bytes.data(), c.bytes.size());
+        SDL_Surface* surface = nullptr;
+        EXPECT_EQ(Kestrova::decodeImage(stream, c.allowTga, surface), c.outcome) << c.label;
+        EXPECT_EQ(surface != nullptr, c.outcome == Kestrova::DecodeOutcome::DECODED) << c.label;
+        SDL_DestroySurface(surface);
+        SDL_CloseIO(stream);
+    }
+}
+
+}  // namespace

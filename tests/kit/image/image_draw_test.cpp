@@ -1,0 +1,197 @@
+// Images drawn on screens through their textures and onto each other in software. Two
+// software renderers on the offscreen driver stand in for two screens.
+#include "image_kit_fixture.h"
+
+#include "graphics/image/screen_lookup.h"
+
+#include <string>
+
+namespace {
+
+using Kestrova::ScreenHandles;
+
+constexpr int kScreenA = 0x04000001;
+constexpr int kScreenB = 0x04000002;
+
+struct TestScreens {
+    ScreenHandles a, b;
+    bool aGone = false;
+};
+TestScreens screens;
+
+int lookUpTestScreen(int target, ScreenHandles& out) {
+    if (target == 0 || target == kScreenA) {
+        if (screens.aGone) return -1782;
+        out = screens.a;
+        return 0;
+    }
+    if (target == kScreenB) {
+        out = screens.b;
+        return 0;
+    }
+    return -1782;
+}
+
+class ImageDrawTest : public ImageKitTest {
+protected:
+    void SetUp() override {
+        ImageKitTest::SetUp();
+        // Window surfaces in plain memory: no GL context behind the offscreen windows.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        for (auto [handles, id] : {std::pair{&screens.a, kScreenA}, std::pair{&screens.b, kScreenB}}) {
+            handles->id = uint32_t(id);
+            handles->window = SDL_CreateWindow("screen", 32, 32, 0);
+            handles->renderer = SDL_CreateRenderer(handles->window, SDL_SOFTWARE_RENDERER);
+            ASSERT_NE(handles->renderer, nullptr) << SDL_GetError();
+        }
+        screens.aGone = false;
+        previous = Kestrova::replaceScreenLookup(lookUpTestScreen);
+    }
+    void TearDown() override {
+        images().close(kScreenA);
+        images().close(kScreenB);
+        for (ScreenHandles* handles : {&screens.a, &screens.b}) {
+            SDL_DestroyRenderer(handles->renderer);
+            SDL_DestroyWindow(handles->window);
+        }
+        Kestrova::replaceScreenLookup(previous);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ImageKitTest::TearDown();
+    }
+
+    // What screen A shows at (x, y), as 0xRRGGBB.
+    static uint32_t shown(int x, int y) {
+        SDL_Surface* read = SDL_RenderReadPixels(screens.a.renderer, nullptr);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_ReadSurfacePixel(read, x, y, &r, &g, &b, nullptr);
+        SDL_DestroySurface(read);
+        return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    }
+
+    static void clearA() {
+        SDL_SetRenderDrawColor(screens.a.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(screens.a.renderer);
+    }
+
+    // The image's report just written, without what the log held before.
+    std::string reportOf(int id) {
+        const size_t before = logText().size();
+        image(id).info(0);
+        return logText().substr(before);
+    }
+
+    static void setPixel(SDL_Surface* s, int x, int y, uint32_t value) {
+        static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = value;
+    }
+
+    Kestrova::ScreenLookup previous = nullptr;
+};
+
+TEST_F(ImageDrawTest, TexturesAreBuiltOncePerScreen) {
+    const int id = imageOf("drawn", 4, 4, 0xFF336699);
+    const int other = imageOf("other", 2, 2);
+    ASSERT_EQ(image(id).render(kScreenA), 0);
+    EXPECT_EQ(shown(3, 3), 0x336699u);
+    ASSERT_EQ(image(id).render(0), 0) << "0 is the first screen, whose texture exists";
+    ASSERT_EQ(image(id).optimize(kScreenB), 0);
+    ASSERT_EQ(image(id).optimize(kScreenB), 0);
+    const std::string report = reportOf(id);
+    EXPECT_NE(report.find("Texture for Screen id 0x4000001 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 1/0"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Texture for Screen id 0x4000002 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 0/1"),
+              std::string::npos);
+
+    const int child = images().child(id);
+    ASSERT_EQ(image(child).render(kScreenB), 0);
+    EXPECT_NE(reportOf(id).find("0x4000002 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 0/1"), std::string::npos)
+        << "the child drew with the root's texture";
+
+    EXPECT_EQ(images().optimize(kScreenB), 0);
+    EXPECT_NE(reportOf(other).find("Texture for Screen id 0x4000002"), std::string::npos);
+    EXPECT_EQ(images().optimize(0x04000009), -1782);
+    EXPECT_EQ(images().get(images().create("bare", 10))->optimize(kScreenA), -2038);
+}
+
+TEST_F(ImageDrawTest, DirtyMarksUploadTheirUnionAtTheNextDraw) {
+    const int id = imageOf("dirty", 8, 1, 0xFF000000);
+    SDL_Surface* s = image(id).getSurface();
+    ASSERT_EQ(image(id).render(kScreenA), 0);
+    for (int x = 0; x < 8; ++x) setPixel(s, x, 0, 0xFF000000 | uint32_t(x + 1));
+    const SDL_Rect first{1, 0, 1, 1}, second{4, 0, 2, 1};
+    EXPECT_TRUE(image(id).markDirty(&first));
+    EXPECT_TRUE(image(id).markDirty(&second));
+    clearA();
+    ASSERT_EQ(image(id).render(kScreenA), 0);
+    std::vector<uint32_t> row;
+    for (int x = 0; x < 8; ++x) row.push_back(shown(x, 0));
+    EXPECT_EQ(row, (std::vector<uint32_t>{0, 2, 3, 4, 5, 6, 0, 0}));
+
+    setPixel(s, 7, 0, 0xFFFFFFFF);
+    ASSERT_EQ(image(id).render(kScreenA), 0);
+    EXPECT_EQ(shown(7, 0), 0u) << "the dirty state was cleared by the upload";
+    EXPECT_FALSE(images().get(images().create("bare", 10))->markDirty(nullptr));
+}
+
+TEST_F(ImageDrawTest, ClosingAScreenDropsItsTextures) {
+    const int id = imageOf("screens", 2, 2);
+    ASSERT_EQ(image(id).render(kScreenA), 0);
+    ASSERT_EQ(image(id).render(kScreenB), 0);
+    EXPECT_EQ(images().close(kScreenA), 0);
+    std::string report = reportOf(id);
+    EXPECT_EQ(report.find("Texture for Screen id 0x4000001"), std::string::npos);
+    EXPECT_NE(report.find("Texture for Screen id 0x4000002"), std::string::npos);
+    screens.aGone = true;
+    EXPECT_EQ(image(id).render(kScreenA), -1782);
+    EXPECT_EQ(image(id).render(kScreenB), 0);
+}
+
+TEST_F(ImageDrawTest, TargetsThatAreNeitherScreensNorImages) {
+    const int id = imageOf("source", 2, 2);
+    const int bare = images().create("bare", 10);
+    EXPECT_EQ(image(id).render(0x05000000), -1772);
+    EXPECT_EQ(image(id).render(0x10000FFF), -1772);
+    EXPECT_EQ(image(id).render(bare), -1771);
+    EXPECT_EQ(image(bare).render(kScreenA), -2038);
+}
+
+TEST_F(ImageDrawTest, DrawingOntoAnImageMirrorsAndMarksItDirty) {
+    const int canvas = imageOf("canvas", 3, 1, 0xFF000000);
+    ASSERT_EQ(image(canvas).render(kScreenA), 0);
+    SDL_Surface* strip = argbSurface(2, 1, {0xFF0000AA, 0xFF0000BB});
+    const int brush = images().loadFromSurface(strip, "brush");
+    SDL_DestroySurface(strip);
+    SDL_FRect to{1, 0, 2, 1};
+    ASSERT_EQ(image(brush).renderEx(90.0, nullptr, SDL_FLIP_HORIZONTAL, canvas, nullptr, &to), 0);
+    EXPECT_EQ(argbPixels(image(canvas).getSurface()), (std::vector<uint32_t>{0xFF000000, 0xFF0000BB, 0xFF0000AA}))
+        << "mirrored, and the angle has no effect in software";
+    clearA();
+    ASSERT_EQ(image(canvas).render(kScreenA), 0);
+    EXPECT_EQ(shown(1, 0), 0x0000BBu) << "the canvas's texture took the change";
+}
+
+TEST_F(ImageDrawTest, FiltersAndColourKeysReachTheTextures) {
+    SDL_Surface* s = SDL_CreateSurface(2, 1, SDL_PIXELFORMAT_XRGB8888);
+    setPixel(s, 0, 0, 0x00FF00FF);
+    setPixel(s, 1, 0, 0x00102030);
+    const int id = images().loadFromSurface(s, "keyed");
+    SDL_DestroySurface(s);
+    ASSERT_EQ(image(id).render(kScreenA), 0);
+    EXPECT_NE(reportOf(id).find("'SDL_PIXELFORMAT_XRGB8888' - Opt(offline/online) 1/0"), std::string::npos);
+
+    ASSERT_EQ(image(id).setColorKey(255, 0, 255), 0);
+    EXPECT_NE(reportOf(id).find("'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 2/0"), std::string::npos)
+        << "rebuilt with alpha for the key";
+    SDL_SetRenderDrawColor(screens.a.renderer, 9, 9, 9, 255);
+    SDL_RenderClear(screens.a.renderer);
+    ASSERT_EQ(image(id).render(kScreenA), 0);
+    EXPECT_EQ(shown(0, 0), 0x090909u) << "the keyed pixel lets the background through";
+
+    ASSERT_EQ(image(id).applyFilter(Kestrova::IF_INVERT, 0), 0);
+    clearA();
+    ASSERT_EQ(image(id).render(kScreenA), 0);
+    EXPECT_EQ(shown(1, 0), 0xEFDFCFu);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Documents read from and written to files, and the conversions of attribute values.
+#include <Kestrova/Main.h>
+#include <Kestrova/XML.h>
+
+#include <filesystem>
+
+#include "../core/kit_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class XMLFiles : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        dir = uniqueTempPath("files");
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        KitTest::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+    XMLMgr& xml() { return Main::instance().xmlMgr(); }
+
+    std::string printed(int id) {
+        unsigned char* data = nullptr;
+        int len = 0;
+        EXPECT_EQ(xml().get(id)->saveToBuffer(data, len), 0);
+        std::string text(reinterpret_cast<char*>(data), static_cast<size_t>(len));
+        CMem::free(data);
+        return text;
+    }
+
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(XMLFiles, RealDocumentSurvivesFileRoundTrip) {
+    std::filesystem::create_directories(dir + "/in.d");
+    std::filesystem::copy_file(std::string(KESTROVA_TEST_DATA) + "/xml/iso_4217.xml", dir + "/in.d/currencies.old.xml");
+    int first = xml().loadFromFile((dir + "\\in.d\\currencies.old.xml").c_str(), "");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(xml().get(first)->getName(), "currencies.old");
+    ASSERT_TRUE(xml().get(first)->nodeChild());
+    EXPECT_EQ(xml().get(first)->getAttributeString("letter_code", ""), "AED");
+
+    ASSERT_EQ(xml().get(first)->saveToFile((dir + "/out/sub/currencies").c_str()), 0);
+    int second = xml().loadFromFile((dir + "/out/sub/currencies.xml").c_str(), "again");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(printed(first), printed(second));
+    EXPECT_EQ(readWholeFile(dir + "/out/sub/currencies.xml"), printed(second));
+
+    EXPECT_TRUE(xml().info(second));
+    EXPECT_NE(logText().find("Source '" + dir + "/out/sub/currencies.xml'\n"), std::string::npos) << logText();
+}
+
+TEST_F(XMLFiles, SavingAddsTheExtensionUnlessItIsAnXMLKind) {
+    int id = xml().create("doc");
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/data", "a/data.xml"},     {"map.TMX", "map.TMX.xml"}, {"map.tmx", "map.tmx"},
+        {"set.tsx", "set.tsx"},       {"b\\c.xml", "b/c.xml"},   {"plain.txt", "plain.txt.xml"},
+    };
+    for (const auto& [given, written] : cases) {
+        SCOPED_TRACE(given);
+        ASSERT_EQ(xml().get(id)->saveToFile((dir + "/" + given).c_str()), 0);
+        EXPECT_EQ(readWholeFile(dir + "/" + written), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc/>\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/map.tmx.xml"));
+}
+
+TEST_F(XMLFiles, FileErrors) {
+    EXPECT_EQ(xml().loadFromFile("", "x"), -511);
+    EXPECT_EQ(xml().loadFromFile((dir + "/@hidden.xml").c_str(), ""), -510);
+    EXPECT_EQ(xml().loadFromFile((dir + "/a.xml").c_str(), std::string(64, 'n').c_str()), -510);
+    EXPECT_EQ(xml().loadFromFile((dir + "/missing.xml").c_str(), ""), -1279);
+    EXPECT_NE(logText().find("\n[XMLMgr] Error: couldn't parse '" + dir + "/missing.xml' XML ("), std::string::npos);
+    EXPECT_EQ(xml().getCount(), 0);
+
+    int id = xml().create("doc");
+    EXPECT_EQ(xml().get(id)->saveToFile(""), -511);
+    std::filesystem::create_directories(dir + "/taken.xml");
+    EXPECT_EQ(xml().get(id)->saveToFile((dir + "/taken.xml").c_str()), -767);
+}
+
+TEST_F(XMLFiles, AttributeConversions) {
+    XML& doc = *xml().get(xml().create("doc"));
+    const std::pair<const char*, bool> booleans[] = {{"TRUE", true}, {"Yes", true},  {"1", true},   {"true", true},
+                                                     {"on", false},  {"0", false},   {"", false},   {"yes ", false}};
+    for (const auto& [text, value] : booleans) {
+        ASSERT_TRUE(doc.setAttributeString("b", text));
+        EXPECT_EQ(doc.getAttributeBool("b", !value), value) << text;
+    }
+    EXPECT_TRUE(doc.getAttributeBool("missing", true));
+    EXPECT_FALSE(doc.getAttributeBool("missing", false));
+
+    ASSERT_TRUE(doc.setAttributeBool("x", true));
+    EXPECT_EQ(doc.getAttributeString("x", ""), "true");
+    ASSERT_TRUE(doc.setAttributeFloat("f", 0.1f));
+    EXPECT_EQ(doc.getAttributeString("f", ""), "0.1");
+    ASSERT_TRUE(doc.setAttributeString("n", "abc"));
+    EXPECT_EQ(doc.getAttributeInt("n", 7), 7);
+    EXPECT_EQ(doc.getAttributeString("none", "def"), "def");
+
+    // Without an element under the cursor every value is the default.
+    ASSERT_TRUE(doc.nodePointTo(1, nullptr));
+    EXPECT_EQ(doc.getAttributeString("x", "def"), "def");
+    EXPECT_TRUE(doc.getAttributeBool("x", true));
+    EXPECT_FALSE(doc.setAttributeBool("x", true));
+}

@@ -1,0 +1,309 @@
+// The document and cursor under every XML object: walks, edits and faithful round trips.
+#include "archive/xml/xml_tree.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using Kestrova::string;
+using Kestrova::XMLTree;
+
+namespace {
+
+std::string readData(const char* name) {
+    std::ifstream in(std::string(KESTROVA_TEST_DATA) + "/xml/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string printed(const XMLTree& tree) {
+    unsigned char* data = nullptr;
+    int length = 0;
+    EXPECT_EQ(tree.printToBuffer(data, length), 0);
+    std::string text(reinterpret_cast<char*>(data), static_cast<size_t>(length));
+    Kestrova::CMem::free(data);
+    return text;
+}
+
+XMLTree* parsed(const std::string& text) {
+    auto* tree = new (std::nothrow) XMLTree;
+    EXPECT_TRUE(tree->parse(text.data(), text.size())) << tree->errorText();
+    return tree;
+}
+
+std::string rightTrimmed(std::string text) {
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    return text;
+}
+
+// Node kinds, names, values and attributes must match one for one, in document order.
+void expectSameTree(const tinyxml2::XMLNode* a, const tinyxml2::XMLNode* b, const std::string& where) {
+    ASSERT_EQ(a == nullptr, b == nullptr) << where;
+    if (!a) return;
+    ASSERT_EQ(a->ToElement() != nullptr, b->ToElement() != nullptr) << where;
+    ASSERT_EQ(a->ToText() != nullptr, b->ToText() != nullptr) << where;
+    ASSERT_EQ(a->ToComment() != nullptr, b->ToComment() != nullptr) << where;
+    // Text outside the root is the unparsed tail of a DOCTYPE; the printer owns its line ends.
+    if (a->ToText() && a->Parent()->ToDocument())
+        ASSERT_EQ(rightTrimmed(a->Value()), rightTrimmed(b->Value())) << where;
+    else
+        ASSERT_STREQ(a->Value(), b->Value()) << where;
+    if (const tinyxml2::XMLElement* ea = a->ToElement()) {
+        const tinyxml2::XMLAttribute* x = ea->FirstAttribute();
+        const tinyxml2::XMLAttribute* y = b->ToElement()->FirstAttribute();
+        for (; x && y; x = x->Next(), y = y->Next()) {
+            EXPECT_STREQ(x->Name(), y->Name()) << where;
+            EXPECT_STREQ(x->Value(), y->Value()) << where;
+        }
+        EXPECT_EQ(x == nullptr, y == nullptr) << where << ": attribute count differs";
+    }
+    const tinyxml2::XMLNode* ca = a->FirstChild();
+    const tinyxml2::XMLNode* cb = b->FirstChild();
+    for (int i = 0; ca || cb; ++i, ca = ca ? ca->NextSibling() : nullptr, cb = cb ? cb->NextSibling() : nullptr)
+        expectSameTree(ca, cb, where + "/" + (a->Value() ? a->Value() : "") + "[" + std::to_string(i) + "]");
+}
+
+XMLTree* sample() {
+    return parsed(
+        "<?xml version=\"1.0\"?>\n"
+        "<root>"
+        "<a id=\"1\"><a1/><a2/></a>"
+        "<!-- between -->"
+        "<b id=\"2\">text of b</b>"
+        "<c id=\"3\"/>"
+        "</root>");
+}
+
+}  // namespace
+
+TEST(XMLTree, RealDocumentsRoundTripUnchanged) {
+    for (const char* name : {"iso_4217.xml", "iso_15924.xml", "iso_639-5.xml", "fontconfig_fonts.xml"}) {
+        SCOPED_TRACE(name);
+        std::string original = readData(name);
+        ASSERT_FALSE(original.empty());
+        tinyxml2::XMLDocument reference(true, tinyxml2::PRESERVE_WHITESPACE);
+        ASSERT_EQ(reference.Parse(original.data(), original.size()), tinyxml2::XML_SUCCESS);
+
+        std::unique_ptr<XMLTree> first(parsed(original));
+        std::string once = printed(*first);
+        std::unique_ptr<XMLTree> second(parsed(once));
+        std::string twice = printed(*second);
+
+        tinyxml2::XMLDocument reread(true, tinyxml2::PRESERVE_WHITESPACE);
+        ASSERT_EQ(reread.Parse(once.data(), once.size()), tinyxml2::XML_SUCCESS);
+        expectSameTree(&reference, &reread, name);
+        EXPECT_EQ(once, twice);
+        EXPECT_EQ(once.find("]&gt;"), std::string::npos);
+    }
+}
+
+TEST(XMLTree, NewDocumentPrintsDeclarationAndEmptyRoot) {
+    XMLTree tree;
+    ASSERT_TRUE(tree.createWithRoot("cfg"));
+    EXPECT_EQ(printed(tree), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cfg/>\n");
+    ASSERT_TRUE(tree.nodeCreate("a"));
+    ASSERT_TRUE(tree.nodeCreate("b"));
+    ASSERT_TRUE(tree.setAttributeInt("n", -3));
+    EXPECT_EQ(printed(tree),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cfg>\n    <a>\n        <b n=\"-3\"/>\n    </a>\n</cfg>\n");
+}
+
+TEST(XMLTree, EmptyOrMissingDocumentPrintsNothing) {
+    XMLTree none;
+    unsigned char* data = reinterpret_cast<unsigned char*>(&none);
+    int length = 5;
+    EXPECT_EQ(none.printToBuffer(data, length), -2046);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(length, 0);
+
+    XMLTree tree;
+    ASSERT_TRUE(tree.createWithRoot("r"));
+    ASSERT_TRUE(tree.nodeRemove());
+    EXPECT_EQ(tree.printToBuffer(data, length), 0);  // the declaration is still there
+    Kestrova::CMem::free(data);
+}
+
+TEST(XMLTree, ByteOrderMarkIsKeptOnlyWhenLoaded) {
+    std::unique_ptr<XMLTree> withBom(parsed("\xEF\xBB\xBF<r/>"));
+    EXPECT_EQ(printed(*withBom), "\xEF\xBB\xBF<r/>\n");
+    std::unique_ptr<XMLTree> without(parsed("<r/>"));
+    EXPECT_EQ(printed(*without), "<r/>\n");
+}
+
+TEST(XMLTree, ParseFailureReportsTheLibrarysReason) {
+    XMLTree tree;
+    const char broken[] = "<a><b></a>";
+    EXPECT_FALSE(tree.parse(broken, sizeof(broken) - 1));
+    EXPECT_NE(std::strstr(tree.errorText(), "Error"), nullptr) << tree.errorText();
+    EXPECT_EQ(tree.cursorNode(), nullptr);
+    EXPECT_FALSE(tree.parse("", 0));
+}
+
+TEST(XMLTree, CursorWalksElementsOnly) {
+    std::unique_ptr<XMLTree> tree(sample());
+    string name;
+    ASSERT_TRUE(tree->nodeGetName(name));
+    EXPECT_EQ(name, "root");
+    EXPECT_FALSE(tree->nodeParent());  // the root has no element above it
+    EXPECT_FALSE(tree->nodeNext());
+
+    ASSERT_TRUE(tree->nodeChild());
+    EXPECT_EQ(tree->attribute("id"), std::string("1"));
+    ASSERT_TRUE(tree->nodeNext());  // over the comment
+    EXPECT_EQ(tree->attribute("id"), std::string("2"));
+    EXPECT_FALSE(tree->nodePrev());  // the comment stands just before b
+    EXPECT_EQ(tree->attribute("id"), std::string("2"));
+    ASSERT_TRUE(tree->nodeNext());
+    ASSERT_TRUE(tree->nodePrev());
+    EXPECT_EQ(tree->attribute("id"), std::string("2"));
+    EXPECT_FALSE(tree->nodeChild());  // only text inside b
+    ASSERT_TRUE(tree->nodeParent());
+    ASSERT_TRUE(tree->nodeGetName(name));
+    EXPECT_EQ(name, "root");
+
+    ASSERT_TRUE(tree->nodeChild());
+    ASSERT_TRUE(tree->nodeFirst());
+    ASSERT_TRUE(tree->nodeGetName(name));
+    EXPECT_EQ(name, "root");
+}
+
+TEST(XMLTree, PointToFollowsNamesFromTheDocument) {
+    std::unique_ptr<XMLTree> tree(sample());
+    string name;
+    const char* toA2[] = {"root", "a", "a2"};
+    ASSERT_TRUE(tree->nodePointTo(toA2, 3));
+    ASSERT_TRUE(tree->nodeGetName(name));
+    EXPECT_EQ(name, "a2");
+
+    const char* missing[] = {"root", "x", "a2"};
+    EXPECT_FALSE(tree->nodePointTo(missing, 3));
+    const char* onlyFirstGiven[] = {"root"};
+    EXPECT_FALSE(tree->nodePointTo(onlyFirstGiven, 0));
+    ASSERT_TRUE(tree->nodeGetName(name));
+    EXPECT_EQ(name, "a2");  // failed walks leave the cursor where it was
+
+    const char* none[] = {nullptr};
+    EXPECT_TRUE(tree->nodePointTo(none, 1));
+    EXPECT_EQ(tree->cursorNode(), nullptr);
+    EXPECT_FALSE(tree->nodeChild());
+    EXPECT_FALSE(tree->nodeStore());
+    EXPECT_FALSE(tree->nodeRestore());
+    EXPECT_FALSE(tree->setText("x"));
+    EXPECT_FALSE(tree->nodeCreate("x"));
+}
+
+TEST(XMLTree, CreateRemoveAndRestoreKeepTheCursorValid) {
+    XMLTree tree;
+    ASSERT_TRUE(tree.createWithRoot("cfg"));
+    ASSERT_TRUE(tree.nodeCreate("a"));
+    ASSERT_TRUE(tree.nodeCreate("b"));
+    ASSERT_TRUE(tree.nodeStore());
+    ASSERT_TRUE(tree.nodeParent());
+    string name;
+    ASSERT_TRUE(tree.nodeGetName(name));
+    EXPECT_EQ(name, "a");
+    ASSERT_TRUE(tree.nodeRestore());
+    ASSERT_TRUE(tree.nodeGetName(name));
+    EXPECT_EQ(name, "b");
+
+    // Removing a subtree that holds the remembered position forgets that position.
+    ASSERT_TRUE(tree.nodeParent());
+    ASSERT_TRUE(tree.nodeRemove());
+    ASSERT_TRUE(tree.nodeGetName(name));
+    EXPECT_EQ(name, "cfg");
+    EXPECT_FALSE(tree.nodeRestore());
+
+    // A remembered position outside the removed subtree survives.
+    ASSERT_TRUE(tree.nodeStore());
+    ASSERT_TRUE(tree.nodeCreate("gone"));
+    ASSERT_TRUE(tree.nodeRemove());
+    ASSERT_TRUE(tree.nodeCreate("other"));
+    ASSERT_TRUE(tree.nodeRestore());
+    ASSERT_TRUE(tree.nodeGetName(name));
+    EXPECT_EQ(name, "cfg");
+
+    // Removing the root leaves the cursor on the document, where a new root can grow.
+    ASSERT_TRUE(tree.nodeRemove());
+    EXPECT_FALSE(tree.nodeGetName(name));
+    EXPECT_FALSE(tree.nodeRestore());
+    EXPECT_FALSE(tree.nodeRemove());
+    ASSERT_TRUE(tree.nodeCreate("fresh"));
+    ASSERT_TRUE(tree.nodeRename("renamed"));
+    EXPECT_EQ(printed(tree), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<renamed/>\n");
+}
+
+TEST(XMLTree, TextAndComments) {
+    XMLTree tree;
+    ASSERT_TRUE(tree.createWithRoot("r"));
+    string text;
+    EXPECT_FALSE(tree.getText(text));
+    EXPECT_FALSE(tree.getComment(text));
+    EXPECT_FALSE(tree.removeComment());
+
+    ASSERT_TRUE(tree.setText("one & two"));
+    ASSERT_TRUE(tree.setComment("older"));
+    ASSERT_TRUE(tree.setComment("newer"));
+    ASSERT_TRUE(tree.getComment(text));
+    EXPECT_EQ(text, "newer");
+    EXPECT_FALSE(tree.getText(text));  // the first child is a comment now
+    EXPECT_EQ(printed(tree),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n    <!--newer-->\n    <!--older-->one &amp; two</r>\n");
+
+    ASSERT_TRUE(tree.removeComment());
+    ASSERT_TRUE(tree.removeComment());
+    EXPECT_FALSE(tree.removeComment());
+    ASSERT_TRUE(tree.getText(text));
+    EXPECT_EQ(text, "one & two");
+    ASSERT_TRUE(tree.setText("three"));
+    ASSERT_TRUE(tree.getText(text));
+    EXPECT_EQ(text, "three");
+    ASSERT_TRUE(tree.removeText());
+    ASSERT_TRUE(tree.getText(text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(printed(tree), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r></r>\n");
+}
+
+TEST(XMLTree, AttributesConvertOrFallBack) {
+    XMLTree tree;
+    ASSERT_TRUE(tree.createWithRoot("r"));
+    ASSERT_TRUE(tree.setAttributeFloat("f", 0.1f));
+    ASSERT_TRUE(tree.setAttributeFloat("g", 123456789.0f));
+    ASSERT_TRUE(tree.setAttributeFloat("h", -3.0517578125e-05f));
+    ASSERT_TRUE(tree.setAttributeUint("u", 4294967295u));
+    ASSERT_TRUE(tree.setAttributeBool("yes", true));
+    ASSERT_TRUE(tree.setAttributeBool("no", false));
+    ASSERT_TRUE(tree.setAttributeString("n", "abc"));
+    EXPECT_STREQ(tree.attribute("f"), "0.1");
+    EXPECT_STREQ(tree.attribute("g"), "1.2345679e+08");
+    EXPECT_STREQ(tree.attribute("h"), "-3.0517578e-05");
+    EXPECT_STREQ(tree.attribute("u"), "4294967295");
+    EXPECT_STREQ(tree.attribute("yes"), "true");
+    EXPECT_STREQ(tree.attribute("no"), "false");
+
+    EXPECT_EQ(tree.getAttributeInt("n", 7), 7);
+    EXPECT_EQ(tree.getAttributeInt("missing", 7), 7);
+    EXPECT_EQ(tree.getAttributeUint("u", 1), 4294967295u);
+    EXPECT_FLOAT_EQ(tree.getAttributeFloat("f", 9.f), 0.1f);
+    EXPECT_FLOAT_EQ(tree.getAttributeFloat("n", 9.f), 9.f);
+    ASSERT_TRUE(tree.setAttributeInt("n", 42));  // replaced in place
+    EXPECT_EQ(tree.getAttributeInt("n", 7), 42);
+
+    EXPECT_TRUE(tree.hasAttribute("n"));
+    EXPECT_TRUE(tree.removeAttribute("n"));
+    EXPECT_FALSE(tree.hasAttribute("n"));
+    EXPECT_TRUE(tree.removeAttribute("n"));
+}
+
+TEST(XMLTree, FindPathSkipsEmptyPiecesAndLeavesTheCursor) {
+    std::unique_ptr<XMLTree> tree(sample());
+    const tinyxml2::XMLNode* cursor = tree->cursorNode();
+    const tinyxml2::XMLNode* a2 = tree->findPath("root//a/a2/");
+    ASSERT_NE(a2, nullptr);
+    EXPECT_STREQ(a2->Value(), "a2");
+    EXPECT_EQ(tree->findPath("root/x"), nullptr);
+    EXPECT_EQ(tree->cursorNode(), cursor);
+}
