@@ -54,9 +54,11 @@ int parse(const void* data, size_t size, Header& header, const uint8_t*& animati
     // A stored NaN or infinity would make every frame time meaningless, so it reads as 1.0 too.
     if (!(header.speed > 0.0f) || !std::isfinite(header.speed)) header.speed = 1.0f;
     header.animCount = count;
-    header.imageName = RecordBytes::getName(in + OFF_IMAGE_NAME);
+    header.imageName = imageNameOf(in);
     animations = in + RecordBytes::RECORD_SIZE;
     return 0;
 }
+
+string imageNameOf(const uint8_t* record) { return RecordBytes::getName(record + OFF_IMAGE_NAME); }
 
 }  // namespace Kestrova::SpriteRecord

@@ -35,4 +35,7 @@ void build(const Header& header, const AnimationRecord* table, uint8_t* out);
 // A frame size of 0 or less reads as 1 and a speed that is not above 0 as 1.0.
 int parse(const void* data, size_t size, Header& header, const uint8_t*& animations);
 
+// The image block's name of a record that passed the record checks (128 bytes or more).
+string imageNameOf(const uint8_t* record);
+
 }  // namespace Kestrova::SpriteRecord
