@@ -5,6 +5,7 @@
 #include <Kestrova/Timer.h>
 
 #include "graphics/font/font_pimpl.h"
+#include "graphics/image/screen_lookup.h"
 #include "graphics/resource/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 
@@ -12,17 +13,13 @@ namespace Kestrova {
 
 namespace {
 
-constexpr uint32_t kScreenTag = 0x04000000;
-constexpr uint32_t kImageTag = 0x10000000;
-
 // The width and height of a draw target; 0 by 0 for one that does not exist.
 SDL_Point targetSize(int target) {
-    uint32_t kind = uint32_t(target) & kClassTagMask;
-    if (target == 0 || kind == kScreenTag) {
+    if (isScreenTarget(target)) {
         ConfigMgr* screens = kitConfigMgr();
         Screen* screen = screens ? screens->get(target) : nullptr;
         if (screen) return {screen->getWidth(), screen->getHeight()};
-    } else if (kind == kImageTag) {
+    } else {
         ImageMgr* images = kitImageMgr();
         Image* image = images ? images->get(target) : nullptr;
         if (image && image->getSurface()) return {image->getSurface()->w, image->getSurface()->h};

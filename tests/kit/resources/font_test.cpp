@@ -1,5 +1,6 @@
 // Fonts made from strips in memory: measuring on attachment, drawing texts and the text
 // cursor into images, anchored positions, the built-in fonts and the report.
+#include <Kestrova/Config.h>
 #include <Kestrova/Console.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
@@ -7,6 +8,7 @@
 #include "resource_kit_fixture.h"
 
 #include "graphics/font/font_strip.h"
+#include "graphics/image/screen_lookup.h"
 
 using namespace Kestrova;
 using namespace resource_test;
@@ -190,4 +192,44 @@ TEST_F(FontTest, ConsoleGroupSetsKerningAndSpaceWidth) {
     EXPECT_EQ(console->executeCmd("font spacing sans 4097"), -511);
     EXPECT_EQ(console->executeCmd("font spacing ghost 1"), -1791);
     EXPECT_EQ(console->executeCmd("font bold sans"), -511);
+}
+
+namespace {
+
+// Images reach screens through a lookup the test points at the configured screens.
+int lookUpConfiguredScreen(int target, ScreenHandles& handles) {
+    Screen* screen = Main::instance().configMgr().get(target);
+    if (!screen) return kErrUnknownScreen;
+    handles = {uint32_t(screen->getID()), screen->getRenderer(), screen->getWindow()};
+    return handles.window ? 0 : kErrScreenWithoutWindow;
+}
+
+}  // namespace
+
+TEST_F(FontTest, OnAScreenTheScreensWidthCentresTheText) {
+    ScreenLookup previous = replaceScreenLookup(lookUpConfiguredScreen);
+    Screen& screen = *Main::instance().configMgr().get(0);
+    ASSERT_EQ(screen.setSize(301, 30), 0);
+    ASSERT_EQ(screen.setDriver(CRD_SOFTWARE), 0);
+    ASSERT_EQ(screen.show(), 0) << SDL_GetError();
+    ASSERT_TRUE(screen.clear(0, 0, 0, 255));
+    Font& font = *fonts().get(fonts().getBuiltin("Arial10White"));
+    font.setPosition(Position{0.0f, Position::CENTER}, Position{0.0f});
+    ASSERT_EQ(font.render("IIII", false, 0, 0), 0);
+
+    SDL_Surface* pixels = SDL_RenderReadPixels(screen.getRenderer(), nullptr);
+    ASSERT_NE(pixels, nullptr);
+    int first = -1, last = -1;
+    for (int x = 0; x < pixels->w; ++x)
+        for (int y = 0; y < pixels->h; ++y)
+            if (pixelAt(pixels, x, y) & 0x00FFFFFF) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    SDL_DestroySurface(pixels);
+    int width = font.getWidth("IIII");
+    EXPECT_EQ(first, (301 - width) / 2);
+    EXPECT_EQ(last, first + width - 1);
+    replaceScreenLookup(previous);
 }
