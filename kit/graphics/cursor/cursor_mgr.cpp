@@ -86,7 +86,7 @@ int CursorMgr::PIMPL::build(Cursor::PIMPL& cursor) {
     if (cursor.isSystem()) {
         if (cursor.sdlCursor) return 0;
         cursor.sdlCursor = SDL_CreateSystemCursor(SDL_SystemCursor(cursor.id & kLocalIdMask));
-        if (!cursor.sdlCursor) return ResourceError::SHARED;
+        if (!cursor.sdlCursor) return ResourceError::SYSTEM_CURSOR_REFUSED;
         cursor.shareState = 1;
         return 0;
     }

@@ -76,7 +76,7 @@ int Font::getWidth(const string& text, int count) const {
 int Font::getCursorPositionByPixel(const string& text, int x) const {
     const PIMPL& font = part(*this);
     if (!font.hasImage()) return ResourceError::NO_IMAGE;
-    if (x < 0) return ResourceError::BAD_NAME;
+    if (x < 0) return ResourceError::BAD_ARGUMENT;
     return font.metrics.characterAt(text, x);
 }
 

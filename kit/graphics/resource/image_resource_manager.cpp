@@ -60,7 +60,7 @@ int ImageResourceManager::completeImage(ObjectBase&, bool) { return 0; }
 void ImageResourceManager::afterCloseAll() {}
 
 int ImageResourceManager::create(const string& name, unsigned version) {
-    if (checkName(name, false, kNameLimit) != 0) return ResourceError::BAD_NAME;
+    if (checkName(name, false, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     if (findIdByName(name) != 0) {
         warn(kind.createNameInUse, name.c_str());
         return ResourceError::NAME_IN_USE;
@@ -131,7 +131,7 @@ int ImageResourceManager::closeAllPasses() {
 }
 
 int ImageResourceManager::close(int id) {
-    if (id < 0) return ResourceError::BAD_NAME;
+    if (id < 0) return ResourceError::BAD_ARGUMENT;
     if (id == 0) {
         closeAllPasses();
         if (ImageMgr* images = kitImageMgr()) images->closeEx(0, kind.tag);
@@ -146,7 +146,7 @@ int ImageResourceManager::close(int id) {
 }
 
 int ImageResourceManager::setName(int id, const string& name) {
-    if (checkName(name, false, kNameLimit) != 0) return ResourceError::BAD_NAME;
+    if (checkName(name, false, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     ImageResourcePart* part = findPart(id);
     if (!part) return ResourceError::UNKNOWN;
     if (!part->isUnshared()) return ResourceError::SHARED;
@@ -174,7 +174,7 @@ bool ImageResourceManager::exists(int archiveId, const string& name) const {
 }
 
 int ImageResourceManager::load(const string& path, const string& name) {
-    if (path.empty()) return ResourceError::BAD_NAME;
+    if (path.empty()) return ResourceError::BAD_ARGUMENT;
     ArchiveMgr* archives = kitArchiveMgr();
     if (!archives) return ResourceError::UNKNOWN;
     int archiveId = archives->load(path, AOM_READONLY);
@@ -185,7 +185,7 @@ int ImageResourceManager::load(const string& path, const string& name) {
 }
 
 int ImageResourceManager::load(int archiveId, const string& name) {
-    if (checkName(name, true, kNameLimit) != 0) return ResourceError::BAD_NAME;
+    if (checkName(name, true, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     if (int loaded = findIdByName(name)) return child(loaded);
     Archive* archive = openArchive(archiveId);
     ImageMgr* images = kitImageMgr();
@@ -253,7 +253,7 @@ int ImageResourceManager::loadFromBuffer(const void* data, int size, const strin
 }
 
 int ImageResourceManager::remove(int archiveId, const string& name) {
-    if (checkName(name, false, kNameLimit) != 0) return ResourceError::BAD_NAME;
+    if (checkName(name, false, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     if (findIdByName(name) != 0) return ResourceError::NAME_IN_USE;
     Archive* archive = openArchive(archiveId);
     if (!archive) return ResourceError::UNKNOWN;
@@ -285,9 +285,9 @@ int ImageResourceManager::save(ObjectBase& object, int archiveId, const string& 
     if (!image) return ResourceError::UNKNOWN;
 
     const string& recordName = blockName.empty() ? part.name : blockName;
-    if (checkName(recordName, false, kNameLimit) != 0) return ResourceError::BAD_NAME;
+    if (checkName(recordName, false, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     string imageBlock = blockName.empty() ? image->getName() : kind.ownerPrefix + blockName;
-    if (checkName(imageBlock, true, kNameLimit) != 0) return ResourceError::BAD_NAME;
+    if (checkName(imageBlock, true, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     if (part.version != ImageResourcePart::VERSION) return ResourceError::BAD_VERSION;
 
     size_t size = recordSize(object);
@@ -306,7 +306,7 @@ int ImageResourceManager::save(ObjectBase& object, int archiveId, const string& 
 }
 
 int ImageResourceManager::save(ObjectBase& object, const string& path, const string& blockName) {
-    if (path.empty()) return ResourceError::BAD_NAME;
+    if (path.empty()) return ResourceError::BAD_ARGUMENT;
     ArchiveMgr* archives = kitArchiveMgr();
     Tool* tool = kitTool();
     if (!archives || !tool) return ResourceError::UNKNOWN;

@@ -3,7 +3,7 @@
 // archive and name services.
 namespace Kestrova::ResourceError {
 
-inline constexpr int BAD_NAME = -511;
+inline constexpr int BAD_ARGUMENT = -511;
 inline constexpr int BAD_BUFFER_NAME = -502;
 inline constexpr int OUT_OF_MEMORY = -1535;
 inline constexpr int PARENT_GONE = -1790;
@@ -16,6 +16,8 @@ inline constexpr int NAME_IN_USE_RENAME = -2046;
 inline constexpr int ID_TAKEN = -2046;
 inline constexpr int SHARED = -2047;
 inline constexpr int NO_IMAGE = -2047;
+inline constexpr int NO_CURRENT_ANIMATION = -2047;
+inline constexpr int SYSTEM_CURSOR_REFUSED = -2047;
 inline constexpr int NAME_IN_USE = -2047;
 inline constexpr int BAD_VERSION = -2288;
 inline constexpr int IMAGE_OWNED = -2813;

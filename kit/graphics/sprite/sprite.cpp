@@ -5,7 +5,6 @@
 
 #include "graphics/resource/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
-#include "graphics/sprite/sheet_layout.h"
 #include "graphics/sprite/sprite_hot_spot.h"
 #include "graphics/sprite/sprite_pimpl.h"
 
@@ -122,15 +121,7 @@ bool Sprite::setOffset(int frameWidth, int frameHeight) {
     if (frameWidth == sprite.frameWidth && frameHeight == sprite.frameHeight) return true;
     SheetGrid grid;
     if (!sheetGrid(image->getWidth(), image->getHeight(), frameWidth, frameHeight, grid)) return false;
-    vector<AnimationRecord> measured;
-    measureSheet(image->getSurface(), grid, measured);
-    if (sprite.table)
-        for (size_t i = 0; i < measured.size() && i < sprite.table->records.size(); ++i) {
-            AnimationRecord kept = sprite.table->records[i];
-            kept.keepLayoutOf(measured[i]);
-            measured[i] = kept;
-        }
-    AnimationTable* fresh = AnimationTable::make(measured.data(), measured.size());
+    AnimationTable* fresh = AnimationTable::laidOut(image->getSurface(), grid, sprite.table);
     if (!fresh) return false;
     sprite.takeTable(fresh, grid.frameWidth, grid.frameHeight);
     return true;

@@ -15,27 +15,15 @@ Sprite::PIMPL& part(const Sprite& sprite) { return partOf<Sprite::PIMPL>(sprite)
 
 }  // namespace
 
-AnimationTable* AnimationTable::make(const AnimationRecord* records, size_t count) noexcept {
-    AnimationTable* table = new (std::nothrow) AnimationTable;
-    if (!table) return nullptr;
-    try {
-        table->records.assign(records, records + count);
-    } catch (const std::bad_alloc&) {
-        delete table;
-        return nullptr;
-    }
-    return table;
-}
-
 int Sprite::PIMPL::indexOf(int index) const {
-    if (index == -1) return currentAnim >= 0 ? currentAnim : ResourceError::SHARED;
-    return index >= 0 && index < animCount() ? index : ResourceError::BAD_NAME;
+    if (index == -1) return currentAnim >= 0 ? currentAnim : ResourceError::NO_CURRENT_ANIMATION;
+    return index >= 0 && index < animCount() ? index : ResourceError::BAD_ARGUMENT;
 }
 
 int Sprite::PIMPL::indexOfState(unsigned short state) const {
     for (int i = 0; i < animCount(); ++i)
         if (table->records[size_t(i)].state() == state) return i;
-    return ResourceError::BAD_NAME;
+    return ResourceError::BAD_ARGUMENT;
 }
 
 int Sprite::getAnimCount() const { return part(*this).animCount(); }

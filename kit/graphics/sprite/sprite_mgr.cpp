@@ -101,16 +101,8 @@ int SpriteMgr::PIMPL::finishLoad(ObjectBase& object, const uint8_t* data, size_t
     SpriteRecord::Header header;
     const uint8_t* stored = nullptr;
     SpriteRecord::parse(data, size, header, stored);
-    AnimationTable* table = AnimationTable::make(nullptr, 0);
+    AnimationTable* table = AnimationTable::fromStored(stored, size_t(header.animCount));
     if (!table) return kErrTableRefused;
-    try {
-        table->records.reserve(size_t(header.animCount));
-        for (int32_t i = 0; i < header.animCount; ++i)
-            table->records.push_back(AnimationRecord::fromBytes(stored + size_t(i) * AnimationRecord::SIZE));
-    } catch (const std::bad_alloc&) {
-        delete table;
-        return kErrTableRefused;
-    }
     Sprite::PIMPL& sprite = spritePart(object);
     sprite.takeTable(table, sprite.frameWidth, sprite.frameHeight);
     sprite.playback.playState = GS_ENABLED;

@@ -3,20 +3,11 @@
 
 #include "graphics/resource/image_resource_manager.h"
 #include "graphics/sprite/animation_playback.h"
+#include "graphics/sprite/animation_table.h"
 
 namespace Kestrova {
 
 inline constexpr uint32_t kSpriteTag = 0x14000000;
-
-// The animations of a sprite, one per row of its sheet: owned by the root sprite and shared
-// by its children.
-class AnimationTable : public CMemAllocator {
-public:
-    // Null when memory is refused.
-    static AnimationTable* make(const AnimationRecord* records, size_t count) noexcept;
-
-    vector<AnimationRecord> records;
-};
 
 class Sprite::PIMPL : public ImageResourcePart {
 public:

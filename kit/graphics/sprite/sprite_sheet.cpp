@@ -5,7 +5,6 @@
 
 #include "graphics/resource/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
-#include "graphics/sprite/sheet_layout.h"
 #include "graphics/sprite/sprite_pimpl.h"
 
 #include <cstdio>
@@ -38,15 +37,7 @@ AnimationTable* layOutSheet(const Sprite::PIMPL& sprite, Image& image, SheetGrid
         error = kErrLayout;
         return nullptr;
     }
-    vector<AnimationRecord> measured;
-    measureSheet(image.getSurface(), grid, measured);
-    if (sprite.table)
-        for (size_t i = 0; i < measured.size() && i < sprite.table->records.size(); ++i) {
-            AnimationRecord kept = sprite.table->records[i];
-            kept.keepLayoutOf(measured[i]);
-            measured[i] = kept;
-        }
-    AnimationTable* table = AnimationTable::make(measured.data(), measured.size());
+    AnimationTable* table = AnimationTable::laidOut(image.getSurface(), grid, sprite.table);
     if (!table) error = ResourceError::OUT_OF_MEMORY;
     return table;
 }
@@ -108,11 +99,11 @@ int SpriteMgr::PIMPL::replaceSheet(Sprite& object, SDL_Surface* sheet, int frame
     Image* oldSheet = images && sprite.hasImage() ? images->get(sprite.imageId) : nullptr;
     if (sprite.shareState != 1 || !oldSheet || !oldSheet->getSurface() || !sprite.table) return ResourceError::SHARED;
     if (!sheet || frameWidth <= 0 || frameHeight <= 0 || sprite.frameWidth <= 0 || sprite.frameHeight <= 0)
-        return ResourceError::BAD_NAME;
+        return ResourceError::BAD_ARGUMENT;
     int columns = sheet->w / frameWidth, rows = sheet->h / frameHeight;
     if (columns != oldSheet->getWidth() / sprite.frameWidth || rows != oldSheet->getHeight() / sprite.frameHeight ||
         rows < sprite.animCount())
-        return ResourceError::BAD_NAME;
+        return ResourceError::BAD_ARGUMENT;
 
     const string temporary = temporaryName("_zov_sprite_sheet_%08x_%08x", sprite.id, sheetCounter++);
     int fresh = images->create(temporary, unsigned(ImageResourcePart::VERSION));
