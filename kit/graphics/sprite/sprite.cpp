@@ -8,6 +8,7 @@
 #include "graphics/sprite/sprite_hot_spot.h"
 #include "graphics/sprite/sprite_pimpl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrova {
@@ -27,6 +28,10 @@ Image* imageOf(const Sprite::PIMPL& sprite) {
 }
 
 float positiveScale(float scale) { return scale <= 0.0f ? 0.001f : scale; }
+
+// Where a frame's column or row begins in the sheet; stored frame sizes may be as large as an
+// int goes, so the product stops there.
+int cellStart(int index, int size) { return int(std::min<int64_t>(int64_t(index) * size, INT32_MAX)); }
 
 // The drawn position: between the previous and the current logic position by the update
 // loop's interpolation factor while interpolating, else the logic position.
@@ -60,7 +65,7 @@ bool Sprite::PIMPL::frameSource(SDL_Surface*& sheet, SDL_Rect& frame) const {
     Image* image = imageOf(*this);
     if (!image || !image->getSurface() || !current()) return false;
     sheet = image->getSurface();
-    frame = {playback.currentFrame * frameWidth, currentAnim * frameHeight, frameWidth, frameHeight};
+    frame = {cellStart(playback.currentFrame, frameWidth), cellStart(currentAnim, frameHeight), frameWidth, frameHeight};
     return true;
 }
 
@@ -73,8 +78,8 @@ int Sprite::PIMPL::drawAt(float x, float y, float scaleX, float scaleY, bool tra
     if (!animation || playback.currentFrame < 0) return -1;
     float hotX = float(SpriteHotSpot::resolve(animation->storedHotSpotX(), frameWidth));
     float hotY = float(SpriteHotSpot::resolve(animation->storedHotSpotY(), frameHeight));
-    SDL_FRect source{float(playback.currentFrame * frameWidth), float(currentAnim * frameHeight), float(frameWidth),
-                     float(frameHeight)};
+    SDL_FRect source{float(playback.currentFrame) * float(frameWidth), float(currentAnim) * float(frameHeight),
+                     float(frameWidth), float(frameHeight)};
     scaleX = positiveScale(scaleX);
     scaleY = positiveScale(scaleY);
     SDL_FRect destination{std::floor(x) - hotX * scaleX, std::floor(y) - hotY * scaleY, float(frameWidth) * scaleX,

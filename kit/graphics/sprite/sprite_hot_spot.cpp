@@ -1,5 +1,7 @@
 #include "graphics/sprite/sprite_hot_spot.h"
 
+#include <algorithm>
+
 namespace Kestrova::SpriteHotSpot {
 
 namespace {
@@ -63,7 +65,8 @@ int32_t toInterface(uint16_t stored) {
 int resolve(uint16_t stored, int frameSize) {
     switch (storedMode(stored)) {
         case Mode::Center: return frameSize / 2 + storedOffset(stored);
-        case Mode::FarEdge: return frameSize + storedOffset(stored);
+        // A stored frame size may be as large as an int goes.
+        case Mode::FarEdge: return int(std::min<int64_t>(int64_t(frameSize) + storedOffset(stored), INT32_MAX));
         default: return static_cast<int16_t>(stored);
     }
 }

@@ -199,6 +199,7 @@ TEST(SpriteHotSpot, EncodesResolvesAndReadsBack) {
     };
     for (const Plain& p : plains) EXPECT_EQ(toInterface(encode(p.value)), p.readBack) << p.value;
     EXPECT_EQ(resolve(encode(-7), 32), -7);
+    EXPECT_EQ(resolve(encode(0x60000005), INT32_MAX), INT32_MAX) << "a stored frame size may be that large";
 
     EXPECT_TRUE(isRefused(0x62000000));
     EXPECT_TRUE(isRefused(0x6F123456));
