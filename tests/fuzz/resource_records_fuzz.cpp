@@ -78,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FontMetrics metrics;
         metrics.restoreTextCursor(font.textCursor);
         check(GlyphTables::glyphOf(metrics.textCursor) >= 0);
+        metrics.kerning = font.kerning;
+        metrics.spaceWidth = font.spaceWidth < 0 ? 0 : font.spaceWidth;
+        check(metrics.textWidth("a b  c", -1) >= 0);
+        metrics.characterAt("a b  c", font.kerning);
     }
     std::free(record);
     return 0;

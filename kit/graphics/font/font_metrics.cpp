@@ -1,5 +1,7 @@
 #include "graphics/font/font_metrics.h"
 
+#include <algorithm>
+
 namespace Kestrova {
 
 namespace {
@@ -34,19 +36,19 @@ bool FontMetrics::advanceOf(unsigned char c, int& advance) const {
 int FontMetrics::textWidth(const string& text, int count) const {
     int length = int(text.size());
     if (count < 0 || count > length) count = length;
-    int width = 0;
+    int64_t width = 0;
     for (int i = 0; i < count; ++i) {
         int advance = 0;
         if (!advanceOf(static_cast<unsigned char>(text[size_t(i)]), advance)) continue;
         width += advance;
         if (i != count - 1) width += gap();
     }
-    return width;
+    return int(std::min<int64_t>(width, INT32_MAX));
 }
 
 int FontMetrics::characterAt(const string& text, int x) const {
     int length = int(text.size());
-    int sum = 0;
+    int64_t sum = 0;
     for (int i = 0; i < length; ++i) {
         int advance = 0;
         if (advanceOf(static_cast<unsigned char>(text[size_t(i)]), advance)) {

@@ -38,14 +38,15 @@ public:
     void clearGlyphs();
 
     // Pixels between two characters: kerning + 1, never negative.
-    int gap() const { return kerning + 1 > 0 ? kerning + 1 : 0; }
+    int gap() const { return kerning < 0 ? 0 : (kerning < INT32_MAX ? kerning + 1 : INT32_MAX); }
     // The space's advance: the set width, else the advance of "n", else 1.
     int effectiveSpaceWidth() const;
     // A character's advance, and whether it takes part in the layout at all (space and
     // printable characters do; others are skipped without a gap).
     bool advanceOf(unsigned char c, int& advance) const;
 
-    // Width of the first `count` characters (negative or beyond the length: all).
+    // Width of the first `count` characters (negative or beyond the length: all). Stored
+    // spacing may be as large as an int goes, and so may the width.
     int textWidth(const string& text, int count) const;
     // Index of the character under pixel `x` (0 or more); -1 beyond the text.
     int characterAt(const string& text, int x) const;

@@ -52,6 +52,10 @@ TEST(TextLayout, WidthCountsGapsBetweenCharactersOnly) {
 
     font.kerning = 2;
     EXPECT_EQ(font.textWidth("ab", -1), 4 + 3 + 6);
+    // Stored spacing can be as large as an int goes; widths stop there.
+    font.kerning = INT32_MAX;
+    EXPECT_EQ(font.gap(), INT32_MAX);
+    EXPECT_EQ(font.textWidth("abc", -1), INT32_MAX);
     // The gap never goes below 0: glyphs touch at kerning -1 and still at -5.
     for (int kerning : {-1, -5}) {
         font.kerning = kerning;
