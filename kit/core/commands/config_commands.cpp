@@ -1,6 +1,7 @@
 // "config" and "screen": device information and display controls of the configuration manager.
 #include <Kestrova/Config.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
 
 #include "core/commands/command_group.h"
 #include "core/commands/kit_command_groups.h"
@@ -50,6 +51,10 @@ int screenCommand(vector<string>* args, Console*, ObjectBase* object) {
         if (!parseSize(words, &width, &height)) return -511;
         return fromSuccess(screen.setLogicalPresentation(width, height, presentationNamed(words[5])));
     }
+    if (command == "snapshot") {
+        if (Main::instance().tool().fileExists(words[3])) return -2047;
+        return screen.saveSnapshot(words[3]);
+    }
     return -511;
 }
 
@@ -70,7 +75,8 @@ int registerScreenCommands(Console* console) {
          {"mode <id> window|fullscreen|exclusive", "Set display mode"},
          {"vsync <id> on|off", "Enable or disable VSync"},
          {"show <id>", "Show a screen"},
-         {"logical <id> <width> <height> disabled|stretch|letterbox|overscan|integer", "Set logical presentation"}},
+         {"logical <id> <width> <height> disabled|stretch|letterbox|overscan|integer", "Set logical presentation"},
+         {"snapshot <id> <file>", "Save a screenshot; existing destination files are rejected"}},
         screenCommand, {}, 0);
 }
 

@@ -117,6 +117,7 @@ int ConfigMgr::PIMPL::render() {
     for (const auto& entry : registry) {
         Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
         if (!screen.isShown()) continue;
+        if (screen.fade) screen.drawFade();
         SDL_RenderPresent(screen.renderer);
         ++screen.renderedFrames;
     }

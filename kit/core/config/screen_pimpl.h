@@ -28,6 +28,16 @@ public:
 
     bool isShown() const { return status == GS_SHOWN; }
 
+    // A fade in progress: what each frame of the screen shows until it ends.
+    struct Fade {
+        int background = 0;  // the screen as it was when the fade began
+        int image = 0;
+        SDL_FRect src{};
+        SDL_FRect dst{};
+    };
+    // Covers the frame with the fade's images, over black.
+    void drawFade();
+
     eGeneralStatus status = GS_NONE;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -49,6 +59,7 @@ public:
     int logicalHeight = 600;
     int renderedFrames = 0;
     std::function<int(int)> renderCallback;
+    Fade* fade = nullptr;
 
 private:
     SDL_WindowFlags windowFlags() const;

@@ -13,9 +13,4 @@ inline bool isScreenTarget(int target) { return target == 0 || (uint32_t(target)
 // no such screen; -1772 when it has no window.
 int lookUpScreen(int target, ScreenHandles& screen);
 
-// Replaces how screens are found, so that images can draw on renderers no screen owns;
-// returns the way in force before.
-using ScreenLookup = int (*)(int target, ScreenHandles& screen);
-ScreenLookup replaceScreenLookup(ScreenLookup lookup);
-
 }  // namespace Kestrova

@@ -112,7 +112,9 @@ public:
     SDL_Surface* getSnapshot();
     int saveSnapshot(const string& path);
 
-    // Both block until the fade is complete.
+    // Both block until the fade is complete, running the kit's update loop meanwhile, so
+    // they are not for render callbacks. Events met during a fade are consumed, except a
+    // quit, which is queued again for the application.
     bool fadeToColor(uint8_t r, uint8_t g, uint8_t b, int ms, SDL_FRect* dst);
     bool fadeToImage(int imageId, int ms, SDL_FRect* dst, SDL_FRect* src);
 
@@ -153,6 +155,13 @@ public:
     bool audioSetTagGain(eAudioTrackTag tag, float gain);
     float audioGetTagGain(eAudioTrackTag tag) const;
     MIX_Mixer* audioGetMixer();
+
+    // The configuration document (root zov_config) in a ZOV_XML archive block or an XML file:
+    // loading applies it to the running kit, saving writes the current settings.
+    int load(const string& archivePath, const string& name);
+    int load(int archiveId, const string& name);
+    int loadFromFile(const string& file);
+    int save(const string& name, const string& archivePath);
 
     class PIMPL;
 };

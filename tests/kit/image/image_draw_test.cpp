@@ -1,36 +1,16 @@
-// Images drawn on screens through their textures and onto each other in software. Two
-// software renderers on the offscreen driver stand in for two screens.
-#include "image_kit_fixture.h"
+// Images drawn on the kit's screens through their textures and onto each other in
+// software. Two screens on the software renderer of the offscreen driver.
+#include <Kestrova/Config.h>
 
-#include "graphics/image/screen_lookup.h"
+#include <SDL3/SDL_hints.h>
+
+#include "image_kit_fixture.h"
 
 #include <string>
 
 namespace {
 
-using Kestrova::ScreenHandles;
-
-constexpr int kScreenA = 0x04000001;
-constexpr int kScreenB = 0x04000002;
-
-struct TestScreens {
-    ScreenHandles a, b;
-    bool aGone = false;
-};
-TestScreens screens;
-
-int lookUpTestScreen(int target, ScreenHandles& out) {
-    if (target == 0 || target == kScreenA) {
-        if (screens.aGone) return -1782;
-        out = screens.a;
-        return 0;
-    }
-    if (target == kScreenB) {
-        out = screens.b;
-        return 0;
-    }
-    return -1782;
-}
+constexpr int kScreenA = 0x04000000;  // the first screen
 
 class ImageDrawTest : public ImageKitTest {
 protected:
@@ -38,40 +18,31 @@ protected:
         ImageKitTest::SetUp();
         // Window surfaces in plain memory: no GL context behind the offscreen windows.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
-        for (auto [handles, id] : {std::pair{&screens.a, kScreenA}, std::pair{&screens.b, kScreenB}}) {
-            handles->id = uint32_t(id);
-            handles->window = SDL_CreateWindow("screen", 32, 32, 0);
-            handles->renderer = SDL_CreateRenderer(handles->window, SDL_SOFTWARE_RENDERER);
-            ASSERT_NE(handles->renderer, nullptr) << SDL_GetError();
+        screenB = screens().create("second");
+        ASSERT_GT(screenB, 0);
+        for (int id : {kScreenA, screenB}) {
+            Kestrova::Screen& screen = *screens().get(id);
+            screen.setDriver(Kestrova::CRD_SOFTWARE);
+            screen.setSize(32, 32);
+            ASSERT_EQ(screen.show(), 0);
         }
-        screens.aGone = false;
-        previous = Kestrova::replaceScreenLookup(lookUpTestScreen);
-    }
-    void TearDown() override {
-        images().close(kScreenA);
-        images().close(kScreenB);
-        for (ScreenHandles* handles : {&screens.a, &screens.b}) {
-            SDL_DestroyRenderer(handles->renderer);
-            SDL_DestroyWindow(handles->window);
-        }
-        Kestrova::replaceScreenLookup(previous);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ImageKitTest::TearDown();
     }
 
+    Kestrova::ConfigMgr& screens() { return Kestrova::Main::instance().configMgr(); }
+    SDL_Renderer* rendererA() { return screens().get(kScreenA)->getRenderer(); }
+
     // What screen A shows at (x, y), as 0xRRGGBB.
-    static uint32_t shown(int x, int y) {
-        SDL_Surface* read = SDL_RenderReadPixels(screens.a.renderer, nullptr);
+    uint32_t shown(int x, int y) {
+        SDL_Surface* read = SDL_RenderReadPixels(rendererA(), nullptr);
         Uint8 r = 0, g = 0, b = 0;
         SDL_ReadSurfacePixel(read, x, y, &r, &g, &b, nullptr);
         SDL_DestroySurface(read);
         return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
     }
 
-    static void clearA() {
-        SDL_SetRenderDrawColor(screens.a.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(screens.a.renderer);
+    void clearA(Uint8 grey = 0) {
+        SDL_SetRenderDrawColor(rendererA(), grey, grey, grey, 255);
+        SDL_RenderClear(rendererA());
     }
 
     // The image's report just written, without what the log held before.
@@ -85,7 +56,7 @@ protected:
         static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = value;
     }
 
-    Kestrova::ScreenLookup previous = nullptr;
+    int screenB = 0;
 };
 
 TEST_F(ImageDrawTest, TexturesAreBuiltOncePerScreen) {
@@ -94,22 +65,25 @@ TEST_F(ImageDrawTest, TexturesAreBuiltOncePerScreen) {
     ASSERT_EQ(image(id).render(kScreenA), 0);
     EXPECT_EQ(shown(3, 3), 0x336699u);
     ASSERT_EQ(image(id).render(0), 0) << "0 is the first screen, whose texture exists";
-    ASSERT_EQ(image(id).optimize(kScreenB), 0);
-    ASSERT_EQ(image(id).optimize(kScreenB), 0);
+    const int hidden = screens().create("never shown");
+    EXPECT_EQ(image(id).render(hidden), -1772);
+    EXPECT_EQ(image(id).optimize(hidden), -1772);
+    ASSERT_EQ(image(id).optimize(screenB), 0);
+    ASSERT_EQ(image(id).optimize(screenB), 0);
     const std::string report = reportOf(id);
-    EXPECT_NE(report.find("Texture for Screen id 0x4000001 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 1/0"),
+    EXPECT_NE(report.find("Texture for Screen id 0x4000000 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 1/0"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("Texture for Screen id 0x4000002 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 0/1"),
+    EXPECT_NE(report.find("Texture for Screen id 0x4000001 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 0/1"),
               std::string::npos);
 
     const int child = images().child(id);
-    ASSERT_EQ(image(child).render(kScreenB), 0);
-    EXPECT_NE(reportOf(id).find("0x4000002 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 0/1"), std::string::npos)
+    ASSERT_EQ(image(child).render(screenB), 0);
+    EXPECT_NE(reportOf(id).find("0x4000001 - 'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 0/1"), std::string::npos)
         << "the child drew with the root's texture";
 
-    EXPECT_EQ(images().optimize(kScreenB), 0);
-    EXPECT_NE(reportOf(other).find("Texture for Screen id 0x4000002"), std::string::npos);
+    EXPECT_EQ(images().optimize(screenB), 0);
+    EXPECT_NE(reportOf(other).find("Texture for Screen id 0x4000001"), std::string::npos);
     EXPECT_EQ(images().optimize(0x04000009), -1782);
     EXPECT_EQ(images().get(images().create("bare", 10))->optimize(kScreenA), -2038);
 }
@@ -137,14 +111,13 @@ TEST_F(ImageDrawTest, DirtyMarksUploadTheirUnionAtTheNextDraw) {
 TEST_F(ImageDrawTest, ClosingAScreenDropsItsTextures) {
     const int id = imageOf("screens", 2, 2);
     ASSERT_EQ(image(id).render(kScreenA), 0);
-    ASSERT_EQ(image(id).render(kScreenB), 0);
-    EXPECT_EQ(images().close(kScreenA), 0);
-    std::string report = reportOf(id);
+    ASSERT_EQ(image(id).render(screenB), 0);
+    ASSERT_EQ(screens().close(screenB), 0);
+    const std::string report = reportOf(id);
+    EXPECT_NE(report.find("Texture for Screen id 0x4000000"), std::string::npos);
     EXPECT_EQ(report.find("Texture for Screen id 0x4000001"), std::string::npos);
-    EXPECT_NE(report.find("Texture for Screen id 0x4000002"), std::string::npos);
-    screens.aGone = true;
-    EXPECT_EQ(image(id).render(kScreenA), -1782);
-    EXPECT_EQ(image(id).render(kScreenB), 0);
+    EXPECT_EQ(image(id).render(screenB), -1782);
+    EXPECT_EQ(image(id).render(kScreenA), 0);
 }
 
 TEST_F(ImageDrawTest, TargetsThatAreNeitherScreensNorImages) {
@@ -152,6 +125,7 @@ TEST_F(ImageDrawTest, TargetsThatAreNeitherScreensNorImages) {
     const int bare = images().create("bare", 10);
     EXPECT_EQ(image(id).render(0x05000000), -1772);
     EXPECT_EQ(image(id).render(0x10000FFF), -1772);
+    EXPECT_EQ(image(id).render(0x04000077), -1782);
     EXPECT_EQ(image(id).render(bare), -1771);
     EXPECT_EQ(image(bare).render(kScreenA), -2038);
 }
@@ -183,8 +157,7 @@ TEST_F(ImageDrawTest, FiltersAndColourKeysReachTheTextures) {
     ASSERT_EQ(image(id).setColorKey(255, 0, 255), 0);
     EXPECT_NE(reportOf(id).find("'SDL_PIXELFORMAT_ARGB8888' - Opt(offline/online) 2/0"), std::string::npos)
         << "rebuilt with alpha for the key";
-    SDL_SetRenderDrawColor(screens.a.renderer, 9, 9, 9, 255);
-    SDL_RenderClear(screens.a.renderer);
+    clearA(9);
     ASSERT_EQ(image(id).render(kScreenA), 0);
     EXPECT_EQ(shown(0, 0), 0x090909u) << "the keyed pixel lets the background through";
 

@@ -58,7 +58,9 @@ int largestDifference(const Bytes& a, const Bytes& b) {
 
 class PngWriter : public testing::Test {
 protected:
-    std::string path = testing::TempDir() + "kestrova_png_writer_test.png";
+    // Tests run as parallel processes: each writes a file of its own.
+    std::string path = testing::TempDir() + "kestrova_png_writer_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
 
     Bytes write(SDL_Surface* surface) {
         std::remove(path.c_str());

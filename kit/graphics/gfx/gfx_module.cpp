@@ -6,8 +6,8 @@
 
 namespace Kestrova {
 
-// Glow profiles, the lightmap and the occluder lists arrive with the drawing code; until
-// then the module holds none of them.
+// Glow profiles, the lightmap and the occluder lists arrive with glow and lighting; the
+// drawing primitives keep no state, so until then the module holds nothing.
 class GFX::PIMPL : public PIMPL_B {};
 
 GFX::GFX() {
