@@ -8,7 +8,6 @@
 #include "resource_kit_fixture.h"
 
 #include "graphics/font/font_strip.h"
-#include "graphics/image/screen_lookup.h"
 
 using namespace Kestrova;
 using namespace resource_test;
@@ -194,20 +193,7 @@ TEST_F(FontTest, ConsoleGroupSetsKerningAndSpaceWidth) {
     EXPECT_EQ(console->executeCmd("font bold sans"), -511);
 }
 
-namespace {
-
-// Images reach screens through a lookup the test points at the configured screens.
-int lookUpConfiguredScreen(int target, ScreenHandles& handles) {
-    Screen* screen = Main::instance().configMgr().get(target);
-    if (!screen) return kErrUnknownScreen;
-    handles = {uint32_t(screen->getID()), screen->getRenderer(), screen->getWindow()};
-    return handles.window ? 0 : kErrScreenWithoutWindow;
-}
-
-}  // namespace
-
 TEST_F(FontTest, OnAScreenTheScreensWidthCentresTheText) {
-    ScreenLookup previous = replaceScreenLookup(lookUpConfiguredScreen);
     Screen& screen = *Main::instance().configMgr().get(0);
     ASSERT_EQ(screen.setSize(301, 30), 0);
     ASSERT_EQ(screen.setDriver(CRD_SOFTWARE), 0);
@@ -231,5 +217,4 @@ TEST_F(FontTest, OnAScreenTheScreensWidthCentresTheText) {
     int width = font.getWidth("IIII");
     EXPECT_EQ(first, (301 - width) / 2);
     EXPECT_EQ(last, first + width - 1);
-    replaceScreenLookup(previous);
 }
