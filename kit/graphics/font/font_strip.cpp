@@ -1,5 +1,7 @@
 #include "graphics/font/font_strip.h"
 
+#include "graphics/resource/argb_copy.h"
+
 namespace Kestrova::FontStrip {
 
 namespace {
@@ -13,29 +15,11 @@ struct Gap {
     int end = 0;  // the column after its last
 };
 
-// A 32-bit ARGB copy of the strip, freed when it goes.
-class ArgbCopy {
-public:
-    explicit ArgbCopy(SDL_Surface* strip) : surface(SDL_ConvertSurface(strip, SDL_PIXELFORMAT_ARGB8888)) {}
-    ~ArgbCopy() { SDL_DestroySurface(surface); }
-    ArgbCopy(const ArgbCopy&) = delete;
-    ArgbCopy& operator=(const ArgbCopy&) = delete;
-
-    explicit operator bool() const { return surface && surface->pixels; }
-    int width() const { return surface->w; }
-    int height() const { return surface->h; }
-    Uint32& at(int x, int y) const {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + size_t(y) * size_t(surface->pitch))[x];
-    }
-    bool isClear(int x, int y) const { return (at(x, y) >> 24) == 0; }
-    int fail(int code) const {
-        SDL_SaveBMP(surface, ERROR_FILE);
-        return code;
-    }
-
-private:
-    SDL_Surface* surface;
-};
+// Leaves the marked copy behind for whoever made the strip, and answers the code.
+int fail(const ArgbCopy& copy, int code) {
+    SDL_SaveBMP(copy.surface(), ERROR_FILE);
+    return code;
+}
 
 bool isEmptyColumn(const ArgbCopy& copy, int x) {
     for (int y = 0; y < copy.height(); ++y)
@@ -99,11 +83,11 @@ int measure(SDL_Surface* strip, GlyphTables& glyphs) {
     const Uint32 separator = 0xFFFF00FFu;  // opaque magenta in ARGB
 
     int changes = markSeparators(copy, separator);
-    if (changes != kExpectedChanges) return copy.fail(changes == 0 ? kErrNoColumnChanges : -changes);
+    if (changes != kExpectedChanges) return fail(copy, changes == 0 ? kErrNoColumnChanges : -changes);
 
     Gap gaps[kGapCount];
     int gapResult = findGaps(copy, separator, gaps);
-    if (gapResult != 0) return copy.fail(gapResult);
+    if (gapResult != 0) return fail(copy, gapResult);
 
     // Gaps are maximal runs, so every gap and every glyph between two gaps is at least one
     // column wide: no empty gap or glyph of width 0 can come out of them.
