@@ -2,13 +2,14 @@
 
 namespace Kestrova {
 
-// The cursor, physics and networking groups take their places (after "gui", and after "log")
-// when those modules gain their commands.
+// The physics and networking groups take their places (after "log") when those modules gain
+// their commands.
 vector<CommandGroupRegistrar> kitCommandGroups() {
     return {
         {"sys", registerSysCommands},
         {"mem", registerMemCommands},
         {"gui", registerGUICommands},
+        {"cur", registerCursorCommands},
         {"config", registerConfigCommands},
         {"screen", registerScreenCommands},
         {"audio", registerAudioCommands},

@@ -22,6 +22,7 @@ int registerTimerCommands(Console* console);
 int registerSceneCommands(Console* console);
 int registerParticleCommands(Console* console);
 int registerSpriteCommands(Console* console);
+int registerCursorCommands(Console* console);
 int registerVideoCommands(Console* console);
 int registerImageCommands(Console* console);
 int registerFontCommands(Console* console);

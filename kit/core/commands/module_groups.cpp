@@ -1,12 +1,10 @@
 // Manager groups whose own commands arrive with their modules: until then each answers
 // the template's "list", "info" and "info <id>".
 #include <Kestrova/Audio.h>
-#include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
-#include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 #include <Kestrova/Video.h>
 
@@ -46,19 +44,9 @@ int registerParticleCommands(Console* console) {
                                  []() -> ManagerBase& { return Main::instance().particleMgr(); });
 }
 
-int registerSpriteCommands(Console* console) {
-    return registerTemplateGroup(console, "sprite", "Sprite animation controls",
-                                 []() -> ManagerBase& { return Main::instance().spriteMgr(); });
-}
-
 int registerVideoCommands(Console* console) {
     return registerTemplateGroup(console, "video", "Video playback controls",
                                  []() -> ManagerBase& { return Main::instance().videoMgr(); });
-}
-
-int registerFontCommands(Console* console) {
-    return registerTemplateGroup(console, "font", "Fonts and built-in font resources",
-                                 []() -> ManagerBase& { return Main::instance().fontMgr(); });
 }
 
 int registerTileCommands(Console* console) {

@@ -1,28 +1,79 @@
 #pragma once
-// Mouse cursors built from images.
+// Mouse cursors: SDL's system cursors ready-made, colour cursors built from images with a
+// hot spot, the pointer in use, and the mouse state of the last logic tick.
 #include <Kestrova/Base.h>
+#include <Kestrova/Position.h>
 
 namespace Kestrova {
 
-// Arrives with its subsystem; declared for the manager's lookups.
 class Cursor : public ObjectBase {
 public:
+    // Hot spot modes besides Position's absolute and CENTER.
+    static constexpr uint32_t HOTSPOT_FAR_EDGE = 0x60000000;
+
     ~Cursor() override;
+    bool info(int key) override;
+
+    int assignImage(int imageId, int take);
+    int getImage() const;
+    // A blank name saves under the cursor's own name.
+    int save(int archiveId, const string& name);
+    int save(const string& path, const string& name);
+
+    // Makes the SDL cursor; selecting a cursor builds it when needed.
+    int build();
+    // Absolute pixels, CENTER or HOTSPOT_FAR_EDGE, each with an offset; false for system
+    // cursors, other modes, or a rebuild that failed.
+    bool setHotSpot(const Position& x, const Position& y);
+    // The packed values: a centred hot spot reads back as 0x61000000.
+    bool getHotSpot(int* x, int* y) const;
 
     class PIMPL;
+
+private:
+    friend class CursorMgr;
+    Cursor(int id, const string& name);
 };
 
 class CursorMgr : public ManagerBase {
 public:
+    // System cursors take the first 34 ids, one per SDL system cursor in SDL's order.
+    static constexpr int SYSTEM_CURSORS = 34;
+
     CursorMgr();
     ~CursorMgr() override;
     bool info(int key) override;
     int close(int id) override;
     int getCount() const override;
     int setName(int id, const string& name) override;
-    int create(const string& name, unsigned version = 0) override;
+    int create(const string& name, unsigned version = 10) override;
     Cursor* get(int id);
-    // Once per logic tick, from the update loop.
+
+    int child(int id);
+    bool exists(const string& path, const string& name);
+    bool exists(int archiveId, const string& name);
+    int load(const string& path, const string& name);
+    int load(int archiveId, const string& name);
+    int loadFromBuffer(const void* data, int size, const string& name);
+    int remove(int archiveId, const string& name);
+
+    // A local id below 34 (0 included) selects that system cursor.
+    int select(int id);
+    int getSelectedCursor() const;
+    bool show();
+    bool hide();
+    eGeneralStatus status() const;
+    // Warps the mouse inside that screen's window, or the focused one for 0 or an unknown id.
+    bool setPosition(float x, float y, int screenId);
+    // The mouse in logical coordinates of the screen under it; -1, -1 when none has it.
+    float getX() const;
+    float getY() const;
+    int getButtons() const;
+    int getButtonsPrev() const;
+    // The screen under the mouse: its id, -1 for none, -1791 for a window that is no screen.
+    int getFocus() const;
+    // Once per logic tick, from the update loop: 0, -1 no focus, -2 focus on a window that
+    // is no screen.
     int update();
 
     class PIMPL;

@@ -1,15 +1,57 @@
 #pragma once
-// Bitmap fonts built from images.
+// Bitmap fonts: the 94 printable characters "!" to "~" cut from one image strip, measured
+// once, drawn glyph by glyph with kerning and an optional text cursor.
 #include <Kestrova/Base.h>
+#include <Kestrova/Position.h>
+
+#include <SDL3/SDL_rect.h>
+#include <SDL3/SDL_surface.h>
 
 namespace Kestrova {
 
-// Arrives with its subsystem; declared for the manager's lookups.
 class Font : public ObjectBase {
 public:
     ~Font() override;
+    bool info(int key) override;
+
+    int assignImage(int imageId, int take);
+    int getImage() const;
+    // A blank name saves under the font's own name.
+    int save(int archiveId, const string& name);
+    int save(const string& path, const string& name);
+
+    // Width of the first `count` characters; a negative count or one beyond the length
+    // measures the whole text. -2047 without image.
+    int getWidth(const string& text, int count = -1) const;
+    // Index of the character under pixel offset x; -1 beyond the text, -511 for a negative x,
+    // -2047 without image.
+    int getCursorPositionByPixel(const string& text, int x) const;
+    int getHeight() const;
+    int getVerticalAlignmentOffset() const;
+    int getKerning() const;
+    bool setKerning(int kerning);
+    // 0 spaces by the advance of "n".
+    int getSpaceWidth() const;
+    bool setSpaceWidth(int width);
+    char getTextCursor() const;
+    bool setTextCursor(unsigned char glyph);
+    bool setMonospaced();
+    const Position& getPositionX() const;
+    const Position& getPositionY() const;
+    // With keepPrevious, drawing moves between the previous and the new position by the
+    // update loop's interpolation factor.
+    bool setPosition(const Position& x, const Position& y, bool keepPrevious = false);
+
+    // Targets: 0 or a screen id, or an image id to draw into that image.
+    int render(const string& text, bool showCursor, int cursorIndex, int target);
+    int renderEx(const string& text, bool showCursor, int cursorIndex, float scaleX, float scaleY, double angle,
+                 const SDL_FPoint* centre, SDL_FlipMode flip, int target);
 
     class PIMPL;
+
+private:
+    friend class FontMgr;
+    Font(int id, const string& name);
 };
 
 class FontMgr : public ManagerBase {
@@ -20,8 +62,23 @@ public:
     int close(int id) override;
     int getCount() const override;
     int setName(int id, const string& name) override;
-    int create(const string& name, unsigned version = 0) override;
+    int create(const string& name, unsigned version = 10) override;
     Font* get(int id);
+    // A font of that name that is not a child, else a child of that name; null for none.
+    Font* get(const string& name);
+
+    int child(int id);
+    bool exists(const string& path, const string& name);
+    bool exists(int archiveId, const string& name);
+    int load(const string& path, const string& name);
+    int load(int archiveId, const string& name);
+    int loadFromBuffer(const void* data, int size, const string& name);
+    int remove(int archiveId, const string& name);
+
+    // The built-in fonts "Arial8Black", "Arial8White", "Arial10Black", "Arial10White",
+    // "CourierNew8Black", "CourierNew8White", "CourierNew10Black" and "CourierNew10White",
+    // with or without the "@zov/font/" prefix; made on first request. -1 for other names.
+    int getBuiltin(const string& name);
 
     class PIMPL;
 };

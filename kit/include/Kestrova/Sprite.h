@@ -1,15 +1,88 @@
 #pragma once
-// Sprites: animated frames of a sheet image.
+// Sprites: animated frames cut from a sheet image, one animation per row of the sheet.
 #include <Kestrova/Base.h>
+
+#include <SDL3/SDL_rect.h>
+#include <SDL3/SDL_surface.h>
 
 namespace Kestrova {
 
-// Arrives with its subsystem; declared for the manager's lookups.
+enum eSpriteType : int {
+    ST_LOOP = 1,
+    ST_PINGPONG = 2,
+    ST_ONESHOT = 4,
+    ST_ONESHOTREVERSE = 8,
+    ST_RANDOM = 16,
+};
+
+// Animations are found by state id (the first one holding it) or by index; for the getters
+// index -1 means the current animation. Setters refuse on a child, which shares its root's
+// animations.
 class Sprite : public ObjectBase {
 public:
     ~Sprite() override;
+    bool info(int detail) override;
+
+    int getAnimCount() const;
+    int getAnimCurrent() const;
+    int getAnimCurrentIndex() const;
+    int getAnimHotSpot(unsigned short state, int* x, int* y) const;
+    int getAnimHotSpotIndex(int index, int* x, int* y) const;
+    int getAnimRange(unsigned short state, int* first, int* last) const;
+    int getAnimRangeIndex(int index, int* first, int* last) const;
+    int getAnimStateIndex(int index, unsigned short* state) const;
+    int getAnimType(unsigned short state, eSpriteType* type) const;
+    int getAnimTypeIndex(int index, eSpriteType* type) const;
+    int getFrameCount(unsigned short state) const;
+    int getFrameCountIndex(int index) const;
+    int getFrameCurrent() const;
+    int getFrameTime(unsigned short state, int frame, unsigned short* ms) const;
+    int getFrameTimeIndex(int index, int frame, unsigned short* ms) const;
+
+    bool setAnimHotSpot(unsigned short state, int x, int y);
+    bool setAnimHotSpotIndex(int index, int x, int y);
+    bool setAnimRange(unsigned short state, int first, int last);
+    bool setAnimRangeIndex(int index, int first, int last);
+    bool setAnimStateIndex(int index, unsigned short state);
+    bool setAnimType(unsigned short state, eSpriteType type);
+    bool setAnimTypeIndex(int index, eSpriteType type);
+    bool setFrameTime(unsigned short state, int frame, unsigned short ms);
+    bool setFrameTimeIndex(int index, int frame, unsigned short ms);
+    bool orderAnimState(int state);
+
+    bool selectAnim(unsigned short state);
+    bool selectAnimIndex(int index);
+    bool selectFrame(unsigned short state, int frame);
+    bool selectFrameIndex(int index, int frame);
+    bool pause();
+    bool resume();
+    bool setSpeed(float speed);
+    eGeneralStatus status() const;
+
+    bool setPosition(float x, float y, bool interpolate);
+    float getX() const;
+    float getY() const;
+    bool getOffset(int* frameWidth, int* frameHeight) const;
+    bool setOffset(int frameWidth, int frameHeight);
+
+    int getImage() const;
+    // Attaches a sheet, keeping the settings of every animation that the new sheet also has.
+    int assignImage(int imageId, int take);
+    // New pixels of the same grid for a stand-alone sprite; the animations stay as they are.
+    int replaceSheet(SDL_Surface* sheet, int frameWidth, int frameHeight);
+    // A blank name saves under the sprite's own name.
+    int save(int archiveId, const string& name);
+    int save(const string& path, const string& name);
+
+    // Targets: 0 or a screen id, or an image id to draw into that image.
+    int render(int target);
+    int renderEx(float scaleX, float scaleY, double angle, const SDL_FPoint* centre, SDL_FlipMode flip, int target);
 
     class PIMPL;
+
+private:
+    friend class SpriteMgr;
+    Sprite(int id, const string& name);
 };
 
 class SpriteMgr : public ManagerBase {
@@ -20,8 +93,19 @@ public:
     int close(int id) override;
     int getCount() const override;
     int setName(int id, const string& name) override;
-    int create(const string& name, unsigned version = 0) override;
+    int create(const string& name, unsigned version = 10) override;
     Sprite* get(int id);
+
+    int child(int id);
+    bool exists(const string& path, const string& name);
+    bool exists(int archiveId, const string& name);
+    int load(const string& path, const string& name);
+    int load(int archiveId, const string& name);
+    // A frame size of 0 stands for the image's width or height.
+    int loadFromBuffer(const void* data, int size, const string& name, unsigned frameWidth = 0,
+                       unsigned frameHeight = 0);
+    int remove(int archiveId, const string& name);
+
     // Advances every sprite's animation; once per logic tick, from the update loop.
     int update();
 

@@ -1,15 +1,43 @@
 #pragma once
-// Tile sets cut from images.
+// Tiles: an image drawn whole, or cut into a grid of equal tiles numbered from 1 row by row
+// from the top left, of which one is drawn per call.
 #include <Kestrova/Base.h>
+
+#include <SDL3/SDL_rect.h>
+#include <SDL3/SDL_surface.h>
 
 namespace Kestrova {
 
-// Arrives with its subsystem; declared for the manager's lookups.
 class Tile : public ObjectBase {
 public:
     ~Tile() override;
+    bool info(int key) override;
+
+    int assignImage(int imageId, int take);
+    int getImage() const;
+    // A blank name saves under the tile's own name.
+    int save(int archiveId, const string& name);
+    int save(const string& path, const string& name);
+
+    // Cuts the image into tiles of the given size (sizes below 1 count as 1), or draws it
+    // whole when disabled or when a tile would not fit; false without image.
+    bool setOffset(int enabled, int tileWidth, int tileHeight);
+    bool getOffset(int* tileWidth, int* tileHeight) const;
+    int getTileCount(int* across, int* down) const;
+    bool setPosition(float x, float y);
+    float getX() const;
+    float getY() const;
+
+    // Targets: 0 or a screen id, or an image id to draw into that image.
+    int render(int index, int target);
+    int renderEx(int index, float scaleX, float scaleY, double angle, const SDL_FPoint* centre, SDL_FlipMode flip,
+                 int target);
 
     class PIMPL;
+
+private:
+    friend class TileMgr;
+    Tile(int id, const string& name);
 };
 
 class TileMgr : public ManagerBase {
@@ -20,8 +48,18 @@ public:
     int close(int id) override;
     int getCount() const override;
     int setName(int id, const string& name) override;
-    int create(const string& name, unsigned version = 0) override;
+    int create(const string& name, unsigned version = 10) override;
     Tile* get(int id);
+
+    int child(int id);
+    bool exists(const string& path, const string& name);
+    bool exists(int archiveId, const string& name);
+    int load(const string& path, const string& name);
+    int load(int archiveId, const string& name);
+    // A tile size of 0 stands for the image's width or height.
+    int loadFromBuffer(const void* data, int size, const string& name, unsigned tileWidth = 0,
+                       unsigned tileHeight = 0);
+    int remove(int archiveId, const string& name);
 
     class PIMPL;
 };

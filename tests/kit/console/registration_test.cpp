@@ -20,8 +20,9 @@ bool hasGroup(Console* console, const char* group) {
 TEST(KitCommandGroups, ComeInTheKitsFixedOrder) {
     std::vector<std::string> names;
     for (const auto& registrar : Kestrova::kitCommandGroups()) names.emplace_back(registrar.group);
-    EXPECT_EQ(names, (std::vector<std::string>{"sys", "mem", "gui", "config", "screen", "audio", "timer", "scene", "particle",
-                                               "sprite", "video", "image", "font", "tile", "archive", "xml", "log"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"sys", "mem", "gui", "cur", "config", "screen", "audio", "timer", "scene",
+                                               "particle", "sprite", "video", "image", "font", "tile", "archive", "xml",
+                                               "log"}));
 }
 
 TEST_F(ConsoleTest, EveryConsoleReceivesEveryGroup) {

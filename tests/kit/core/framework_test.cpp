@@ -227,9 +227,7 @@ TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
         bool zeroIsFirst;
     } cases[] = {
         {"xml", kit.xmlMgr(), 0x08000000, true},           {"scene", kit.sceneMgr(), 0x60000000, true},
-        {"cursor", kit.cursorMgr(), 0x12000000, false},
-        {"tile", kit.tileMgr(), 0x13000000, false},        {"sprite", kit.spriteMgr(), 0x14000000, false},
-        {"particle", kit.particleMgr(), 0x16000000, false}, {"font", kit.fontMgr(), 0x18000000, false},
+        {"particle", kit.particleMgr(), 0x16000000, false},
         {"audio", kit.audioTrackMgr(), 0x20000000, false}, {"video", kit.videoMgr(), 0x24000000, false},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,0 @@
-#include <Kestrova/Cursor.h>
-
-namespace Kestrova {
-
-Cursor::~Cursor() = default;
-
-}  // namespace Kestrova

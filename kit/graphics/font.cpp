@@ -1,7 +1,0 @@
-#include <Kestrova/Font.h>
-
-namespace Kestrova {
-
-Font::~Font() = default;
-
-}  // namespace Kestrova

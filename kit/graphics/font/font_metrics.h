@@ -1,0 +1,82 @@
+#pragma once
+// What a font knows about its glyphs and spacing: where each of the 94 printable characters
+// stands in the strip, how far it advances the pen, and the widths of texts.
+#include <Kestrova/Memory.h>
+
+#include <cstdint>
+
+namespace Kestrova {
+
+struct GlyphTables {
+    static constexpr int FIRST_CHAR = 33;  // '!'
+    static constexpr int LAST_CHAR = 126;  // '~'
+    static constexpr int GLYPH_COUNT = LAST_CHAR - FIRST_CHAR + 1;
+    static constexpr int TABLE_SIZE = 128;
+
+    int32_t advance[TABLE_SIZE] = {};
+    int32_t glyphWidth[TABLE_SIZE] = {};
+    int32_t glyphX[TABLE_SIZE] = {};
+    int32_t height = 0;
+    int32_t verticalOffset = 0;
+
+    // The glyph of a character, or -1 for characters the strip does not hold.
+    static int glyphOf(unsigned char c) { return c >= FIRST_CHAR && c <= LAST_CHAR ? c - FIRST_CHAR : -1; }
+};
+
+class FontMetrics {
+public:
+    static constexpr unsigned char DEFAULT_TEXT_CURSOR = '_';
+
+    GlyphTables glyphs;
+    int32_t kerning = 0;
+    int32_t spaceWidth = 0;  // 0: automatic
+    bool monospaced = false;
+    unsigned char textCursor = DEFAULT_TEXT_CURSOR;
+
+    // Takes freshly measured glyphs; a strip of its own ends monospacing.
+    void setGlyphs(const GlyphTables& measured);
+    void clearGlyphs();
+
+    // Pixels between two characters: kerning + 1, never negative.
+    int gap() const { return kerning < 0 ? 0 : (kerning < INT32_MAX ? kerning + 1 : INT32_MAX); }
+    // The space's advance: the set width, else the advance of "n", else 1.
+    int effectiveSpaceWidth() const;
+    // A character's advance, and whether it takes part in the layout at all (space and
+    // printable characters do; others are skipped without a gap).
+    bool advanceOf(unsigned char c, int& advance) const;
+
+    // Width of the first `count` characters (negative or beyond the length: all). Stored
+    // spacing may be as large as an int goes, and so may the width.
+    int textWidth(const string& text, int count) const;
+    // Index of the character under pixel `x` (0 or more); -1 beyond the text.
+    int characterAt(const string& text, int x) const;
+
+    bool setMonospaced();
+    bool setSpaceWidth(int width);
+    static bool isTextCursorChar(unsigned char c) { return GlyphTables::glyphOf(c) >= 0; }
+    // A stored cursor byte outside the printable range falls back to the default.
+    void restoreTextCursor(unsigned char stored) { textCursor = isTextCursorChar(stored) ? stored : DEFAULT_TEXT_CURSOR; }
+
+    // Walks a text as it is drawn from `penX` with the horizontal scale: `place(glyph, x)`
+    // for each printable character. Returns the pen position in front of the character at
+    // `cursorIndex`, or after the text when the index is its length.
+    template <class Place>
+    float layOut(const string& text, float penX, float scaleX, int cursorIndex, Place&& place) const {
+        float cursorX = penX;
+        const size_t length = text.size();
+        for (size_t i = 0; i < length; ++i) {
+            if (int(i) == cursorIndex) cursorX = penX;
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            int advance = 0;
+            if (!advanceOf(c, advance)) continue;
+            int glyph = GlyphTables::glyphOf(c);
+            if (glyph >= 0) place(glyph, penX);
+            penX += float(advance) * scaleX;
+            if (i + 1 < length) penX += float(gap()) * scaleX;
+        }
+        if (size_t(cursorIndex) == length) cursorX = penX;
+        return cursorX;
+    }
+};
+
+}  // namespace Kestrova

@@ -1,0 +1,26 @@
+#pragma once
+// The sibling modules the image-backed resources lean on, reached through the kit while it
+// is up and while it is torn down; null once a module is gone or while the kit is down.
+namespace Kestrova {
+
+class ArchiveMgr;
+class ConfigMgr;
+class CursorMgr;
+class FontMgr;
+class ImageMgr;
+class SpriteMgr;
+class TileMgr;
+class Timer;
+class Tool;
+
+ArchiveMgr* kitArchiveMgr();
+ConfigMgr* kitConfigMgr();
+CursorMgr* kitCursorMgr();
+FontMgr* kitFontMgr();
+ImageMgr* kitImageMgr();
+SpriteMgr* kitSpriteMgr();
+TileMgr* kitTileMgr();
+Timer* kitTimer();
+Tool* kitTool();
+
+}  // namespace Kestrova

@@ -1,0 +1,37 @@
+#pragma once
+// The 128-byte records that cursors, fonts, tile sets and sprites store beside their
+// companion image: little-endian fields, the name field of the image block, and the checks
+// every reader makes before it looks at a field.
+#include <Kestrova/Memory.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Kestrova::RecordBytes {
+
+inline constexpr size_t RECORD_SIZE = 128;
+inline constexpr int32_t VERSION = 10;
+// A name field holds at most 63 characters and its terminator.
+inline constexpr size_t NAME_FIELD_SIZE = 64;
+
+inline constexpr int kErrTooShortForVersion = -1279;
+inline constexpr int kErrWrongVersion = -2288;
+inline constexpr int kErrTooShortForRecord = -1278;
+
+void putInt32(uint8_t* at, int32_t value);
+int32_t getInt32(const uint8_t* at);
+void putUInt16(uint8_t* at, uint16_t value);
+uint16_t getUInt16(const uint8_t* at);
+void putFloat(uint8_t* at, float value);
+float getFloat(const uint8_t* at);
+
+// Writes at most 63 characters and zero-fills the rest of the field.
+void putName(uint8_t* field, const string& name);
+// The name ends at the first zero byte of the field, or at its end.
+string getName(const uint8_t* field);
+
+// 0; -1279 no data or fewer than 32 bytes; -2288 a version other than 10; -1278 fewer than
+// 128 bytes. The checks run in this order.
+int checkRecord(const void* data, size_t size);
+
+}  // namespace Kestrova::RecordBytes

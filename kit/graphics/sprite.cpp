@@ -1,7 +1,0 @@
-#include <Kestrova/Sprite.h>
-
-namespace Kestrova {
-
-Sprite::~Sprite() = default;
-
-}  // namespace Kestrova

@@ -1,7 +1,0 @@
-#include <Kestrova/Tile.h>
-
-namespace Kestrova {
-
-Tile::~Tile() = default;
-
-}  // namespace Kestrova

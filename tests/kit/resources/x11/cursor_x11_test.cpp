@@ -1,0 +1,229 @@
+// Cursors on a real X server: a private Xvfb per test program, SDL's X11 video driver, and
+// the X server's own view of the pointer's image and hot spot (XFixes).
+#include <Kestrova/Config.h>
+#include <Kestrova/Cursor.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Timer.h>
+#include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../../core/kit_fixture.h"
+#include "../resource_test_support.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace Kestrova;
+
+namespace {
+
+// An X server of our own on a display it picks itself, so that test programs running side
+// by side never share one.
+class Xvfb {
+public:
+    Xvfb() {
+        int channel[2];
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(channel) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(channel[0]);
+            std::string fd = std::to_string(channel[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(channel[1]);
+        pollfd ready{channel[0], POLLIN, 0};
+        char number[16] = {};
+        if (pid > 0 && poll(&ready, 1, 10000) == 1 && read(channel[0], number, sizeof number - 1) > 0)
+            name = std::string(":").append(std::to_string(std::atoi(number)));
+        close(channel[0]);
+        if (name.empty() || !acceptsClients()) stop();
+    }
+    ~Xvfb() { stop(); }
+    bool running() const { return pid > 0; }
+    const std::string& display() const { return name; }
+
+private:
+    // Until a client has connected once the server may still be setting itself up.
+    bool acceptsClients() const {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        if (!x11) return false;
+        auto openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+        auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+        bool connected = false;
+        for (int attempt = 0; attempt < 100 && openDisplay && closeDisplay && !connected; ++attempt) {
+            if (void* display = openDisplay(name.c_str())) {
+                closeDisplay(display);
+                connected = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        dlclose(x11);
+        return connected;
+    }
+
+    void stop() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    pid_t pid = -1;
+    std::string name;
+};
+
+// The start of libXfixes' XFixesCursorImage; the X headers' macros would clash with the
+// test framework's names.
+struct XFixesCursorImage {
+    short x, y;
+    unsigned short width, height;
+    unsigned short xhot, yhot;
+};
+struct Display;
+
+// The pointer's image as the X server shows it, through libXfixes loaded at run time.
+class PointerImage {
+public:
+    explicit PointerImage(const std::string& display) {
+        x11 = dlopen("libX11.so.6", RTLD_NOW);
+        xfixes = dlopen("libXfixes.so.3", RTLD_NOW);
+        if (!x11 || !xfixes) return;
+        openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(x11, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(x11, "XCloseDisplay"));
+        freeData = reinterpret_cast<decltype(freeData)>(dlsym(x11, "XFree"));
+        cursorImage = reinterpret_cast<decltype(cursorImage)>(dlsym(xfixes, "XFixesGetCursorImage"));
+        if (openDisplay && closeDisplay && freeData && cursorImage) connection = openDisplay(display.c_str());
+    }
+    ~PointerImage() {
+        if (connection) closeDisplay(connection);
+        if (xfixes) dlclose(xfixes);
+        if (x11) dlclose(x11);
+    }
+    bool available() const { return connection != nullptr; }
+
+    // The hot spot and size of the pointer's current image.
+    bool read(int& hotX, int& hotY, int& width, int& height) {
+        XFixesCursorImage* image = cursorImage(connection);
+        if (!image) return false;
+        hotX = image->xhot;
+        hotY = image->yhot;
+        width = image->width;
+        height = image->height;
+        freeData(image);
+        return true;
+    }
+
+private:
+    void* x11 = nullptr;
+    void* xfixes = nullptr;
+    Display* (*openDisplay)(const char*) = nullptr;
+    int (*closeDisplay)(Display*) = nullptr;
+    int (*freeData)(void*) = nullptr;
+    XFixesCursorImage* (*cursorImage)(Display*) = nullptr;
+    Display* connection = nullptr;
+};
+
+class CursorOnX11 : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new Xvfb(); }
+    static void TearDownTestSuite() { delete server; }
+
+    void SetUp() override {
+        if (!server->running()) GTEST_SKIP() << "no Xvfb";
+        setenv("DISPLAY", server->display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        Main& kit = Main::instance();
+        screen = kit.configMgr().get(0);
+        ASSERT_EQ(screen->setSize(1280, 720), 0);
+        ASSERT_EQ(screen->setDriver(CRD_SOFTWARE), 0);
+        ASSERT_EQ(screen->show(), 0) << SDL_GetError();
+        ASSERT_TRUE(kit.timer().init(TS_START));
+    }
+    void TearDown() override { Main::terminate(); }
+
+    CursorMgr& cursors() { return Main::instance().cursorMgr(); }
+
+    // Warps the pointer into the screen and runs the update loop until the mouse has arrived.
+    bool moveTo(float x, float y) {
+        cursors().setPosition(x, y, screen->getID());
+        for (int cycle = 0; cycle < 200; ++cycle) {
+            SDL_Event event{};
+            while (Main::instance().update(&event) == 1) {
+            }
+            if (cursors().getFocus() == screen->getID() && cursors().update() == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    static Xvfb* server;
+    Screen* screen = nullptr;
+};
+
+Xvfb* CursorOnX11::server = nullptr;
+
+}  // namespace
+
+TEST_F(CursorOnX11, TheMouseIsReportedInTheScreensLogicalSize) {
+    ASSERT_TRUE(moveTo(640, 360));
+    EXPECT_EQ(cursors().getX(), 640.0f);
+    EXPECT_EQ(cursors().getY(), 360.0f);
+
+    ASSERT_TRUE(screen->setLogicalPresentation(640, 360, SDL_LOGICAL_PRESENTATION_LETTERBOX));
+    ASSERT_TRUE(moveTo(640, 360));
+    EXPECT_EQ(cursors().getX(), 320.0f);
+    EXPECT_EQ(cursors().getY(), 180.0f);
+    ASSERT_TRUE(moveTo(128, 72));
+    EXPECT_EQ(cursors().getX(), 64.0f);
+    EXPECT_EQ(cursors().getY(), 36.0f);
+}
+
+TEST_F(CursorOnX11, TheSelectedCursorIsThePointersImageWithItsHotSpot) {
+    PointerImage pointer(server->display());
+    if (!pointer.available()) GTEST_SKIP() << "no XFixes";
+    ASSERT_TRUE(moveTo(300, 300));
+
+    resource_test::SurfacePtr arrow = resource_test::makeArgb(32, 32);
+    resource_test::fill(arrow.get(), 0, 0, 32, 32, 0xFFFFFFFF);
+    int imageId = Main::instance().imageMgr().loadFromSurface(arrow.get(), "arrow");
+    int id = cursors().create("arrow");
+    Cursor& cursor = *cursors().get(id);
+    ASSERT_EQ(cursor.assignImage(imageId, 1), 0);
+    // A hot spot set before the cursor is built is only stored; selecting builds with it.
+    ASSERT_TRUE(cursor.setHotSpot(Position{0.0f, Position::CENTER}, Position{0.0f, Position::CENTER}));
+    ASSERT_EQ(cursors().select(id), 0);
+
+    struct Case {
+        Position x, y;
+        int hotX, hotY;
+    } cases[] = {
+        {{0.0f, Position::CENTER}, {0.0f, Position::CENTER}, 16, 16},
+        {{0.0f, Cursor::HOTSPOT_FAR_EDGE}, {0.0f, Cursor::HOTSPOT_FAR_EDGE}, 31, 31},
+        {{40.0f}, {40.0f}, 31, 31},
+        {{3.0f}, {0.0f, Position::CENTER}, 3, 16},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(cursor.setHotSpot(c.x, c.y));  // rebuilds the built, selected cursor
+        ASSERT_TRUE(moveTo(300, 300));
+        int hotX = -1, hotY = -1, width = 0, height = 0;
+        ASSERT_TRUE(pointer.read(hotX, hotY, width, height));
+        EXPECT_EQ(width, 32);
+        EXPECT_EQ(hotX, c.hotX);
+        EXPECT_EQ(hotY, c.hotY);
+    }
+
+    // System cursors are made by SDL on first selection.
+    ASSERT_EQ(cursors().select(3), 0);
+    EXPECT_EQ(cursors().getSelectedCursor(), 0x12000003);
+    EXPECT_EQ(cursors().get(3 | 0x12000000)->getName(), "System-Crosshair");
+    EXPECT_TRUE(cursors().hide());
+    EXPECT_EQ(cursors().status(), GS_HIDDEN);
+    EXPECT_TRUE(cursors().show());
+    EXPECT_EQ(cursors().status(), GS_SHOWN);
+}
