@@ -1,6 +1,9 @@
-// The glow operations of the module: soft discs of a hardness, and images drawn additively.
+// The glow operations of the module: soft discs of a hardness, and images and sprite frames
+// drawn additively.
 #include <Kestrova/GFX.h>
 #include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Sprite.h>
 
 #include "graphics/gfx/coordinates.h"
 #include "graphics/gfx/draw_target.h"
@@ -9,6 +12,7 @@
 #include "graphics/glow/glow_alpha.h"
 #include "graphics/glow/glow_render.h"
 #include "graphics/glow/image_draw_state.h"
+#include "graphics/sprite/sprite_pimpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,23 @@ namespace {
 
 constexpr int GLOW_HARDNESS = 0;
 constexpr int FLASH_HARDNESS = 18;
+
+// The checks of an additive image or sprite draw; NOTHING for an alpha or intensity of 0.
+GlowPlan planAdditiveDraw(float x, float y, float scale, uint8_t a, float intensity) {
+    if (!areValidCoordinates({x, y, scale}) || !std::isfinite(intensity)) return GlowPlan::REFUSED;
+    if (scale <= 0.0f || intensity < 0.0f) return GlowPlan::REFUSED;
+    return a == 0 || intensity == 0.0f ? GlowPlan::NOTHING : GlowPlan::DRAW;
+}
+
+// Draws the image additively, tinted (r, g, b) with the alpha, and gives it its settings back.
+template <class Draw>
+bool drawAdditively(Image& image, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha, Draw&& draw) {
+    const ImageDrawState kept(image);
+    image.setBlendMode(SDL_BLENDMODE_ADD);
+    image.setColorMod(r, g, b);
+    image.setAlphaMod(alpha);
+    return draw() >= 0;
+}
 
 }  // namespace
 
@@ -85,9 +106,8 @@ bool GFX::drawRadialGlow(float x, float y, float innerRadius, float outerRadius,
 
 bool GFX::drawGlowImage(int imageId, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                         float intensity, int target) {
-    if (!areValidCoordinates({x, y, scale}) || !std::isfinite(intensity)) return false;
-    if (scale <= 0.0f || intensity < 0.0f) return false;
-    if (a == 0 || intensity == 0.0f) return true;
+    const GlowPlan plan = planAdditiveDraw(x, y, scale, a, intensity);
+    if (plan != GlowPlan::DRAW) return plan == GlowPlan::NOTHING;
     Image* image = imageById(imageId);
     if (!image) return false;
     const uint8_t alpha = effectiveGlowAlpha(a, intensity);
@@ -95,17 +115,33 @@ bool GFX::drawGlowImage(int imageId, float x, float y, float scale, uint8_t r, u
     const float w = image->getWidth() * scale, h = image->getHeight() * scale;
     SDL_FRect destination{x - w / 2, y - h / 2, w, h};
     if (!areValidCoordinates({destination.x, destination.y, destination.w, destination.h})) return false;
-
-    const ImageDrawState kept(*image);
-    image->setBlendMode(SDL_BLENDMODE_ADD);
-    image->setColorMod(r, g, b);
-    image->setAlphaMod(alpha);
-    return image->render(target, nullptr, &destination) >= 0;
+    return drawAdditively(*image, r, g, b, alpha, [&] { return image->render(target, nullptr, &destination); });
 }
 
 bool GFX::drawGlowImage(int imageId, float x, float y, float scale, uint32_t color, float intensity, int target) {
     const DrawColour c = unpackColour(color);
     return drawGlowImage(imageId, x, y, scale, c.r, c.g, c.b, c.a, intensity, target);
+}
+
+bool GFX::drawGlowSprite(int spriteId, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                         float intensity, int target) {
+    const GlowPlan plan = planAdditiveDraw(x, y, scale, a, intensity);
+    if (plan != GlowPlan::DRAW) return plan == GlowPlan::NOTHING;
+    Sprite* sprite = Main::isInit() ? Main::instance().spriteMgr().get(spriteId) : nullptr;
+    Image* sheet = sprite ? imageById(sprite->getImage()) : nullptr;
+    if (!sheet) return false;
+    const uint8_t alpha = effectiveGlowAlpha(a, intensity);
+    if (alpha == 0) return true;
+    // Drawn at the point given, leaving the sprite's own position and interpolation alone.
+    const Sprite::PIMPL& frames = partOf<Sprite::PIMPL>(*sprite);
+    return drawAdditively(*sheet, r, g, b, alpha, [&] {
+        return frames.drawAt(x, y, scale, scale, true, 0.0, nullptr, SDL_FLIP_NONE, target);
+    });
+}
+
+bool GFX::drawGlowSprite(int spriteId, float x, float y, float scale, uint32_t color, float intensity, int target) {
+    const DrawColour c = unpackColour(color);
+    return drawGlowSprite(spriteId, x, y, scale, c.r, c.g, c.b, c.a, intensity, target);
 }
 
 }  // namespace Kestrova

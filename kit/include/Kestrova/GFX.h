@@ -95,7 +95,7 @@ public:
     bool rgbToYCC(uint8_t r, uint8_t g, uint8_t b, uint8_t* y, uint8_t* cb, uint8_t* cr);
     bool yccToRGB(uint8_t y, uint8_t cb, uint8_t cr, uint8_t* r, uint8_t* g, uint8_t* b);
 
-    // Glow: soft discs and images added onto the target, tinted by the colour.
+    // Glow: soft discs, images and sprite frames added onto the target, tinted by the colour.
     // `intensity` scales the colour's alpha and counts as 1 above 1; an alpha or intensity
     // of 0 draws nothing and succeeds.
     bool drawGlow(float x, float y, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a, float intensity,
@@ -114,6 +114,10 @@ public:
     bool drawGlowImage(int imageId, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                        float intensity, int target);
     bool drawGlowImage(int imageId, float x, float y, float scale, uint32_t color, float intensity, int target);
+    // The sprite's current frame, scaled, at (x, y); the sprite and its image keep their settings.
+    bool drawGlowSprite(int spriteId, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                        float intensity, int target);
+    bool drawGlowSprite(int spriteId, float x, float y, float scale, uint32_t color, float intensity, int target);
 
     // 2D lighting, one pass at a time: beginLighting clears a lightmap over the screen (or the
     // rect of it) to the ambient colour, the occluders and lights of the frame follow, and

@@ -3,6 +3,7 @@
 #include <Kestrova/Config.h>
 #include <Kestrova/GFX.h>
 #include <Kestrova/Image.h>
+#include <Kestrova/Sprite.h>
 #include <SDL3/SDL.h>
 
 #include "../core/kit_fixture.h"
@@ -153,6 +154,46 @@ TEST_F(KitGlowLighting, GlowImageAddsTheImageAndGivesItsSettingsBack) {
     EXPECT_EQ(blit.r, 0);
     EXPECT_NEAR(blit.g, 64, 2);
     EXPECT_EQ(image.getBlendMode(), SDL_BLENDMODE_NONE);
+}
+
+TEST_F(KitGlowLighting, GlowSpriteAddsItsFrameAtThePointAndLeavesTheSpriteAlone) {
+    // A sheet of two 8 x 8 frames, handed over as a BMP file in memory.
+    SDL_Surface* sheet = SDL_CreateSurface(16, 8, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillSurfaceRect(sheet, nullptr, 0xFF808080);
+    SDL_IOStream* file = SDL_IOFromDynamicMem();
+    ASSERT_TRUE(SDL_SaveBMP_IO(sheet, file, false));
+    SDL_DestroySurface(sheet);
+    const Sint64 size = SDL_TellIO(file);
+    const void* bytes = SDL_GetPointerProperty(SDL_GetIOProperties(file), SDL_PROP_IOSTREAM_DYNAMIC_MEMORY_POINTER,
+                                               nullptr);
+    SpriteMgr& sprites = Main::instance().spriteMgr();
+    const int id = sprites.loadFromBuffer(bytes, int(size), "spark", 8, 8);
+    SDL_CloseIO(file);
+    ASSERT_GT(id, 0);
+    Sprite& sprite = *sprites.get(id);
+    ASSERT_TRUE(sprite.setPosition(3, 4, true));
+    Image& sheetImage = *images().get(sprite.getImage());
+    ASSERT_TRUE(sheetImage.setColorMod(10, 20, 30));
+    const uint8_t blendBefore = sheetImage.getBlendMode(), alphaBefore = sheetImage.getAlphaMod();
+
+    fill(50, 50, 50);
+    ASSERT_TRUE(gfx().drawGlowSprite(id, 32, 24, 2, 0, 255, 255, 255, 0.5f, 0));
+    const Rgba lit = pixel(36, 28);
+    EXPECT_EQ(lit.r, 50);
+    EXPECT_NEAR(lit.g, 50 + 64, 2);
+    EXPECT_EQ(pixel(4, 4), (Rgba{50, 50, 50, 255}));
+
+    EXPECT_EQ(sprite.getX(), 3);
+    EXPECT_EQ(sprite.getY(), 4);
+    uint8_t r = 0, g = 0, b = 0;
+    sheetImage.getColorMod(r, g, b);
+    EXPECT_EQ((Rgba{r, g, b, 0}), (Rgba{10, 20, 30, 0}));
+    EXPECT_EQ(sheetImage.getBlendMode(), blendBefore);
+    EXPECT_EQ(sheetImage.getAlphaMod(), alphaBefore);
+
+    EXPECT_FALSE(gfx().drawGlowSprite(0x14000F00, 32, 24, 1, 0xFFFFFFFFu, 1, 0));
+    EXPECT_FALSE(gfx().drawGlowSprite(id, 32, 24, 0, 0xFFFFFFFFu, 1, 0));
+    EXPECT_TRUE(gfx().drawGlowSprite(0x14000F00, 32, 24, 1, 0xFFFFFFFFu, 0, 0));
 }
 
 TEST_F(KitGlowLighting, LightingRunsOnAScreenAndHandsItsRendererBack) {
