@@ -1,4 +1,5 @@
 #include "graphics/image/image_record.h"
+#include "graphics/resource/record_bytes.h"
 
 #include <Kestrova/Memory.h>
 
@@ -35,17 +36,6 @@ enum Offset : size_t {
     OFF_COLOR_MOD = 1088,
 };
 
-void putU32(uint8_t* at, uint32_t value) {
-    at[0] = uint8_t(value);
-    at[1] = uint8_t(value >> 8);
-    at[2] = uint8_t(value >> 16);
-    at[3] = uint8_t(value >> 24);
-}
-
-uint32_t getU32(const uint8_t* at) {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
 // Bytes that one row of `width` pixels of `format` needs, without alignment.
 uint64_t rowBytes(SDL_PixelFormat format, int width) {
     if (SDL_BITSPERPIXEL(format) < 8) return (uint64_t(width) * SDL_BITSPERPIXEL(format) + 7) / 8;
@@ -59,17 +49,17 @@ SDL_PixelFormat formatOf(const Header& header) {
 
 void writeHeader(SDL_Surface* surface, const Settings& settings, uint8_t* out) {
     std::memset(out, 0, HEADER_SIZE);
-    putU32(out + OFF_VERSION, VERSION);
-    putU32(out + OFF_OWNER, settings.owner);
-    putU32(out + OFF_WIDTH, uint32_t(surface->w));
-    putU32(out + OFF_HEIGHT, uint32_t(surface->h));
-    putU32(out + OFF_PITCH, uint32_t(surface->pitch));
+    RecordBytes::putUInt32(out + OFF_VERSION, VERSION);
+    RecordBytes::putUInt32(out + OFF_OWNER, settings.owner);
+    RecordBytes::putUInt32(out + OFF_WIDTH, uint32_t(surface->w));
+    RecordBytes::putUInt32(out + OFF_HEIGHT, uint32_t(surface->h));
+    RecordBytes::putUInt32(out + OFF_PITCH, uint32_t(surface->pitch));
 
     int bitsPerPixel = SDL_BITSPERPIXEL(surface->format);
     Uint32 masks[4] = {};
     SDL_GetMasksForPixelFormat(surface->format, &bitsPerPixel, &masks[0], &masks[1], &masks[2], &masks[3]);
-    putU32(out + OFF_BITS_PER_PIXEL, uint32_t(bitsPerPixel));
-    for (int i = 0; i < 4; ++i) putU32(out + OFF_MASKS + 4 * i, masks[i]);
+    RecordBytes::putUInt32(out + OFF_BITS_PER_PIXEL, uint32_t(bitsPerPixel));
+    for (int i = 0; i < 4; ++i) RecordBytes::putUInt32(out + OFF_MASKS + 4 * i, masks[i]);
 
     std::memset(out + OFF_PALETTE, 0xFF, PALETTE_SIZE * 4);
     const SDL_Palette* palette = SDL_GetSurfacePalette(surface);
@@ -116,22 +106,22 @@ int build(SDL_Surface* surface, const Settings& settings, uint8_t*& data, size_t
 int parse(const void* data, size_t size, Header& header) {
     const auto* in = static_cast<const uint8_t*>(data);
     if (!in || size < kVersionCheckSize) return kTooShortForVersion;
-    if (getU32(in + OFF_VERSION) != VERSION) return kBadVersion;
+    if (RecordBytes::getUInt32(in + OFF_VERSION) != VERSION) return kBadVersion;
     if (size < HEADER_SIZE) return kTooShortForHeader;
 
     header = Header{};
-    header.width = int32_t(getU32(in + OFF_WIDTH));
-    header.height = int32_t(getU32(in + OFF_HEIGHT));
-    header.pitch = int32_t(getU32(in + OFF_PITCH));
+    header.width = int32_t(RecordBytes::getUInt32(in + OFF_WIDTH));
+    header.height = int32_t(RecordBytes::getUInt32(in + OFF_HEIGHT));
+    header.pitch = int32_t(RecordBytes::getUInt32(in + OFF_PITCH));
     header.paletteCount = in[OFF_PALETTE_COUNT] | in[OFF_PALETTE_COUNT + 1] << 8;
     if (header.width <= 0 || header.height <= 0 || header.pitch <= 0 || header.paletteCount > PALETTE_SIZE)
         return kBadDimensions;
     // 64 bits: height and pitch each reach 2^31, and their product must not wrap.
     if (uint64_t(header.height) * uint64_t(header.pitch) > size - HEADER_SIZE) return kPixelsPastEnd;
 
-    header.settings.owner = getU32(in + OFF_OWNER);
-    header.bitsPerPixel = int32_t(getU32(in + OFF_BITS_PER_PIXEL));
-    for (int i = 0; i < 4; ++i) header.masks[i] = getU32(in + OFF_MASKS + 4 * i);
+    header.settings.owner = RecordBytes::getUInt32(in + OFF_OWNER);
+    header.bitsPerPixel = int32_t(RecordBytes::getUInt32(in + OFF_BITS_PER_PIXEL));
+    for (int i = 0; i < 4; ++i) header.masks[i] = RecordBytes::getUInt32(in + OFF_MASKS + 4 * i);
     // Rows narrower than their pixels would leave the surface partly unfilled and let a
     // tiny record claim an enormous surface.
     const SDL_PixelFormat format = formatOf(header);

@@ -10,17 +10,20 @@ constexpr size_t kVersionCheckSize = 32;
 
 }  // namespace
 
-void putInt32(uint8_t* at, int32_t value) {
-    uint32_t bits = static_cast<uint32_t>(value);
-    at[0] = uint8_t(bits);
-    at[1] = uint8_t(bits >> 8);
-    at[2] = uint8_t(bits >> 16);
-    at[3] = uint8_t(bits >> 24);
+void putUInt32(uint8_t* at, uint32_t value) {
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+    at[2] = uint8_t(value >> 16);
+    at[3] = uint8_t(value >> 24);
 }
 
-int32_t getInt32(const uint8_t* at) {
-    return static_cast<int32_t>(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
+uint32_t getUInt32(const uint8_t* at) {
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
+
+void putInt32(uint8_t* at, int32_t value) { putUInt32(at, static_cast<uint32_t>(value)); }
+
+int32_t getInt32(const uint8_t* at) { return static_cast<int32_t>(getUInt32(at)); }
 
 void putUInt16(uint8_t* at, uint16_t value) {
     at[0] = uint8_t(value);

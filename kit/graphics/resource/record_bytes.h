@@ -18,6 +18,8 @@ inline constexpr int kErrTooShortForVersion = -1279;
 inline constexpr int kErrWrongVersion = -2288;
 inline constexpr int kErrTooShortForRecord = -1278;
 
+void putUInt32(uint8_t* at, uint32_t value);
+uint32_t getUInt32(const uint8_t* at);
 void putInt32(uint8_t* at, int32_t value);
 int32_t getInt32(const uint8_t* at);
 void putUInt16(uint8_t* at, uint16_t value);
