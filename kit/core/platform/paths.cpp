@@ -25,31 +25,21 @@ static bool isAbsolute(const string& path) {
     return path[0] == '/' || (path.size() >= 3 && path[1] == ':' && path[2] == '/');
 }
 
-bool absolutePath(const string& path, string& out) {
-    if (path.empty()) return false;
-    string combined = forwardSlashes(path);
-    if (!isAbsolute(combined)) {
-        char* here = SDL_GetCurrentDirectory();
-        if (!here) return false;
-        string base = forwardSlashes(string(here));
-        SDL_free(here);
-        if (base.empty() || base.back() != '/') base += '/';
-        combined = base + combined;
-    }
+string collapseSegments(const string& path) {
     string root;
-    if (combined.size() >= 3 && combined[1] == ':' && combined[2] == '/')
-        root = combined.substr(0, 3);
-    else if (combined.compare(0, 2, "//") == 0)
+    if (path.size() >= 3 && path[1] == ':' && path[2] == '/')
+        root = path.substr(0, 3);
+    else if (path.compare(0, 2, "//") == 0)
         root = "//";
-    else if (!combined.empty() && combined[0] == '/')
+    else if (!path.empty() && path[0] == '/')
         root = "/";
 
     vector<string> stack;
     size_t at = root.size();
-    while (at <= combined.size()) {
-        size_t end = combined.find('/', at);
-        if (end == string::npos) end = combined.size();
-        string segment = combined.substr(at, end - at);
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == string::npos) end = path.size();
+        string segment = path.substr(at, end - at);
         at = end + 1;
         if (segment.empty() || segment == ".") continue;
         if (segment == "..") {
@@ -61,11 +51,26 @@ bool absolutePath(const string& path, string& out) {
         }
         stack.push_back(segment);
     }
-    out = root;
+    string out = root;
     for (size_t i = 0; i < stack.size(); ++i) {
-        if (i > 0 || (!out.empty() && out.back() != '/')) out += '/';
+        if (i > 0) out += '/';
         out += stack[i];
     }
+    return out;
+}
+
+bool absolutePath(const string& path, string& out) {
+    if (path.empty()) return false;
+    string combined = forwardSlashes(path);
+    if (!isAbsolute(combined)) {
+        char* here = SDL_GetCurrentDirectory();
+        if (!here) return false;
+        string base = forwardSlashes(string(here));
+        SDL_free(here);
+        if (base.empty() || base.back() != '/') base += '/';
+        combined = base + combined;
+    }
+    out = collapseSegments(combined);
     if (out.empty()) out.assign(1, '.');
     return true;
 }

@@ -12,6 +12,10 @@ string forwardSlashes(const string& path);
 // empty path or when the directory cannot be made.
 bool createParentDirectories(const string& path);
 
+// "." and empty segments dropped and ".." resolved, never above a root ("/", "//" or a drive
+// "X:/"); a relative path keeps the ".." it cannot resolve. Empty when nothing remains.
+string collapseSegments(const string& path);
+
 // The absolute, normalised form of a path against the current directory: "." and empty
 // segments dropped, ".." resolved but never above a root ("/", "//" or a drive "X:/").
 bool absolutePath(const string& path, string& out);

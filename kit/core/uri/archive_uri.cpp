@@ -1,5 +1,7 @@
 #include "core/uri/archive_uri.h"
 
+#include "core/platform/paths.h"
+
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
@@ -22,14 +24,6 @@ string ownFileName(Tool& tool, const string& file) {
 
 bool isAbsolute(const string& path) {
     return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
-}
-
-// The part of a normalised path that ".." never climbs above.
-size_t rootLength(const string& path) {
-    if (path.size() >= 3 && path[1] == ':' && path[2] == '/') return 3;
-    if (path.compare(0, 2, "//") == 0) return 2;
-    if (path.compare(0, 1, "/") == 0) return 1;
-    return 0;
 }
 
 }  // namespace
@@ -73,29 +67,7 @@ int parseArchiveUri(const string& uri, const string& baseFile, string& archivePa
 }
 
 string collapsePath(const string& path) {
-    string text = Main::instance().tool().pathNormalize(path);
-    size_t root = rootLength(text);
-    vector<string> kept;
-    size_t start = root;
-    while (start <= text.size()) {
-        size_t slash = text.find('/', start);
-        if (slash == string::npos) slash = text.size();
-        string segment = text.substr(start, slash - start);
-        start = slash + 1;
-        if (segment.empty() || segment == ".") continue;
-        if (segment != "..")
-            kept.push_back(segment);
-        else if (!kept.empty() && kept.back() != "..")
-            kept.pop_back();
-        else if (root == 0)
-            kept.push_back(segment);
-    }
-    string out = text.substr(0, root);
-    for (size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0) out += "/";
-        out += kept[i];
-    }
-    return out;
+    return platform::collapseSegments(Main::instance().tool().pathNormalize(path));
 }
 
 }  // namespace Kestrova
