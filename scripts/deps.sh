@@ -37,7 +37,9 @@ APT_PACKAGES=(
     libtinyxml2-dev libxxhash-dev
     libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev
     libxfixes-dev libxtst-dev libxkbcommon-dev libpulse-dev libasound2-dev
-    xvfb xauth
+    xvfb xauth xdotool x11-apps imagemagick
+    ccache clang libclang-rt-14-dev
+    ffmpeg sox alsa-utils sound-theme-freedesktop python3-cryptography
     adwaita-icon-theme
 )
 

@@ -1,6 +1,7 @@
 #pragma once
 // Memory accounting: every allocation of the kit and of the applications built on it
 // is booked to one of 32 memory modules.
+#include <Kestrova/Export.h>
 #include <cstddef>
 #include <cstdint>
 #include <map>
