@@ -39,7 +39,7 @@ APT_PACKAGES=(
     libxfixes-dev libxtst-dev libxkbcommon-dev libpulse-dev libasound2-dev
     xvfb xauth xdotool x11-apps imagemagick
     ccache clang libclang-rt-14-dev
-    ffmpeg sox alsa-utils sound-theme-freedesktop python3-cryptography
+    ffmpeg sox alsa-utils sound-theme-freedesktop python3-cryptography python3-pil
     adwaita-icon-theme
 )
 
