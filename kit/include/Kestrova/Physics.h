@@ -111,9 +111,11 @@ public:
 
     // Sprite pixel tests. A sprite is placed with the top-left corner of its current frame
     // at the given position, one sheet pixel per world unit; rotation and flips it is drawn
-    // with are not taken into account. A pixel is solid when its alpha is above 128. A
-    // sprite without a sheet or a current animation overlaps nothing. `intersection`, when
-    // given, is used as the region to test without being checked against the frames.
+    // with are not taken into account. A pixel is solid when its alpha is above 128 and it
+    // is not of the sheet's colour key. A sprite without a sheet or a current animation
+    // overlaps nothing; so does a null one. `intersection`, when given, is used as the region
+    // to test without being checked against the frames (pixels of neighbouring frames on the
+    // sheet may then take part). The sprites are only read; none may change meanwhile.
     static bool overlapsSprite(Sprite* a, float ax, float ay, Sprite* b, float bx, float by,
                                const SDL_FRect* intersection, ePhysicsCollisionMode mode);
     static bool overlapsSprite(Sprite* a, float ax, float ay, const SDL_FRect& rect, const SDL_FRect* intersection,

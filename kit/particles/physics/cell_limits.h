@@ -11,7 +11,9 @@ inline constexpr int64_t kMaxCellsCovered = 4096;
 inline bool cellRangeWithinLimit(int64_t column0, int64_t column1, int64_t row0, int64_t row1) {
     const int64_t columns = (column1 > column0 ? column1 - column0 : column0 - column1) + 1;
     const int64_t rows = (row1 > row0 ? row1 - row0 : row0 - row1) + 1;
-    return columns <= kMaxCellsCovered && rows <= kMaxCellsCovered / columns;
+    // rows <= floor(4096 / columns) is rows * columns <= 4096 for whole numbers, without a
+    // division on every query.
+    return columns <= kMaxCellsCovered && rows * columns <= kMaxCellsCovered;
 }
 
 }  // namespace Kestrova
