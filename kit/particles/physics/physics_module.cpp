@@ -38,12 +38,9 @@ Physics::Physics() {
 }
 
 // The thread that closes the module (normally the one that ran the kit) gives back its
-// sweep memory now rather than at its end, which may come after the memory report.
-Physics::~Physics() {
-    delete &partOf<PIMPL>(*this);
-    pImpl = nullptr;
-    releaseThreadSweepScratch();
-}
+// sweep memory now rather than at its end, which may come after the memory report. The sets
+// go with the private part.
+Physics::~Physics() { releaseThreadSweepScratch(); }
 
 bool Physics::info(int) {
     ReportScope report("\n[Physics Module] Info:\n");

@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "core/framework/pimpl.h"
 #include "core/memory/module_counters.h"
@@ -199,6 +203,65 @@ TEST_F(PointSweepTest, QueriesAllocateNothingOnceWarm) {
     // The kit's own objects and containers; libraries' threads may allocate meanwhile.
     for (const Kestrova::eMemoryModule module : {Kestrova::MM_ZOV, Kestrova::MM_ZOV_STL})
         EXPECT_EQ(after[module].allocs, before[module].allocs) << module;
+}
+
+// A thread that outlives one kit and queries the next: what it learnt of the first module's
+// sets must not be taken for the second's, whose set 1 may sit at the same address with the
+// same revision.
+class LongLivedThread {
+public:
+    LongLivedThread() : thread([this] { serve(); }) {}
+    ~LongLivedThread() {
+        run({});
+        thread.join();
+    }
+    // Runs the job on the thread and waits for it; an empty job ends the thread.
+    void run(std::function<void()> job) {
+        std::unique_lock<std::mutex> lock(mutex);
+        pending = std::move(job);
+        hasJob = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !hasJob; });
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return hasJob; });
+            std::function<void()> job = std::move(pending);
+            if (job) job();
+            hasJob = false;
+            changed.notify_all();
+            if (!job) return;
+        }
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<void()> pending;
+    bool hasJob = false;
+    std::thread thread;
+};
+
+TEST_F(PointSweepTest, AThreadOutlivingTheKitStartsAfreshWithTheNextOne) {
+    LongLivedThread worker;
+    auto sweepOnWorker = [&worker](float x, PhysicsSweepHit* hit) {
+        bool found = false;
+        worker.run([&] { found = Kestrova::Main::instance().physics().sweepPointOnCollisionSet(1, x, 10, 40, 0, hit); });
+        return found;
+    };
+    ASSERT_EQ(physics->createCollisionSet("first"), 1);
+    ASSERT_EQ(physics->addColliderRectangle(1, 30, 0, 4, 20), 1);
+    PhysicsSweepHit hit{};
+    ASSERT_TRUE(sweepOnWorker(0, &hit));
+    EXPECT_EQ(hit.x, 30.0f);
+
+    Kestrova::Main::terminate();
+    physics = &Kestrova::Main::instance().physics();
+    ASSERT_EQ(physics->createCollisionSet("second"), 1);
+    ASSERT_EQ(physics->addColliderRectangle(1, 20, 0, 4, 20), 1);
+    ASSERT_TRUE(sweepOnWorker(0, &hit));
+    EXPECT_EQ(hit.x, 20.0f);
 }
 
 TEST_F(PointSweepTest, SceneObjectShapesAreSweptInTheirOwnFrame) {
