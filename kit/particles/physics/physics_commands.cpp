@@ -39,7 +39,7 @@ int listColliders(const string& idText, Console* console) {
 int physicsCommandHandler(vector<string>* args, Console* console) {
     const vector<string>& tokens = *args;
     if (tokens.size() < 2) return PhysicsError::BAD_ARGUMENT;
-    if (tokens[1] == "info") return Main::instance().physics().info(0) ? 0 : PhysicsError::TAKEN;
+    if (tokens[1] == "info") return Main::instance().physics().info(0) ? 0 : PhysicsError::REPORT_FAILED;
     if (tokens[1] == "list") return listSets(console);
     if (tokens.size() < 3) return PhysicsError::BAD_ARGUMENT;
     return listColliders(tokens[2], console);
