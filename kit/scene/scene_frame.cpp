@@ -71,8 +71,10 @@ int Scene::update(int layerId) {
     s.particleBatch.clear();
     s.batchOpen = true;
     int result = 0;
+    vector<bool> updated(size_t(count), false);
     for (int i = 0; i < count; ++i) {
         if (!chosen(i) || !runs(i)) continue;
+        updated[size_t(i)] = true;
         SceneLayer& layer = *s.layers[size_t(i)];
         SceneLayerContext context = contextFor(s, i, layer);
         const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
@@ -91,8 +93,10 @@ int Scene::update(int layerId) {
         const eSceneCameraMode mode = SceneAccess::layer(*s.layers[size_t(i)]).camera.mode;
         if (mode >= SCM_SNAP && mode <= SCM_OFFSET) s.follow(i, dt);
     }
+    // The layers that ran this tick and those a linked move dragged along; a layer left out
+    // keeps its history until it runs.
     for (int i = 0; i < count; ++i)
-        if (chosen(i) || (s.cascadeSet.count(i) && s.layers[size_t(i)]))
+        if (s.layers[size_t(i)] && (updated[size_t(i)] || s.cascadeSet.count(i)))
             PIMPL::advanceHistory(SceneAccess::layer(*s.layers[size_t(i)]));
     s.cascadeSet.clear();
     s.advanceTileAnimations();
