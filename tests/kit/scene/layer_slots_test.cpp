@@ -134,3 +134,32 @@ TEST_F(LayerSlots, SizeIsTheLargestLayerAndWarnsWithoutTileSize) {
     EXPECT_EQ(scene->getWidth(), 160);
     EXPECT_EQ(scene->getHeight(), 300);
 }
+
+namespace {
+
+// Removes itself and adds a newcomer from inside its own update.
+class SelfReplacing : public SceneObject {
+public:
+    void update(Scene* scene, SceneLayerContext& context) override {
+        SceneLayerObject* layer = scene->accessLayerObject(context.layerId);
+        layer->closeObject(getID());
+        layer->addObject(new (std::nothrow) SceneObject());
+    }
+};
+
+}  // namespace
+
+TEST_F(LayerSlots, ObjectsRemovedOrAddedDuringAnUpdateChangeTheLayerAfterIt) {
+    const int layer = scene->createLayer("o", SLT_OBJECT, 1, 0, 0);
+    SceneLayerObject& objects = *scene->accessLayerObject(layer);
+    const int id = objects.addObject(new (std::nothrow) SelfReplacing());
+    EXPECT_EQ(id, 16384);
+    ASSERT_TRUE(scene->setLayerFeatures(layer, SLF_UPDATE, true));
+    int countDuring = 0;
+    scene->setLayerOnUpdateEnd(layer, [&](const SceneLayerContext& c) { countDuring = c.layerResults.objectCount; });
+    EXPECT_EQ(scene->update(0), 0);
+    EXPECT_EQ(countDuring, 1);
+    EXPECT_EQ(objects.getObjectByID(id), nullptr);
+    EXPECT_EQ(objects.getObjectCount(), 1);
+    EXPECT_NE(objects.getObjectByID(16385), nullptr);
+}
