@@ -20,6 +20,13 @@ const ManagerReportTexts kReportTexts = {"\n[Scene Manager] Info:\n",
 
 constexpr int kCreatedVersion = 40;
 
+// Whether the object is a scene whose update or render is running; the registry is the
+// framework's, so it is not taken on trust to hold scenes only.
+bool isBusyScene(ObjectBase* object) {
+    const Scene* scene = dynamic_cast<Scene*>(object);
+    return scene && scenePart(*scene).busy > 0;
+}
+
 }  // namespace
 
 class SceneMgr::PIMPL : public PIMPL_M {
@@ -62,12 +69,12 @@ int SceneMgr::close(int id) {
     if (id < 0) return -511;
     if (id == 0) {
         for (const auto& entry : p.registry)
-            if (scenePart(*static_cast<Scene*>(entry.second)).busy > 0) return -2047;
+            if (isBusyScene(entry.second)) return -2047;
         return p.close(0);
     }
     auto found = p.registry.find(static_cast<uint32_t>(id));
     if (found == p.registry.end()) return -1791;
-    if (scenePart(*static_cast<Scene*>(found->second)).busy > 0) return -2047;
+    if (isBusyScene(found->second)) return -2047;
     p.erase(found);
     return 0;
 }
@@ -77,7 +84,7 @@ int SceneMgr::setName(int id, const string& name) {
     if (p.checkName(name, false, kNameLimit) != 0) return -502;
     auto found = p.registry.find(static_cast<uint32_t>(id));
     if (found == p.registry.end()) return -1782;
-    string& current = scenePart(*static_cast<Scene*>(found->second)).name;
+    string& current = objectPart(*found->second).name;
     if (current == name) return 0;
     if (p.findIdByName(name) != 0) {
         sceneLog(LL_WARNING, "[SceneMgr] Warning: couldn't modify the Scene name to '%s' as it is already in use.\n",
