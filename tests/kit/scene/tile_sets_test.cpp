@@ -168,3 +168,48 @@ TEST_F(TileSets, OversizedTilesWidenTheVisibleRangeLeftAndDown) {
     EXPECT_EQ(v.firstColumn, -2);
     EXPECT_EQ(v.endRow, 15);
 }
+
+TEST_F(TileSets, TileSetsComeFromArchiveBlocksAndFilesAndRememberTheirSource) {
+    const std::string archive = uniqueTempPath("tiles") + ".kdc";
+    TileMgr& tiles = Main::instance().tileMgr();
+    const int strip = stripTile("strip", 4);
+    const int lone = singleImage("lone", 8, 8);
+    ASSERT_EQ(tiles.get(strip)->save(archive.c_str(), "Strip"), 0);
+    ASSERT_EQ(images().get(lone)->save(archive.c_str(), "Lone"), 0);
+    tiles.close(strip);
+    images().close(lone);
+
+    EXPECT_EQ(scene->createTileSet(archive.c_str(), "Strip", -1), 1);
+    EXPECT_EQ(scene->createTileSet(archive.c_str(), "Lone", -1), 5);
+    EXPECT_EQ(scene->getTileSetType(5), STST_COLLECTION);
+    EXPECT_EQ(scene->createTileSet(archive.c_str(), "Missing", -1), -1);
+    eSceneStorageMode mode = SSM_MEMORY;
+    Kestrova::string directory, name;
+    ASSERT_TRUE(scene->getTileSetSource(2, mode, directory, name));
+    EXPECT_EQ(mode, SSM_ARCHIVE);
+    EXPECT_EQ(name, "Strip");
+
+    EXPECT_EQ(scene->createTileSetFromFile(sceneData("tile_sheet.png").c_str(), -1, -1, -1), 6);
+    EXPECT_EQ(scene->getTileSetType(6), STST_COLLECTION);
+    EXPECT_EQ(scene->createTileSetFromFile(sceneData("tile_sheet.png").c_str(), 10, 8, 8), 10);
+    EXPECT_EQ(scene->getTileSetType(13), STST_TILESET);
+    ASSERT_TRUE(scene->getTileSetSource(13, mode, directory, name));
+    EXPECT_EQ(mode, SSM_FILE);
+    EXPECT_EQ(name, "tile_sheet.png");
+    EXPECT_EQ(std::string(directory.c_str()), sceneData("").substr(0, sceneData("").size() - 1));
+    EXPECT_EQ(scene->createTileSetFromFile(sceneData("make_expected.py").c_str(), -1, 8, 8), -1);
+    EXPECT_EQ(scene->createTileSetFromFile(sceneData("tile_sheet.png").c_str(), 12, 8, 8), -1);
+    ASSERT_TRUE(scene->setTileSetSource(13, SSM_MEMORY, "", "kept"));
+    ASSERT_TRUE(scene->getTileSetSource(13, mode, directory, name));
+    EXPECT_EQ(name, "kept");
+    EXPECT_FALSE(scene->setTileSetSource(99, SSM_MEMORY, "", ""));
+    const std::string log = logText();
+    for (const char* line : {"Resource type: Tile\n", "Resource type: Image (Collection)\n",
+                             "[Scene] Error: resource 'Missing' not found or unsupported in KDC '",
+                             "[Scene] Error: file type not supported '"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    // Every Tile or image the failed calls made or loaded was closed again.
+    scene->clear();
+    EXPECT_EQ(tiles.getCount(), 0);
+    EXPECT_EQ(images().getCount(), 0);
+}
