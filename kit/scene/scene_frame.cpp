@@ -68,8 +68,6 @@ int Scene::update(int layerId) {
         if (chosen(i) && runs(i) && SceneAccess::layer(*s.layers[size_t(i)]).camera.mode == SCM_AUTOSCROLL)
             s.autoscroll(i, dt);
 
-    s.particleBatch.clear();
-    s.batchOpen = true;
     int result = 0;
     vector<bool> updated(size_t(count), false);
     for (int i = 0; i < count; ++i) {
@@ -85,8 +83,6 @@ int Scene::update(int layerId) {
         if (updated < 0 && result == 0) result = updated;
         if (l.onUpdateEnd) l.onUpdateEnd(context);
     }
-    s.batchOpen = false;
-    s.particleBatch.clear();
 
     for (int i = 0; i < count; ++i) {
         if (!chosen(i) || !runs(i)) continue;
