@@ -193,7 +193,7 @@ int decodeFile(AudioTrack::PIMPL& t, SDL_IOStream* io, int64_t size, MIX_Mixer* 
         if (decoded != 0) logNotLoaded(t.sourcePath);
         return decoded;
     }
-    MIX_Audio* audio = MIX_LoadAudio_IO(mixer, io, true, true);
+    MIX_Audio* audio = decodeWholeStream(mixer, io);
     if (!audio) {
         logNotLoaded(t.sourcePath);
         return kErrUndecodable;
@@ -212,7 +212,7 @@ int decodeFile(AudioTrack::PIMPL& t, SDL_IOStream* io, int64_t size, MIX_Mixer* 
 
 // Decodes the whole file once only to describe it; the track reopens it at every start.
 int describeStreamedFile(AudioTrack::PIMPL& t, SDL_IOStream* io, int64_t size, MIX_Mixer* mixer) {
-    MIX_Audio* audio = MIX_LoadAudio_IO(mixer, io, true, true);
+    MIX_Audio* audio = decodeWholeStream(mixer, io);
     if (!audio) {
         logNotLoaded(t.sourcePath);
         return kErrUndecodable;

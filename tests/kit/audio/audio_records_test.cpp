@@ -39,7 +39,9 @@ protected:
     int createArchive(const std::string& file, const char* key = nullptr) {
         const int id = Main::instance().archiveMgr().create(k(dir + file));
         EXPECT_GT(id, 0);
-        if (key) EXPECT_EQ(archive(id).setKey(reinterpret_cast<const uint8_t*>(key), unsigned(std::strlen(key))), 0);
+        if (key) {
+            EXPECT_EQ(archive(id).setKey(reinterpret_cast<const uint8_t*>(key), unsigned(std::strlen(key))), 0);
+        }
         return id;
     }
     std::vector<uint8_t> readBlock(int archiveId, const char* name, eArchiveBlockStore* store = nullptr) {
@@ -155,6 +157,9 @@ TEST_F(AudioRecords, DamagedRecordsAreRefusedWithTheirCodes) {
         {"beyond", [](std::vector<uint8_t>& b) { put32(b, 360, int32_t(b.size() - 1023)); }, -1278},
         {"tag5", [](std::vector<uint8_t>& b) { put32(b, 388, 5); }, -1263},
         {"notaudio", [](std::vector<uint8_t>& b) { std::memset(b.data() + 1024, 'x', b.size() - 1024); }, -1259},
+        // The WAVE decoder would divide by zero on these channel counts.
+        {"channels0", [](std::vector<uint8_t>& b) { b[1024 + 22] = 0; b[1024 + 23] = 0; }, -1259},
+        {"channels256", [](std::vector<uint8_t>& b) { b[1024 + 22] = 0; b[1024 + 23] = 1; }, -1259},
         // Unterminated texts are cut at their last byte.
         {"longtext", [](std::vector<uint8_t>& b) { std::memset(b.data() + 32, 'p', 359 - 32); }, 1},
     };
