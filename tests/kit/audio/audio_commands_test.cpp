@@ -74,7 +74,9 @@ TEST_F(AudioCommands, GainsAreClampedAndPrinted) {
         const size_t before = printed().size();
         EXPECT_EQ(run(c.line), c.code) << c.line;
         // A refused line prints the console's error and the group's help instead.
-        if (c.code == 0) EXPECT_EQ(printed().substr(before), c.printed) << c.line;
+        if (c.code == 0) {
+            EXPECT_EQ(printed().substr(before), c.printed) << c.line;
+        }
     }
     EXPECT_EQ(kit->configMgr().audioGetTagGain(ATT_CUSTOM), 0.5f);
     EXPECT_EQ(kit->configMgr().audioGetTagGain(ATT_MUSIC), 2.0f);
