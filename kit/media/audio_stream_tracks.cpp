@@ -2,7 +2,6 @@
 // a video's sound. The SDL audio stream does its own locking against the mixer's thread.
 #include <Kestrova/Main.h>
 
-#include "core/framework/names.h"
 #include "media/audio_track_mgr_pimpl.h"
 #include "media/audio_track_pimpl.h"
 
@@ -27,17 +26,10 @@ int AudioTrackMgr::PIMPL::createStreamTrack(const string& name, const SDL_AudioS
     const int named = makeUniqueName(name, unique, "_c", true, kNameLimit);
     if (named != 0) return named;
 
-    AudioTrackMgr& manager = Main::instance().audioTrackMgr();
-    const char saved = maskNamePrefix(unique);
-    const int id = static_cast<ManagerBase&>(manager).create(unique, kAudioTrackVersion);
+    AudioTrack* made = nullptr;
+    const int id = createTrack(Main::instance().audioTrackMgr(), unique, made);
     if (id < 0) return id;
-    AudioTrack* made = track(id);
-    if (!made) {
-        close(id);
-        return kErrUnknownId;
-    }
     AudioTrack::PIMPL& t = trackPart(*made);
-    restoreNamePrefix(t.name, saved);
     t.pcmStream = SDL_CreateAudioStream(&spec, &spec);
     if (!t.pcmStream) {
         close(id);

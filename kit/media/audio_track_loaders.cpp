@@ -38,8 +38,6 @@ bool validTag(int tag) { return tag >= ATT_MUSIC && tag <= ATT_CUSTOM; }
 
 bool streamsByDefault(int format) { return format == AF_OGG || format == AF_MP3 || format == AF_FLAC; }
 
-int formatOfExtension(const string& ext) { return audioKindFromExtension(ext); }
-
 // The name a loader gives its track: a free one with "_c" and a number when copies are
 // allowed. found receives the id of a loaded track of that name when they are not.
 int chooseName(AudioTrackMgr::PIMPL& p, const string& wanted, bool allowCopy, bool allowPrefix, string& out,
@@ -74,27 +72,8 @@ int openSourceFile(const string& path, SDL_IOStream*& io, int64_t& size) {
     return result;
 }
 
-}  // namespace
-
-// Creates a track under a name that may begin with a reserved character, which the
-// creation itself refuses.
-static int createKeepingPrefix(AudioTrackMgr& manager, AudioTrackMgr::PIMPL& p, const string& name,
-                               AudioTrack*& track) {
-    string masked = name;
-    const char saved = maskNamePrefix(masked);
-    const int id = static_cast<ManagerBase&>(manager).create(masked, kAudioTrackVersion);
-    if (id < 0) return id;
-    track = p.track(id);
-    if (!track) {
-        manager.close(id);
-        return kErrUnknownId;
-    }
-    restoreNamePrefix(trackPart(*track).name, saved);
-    return id;
-}
-
 // A track decoded into memory from the same source, other than `self`, or null.
-static AudioTrack::PIMPL* sharableSource(AudioTrackMgr::PIMPL& p, const AudioTrack::PIMPL& self, const string& key) {
+AudioTrack::PIMPL* sharableSource(AudioTrackMgr::PIMPL& p, const AudioTrack::PIMPL& self, const string& key) {
     AudioTrack::PIMPL* found = nullptr;
     p.forEachTrack([&](AudioTrack& track) {
         AudioTrack::PIMPL& other = trackPart(track);
@@ -103,13 +82,15 @@ static AudioTrack::PIMPL* sharableSource(AudioTrackMgr::PIMPL& p, const AudioTra
     return found;
 }
 
-static bool shareExisting(AudioTrackMgr::PIMPL& p, AudioTrack::PIMPL& track) {
+bool shareExisting(AudioTrackMgr::PIMPL& p, AudioTrack::PIMPL& track) {
     AudioTrack::PIMPL* source = sharableSource(p, track, track.sourceKey);
     if (!source) return false;
     track.shareSource(source->sharedAudio);
     track.info = source->info;
     return true;
 }
+
+}  // namespace
 
 int AudioTrackMgr::load(int archiveId, const string& name, bool allowCopy) {
     PIMPL& p = managerPart(*this);
@@ -131,7 +112,7 @@ int AudioTrackMgr::load(int archiveId, const string& name, bool allowCopy) {
         AudioTrackRecord::Header header;
         const int parsed = AudioTrackRecord::parse(block.data(), block.size(), header);
         if (parsed != 0) return parsed;
-        id = createKeepingPrefix(*this, p, trackName, track);
+        id = p.createTrack(*this, trackName, track);
         if (id < 0) return id;
         AudioTrack::PIMPL& t = trackPart(*track);
         t.tag = static_cast<eAudioTrackTag>(header.tag);
@@ -241,7 +222,7 @@ int AudioTrackMgr::loadFromFile(const string& file, const string& name, eAudioTr
     if (found) return found;
 
     AudioTrack* track = nullptr;
-    const int id = createKeepingPrefix(*this, p, trackName, track);
+    const int id = p.createTrack(*this, trackName, track);
     if (id < 0) return id;
     AudioTrack::PIMPL& t = trackPart(*track);
     t.tag = tag;
@@ -249,7 +230,7 @@ int AudioTrackMgr::loadFromFile(const string& file, const string& name, eAudioTr
     t.sourceKey = "file:" + path;
     string extension;
     tool.fileGetExtension(path, extension);
-    t.info.format = formatOfExtension(extension);
+    t.info.format = audioKindFromExtension(extension);
 
     const bool stream = mode == ALM_STREAM || (mode == ALM_AUTO && streamsByDefault(t.info.format));
     // A mode outside the three is kept as given: the track loads but refuses to play.
@@ -285,7 +266,7 @@ int AudioTrackMgr::loadFromBuffer(const void* data, int size, const string& name
     if (const int found = p.findIdByName(trackName)) return found;
 
     AudioTrack* track = nullptr;
-    const int id = createKeepingPrefix(*this, p, trackName, track);
+    const int id = p.createTrack(*this, trackName, track);
     if (id < 0) return id;
     AudioTrack::PIMPL& t = trackPart(*track);
     string lowerExt = ext;
@@ -294,7 +275,7 @@ int AudioTrackMgr::loadFromBuffer(const void* data, int size, const string& name
     t.loadMode = ALM_MEMORY;
     t.sourcePath = trackName + "." + lowerExt;
     t.sourceKey = "buffer:" + trackName;
-    t.info.format = formatOfExtension(ext);
+    t.info.format = audioKindFromExtension(ext);
 
     auto* buffer = static_cast<uint8_t*>(CMem::alloc(size_t(size), MM_ZOV));
     if (!buffer) {

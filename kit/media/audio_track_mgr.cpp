@@ -4,6 +4,7 @@
 #include <Kestrova/Config.h>
 #include <Kestrova/Routines.h>
 
+#include "core/framework/names.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 #include "graphics/resource/kit_modules.h"
@@ -100,6 +101,20 @@ int AudioTrackMgr::create(const string& name, unsigned version) {
         delete track;
         return added;
     }
+    return id;
+}
+
+int AudioTrackMgr::PIMPL::createTrack(AudioTrackMgr& manager, const string& name, AudioTrack*& made) {
+    string masked = name;
+    const char saved = maskNamePrefix(masked);
+    const int id = manager.create(masked, kAudioTrackVersion);
+    if (id < 0) return id;
+    made = track(id);
+    if (!made) {
+        close(id);
+        return kErrUnknownId;
+    }
+    restoreNamePrefix(trackPart(*made).name, saved);
     return id;
 }
 

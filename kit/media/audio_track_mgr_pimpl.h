@@ -48,6 +48,10 @@ public:
     // The mixer device's buffer length in ms; 0 when it cannot be read.
     int getDeviceLatency();
 
+    // A new track under name, which may begin with '@' or '#' (the creation itself refuses
+    // them). The id, or the creation's code; -1791 when the new track cannot be found.
+    int createTrack(AudioTrackMgr& manager, const string& name, AudioTrack*& made);
+
     // Every AudioTrack of the registry, in its order.
     template <class Fn>
     void forEachTrack(Fn fn) {
