@@ -7,6 +7,7 @@
 #include <Kestrova/Config.h>
 #include <Kestrova/Main.h>
 #include <SDL3/SDL.h>
+#include <SDL3_mixer/SDL_mixer.h>
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -82,6 +83,21 @@ void BM_KitLoadFromBufferOgg30s(benchmark::State& state) {
     Kestrova::Main::terminate();
 }
 BENCHMARK(BM_KitLoadFromBufferOgg30s)->Unit(benchmark::kMillisecond);
+
+// SDL3_mixer's own decoding of the same bytes on the kit's mixer: what loadFromBuffer adds.
+void BM_MixerLoadAudioOgg30s(benchmark::State& state) {
+    const std::vector<uint8_t>& ogg = soundFile("ogg");
+    Kestrova::Main& kit = kitWithAudio();
+    MIX_Mixer* mixer = kit.configMgr().audioGetMixer();
+    for (auto _ : state) {
+        MIX_Audio* audio = MIX_LoadAudio_IO(mixer, SDL_IOFromConstMem(ogg.data(), ogg.size()), true, true);
+        if (!audio) state.SkipWithError("the Ogg file did not decode");
+        state.SetLabel(SDL_GetStringProperty(MIX_GetAudioProperties(audio), MIX_PROP_AUDIO_DECODER_STRING, "?"));
+        MIX_DestroyAudio(audio);
+    }
+    Kestrova::Main::terminate();
+}
+BENCHMARK(BM_MixerLoadAudioOgg30s)->Unit(benchmark::kMillisecond);
 
 struct MemoryInput {
     const std::vector<uint8_t>* bytes;
