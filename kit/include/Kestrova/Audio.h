@@ -132,7 +132,8 @@ private:
 };
 
 // The kit's audio-track module, reached through Main::audioTrackMgr(). Track ids carry the
-// class tag 0x20000000; get(0) is null. Loaders need the mixer open (ConfigMgr::audioInit).
+// class tag 0x20000000; get(0) is null. Loaders need the mixer open (ConfigMgr::audioInit):
+// -2016 while it is not.
 class KESTROVA_API AudioTrackMgr : public ManagerBase {
 public:
     AudioTrackMgr();
@@ -168,19 +169,22 @@ public:
     // remains. Without allowCopy, a name a loaded track already has gives that track's id and
     // loads nothing; with it the name gets "_c" and a number, and a source already decoded for
     // another track (same archive block or same file) is shared, not decoded again.
-    // The ZOV_AUDIOTRACK block name of an open archive. -1791 archive not open; -1279, -1278,
-    // -2288, -1263 a damaged record; -1259 undecodable audio; -2047 no mixer.
+    // The ZOV_AUDIOTRACK block name of an open archive. -511 bad name; -1791 archive not open;
+    // the archive's code when the block cannot be read; -1279, -1278, -2288, -1263 a damaged
+    // record; -1259 undecodable audio.
     int load(int archiveId, const string& name, bool allowCopy = false);
     // The same from an archive file, opened read-only without a key for the load.
     int load(const string& archivePath, const string& name, bool allowCopy = false);
     // An audio file; an empty name takes the file's name without directory and extension.
-    // -511 bad path or name, -510 bad tag, -2045 no mixer, -767 not opened, -1279 empty or
-    // unreadable, -1259 undecodable.
+    // ALM_AUTO streams Ogg, MP3 and FLAC files and decodes the others into memory. -511 bad
+    // path or name, -510 bad tag, -767 not opened, -1279 empty or unreadable, -1259
+    // undecodable.
     int loadFromFile(const string& file, const string& name = "", eAudioTrackTag tag = ATT_SFX,
                      eAudioLoadMode mode = ALM_AUTO, bool allowCopy = false);
     // An encoded file image in memory; ext names its format ("ogg", "wav" ...). The caller
-    // keeps its bytes. -511 no data, -510 empty name, -509 empty ext, -508 bad tag, -2045 no
-    // mixer, -1259 undecodable.
+    // keeps its bytes; the name is cut to 64 characters (and a 64-character name refused).
+    // -511 no data or bad name, -510 empty name, -509 empty ext, -508 bad tag, -1259
+    // undecodable.
     int loadFromBuffer(const void* data, int size, const string& name, const string& ext,
                        eAudioTrackTag tag = ATT_SFX);
     // Deletes the ZOV_AUDIOTRACK block name; -2047 while a loaded track has that name.
