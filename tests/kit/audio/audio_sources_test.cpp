@@ -1,6 +1,7 @@
 // Tracks from files and memory: formats, load modes, sharing, and the refusals of the loaders.
 #include "audio_fixture.h"
 
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -15,6 +16,31 @@ std::vector<char> fileBytes(const std::string& path) {
 
 class AudioSources : public AudioKitTest {
 protected:
+    // A four-channel "M.K." module of one pattern whose first row plays a square-wave sample.
+    std::string makeModule(const std::string& file) {
+        std::vector<uint8_t> module(20 + 31 * 30 + 2 + 128 + 4, 0);
+        std::memcpy(module.data(), "kestrova test", 13);
+        uint8_t* sample = module.data() + 20;
+        const int sampleWords = 32;
+        sample[23] = sampleWords;  // length in big-endian words
+        sample[25] = 64;           // volume
+        sample[29] = 1;            // no loop
+        uint8_t* song = module.data() + 20 + 31 * 30;
+        song[0] = 1;    // one order
+        song[1] = 127;  // restart
+        std::memcpy(song + 2 + 128, "M.K.", 4);
+        std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+        const int period = 428;
+        pattern[0] = uint8_t(period >> 8);
+        pattern[1] = uint8_t(period & 0xFF);
+        pattern[2] = 0x10;  // sample 1
+        module.insert(module.end(), pattern.begin(), pattern.end());
+        for (int i = 0; i < sampleWords * 2; ++i) module.push_back(i < sampleWords ? 0x60 : 0xA0);
+        const std::string path = dir + file;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(module.data()), std::streamsize(module.size()));
+        return path;
+    }
+
     // An MP3 made by ffmpeg from a sox tone.
     std::string makeMp3(const std::string& file, double seconds) {
         const std::string wav = makeTone(file + ".src.wav", seconds);
@@ -65,6 +91,21 @@ TEST_F(AudioSources, EveryFormatLoadsWithItsClassModeAndDescription) {
     // The name without directory and extension.
     EXPECT_NE(tracks().get(tracks().loadFromFile(kAlsaWav)), nullptr);
     EXPECT_EQ(tracks().get(tracks().loadFromFile(kAlsaWav))->getName(), "Front_Center");
+}
+
+TEST_F(AudioSources, TrackerModulesAreDecodedIntoMemoryAndKeepTheirExtension) {
+    tracks().setKeepSourceData(true);
+    const std::string path = makeModule("tune.mod");
+    const int id = tracks().loadFromFile(k(path), "", ATT_MUSIC, ALM_AUTO);
+    ASSERT_GT(id, 0);
+    AudioInfo info;
+    tracks().get(id)->getInfo(nullptr, &info);
+    EXPECT_EQ(info.format, AF_MODULE);
+    EXPECT_EQ(part(id).loadMode, ALM_MEMORY);
+    EXPECT_GT(info.durationMs, 0);
+    EXPECT_EQ(tracks().get(id)->play(0), 0);
+    ASSERT_EQ(tracks().get(id)->saveToFile(k(dir + "out/song.ogg")), 0);
+    EXPECT_EQ(fileBytes(dir + "out/song.mod"), fileBytes(path));
 }
 
 TEST_F(AudioSources, ATakenNameGivesTheLoadedTrackAndCopiesShareTheDecodedAudio) {
