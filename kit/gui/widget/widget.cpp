@@ -25,11 +25,11 @@ uint64_t nowMs() {
     return timer ? timer->getTicksNow() : 0;
 }
 
-// The fade start that makes a fade continue from `reached` of `alphaMod`.
+// The fade start that makes a fade continue from `reached` of `alphaMod`. It may lie before
+// the timer's start, so it wraps, and so does the elapsed time computed from it.
 uint64_t fadeStartFor(uint64_t now, int reached, int alphaMod) {
     if (alphaMod == 0) return now;
-    const uint64_t back = static_cast<uint64_t>(reached) * kFadeMs / static_cast<uint64_t>(alphaMod);
-    return now > back ? now - back : 0;
+    return now - static_cast<uint64_t>(reached) * kFadeMs / static_cast<uint64_t>(alphaMod);
 }
 
 bool isPanelId(int id) { return (static_cast<uint32_t>(id) & 0xFF000000u) == GUIMgr::KIND_PANEL; }
@@ -214,7 +214,7 @@ bool Widget::show() {
 void Widget::PIMPL::advanceFade() {
     const uint64_t now = nowMs();
     fadeNow = now;
-    const uint64_t elapsed = now > fadeStart ? now - fadeStart : 0;
+    const uint64_t elapsed = now - fadeStart;
     if (elapsed <= kFadeMs) {
         const int step = static_cast<int>(elapsed * alphaMod / kFadeMs);
         currentAlpha = static_cast<uint8_t>(visibility == WV_FADING_IN ? step : alphaMod - step);

@@ -1,0 +1,94 @@
+// Widget behaviour of the base: tooltips, fading, background images and their cascade,
+// hover events.
+#include <Kestrova/Image.h>
+
+#include "core/main/update_loop.h"
+#include "gui_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+TEST_F(GuiTest, TooltipsKeepAtMostSixtyThreeBytesWithoutSplittingACharacter) {
+    Panel* panel = makePanel("tips", 0, 0, 100, 100);
+    WidgetButton* button = makeButton(panel, "b", 1, 0, 0, 20, 20);
+    ASSERT_EQ(button->setTooltip(string(70, 'a')), 0);
+    EXPECT_EQ(button->getTooltip().size(), 63u);
+    // "é" takes bytes 63 and 64: it does not fit and is left out whole.
+    ASSERT_EQ(button->setTooltip(string(62, 'a') + "\xC3\xA9" + "zz"), 0);
+    EXPECT_EQ(button->getTooltip(), string(62, 'a'));
+    EXPECT_EQ(button->setTooltipTTL(-1), -511);
+}
+
+TEST_F(GuiTest, AFadeOutStartedHalfwayThroughAFadeInEndsAsEarlyAsItBegan) {
+    Panel* panel = makePanel("fades", 0, 0, 200, 100);
+    WidgetButton* button = makeButton(panel, "b", 1, 0, 0, 20, 20);
+    button->hide();
+    ASSERT_EQ(button->status(), GS_HIDDEN);
+    button->setFeatures(WF_FADING, true);
+    button->show();
+    driver->runFrames(12);  // 200 ms: about 40 % of the way in
+    button->hide();
+    driver->runFrames(9);
+    EXPECT_EQ(button->status(), GS_SHOWN) << "still fading out";
+    driver->runFrames(6);
+    EXPECT_EQ(button->status(), GS_HIDDEN);
+}
+
+TEST_F(GuiTest, ABackgroundImageCascadesToTheStatesThatFollowAndGoesWithItsWidget) {
+    ImageMgr& images = Main::instance().imageMgr();
+    const auto makeImage = [&](const char* name, int width, int height) {
+        SDL_Surface* surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888);
+        const int id = images.loadFromSurface(surface, name);
+        SDL_DestroySurface(surface);
+        return id;
+    };
+    const int first = makeImage("first", 30, 20), second = makeImage("second", 16, 8);
+    ASSERT_GT(first, 0);
+    Panel* panel = makePanel("backgrounds", 0, 0, 200, 100);
+    WidgetButton* button = makeButton(panel, "b", 1, 0, 0, 50, 50);
+    EXPECT_EQ(button->setBackgroundImage(first, -1), -511);
+    EXPECT_EQ(button->setBackgroundImage(0x10000777, WS_NORMAL), -1791);
+
+    ASSERT_EQ(button->setBackgroundImage(first, WS_NORMAL), 0);
+    EXPECT_EQ(button->getWidth(), 30);
+    EXPECT_EQ(button->getHeight(), 20);
+    EXPECT_EQ(button->getBackgroundImage(WS_HOVERED), first);
+    EXPECT_EQ(button->getBackgroundImage(WS_DEACTIVATED), first);
+    EXPECT_EQ(button->getBackgroundImage(WS_PRESSED), -1);
+
+    // Replacing the source closes the old image and takes its copies along.
+    ASSERT_EQ(button->setBackgroundImage(second, WS_NORMAL), 0);
+    EXPECT_EQ(images.get(first), nullptr);
+    EXPECT_EQ(button->getBackgroundImage(WS_HOVERED), second);
+    ASSERT_EQ(button->setBackgroundColor(1, 2, 3, WS_NORMAL), 0);
+    EXPECT_EQ(images.get(second), nullptr);
+    EXPECT_EQ(button->getBackgroundImage(WS_HOVERED), -1);
+
+    const int third = makeImage("third", 10, 10);
+    ASSERT_EQ(button->setBackgroundImage(third, WS_PRESSED), 0);
+    EXPECT_EQ(button->getBackgroundImage(WS_ACTION), third);
+    ASSERT_EQ(panel->closeWidget(1), 0);
+    EXPECT_EQ(images.get(third), nullptr);
+}
+
+TEST_F(GuiTest, AHoverEventIsPushedOnEveryUpdateWhileTheMouseRests) {
+    Panel* panel = makePanel("hover", 0, 0, 300, 200);
+    WidgetButton* button = makeButton(panel, "b", 4, 10, 10, 100, 40);
+    button->setFeatures(WF_MOUSEOVER_EVENT | WF_LOSTFOCUS_EVENT, true);
+    int entered = 0, left = 0;
+    button->setOnHoverEnter([&](Widget&) { ++entered; });
+    button->setOnHoverExit([&](Widget&) { ++left; });
+    driver->moveMouse(centreX(panel, button), centreY(panel, button));
+    driver->kitEvents.clear();
+    driver->runFrames(3);
+    const auto hovers = driver->kitEventsWithCode(kKitEventMouseOver);
+    EXPECT_EQ(hovers.size(), 3u);
+    EXPECT_EQ(hovers.empty() ? 0 : hovers[0].widgetId, 4);
+    driver->moveMouse(250, 150);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(driver->kitEventsWithCode(kKitEventLostFocus).size(), 1u);
+}
+
+}  // namespace
