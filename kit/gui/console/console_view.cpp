@@ -57,9 +57,8 @@ int Console::render() {
 
     const Widget::PIMPL& frame = WidgetAccess::part(*part.baseWidget);
     const int alpha = frame.isFading() ? frame.currentAlpha : frame.alphaMod;
-    const int left = frame.absoluteX + frame.marginLeft, top = frame.absoluteY + frame.marginTop;
-    const int width = std::max(frame.width - frame.marginLeft - frame.marginRight, 0);
-    const int height = std::max(frame.height - frame.marginTop - frame.marginBottom, 0);
+    SDL_Rect content = frame.innerRect();
+    const int left = content.x, top = content.y, width = content.w, height = content.h;
     const int lineHeight = font->getHeight();
     if (width == 0 || height == 0 || lineHeight <= 0) return -1;
 
@@ -68,7 +67,6 @@ int Console::render() {
     if (strip) strip->setAlphaMod(alpha);
     SDL_Rect savedClip{};
     const bool hadClip = screen->isClipRectEnabled() && screen->getClipRect(&savedClip);
-    SDL_Rect content{left, top, width, height};
     screen->setClipRect(&content);
 
     // Without a prompt line the newest output sits half a line above the bottom line.

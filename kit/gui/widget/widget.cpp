@@ -18,7 +18,6 @@ namespace Kestrova {
 namespace {
 
 constexpr uint64_t kFadeMs = 500;
-constexpr size_t kTooltipLimit = 63;
 
 uint64_t nowMs() {
     Timer* timer = kitTimer();
@@ -41,6 +40,7 @@ Widget::PIMPL::PIMPL(Widget* owner, int id, const string& name, Panel* panel)
 
 Widget::PIMPL::~PIMPL() {
     // A close that fails leaves the id in place; there is nothing more to do at this point.
+    releaseTooltipFont();
     for (int s = 0; s < kWidgetStates; ++s) {
         releaseFont(s);
         releaseBackground(s, -2047);
@@ -246,30 +246,6 @@ bool Widget::disable() {
 }
 
 void Widget::onDisabled() {}
-
-int Widget::setTooltip(const string& text) {
-    size_t cut = std::min(text.size(), kTooltipLimit);
-    while (cut > 0 && cut < text.size() && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
-    pImpl->tooltip.assign(text, 0, cut);
-    return 0;
-}
-
-const string& Widget::getTooltip() const { return pImpl->tooltip; }
-
-int Widget::setTooltipTTL(int milliseconds) {
-    if (milliseconds < 0) return -511;
-    pImpl->tooltipTTL = milliseconds;
-    return 0;
-}
-
-int Widget::getTooltipTTL() const { return pImpl->tooltipTTL; }
-
-int Widget::setTooltipFollowCursor(bool follow) {
-    pImpl->tooltipFollowsCursor = follow;
-    return 0;
-}
-
-bool Widget::isTooltipFollowingCursor() const { return pImpl->tooltipFollowsCursor; }
 
 #define WIDGET_CALLBACK_SETTER(setter, field)  \
     bool Widget::setter(Callback callback) {   \

@@ -39,7 +39,7 @@ string featureWords(uint32_t features) {
 }
 
 string themeWord(const Widget::PIMPL& p) {
-    bool custom = false;
+    bool custom = p.tooltipMask != 0;
     for (const WidgetStateSkin& skin : p.skins) custom = custom || skin.mask != 0 || skin.image > 0 || skin.sprite > 0;
     if (custom) return "custom";
     const WidgetTheme theme = p.theme();

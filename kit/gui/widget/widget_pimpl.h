@@ -2,6 +2,10 @@
 // What every widget keeps behind its public shell.
 #include <Kestrova/Widget.h>
 
+#include <Kestrova/GUI.h>
+
+#include <SDL3/SDL_rect.h>
+
 #include <array>
 
 #include "core/framework/pimpl.h"
@@ -9,6 +13,7 @@
 namespace Kestrova {
 
 class GUITheme;
+struct GUITooltipStyle;
 
 inline constexpr int kWidgetStates = 5;
 
@@ -19,6 +24,9 @@ enum eWidgetVisibility : int32_t {
     WV_FADING_OUT = 1024,
     WV_FADING_IN = 2048,
 };
+
+// Bits of the tooltip override mask.
+inline constexpr uint32_t kTooltipBackground = 0x01, kTooltipBorder = 0x02, kTooltipFont = 0x04;
 
 // Bits of a state's override mask: the fields the widget's own skin decides.
 enum eSkinOverride : uint32_t {
@@ -85,6 +93,11 @@ public:
     // Screen positions of the widget and its text.
     void recomputeAbsolute();
     void measureText();
+    // The inside of the margins on the screen, for kinds with an inner layout; usable only
+    // when both sides are positive (negative sides count as 0).
+    SDL_Rect innerRect() const;
+    // Makes the text box as large as the widget and places it again.
+    void textBoxFillsWidget();
     void setText(const string& value);
     void invalidatePanelLayout() const;
 
@@ -99,6 +112,9 @@ public:
     int releaseBackground(int s, int errorIfCloseFails);
     void dropSharedCopies(int s);
     int releaseFont(int s);
+    int releaseTooltipFont();
+    // The theme's tooltip style merged with the widget's overrides.
+    GUITooltipStyle tooltipStyle() const;
 
     int32_t recordVersion = 10;
     int32_t visibility = WV_HIDDEN;
@@ -116,6 +132,12 @@ public:
     string tooltip;
     int32_t tooltipTTL = 0;
     bool tooltipFollowsCursor = false;
+    uint8_t tooltipBackground[4] = {244, 242, 220, 236};
+    uint8_t tooltipBorder[4] = {120, 136, 160, 255};
+    string tooltipFontName;
+    int32_t tooltipFont = -1;
+    int32_t tooltipFontOwned = -1;
+    uint32_t tooltipMask = 0;
     uint32_t key = 0;
     int32_t value = 0;
     int32_t minimum = 0, maximum = 0;

@@ -4,6 +4,8 @@
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 
+#include <algorithm>
+
 #include "graphics/resource/kit_modules.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
@@ -71,6 +73,18 @@ void Widget::PIMPL::recomputeAbsolute() {
     }
     absoluteTextX = absoluteX + textX;
     absoluteTextY = absoluteY + textY;
+}
+
+SDL_Rect Widget::PIMPL::innerRect() const {
+    return SDL_Rect{absoluteX + marginLeft, absoluteY + marginTop, std::max(width - marginLeft - marginRight, 0),
+                    std::max(height - marginTop - marginBottom, 0)};
+}
+
+void Widget::PIMPL::textBoxFillsWidget() {
+    textWidth = width;
+    textHeight = height;
+    resolveTextPosition();
+    recomputeAbsolute();
 }
 
 void Widget::PIMPL::measureText() {

@@ -141,6 +141,16 @@ public:
     // animations from `animation` on; the widget takes the sprite over. -1791 unknown sprite,
     // -510 animation not selectable, -1789 sprite without sheet, -2045 an owned close failed; 0.
     int setBackgroundSprite(int spriteId, int state, int animation);
+    // The same with an image loaded from the ZOV_IMAGE block `name` of an open archive (-511
+    // for an empty name) or of the archive file at archivePath, opened read-only for the
+    // call (-511 empty path, -510 empty name, -509 state -1). An image that cannot be set
+    // is closed again; errors of the archive and image managers are passed through.
+    int setBackgroundImage(int archiveId, const string& name, int state);
+    int setBackgroundImage(const string& archivePath, const string& name, int state);
+    // The same for a sprite loaded from a ZOV_SPRITE block (-511 empty name; for the path
+    // form -511 empty path, -510 empty name).
+    int setBackgroundSprite(int archiveId, const string& name, int state, int animation);
+    int setBackgroundSprite(const string& archivePath, const string& name, int state, int animation);
     // Image id or -1; -1 reads the current state.
     int getBackgroundImage(int state) const;
     // Sprite id or -1, and its animation when the pointer is not null; -511 for state -1.
@@ -156,6 +166,22 @@ public:
     int getTooltipTTL() const;
     int setTooltipFollowCursor(bool follow);
     bool isTooltipFollowingCursor() const;
+    // The widget's own tooltip look, winning over its theme's tooltip style: colours (true),
+    // a font shared by id (0 or more sets the override, a negative id clears it) or looked
+    // up by name (empty clears it); 0, or -2047 when closing an owned font failed.
+    bool setTooltipBackgroundColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    bool setTooltipBorderColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    int setTooltipFont(int fontId);
+    int setTooltipFontName(const string& name);
+    // The resolved tooltip look; null pointers are skipped. True.
+    bool getTooltipBackgroundColor(uint8_t* r, uint8_t* g, uint8_t* b, uint8_t* a);
+    bool getTooltipBorderColor(uint8_t* r, uint8_t* g, uint8_t* b, uint8_t* a);
+    // The tooltip's font id: the style's, else the widget's own font, else "Arial10Black".
+    int getTooltipFont();
+    // Bits 0x01 background, 0x02 border, 0x04 font: what the widget overrides.
+    uint32_t getTooltipOverrideMask() const;
+    // Back to the theme's tooltip style; 0, or -2047 when closing an owned font failed.
+    int resetTooltipStyle();
 
     // Replace the stored callback; an empty function removes it. True.
     bool setOnAction(Callback callback);

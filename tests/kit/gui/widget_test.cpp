@@ -1,5 +1,6 @@
 // Widget behaviour of the base: tooltips, fading, background images and their cascade,
 // hover events.
+#include <Kestrova/Font.h>
 #include <Kestrova/Image.h>
 
 #include "core/main/update_loop.h"
@@ -89,6 +90,41 @@ TEST_F(GuiTest, AHoverEventIsPushedOnEveryUpdateWhileTheMouseRests) {
     EXPECT_EQ(entered, 1);
     EXPECT_EQ(left, 1);
     EXPECT_EQ(driver->kitEventsWithCode(kKitEventLostFocus).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuiTest, ATooltipLooksLikeItsThemeUntilTheWidgetSaysOtherwise) {
+    Panel* panel = makePanel("tooltip looks", 0, 0, 100, 100);
+    WidgetButton* button = makeButton(panel, "b", 1, 0, 0, 20, 20);
+    uint8_t r, g, b, a;
+    button->getTooltipBackgroundColor(&r, &g, &b, &a);
+    EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{86, 102, 126, 236}));
+    EXPECT_EQ(button->getTooltipFont(), Main::instance().fontMgr().getBuiltin("Arial10White"));
+    button->setTooltipBackgroundColor(1, 2, 3, 4);
+    ASSERT_EQ(button->setTooltipFontName("@zov/font/CourierNew8Black"), 0);
+    EXPECT_EQ(button->getTooltipOverrideMask(), 0x05u);
+    button->getTooltipBackgroundColor(&r, &g, &b, &a);
+    EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(button->getTooltipFont(), Main::instance().fontMgr().getBuiltin("CourierNew8Black"));
+    ASSERT_EQ(button->resetTooltipStyle(), 0);
+    button->getTooltipBorderColor(&r, &g, &b, &a);
+    EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{184, 202, 224, 255}));
+}
+
+TEST_F(GuiTest, BackgroundsFromArchivesRefuseMissingNamesPathsAndStates) {
+    Panel* panel = makePanel("archived", 0, 0, 100, 100);
+    WidgetButton* button = makeButton(panel, "b", 1, 0, 0, 20, 20);
+    EXPECT_EQ(button->setBackgroundImage(1, "", WS_NORMAL), -511);
+    EXPECT_EQ(button->setBackgroundImage(string(""), "name", WS_NORMAL), -511);
+    EXPECT_EQ(button->setBackgroundImage(string("some.kdc"), "", WS_NORMAL), -510);
+    EXPECT_EQ(button->setBackgroundImage(string("some.kdc"), "name", -1), -509);
+    EXPECT_LT(button->setBackgroundImage(string("/nonexistent/some.kdc"), "name", WS_NORMAL), 0);
+    EXPECT_EQ(button->setBackgroundSprite(string(""), "name", WS_NORMAL, 0), -511);
+    EXPECT_EQ(button->setBackgroundSprite(string("some.kdc"), "", WS_NORMAL, 0), -510);
+    EXPECT_EQ(button->getBackgroundImage(WS_NORMAL), -1);
 }
 
 }  // namespace
