@@ -131,3 +131,23 @@ TEST_F(GuiRegistry, ALeftOpenObjectIsReportedAtShutdown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuiRegistry, TheReportListsPanelsWithTheirTypeSizeAndChildren) {
+    const int id = gui().create("reported", GUIMgr::KIND_PANEL);
+    Panel* panel = gui().getPanel(id);
+    panel->baseWidget().setSize(120, 80);
+    panel->setPanelType(PT_EPHEMERAL, 1500);
+    panel->createButton("ok", 0x1a);
+    EXPECT_TRUE(gui().info(id));
+    const std::string text = logText();
+    for (const char* line : {"[GUI Manager] Info:\n", "|  Current elements opened : 2\n",
+                             "|  - Panel id 0x42000001 'reported': \n",
+                             "|    RefCount: 1 - Ephemeral (TTL 1500ms) - Attached to screen      0 'default'\n",
+                             "|    Size mode: Manual - size 120x80\n", "|    - Button id 0x1a 'reported/ok':\n",
+                             "|      Text 'Button_0x1a' at ("})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+}  // namespace
