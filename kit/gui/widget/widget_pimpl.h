@@ -76,6 +76,9 @@ public:
 
     // The widget's panel: its own for a child, the panel it frames for a panel's base widget.
     Panel* themePanel() const;
+    // The id of the theme the widget resolves against: its panel's, else the global one,
+    // else Default; and the same with the theme object, which may be missing.
+    int themeId() const;
     WidgetTheme theme() const;
     // The skin of state s (-1: the current one), from the cache when the theme and its
     // revision are unchanged.

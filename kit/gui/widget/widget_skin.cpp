@@ -38,16 +38,25 @@ int forStates(Widget::PIMPL& p, int state, Change change) {
 
 }  // namespace
 
+int Widget::PIMPL::themeId() const {
+    GUIMgr* gui = kitGUIMgr();
+    if (!gui) return -1;
+    const Panel* owner = themePanel();
+    const int panelTheme = owner ? partOf<Panel::PIMPL>(*owner).themeId : 0;
+    if (panelTheme > 0) return panelTheme;
+    const int global = gui->getGlobalTheme();
+    return global != -1 ? global : gui->getThemeDefault();
+}
+
 WidgetTheme Widget::PIMPL::theme() const {
     GUIMgr* gui = kitGUIMgr();
     if (!gui) return {};
     const Panel* owner = themePanel();
     const int panelTheme = owner ? partOf<Panel::PIMPL>(*owner).themeId : 0;
-    const int global = gui->getGlobalTheme();
     WidgetTheme result;
-    result.id = panelTheme > 0 ? panelTheme : (global != -1 ? global : gui->getThemeDefault());
+    result.id = themeId();
     if (panelTheme > 0) result.theme = gui->getTheme(panelTheme);
-    if (!result.theme) result.theme = gui->getTheme(global);
+    if (!result.theme) result.theme = gui->getTheme(gui->getGlobalTheme());
     if (!result.theme) result.theme = gui->getTheme(gui->getThemeDefault());
     return result;
 }
@@ -93,11 +102,12 @@ const ResolvedSkin& Widget::PIMPL::skin(int s) {
     s = currentOr(s, state);
     if (!isState(s)) s = state;
     const size_t i = static_cast<size_t>(s);
-    const int themeId = theme().id;
+    // Only the theme's id is needed to know whether the cache still holds.
+    const int currentTheme = themeId();
     const uint32_t revision = getThemeRevision();
-    if (!skinValid[i] || skinThemeId[i] != themeId || skinRevision[i] != revision) {
+    if (!skinValid[i] || skinThemeId[i] != currentTheme || skinRevision[i] != revision) {
         skinCache[i] = resolveSkin(s);
-        skinThemeId[i] = themeId;
+        skinThemeId[i] = currentTheme;
         skinRevision[i] = revision;
         skinValid[i] = true;
     }
