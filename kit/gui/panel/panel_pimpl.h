@@ -3,7 +3,6 @@
 
 #include <SDL3/SDL_events.h>
 
-#include <map>
 
 #include "core/framework/pimpl.h"
 
@@ -38,7 +37,7 @@ public:
     int32_t attachedScreen = 0;
     int32_t desiredScreen = 0;
     SDL_Event blankEvent{};
-    std::map<int, Widget*> widgets;
+    map<int, Widget*> widgets;
     vector<int> creationOrder;
     ePanelType panelType = PT_MODELESS;
     ePanelSizeMode sizeMode = PSM_MANUAL;
@@ -52,7 +51,7 @@ public:
     eLayoutJustify justify = LJ_START;
     eLayoutAlign align = LA_CENTER;
     int32_t manualWidth = 0, manualHeight = 0;
-    std::map<int, std::pair<int32_t, int32_t>> stretchedSizes;
+    map<int, std::pair<int32_t, int32_t>> stretchedSizes;
     uint8_t applyingLayout = 0;
     uint8_t layoutDirty = 0;
     uint8_t inUpdate = 0;

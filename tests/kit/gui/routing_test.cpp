@@ -188,3 +188,20 @@ TEST_F(GuiTest, DraggingAPanelMovesItsChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuiTest, ACloseAskedForByAConsoleCommandWaitsForTheNextPass) {
+    const int id = makePanel("closed by command", 10, 10, 100, 50)->getID();
+    Console* console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+    ASSERT_EQ(console->addCmdHandler(
+                  "closepanel", "Closes the test panel", [&](vector<string>*, Console*) { return gui().close(id); },
+                  Console::CompletionFunction()),
+              0);
+    EXPECT_EQ(console->executeCmd("closepanel"), 0);
+    EXPECT_NE(gui().getPanel(id), nullptr);
+    driver->runFrames(1);
+    EXPECT_EQ(gui().getPanel(id), nullptr);
+}
+
+}  // namespace
