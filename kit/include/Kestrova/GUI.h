@@ -64,7 +64,6 @@ public:
     class PIMPL;
 
 private:
-    friend class GUIMgr;
     friend struct GUIThemeAccess;
     GUITheme(int id, const string& name);
     ~GUITheme();
@@ -179,7 +178,6 @@ public:
     class PIMPL;
 
 private:
-    friend class GUIMgr;
     friend struct PanelAccess;
     Panel(int id, const string& name);
     ~Panel() override;
@@ -196,7 +194,6 @@ public:
     class PIMPL;
 
 private:
-    friend class GUIMgr;
     friend struct DebugWindowAccess;
     DebugWindow(int id, const string& name);
     ~DebugWindow() override;
