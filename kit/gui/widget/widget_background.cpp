@@ -27,15 +27,17 @@ void takeBackground(WidgetStateSkin& skin) {
 
 }  // namespace
 
+// An owned resource the application closed meanwhile is already gone: only a close of one
+// that still exists can fail.
 int Widget::PIMPL::releaseBackground(int s, int errorIfCloseFails) {
     WidgetStateSkin& own = skins[static_cast<size_t>(s)];
     if (own.image > 0 && own.imageOwned > 0) {
         ImageMgr* images = kitImageMgr();
-        if (!images || images->close(own.image) < 0) return errorIfCloseFails;
+        if (images && images->get(own.image) && images->close(own.image) < 0) return errorIfCloseFails;
     }
     if (own.sprite > 0 && own.spriteOwned > 0) {
         SpriteMgr* sprites = kitSpriteMgr();
-        if (!sprites || sprites->close(own.sprite) < 0) return errorIfCloseFails;
+        if (sprites && sprites->get(own.sprite) && sprites->close(own.sprite) < 0) return errorIfCloseFails;
     }
     own.image = own.sprite = own.animation = -1;
     own.imageOwned = own.spriteOwned = -1;

@@ -125,7 +125,7 @@ int Widget::PIMPL::releaseFont(int s) {
     WidgetStateSkin& own = skins[static_cast<size_t>(s)];
     if (own.fontOwned > 0 && own.font > 0) {
         FontMgr* fonts = kitFontMgr();
-        if (!fonts || fonts->close(own.font) < 0) return -1;
+        if (fonts && fonts->get(own.font) && fonts->close(own.font) < 0) return -1;
     }
     if (own.fontOwned > 0) own.font = -1;
     own.fontOwned = -1;

@@ -28,7 +28,7 @@ int fontByName(const string& name) {
 int Widget::PIMPL::releaseTooltipFont() {
     if (tooltipFontOwned > 0 && tooltipFont > 0) {
         FontMgr* fonts = kitFontMgr();
-        if (!fonts || fonts->close(tooltipFont) < 0) return -2047;
+        if (fonts && fonts->get(tooltipFont) && fonts->close(tooltipFont) < 0) return -2047;
         tooltipFont = -1;
     }
     tooltipFontOwned = -1;

@@ -66,6 +66,13 @@ TEST_F(GuiTest, ABackgroundImageCascadesToTheStatesThatFollowAndGoesWithItsWidge
     EXPECT_EQ(images.get(second), nullptr);
     EXPECT_EQ(button->getBackgroundImage(WS_HOVERED), -1);
 
+    // An owned image the application closed itself does not stand in the way of the next one.
+    const int closedByApplication = makeImage("closed", 10, 10);
+    ASSERT_EQ(button->setBackgroundImage(closedByApplication, WS_NORMAL), 0);
+    ASSERT_EQ(images.close(closedByApplication), 0);
+    EXPECT_EQ(button->clearBackground(WS_NORMAL), 0);
+    EXPECT_EQ(button->getBackgroundImage(WS_NORMAL), -1);
+
     const int third = makeImage("third", 10, 10);
     ASSERT_EQ(button->setBackgroundImage(third, WS_PRESSED), 0);
     EXPECT_EQ(button->getBackgroundImage(WS_ACTION), third);
