@@ -15,6 +15,14 @@ inline constexpr uint32_t kKitEventType = 0xE5A3;
 inline constexpr int32_t kKitEventNothing = 0;
 inline constexpr int32_t kKitEventLogicTick = 1;
 inline constexpr int32_t kKitEventFrameDrawn = 2;
+// Pushed by widgets, with the widget's id and value in the two data words.
+inline constexpr int32_t kKitEventAction = 3;
+inline constexpr int32_t kKitEventMouseOver = 4;
+inline constexpr int32_t kKitEventLostFocus = 5;
+inline constexpr int32_t kKitEventSelectionChanged = 6;
+inline constexpr int32_t kKitEventValueChanged = 7;
+inline constexpr int32_t kKitEventToggled = 8;
+inline constexpr int32_t kKitEventValueCommitted = 9;
 
 // What the loop drives in the modules.
 class LoopSubsystems {

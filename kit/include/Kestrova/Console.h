@@ -6,12 +6,14 @@
 #include <cstdarg>
 #include <functional>
 
+union SDL_Event;
+
 namespace Kestrova {
 
 class GUIMgr;
 class Widget;
 
-class Console : public ObjectBase {
+class KESTROVA_API Console : public ObjectBase {
 public:
     struct Completion {
         string text;
@@ -50,6 +52,9 @@ public:
 private:
     friend class GUIMgr;
     Console(int id, const string& name);
+    // The GUI manager's pass: one routed event (bits as for panels) and one drawn frame.
+    int update(SDL_Event* event, int mouseFree);
+    int render();
 };
 
 }  // namespace Kestrova
