@@ -30,5 +30,6 @@ int registerTileCommands(Console* console);
 int registerArchiveCommands(Console* console);
 int registerXMLCommands(Console* console);
 int registerLogCommands(Console* console);
+int registerNetCommands(Console* console);
 
 }  // namespace Kestrova
