@@ -1,6 +1,8 @@
 #pragma once
 // The networking module's private part: fixed in size, every queue an array inside it. Only
 // payload copies, the client records and the two client-list buffers are allocated apart.
+#include <SDL3/SDL_thread.h>
+
 #include <atomic>
 
 #include "core/framework/pimpl.h"
@@ -76,11 +78,15 @@ public:
     uint64_t clientStartedAt = 0;
     uint64_t lastPingAt = 0;
 
-    // Sockets.
+    // Sockets and threads. The listening host is every interface when empty; tests keep their
+    // servers on 127.0.0.1 through it.
+    char listenHost[64] = {};
     SpinLock listeningLock;
     NetSocket::Server* listening = nullptr;
     SpinLock clientSocketLock;
     NetSocket::StreamSocket* clientSocket = nullptr;
+    SDL_Thread* serverThread = nullptr;
+    SDL_Thread* clientThread = nullptr;
 
     // Client role.
     IncomingQueue incoming{};
@@ -109,6 +115,43 @@ public:
 
     int logId = -1;
 };
+
+// The two roles of the module's connections: they wait while their side runs and report
+// failures only while their thread runs and expects its connection to go on.
+class ClientRole : public TransferRole {
+public:
+    explicit ClientRole(NetTCP::PIMPL& part);
+    bool stillRunning() const override;
+    bool reportsSendErrors() const override;
+    bool reportsReceiveErrors() const override;
+    int timeoutMs() const override;
+
+private:
+    NetTCP::PIMPL& part;
+};
+
+class ServerRole : public TransferRole {
+public:
+    explicit ServerRole(NetTCP::PIMPL& part);
+    bool stillRunning() const override;
+    bool reportsSendErrors() const override { return true; }
+    bool reportsReceiveErrors() const override;
+    int timeoutMs() const override;
+
+private:
+    NetTCP::PIMPL& part;
+};
+
+// The position of the client record that holds `socket`: `hint` when it does, else the first
+// that does, else -1 (a connection still logging in).
+int clientPositionOf(NetTCP::PIMPL& part, NetSocket::StreamSocket* socket, int hint);
+// sendDataNet and receiveDataNet under the socket's lock, with the connection state of its
+// owner: the module's for the client role, the client record's in the server role (none for a
+// connection still logging in).
+int sendDataNetLocked(NetTCP::PIMPL& part, TransferRole& role, NetSocket::StreamSocket* socket, DataNet* record,
+                      int position);
+int receiveDataNetLocked(NetTCP::PIMPL& part, TransferRole& role, NetSocket::StreamSocket* socket, DataNet* record,
+                         int position);
 
 // The client role's outgoing queue: the DataNet waits out its share of the simulated delay
 // (all of it for a ping's echo, half rounded up for user data, none for other system kinds)

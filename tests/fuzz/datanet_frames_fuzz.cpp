@@ -15,7 +15,8 @@ class FuzzRole : public TransferRole {
 public:
     explicit FuzzRole(RoleStatistics& statistics) : TransferRole(NetRole::Server, statistics, defaultWireConstants()) {}
     bool stillRunning() const override { return false; }
-    bool reportsTransportErrors() const override { return false; }
+    bool reportsSendErrors() const override { return false; }
+    bool reportsReceiveErrors() const override { return false; }
     int timeoutMs() const override { return 500; }
 };
 

@@ -99,8 +99,10 @@ public:
     const char* name() const { return role == NetRole::Server ? "Server" : "Client"; }
     // Whether a stalled read may keep waiting.
     virtual bool stillRunning() const = 0;
-    // Whether a transport failure (a send, or a header or payload that did not arrive) is logged.
-    virtual bool reportsTransportErrors() const = 0;
+    // Whether a failed send is logged.
+    virtual bool reportsSendErrors() const = 0;
+    // Whether a header or payload that did not arrive is logged.
+    virtual bool reportsReceiveErrors() const = 0;
     // The module's time-out in ms; 2000 when not positive.
     virtual int timeoutMs() const = 0;
 

@@ -19,7 +19,8 @@ void logError(const char* format, const char* roleName, int code) {
 }
 
 void logTransportError(const TransferRole& role, int code) {
-    if (!role.reportsTransportErrors()) return;
+    const bool reported = code == NR_SEND_FAILED ? role.reportsSendErrors() : role.reportsReceiveErrors();
+    if (!reported) return;
     if (Log* log = defaultLog())
         log->msg(LL_ERROR, "\n  [NetTCP %s] Error: %s (ErrCode %d).\n", role.name(), NetSocket::lastError(), code);
 }

@@ -69,6 +69,7 @@ struct FlushTarget {
     NetSocket::StreamSocket* socket;
     bool (*keepGoing)(void* owner);
     void* owner;
+    SpinLock* socketLock = nullptr;  // taken around each send when set
 };
 void flushQueue(OutgoingQueue& queue, const NetTCP::TXBackpressure& limits, FlushTarget& target, uint64_t now);
 

@@ -86,7 +86,9 @@ void flushQueue(OutgoingQueue& queue, const NetTCP::TXBackpressure& limits, Flus
         queue.queuedBytes = queue.queuedBytes > record.size ? queue.queuedBytes - record.size : 0;
         queue.lock.unlock();
         // A failed send is counted and logged by the transfer; the DataNet is gone either way.
+        if (target.socketLock) target.socketLock->lock();
         sendDataNet(target.role, target.connection, target.socket, &record);
+        if (target.socketLock) target.socketLock->unlock();
         CMem::free(record.payload);
     }
 }

@@ -20,7 +20,8 @@ public:
     TestRole(NetRole role, RoleStatistics& statistics, const NetTCP::WireConstants& wire = defaultWireConstants())
         : TransferRole(role, statistics, wire) {}
     bool stillRunning() const override { return running; }
-    bool reportsTransportErrors() const override { return reporting; }
+    bool reportsSendErrors() const override { return reporting; }
+    bool reportsReceiveErrors() const override { return reporting; }
     int timeoutMs() const override { return timeout; }
     bool running = true;
     bool reporting = false;

@@ -100,7 +100,8 @@ TEST_F(QueueFlush, UserDataWaitsWhileTheSocketIsBackedUpAndSystemDataDoesNot) {
     const uint64_t total = uint64_t(kCount) * (kDataNetHeaderSize + kSize) + kDataNetHeaderSize;
     std::atomic<uint64_t> received{0};
     std::thread reader([&] { received = receiveAll(total); });
-    for (int turn = 0; turn < 5000 && queue->count > 0; ++turn) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (queue->count > 0 && std::chrono::steady_clock::now() < end) {
         flushQueue(*queue, limits, target, netNowMs());
         NetSocket::waitUntilDrained(pair.client, 1);
     }
