@@ -2,6 +2,8 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
+#include <SDL3/SDL_timer.h>
+
 #include <cstring>
 
 #include "archive/secure_wipe.h"
@@ -50,6 +52,24 @@ void emptyQueues(NetTCP::PIMPL& part) {
                 handedOut);
 }
 
+// Gives a thread that was told to stop 3 x (simulated delay + 333) ms to finish, then waits
+// for it however long it takes: leaving it running would free what it still uses.
+void stopThread(NetTCP::PIMPL& part, SDL_Thread*& thread, const std::atomic<int>& state, const char* name) {
+    if (!thread) return;
+    part.settingsLock.lock();
+    const int delay = part.settings.simDelay;
+    part.settingsLock.unlock();
+    for (int slept = 0; state != 2 && slept < 3 * (delay + 333); slept += 50) SDL_Delay(50);
+    const bool finished = state == 2;
+    if (!finished)
+        logLine(LL_WARNING,
+                "  [NetTCP] Warning: %s thread did not finish before timeout; waiting to avoid unsafe shutdown.\n", name);
+    logLine(finished ? LL_INFO : LL_WARNING, "  [NetTCP] %s: %s closed using the %s way.\n",
+            finished ? "Info" : "Warning", name, finished ? "clean" : "waited");
+    SDL_WaitThread(thread, nullptr);
+    thread = nullptr;
+}
+
 }  // namespace
 
 void NetTCP::PIMPL::reset() {
@@ -66,6 +86,7 @@ void NetTCP::PIMPL::reset() {
     serverPort = clientPort = 0;
     serverLocalAddress = serverAddressSeen = NetIPAddress{};
     serverStartedAt = clientStartedAt = lastPingAt = 0;
+    std::memset(listenHost, 0, sizeof listenHost);
     listening = nullptr;
     clientSocket = nullptr;
     secureWipe(&clientConnection, sizeof clientConnection);
@@ -128,8 +149,25 @@ int NetTCP::close() {
         logLine(LL_WARNING, "  [NetTCP] Warning: NetTCP is not initialized.\n");
         return NR_NOT_INITIALIZED;
     }
-    part.serverRunning = false;
-    part.clientRunning = false;
+    if (part.serverRunning) {
+        logLine(LL_INFO, "  [NetTCP] Info: closing the server.\n");
+        part.serverRunning = false;
+        stopThread(part, part.serverThread, part.serverThreadState, "server");
+    }
+    // A server that ended by itself (requestServerClose) still has its thread to join.
+    if (part.serverThread) {
+        SDL_WaitThread(part.serverThread, nullptr);
+        part.serverThread = nullptr;
+    }
+    if (part.clientRunning) {
+        logLine(LL_INFO, "  [NetTCP] Info: closing the client.\n");
+        part.clientRunning = false;
+        stopThread(part, part.clientThread, part.clientThreadState, "client");
+    }
+    if (part.clientThread) {
+        SDL_WaitThread(part.clientThread, nullptr);
+        part.clientThread = nullptr;
+    }
     emptyQueues(part);
     part.clientClosing = false;
     part.connectionEnded = false;
@@ -138,20 +176,6 @@ int NetTCP::close() {
     NetSocket::quit();
     part.reset();
     return NR_OK;
-}
-
-bool NetTCP::info(int) {
-    PIMPL& part = partOf<PIMPL>(*this);
-    if (!part.initialised) return false;
-    Log* log = defaultLog();
-    if (!log) return true;
-    log->msg(LL_INFO, "\n[Network Module] Info:\n");
-    log->setPrefix("|");
-    log->pushIndent(2);
-    log->msg(LL_INFO, "- Nothing to display\n");
-    log->popIndent();
-    log->clearPrefix();
-    return true;
 }
 
 }  // namespace Kestrova

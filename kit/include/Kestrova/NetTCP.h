@@ -120,6 +120,22 @@ public:
     // NR_OK or NR_NOT_INITIALIZED.
     int close();
 
+    // Listens on every interface at `port` (1024 or above) and starts the server thread, which
+    // admits up to 8 clients that log in with `password` (at most 64 characters) and relays each
+    // client's data to the others. `dedicated` blocks until the server has ended (through
+    // requestServerClose from another thread or the core server callback). NR_OK,
+    // NR_NOT_INITIALIZED, NR_SERVER_RUNNING (also after the server ended, until close and
+    // init), NR_BAD_PORT, NR_BAD_ARGUMENT, NR_SOCKET_FAILED or NR_THREAD_FAILED.
+    int createServer(uint16_t port, const string& password, bool dedicated);
+    // Connects to a server and logs in as `clientName` (1 to 15 characters) with `password`;
+    // blocks until the login is done, keeping the kit's loop running while the connection is
+    // made (Escape aborts). Then a client thread exchanges data with the server. NR_OK,
+    // NR_NOT_INITIALIZED, NR_CLIENT_CONNECTED (also after the connection ended, until close and
+    // init), NR_BAD_PORT, NR_BAD_ARGUMENT, NR_BAD_CLIENT_NAME, NR_RESOLVE_FAILED,
+    // NR_SOCKET_FAILED, NR_CONNECT_FAILED, NR_CONNECT_ABORTED, NR_PROTOCOL_ERROR, a login
+    // refusal (-65568 to -65572, or the code the server sent) or NR_THREAD_FAILED.
+    int connectTo(const string& host, uint16_t port, const string& clientName, const string& password);
+
     // Queues `size` bytes (copied) as one NM_DATA for the server; at most 4194304 bytes.
     // NR_OK; NR_NOT_CLIENT without a running client; NR_NO_DATA for null data or size <= 0;
     // NR_BAD_ARGUMENT above 4194304 bytes; NR_TX_QUEUE_FULL with 512 messages waiting;
