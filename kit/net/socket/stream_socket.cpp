@@ -35,15 +35,17 @@ bool pump(StreamSocket* socket) {
 }
 
 bool reserve(StreamSocket* socket, size_t more) {
-    // Bytes already sent are dropped from the front before the buffer grows.
+    if (socket->pendingSize + more <= socket->pendingCapacity) return true;
+    // Bytes already sent are dropped from the front only when the tail has no room left.
+    const size_t unsent = socket->pendingSize - socket->sent;
     if (socket->sent > 0) {
-        std::memmove(socket->pending, socket->pending + socket->sent, socket->pendingSize - socket->sent);
-        socket->pendingSize -= socket->sent;
+        std::memmove(socket->pending, socket->pending + socket->sent, unsent);
+        socket->pendingSize = unsent;
         socket->sent = 0;
     }
-    if (socket->pendingSize + more <= socket->pendingCapacity) return true;
+    if (unsent + more <= socket->pendingCapacity) return true;
     size_t capacity = socket->pendingCapacity ? socket->pendingCapacity : 4096;
-    while (capacity < socket->pendingSize + more) capacity *= 2;
+    while (capacity < unsent + more) capacity *= 2;
     void* grown = CMem::realloc(socket->pending, capacity, MM_ZOV_NET);
     if (!grown) return fail("Out of memory");
     socket->pending = static_cast<uint8_t*>(grown);
