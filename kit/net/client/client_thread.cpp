@@ -43,6 +43,11 @@ void keepClientList(NetTCP::PIMPL& part, DataNet& record) {
         for (uint32_t i = 0; i < kMaxClients; ++i)
             std::memset(&part.clientList[i].address, 0, sizeof part.clientList[i].address);
         if (record.size > 0) std::memcpy(part.clientList, record.payload, record.size);
+        // Texts from the server end inside their fields.
+        for (uint32_t i = 0; i < record.size / kClientInfoSize; ++i) {
+            part.clientList[i].name[sizeof part.clientList[i].name - 1] = 0;
+            part.clientList[i].address.text[sizeof part.clientList[i].address.text - 1] = 0;
+        }
         part.clientListLock.unlock();
     }
     CMem::free(record.payload);
@@ -52,9 +57,13 @@ void keepClientList(NetTCP::PIMPL& part, DataNet& record) {
 
 // Hands a received DataNet to the application; false when the connection is to end.
 bool deliver(NetTCP::PIMPL& part, DataNet& record, int delay) {
-    // Names from the server end inside their field, whatever the server sent.
-    if ((record.kind == NM_CLIENT_JOINED || record.kind == NM_CLIENT_LEFT) && record.size > 0)
-        record.payload[record.size - 1] = 0;
+    // A name the application would read past its end is not handed out at all.
+    if ((record.kind == NM_CLIENT_JOINED || record.kind == NM_CLIENT_LEFT) &&
+        (record.size == 0 || record.payload[record.size - 1] != 0)) {
+        logLine(LL_WARNING, "  [NetTCP Client] Warning: dropping a client notice without a terminated name.\n");
+        CMem::free(record.payload);
+        return true;
+    }
     IncomingQueue& queue = part.incoming;
     queue.lock.lock();
     if (record.kind == NM_SHUTDOWN) {

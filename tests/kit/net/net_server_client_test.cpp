@@ -1,10 +1,16 @@
 // A server and clients on 127.0.0.1: logins and their refusals, relaying, the core server
 // callback, leaving and shutting down.
+#include <Kestrova/Console.h>
+#include <Kestrova/GUI.h>
 #include <Kestrova/NetTCP.h>
 
+#include <SDL3/SDL_events.h>
+
 #include <cstring>
+#include <memory>
 
 #include "../core/kit_fixture.h"
+#include "gui/console/console_pimpl.h"
 #include "net/net_tcp_pimpl.h"
 #include "peer_client.h"
 
@@ -12,6 +18,67 @@ namespace {
 
 using namespace Kestrova;
 using nettest::PeerClient;
+
+// A server written from the wire format, for the module's client to connect elsewhere.
+class PeerServer {
+public:
+    PeerServer() {
+        NetSocket::Address* local = NetSocket::resolveHostname("127.0.0.1");
+        const uint16_t base = uint16_t(36000 + getpid() % 10000);
+        for (uint16_t candidate = base; candidate < base + 40 && !server; ++candidate) {
+            server = NetSocket::createServer(local, candidate);
+            if (server) port = candidate;
+        }
+        NetSocket::unrefAddress(local);
+    }
+    ~PeerServer() {
+        NetSocket::destroyStreamSocket(client);
+        NetSocket::destroyServer(server);
+    }
+
+    // Admits one connection whose login proof matches `password`; true when it did.
+    bool admitOne(const char* password) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!client && std::chrono::steady_clock::now() < end) {
+            NetSocket::acceptClient(server, &client);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!client) return false;
+        RoleStatistics statistics;
+        nettest::TestRole role(NetRole::Server, statistics);
+        const uint32_t challenge[2] = {0x51u, 0};
+        DataNet record{};
+        record.kind = NM_LOGIN_CHALLENGE;
+        record.size = 8;
+        record.payload = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(challenge));
+        if (sendDataNet(role, nullptr, client, &record) < 0) return false;
+        DataNet query{};
+        while (std::chrono::steady_clock::now() < end && query.kind == 0) {
+            NetSocket::Pollable* items[] = {NetSocket::asPollable(client)};
+            if (NetSocket::waitUntilInputAvailable(items, 1, 20) > 0 &&
+                receiveDataNet(role, nullptr, client, &query) < 0)
+                return false;
+        }
+        if (query.kind != NM_LOGIN_QUERY) return false;
+        uint64_t proof;
+        std::memcpy(&proof, query.payload + 16, 8);
+        const bool right = computeLoginProof(password, challenge[0], reinterpret_cast<char*>(query.payload)) == proof;
+        CMem::free(query.payload);
+        const uint32_t accepted[2] = {0x77u, 0};
+        DataNet answer{};
+        answer.kind = right ? NM_LOGIN_ACCEPTED : NM_LOGIN_DENIED;
+        answer.tag = right ? 0 : uint64_t(int64_t(NR_WRONG_PASSWORD));
+        answer.size = right ? 8 : 0;
+        answer.payload = right ? reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(accepted)) : nullptr;
+        sendDataNet(role, nullptr, client, &answer);
+        NetSocket::waitUntilDrained(client, 500);
+        return right;
+    }
+
+    NetSocket::Server* server = nullptr;
+    NetSocket::StreamSocket* client = nullptr;
+    uint16_t port = 0;
+};
 
 class NetServer : public KitTest {
 protected:
@@ -199,6 +266,100 @@ TEST_F(NetServer, AWrongPasswordIsTheClientsResult) {
     EXPECT_FALSE(net().isClient());
     // The slot stays free after a failed login.
     EXPECT_EQ(net().connectTo("127.0.0.1", port, "alice", "right"), NR_OK);
+}
+
+TEST_F(NetServer, LoginsStillCheckTheServersPasswordAfterTheModuleConnectsElsewhere) {
+    startServer("server password");
+    PeerServer elsewhere;
+    ASSERT_NE(elsewhere.server, nullptr);
+    bool admitted = false;
+    std::thread serving([&] { admitted = elsewhere.admitOne("elsewhere"); });
+    EXPECT_EQ(net().connectTo("127.0.0.1", elsewhere.port, "alice", "elsewhere"), NR_OK);
+    serving.join();
+    EXPECT_TRUE(admitted);
+    PeerClient intruder(port);
+    EXPECT_EQ(intruder.login("mallory", "elsewhere"), NR_WRONG_PASSWORD);
+    PeerClient bob(port);
+    EXPECT_EQ(bob.login("bob", "server password"), NR_OK);
+}
+
+TEST_F(NetServer, TheNinthClientIsRefused) {
+    startServer();
+    std::vector<std::unique_ptr<PeerClient>> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(std::make_unique<PeerClient>(port));
+        ASSERT_EQ(clients.back()->login(("c" + std::to_string(i)).c_str(), "pw"), NR_OK) << i;
+    }
+    PeerClient ninth(port);
+    EXPECT_EQ(ninth.login("ninth", "pw"), NR_CLIENT_LIMIT);
+    EXPECT_NE(logText().find("access denied to 'ninth' (client limit reached(8))"), std::string::npos);
+}
+
+TEST_F(NetServer, AConnectionThatNeverLogsInIsDroppedAfterTwiceTheTimeout) {
+    net().setTimeout(500);
+    startServer();
+    PeerClient silent(port);
+    DataNet challenge{};
+    std::string payload;
+    ASSERT_TRUE(silent.receive(challenge, payload));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(silent.receive(challenge, payload));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_NE(logText().find("[NetTCP Server] Warning: login timeout for new connection."), std::string::npos);
+}
+
+// A listening socket that accepts nobody, its queue filled, so that new connections hang.
+class StalledServer {
+public:
+    StalledServer() {
+        NetSocket::Address* local = NetSocket::resolveHostname("127.0.0.1");
+        const uint16_t base = uint16_t(46000 + getpid() % 10000);
+        for (uint16_t candidate = base; candidate < base + 40 && !server; ++candidate) {
+            server = NetSocket::createServer(local, candidate);
+            if (server) port = candidate;
+        }
+        for (int i = 0; server && i < 40; ++i) fillers.push_back(NetSocket::createClient(local, port));
+        NetSocket::unrefAddress(local);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~StalledServer() {
+        for (NetSocket::StreamSocket* filler : fillers) NetSocket::destroyStreamSocket(filler);
+        NetSocket::destroyServer(server);
+    }
+    NetSocket::Server* server = nullptr;
+    std::vector<NetSocket::StreamSocket*> fillers;
+    uint16_t port = 0;
+};
+
+TEST_F(NetServer, AConnectionThatDoesNotCompleteTimesOutOrIsAbortedByEscape) {
+    StalledServer stalled;
+    ASSERT_NE(stalled.server, nullptr);
+    net().setTimeout(500);
+    EXPECT_EQ(net().connectTo("127.0.0.1", stalled.port, "alice", "pw"), NR_CONNECT_FAILED);
+    EXPECT_NE(logText().find("connection timed out (ErrCode -65539)"), std::string::npos);
+    SDL_Event escape{};
+    escape.type = SDL_EVENT_KEY_DOWN;
+    escape.key.key = SDLK_ESCAPE;
+    escape.key.down = true;
+    ASSERT_TRUE(SDL_PushEvent(&escape));
+    EXPECT_EQ(net().connectTo("127.0.0.1", stalled.port, "alice", "pw"), NR_CONNECT_ABORTED);
+    EXPECT_EQ(part().clientThreadState, 0);
+    EXPECT_EQ(part().clientSocket, nullptr);
+}
+
+TEST_F(NetServer, TheConsoleListsTheClientsAndTheRoles) {
+    startServer();
+    ASSERT_EQ(net().connectTo("127.0.0.1", port, "alice", "pw"), NR_OK);
+    Console* console = Main::instance().guiMgr().getConsole(0x44000000);
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->executeCmd("net clients"), 0);
+    EXPECT_EQ(console->executeCmd("net status"), 0);
+    ConsoleOutput& output = partOf<Console::PIMPL>(*console).output;
+    output.flush();
+    std::string printed;
+    for (const auto& line : output.lines()) printed.append(line.data(), line.size()).append("\n");
+    EXPECT_NE(printed.find(" 0 - alice (127.0.0.1), latency "), std::string::npos);
+    EXPECT_NE(printed.find(" Server yes; client yes; pending writes "), std::string::npos);
 }
 
 TEST_F(NetServer, AfterTheServerShutsDownBothSlotsWaitForCloseAndInit) {
