@@ -75,6 +75,18 @@ public:
         return right;
     }
 
+    // Sends a system DataNet to the admitted connection.
+    void send(uint8_t kind, const std::string& bytes, uint64_t tag = 0) {
+        RoleStatistics statistics;
+        nettest::TestRole role(NetRole::Server, statistics);
+        DataNet record{};
+        record.kind = kind;
+        record.tag = tag;
+        record.size = uint32_t(bytes.size());
+        record.payload = reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data()));
+        sendDataNet(role, nullptr, client, &record);
+    }
+
     NetSocket::Server* server = nullptr;
     NetSocket::StreamSocket* client = nullptr;
     uint16_t port = 0;
@@ -281,6 +293,33 @@ TEST_F(NetServer, LoginsStillCheckTheServersPasswordAfterTheModuleConnectsElsewh
     EXPECT_EQ(intruder.login("mallory", "elsewhere"), NR_WRONG_PASSWORD);
     PeerClient bob(port);
     EXPECT_EQ(bob.login("bob", "server password"), NR_OK);
+}
+
+TEST_F(NetServer, NamesFromTheServerEndInsideTheirFields) {
+    PeerServer server;
+    ASSERT_NE(server.server, nullptr);
+    bool admitted = false;
+    std::thread serving([&] { admitted = server.admitOne("pw"); });
+    ASSERT_EQ(net().connectTo("127.0.0.1", server.port, "alice", "pw"), NR_OK);
+    serving.join();
+    ASSERT_TRUE(admitted);
+    server.send(NM_CLIENT_JOINED, "abc");
+    server.send(NM_CLIENT_LEFT, "");
+    server.send(NM_CLIENT_JOINED, std::string("bob", 4));
+    NetTCP::ClientInfo record{};
+    std::memset(&record, 'x', sizeof record);
+    record.address.type = 4;
+    server.send(NM_INFO, std::string(reinterpret_cast<char*>(&record), sizeof record), 1);
+    const Message joined = awaitMessage(NM_CLIENT_JOINED);
+    EXPECT_EQ(joined.payload, std::string("bob", 4));
+    ASSERT_EQ(awaitMessage(NM_INFO).kind, NM_INFO);
+    NetTCP::ClientInfo* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(net().getClientsInfo(&list, &count), NR_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::strlen(list[0].name), 15u);
+    EXPECT_EQ(std::strlen(list[0].address.text), 63u);
+    EXPECT_NE(logText().find("dropping a client notice without a terminated name"), std::string::npos);
 }
 
 TEST_F(NetServer, TheNinthClientIsRefused) {
