@@ -6,6 +6,7 @@
 
 #include <SDL3/SDL_events.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -433,6 +434,34 @@ TEST_F(NetServer, AClientThatLeavesIsAnnouncedAndTheOthersMoveUp) {
     while (!net().isServerClientNamed(1, "third") && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(net().isServerClientNamed(1, "third"));
+}
+
+TEST_F(NetServer, ADedicatedServerHoldsItsCallerUntilItEnds) {
+    // The core server callback may end the server from the server's own thread.
+    ASSERT_EQ(net().setCoreServerCallback(
+                  [](void*, int, uint8_t, void*) {
+                      Main::instance().netTCP().requestServerClose();
+                      return 1;
+                  },
+                  nullptr),
+              NR_OK);
+    std::strcpy(part().listenHost, "127.0.0.1");
+    const uint16_t chosen = uint16_t(25000 + getpid() % 10000);
+    std::atomic<int> result{1};
+    std::thread host([&] { result = net().createServer(chosen, "pw", true); });
+    while (part().serverThreadState == 0 && result == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (result == NR_SOCKET_FAILED) {
+        host.join();
+        GTEST_SKIP() << "port " << chosen << " is taken";
+    }
+    PeerClient alice(chosen);
+    ASSERT_EQ(alice.login("alice", "pw"), NR_OK);
+    EXPECT_EQ(result.load(), 1);
+    ASSERT_GT(alice.send(NM_DATA, "stop"), 0);
+    host.join();
+    EXPECT_EQ(result.load(), NR_OK);
+    EXPECT_EQ(part().serverThreadState, 2);
+    EXPECT_FALSE(net().isServer());
 }
 
 TEST_F(NetServer, TheReportShowsTheClientThenTheServer) {
