@@ -42,6 +42,7 @@ struct KitPair {
     NetSocket::StreamSocket* accepted = nullptr;
     KitPair() {
         NetSocket::Address* local = NetSocket::resolveHostname("127.0.0.1");
+        NetSocket::waitUntilResolved(local, -1);
         uint16_t port = 0;
         for (int i = 0; i < 40 && !server; ++i) server = NetSocket::createServer(local, port = benchPort(i));
         client = NetSocket::createClient(local, port);

@@ -32,6 +32,7 @@ public:
 
 NetSocket::StreamSocket* dial(uint16_t port) {
     NetSocket::Address* local = NetSocket::resolveHostname("127.0.0.1");
+    NetSocket::waitUntilResolved(local, -1);
     NetSocket::StreamSocket* socket = NetSocket::createClient(local, port);
     NetSocket::unrefAddress(local);
     while (socket && NetSocket::connectionStatus(socket) == 0) std::this_thread::yield();
@@ -138,6 +139,7 @@ void BM_KitServerRelay(benchmark::State& state) {
 // The yardstick: accepts 8 connections and copies whatever one sends to the 7 others.
 void BM_MinimalRelay(benchmark::State& state) {
     NetSocket::Address* local = NetSocket::resolveHostname("127.0.0.1");
+    NetSocket::waitUntilResolved(local, -1);
     NetSocket::Server* server = nullptr;
     uint16_t port = 0;
     for (uint16_t candidate = uint16_t(51000 + getpid() % 9000); !server; ++candidate)

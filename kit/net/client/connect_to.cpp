@@ -212,10 +212,9 @@ int NetTCP::connectTo(const string& host, uint16_t port, const string& clientNam
     if (!address) return refuse("could not start hostname resolution", NR_RESOLVE_FAILED);
     part.clientPort = port;
     const uint64_t start = netNowMs();
-    if (NetSocket::waitUntilResolved(address, part.timeoutMs) != 1) {
-        const int timeLeft = part.timeoutMs - int(elapsedSince(start));
+    if (const int resolution = NetSocket::waitUntilResolved(address, part.timeoutMs); resolution != 1) {
         NetSocket::unrefAddress(address);
-        return refuse(timeLeft <= 0 ? "hostname resolution timed out" : NetSocket::lastError(), NR_RESOLVE_FAILED);
+        return refuse(resolution == 0 ? "hostname resolution timed out" : NetSocket::lastError(), NR_RESOLVE_FAILED);
     }
     char resolved[64] = {};
     SDL_strlcpy(resolved, NetSocket::addressString(address), sizeof resolved);

@@ -27,8 +27,9 @@ bool fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool init();
 void quit();
 
-// Resolution runs within the call; waitUntilResolved reports its outcome: 1 resolved, -1
-// failed. The address is counted: every address handed out is given back with unrefAddress.
+// Resolution runs on a thread of its own; waitUntilResolved waits up to timeoutMs (negative:
+// without limit) and reports 1 resolved, -1 failed, 0 not yet. The address is counted: every
+// address handed out is given back with unrefAddress, also one still resolving.
 Address* resolveHostname(const char* host);
 int waitUntilResolved(Address* address, int timeoutMs);
 // The numeric text of a resolved address (IPv6 zones as "%zone"); null when unresolved.

@@ -2,11 +2,26 @@
 #include <ifaddrs.h>
 #include <netdb.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "net/socket/socket_types.h"
 
 namespace Kestrova::NetSocket {
+
+void settleAddress(Address* address, const sockaddr* source, socklen_t length) {
+    if (source && length > 0 && length <= sizeof address->storage) {
+        std::memcpy(&address->storage, source, length);
+        address->length = length;
+        if (getnameinfo(source, length, address->text, sizeof address->text, nullptr, 0, NI_NUMERICHOST) == 0) {
+            address->status.store(1, std::memory_order_release);
+            return;
+        }
+    }
+    address->status.store(-1, std::memory_order_release);
+}
 
 Address* newAddress(const sockaddr* address, socklen_t length) {
     auto* made = new (std::nothrow) Address();
@@ -14,49 +29,70 @@ Address* newAddress(const sockaddr* address, socklen_t length) {
         fail("Out of memory");
         return nullptr;
     }
-    if (address && length > 0 && length <= sizeof made->storage) {
-        std::memcpy(&made->storage, address, length);
-        made->length = length;
-        if (getnameinfo(address, length, made->text, sizeof made->text, nullptr, 0, NI_NUMERICHOST) == 0)
-            made->status = 1;
-    }
-    if (made->status != 1) made->status = -1;
+    settleAddress(made, address, length);
     return made;
 }
+
+namespace {
+
+// Runs on its own thread, holding a reference, so that a slow resolver never blocks the caller.
+void resolve(Address* address, string host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int error = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (error != 0 || !found) {
+        std::snprintf(address->text, sizeof address->text, "%.63s", gai_strerror(error));
+        address->status.store(-1, std::memory_order_release);
+    } else {
+        settleAddress(address, found->ai_addr, found->ai_addrlen);
+    }
+    if (found) freeaddrinfo(found);
+    unrefAddress(address);
+}
+
+}  // namespace
 
 Address* resolveHostname(const char* host) {
     if (!host || !*host) {
         fail("Parameter 'host' is invalid");
         return nullptr;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int error = getaddrinfo(host, nullptr, &hints, &found);
-    Address* address = nullptr;
-    if (error != 0 || !found) {
-        address = new (std::nothrow) Address();
-        if (!address) return nullptr;
-        address->status = -1;
-        fail("Could not resolve host '%s': %s", host, gai_strerror(error));
-    } else {
-        address = newAddress(found->ai_addr, found->ai_addrlen);
+    auto* address = new (std::nothrow) Address();
+    if (!address) {
+        fail("Out of memory");
+        return nullptr;
     }
-    if (found) freeaddrinfo(found);
+    address->references = 2;
+    try {
+        std::thread(resolve, address, string(host)).detach();
+    } catch (...) {
+        delete address;
+        fail("Could not start the resolution of '%s'", host);
+        return nullptr;
+    }
     return address;
 }
 
-int waitUntilResolved(Address* address, int) {
+int waitUntilResolved(Address* address, int timeoutMs) {
     if (!address) {
         fail("Parameter 'address' is invalid");
         return -1;
     }
-    return address->status;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    int status = address->status.load(std::memory_order_acquire);
+    while (status == 0 && (timeoutMs < 0 || std::chrono::steady_clock::now() < end)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        status = address->status.load(std::memory_order_acquire);
+    }
+    // A failed resolution leaves its reason where the address text would be.
+    if (status < 0) fail("Could not resolve the host: %s", address->text);
+    return status;
 }
 
 const char* addressString(const Address* address) {
-    return address && address->status == 1 ? address->text : nullptr;
+    return address && address->status.load(std::memory_order_acquire) == 1 ? address->text : nullptr;
 }
 
 void refAddress(Address* address) {

@@ -13,7 +13,7 @@ namespace Kestrova::NetSocket {
 
 struct Address : CMemAllocator {
     std::atomic<int> references{1};
-    int status = 0;  // 1 resolved, -1 failed
+    std::atomic<int> status{0};  // 1 resolved, -1 failed, 0 still resolving
     sockaddr_storage storage{};
     socklen_t length = 0;
     char text[64] = {};
@@ -36,6 +36,8 @@ struct Server : Pollable, CMemAllocator {};
 bool failErrno(const char* what);
 
 Address* newAddress(const sockaddr* address, socklen_t length);
+// Fills a resolving address from a numeric or textual socket address; sets its status last.
+void settleAddress(Address* address, const sockaddr* source, socklen_t length);
 StreamSocket* adoptConnected(int descriptor, const sockaddr* peer, socklen_t peerLength);
 // Puts a descriptor in non-blocking, close-on-exec mode.
 bool makeNonBlocking(int descriptor);

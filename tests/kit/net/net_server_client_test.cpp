@@ -25,6 +25,7 @@ class PeerServer {
 public:
     PeerServer() {
         NetSocket::Address* local = NetSocket::resolveHostname("127.0.0.1");
+        NetSocket::waitUntilResolved(local, -1);
         const uint16_t base = uint16_t(36000 + getpid() % 10000);
         for (uint16_t candidate = base; candidate < base + 40 && !server; ++candidate) {
             server = NetSocket::createServer(local, candidate);
@@ -328,7 +329,8 @@ TEST_F(NetServer, TheNinthClientIsRefused) {
     std::vector<std::unique_ptr<PeerClient>> clients;
     for (int i = 0; i < 8; ++i) {
         clients.push_back(std::make_unique<PeerClient>(port));
-        ASSERT_EQ(clients.back()->login(("c" + std::to_string(i)).c_str(), "pw"), NR_OK) << i;
+        const char name[] = {'c', char('0' + i), 0};
+        ASSERT_EQ(clients.back()->login(name, "pw"), NR_OK) << i;
     }
     PeerClient ninth(port);
     EXPECT_EQ(ninth.login("ninth", "pw"), NR_CLIENT_LIMIT);
@@ -353,6 +355,7 @@ class StalledServer {
 public:
     StalledServer() {
         NetSocket::Address* local = NetSocket::resolveHostname("127.0.0.1");
+        NetSocket::waitUntilResolved(local, -1);
         const uint16_t base = uint16_t(46000 + getpid() % 10000);
         for (uint16_t candidate = base; candidate < base + 40 && !server; ++candidate) {
             server = NetSocket::createServer(local, candidate);

@@ -11,6 +11,7 @@ class PeerClient {
 public:
     explicit PeerClient(uint16_t port) {
         NetSocket::Address* local = NetSocket::resolveHostname("127.0.0.1");
+        NetSocket::waitUntilResolved(local, -1);
         socket = NetSocket::createClient(local, port);
         NetSocket::unrefAddress(local);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
