@@ -128,10 +128,10 @@ void removeClient(NetTCP::PIMPL& part, int position, bool quiet) {
         closeAfterDraining(leaving.socket);
     else
         NetSocket::destroyStreamSocket(leaving.socket);
-    leaving.socket = nullptr;
     if (socketLock) socketLock->unlock();
 
     part.clientListLock.lock();
+    leaving.socket = nullptr;
     NetSocket::Address* remote = leaving.remote;
     for (int i = position; i + 1 < part.clientCount; ++i) {
         part.clients[i] = part.clients[i + 1];
