@@ -467,6 +467,30 @@ TEST_F(NetServer, ADedicatedServerHoldsItsCallerUntilItEnds) {
     EXPECT_FALSE(net().isServer());
 }
 
+TEST_F(NetServer, PingsMeasureEachClientThroughItsSimulatedDelay) {
+    startServer();
+    PeerClient silent(port);
+    ASSERT_EQ(silent.login("silent", "pw"), NR_OK);
+    net().setSimDelay(200);
+    ASSERT_EQ(net().connectTo("127.0.0.1", port, "alice", "pw"), NR_OK);
+    EXPECT_EQ(awaitMessage(NM_PING, 3000).kind, NM_PING);
+    // The echo leaves the client the whole delay after the ping arrived.
+    NetTCP::ClientInfo* list = nullptr;
+    int count = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(net().getClientsInfo(&list, &count), NR_OK);
+    } while ((count < 2 || list[1].latencyLast == 0) && std::chrono::steady_clock::now() < end);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(list[1].name, "alice");
+    EXPECT_GE(list[1].latencyLast, 200u);
+    EXPECT_GE(list[1].latencyAvg, 200);
+    // A client that never answers has no ping time.
+    EXPECT_EQ(list[0].latencyLast, 0u);
+    EXPECT_EQ(list[0].latencyAvg, 0);
+}
+
 TEST_F(NetServer, TheReportShowsTheClientThenTheServer) {
     startServer();
     ASSERT_EQ(net().connectTo("127.0.0.1", port, "alice", "pw"), NR_OK);
