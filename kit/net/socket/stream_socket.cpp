@@ -147,9 +147,27 @@ Address* streamSocketAddress(StreamSocket* socket) {
 bool writeToStreamSocket(StreamSocket* socket, const void* data, int size) {
     if (!socket || size < 0 || (!data && size > 0)) return fail("Parameter is invalid");
     if (socket->failed) return fail("The connection has failed");
-    if (!reserve(socket, size_t(size))) return false;
-    std::memcpy(socket->pending + socket->pendingSize, data, size_t(size));
-    socket->pendingSize += size_t(size);
+    auto* bytes = static_cast<const uint8_t*>(data);
+    size_t taken = 0;
+    // With nothing waiting before them, the bytes go straight from the caller's buffer and only
+    // what the system does not take is kept.
+    if (socket->connectState == 1 && socket->pendingSize == socket->sent) {
+        while (taken < size_t(size)) {
+            const ssize_t sent = ::send(socket->descriptor, bytes + taken, size_t(size) - taken, MSG_NOSIGNAL);
+            if (sent > 0) {
+                taken += size_t(sent);
+                continue;
+            }
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            socket->failed = true;
+            return failErrno("send");
+        }
+    }
+    if (taken == size_t(size)) return true;
+    if (!reserve(socket, size_t(size) - taken)) return false;
+    std::memcpy(socket->pending + socket->pendingSize, bytes + taken, size_t(size) - taken);
+    socket->pendingSize += size_t(size) - taken;
     return socket->connectState != 1 || pump(socket);
 }
 
