@@ -2,8 +2,6 @@
 
 namespace Kestrova {
 
-// The networking group takes its place (after "physics") when that module gains its
-// commands.
 vector<CommandGroupRegistrar> kitCommandGroups() {
     return {
         {"sys", registerSysCommands},
@@ -25,6 +23,7 @@ vector<CommandGroupRegistrar> kitCommandGroups() {
         {"xml", registerXMLCommands},
         {"log", registerLogCommands},
         {"physics", registerPhysicsCommands},
+        {"net", registerNetCommands},
     };
 }
 

@@ -36,4 +36,6 @@ int registerPhysicsCommands(Console* console);
 int physicsCommandHandler(vector<string>* args, Console* console);
 void physicsCommandCompletion(const vector<string>& tokens, int argIndex, vector<Console::Completion>& out);
 
+int registerNetCommands(Console* console);
+
 }  // namespace Kestrova

@@ -2,6 +2,7 @@
 #include <Kestrova/Tool.h>
 
 #include <cctype>
+#include <cstring>
 
 namespace Kestrova {
 
@@ -58,7 +59,16 @@ bool Tool::decodeBase64(const string& in, string& out, bool strip) {
 int Tool::xorBuffer(void* buf, uint64_t len, uint8_t key) {
     if (!buf) return 0;
     auto* bytes = static_cast<uint8_t*>(buf);
-    for (uint64_t i = 0; i < len; ++i) bytes[i] ^= key;
+    // Eight bytes at a time: whole network frames go through here.
+    const uint64_t wide = 0x0101010101010101ULL * key;
+    uint64_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word ^= wide;
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < len; ++i) bytes[i] ^= key;
     return 0;
 }
 

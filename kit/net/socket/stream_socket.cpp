@@ -1,0 +1,250 @@
+// Stream sockets: non-blocking connections whose unsent output waits in the socket's buffer.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "net/socket/socket_types.h"
+
+namespace Kestrova::NetSocket {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Hands the system what it takes of the pending bytes; false when the connection failed.
+bool pump(StreamSocket* socket) {
+    if (socket->failed) return false;
+    while (socket->sent < socket->pendingSize) {
+        const ssize_t taken = ::send(socket->descriptor, socket->pending + socket->sent,
+                                     socket->pendingSize - socket->sent, MSG_NOSIGNAL);
+        if (taken > 0) {
+            socket->sent += size_t(taken);
+            continue;
+        }
+        if (taken < 0 && errno == EINTR) continue;
+        if (taken < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOTCONN)) break;
+        socket->failed = true;
+        return failErrno("send");
+    }
+    if (socket->sent == socket->pendingSize) socket->sent = socket->pendingSize = 0;
+    return true;
+}
+
+bool reserve(StreamSocket* socket, size_t more) {
+    if (socket->pendingSize + more <= socket->pendingCapacity) return true;
+    // Bytes already sent are dropped from the front only when the tail has no room left.
+    const size_t unsent = socket->pendingSize - socket->sent;
+    if (socket->sent > 0) {
+        std::memmove(socket->pending, socket->pending + socket->sent, unsent);
+        socket->pendingSize = unsent;
+        socket->sent = 0;
+    }
+    if (unsent + more <= socket->pendingCapacity) return true;
+    size_t capacity = socket->pendingCapacity ? socket->pendingCapacity : 4096;
+    while (capacity < unsent + more) capacity *= 2;
+    void* grown = CMem::realloc(socket->pending, capacity, MM_ZOV_NET);
+    if (!grown) return fail("Out of memory");
+    socket->pending = static_cast<uint8_t*>(grown);
+    socket->pendingCapacity = capacity;
+    return true;
+}
+
+int remainingMs(Clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+}  // namespace
+
+bool makeNonBlocking(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL, 0);
+    return flags >= 0 && fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0 &&
+           fcntl(descriptor, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+StreamSocket* adoptConnected(int descriptor, const sockaddr* peer, socklen_t peerLength) {
+    auto* socket = new (std::nothrow) StreamSocket();
+    if (!socket || !makeNonBlocking(descriptor)) {
+        delete socket;
+        ::close(descriptor);
+        fail("Could not set up the connection");
+        return nullptr;
+    }
+    socket->descriptor = descriptor;
+    socket->connectState = 1;
+    socket->remote = newAddress(peer, peerLength);
+    return socket;
+}
+
+StreamSocket* createClient(Address* address, uint16_t port) {
+    if (!address || address->status != 1) {
+        fail("Parameter 'address' is invalid");
+        return nullptr;
+    }
+    sockaddr_storage target = address->storage;
+    if (target.ss_family == AF_INET)
+        reinterpret_cast<sockaddr_in*>(&target)->sin_port = htons(port);
+    else
+        reinterpret_cast<sockaddr_in6*>(&target)->sin6_port = htons(port);
+    const int descriptor = ::socket(target.ss_family, SOCK_STREAM, 0);
+    if (descriptor < 0) {
+        failErrno("socket");
+        return nullptr;
+    }
+    auto* socket = new (std::nothrow) StreamSocket();
+    if (!socket || !makeNonBlocking(descriptor)) {
+        delete socket;
+        ::close(descriptor);
+        fail("Could not set up the connection");
+        return nullptr;
+    }
+    socket->descriptor = descriptor;
+    refAddress(address);
+    socket->remote = address;
+    const int one = 1;
+    setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&target), address->length) == 0) {
+        socket->connectState = 1;
+    } else if (errno != EINPROGRESS) {
+        failErrno("connect");
+        destroyStreamSocket(socket);
+        return nullptr;
+    }
+    return socket;
+}
+
+int connectionStatus(StreamSocket* socket) {
+    if (!socket) {
+        fail("Parameter 'socket' is invalid");
+        return -1;
+    }
+    if (socket->connectState != 0) return socket->connectState;
+    pollfd watch{socket->descriptor, POLLOUT, 0};
+    if (::poll(&watch, 1, 0) <= 0) return 0;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(socket->descriptor, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+        errno = error;
+        failErrno("connect");
+        socket->connectState = -1;
+        socket->failed = true;
+        return -1;
+    }
+    socket->connectState = 1;
+    return 1;
+}
+
+Address* streamSocketAddress(StreamSocket* socket) {
+    if (!socket || !socket->remote) return nullptr;
+    refAddress(socket->remote);
+    return socket->remote;
+}
+
+bool writeToStreamSocket(StreamSocket* socket, const void* data, int size) {
+    if (!socket || size < 0 || (!data && size > 0)) return fail("Parameter is invalid");
+    if (socket->failed) return fail("The connection has failed");
+    auto* bytes = static_cast<const uint8_t*>(data);
+    size_t taken = 0;
+    // With nothing waiting before them, the bytes go straight from the caller's buffer and only
+    // what the system does not take is kept.
+    if (socket->connectState == 1 && socket->pendingSize == socket->sent) {
+        while (taken < size_t(size)) {
+            const ssize_t sent = ::send(socket->descriptor, bytes + taken, size_t(size) - taken, MSG_NOSIGNAL);
+            if (sent > 0) {
+                taken += size_t(sent);
+                continue;
+            }
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            socket->failed = true;
+            return failErrno("send");
+        }
+    }
+    if (taken == size_t(size)) return true;
+    if (!reserve(socket, size_t(size) - taken)) return false;
+    std::memcpy(socket->pending + socket->pendingSize, bytes + taken, size_t(size) - taken);
+    socket->pendingSize += size_t(size) - taken;
+    return socket->connectState != 1 || pump(socket);
+}
+
+int pendingWrites(StreamSocket* socket) {
+    if (!socket) {
+        fail("Parameter 'socket' is invalid");
+        return -1;
+    }
+    if (socket->connectState == 1 && !pump(socket)) return -1;
+    if (socket->failed) return -1;
+    const size_t left = socket->pendingSize - socket->sent;
+    return left > size_t(INT32_MAX) ? INT32_MAX : int(left);
+}
+
+int waitUntilDrained(StreamSocket* socket, int timeoutMs) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        const int left = pendingWrites(socket);
+        if (left <= 0) return left;
+        const int wait = remainingMs(end);
+        if (wait == 0) return left;
+        pollfd watch{socket->descriptor, POLLOUT, 0};
+        ::poll(&watch, 1, wait);
+    }
+}
+
+int readFromStreamSocket(StreamSocket* socket, void* buffer, int size) {
+    if (!socket || !buffer || size < 0) {
+        fail("Parameter is invalid");
+        return -1;
+    }
+    if (socket->connectState == 1 && !pump(socket)) return -1;
+    if (size == 0) return 0;
+    for (;;) {
+        const ssize_t got = ::recv(socket->descriptor, buffer, size_t(size), 0);
+        if (got > 0) return int(got);
+        if (got == 0) {
+            fail("End of stream");
+            return -1;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        socket->failed = true;
+        failErrno("recv");
+        return -1;
+    }
+}
+
+int waitUntilInputAvailable(Pollable* const* items, int count, int timeoutMs) {
+    if (!items || count < 0 || count > 64) {
+        fail("Parameter is invalid");
+        return -1;
+    }
+    pollfd watch[64];
+    for (int i = 0; i < count; ++i) {
+        watch[i].fd = items[i] ? items[i]->descriptor : -1;
+        watch[i].events = POLLIN;
+        watch[i].revents = 0;
+    }
+    for (;;) {
+        const int ready = ::poll(watch, nfds_t(count), timeoutMs < 0 ? -1 : timeoutMs);
+        if (ready >= 0) return ready;
+        if (errno != EINTR) {
+            failErrno("poll");
+            return -1;
+        }
+    }
+}
+
+Pollable* asPollable(StreamSocket* socket) { return socket; }
+
+void destroyStreamSocket(StreamSocket* socket) {
+    if (!socket) return;
+    if (socket->descriptor >= 0) ::close(socket->descriptor);
+    unrefAddress(socket->remote);
+    CMem::free(socket->pending);
+    delete socket;
+}
+
+}  // namespace Kestrova::NetSocket
