@@ -33,4 +33,4 @@ endforeach()
 
 # The shared library carries the kit's interface and SDL3's beside it.
 add_test(NAME kit_exports
-    COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:Kestrova> -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+    COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:Kestrova> -DMAJOR=${PROJECT_VERSION_MAJOR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)

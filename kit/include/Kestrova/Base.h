@@ -15,7 +15,7 @@ enum eGeneralStatus : int {
     GS_ONESHOT_END = 16,
 };
 
-class Base : public CMemAllocator {
+class KESTROVA_API Base : public CMemAllocator {
 public:
     virtual ~Base();
     virtual bool info(int key) = 0;
@@ -31,7 +31,7 @@ private:
 };
 
 // Its private part is the framework's object part, which holds the id and the name.
-class ObjectBase : public Base {
+class KESTROVA_API ObjectBase : public Base {
 public:
     ~ObjectBase() override;
     bool info(int key) override = 0;
@@ -39,7 +39,7 @@ public:
     virtual int getID() const;
 };
 
-class ManagerBase : public Base {
+class KESTROVA_API ManagerBase : public Base {
 public:
     ~ManagerBase() override;
     bool info(int key) override = 0;

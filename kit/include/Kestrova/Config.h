@@ -69,7 +69,7 @@ enum eAudioTrackTag : int;  // <Kestrova/Audio.h>
 
 // One window with its renderer. Every setting is kept while the window does not
 // exist and is applied when it is first shown.
-class Screen : public ObjectBase {
+class KESTROVA_API Screen : public ObjectBase {
 public:
     bool info(int key) override;
 
@@ -126,7 +126,7 @@ private:
     ~Screen() override;
 };
 
-class ConfigMgr : public ManagerBase {
+class KESTROVA_API ConfigMgr : public ManagerBase {
 public:
     ConfigMgr();
     ~ConfigMgr() override;

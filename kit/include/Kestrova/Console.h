@@ -11,7 +11,7 @@ namespace Kestrova {
 class GUIMgr;
 class Widget;
 
-class Console : public ObjectBase {
+class KESTROVA_API Console : public ObjectBase {
 public:
     struct Completion {
         string text;

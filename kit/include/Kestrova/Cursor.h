@@ -6,7 +6,7 @@
 
 namespace Kestrova {
 
-class Cursor : public ObjectBase {
+class KESTROVA_API Cursor : public ObjectBase {
 public:
     // Hot spot modes besides Position's absolute and CENTER.
     static constexpr uint32_t HOTSPOT_FAR_EDGE = 0x60000000;
@@ -35,7 +35,7 @@ private:
     Cursor(int id, const string& name);
 };
 
-class CursorMgr : public ManagerBase {
+class KESTROVA_API CursorMgr : public ManagerBase {
 public:
     // System cursors take the first 34 ids, one per SDL system cursor in SDL's order.
     static constexpr int SYSTEM_CURSORS = 34;

@@ -9,7 +9,7 @@
 
 namespace Kestrova {
 
-class Font : public ObjectBase {
+class KESTROVA_API Font : public ObjectBase {
 public:
     ~Font() override;
     bool info(int key) override;
@@ -54,7 +54,7 @@ private:
     Font(int id, const string& name);
 };
 
-class FontMgr : public ManagerBase {
+class KESTROVA_API FontMgr : public ManagerBase {
 public:
     FontMgr();
     ~FontMgr() override;

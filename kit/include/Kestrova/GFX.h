@@ -12,7 +12,7 @@ namespace Kestrova {
 
 // One light of a lighting pass. Positions are in the target's pixels, angles in degrees
 // (0 towards +x, 90 towards +y), colours 0xRRGGBBAA.
-struct GFXLight {
+struct KESTROVA_API GFXLight {
     float x = 0.0f, y = 0.0f;
     float radius = 0.0f;        // above 0
     float direction = 0.0f;     // centre line of a cone
@@ -32,7 +32,7 @@ struct GFXLight {
 // 0x04FFFFFF a screen, 0x10000000 to 0x10FFFFFF an image. Each exists with the colour as
 // four bytes and as one packed 0xRRGGBBAA. Empty shapes and shapes outside the target draw
 // nothing and succeed; nothing is logged.
-class GFX : public Base {
+class KESTROVA_API GFX : public Base {
 public:
     GFX();
     ~GFX() override;

@@ -25,7 +25,7 @@ enum eImageFilter : int {
 
 class ImageMgr;
 
-class Image : public ObjectBase {
+class KESTROVA_API Image : public ObjectBase {
 public:
     ~Image() override;
     bool info(int key) override;
@@ -71,7 +71,7 @@ private:
     Image(uint32_t id, const string& name);
 };
 
-class ImageMgr : public ManagerBase {
+class KESTROVA_API ImageMgr : public ManagerBase {
 public:
     ImageMgr();
     ~ImageMgr() override;

@@ -25,7 +25,7 @@ enum eLogMode : int {
 
 class LogMgr;
 
-class Log : public ObjectBase {
+class KESTROVA_API Log : public ObjectBase {
 public:
     ~Log() override;
     bool info(int key) override;
@@ -57,7 +57,7 @@ private:
     Log(int id, const string& name);
 };
 
-class LogMgr : public ManagerBase {
+class KESTROVA_API LogMgr : public ManagerBase {
 public:
     LogMgr();
     ~LogMgr() override;

@@ -29,7 +29,7 @@ class Tool;
 class VideoMgr;
 class XMLMgr;
 
-class Main : public Base {
+class KESTROVA_API Main : public Base {
 public:
     static Main& instance();
     static bool isInit();

@@ -1,10 +1,12 @@
 #pragma once
 // A coordinate with an anchor, resolved against the size of what contains it.
+#include <Kestrova/Export.h>
+
 #include <cstdint>
 
 namespace Kestrova {
 
-struct Position {
+struct KESTROVA_API Position {
     // X coordinates use CENTER, LEFT and RIGHT; Y coordinates CENTER, TOP and BOTTOM.
     static constexpr uint32_t ABSOLUTE = 0;
     static constexpr uint32_t CENTER = 0x61000000;

@@ -18,7 +18,7 @@ enum eSpriteType : int {
 // Animations are found by state id (the first one holding it) or by index; for the getters
 // index -1 means the current animation. Setters refuse on a child, which shares its root's
 // animations.
-class Sprite : public ObjectBase {
+class KESTROVA_API Sprite : public ObjectBase {
 public:
     ~Sprite() override;
     bool info(int detail) override;
@@ -85,7 +85,7 @@ private:
     Sprite(int id, const string& name);
 };
 
-class SpriteMgr : public ManagerBase {
+class KESTROVA_API SpriteMgr : public ManagerBase {
 public:
     SpriteMgr();
     ~SpriteMgr() override;

@@ -8,7 +8,7 @@
 
 namespace Kestrova {
 
-class Tile : public ObjectBase {
+class KESTROVA_API Tile : public ObjectBase {
 public:
     ~Tile() override;
     bool info(int key) override;
@@ -40,7 +40,7 @@ private:
     Tile(int id, const string& name);
 };
 
-class TileMgr : public ManagerBase {
+class KESTROVA_API TileMgr : public ManagerBase {
 public:
     TileMgr();
     ~TileMgr() override;

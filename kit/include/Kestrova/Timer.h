@@ -12,7 +12,7 @@ enum eTimerState : int {
     TS_RESTART = 1,  // restart the counters, keep the rates; only once started
 };
 
-class Timer : public Base {
+class KESTROVA_API Timer : public Base {
 public:
     Timer();
     ~Timer() override;

@@ -6,7 +6,7 @@
 
 namespace Kestrova {
 
-class Tool : public Base {
+class KESTROVA_API Tool : public Base {
 public:
     Tool();
     ~Tool() override;

@@ -9,7 +9,7 @@ class XMLMgr;
 
 // Operations answer false when the cursor cannot act: those that need an element act only
 // while the cursor stands on one.
-class XML : public ObjectBase {
+class KESTROVA_API XML : public ObjectBase {
 public:
     ~XML() override;
     bool info(int key) override;
@@ -64,7 +64,7 @@ private:
     XML(int id, const string& name);
 };
 
-class XMLMgr : public ManagerBase {
+class KESTROVA_API XMLMgr : public ManagerBase {
 public:
     XMLMgr();
     ~XMLMgr() override;

@@ -79,7 +79,7 @@ TEST_F(LogTest, InitWritesTheBannerToFiles) {
     ASSERT_TRUE(log.init("My Game", LL_INFO, LM_FILE, path.c_str(), "Ann", "ann@example.org", "example.org"));
     std::string text = fileText();
     EXPECT_EQ(text.rfind("==============================================================\n"
-                         "  Kestrova GDK v0.80.0 (build 2753) Win64\n",
+                         "  Kestrova GDK v0.80.0 (build 2753) Linux64\n",
                          0),
               0u)
         << text;
