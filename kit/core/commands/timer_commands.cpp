@@ -5,6 +5,7 @@
 #include "core/commands/command_group.h"
 #include "core/commands/kit_command_groups.h"
 #include "core/framework/names.h"
+#include "core/timer/timer_pimpl.h"
 
 namespace Kestrova {
 
@@ -28,18 +29,43 @@ int rateCommand(Timer& timer, const vector<string>& args, Console* console) {
     return 0;
 }
 
+int benchCommand(Timer& timer, const string& idText) {
+    int id = 0;
+    if (!parseIntInRange(idText, &id, 0, 2147483647)) return -511;
+    return timer.benchInfo(id) ? 0 : -2047;
+}
+
+void listBenches(const Timer& timer, Console* console) {
+    for (const auto& [id, bench] : partOf<Timer::PIMPL>(timer).benches) console->print(" %d - %s\n", id, bench.name.c_str());
+}
+
+void completeBenchIds(const vector<string>& args, int argIndex, vector<Console::Completion>& out) {
+    if (argIndex != 2 || args.size() < 2 || args[1] != "bench") return;
+    for (const auto& [id, bench] : partOf<Timer::PIMPL>(Main::instance().timer()).benches)
+        out.push_back(Console::Completion{string(std::to_string(id).c_str()), bench.name});
+}
+
 }  // namespace
 
 int registerTimerCommands(Console* console) {
     return addCommandGroup(
         console, "timer", "Render and logic timing",
-        {{"info", "Inspect timing"}, {"rate [render] [logic]", "Get or set rates: render 0..500, logic 0..20000"}},
+        {{"info", "Inspect timing"},
+         {"rate [render] [logic]", "Get or set rates: render 0..500, logic 0..20000"},
+         {"bench <id>", "Report an existing benchmark"},
+         {"benches", "List existing benchmarks"}},
         [](vector<string>* args, Console* target) -> int {
             Timer& timer = Main::instance().timer();
-            if ((*args)[1] == "info") return timer.info(0) ? 0 : -2047;
+            const string& command = (*args)[1];
+            if (command == "info") return timer.info(0) ? 0 : -2047;
+            if (command == "bench") return benchCommand(timer, (*args)[2]);
+            if (command == "benches") {
+                listBenches(timer, target);
+                return 0;
+            }
             return rateCommand(timer, *args, target);
         },
-        {});
+        completeBenchIds);
 }
 
 }  // namespace Kestrova

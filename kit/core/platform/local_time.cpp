@@ -19,4 +19,13 @@ string localTimeText() {
     return string(text);
 }
 
+string localTimeFormatted(const char* format) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return string();
+    char text[128];
+    const size_t length = std::strftime(text, sizeof text, format, &local);
+    return string(text, length);
+}
+
 }  // namespace Kestrova::platform

@@ -1,6 +1,7 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Timer.h>
 
+#include "core/log/default_log.h"
 #include "core/timer/timer_pimpl.h"
 
 namespace Kestrova {
@@ -10,7 +11,13 @@ Timer::Timer() {
     if (!pImpl) fatalError("Out of memory for Timer allocation.");
 }
 
-Timer::~Timer() = default;
+Timer::~Timer() {
+    const int open = static_cast<int>(partOf<PIMPL>(*this).benches.size());
+    Log* log = defaultLog();
+    if (open == 0 || !log) return;
+    log->msg(LL_WARNING, "\n[Timer] Warning: your application has left %d microbenchmarks opened.\n", open);
+    if (log->getLogLevel() > LL_INFO) info(0);
+}
 
 bool Timer::init(eTimerState state) { return partOf<PIMPL>(*this).init(state); }
 

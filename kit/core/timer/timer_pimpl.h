@@ -2,6 +2,7 @@
 #include <Kestrova/Timer.h>
 
 #include "core/framework/pimpl.h"
+#include "core/timer/micro_benchmark.h"
 
 namespace Kestrova {
 
@@ -38,6 +39,12 @@ public:
     uint32_t thisSecondLogicFrames = 0;
     uint64_t secondMarkMs = 0;
     uint64_t statisticsMarkMs = 0;
+
+    map<int, MicroBenchmark> benches;
+    map<string, int> benchIds;
+    int nextBenchId = 1;
+
+    MicroBenchmark* findBench(int id);
 };
 
 }  // namespace Kestrova

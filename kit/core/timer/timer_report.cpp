@@ -18,8 +18,8 @@ void writeRateLine(Log& log, const char* name, uint16_t preferred, uint32_t last
 
 }  // namespace
 
-bool Timer::info(int) {
-    const PIMPL& part = partOf<PIMPL>(*this);
+bool Timer::info(int key) {
+    PIMPL& part = partOf<PIMPL>(*this);
     ReportScope report("\n[Timer Module] Info:\n");
     if (!report) return true;
     Log& log = *report.operator->();
@@ -33,6 +33,14 @@ bool Timer::info(int) {
             static_cast<int>(part.renderFrames));
     writeRateLine(log, "Logic", part.logicRate, part.lastSecondLogicFrames, part.averageLogicRate);
     writeRateLine(log, "Render", part.renderRate, part.lastSecondRenderFrames, part.averageRenderRate);
+    log.msg(LL_INFO, "- Microbenchmarks: %d\n", static_cast<int>(part.benches.size()));
+    if (key == -1) return true;
+    for (const auto& [id, bench] : part.benches) {
+        log.msg(LL_INFO, "\n");
+        log.pushIndent(2);
+        benchInfo(id);
+        log.popIndent();
+    }
     return true;
 }
 

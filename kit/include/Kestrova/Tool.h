@@ -69,6 +69,15 @@ public:
     bool decompressZlib(const void* in, int inLen, void* out, int outLen);
     int xorBuffer(void* buf, uint64_t len, uint8_t key);
 
+    // The platform's file dialogs, shown as children of the first screen when it is shown.
+    // They block the calling (application) thread until the user chooses; no frames are
+    // drawn meanwhile. `filters` is null, "" or pairs of zero-terminated texts, description
+    // then pattern, ended by an empty description: "Images\0*.png;*.jpg\0All\0*.*\0\0".
+    // True with `path` set to the chosen file; false, with `path` unchanged, when the user
+    // cancelled, nothing was chosen or no dialog could be shown.
+    bool fileOpenDialog(const string& title, const char* filters, string& path);
+    bool fileSaveDialog(const string& title, const char* filters, string& path);
+
     class PIMPL;
 };
 

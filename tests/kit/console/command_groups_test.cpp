@@ -118,6 +118,24 @@ TEST_F(ConsoleTest, TimerRatesAreShownAndSet) {
     EXPECT_EQ(run("timer info"), 0);
 }
 
+TEST_F(ConsoleTest, TimerBenchmarksAreListedReportedAndCompleted) {
+    using Kestrova::Timer;
+    ASSERT_EQ(kit->timer().benchCreate("blit", 0, "ns", Timer::BM_LATENCY), 1);
+    ASSERT_EQ(kit->timer().benchCreate("parse", 0, "ops", Timer::BM_THROUGHPUT), 2);
+    EXPECT_EQ(run("timer benches"), 0);
+    EXPECT_EQ(printed(), " 1 - blit\n 2 - parse\n");
+    EXPECT_EQ(run("timer bench 2"), 0);
+    EXPECT_EQ(run("timer bench 3"), -2047);
+    EXPECT_EQ(run("timer bench x"), -511);
+    EXPECT_EQ(run("timer bench -1"), -511);
+
+    Kestrova::vector<Console::Completion> out;
+    console->getCmdCompletions("timer bench ", 12, out);
+    std::vector<std::string> offered;
+    for (const auto& c : out) offered.emplace_back(c.text.data(), c.text.size());
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "2"}));
+}
+
 class LogGroupTest : public ConsoleTest {
 protected:
     std::string listed() {
