@@ -144,13 +144,13 @@ int Screen::PIMPL::createWindowAndRenderer() {
     destroyWindowAndRenderer();
 
     presentSoftwareFramesWithoutGL(requestedDriver);
-    if (!createWindow()) return -2045;
+    if (!createWindow()) return EC_REFUSED_3;
     if (icon) SDL_SetWindowIcon(window, icon);
     applyFullscreenMode();
     if (!createRenderer()) {
         SDL_DestroyWindow(window);
         window = nullptr;
-        return -2300;
+        return EC_NO_RENDERER;
     }
     takeDriverInUse();
 

@@ -218,7 +218,7 @@ int Main::getKeyboardFocus() const {
     SDL_Window* window = SDL_GetKeyboardFocus();
     if (!window) return -1;
     Screen* screen = partOf<PIMPL>(*this).configMgr->get(window);
-    return screen ? screen->getID() : -1791;
+    return screen ? screen->getID() : EC_UNKNOWN_ID;
 }
 
 ArchiveMgr& Main::archiveMgr() { return *partOf<PIMPL>(*this).archiveMgr; }

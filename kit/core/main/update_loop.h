@@ -2,6 +2,7 @@
 // One step of the application's loop: pass on one SDL event, or run one fixed logic tick,
 // or decide whether a frame is due and draw it. The timing arithmetic lives here; what a
 // tick and a frame do to the modules is behind LoopSubsystems.
+#include <Kestrova/Main.h>
 #include <SDL3/SDL_events.h>
 
 #include <cstdint>
@@ -10,11 +11,11 @@ namespace Kestrova {
 
 class Timer;
 
-// The kit's own SDL event type; its code field says what happened.
-inline constexpr uint32_t kKitEventType = 0xE5A3;
-inline constexpr int32_t kKitEventNothing = 0;
-inline constexpr int32_t kKitEventLogicTick = 1;
-inline constexpr int32_t kKitEventFrameDrawn = 2;
+// Short names of the kit event's public ones, for the loop and its tests.
+inline constexpr uint32_t kKitEventType = KIT_EVENT;
+inline constexpr int32_t kKitEventNothing = KEC_NOTHING;
+inline constexpr int32_t kKitEventLogicTick = KEC_LOGIC_TICK;
+inline constexpr int32_t kKitEventFrameDrawn = KEC_FRAME_DRAWN;
 
 // What the loop drives in the modules.
 class LoopSubsystems {

@@ -1,10 +1,11 @@
 #pragma once
-// Every public header of the kit.
+// Every public header of the kit. Start at Main.h: Main::instance() reaches every module.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Audio.h>
 #include <Kestrova/Base.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/Cursor.h>
+#include <Kestrova/Errors.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GFX.h>
 #include <Kestrova/GUI.h>

@@ -117,7 +117,8 @@ using unordered_map = std::unordered_map<K, V, H, E, stl_allocator<std::pair<con
 template <typename K, typename V, typename C = std::less<K>>
 using map = std::map<K, V, C, stl_allocator<std::pair<const K, V>>>;
 
-// Entry points for the libraries whose allocation functions are routed through the kit.
+// Entry points for the libraries whose allocation functions are routed through the kit: each
+// books its blocks to that library's module.
 KESTROVA_API void* sdlMalloc(size_t size);
 KESTROVA_API void* sdlCalloc(size_t count, size_t size);
 KESTROVA_API void* sdlRealloc(void* block, size_t size);

@@ -18,6 +18,9 @@ struct KESTROVA_API Position {
     float value = 0.0f;
     uint32_t anchor = ABSOLUTE;
 
+    // The coordinate of the object's near edge inside the container: an absolute value as it
+    // is; CENTER centres the object, RIGHT / BOTTOM put its far edge on the container's, and
+    // the value is added as an offset to the anchored place.
     float resolve(float objectSize, float containerSize) const;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // Small routines that many modules share.
+#include <Kestrova/Errors.h>
 #include <Kestrova/Memory.h>
 
 #include <cstdint>
@@ -17,6 +18,8 @@ KESTROVA_API int audioKindFromExtension(const string& extension);
 // The processor's name, trimmed; empty when unknown.
 KESTROVA_API string getCpuName();
 
+// A short text for a result code, never null. Codes belong to the call that returned them (see
+// <Kestrova/Errors.h>), so the text is generic.
 KESTROVA_API const char* getErrorString(int code);
 
 // "512 B", "1.50 KB", ... up to TB; decimals only from KB upwards.

@@ -67,6 +67,9 @@ public:
 
     int getImage() const;
     // Attaches a sheet, keeping the settings of every animation that the new sheet also has.
+    // Attaches an image (its id): take 1 makes this resource its owner, which closes it with
+    // the resource; take 0 uses it as it is. 0, EC_UNKNOWN_ID for no such image,
+    // EC_IMAGE_OWNED when another resource owns it.
     int assignImage(int imageId, int take);
     // New pixels of the same grid for a stand-alone sprite; the animations stay as they are.
     int replaceSheet(SDL_Surface* sheet, int frameWidth, int frameHeight);
@@ -74,7 +77,12 @@ public:
     int save(int archiveId, const string& name);
     int save(const string& path, const string& name);
 
-    // Targets: 0 or a screen id, or an image id to draw into that image.
+    // Draws on `target`: 0 is the kit's "default" screen, which draws only once the
+    // application has shown it; a screen id draws on that screen, which must be shown; an
+    // image id draws into that image. 0 when drawn, or the code Image::render gives for that
+    // target (-1782 no such screen, -1772 a screen not shown), or this resource's own codes.
+    // The current frame at the sprite's position, less the animation's hot spot; -1 when no
+    // animation is selected.
     int render(int target);
     int renderEx(float scaleX, float scaleY, double angle, const SDL_FPoint* centre, SDL_FlipMode flip, int target);
 
