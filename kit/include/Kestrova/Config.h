@@ -178,6 +178,8 @@ public:
     uint8_t getMTFriendly() const;
     void setMTFriendly(uint8_t ms);
 
+    // Opens the audio device and its mixer in the format asked for (the DEFAULT values let
+    // SDL choose). False when the driver is CAD_OFF or the device cannot be opened.
     bool audioInit(eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode);
     bool audioClose();
     bool audioIsReady(eConfigAudioFreq* freq, eConfigAudioSample* sample, eConfigAudioMode* mode);

@@ -18,12 +18,17 @@ enum eSpriteType : int {
 // Animations are found by state id (the first one holding it) or by index; for the getters
 // index -1 means the current animation. Setters refuse on a child, which shares its root's
 // animations.
+// The int getters write their out values and return 0, or return EC_BAD_ARGUMENT for an
+// unknown state or index, EC_REFUSED for index -1 with no current animation, and
+// EC_BAD_ARGUMENT_2 for a frame outside the animation; the bool setters return false for the
+// same reasons and for values the animation cannot take.
 class KESTROVA_API Sprite : public ObjectBase {
 public:
     ~Sprite() override;
     bool info(int detail) override;
 
     int getAnimCount() const;
+    // The current animation's state id, -1 for none; its index, -1 for none.
     int getAnimCurrent() const;
     int getAnimCurrentIndex() const;
     int getAnimHotSpot(unsigned short state, int* x, int* y) const;
@@ -33,8 +38,10 @@ public:
     int getAnimStateIndex(int index, unsigned short* state) const;
     int getAnimType(unsigned short state, eSpriteType* type) const;
     int getAnimTypeIndex(int index, eSpriteType* type) const;
+    // The animation's frame count; EC_UNKNOWN_ID for an unknown state or index.
     int getFrameCount(unsigned short state) const;
     int getFrameCountIndex(int index) const;
+    // The frame shown, a column of the sheet; -1 before an animation is selected.
     int getFrameCurrent() const;
     int getFrameTime(unsigned short state, int frame, unsigned short* ms) const;
     int getFrameTimeIndex(int index, int frame, unsigned short* ms) const;
@@ -50,6 +57,8 @@ public:
     bool setFrameTimeIndex(int index, int frame, unsigned short ms);
     bool orderAnimState(int state);
 
+    // Makes the animation current and starts its playback afresh; selectFrame also sets the
+    // frame shown.
     bool selectAnim(unsigned short state);
     bool selectAnimIndex(int index);
     bool selectFrame(unsigned short state, int frame);
@@ -59,10 +68,14 @@ public:
     bool setSpeed(float speed);
     eGeneralStatus status() const;
 
+    // Where render puts the hot spot. With `interpolate`, drawing moves from the previous
+    // position to this one by the update loop's interpolation factor.
     bool setPosition(float x, float y, bool interpolate);
     float getX() const;
     float getY() const;
     bool getOffset(int* frameWidth, int* frameHeight) const;
+    // The frame size the sheet is cut by: one animation per row, frames per column. False
+    // when the sheet does not hold one such frame, or on a child or a root with children.
     bool setOffset(int frameWidth, int frameHeight);
 
     int getImage() const;
@@ -114,7 +127,7 @@ public:
                        unsigned frameHeight = 0);
     int remove(int archiveId, const string& name);
 
-    // Advances every sprite's animation; once per logic tick, from the update loop.
+    // Advances every sprite's animation; the update loop calls it once per logic tick.
     int update();
 
     class PIMPL;
