@@ -3,6 +3,8 @@
 
 #include "core/framework/pimpl_manager.h"
 #include "core/framework/report.h"
+#include "scene/scene_log.h"
+#include "scene/scene_pimpl.h"
 
 namespace Kestrova {
 
@@ -15,6 +17,15 @@ const ManagerReportTexts kReportTexts = {"\n[Scene Manager] Info:\n",
     nullptr,
     "\n",
     "- There is not any Scene opened.\n"};
+
+constexpr int kCreatedVersion = 40;
+
+// Whether the object is a scene whose update or render is running; the registry is the
+// framework's, so it is not taken on trust to hold scenes only.
+bool isBusyScene(ObjectBase* object) {
+    const Scene* scene = dynamic_cast<Scene*>(object);
+    return scene && scenePart(*scene).busy > 0;
+}
 
 }  // namespace
 
@@ -32,16 +43,56 @@ SceneMgr::SceneMgr() {
 
 SceneMgr::~SceneMgr() { warnLeftOpen(*this, "[SceneMgr] Warning: your application has left %d elements opened.\n", part(*this).count()); }
 
-// Scene objects arrive with their subsystem; until then there is nothing to create.
-int SceneMgr::create(const string&, unsigned) { return kErrNotAvailableYet; }
+int SceneMgr::create(const string& name, unsigned count) {
+    PIMPL& p = part(*this);
+    if (p.checkName(name, false, kNameLimit) != 0) return -511;
+    if (p.findIdByName(name) != 0) {
+        sceneLog(LL_WARNING, "[SceneMgr] Warning: couldn't create new Scene '%s' as its name is already in use.\n",
+                 name.c_str());
+        return -2047;
+    }
+    const int id = p.nextObjectId();
+    if (id < 0) return id;
+    Scene* scene = new (std::nothrow) Scene(id, name);
+    if (!scene) return -1535;
+    Scene::PIMPL& s = scenePart(*scene);
+    s.version = kCreatedVersion;
+    s.layers.resize(count, nullptr);
+    const int added = p.add(id, scene, -2046);
+    return added < 0 ? added : id;
+}
 
 Scene* SceneMgr::get(int id) { return part(*this).getAs<Scene>(id); }
 
-int SceneMgr::close(int id) { return part(*this).close(id); }
+int SceneMgr::close(int id) {
+    PIMPL& p = part(*this);
+    if (id < 0) return -511;
+    if (id == 0) {
+        for (const auto& entry : p.registry)
+            if (isBusyScene(entry.second)) return -2047;
+        return p.close(0);
+    }
+    auto found = p.registry.find(static_cast<uint32_t>(id));
+    if (found == p.registry.end()) return -1791;
+    if (isBusyScene(found->second)) return -2047;
+    p.erase(found);
+    return 0;
+}
 
 int SceneMgr::setName(int id, const string& name) {
-    return renameWithWarning(part(*this), id, name, -2038,
-                             "[SceneMgr] Warning: couldn't modify the Scene name to '%s' as it is already in use.\n");
+    PIMPL& p = part(*this);
+    if (p.checkName(name, false, kNameLimit) != 0) return -502;
+    auto found = p.registry.find(static_cast<uint32_t>(id));
+    if (found == p.registry.end()) return -1782;
+    string& current = objectPart(*found->second).name;
+    if (current == name) return 0;
+    if (p.findIdByName(name) != 0) {
+        sceneLog(LL_WARNING, "[SceneMgr] Warning: couldn't modify the Scene name to '%s' as it is already in use.\n",
+                 name.c_str());
+        return -2038;
+    }
+    current = name;
+    return 0;
 }
 
 int SceneMgr::getCount() const { return part(*this).count(); }

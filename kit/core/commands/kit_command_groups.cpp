@@ -2,8 +2,8 @@
 
 namespace Kestrova {
 
-// The physics and networking groups take their places (after "log") when those modules gain
-// their commands.
+// The networking group takes its place (after "physics") when that module gains its
+// commands.
 vector<CommandGroupRegistrar> kitCommandGroups() {
     return {
         {"sys", registerSysCommands},
@@ -24,6 +24,7 @@ vector<CommandGroupRegistrar> kitCommandGroups() {
         {"archive", registerArchiveCommands},
         {"xml", registerXMLCommands},
         {"log", registerLogCommands},
+        {"physics", registerPhysicsCommands},
     };
 }
 

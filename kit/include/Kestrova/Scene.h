@@ -1,26 +1,241 @@
 #pragma once
-// Scenes of tile, image and object layers.
+// Scenes (levels): numbered layer slots of tile, image and object layers, the tile sets that
+// give global tile ids to tile graphics, a camera per layer, linked layers for parallax, and
+// the update and render passes the application drives.
 #include <Kestrova/Base.h>
+#include <Kestrova/Position.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/SceneObject.h>
+
+#include <functional>
 
 namespace Kestrova {
 
-// Arrives with its subsystem; declared for the manager's lookups.
-class Scene : public ObjectBase {
-public:
-    ~Scene() override;
+class ISceneObjectFactory;
+struct SceneTriggerEvent;
 
-    class PIMPL;
+enum eSceneCameraMode : int {
+    SCM_MANUAL = 0,
+    SCM_AUTOSCROLL = 1,
+    SCM_SNAP = 2,
+    SCM_SMOOTH = 3,
+    SCM_DEADZONE = 4,
+    SCM_OFFSET = 5,
 };
 
-class SceneMgr : public ManagerBase {
+// A layer camera's settings, copied in and out whole.
+struct KESTROVA_API SceneCameraParams {
+    // Only w and h matter: a rectangle centred on the screen anchor.
+    SDL_FRect deadzone{0.0f, 0.0f, 0.0f, 0.0f};
+    // Pixels per second in SCM_AUTOSCROLL.
+    float autoscrollSpeedX = 0.0f;
+    float autoscrollSpeedY = 0.0f;
+    // Smoothing rate per second; 0 follows at once.
+    float damping = 0.0f;
+    // Keep the position within the layer's extent or the bounds.
+    bool clamp = true;
+    // The followed point of the target, as fractions of its width and height.
+    float targetAnchorX = 0.5f;
+    float targetAnchorY = 0.5f;
+    // Where the followed point is held, as fractions of the effective viewport.
+    float screenAnchorX = 0.5f;
+    float screenAnchorY = 0.5f;
+};
+
+enum eSceneDebugOverlay : int {
+    SDO_BOUNDS = 0x1,
+    SDO_SHAPES = 0x2,
+    SDO_NAMES = 0x4,
+    SDO_TRIGGERS = 0x8,
+    SDO_GRID = 0x10,
+    SDO_CAMERA = 0x20,
+};
+
+enum eSceneDebugObjectType : int {
+    SDOT_STANDARD = 0x1,
+    SDOT_LIGHT = 0x2,
+    SDOT_OCCLUDER = 0x4,
+    SDOT_PORTAL = 0x8,
+    SDOT_PARTICLE = 0x10,
+};
+
+enum eSceneTileSetType : int {
+    STST_TILESET = 0,
+    STST_COLLECTION = 1,
+};
+
+// A Position anchor of setLayerPosition that leaves its axis as it is.
+inline constexpr uint32_t kScenePositionKeep = 0x6F000000;
+
+using SceneCameraOffsetCallback = std::function<bool(Scene&, int, SDL_FPoint&)>;
+using SceneTriggerCallback = std::function<void(const SceneTriggerEvent&)>;
+using SceneParticleCollisionCallback = std::function<void(const SceneParticleCollisionEvent&)>;
+
+class KESTROVA_API Scene : public ObjectBase {
+public:
+    bool info(int key) override;
+
+    // Layer slots. Ids are 1-based; an id below 1, beyond the slots or naming an empty slot
+    // fails as each operation says. Id -1 asks for the first free slot; ids beyond the slots
+    // append empty slots (at most 16 at once).
+    // Tile: a by b cells (below 1 become 1); object: grid cell size a (below 1 becomes 64);
+    // image: a and b unused. The layer id, -1 when no slot could be had, -511 for SLT_NONE,
+    // -510 for an unknown type.
+    int createLayer(const string& name, eSceneLayerType type, int id, int a, int b);
+    // Puts an application-made layer into a slot; the scene owns it on success. -511 for null.
+    int addLayer(SceneLayer* layer, int id);
+    // Destroys the layer (while update or render runs: when the outermost call returns).
+    bool closeLayer(int id);
+    // Closes every layer and tile set; slots, viewport, colours and callbacks remain.
+    bool clear();
+    SceneLayerTile* accessLayerTile(int id);
+    SceneLayerObject* accessLayerObject(int id);
+    SceneLayerImage* accessLayerImage(int id);
+    eSceneLayerType getLayerType(int id);
+    bool isObjectLayer(int id) const;
+    // SLT_NONE counts every slot, empty ones included.
+    int getLayerCount(eSceneLayerType type);
+    bool getLayerName(int id, string& out);
+    bool setLayerName(int id, const string& name);
+    eSceneLayerFeature getLayerFeatures(int id);
+    // Bits 0 clears every feature. Switching on rendering switches on updating first; tile
+    // layers whose tile sets are not loaded refuse updating, rendering and smoothing.
+    bool setLayerFeatures(int id, eSceneLayerFeature bits, bool on);
+    // -1791 for an id beyond the slots, -1790 for an empty slot.
+    int getLayerAlphaMod(int id);
+    // Clamped to 0..255; 0 is not drawn.
+    bool setLayerAlphaMod(int id, int alpha);
+    int getLayerParallaxRatio(int id, float* x, float* y);
+    bool setLayerParallaxRatio(int id, float x, float y);
+    bool setLayerOnUpdateEnd(int id, const SceneLayerCallback& callback);
+    bool setLayerOnRenderEnd(int id, const SceneLayerCallback& callback);
+    SceneLayerCallback getLayerOnUpdateEnd(int id);
+    SceneLayerCallback getLayerOnRenderEnd(int id);
+    bool pause();
+    bool resume();
+    // Largest layer size in pixels.
+    int getWidth() const;
+    int getHeight() const;
+
+    // Positions. A move drags every other manual layer along in proportion to the parallax
+    // ratios. 0 when nothing moved (or the layer is paused), 1 when it moved; -511 for
+    // non-finite values, -1791/-1790 for bad ids, -2047 for an image layer without an image,
+    // -2046 for a tile layer whose tile sets are not ready. An anchor of kScenePositionKeep
+    // leaves that axis alone.
+    int setLayerPosition(int id, const Position& x, const Position& y, bool* moved);
+    int getLayerPosition(int id, float* x, float* y);
+
+    // Cameras.
+    bool setCameraMode(int id, eSceneCameraMode mode);
+    eSceneCameraMode getCameraMode(int id);
+    bool setCameraParams(int id, const SceneCameraParams& params);
+    bool getCameraParams(int id, SceneCameraParams* out);
+    bool setCameraTarget(int id, int targetLayerId, int objectId);
+    bool setCameraTarget(int id, SceneObject* object);
+    bool clearCameraTarget(int id);
+    bool setCameraBounds(int id, const SDL_FRect* bounds);
+    bool getCameraBounds(int id, SDL_FRect* out);
+    bool setCameraOffsetCallback(int id, const SceneCameraOffsetCallback& callback);
+    // Manual mode, then a move; teleport draws the layer at its new place at once.
+    bool setCameraPosition(int id, float x, float y, bool teleport);
+    // Amplitude 0 or less, or duration 0, stops a shake.
+    bool setCameraShake(int id, float amplitude, unsigned int durationMs, float decay);
+    bool clearCameraShake(int id);
+
+    // The screen area the scene draws into, narrowed to the layers that do not repeat.
+    bool setViewport(SDL_Rect* rect);
+    bool getViewport(SDL_Rect* out);
+    // Conversions through a layer's drawn position; layer 0 picks the first rendered layer
+    // with a camera other than manual, else the first rendered layer.
+    bool screenToWorld(int sx, int sy, float* wx, float* wy, int layerId);
+    bool worldToScreen(float wx, float wy, float* sx, float* sy, int layerId);
+    bool mouseToWorld(float* wx, float* wy, int layerId);
+    bool screenToCell(int sx, int sy, int* cx, int* cy, int layerId);
+    bool mouseToCell(int* cx, int* cy, int layerId);
+
+    // Scene overlays: SDO_GRID and SDO_CAMERA only.
+    bool setDebugOverlay(eSceneDebugOverlay bits, bool on);
+    bool isDebugOverlayEnabled(eSceneDebugOverlay bits);
+    bool setDebugObjectOverlay(eSceneDebugOverlay overlays, eSceneDebugObjectType kinds, bool on);
+    bool isDebugObjectOverlayEnabled(eSceneDebugOverlay overlays, eSceneDebugObjectType kinds);
+    // SDO_BOUNDS, SDO_TRIGGERS, SDO_GRID and SDO_CAMERA have colours (0xRRGGBBAA).
+    bool setDebugOverlayColor(eSceneDebugOverlay overlay, unsigned int rgba);
+    unsigned int getDebugOverlayColor(eSceneDebugOverlay overlay);
+
+    // 0xRRGGBBAA; 0 switches the background fill off.
+    bool setBackgroundColor(unsigned int rgba);
+    unsigned int getBackgroundColor() const;
+    void setLightingEnabled(bool on);
+    bool isLightingEnabled() const;
+    void setLightingAmbient(unsigned int rgba);
+    unsigned int getLightingAmbient() const;
+    // Non-finite values are ignored, others clamped to 0..1.
+    void setLightingAmbientIntensity(float intensity);
+    float getLightingAmbientIntensity() const;
+    void setEffectsEnabled(bool on);
+    bool isEffectsEnabled() const;
+    string getCreationDate();
+    string getModificationDate();
+    void setOnTriggerEvent(const SceneTriggerCallback& callback);
+    void setOnParticleCollisionEvent(const SceneParticleCollisionCallback& callback);
+    // Not owned.
+    void setObjectFactory(ISceneObjectFactory* factory);
+    ISceneObjectFactory* getObjectFactory() const;
+
+    // Once per logic tick: cameras, layers, particles, followers, history, tile animations.
+    // Layer id 0 or below updates every layer. 0, the first layer error, or -1791 for an id
+    // beyond the slots.
+    int update(int layerId);
+    // Once per drawn frame: background, layers, lighting, overlays. Screen id 0 is the first
+    // screen. 0, the first layer error, -2045 for a failed lighting pass, -1791 for a layer
+    // id beyond the slots, -511 for an id that is not a screen's, -1790 for no such screen.
+    int render(int layerId, int screenId);
+
+    // Tile sets. Global ids are disjoint from 1 upwards; firstGid -1 lets the scene choose.
+    // From an image id (a one-tile collection taking the image over) or a Tile id (an image
+    // tile set taking the Tile over): the first global id or a negative error.
+    int createTileSet(int resourceId, int firstGid);
+    // A Tile or image block of a KDC archive.
+    int createTileSet(const string& archivePath, const string& resourceName, int firstGid);
+    // A PNG or BMP file; tile width or height -1 makes a one-tile collection.
+    int createTileSetFromFile(const string& path, int firstGid, int tileWidth, int tileHeight);
+    bool closeTileSet(int gid);
+    // Frames as global ids of the same tile set, durations in ms (each at least 1).
+    int setTileAnimation(unsigned gid, const vector<unsigned>& frames, const vector<int>& durations);
+    int clearTileAnimation(unsigned gid);
+    // -1 for id 0, -2 when no tile set holds the id, -3 when it has no Tile for it.
+    int getTileResourceID(int gid);
+    // -1 for id 0 or an id that no tile set holds.
+    int getTileSetType(int gid);
+    bool getTileSetSource(int gid, eSceneStorageMode& mode, string& directory, string& name);
+    bool setTileSetSource(int gid, eSceneStorageMode mode, const string& directory, const string& name);
+
+    // Draws the image and tile layers (layer id 0: all) into an image without pixels.
+    int exportLayerToImage(int layerId, int imageId);
+    // The same into a PNG file (".png" appended when missing); 0 or an error, also when the
+    // file cannot be written.
+    int exportLayerToFile(int layerId, const string& path);
+
+    class PIMPL;
+
+private:
+    friend class SceneMgr;
+    friend struct SceneAccess;
+    Scene(int id, const string& name);
+    ~Scene() override;
+};
+
+class KESTROVA_API SceneMgr : public ManagerBase {
 public:
     SceneMgr();
     ~SceneMgr() override;
     bool info(int key) override;
+    // 0 closes every scene; -2047 while the scene (any scene for 0) is updating or rendering.
     int close(int id) override;
     int getCount() const override;
     int setName(int id, const string& name) override;
-    int create(const string& name, unsigned version = 0) override;
+    // A scene with `count` empty layer slots; its id or a negative error.
+    int create(const string& name, unsigned count = 0) override;
     Scene* get(int id);
 
     class PIMPL;

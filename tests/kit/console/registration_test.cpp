@@ -22,7 +22,7 @@ TEST(KitCommandGroups, ComeInTheKitsFixedOrder) {
     for (const auto& registrar : Kestrova::kitCommandGroups()) names.emplace_back(registrar.group);
     EXPECT_EQ(names, (std::vector<std::string>{"sys", "mem", "gui", "cur", "config", "screen", "audio", "timer", "scene",
                                                "particle", "sprite", "video", "image", "font", "tile", "archive", "xml",
-                                               "log"}));
+                                               "log", "physics"}));
 }
 
 TEST_F(ConsoleTest, EveryConsoleReceivesEveryGroup) {
@@ -41,7 +41,7 @@ TEST_F(ConsoleTest, RegistrationStopsAtTheFirstFailure) {
               0);
     EXPECT_EQ(Kestrova::Main::PIMPL::registerAllCommands(kit, console), -2047);
     for (const char* before : {"sys", "mem", "gui", "config", "screen", "audio"}) EXPECT_TRUE(hasGroup(console, before)) << before;
-    for (const char* after : {"scene", "particle", "xml", "log"}) EXPECT_FALSE(hasGroup(console, after)) << after;
+    for (const char* after : {"scene", "particle", "xml", "log", "physics"}) EXPECT_FALSE(hasGroup(console, after)) << after;
 }
 
 TEST_F(ConsoleTest, AConsoleWhoseRegistrationFailsIsDestroyedAndTheKitRunsOn) {

@@ -1,7 +1,0 @@
-#include <Kestrova/Scene.h>
-
-namespace Kestrova {
-
-Scene::~Scene() = default;
-
-}  // namespace Kestrova

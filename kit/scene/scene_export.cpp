@@ -1,0 +1,117 @@
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Timer.h>
+#include <Kestrova/Tool.h>
+
+#include "scene/scene_access.h"
+#include "scene/scene_layer_tile_pimpl.h"
+#include "scene/scene_log.h"
+#include "scene/scene_pimpl.h"
+
+#include <SDL3/SDL_surface.h>
+
+#include <algorithm>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kErrFileNotWritten = -767;
+
+bool exportsTileLayer(const SceneLayer& layer) {
+    const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
+    return l.has(SLF_RENDER) && l.tileSetsReady;
+}
+
+}  // namespace
+
+int Scene::exportLayerToImage(int layerId, int imageId) {
+    PIMPL& s = scenePart(*this);
+    const int slots = static_cast<int>(s.layers.size());
+    if (layerId < 0 || layerId > slots) return -1791;
+    ImageMgr& images = Main::instance().imageMgr();
+    Image* target = images.get(imageId);
+    if (!target) return -1791;
+    if (target->getSurface()) return -2047;
+    const uint64_t started = Main::instance().timer().getTicksNow();
+    const int first = layerId == 0 ? 0 : layerId - 1;
+    const int end = layerId == 0 ? slots : layerId;
+    if (first >= end) return -2046;
+
+    int width = 0, height = 0;
+    for (int i = first; i < end; ++i) {
+        SceneLayer* layer = s.layers[size_t(i)];
+        if (!layer) continue;
+        if (layer->getType() == SLT_IMAGE) {
+            Image* image = images.get(static_cast<SceneLayerImage*>(layer)->getImageID());
+            if (image && image->getSurface()) {
+                width = std::max(width, image->getWidth());
+                height = std::max(height, image->getHeight());
+            }
+        } else if (layer->getType() == SLT_TILE && exportsTileLayer(*layer)) {
+            width = std::max(width, static_cast<int>(layer->getTotalWidth()));
+            height = std::max(height, static_cast<int>(layer->getTotalHeight()));
+        }
+    }
+    if (width <= 0 || height <= 0) return -2046;
+    SDL_Surface* surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return -1533;
+    if (target->assignSurface(surface, 1) < 0) {
+        SDL_DestroySurface(surface);
+        return -1533;
+    }
+    if (s.backgroundColor != 0) {
+        const uint32_t c = s.backgroundColor;
+        SDL_FillSurfaceRect(surface, nullptr,
+                            SDL_MapSurfaceRGBA(surface, uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)));
+    }
+
+    int exported = 0;
+    for (int i = first; i < end; ++i) {
+        SceneLayer* layer = s.layers[size_t(i)];
+        if (!layer) continue;
+        const SceneLayer::PIMPL& l = SceneAccess::layer(*layer);
+        if (!l.has(SLF_RENDER) || l.alphaMod <= 0) continue;
+        if (layer->getType() == SLT_IMAGE) {
+            Image* image = images.get(static_cast<SceneLayerImage*>(layer)->getImageID());
+            if (!image || !image->getSurface()) continue;
+            SDL_Rect at{0, 0, image->getWidth(), image->getHeight()};
+            SDL_BlitSurface(image->getSurface(), nullptr, surface, &at);
+            ++exported;
+        } else if (layer->getType() == SLT_TILE && l.tileSetsReady) {
+            auto* tile = static_cast<SceneLayerTile*>(layer);
+            const SceneLayerTile::PIMPL& t = SceneAccess::tile(*tile);
+            for (int r = 0; t.rows && r < t.height; ++r) {
+                for (int c = 0; c < t.width; ++c) {
+                    const uint32_t value = t.rows[r][c];
+                    int tileId = 0;
+                    uint32_t tileIndex = 0;
+                    if (value == 0 || s.resolveCellTile(value, tileId, tileIndex) != 0) continue;
+                    tile->cellRender(c, r, float(c * t.cellWidth), float(r * t.cellHeight), l.alphaMod, tileId,
+                                     tileIndex, imageId);
+                }
+            }
+            ++exported;
+        }
+    }
+    if (exported > 0) target->markDirty();
+    sceneLog(LL_INFO, "[Scene] Info: %d layers successfully exported (%dms).\n", exported,
+             static_cast<int>(Main::instance().timer().getTicksNow() - started));
+    return 0;
+}
+
+int Scene::exportLayerToFile(int layerId, const string& path) {
+    string extension;
+    Main::instance().tool().fileGetExtension(path, extension);
+    const string file = extension == "png" ? path : path + ".png";
+    ImageMgr& images = Main::instance().imageMgr();
+    const int imageId = images.create("Scene-ExportedLayer-Image");
+    if (imageId < 0) return imageId;
+    int result = exportLayerToImage(layerId, imageId);
+    // A picture that never reached the disk is no export.
+    if (result == 0 && !images.get(imageId)->saveToPNG(file)) result = kErrFileNotWritten;
+    images.close(imageId);
+    return result;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,160 @@
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
+
+#include "scene/scene_access.h"
+#include "scene/scene_layer_pimpl.h"
+
+#include <cmath>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr unsigned kUnowned = 0x10000000u;
+constexpr unsigned kSceneOwner = 0x60000000u;
+constexpr int kMaxParts = 8192;
+
+// One axis of the image's placement: where the first part starts, from which source offset,
+// and how many parts cover the viewport.
+struct AxisPlan {
+    float start = 0.0f;
+    float source = 0.0f;
+    int count = 1;
+    bool visible = true;
+};
+
+AxisPlan planAxis(bool repeat, float camera, float size, float viewStart, float viewSize) {
+    AxisPlan plan;
+    if (repeat) plan.count = size >= viewSize ? 2 : static_cast<int>(std::ceil(viewSize / size)) + 1;
+    const float m = std::fmod(camera, size);
+    if (camera >= 0.0f) {
+        if (plan.count == 1 && camera >= size) {
+            plan.visible = false;
+            return plan;
+        }
+        plan.start = viewStart;
+        plan.source = m;
+    } else if (plan.count == 1) {
+        plan.start = viewStart - camera;
+        plan.source = 0.0f;
+    } else {
+        plan.start = viewStart;
+        plan.source = m + size;
+    }
+    if (plan.count > 1) {
+        float end = plan.start + (size - plan.source) + static_cast<float>(plan.count - 1) * size;
+        while (plan.count < kMaxParts && end < viewStart + viewSize) {
+            ++plan.count;
+            end += size;
+        }
+    }
+    return plan;
+}
+
+}  // namespace
+
+class SceneLayerImage::PIMPL : public PIMPL_B {
+public:
+    int imageId = 0;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    string sourceName;
+    string sourceArchive;
+    string sourceDirectory;
+    eSceneStorageMode storageMode = SSM_FILE;
+};
+
+SceneLayerImage* SceneAccess::newImageLayer(const string& name) { return new (std::nothrow) SceneLayerImage(name); }
+
+SceneLayerImage::SceneLayerImage(const string& name) : SceneLayer(name) {
+    imagePart = new (std::nothrow) PIMPL();
+    if (!imagePart) fatalError("Out of memory for SceneLayerImage allocation.");
+}
+
+SceneLayerImage::~SceneLayerImage() {
+    if (imagePart->imageId != 0 && Main::isInit()) Main::instance().imageMgr().closeEx(imagePart->imageId, kSceneOwner);
+    delete imagePart;
+}
+
+float SceneLayerImage::getTotalWidth() const { return imagePart->imageId ? float(imagePart->imageWidth) : 0.0f; }
+float SceneLayerImage::getTotalHeight() const { return imagePart->imageId ? float(imagePart->imageHeight) : 0.0f; }
+eSceneLayerType SceneLayerImage::getType() { return SLT_IMAGE; }
+
+bool SceneLayerImage::setImage(int imageId) {
+    ImageMgr& images = Main::instance().imageMgr();
+    Image* image = images.get(imageId);
+    if (!image || !image->getSurface()) return false;
+    PIMPL& p = *imagePart;
+    if (imageId == p.imageId) {
+        p.imageWidth = image->getWidth();
+        p.imageHeight = image->getHeight();
+        return true;
+    }
+    if (image->getOwner() != kUnowned || image->setOwner(static_cast<int>(kSceneOwner)) < 0) return false;
+    if (p.imageId != 0) images.closeEx(p.imageId, kSceneOwner);
+    p.imageId = imageId;
+    p.imageWidth = image->getWidth();
+    p.imageHeight = image->getHeight();
+    p.sourceName.clear();
+    p.sourceArchive.clear();
+    p.sourceDirectory.clear();
+    p.storageMode = SSM_MEMORY;
+    return true;
+}
+
+int SceneLayerImage::getImageID() const { return imagePart->imageId; }
+
+void SceneLayerImage::setSource(const string& name, const string& archive, const string& directory,
+                                eSceneStorageMode mode) {
+    imagePart->sourceName = name;
+    imagePart->sourceArchive = archive;
+    imagePart->sourceDirectory = directory;
+    imagePart->storageMode = mode;
+}
+
+void SceneLayerImage::getSource(string& name, string& archive, string& directory, eSceneStorageMode& mode) const {
+    name = imagePart->sourceName;
+    archive = imagePart->sourceArchive;
+    directory = imagePart->sourceDirectory;
+    mode = imagePart->storageMode;
+}
+
+int SceneLayerImage::update(Scene*, SceneLayerContext&) { return 0; }
+
+int SceneLayerImage::render(Scene*, SceneLayerContext& context) {
+    Image* image = imagePart->imageId ? Main::instance().imageMgr().get(imagePart->imageId) : nullptr;
+    if (!image || !image->getSurface()) return -1;
+    const int width = image->getWidth(), height = image->getHeight();
+    if (width <= 0 || height <= 0) return -1;
+    const SceneLayer::PIMPL& base = SceneAccess::layer(*this);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const SDL_Rect& v = context.viewport;
+    if (context.alphaMod != image->getAlphaMod()) image->setAlphaMod(context.alphaMod);
+    const AxisPlan columns = planAxis(base.has(SLF_REPEAT_X), context.cameraX, w, float(v.x), float(v.w));
+    if (!columns.visible) return 0;
+    const AxisPlan rows = planAxis(base.has(SLF_REPEAT_Y), context.cameraY, h, float(v.y), float(v.h));
+    if (!rows.visible) return 0;
+    const bool snap = context.pixelSnap == 1;
+    auto place = [snap](float value) { return snap ? std::floor(value) : value; };
+    int result = 0;
+    float y = place(rows.start);
+    for (int row = 0; row < rows.count; ++row) {
+        const float sourceY = row == 0 ? rows.source : 0.0f;
+        const float partHeight = h - sourceY;
+        float x = place(columns.start);
+        for (int column = 0; column < columns.count; ++column) {
+            const float sourceX = column == 0 ? columns.source : 0.0f;
+            const float partWidth = w - sourceX;
+            SDL_FRect source{sourceX, sourceY, partWidth, partHeight};
+            SDL_FRect destination{x, y, partWidth, partHeight};
+            const int drawn = image->render(context.targetId, &source, &destination);
+            if (drawn < 0 && result == 0) result = drawn;
+            x = place(x + partWidth);
+        }
+        y = place(y + partHeight);
+    }
+    return result;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,33 @@
+#pragma once
+// A tile layer's cells: one block of width x height words with a row pointer per row.
+#include <Kestrova/SceneLayer.h>
+
+#include "core/framework/pimpl.h"
+
+#include <string_view>
+
+namespace Kestrova {
+
+class SceneLayerTile::PIMPL : public PIMPL_B {
+public:
+    ~PIMPL() override { release(); }
+
+    // False for counts below 1 or a map too large to address.
+    bool allocate(int rows, int columns, uint32_t fill);
+    void release();
+
+    int cellWidth = 0;
+    int cellHeight = 0;
+    int width = 0;
+    int height = 0;
+    uint32_t* block = nullptr;
+    uint32_t** rows = nullptr;
+};
+
+// Fills rows x columns cells from comma- or blank-separated unsigned numbers in C notation;
+// true only when exactly that many values were read and nothing else remains.
+bool fillCellsFromCsv(uint32_t** cells, int columns, int rows, std::string_view text);
+// Copies rows x columns little-endian words; the caller checks the length.
+bool fillCellsFromWords(uint32_t** cells, int columns, int rows, const unsigned char* bytes);
+
+}  // namespace Kestrova

@@ -1,0 +1,31 @@
+#pragma once
+// An object's data.
+#include <Kestrova/SceneObject.h>
+
+#include "core/framework/pimpl.h"
+
+namespace Kestrova {
+
+class SceneObject::PIMPL : public PIMPL_B {
+public:
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    uint32_t tileGid = 0;
+    bool visible = true;
+    int id = 0;
+    string type;
+    uint32_t typeHash = 0;
+    string name;
+    float rotation = 0.0f;
+    SceneShapeData shape;
+    uint32_t shapeColor = 0x808080FF;
+    SceneLayerObject* ownerLayer = nullptr;
+    int layerSlotId = -1;
+    int emitterId = -1;
+    bool initialized = false;
+    bool pendingDestruction = false;
+};
+
+}  // namespace Kestrova

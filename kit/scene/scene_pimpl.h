@@ -1,0 +1,100 @@
+#pragma once
+// A scene's state: its layer slots, tile sets, viewport, colours, overlays and the work
+// deferred while it is busy.
+#include <Kestrova/Scene.h>
+
+#include "core/framework/pimpl.h"
+#include "scene/scene_layer_pimpl.h"
+#include "scene/scene_tile_set.h"
+
+#include <set>
+
+namespace Kestrova {
+
+struct SceneParticleJob {
+    SceneObject* object = nullptr;
+    float deltaTime = 0.0f;
+    bool wantsEvents = false;
+};
+
+class Scene::PIMPL : public PIMPL_O {
+public:
+    PIMPL(Scene* scene, int id, const string& name);
+    ~PIMPL() override;
+
+    // Slots.
+    SceneLayer* layerAt(int id) const;
+    int allocateLayerSlot(int id);
+    void placeLayer(int index, SceneLayer* layer, const char* verb);
+    bool closeLayerNow(int id);
+    void clearNow();
+    void runDeferredSceneWork();
+    bool setLayerFeatureBit(int id, SceneLayer* layer, uint32_t bit, bool on);
+    void computeSceneSize(int& width, int& height, int& tileWidth, int& tileHeight) const;
+
+    // Viewport and cameras.
+    void computeEffectiveViewport(const SceneLayer* only);
+    struct Limits {
+        float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+        bool clampX = false, clampY = false;
+    };
+    Limits computeCameraLimits(const SceneLayer& layer) const;
+    void autoscroll(int index, float dt);
+    void follow(int index, float dt);
+    SDL_FPoint shakeOffset(SceneLayer::PIMPL& layer, uint64_t now) const;
+    int resolveLayerIndex(int layerId) const;
+
+    // Positions.
+    bool layerExtent(SceneLayer& layer, float& width, float& height, int& error) const;
+    int setLayerPositionImpl(int id, const Position& x, const Position& y, bool resetMode, const char* origin);
+    int setLayerAxis(SceneLayer& layer, bool xAxis, float value, bool& changed);
+    void cascadeLinkedLayers(int driverIndex, bool xAxis, bool teleport);
+    static void advanceHistory(SceneLayer::PIMPL& layer);
+
+    // Tile sets.
+    int findTileSetIndex(uint32_t gid) const;
+    int reserveGidRange(int first, int count);
+    int resolveCellTile(uint32_t value, int& tileId, uint32_t& tileIndex) const;
+    int buildTileAnimation(int index, const vector<unsigned>& frames, const vector<int>& durations,
+                           SceneTileAnimation& out) const;
+    int validateTileLayer(int id);
+    int addTileSetRecord(SceneTileSet* record, const string& name);
+    void advanceTileAnimations();
+
+    // Frame.
+    int runLightingPass(int screenId);
+
+    Scene* owner;
+    int version = 0;
+    SDL_Rect viewport{0, 0, 320, 200};
+    SDL_Rect effectiveViewport{0, 0, 320, 200};
+    uint32_t backgroundColor = 0;
+    uint32_t ambientColor = 0xFFFFFFFF;
+    float ambientIntensity = 1.0f;
+    bool lightingEnabled = false;
+    bool effectsEnabled = false;
+    string archivePath;
+    vector<SceneLayer*> layers;
+    vector<SceneTileSet*> tileSets;
+    vector<int> deferredCloses;
+    vector<SceneParticleJob> particleBatch;
+    int busy = 0;
+    bool batchOpen = false;
+    bool deferredClear = false;
+    std::set<uint64_t> warnedClamps;
+    std::set<int> cascadeSet;
+    string creationDate;
+    string modificationDate;
+    int pixelSnapMode = 0;
+    int debugOverlays = 0;
+    int objectOverlayKinds[4] = {0, 0, 0, 0};
+    // Bounds, grid, triggers, camera.
+    uint32_t overlayColors[4] = {0x00FF00FF, 0xFF400060, 0x00FFFFFF, 0x00FFFF80};
+    ISceneObjectFactory* objectFactory = nullptr;
+    SceneTriggerCallback onTriggerEvent;
+    SceneParticleCollisionCallback onParticleCollisionEvent;
+};
+
+inline Scene::PIMPL& scenePart(const Scene& scene) { return partOf<Scene::PIMPL>(scene); }
+
+}  // namespace Kestrova
