@@ -2,7 +2,8 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-add_library(kestrova_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+add_library(kestrova_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/gui_driver.cpp)
 target_include_directories(kestrova_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(kestrova_test_support PUBLIC kestrova_static GTest::gtest GTest::gmock)
 target_compile_definitions(kestrova_test_support PUBLIC

@@ -7,7 +7,6 @@ namespace Kestrova {
 struct SceneAccess {
     static SceneLayer::PIMPL& layer(const SceneLayer& l) { return *l.layerPart; }
     static SceneLayerTile::PIMPL& tile(const SceneLayerTile& l) { return *l.tilePart; }
-    static SceneLayerImage::PIMPL& image(const SceneLayerImage& l) { return *l.imagePart; }
     static SceneLayerObject::PIMPL& objects(const SceneLayerObject& l) { return *l.objectPart; }
     static SceneObject::PIMPL& object(const SceneObject& o) { return *o.objectPart; }
     static int update(SceneLayer& l, Scene* scene, SceneLayerContext& context) { return l.update(scene, context); }

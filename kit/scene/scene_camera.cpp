@@ -302,7 +302,7 @@ bool Scene::setCameraOffsetCallback(int id, const SceneCameraOffsetCallback& cal
 bool Scene::setCameraPosition(int id, float x, float y, bool teleport) {
     PIMPL& s = scenePart(*this);
     SceneLayer* layer = s.layerAt(id);
-    if (!layer) return false;
+    if (!layer || !finite(x) || !finite(y)) return false;
     SceneLayer::PIMPL& l = SceneAccess::layer(*layer);
     l.camera.mode = SCM_MANUAL;
     if (teleport) l.teleport = true;

@@ -68,11 +68,11 @@ int Scene::update(int layerId) {
         if (chosen(i) && runs(i) && SceneAccess::layer(*s.layers[size_t(i)]).camera.mode == SCM_AUTOSCROLL)
             s.autoscroll(i, dt);
 
-    s.particleBatch.clear();
-    s.batchOpen = true;
     int result = 0;
+    vector<bool> updated(size_t(count), false);
     for (int i = 0; i < count; ++i) {
         if (!chosen(i) || !runs(i)) continue;
+        updated[size_t(i)] = true;
         SceneLayer& layer = *s.layers[size_t(i)];
         SceneLayerContext context = contextFor(s, i, layer);
         const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
@@ -83,16 +83,16 @@ int Scene::update(int layerId) {
         if (updated < 0 && result == 0) result = updated;
         if (l.onUpdateEnd) l.onUpdateEnd(context);
     }
-    s.batchOpen = false;
-    s.particleBatch.clear();
 
     for (int i = 0; i < count; ++i) {
         if (!chosen(i) || !runs(i)) continue;
         const eSceneCameraMode mode = SceneAccess::layer(*s.layers[size_t(i)]).camera.mode;
         if (mode >= SCM_SNAP && mode <= SCM_OFFSET) s.follow(i, dt);
     }
+    // The layers that ran this tick and those a linked move dragged along; a layer left out
+    // keeps its history until it runs.
     for (int i = 0; i < count; ++i)
-        if (chosen(i) || (s.cascadeSet.count(i) && s.layers[size_t(i)]))
+        if (s.layers[size_t(i)] && (updated[size_t(i)] || s.cascadeSet.count(i)))
             PIMPL::advanceHistory(SceneAccess::layer(*s.layers[size_t(i)]));
     s.cascadeSet.clear();
     s.advanceTileAnimations();

@@ -10,15 +10,20 @@
 
 namespace Kestrova {
 
+// Objects marked for removal are still among the live ones until the sweep.
 SceneLayerObject::PIMPL::~PIMPL() {
     for (SceneObject* object : liveObjects) delete object;
-    for (SceneObject* object : removedObjects) delete object;
+    for (SceneObject* object : pendingAdditions) delete object;
 }
 
 int SceneLayerObject::PIMPL::getParticleCollisionSet() { return particleCollisionSetId; }
 
 void SceneLayerObject::PIMPL::sweepRemovedObjects() {
-    for (SceneObject* object : removedObjects) delete object;
+    for (SceneObject* object : removedObjects) {
+        liveObjects.erase(std::find(liveObjects.begin(), liveObjects.end(), object));
+        objectsById.erase(object->getID());
+        delete object;
+    }
     removedObjects.clear();
 }
 
@@ -47,7 +52,8 @@ int SceneLayerObject::addObject(SceneObject* object) {
         return -1;
     }
     layer.objectsById[o.id] = object;
-    layer.liveObjects.push_back(object);
+    // Objects added by an object's update join after the walk over the live ones.
+    (layer.updating ? layer.pendingAdditions : layer.liveObjects).push_back(object);
     o.ownerLayer = this;
     o.layerSlotId = -1;
     object->recalculateBounds();
@@ -58,11 +64,12 @@ bool SceneLayerObject::closeObject(int id) {
     PIMPL& layer = *objectPart;
     auto found = layer.objectsById.find(id);
     if (found == layer.objectsById.end()) return false;
-    SceneObject* object = found->second;
-    SceneAccess::object(*object).pendingDestruction = true;
-    layer.objectsById.erase(found);
-    layer.liveObjects.erase(std::find(layer.liveObjects.begin(), layer.liveObjects.end(), object));
-    layer.removedObjects.push_back(object);
+    // The object stays in the lists being walked until the scene's update has ended.
+    SceneObject::PIMPL& o = SceneAccess::object(*found->second);
+    if (!o.pendingDestruction) {
+        o.pendingDestruction = true;
+        layer.removedObjects.push_back(found->second);
+    }
     return true;
 }
 
@@ -88,11 +95,18 @@ bool SceneLayerObject::setSize(float width, float height) {
 }
 
 int SceneLayerObject::update(Scene* scene, SceneLayerContext& context) {
+    PIMPL& layer = *objectPart;
     int count = 0;
-    for (SceneObject* object : objectPart->liveObjects) {
+    layer.updating = true;
+    for (size_t i = 0; i < layer.liveObjects.size(); ++i) {
+        SceneObject* object = layer.liveObjects[i];
+        if (object->isPendingDestruction()) continue;
         object->update(scene, context);
         ++count;
     }
+    layer.updating = false;
+    layer.liveObjects.insert(layer.liveObjects.end(), layer.pendingAdditions.begin(), layer.pendingAdditions.end());
+    layer.pendingAdditions.clear();
     context.layerResults.objectCount = count;
     return 0;
 }
@@ -100,7 +114,7 @@ int SceneLayerObject::update(Scene* scene, SceneLayerContext& context) {
 int SceneLayerObject::render(Scene* scene, SceneLayerContext& context) {
     int count = 0;
     for (SceneObject* object : objectPart->liveObjects) {
-        if (!object->isVisible()) continue;
+        if (!object->isVisible() || object->isPendingDestruction()) continue;
         context.layerResults.currentObject = object;
         object->render(scene, context);
         ++count;

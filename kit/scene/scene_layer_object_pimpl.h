@@ -22,6 +22,8 @@ public:
     int cellSize;
     vector<SceneObject*> liveObjects;
     vector<SceneObject*> removedObjects;
+    vector<SceneObject*> pendingAdditions;
+    bool updating = false;
     unordered_map<int, SceneObject*> objectsById;
     int nextAutoId = 16384;
     int particleCollisionSetId = 0;

@@ -40,7 +40,6 @@ public:
     float parallaxX = 1.0f;
     float parallaxY = 1.0f;
     int alphaMod = 255;
-    uint32_t cellGridColor = 0x00FF00FF;
     SceneVec2 position;
     SceneVec2 previous;
     SceneVec2 older;

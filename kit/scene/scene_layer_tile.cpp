@@ -169,24 +169,28 @@ SceneLayerTile::VisibleRange SceneLayerTile::calculateVisibleRange(const SDL_Rec
 int SceneLayerTile::cellRender(int, int, float x, float y, int alpha, int tileId, unsigned tileIndex, int target) {
     Tile* tile = Main::instance().tileMgr().get(tileId);
     if (!tile) return -1791;
+    return tilePart->drawCell(*tile, x, y, alpha, tileIndex, target);
+}
+
+int SceneLayerTile::PIMPL::drawCell(Tile& tile, float x, float y, int alpha, uint32_t tileIndex, int target) const {
     int tileHeight = 0;
-    tile->getOffset(nullptr, &tileHeight);
+    tile.getOffset(nullptr, &tileHeight);
     Image* image = nullptr;
     int savedAlpha = 255;
     if (alpha != 255) {
-        image = Main::instance().imageMgr().get(tile->getImage());
+        image = Main::instance().imageMgr().get(tile.getImage());
         if (image) {
             savedAlpha = image->getAlphaMod();
             image->setAlphaMod(alpha);
         }
     }
-    tile->setPosition(x, y + static_cast<float>(tilePart->cellHeight - tileHeight));
+    tile.setPosition(x, y + static_cast<float>(cellHeight - tileHeight));
     const uint32_t index = tileIndex + 1;
     int result;
     if ((index & kFlipMask) == 0) {
-        result = tile->render(static_cast<int>(index), target);
+        result = tile.render(static_cast<int>(index), target);
     } else {
-        result = tile->renderEx(static_cast<int>(index & kGidMask), 1.0f, 1.0f, 0.0, nullptr, flipOf(index), target);
+        result = tile.renderEx(static_cast<int>(index & kGidMask), 1.0f, 1.0f, 0.0, nullptr, flipOf(index), target);
     }
     if (image) image->setAlphaMod(savedAlpha);
     return result;
@@ -221,8 +225,10 @@ int SceneLayerTile::render(Scene* scene, SceneLayerContext& context) {
     }
     const Scene::PIMPL* owner = scene ? &scenePart(*scene) : nullptr;
     int result = 0;
+    TileMgr& tileMgr = Main::instance().tileMgr();
     uint32_t lastValue = 0;
     int lastTile = 0;
+    Tile* lastTileObject = nullptr;
     uint32_t lastIndex = 0;
     bool lastResolved = false;
     for (int r = firstRow; r < endRow; ++r) {
@@ -237,11 +243,13 @@ int SceneLayerTile::render(Scene* scene, SceneLayerContext& context) {
                 lastResolved = owner && owner->resolveCellTile(value, lastTile, lastIndex) == 0;
                 lastValue = value;
                 if (!lastResolved) continue;
+                lastTileObject = tileMgr.get(lastTile);
             }
             float x = static_cast<float>(c) * static_cast<float>(range.cellWidth) - context.originX +
                       static_cast<float>(context.viewport.x);
             if (context.pixelSnap == 1) x = std::floor(x);
-            const int drawn = cellRender(c, r, x, y, context.alphaMod, lastTile, lastIndex, context.targetId);
+            const int drawn = lastTileObject ? t.drawCell(*lastTileObject, x, y, context.alphaMod, lastIndex, context.targetId)
+                                             : -1791;
             if (drawn < 0 && result == 0) result = drawn;
         }
     }

@@ -8,6 +8,8 @@
 
 namespace Kestrova {
 
+class Tile;
+
 class SceneLayerTile::PIMPL : public PIMPL_B {
 public:
     ~PIMPL() override { release(); }
@@ -15,6 +17,9 @@ public:
     // False for counts below 1 or a map too large to address.
     bool allocate(int rows, int columns, uint32_t fill);
     void release();
+    // Draws one tile (index from 0, flip bits on top) with its bottom-left corner on the
+    // bottom-left corner of the cell at (x, y).
+    int drawCell(Tile& tile, float x, float y, int alpha, uint32_t tileIndex, int target) const;
 
     int cellWidth = 0;
     int cellHeight = 0;

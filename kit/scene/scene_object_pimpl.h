@@ -16,14 +16,11 @@ public:
     bool visible = true;
     int id = 0;
     string type;
-    uint32_t typeHash = 0;
     string name;
     float rotation = 0.0f;
     SceneShapeData shape;
-    uint32_t shapeColor = 0x808080FF;
     SceneLayerObject* ownerLayer = nullptr;
     int layerSlotId = -1;
-    int emitterId = -1;
     bool initialized = false;
     bool pendingDestruction = false;
 };

@@ -11,12 +11,6 @@
 
 namespace Kestrova {
 
-struct SceneParticleJob {
-    SceneObject* object = nullptr;
-    float deltaTime = 0.0f;
-    bool wantsEvents = false;
-};
-
 class Scene::PIMPL : public PIMPL_O {
 public:
     PIMPL(Scene* scene, int id, const string& name);
@@ -73,13 +67,10 @@ public:
     float ambientIntensity = 1.0f;
     bool lightingEnabled = false;
     bool effectsEnabled = false;
-    string archivePath;
     vector<SceneLayer*> layers;
     vector<SceneTileSet*> tileSets;
     vector<int> deferredCloses;
-    vector<SceneParticleJob> particleBatch;
     int busy = 0;
-    bool batchOpen = false;
     bool deferredClear = false;
     std::set<uint64_t> warnedClamps;
     std::set<int> cascadeSet;

@@ -15,6 +15,7 @@ struct ParsedUsage {
     vector<string> words;
     size_t required = 1;  // the group's name counts
     string description;
+    bool openLiterals = false;
 };
 
 vector<ParsedUsage> parseUsages(const CommandUsages& usages) {
@@ -29,6 +30,7 @@ vector<ParsedUsage> parseUsages(const CommandUsages& usages) {
             entry.words.push_back(std::move(token.text));
         }
         entry.description = usage.description;
+        entry.openLiterals = usage.openLiterals;
         parsed.push_back(std::move(entry));
     }
     return parsed;
@@ -37,7 +39,8 @@ vector<ParsedUsage> parseUsages(const CommandUsages& usages) {
 // Arguments 1 to count-1 each fit the word before them.
 bool leadingArgumentsFit(const vector<string>& args, size_t count, const ParsedUsage& usage) {
     for (size_t j = 1; j < count; ++j) {
-        if (!argumentFitsWord(args[j], usage.words[j - 1])) return false;
+        // The command word must match even where the arguments are open.
+        if ((j == 1 || !usage.openLiterals) && !argumentFitsWord(args[j], usage.words[j - 1])) return false;
     }
     return true;
 }

@@ -11,6 +11,9 @@ namespace Kestrova {
 struct CommandUsage {
     string usage;
     string description;
+    // The literal alternatives are only suggestions: any word fits them, and the handler
+    // decides what a word outside them means.
+    bool openLiterals = false;
 };
 
 using CommandUsages = vector<CommandUsage>;

@@ -1,6 +1,5 @@
 // Manager groups whose own commands arrive with their modules: until then each answers
 // the template's "list", "info" and "info <id>".
-#include <Kestrova/Audio.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
@@ -27,11 +26,6 @@ int registerGUICommands(Console* console) {
     return registerTemplateGroup(
         console, "gui", "Panel, widget and theme controls", []() -> ManagerBase& { return Main::instance().guiMgr(); },
         GUIMgr::KIND_PANEL);
-}
-
-int registerAudioCommands(Console* console) {
-    return registerTemplateGroup(console, "audio", "Audio playback and mixer controls",
-                                 []() -> ManagerBase& { return Main::instance().audioTrackMgr(); });
 }
 
 int registerSceneCommands(Console* console) {

@@ -6,6 +6,7 @@
 
 #include "core/config/screen_pimpl.h"
 #include "core/main/main_pimpl.h"
+#include "media/audio_track_mgr_pimpl.h"
 #include "graphics/gfx/gfx_pimpl.h"
 
 namespace Kestrova {
@@ -22,9 +23,10 @@ void closeAllAudioTracks() {
     if (Main::isInit()) Main::instance().audioTrackMgr().close(0);
 }
 
-// Seam: the audio-track manager has no tracks on the mixer yet; its gain update is called
-// from here once it does.
-void applyTagGainToTracks(int, float, MIX_Mixer*) {}
+void applyTagGainToTracks(int tag, float gain, MIX_Mixer* mixer) {
+    if (Main::PIMPL* kit = mainPartOrNull(); kit && kit->audioTrackMgr)
+        partOf<AudioTrackMgr::PIMPL>(*kit->audioTrackMgr).updateGain(static_cast<eAudioTrackTag>(tag), gain, mixer);
+}
 
 // Seam: the default console has no frame to size yet; it follows the first screen's logical
 // size from here once it does.

@@ -11,11 +11,19 @@ namespace Kestrova {
 
 class Timer;
 
-// Short names of the kit event's public ones, for the loop and its tests.
+// Short names of the kit event's public ones, for the loop, the widgets and their tests.
 inline constexpr uint32_t kKitEventType = KIT_EVENT;
 inline constexpr int32_t kKitEventNothing = KEC_NOTHING;
 inline constexpr int32_t kKitEventLogicTick = KEC_LOGIC_TICK;
 inline constexpr int32_t kKitEventFrameDrawn = KEC_FRAME_DRAWN;
+// Pushed by widgets, with the widget's id and value in the two data words.
+inline constexpr int32_t kKitEventAction = KEC_WIDGET_ACTION;
+inline constexpr int32_t kKitEventMouseOver = KEC_WIDGET_HOVER;
+inline constexpr int32_t kKitEventLostFocus = KEC_WIDGET_FOCUS_LOST;
+inline constexpr int32_t kKitEventSelectionChanged = KEC_WIDGET_SELECTION;
+inline constexpr int32_t kKitEventValueChanged = KEC_WIDGET_SLIDER;
+inline constexpr int32_t kKitEventToggled = KEC_WIDGET_CHECK;
+inline constexpr int32_t kKitEventValueCommitted = KEC_WIDGET_EDIT;
 
 // What the loop drives in the modules.
 class LoopSubsystems {

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <functional>
 
+union SDL_Event;
+
 namespace Kestrova {
 
 class GUIMgr;
@@ -60,6 +62,9 @@ public:
 private:
     friend class GUIMgr;
     Console(int id, const string& name);
+    // The GUI manager's pass: one routed event (bits as for panels) and one drawn frame.
+    int update(SDL_Event* event, int mouseFree);
+    int render();
 };
 
 }  // namespace Kestrova

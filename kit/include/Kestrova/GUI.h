@@ -1,53 +1,273 @@
 #pragma once
-// The GUI toolkit: panels with their widgets, in-game consoles and debug windows.
+// The GUI toolkit: themes, panels with their widgets, in-game consoles and debug windows,
+// all owned by the GUI manager, which routes input to them and draws them every frame.
 #include <Kestrova/Base.h>
 #include <Kestrova/Console.h>
+#include <Kestrova/Position.h>
+#include <Kestrova/Widget.h>
 
 union SDL_Event;
 
 namespace Kestrova {
 
-// Arrives with its subsystem; declared for the manager's lookups.
-class Panel : public ObjectBase {
+class KitLoopSubsystems;
+
+// The look of one widget kind in one state.
+struct GUIThemeSkin {
+    uint8_t backgroundR = 0, backgroundG = 0, backgroundB = 0;
+    uint8_t borderR = 0, borderG = 0, borderB = 0, borderA = 0;  // alpha 0 draws no border
+    uint8_t selectionR = 0, selectionG = 0, selectionB = 0, selectionA = 0;
+    int32_t borderWidth = 0;
+    int32_t borderCorner = 0;
+    string fontName;  // looked up first: a built-in font, then a loaded font of that name
+    int32_t font = 0; // used when fontName is empty
+};
+
+struct GUITooltipStyle {
+    uint8_t backgroundR = 244, backgroundG = 242, backgroundB = 220, backgroundA = 236;
+    uint8_t borderR = 120, borderG = 136, borderB = 160, borderA = 255;
+    string fontName = "@zov/font/Arial10White";
+    int32_t font = -1;
+};
+
+// A named set of skins, one per widget kind and state, and a tooltip style. Built and owned
+// by the GUI manager; every change shows on the next frame of every widget that uses it.
+// Setters return 0, or -1 for a kind without skin (the number edit shares the text edit's),
+// a state outside 0..4 (-1 is not "all states" here) or a negative width or corner.
+class KESTROVA_API GUITheme : public CMemAllocator {
 public:
+    GUITheme(const GUITheme&) = delete;
+    GUITheme& operator=(const GUITheme&) = delete;
+
+    int getID() const;
+    const string& getName() const;
+    // The stored skin, or null for a kind without skin or a state outside 0..4.
+    const GUIThemeSkin* getSkin(eWidgetType type, eWidgetState state) const;
+    const GUITooltipStyle* getTooltipStyle() const;
+
+    int setSkin(eWidgetType type, eWidgetState state, const GUIThemeSkin& skin);
+    int setSkinBackgroundColor(eWidgetType type, eWidgetState state, uint8_t r, uint8_t g, uint8_t b);
+    int setSkinBorderColor(eWidgetType type, eWidgetState state, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    int setSkinSelectionColor(eWidgetType type, eWidgetState state, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    int setSkinBorderWidth(eWidgetType type, eWidgetState state, int width);
+    int setSkinBorderCorner(eWidgetType type, eWidgetState state, int radius);
+    // An id of 0 or more also clears the font name.
+    int setSkinFont(eWidgetType type, eWidgetState state, int fontId);
+    // Stores the name and sets the font id to -1.
+    int setSkinFontName(eWidgetType type, eWidgetState state, const string& name);
+    int setTooltipStyle(const GUITooltipStyle& style);
+    int setTooltipBackgroundColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    int setTooltipBorderColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    int setTooltipFont(int fontId);
+    int setTooltipFontName(const string& name);
+
+    class PIMPL;
+
+private:
+    friend struct GUIThemeAccess;
+    GUITheme(int id, const string& name);
+    ~GUITheme();
+    PIMPL* pImpl;
+};
+
+enum ePanelType : int {
+    PT_MODELESS = 0,
+    PT_MODAL = 1,     // while in front, the panels behind get no input
+    PT_EPHEMERAL = 2, // hides itself after its time to live and is then closed
+};
+
+enum ePanelSizeMode : int {
+    PSM_MANUAL = 0,
+    PSM_SCREEN = 1,   // always the size of its screen
+};
+
+enum ePanelLayout : int {
+    PL_NONE = 0,
+    PL_HORIZONTAL = 1,
+    PL_VERTICAL = 2,
+};
+
+// Placement of laid-out children across the flow.
+enum eLayoutAlign : int {
+    LA_START = 0,
+    LA_CENTER = 1,
+    LA_END = 2,
+    LA_STRETCH = 3,
+};
+
+// Placement of laid-out children along the flow.
+enum eLayoutJustify : int {
+    LJ_START = 0,
+    LJ_CENTER = 1,
+    LJ_END = 2,
+    LJ_SPACE_BETWEEN = 3,
+};
+
+// A window of the GUI: a base widget that draws its frame and caption, and children under
+// ids the application chooses. Created, ordered and closed through the GUI manager.
+class KESTROVA_API Panel : public ObjectBase {
+public:
+    struct WidgetInfo {
+        int32_t id;
+        string name;  // the short name, without "PanelName/"
+        eWidgetType type;
+    };
+
+    bool info(int key) override;
+
+    // A new child, shown, with WF_ENCLOSE (and WF_EVENTS for the kinds that take input).
+    // The name is cut to leave room for "PanelName/" within 63 characters. Null (with a
+    // warning in the default log) for an empty, used or roomless name, a used id, or a
+    // kind this kit does not build.
+    Widget* createWidgetByType(const string& name, eWidgetType type, int id);
+    WidgetButton* createButton(const string& name, int id);
+    // The child, or null.
+    Widget* getWidgetByID(int id);
+    // The child when it is exactly a button, else null.
+    WidgetButton* getButton(int id);
+    // The child's kind; 0 when there is no such child.
+    eWidgetType getWidgetType(int id);
+    // Closes one child, or every child for 0; inside the panel's update the close waits
+    // for its end. 0; -1791 for an unknown id.
+    int closeWidget(int id);
+    // 0, or -511 id below 1, -510 empty name, -509 no room, -1791 unknown id, -508 name used.
+    int setWidgetName(int id, const string& name);
+    // The children in ascending id order.
+    void getWidgetInfoList(vector<WidgetInfo>& out) const;
+
+    // Flow layout of the shown children in creation order. setLayout: -511 outside 0..2,
+    // -510 for 3. The other setters refuse with -2047 while the layout is PL_NONE, and
+    // -511 for a value outside the enumeration; negative paddings and spacing become 0.
+    int setLayout(ePanelLayout layout);
+    int setLayoutAlign(eLayoutAlign align);
+    int setLayoutJustify(eLayoutJustify justify);
+    int setLayoutPadding(int top, int right, int bottom, int left);
+    int setLayoutSpacing(int spacing);
+    ePanelLayout getLayout() const;
+    eLayoutAlign getLayoutAlign() const;
+    eLayoutJustify getLayoutJustify() const;
+    int getLayoutSpacing() const;
+    // -511 when a pointer is null, else 0.
+    int getLayoutPadding(int* top, int* right, int* bottom, int* left) const;
+    // The layout is recomputed on the next update.
+    void invalidateLayout();
+
+    // Any value is stored (0); an ephemeral panel lives at least 1000 ms once shown.
+    int setPanelType(ePanelType type, int ttlMs);
+    ePanelType getPanelType() const;
+    // The time to live of an ephemeral panel, else 0.
+    int getPanelTTL() const;
+    // -511 outside 0..1.
+    int setSizeMode(ePanelSizeMode mode);
+    ePanelSizeMode getSizeMode() const;
+    // The screen the panel is drawn on and takes events from: 0 (the default screen) or a
+    // screen id 0x04000000..0x04FFFFFF, which need not exist yet; -511 otherwise.
+    int attachTo(int screenId);
+    int getScreen() const;
+    int setScreenDesired(int screenIndex);
+    int getScreenDesired() const;
+    // 0 uses the global theme; -511 negative id, -1791 unknown theme.
+    int setTheme(int themeId);
+    int getTheme() const;
+    // The caption drawn by the base widget, placed inside the panel. 0.
+    int setTitle(const string& text, const Position& x, const Position& y);
+    void getTitle(string& out) const;
+    // The frame: position, size, skin, visibility and features of the panel.
+    Widget& baseWidget();
+
+    class PIMPL;
+
+private:
+    friend struct PanelAccess;
+    Panel(int id, const string& name);
     ~Panel() override;
-
-    class PIMPL;
+    int update(SDL_Event* event, int mouseFree);
+    int render();
 };
 
-// Arrives with its subsystem; declared for the manager's lookups.
-class DebugWindow : public ObjectBase {
+// A small read-only window of the kit; drawn above the panels.
+class KESTROVA_API DebugWindow : public ObjectBase {
 public:
-    ~DebugWindow() override;
+    bool info(int key) override;
+    Widget& baseWidget();
 
     class PIMPL;
+
+private:
+    friend struct DebugWindowAccess;
+    DebugWindow(int id, const string& name);
+    ~DebugWindow() override;
+    int update(SDL_Event* event, int mouseFree);
+    int render();
 };
 
-class GUIMgr : public ManagerBase {
+// Owns every panel, console and debug window (one id counter for the three kinds), the
+// themes, and the order of the panels. Main builds it and drives it from Main::update.
+class KESTROVA_API GUIMgr : public ManagerBase {
 public:
     // Kinds of GUI object, the top byte of `create`'s kindAndVersion and of their ids.
     static constexpr unsigned KIND_PANEL = 0x42000000;
     static constexpr unsigned KIND_CONSOLE = 0x44000000;
     static constexpr unsigned KIND_DEBUGWINDOW = 0x48000000;
+    // The console the kit makes at start-up; it cannot be closed.
+    static constexpr int DEFAULT_CONSOLE = 0x44000000;
 
     GUIMgr();
     ~GUIMgr() override;
+    // 0 reports the manager and every object, -1 the manager alone, an id that object.
     bool info(int key) override;
+    // Closes one object, or every object but the default console for 0. Inside an update
+    // pass or a console command the close waits for the end of the pass (0 is answered).
+    // -511 negative id, -1791 unknown id, -2047 the default console.
     int close(int id) override;
     int getCount() const override;
+    // -511 name refused, -1791 unknown id, -2047 name in use, -509/-508 a panel name
+    // leaving no room for its children's names.
     int setName(int id, const string& name) override;
+    // A panel, console or debug window: kindAndVersion is KIND_* | record version (0 is
+    // 10, the only one accepted). The id, or -511 bad name, -2047 name in use, -504 unknown
+    // kind, -2302/-2300/-2298 bad version, -2520 ids exhausted.
     int create(const string& name, unsigned kindAndVersion) override;
-    Console* getConsole(int id);
+    // The object when the id is of that kind and registered, else null.
     Panel* getPanel(int id);
-    // From the update loop: every event and each logic tick (1 when a text-entry element
-    // holds the keyboard focus), and drawing once per drawn frame.
-    int update(SDL_Event* event);
-    int render();
+    Console* getConsole(int id);
+    DebugWindow* getDebugWindow(int id);
+
+    // The front shown panel, or -1791 when none is shown.
+    int getPanelFocus() const;
+    // Brings a shown panel to the front: 0, -1791 not a panel, -2047 not shown, -1790 not
+    // in the order.
+    int setPanelFocus(int id);
+
+    // A theme filled with the Default theme's values: its id, or -511 bad name, -2047 name
+    // in use.
+    int createTheme(const string& name);
+    // False for the built-in themes and unknown ids; panels using it fall back to the global
+    // theme.
+    bool closeTheme(int id);
+    GUITheme* getTheme(int id);
+    // -1 selects Default; 0, or -1791 for an unknown theme.
+    int setGlobalTheme(int id);
+    int getGlobalTheme() const;
+    int getThemeDefault() const;
+    int getThemeDark() const;
+    int getThemeFlat() const;
+
+    // Image ids of the 40x40 message-box icons, loaded on first request (a negative code
+    // when loading failed; the next request tries again).
+    int getIconInfo();
+    int getIconWarning();
+    int getIconQuestion();
+    int getIconError();
 
     class PIMPL;
 
 private:
-    int createConsole(int id, const string& name, unsigned version);
+    friend class KitLoopSubsystems;
+    // From the update loop: every event and each logic tick (1 when a text-entry element
+    // holds the keyboard focus), and drawing once per drawn frame.
+    int update(SDL_Event* event);
+    int render();
 };
 
 }  // namespace Kestrova

@@ -63,9 +63,10 @@ public:
     bool isVisible() const;
     bool isPendingDestruction() const;
 
-    // Recomputes the world box of the object's shape from position, size, rotation and kind.
+    // Recomputes the world box from position, size, rotation and shape: the box of the turned
+    // corners of the local box, or of the turned points of a polygon or polyline.
     void recalculateBounds();
-    // The world point lies inside the object's shape.
+    // The world point lies in the object's world box (min edges in, max edges out).
     bool containsPoint(float x, float y) const;
     // The two world boxes overlap (touching edges do not); out, when given, receives the
     // intersection. False for a null other.

@@ -5,7 +5,7 @@
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Timer.h>
 
-#include "../loop/fake_clock.h"
+#include "fake_clock.h"
 #include "graphics/sprite/sprite_pimpl.h"
 #include "gui/console/console_pimpl.h"
 #include "resource_kit_fixture.h"

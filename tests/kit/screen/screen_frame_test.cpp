@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../core/kit_fixture.h"
-#include "../loop/fake_clock.h"
+#include "fake_clock.h"
 #include "core/config/config_pimpl.h"
 #include "core/main/update_loop.h"
 

@@ -1,0 +1,44 @@
+#pragma once
+#include <Kestrova/GUI.h>
+
+#include <SDL3/SDL_events.h>
+
+#include "core/framework/pimpl_manager.h"
+
+namespace Kestrova {
+
+// Panels, consoles and debug windows draw their ids from one counter, each with its own
+// kind's tag, so the registry has no tag of its own.
+class GUIMgr::PIMPL : public PIMPL_M {
+public:
+    PIMPL();
+    ~PIMPL() override;
+
+    ObjectBase* getOfKind(int id, uint32_t kind) const {
+        if ((static_cast<uint32_t>(id) & kClassTagMask) != kind) return nullptr;
+        return get(id);
+    }
+    // Refills the console and debug-window lists from the registry, unless a pass runs.
+    void rebuildLists();
+    int closeNow(int id);
+    GUITheme* findTheme(int id) const;
+    GUITheme* findThemeByName(const string& name) const;
+    // Enters a theme; the existing entry wins and the new theme is destroyed.
+    int addTheme(GUITheme* theme);
+    int loadIcon(int slot);
+
+    int32_t icons[4] = {-1, -1, -1, -1};  // info, warning, question, error
+    int32_t globalTheme = -1;
+    int32_t themeDefault = -1, themeDark = -1, themeFlat = -1;
+    int32_t nextThemeId = 1;
+    SDL_Event blankEvent{};
+    vector<int> panelOrder;  // index 0 is the front panel: updated first, drawn last
+    vector<Console*> consoles;
+    vector<DebugWindow*> debugWindows;
+    uint8_t listsDirty = 1;
+    uint8_t inUpdate = 0;
+    vector<int> pendingCloses;  // the single entry 0 means close all
+    unordered_map<int, GUITheme*> themes;
+};
+
+}  // namespace Kestrova

@@ -1,7 +1,0 @@
-#include <Kestrova/GUI.h>
-
-namespace Kestrova {
-
-Panel::~Panel() = default;
-
-}  // namespace Kestrova

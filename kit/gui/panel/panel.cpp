@@ -1,0 +1,305 @@
+// A panel: its base widget, its children by id, and its type, size mode, screen and theme.
+#include <Kestrova/Config.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Log.h>
+#include <Kestrova/Routines.h>
+
+#include <algorithm>
+
+#include "core/log/default_log.h"
+#include "graphics/resource/kit_modules.h"
+#include "gui/gui_revisions.h"
+#include "gui/panel/panel_pimpl.h"
+#include "gui/widget/widget_pimpl.h"
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kChildNameBudget = 62;
+
+void warn(const char* format, const string& a, const string& b = string()) {
+    if (Log* log = defaultLog()) log->msg(LL_WARNING, format, a.c_str(), b.c_str());
+}
+
+// Kinds this kit builds so far; the others arrive with their widgets.
+Widget* buildKind(eWidgetType type, int id, const string& fullName, Panel* panel) {
+    switch (type) {
+        case WT_BUTTON: return WidgetAccess::createButton(id, fullName, panel);
+        default: return nullptr;
+    }
+}
+
+bool takesInput(eWidgetType type) {
+    return type == WT_BUTTON || type == WT_CHECKBOX || type == WT_SLIDER || type == WT_TEXTEDIT ||
+           type == WT_NUMBEREDIT || type == WT_LIST || type == WT_COMBOBOX;
+}
+
+string shortName(const Widget& child) {
+    const string& full = child.getName();
+    const size_t slash = full.find('/');
+    return slash == string::npos ? full : full.substr(slash + 1);
+}
+
+}  // namespace
+
+Panel::PIMPL::PIMPL(uint32_t id, const string& name) : PIMPL_O(id, name) { blankEvent.type = kGuiNeutralEventType; }
+
+Panel::PIMPL::~PIMPL() {
+    WidgetAccess::destroy(base);
+    for (auto it = creationOrder.rbegin(); it != creationOrder.rend(); ++it) WidgetAccess::destroy(child(*it));
+}
+
+Widget* Panel::PIMPL::child(int id) const {
+    const auto found = widgets.find(id);
+    return found == widgets.end() ? nullptr : found->second;
+}
+
+int Panel::PIMPL::childNameRoom() const { return std::max(0, kChildNameBudget - static_cast<int>(name.size())); }
+
+Screen* Panel::PIMPL::screen() const {
+    ConfigMgr* screens = kitConfigMgr();
+    return screens ? screens->get(attachedScreen) : nullptr;
+}
+
+void Panel::PIMPL::childResized(int id, int width, int height) {
+    if (applyingLayout) return;
+    const auto found = stretchedSizes.find(id);
+    if (found != stretchedSizes.end()) found->second = {width, height};
+}
+
+void Panel::PIMPL::closeNow(int id) {
+    if (id == 0) {
+        for (auto it = creationOrder.rbegin(); it != creationOrder.rend(); ++it) WidgetAccess::destroy(child(*it));
+        widgets.clear();
+        stretchedSizes.clear();
+        creationOrder.clear();
+    } else {
+        Widget* doomed = child(id);
+        if (!doomed) return;
+        WidgetAccess::destroy(doomed);
+        widgets.erase(id);
+        stretchedSizes.erase(id);
+        std::erase(creationOrder, id);
+    }
+    markLayoutDirty();
+}
+
+void Panel::PIMPL::rename(const string& newName) {
+    name = newName;
+    WidgetAccess::part(*base).name = newName;
+}
+
+Panel::Panel(int id, const string& name) {
+    PIMPL* part = new (std::nothrow) PIMPL(static_cast<uint32_t>(id), name);
+    if (!part) fatalError("Out of memory for Panel allocation.");
+    pImpl = part;
+    part->base = WidgetAccess::createPlain(id, name, nullptr);
+    if (!part->base) fatalError("Out of memory for Panel BaseWidget allocation.");
+    part->manualWidth = part->base->getWidth();
+    part->manualHeight = part->base->getHeight();
+}
+
+Panel::~Panel() = default;
+
+Widget* Panel::createWidgetByType(const string& name, eWidgetType type, int id) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    if (name.empty()) return nullptr;
+    const int room = p.childNameRoom();
+    if (room == 0) {
+        warn("\n[Panel] Warning: couldn't create new widget '%s': panel name '%s' leaves no room for child widget "
+             "names.\n",
+             name, p.name);
+        return nullptr;
+    }
+    const string cut = name.substr(0, static_cast<size_t>(room));
+    for (const auto& [childId, child] : p.widgets) {
+        if (shortName(*child) == cut) {
+            warn("\n[Panel] Warning: couldn't create new widget '%s': name is already in use.\n", cut);
+            return nullptr;
+        }
+    }
+    if (p.widgets.count(id) != 0 ||
+        std::any_of(p.widgets.begin(), p.widgets.end(), [id](const auto& entry) { return entry.second->getID() == id; })) {
+        warn("\n[Panel] Warning: couldn't create new widget '%s': ID is already in use.\n", cut);
+        return nullptr;
+    }
+    Widget* widget = buildKind(type, id, p.name + "/" + cut, this);
+    if (!widget) return nullptr;
+    if (takesInput(type)) widget->setFeatures(WF_EVENTS, true);
+    widget->setFeatures(WF_ENCLOSE, true);
+    widget->show();
+    p.widgets[id] = widget;
+    p.creationOrder.push_back(id);
+    p.markLayoutDirty();
+    return widget;
+}
+
+WidgetButton* Panel::createButton(const string& name, int id) {
+    return static_cast<WidgetButton*>(createWidgetByType(name, WT_BUTTON, id));
+}
+
+Widget* Panel::getWidgetByID(int id) { return partOf<PIMPL>(*this).child(id); }
+
+WidgetButton* Panel::getButton(int id) {
+    Widget* widget = getWidgetByID(id);
+    return widget && widget->getType() == WT_BUTTON ? static_cast<WidgetButton*>(widget) : nullptr;
+}
+
+eWidgetType Panel::getWidgetType(int id) {
+    Widget* widget = getWidgetByID(id);
+    return widget ? widget->getType() : WT_WIDGET;
+}
+
+int Panel::closeWidget(int id) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    if (id != 0 && !p.child(id)) return -1791;
+    if (p.inUpdate) {
+        if (id == 0) {
+            p.pendingCloses.assign(1, 0);
+        } else if (std::find(p.pendingCloses.begin(), p.pendingCloses.end(), 0) == p.pendingCloses.end() &&
+                   std::find(p.pendingCloses.begin(), p.pendingCloses.end(), id) == p.pendingCloses.end()) {
+            p.pendingCloses.push_back(id);
+        }
+        return 0;
+    }
+    p.closeNow(id);
+    return 0;
+}
+
+int Panel::setWidgetName(int id, const string& name) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    Log* log = defaultLog();
+    if (id < 1) {
+        if (log) log->msg(LL_WARNING, "\n[Panel] Warning: couldn't rename widget: invalid widget ID %d.\n", id);
+        return -511;
+    }
+    if (name.empty()) {
+        if (log) log->msg(LL_WARNING, "\n[Panel] Warning: couldn't rename widget ID %d: empty name.\n", id);
+        return -510;
+    }
+    const int room = p.childNameRoom();
+    if (room == 0) {
+        if (log)
+            log->msg(LL_WARNING,
+                     "\n[Panel] Warning: couldn't rename widget ID %d: panel name '%s' leaves no room for child "
+                     "widget names.\n",
+                     id, p.name.c_str());
+        return -509;
+    }
+    const string cut = name.substr(0, static_cast<size_t>(room));
+    Widget* target = p.child(id);
+    if (!target) {
+        if (log)
+            log->msg(LL_WARNING, "\n[Panel] Warning: couldn't rename widget '%s': widget ID %d was not found.\n",
+                     cut.c_str(), id);
+        return -1791;
+    }
+    if (shortName(*target) == cut) return 0;
+    for (const auto& [childId, child] : p.widgets) {
+        if (child != target && shortName(*child) == cut) {
+            if (log)
+                log->msg(LL_WARNING, "\n[Panel] Warning: couldn't rename widget ID %d to '%s': name is already in use.\n",
+                         id, cut.c_str());
+            return -508;
+        }
+    }
+    WidgetAccess::part(*target).name = p.name + "/" + cut;
+    return 0;
+}
+
+void Panel::getWidgetInfoList(vector<WidgetInfo>& out) const {
+    const PIMPL& p = partOf<PIMPL>(*this);
+    out.clear();
+    for (const auto& [id, child] : p.widgets) out.push_back(WidgetInfo{id, shortName(*child), child->getType()});
+}
+
+int Panel::setPanelType(ePanelType type, int ttlMs) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    p.panelType = type;
+    if (type == PT_EPHEMERAL) p.timeToLive = static_cast<uint64_t>(std::max(ttlMs, 1000));
+    return 0;
+}
+
+ePanelType Panel::getPanelType() const { return partOf<PIMPL>(*this).panelType; }
+
+int Panel::getPanelTTL() const {
+    const PIMPL& p = partOf<PIMPL>(*this);
+    if (p.panelType != PT_EPHEMERAL) return 0;
+    return static_cast<int>(std::min<uint64_t>(p.timeToLive, 2147483647u));
+}
+
+int Panel::setSizeMode(ePanelSizeMode mode) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    if (mode < PSM_MANUAL || mode > PSM_SCREEN) return -511;
+    if (mode == p.sizeMode) return 0;
+    if (p.sizeMode == PSM_MANUAL) {
+        p.manualWidth = p.base->getWidth();
+        p.manualHeight = p.base->getHeight();
+    }
+    p.sizeMode = mode;
+    if (mode == PSM_SCREEN) {
+        p.fitToScreen();
+    } else {
+        p.base->setSize(p.manualWidth, p.manualHeight);
+        p.markLayoutDirty();
+    }
+    return 0;
+}
+
+ePanelSizeMode Panel::getSizeMode() const { return partOf<PIMPL>(*this).sizeMode; }
+
+void Panel::PIMPL::fitToScreen() {
+    if (sizeMode != PSM_SCREEN) return;
+    Screen* target = screen();
+    if (!target) return;
+    const int width = std::max(target->getWidth(), 1), height = std::max(target->getHeight(), 1);
+    if (width == base->getWidth() && height == base->getHeight()) return;
+    base->setSize(width, height);
+    markLayoutDirty();
+}
+
+int Panel::attachTo(int screenId) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    if (screenId != 0 && (static_cast<uint32_t>(screenId) & 0xFF000000u) != 0x04000000u) return -511;
+    p.attachedScreen = screenId;
+    p.fitToScreen();
+    return 0;
+}
+
+int Panel::getScreen() const { return partOf<PIMPL>(*this).attachedScreen; }
+
+int Panel::setScreenDesired(int screenIndex) {
+    partOf<PIMPL>(*this).desiredScreen = std::max(screenIndex, 0);
+    return 0;
+}
+
+int Panel::getScreenDesired() const { return partOf<PIMPL>(*this).desiredScreen; }
+
+int Panel::setTheme(int themeId) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    if (themeId < 0) return -511;
+    if (themeId != 0) {
+        GUIMgr* gui = kitGUIMgr();
+        if (!gui || !gui->getTheme(themeId)) return -1791;
+    }
+    p.themeId = themeId;
+    bumpThemeRevision();
+    return 0;
+}
+
+int Panel::getTheme() const { return partOf<PIMPL>(*this).themeId; }
+
+int Panel::setTitle(const string& text, const Position& x, const Position& y) {
+    Widget::PIMPL& frame = WidgetAccess::part(*partOf<PIMPL>(*this).base);
+    frame.textPositionX = x;
+    frame.textPositionY = y;
+    frame.setText(text);
+    return 0;
+}
+
+void Panel::getTitle(string& out) const { out = WidgetAccess::part(*partOf<PIMPL>(*this).base).text; }
+
+Widget& Panel::baseWidget() { return *partOf<PIMPL>(*this).base; }
+
+}  // namespace Kestrova

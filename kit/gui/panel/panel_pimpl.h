@@ -1,0 +1,75 @@
+#pragma once
+#include <Kestrova/GUI.h>
+
+#include <SDL3/SDL_events.h>
+
+
+#include "core/framework/pimpl.h"
+
+namespace Kestrova {
+
+class Panel::PIMPL : public PIMPL_O {
+public:
+    PIMPL(uint32_t id, const string& name);
+    ~PIMPL() override;
+
+    Widget* child(int id) const;
+    // Room left for a child's short name: names are stored as "PanelName/ShortName" within 63.
+    int childNameRoom() const;
+    void fitToScreen();
+    void runLayout();
+    void restoreStretched();
+    // Nothing while a layout pass runs: the pass itself moves and resizes children.
+    void markLayoutDirty() {
+        if (layout != PL_NONE && !applyingLayout) layoutDirty = 1;
+    }
+    // A child resized by the application while stretched keeps its new size as the one to
+    // give back.
+    void childResized(int id, int width, int height);
+    // The screen the panel's events and drawing belong to; null when it does not exist.
+    class Screen* screen() const;
+    void closeNow(int id);
+    void rename(const string& newName);
+
+    Widget* base = nullptr;
+    int32_t recordVersion = 0;
+    int32_t refCount = 1;
+    int32_t attachedScreen = 0;
+    int32_t desiredScreen = 0;
+    SDL_Event blankEvent{};
+    map<int, Widget*> widgets;
+    vector<int> creationOrder;
+    ePanelType panelType = PT_MODELESS;
+    ePanelSizeMode sizeMode = PSM_MANUAL;
+    ePanelLayout layout = PL_NONE;
+    int32_t themeId = 0;
+    uint64_t timeToLive = 0;
+    uint64_t shownAt = 0;
+    uint8_t expired = 0;
+    int32_t spacing = 4;
+    int32_t paddingTop = 0, paddingRight = 0, paddingBottom = 0, paddingLeft = 0;
+    eLayoutJustify justify = LJ_START;
+    eLayoutAlign align = LA_CENTER;
+    int32_t manualWidth = 0, manualHeight = 0;
+    map<int, std::pair<int32_t, int32_t>> stretchedSizes;
+    uint8_t applyingLayout = 0;
+    uint8_t layoutDirty = 0;
+    uint8_t inUpdate = 0;
+    vector<int> pendingCloses;
+};
+
+// The GUI manager's door to panels.
+struct PanelAccess {
+    static Panel* create(int id, const string& name) { return new (std::nothrow) Panel(id, name); }
+    static int update(Panel& panel, SDL_Event* event, int mouseFree) { return panel.update(event, mouseFree); }
+    static int render(Panel& panel) { return panel.render(); }
+};
+
+inline constexpr uint32_t kGuiNeutralEventType = 0xCFED;
+
+// Window events, keys, text and mouse events belong to one window; the rest to every screen.
+bool isWindowBoundEvent(const SDL_Event& event);
+// The event's window id, for window-bound events.
+SDL_WindowID eventWindowId(const SDL_Event& event);
+
+}  // namespace Kestrova

@@ -1,0 +1,107 @@
+// A panel's part of the GUI pass: fitting and laying out, the ephemeral time to live, the
+// events of its own screen handed to its children front to back, and drawing.
+#include <Kestrova/Config.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Timer.h>
+
+#include <SDL3/SDL_events.h>
+
+#include "graphics/resource/kit_modules.h"
+#include "gui/panel/panel_pimpl.h"
+#include "gui/widget/widget_pimpl.h"
+
+namespace Kestrova {
+
+bool isWindowBoundEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_EVENT_WINDOW_MOVED:
+        case SDL_EVENT_WINDOW_RESIZED:
+        case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+        case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+        case SDL_EVENT_KEY_DOWN:
+        case SDL_EVENT_KEY_UP:
+        case SDL_EVENT_TEXT_INPUT:
+        case SDL_EVENT_MOUSE_MOTION:
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_BUTTON_UP:
+        case SDL_EVENT_MOUSE_WHEEL: return true;
+        default: return false;
+    }
+}
+
+SDL_WindowID eventWindowId(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_EVENT_KEY_DOWN:
+        case SDL_EVENT_KEY_UP: return event.key.windowID;
+        case SDL_EVENT_TEXT_INPUT: return event.text.windowID;
+        case SDL_EVENT_MOUSE_MOTION: return event.motion.windowID;
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_BUTTON_UP: return event.button.windowID;
+        case SDL_EVENT_MOUSE_WHEEL: return event.wheel.windowID;
+        default: return event.window.windowID;
+    }
+}
+
+int Panel::update(SDL_Event* event, int mouseFree) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    const eGeneralStatus status = p.base->status();
+    if (status != GS_SHOWN) return status == GS_HIDDEN && p.panelType == PT_EPHEMERAL && p.expired ? 2 : -1;
+
+    p.fitToScreen();
+    if (p.layoutDirty) p.runLayout();
+    if (p.panelType == PT_EPHEMERAL && !p.expired) {
+        Timer* timer = kitTimer();
+        const uint64_t now = timer ? timer->getTicksNow() : 0;
+        if (p.shownAt == 0) {
+            p.shownAt = now;
+        } else if (now >= p.shownAt + p.timeToLive) {
+            p.expired = 1;
+            p.shownAt = 0;
+            p.base->hide();
+        }
+    }
+    Screen* screen = p.screen();
+    if (p.base->status() == GS_HIDDEN || !screen || screen->status() != GS_SHOWN) return 0;
+
+    SDL_Event* current = event ? event : &p.blankEvent;
+    if (event && isWindowBoundEvent(*event)) {
+        const SDL_WindowID own = screen->getWindow() ? SDL_GetWindowID(screen->getWindow()) : 0;
+        const SDL_WindowID from = eventWindowId(*event);
+        if (from != 0 && from != own) current = &p.blankEvent;
+    }
+
+    p.inUpdate = 1;
+    int result = 0;
+    for (const auto& [id, child] : p.widgets) {
+        const int r = WidgetAccess::update(*child, current, mouseFree);
+        if (r == -1) continue;
+        result |= r & 0x40;
+        if (r & 0x10) {
+            if (r & 0x20) mouseFree = 0;
+        } else if (r & 0x01) {
+            mouseFree = 0;
+        }
+    }
+    const int r = WidgetAccess::update(*p.base, current, mouseFree);
+    if (r != -1) {
+        if (r & 0x20)
+            for (const auto& [id, child] : p.widgets) WidgetAccess::part(*child).recomputeAbsolute();
+        result |= r & (0x80 | 0x01);
+    }
+    p.inUpdate = 0;
+    const vector<int> closes = std::move(p.pendingCloses);
+    p.pendingCloses.clear();
+    for (int id : closes) p.closeNow(id);
+    return result;
+}
+
+int Panel::render() {
+    PIMPL& p = partOf<PIMPL>(*this);
+    if (WidgetAccess::render(*p.base, p.attachedScreen, -1) == -1) return 0;
+    const Widget::PIMPL& frame = WidgetAccess::part(*p.base);
+    const int alphaLimit = frame.isFading() ? frame.currentAlpha : -1;
+    for (const auto& [id, child] : p.widgets) WidgetAccess::render(*child, p.attachedScreen, alphaLimit);
+    return 0;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,185 @@
+#pragma once
+// What every widget keeps behind its public shell.
+#include <Kestrova/Widget.h>
+
+#include <Kestrova/GUI.h>
+
+#include <SDL3/SDL_rect.h>
+
+#include <array>
+
+#include "core/framework/pimpl.h"
+
+namespace Kestrova {
+
+class GUITheme;
+struct GUITooltipStyle;
+
+inline constexpr int kWidgetStates = 5;
+
+// Visibility values; a fading widget counts as shown.
+enum eWidgetVisibility : int32_t {
+    WV_HIDDEN = 5,
+    WV_SHOWN = 9,
+    WV_FADING_OUT = 1024,
+    WV_FADING_IN = 2048,
+};
+
+// Bits of the tooltip override mask.
+inline constexpr uint32_t kTooltipBackground = 0x01, kTooltipBorder = 0x02, kTooltipFont = 0x04;
+
+// Bits of a state's override mask: the fields the widget's own skin decides.
+enum eSkinOverride : uint32_t {
+    SO_BACKGROUND = 0x01,
+    SO_BORDER_COLOUR = 0x02,
+    SO_BORDER_WIDTH = 0x04,
+    SO_BORDER_CORNER = 0x08,
+    SO_SELECTION = 0x10,
+    SO_FONT = 0x20,
+};
+
+struct WidgetStateSkin {
+    uint8_t background[3] = {170, 170, 170};
+    uint8_t border[4] = {255, 255, 255, 255};
+    uint8_t selection[4] = {90, 145, 210, 160};
+    int32_t borderWidth = 1;
+    int32_t borderCorner = 0;
+    int32_t image = -1;
+    int32_t sprite = -1;
+    int32_t animation = -1;
+    int32_t imageOwned = -1;
+    int32_t spriteOwned = -1;
+    int32_t font = -1;
+    int32_t fontOwned = -1;
+    uint32_t mask = 0;
+};
+
+struct ResolvedSkin {
+    uint8_t background[3] = {0, 0, 0};
+    uint8_t border[4] = {0, 0, 0, 0};
+    uint8_t selection[4] = {0, 0, 0, 0};
+    int32_t borderWidth = 0;
+    int32_t borderCorner = 0;
+    int32_t font = -1;
+};
+
+// The theme a widget resolves against: its id and the object (null when none exists).
+struct WidgetTheme {
+    int id = -1;
+    GUITheme* theme = nullptr;
+};
+
+class Widget::PIMPL : public PIMPL_O {
+public:
+    PIMPL(Widget* owner, int id, const string& name, Panel* panel);
+    ~PIMPL() override;
+
+    // The widget's panel: its own for a child, the panel it frames for a panel's base widget.
+    Panel* themePanel() const;
+    // The id of the theme the widget resolves against: its panel's, else the global one,
+    // else Default; and the same with the theme object, which may be missing.
+    int themeId() const;
+    WidgetTheme theme() const;
+    // The skin of state s (-1: the current one), from the cache when the theme and its
+    // revision are unchanged.
+    const ResolvedSkin& skin(int s);
+    // The same resolution without the cache; what the cache saves.
+    ResolvedSkin resolveSkin(int s) const;
+    void invalidateSkins() { skinValid.fill(false); }
+    // The font to draw and measure text with: the resolved one, else "Arial10Black".
+    int drawingFont();
+
+    // The container's size: the panel's frame, or a screen for base and detached widgets.
+    void containerSize(int& width, int& height) const;
+    void resolvePosition();
+    void resolveTextPosition();
+    // Screen positions of the widget and its text.
+    void recomputeAbsolute();
+    void measureText();
+    // The inside of the margins on the screen, for kinds with an inner layout; usable only
+    // when both sides are positive (negative sides count as 0).
+    SDL_Rect innerRect() const;
+    // Makes the text box as large as the widget and places it again.
+    void textBoxFillsWidget();
+    void setText(const string& value);
+    void invalidatePanelLayout() const;
+
+    // Pushes kit event `code` with the widget's id and value into SDL's queue, then runs
+    // the callback that belongs to the code.
+    void pushKitEvent(int code);
+    void advanceFade();
+    bool isFading() const { return visibility == WV_FADING_IN || visibility == WV_FADING_OUT; }
+    void stopDrag() { dragging = false; }
+
+    // Backgrounds: what goes when a state's image or sprite is replaced or cleared.
+    int releaseBackground(int s, int errorIfCloseFails);
+    void dropSharedCopies(int s);
+    int releaseFont(int s);
+    int releaseTooltipFont();
+    // The theme's tooltip style merged with the widget's overrides.
+    GUITooltipStyle tooltipStyle() const;
+
+    int32_t recordVersion = 10;
+    int32_t visibility = WV_HIDDEN;
+    eWidgetType type = WT_WIDGET;
+    uint32_t features = 0;
+    eWidgetState state = WS_NORMAL;
+    int32_t x = 0, y = 0;
+    int32_t width = 15, height = 15;
+    int32_t textX = 0, textY = 0;
+    int32_t textWidth = 0, textHeight = 0;
+    Position positionX{0.0f, Position::CENTER}, positionY{0.0f, Position::CENTER};
+    Position textPositionX{0.0f, Position::CENTER}, textPositionY{0.0f, Position::CENTER};
+    int32_t marginTop = 3, marginRight = 3, marginBottom = 3, marginLeft = 3;
+    string text;
+    string tooltip;
+    int32_t tooltipTTL = 0;
+    bool tooltipFollowsCursor = false;
+    uint8_t tooltipBackground[4] = {244, 242, 220, 236};
+    uint8_t tooltipBorder[4] = {120, 136, 160, 255};
+    string tooltipFontName;
+    int32_t tooltipFont = -1;
+    int32_t tooltipFontOwned = -1;
+    uint32_t tooltipMask = 0;
+    uint32_t key = 0;
+    int32_t value = 0;
+    int32_t minimum = 0, maximum = 0;
+    uint8_t alphaMod = 255;
+    std::array<WidgetStateSkin, kWidgetStates> skins{};
+    Widget* owner;
+    int32_t keyState = -1;
+    int32_t previousState = -1;
+    Panel* panel;
+    uint64_t fadeStart = 0, fadeNow = 0;
+    bool dragging = false;
+    float dragAnchorX = 0.0f, dragAnchorY = 0.0f;
+    int32_t absoluteX = 0, absoluteY = 0;
+    int32_t absoluteTextX = 0, absoluteTextY = 0;
+    uint8_t currentAlpha = 255;
+    Callback onAction, onHoverEnter, onHoverExit, onPressed, onFocusLost, onValueCommitted, onSelectionChanged,
+        onValueChanged, onToggled;
+
+    std::array<ResolvedSkin, kWidgetStates> skinCache{};
+    std::array<bool, kWidgetStates> skinValid{};
+    std::array<int, kWidgetStates> skinThemeId{-2, -2, -2, -2, -2};
+    std::array<uint32_t, kWidgetStates> skinRevision{};
+};
+
+// The internal door to widgets for panels, consoles and debug windows.
+struct WidgetAccess {
+    static Widget::PIMPL& part(const Widget& widget) { return *widget.pImpl; }
+    // A plain widget: the base widget of a panel, console or debug window (null panel), or a
+    // panel's child of kind WT_WIDGET.
+    static Widget* createPlain(int id, const string& name, Panel* panel);
+    static Widget* createButton(int id, const string& name, Panel* panel);
+    static void destroy(Widget* widget) { delete widget; }
+    static int update(Widget& widget, SDL_Event* event, int mouseFree) { return widget.update(event, mouseFree); }
+    static int render(Widget& widget, int target, int alphaLimit) { return widget.render(target, alphaLimit); }
+};
+
+// The state index of s for setters (-1: all) and getters (-1: the current state); -1 when
+// s is no state.
+inline int currentOr(int s, eWidgetState current) { return s == -1 ? static_cast<int>(current) : s; }
+inline bool isState(int s) { return s >= 0 && s < kWidgetStates; }
+
+}  // namespace Kestrova

@@ -1,0 +1,107 @@
+// Where a widget and its text sit: anchored positions resolved against the container, and
+// the screen positions that follow from them.
+#include <Kestrova/Config.h>
+#include <Kestrova/Font.h>
+#include <Kestrova/GUI.h>
+
+#include <algorithm>
+
+#include "graphics/resource/kit_modules.h"
+#include "gui/panel/panel_pimpl.h"
+#include "gui/widget/widget_pimpl.h"
+
+namespace Kestrova {
+
+namespace {
+
+// One axis: a mode of the other axis counts as absolute, then the anchor is resolved and
+// the result kept inside (enclose) or at least 4 pixels inside the container.
+int placeOnAxis(Position position, uint32_t otherAxisLow, uint32_t otherAxisHigh, int size, int extent,
+                bool enclose) {
+    if (position.anchor == otherAxisLow || position.anchor == otherAxisHigh) position.anchor = Position::ABSOLUTE;
+    int at = static_cast<int>(position.resolve(static_cast<float>(size), static_cast<float>(extent)));
+    if (enclose) {
+        if (at < 0) at = 0;
+        if (at + size > extent) at = extent - size;
+    } else if (at + size - 4 < 0) {
+        at = 4 - size;
+    } else if (at + 4 > extent) {
+        at = extent - 4;
+    }
+    return at;
+}
+
+}  // namespace
+
+void Widget::PIMPL::containerSize(int& width, int& height) const {
+    if (panel && !(features & WF_DETACH)) {
+        const Widget* frame = partOf<Panel::PIMPL>(*panel).base;
+        width = frame->getWidth();
+        height = frame->getHeight();
+        return;
+    }
+    int screenId = 0;
+    if (!panel)
+        if (Panel* framed = themePanel()) screenId = partOf<Panel::PIMPL>(*framed).attachedScreen;
+    ConfigMgr* screens = kitConfigMgr();
+    Screen* screen = screens ? screens->get(screenId) : nullptr;
+    width = screen ? screen->getWidth() : 0;
+    height = screen ? screen->getHeight() : 0;
+}
+
+void Widget::PIMPL::resolvePosition() {
+    int containerWidth = 0, containerHeight = 0;
+    containerSize(containerWidth, containerHeight);
+    const bool enclose = (features & WF_ENCLOSE) != 0;
+    x = placeOnAxis(positionX, Position::TOP, Position::BOTTOM, width, containerWidth, enclose);
+    y = placeOnAxis(positionY, Position::LEFT, Position::RIGHT, height, containerHeight, enclose);
+}
+
+void Widget::PIMPL::resolveTextPosition() {
+    const bool enclose = (features & WF_ENCLOSE) != 0;
+    textX = placeOnAxis(textPositionX, Position::TOP, Position::BOTTOM, textWidth, width, enclose);
+    textY = placeOnAxis(textPositionY, Position::LEFT, Position::RIGHT, textHeight, height, enclose);
+}
+
+void Widget::PIMPL::recomputeAbsolute() {
+    absoluteX = x;
+    absoluteY = y;
+    if (panel) {
+        const Widget* frame = partOf<Panel::PIMPL>(*panel).base;
+        absoluteX += frame->getX();
+        absoluteY += frame->getY();
+    }
+    absoluteTextX = absoluteX + textX;
+    absoluteTextY = absoluteY + textY;
+}
+
+SDL_Rect Widget::PIMPL::innerRect() const {
+    return SDL_Rect{absoluteX + marginLeft, absoluteY + marginTop, std::max(width - marginLeft - marginRight, 0),
+                    std::max(height - marginTop - marginBottom, 0)};
+}
+
+void Widget::PIMPL::textBoxFillsWidget() {
+    textWidth = width;
+    textHeight = height;
+    resolveTextPosition();
+    recomputeAbsolute();
+}
+
+void Widget::PIMPL::measureText() {
+    textWidth = textHeight = 0;
+    if (text.empty()) return;
+    FontMgr* fonts = kitFontMgr();
+    const Font* font = fonts ? fonts->get(drawingFont()) : nullptr;
+    if (!font) return;
+    textWidth = std::max(font->getWidth(text), 0);
+    textHeight = font->getHeight();
+}
+
+void Widget::PIMPL::setText(const string& value) {
+    text = value;
+    measureText();
+    resolveTextPosition();
+    recomputeAbsolute();
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,149 @@
+// The state machine every widget runs on each routed event: hover, press, action, drag,
+// shortcut keys, callbacks and the kit events that tell the application.
+#include <Kestrova/Cursor.h>
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_video.h>
+
+#include "core/main/update_loop.h"
+#include "graphics/resource/kit_modules.h"
+#include "gui/panel/panel_pimpl.h"
+#include "gui/widget/widget_pimpl.h"
+
+namespace Kestrova {
+
+namespace {
+
+bool isHeldOrActive(int state) { return state == WS_HOVERED || state == WS_PRESSED || state == WS_ACTION; }
+
+bool hasTextInput(SDL_WindowID windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    return window && SDL_TextInputActive(window);
+}
+
+void run(const Widget::Callback& callback, Widget& widget) {
+    if (callback) callback(widget);
+}
+
+}  // namespace
+
+void Widget::PIMPL::pushKitEvent(int code) {
+    SDL_Event event{};
+    event.type = kKitEventType;
+    event.user.code = code;
+    event.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(static_cast<int32_t>(id)));
+    event.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+    SDL_PushEvent(&event);
+    switch (code) {
+        case kKitEventAction: run(onAction, *owner); break;
+        case kKitEventSelectionChanged: run(onSelectionChanged, *owner); break;
+        case kKitEventValueChanged: run(onValueChanged, *owner); break;
+        case kKitEventToggled: run(onToggled, *owner); break;
+        case kKitEventValueCommitted: run(onValueCommitted, *owner); break;
+        default: break;
+    }
+}
+
+int Widget::update(SDL_Event* event, int mouseFree) {
+    PIMPL& p = *pImpl;
+    if (p.visibility == WV_HIDDEN) return -1;
+    if (p.isFading()) p.advanceFade();
+    p.recomputeAbsolute();
+
+    float mouseX = -1.0f, mouseY = -1.0f;
+    if (CursorMgr* cursors = kitCursorMgr()) {
+        mouseX = cursors->getX();
+        mouseY = cursors->getY();
+    }
+    const bool over = mouseX >= 0.0f && mouseY >= 0.0f && mouseX >= static_cast<float>(p.absoluteX) &&
+                      mouseX < static_cast<float>(p.absoluteX + p.width) && mouseY >= static_cast<float>(p.absoluteY) &&
+                      mouseY < static_cast<float>(p.absoluteY + p.height);
+
+    if (p.state == WS_DEACTIVATED) {
+        p.keyState = -1;
+        p.previousState = WS_DEACTIVATED;
+        p.stopDrag();
+        return (over ? 0x01 : 0) | 0x10;
+    }
+
+    int result = 0;
+    if (event->type == kGuiNeutralEventType) {
+        p.state = WS_NORMAL;
+        p.keyState = -1;
+        p.stopDrag();
+    } else if (over) {
+        if (p.state != WS_PRESSED) p.state = WS_HOVERED;
+        result |= 0x01;
+    } else if (p.keyState != 2) {
+        p.state = WS_NORMAL;
+    }
+
+    if (event->type == SDL_EVENT_MOUSE_MOTION && (p.features & WF_DRAGDROP) && p.dragging) {
+        const float moveX = event->motion.x - p.dragAnchorX + static_cast<float>(p.x);
+        const float moveY = event->motion.y - p.dragAnchorY + static_cast<float>(p.y);
+        p.dragAnchorX = event->motion.x;
+        p.dragAnchorY = event->motion.y;
+        setPosition(Position{moveX, Position::ABSOLUTE}, Position{moveY, Position::ABSOLUTE});
+        result |= 0x20;
+    } else if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && event->button.button == SDL_BUTTON_LEFT) {
+        if (p.state == WS_HOVERED) {
+            p.state = WS_PRESSED;
+            result |= 0x80;
+        }
+        if ((p.features & WF_DRAGDROP) && mouseFree && over && !p.dragging) {
+            p.dragging = true;
+            p.dragAnchorX = event->button.x;
+            p.dragAnchorY = event->button.y;
+            result |= 0x20;
+        }
+    } else if (event->type == SDL_EVENT_MOUSE_BUTTON_UP && event->button.button == SDL_BUTTON_LEFT) {
+        if (p.state == WS_PRESSED && p.keyState != 2) p.state = WS_ACTION;
+        p.stopDrag();
+    }
+
+    if (!(p.features & WF_EVENTS)) {
+        p.state = WS_NORMAL;
+        result |= 0x10;
+    } else {
+        const bool takesKey = p.type == WT_BUTTON || p.type == WT_CHECKBOX;
+        if (takesKey && p.key != 0 && event->type == SDL_EVENT_KEY_DOWN && event->key.key == p.key) {
+            if (hasTextInput(event->key.windowID)) {
+                if (p.keyState == 2) {
+                    p.state = WS_NORMAL;
+                    p.keyState = -1;
+                }
+            } else {
+                p.keyState = 2;
+                p.state = WS_PRESSED;
+            }
+        } else if (takesKey && p.key != 0 && event->type == SDL_EVENT_KEY_UP && event->key.key == p.key &&
+                   p.keyState == 2) {
+            if (hasTextInput(event->key.windowID)) {
+                p.state = WS_NORMAL;
+                p.keyState = -1;
+            } else {
+                p.keyState = 3;
+                p.state = WS_ACTION;
+            }
+        }
+
+        if (p.state == WS_PRESSED && p.previousState != WS_PRESSED) run(p.onPressed, *this);
+        if (p.state == WS_HOVERED && p.previousState != WS_HOVERED) run(p.onHoverEnter, *this);
+        if (isHeldOrActive(p.previousState) && p.state == WS_NORMAL) {
+            run(p.onHoverExit, *this);
+            if (p.type != WT_TEXTEDIT && p.type != WT_NUMBEREDIT) run(p.onFocusLost, *this);
+        }
+    }
+
+    if ((p.features & WF_MOUSEOVER_EVENT) && isHeldOrActive(p.state)) p.pushKitEvent(kKitEventMouseOver);
+    if ((p.features & WF_LOSTFOCUS_EVENT) && p.type != WT_TEXTEDIT && p.type != WT_NUMBEREDIT &&
+        isHeldOrActive(p.previousState) && p.state == WS_NORMAL)
+        p.pushKitEvent(kKitEventLostFocus);
+
+    if (p.state != p.previousState) p.invalidateSkins();
+    p.previousState = p.state;
+    return result;
+}
+
+}  // namespace Kestrova

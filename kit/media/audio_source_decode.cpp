@@ -1,0 +1,92 @@
+#include "media/audio_source_decode.h"
+
+#include <climits>
+#include <cstring>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kErrOutOfMemory = -1535;
+constexpr int kMaxChunksBeforeFormat = 64;
+constexpr uint16_t kMaxWaveChannels = 255;
+
+uint32_t littleEndian32(const uint8_t* at) {
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+// False only for RIFF WAVE data whose format chunk gives 0 or more than 255 channels.
+bool waveChannelsFit(SDL_IOStream* io) {
+    uint8_t head[12];
+    if (SDL_ReadIO(io, head, sizeof head) != sizeof head) return true;
+    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return true;
+    for (int chunk = 0; chunk < kMaxChunksBeforeFormat; ++chunk) {
+        uint8_t header[8];
+        if (SDL_ReadIO(io, header, sizeof header) != sizeof header) return true;
+        const uint32_t size = littleEndian32(header + 4);
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            uint8_t format[4];
+            if (size < sizeof format || SDL_ReadIO(io, format, sizeof format) != sizeof format) return true;
+            const uint16_t channels = uint16_t(format[2] | format[3] << 8);
+            return channels >= 1 && channels <= kMaxWaveChannels;
+        }
+        // Chunks are padded to an even size.
+        if (SDL_SeekIO(io, Sint64(size) + (size & 1), SDL_IO_SEEK_CUR) < 0) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
+    const Sint64 start = SDL_TellIO(io);
+    const bool fits = waveChannelsFit(io);
+    if (!fits || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
+        SDL_CloseIO(io);
+        SDL_SetError(fits ? "the audio stream cannot be read again" : "WAVE channel count out of range");
+        return nullptr;
+    }
+    return MIX_LoadAudio_IO(mixer, io, true, true);
+}
+
+int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, MIX_Mixer* mixer, bool keepBytes) {
+    SDL_IOStream* io = SDL_IOFromConstMem(buffer, size_t(size));
+    if (!io) {
+        CMem::free(buffer);
+        return kErrMemoryStream;
+    }
+    MIX_Audio* audio = decodeWholeStream(mixer, io);
+    if (!audio) {
+        CMem::free(buffer);
+        return kErrUndecodable;
+    }
+    SharedAudio* shared = SharedAudio::make(audio, keepBytes ? buffer : nullptr, size);
+    if (!shared) {
+        MIX_DestroyAudio(audio);
+        CMem::free(buffer);
+        return kErrOutOfMemory;
+    }
+    track.shareSource(shared);
+    shared->release();  // the track's reference is now the only one
+    if (!keepBytes) CMem::free(buffer);
+    describeDecodedAudio(track, audio, size);
+    return 0;
+}
+
+void describeDecodedAudio(AudioTrack::PIMPL& track, MIX_Audio* audio, int64_t encodedSize) {
+    AudioInfo& info = track.info;
+    if (encodedSize > 0) info.sizeBytes = encodedSize > INT_MAX ? INT_MAX : int32_t(encodedSize);
+    const Sint64 frames = MIX_GetAudioDuration(audio);
+    const Sint64 ms = frames > 0 ? MIX_AudioFramesToMS(audio, frames) : 0;
+    info.durationMs = ms > 0 ? (ms > INT_MAX ? INT_MAX : int32_t(ms)) : 0;
+    SDL_AudioSpec spec{};
+    if (MIX_GetAudioFormat(audio, &spec)) {
+        info.frequency = spec.freq;
+        info.channels = spec.channels;
+    }
+    const double seconds = info.durationMs / 1000.0;
+    if (info.durationMs > 0 && encodedSize > 0 && seconds > 0.001)
+        info.bitrateKbps = int32_t(double(encodedSize) * 8 / seconds / 1000);
+}
+
+}  // namespace Kestrova

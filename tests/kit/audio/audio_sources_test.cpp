@@ -1,0 +1,191 @@
+// Tracks from files and memory: formats, load modes, sharing, and the refusals of the loaders.
+#include "audio_fixture.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+using namespace Kestrova;
+
+namespace {
+
+std::vector<char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class AudioSources : public AudioKitTest {
+protected:
+    // A four-channel "M.K." module of one pattern whose first row plays a square-wave sample.
+    std::string makeModule(const std::string& file) {
+        std::vector<uint8_t> module(20 + 31 * 30 + 2 + 128 + 4, 0);
+        std::memcpy(module.data(), "kestrova test", 13);
+        uint8_t* sample = module.data() + 20;
+        const int sampleWords = 32;
+        sample[23] = sampleWords;  // length in big-endian words
+        sample[25] = 64;           // volume
+        sample[29] = 1;            // no loop
+        uint8_t* song = module.data() + 20 + 31 * 30;
+        song[0] = 1;    // one order
+        song[1] = 127;  // restart
+        std::memcpy(song + 2 + 128, "M.K.", 4);
+        std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+        const int period = 428;
+        pattern[0] = uint8_t(period >> 8);
+        pattern[1] = uint8_t(period & 0xFF);
+        pattern[2] = 0x10;  // sample 1
+        module.insert(module.end(), pattern.begin(), pattern.end());
+        for (int i = 0; i < sampleWords * 2; ++i) module.push_back(i < sampleWords ? 0x60 : 0xA0);
+        const std::string path = dir + file;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(module.data()), std::streamsize(module.size()));
+        return path;
+    }
+
+    // An MP3 made by ffmpeg from a sox tone.
+    std::string makeMp3(const std::string& file, double seconds) {
+        const std::string wav = makeTone(file + ".src.wav", seconds);
+        const std::string path = dir + file;
+        const std::string command = "ffmpeg -v quiet -y -i '" + wav + "' '" + path + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(AudioSources, EveryFormatLoadsWithItsClassModeAndDescription) {
+    std::filesystem::copy_file(kBellOga, dir + "music.OGG");
+    const struct Case {
+        std::string path;
+        eAudioLoadMode asked;
+        int format, mode, frequency, channels, durationMs;
+    } cases[] = {
+        {kAlsaWav, ALM_AUTO, AF_PCM, ALM_MEMORY, 48000, 1, 1428},
+        {kBellOga, ALM_AUTO, AF_UNKNOWN, ALM_MEMORY, 44100, 2, 139},  // ".oga" is no extension of ours
+        {dir + "music.OGG", ALM_AUTO, AF_OGG, ALM_STREAM, 44100, 2, 139},
+        {makeTone("tone.aiff", 0.5, 22050, 1), ALM_AUTO, AF_PCM, ALM_MEMORY, 22050, 1, 500},
+        {makeTone("tone.voc", 0.5, 22050, 1), ALM_AUTO, AF_PCM, ALM_MEMORY, 22050, 1, 500},
+        {makeTone("tone.flac", 0.5), ALM_AUTO, AF_FLAC, ALM_STREAM, 44100, 2, 500},
+        {makeTone("forced.flac", 0.5), ALM_MEMORY, AF_FLAC, ALM_MEMORY, 44100, 2, 500},
+        {makeTone("forced.wav", 0.5), ALM_STREAM, AF_PCM, ALM_STREAM, 44100, 2, 500},
+        {makeMp3("tone.mp3", 0.5), ALM_AUTO, AF_MP3, ALM_STREAM, 44100, 2, 500},
+    };
+    for (const Case& c : cases) {
+        const int id = tracks().loadFromFile(k(c.path), "", ATT_MUSIC, c.asked, true);
+        ASSERT_GT(id, 0) << c.path;
+        AudioInfo info;
+        ASSERT_TRUE(tracks().get(id)->getInfo(nullptr, &info));
+        EXPECT_EQ(info.format, c.format) << c.path;
+        EXPECT_EQ(part(id).loadMode, c.mode) << c.path;
+        EXPECT_EQ(info.frequency, c.frequency) << c.path;
+        EXPECT_EQ(info.channels, c.channels) << c.path;
+        // MP3 encoders pad the stream; the mixer's libFLAC decoder drops the last block of
+        // 4096 frames of these files. Both are the decoders' own doing.
+        const int slack = c.format == AF_MP3 ? 60 : c.format == AF_FLAC ? 100 : 2;
+        EXPECT_NEAR(info.durationMs, c.durationMs, slack) << c.path;
+        EXPECT_EQ(info.sizeBytes, int(std::filesystem::file_size(c.path))) << c.path;
+        EXPECT_GT(info.bitrateKbps, 0) << c.path;
+        EXPECT_EQ(tracks().get(id)->play(0), 0) << c.path;
+        EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING) << c.path;
+    }
+    // The name without directory and extension.
+    EXPECT_NE(tracks().get(tracks().loadFromFile(kAlsaWav)), nullptr);
+    EXPECT_EQ(tracks().get(tracks().loadFromFile(kAlsaWav))->getName(), "Front_Center");
+}
+
+TEST_F(AudioSources, TrackerModulesAreDecodedIntoMemoryAndKeepTheirExtension) {
+    tracks().setKeepSourceData(true);
+    const std::string path = makeModule("tune.mod");
+    const int id = tracks().loadFromFile(k(path), "", ATT_MUSIC, ALM_AUTO);
+    ASSERT_GT(id, 0);
+    AudioInfo info;
+    tracks().get(id)->getInfo(nullptr, &info);
+    EXPECT_EQ(info.format, AF_MODULE);
+    EXPECT_EQ(part(id).loadMode, ALM_MEMORY);
+    EXPECT_GT(info.durationMs, 0);
+    EXPECT_EQ(tracks().get(id)->play(0), 0);
+    ASSERT_EQ(tracks().get(id)->saveToFile(k(dir + "out/song.ogg")), 0);
+    EXPECT_EQ(fileBytes(dir + "out/song.mod"), fileBytes(path));
+}
+
+TEST_F(AudioSources, ATakenNameGivesTheLoadedTrackAndCopiesShareTheDecodedAudio) {
+    tracks().setKeepSourceData(true);
+    const int first = tracks().loadFromFile(kAlsaWav, "voice", ATT_VOICE, ALM_MEMORY, false);
+    ASSERT_GT(first, 0);
+    // Another file under the same name still gives the loaded track.
+    EXPECT_EQ(tracks().loadFromFile(kBellOga, "voice", ATT_SFX, ALM_MEMORY, false), first);
+
+    const int copy = tracks().loadFromFile(kAlsaWav, "voice", ATT_VOICE, ALM_MEMORY, true);
+    ASSERT_GT(copy, 0);
+    EXPECT_NE(copy, first);
+    EXPECT_EQ(tracks().get(copy)->getName().rfind("voice_c", 0), 0u);
+    EXPECT_EQ(part(copy).sharedAudio, part(first).sharedAudio);
+    EXPECT_EQ(part(first).sharedAudio->count(), 2);
+    ASSERT_TRUE(tracks().info(0));
+    EXPECT_NE(logText().find("Raw data: 133 KB (Refs: 2)"), std::string::npos) << logText();
+
+    // Closing one leaves the other playable.
+    EXPECT_EQ(tracks().close(first), 0);
+    EXPECT_EQ(part(copy).sharedAudio->count(), 1);
+    EXPECT_EQ(tracks().get(copy)->play(0), 0);
+}
+
+TEST_F(AudioSources, BuffersDecodeTheirOwnCopy) {
+    const std::vector<char> bytes = fileBytes(kBellOga);
+    const int id = tracks().loadFromBuffer(bytes.data(), int(bytes.size()), "@bell", "OGG", ATT_SFX);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(tracks().get(id)->getName(), "@bell");
+    string type;
+    AudioInfo info;
+    tracks().get(id)->getInfo(&type, &info);
+    EXPECT_EQ(type, "ogg");
+    EXPECT_EQ(info.format, AF_OGG);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(part(id).sourcePath, "@bell.ogg");
+    EXPECT_EQ(part(id).loadMode, ALM_MEMORY);
+    EXPECT_EQ(tracks().loadFromBuffer(bytes.data(), int(bytes.size()), "@bell", "ogg", ATT_SFX), id);
+    EXPECT_EQ(tracks().get(id)->play(0), 0);
+}
+
+TEST_F(AudioSources, LoadersRefuseWithTheirCodesAndLeaveNoTrack) {
+    const std::string empty = dir + "empty.wav";
+    std::ofstream(empty).close();
+    const std::string garbage = dir + "garbage.wav";
+    std::ofstream(garbage) << "this is not a sound at all, only text that no decoder takes";
+    const char bytes[] = "RIFF????WAVEnot really";
+    const struct Case {
+        const char* what;
+        std::function<int()> load;
+        int code;
+    } cases[] = {
+        {"empty path", [] { return tracks().loadFromFile("", "x"); }, -511},
+        {"bad tag", [] { return tracks().loadFromFile(kAlsaWav, "x", eAudioTrackTag(5)); }, -510},
+        {"reserved name", [] { return tracks().loadFromFile(kAlsaWav, "#x"); }, -511},
+        {"missing file", [this] { return tracks().loadFromFile(k(dir + "none.wav"), "x"); }, -767},
+        {"empty file", [&] { return tracks().loadFromFile(k(empty), "x"); }, -1279},
+        {"undecodable file", [&] { return tracks().loadFromFile(k(garbage), "x"); }, -1259},
+        {"undecodable streamed file", [&] { return tracks().loadFromFile(k(garbage), "x", ATT_SFX, ALM_STREAM); }, -1259},
+        {"null buffer", [] { return tracks().loadFromBuffer(nullptr, 4, "x", "wav"); }, -511},
+        {"empty buffer", [&] { return tracks().loadFromBuffer(bytes, 0, "x", "wav"); }, -511},
+        {"empty buffer name", [&] { return tracks().loadFromBuffer(bytes, 4, "", "wav"); }, -510},
+        {"empty extension", [&] { return tracks().loadFromBuffer(bytes, 4, "x", ""); }, -509},
+        {"bad buffer tag", [&] { return tracks().loadFromBuffer(bytes, 4, "x", "wav", eAudioTrackTag(0)); }, -508},
+        {"64-character name", [&] { return tracks().loadFromBuffer(bytes, 4, string(70, 'n'), "wav"); }, -511},
+        {"undecodable buffer", [&] { return tracks().loadFromBuffer(bytes, sizeof bytes, "x", "wav"); }, -1259},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.load(), c.code) << c.what;
+        EXPECT_EQ(tracks().getCount(), 0) << c.what;
+    }
+    EXPECT_NE(logText().find("[AudioTrackMgr] Error: '" + dir + "none.wav' audio file could not be opened."),
+              std::string::npos);
+    EXPECT_NE(logText().find("[AudioTrackMgr] Error: '" + empty + "' audio file size is invalid or unsupported."),
+              std::string::npos);
+    EXPECT_NE(logText().find("[AudioTrackMgr] Error: '" + garbage + "' could not be loaded: "), std::string::npos);
+
+    // Without a mixer nothing decodes and no track is created.
+    config().audioClose();
+    EXPECT_EQ(tracks().loadFromBuffer(bytes, 4, "x", "wav"), -2016);
+    EXPECT_NE(logText().find("[AudioTrackMgr] Warning: Audio system is not initialized."), std::string::npos);
+    EXPECT_EQ(tracks().getCount(), 0);
+}

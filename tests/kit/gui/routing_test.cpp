@@ -1,0 +1,207 @@
+// Input as a user gives it: clicks on buttons, panels in front and behind, modal panels,
+// shortcut keys, and callbacks that close what they belong to.
+#include "core/main/update_loop.h"
+#include "gui_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+TEST_F(GuiTest, PressAndReleaseInsideIsOneActionPressInsideReleaseOutsideIsNone) {
+    Panel* panel = makePanel("buttons", 50, 50, 400, 300);
+    WidgetButton* button = makeButton(panel, "ok", 7, 20, 20, 100, 30);
+    int actions = 0;
+    button->setOnAction([&](Widget& widget) {
+        ++actions;
+        EXPECT_EQ(widget.getID(), 7);
+    });
+    const float x = centreX(panel, button), y = centreY(panel, button);
+
+    driver->moveMouse(x, y);
+    EXPECT_EQ(button->getState(), WS_HOVERED);
+    driver->press(x, y);
+    driver->runFrames(1);
+    EXPECT_EQ(button->getState(), WS_PRESSED);
+    driver->moveMouse(x + 300, y + 200);
+    EXPECT_EQ(button->getState(), WS_NORMAL);
+    driver->release(x + 300, y + 200);
+    driver->runFrames(2);
+    EXPECT_EQ(actions, 0);
+    EXPECT_TRUE(driver->kitEventsWithCode(kKitEventAction).empty());
+
+    driver->click(x, y);
+    driver->runFrames(1);
+    EXPECT_EQ(actions, 1);
+    const auto pushed = driver->kitEventsWithCode(kKitEventAction);
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0].widgetId, 7);
+    // A mouse action leaves the button hovered, not in action.
+    EXPECT_EQ(button->getState(), WS_HOVERED);
+}
+
+TEST_F(GuiTest, ACallbackThatClosesItsOwnPanelSeesItGoAfterThePass) {
+    Panel* panel = makePanel("self closing", 10, 10, 300, 200);
+    const int panelId = panel->getID();
+    WidgetButton* button = makeButton(panel, "close", 1, 10, 10, 120, 30);
+    int closeResult = -99;
+    bool stillThereInCallback = false;
+    button->setOnAction([&](Widget&) {
+        closeResult = gui().close(panelId);
+        // Asking twice in one pass queues the close once.
+        EXPECT_EQ(gui().close(panelId), 0);
+        stillThereInCallback = gui().getPanel(panelId) != nullptr;
+    });
+    driver->click(centreX(panel, button), centreY(panel, button));
+    EXPECT_EQ(closeResult, 0);
+    EXPECT_TRUE(stillThereInCallback);
+    EXPECT_EQ(gui().getPanel(panelId), nullptr);
+    EXPECT_EQ(gui().getCount(), 1);
+    driver->runFrames(2);
+}
+
+TEST_F(GuiTest, ACallbackThatClosesEveryChildOfItsPanelClosesThemAfterTheUpdate) {
+    Panel* panel = makePanel("children", 10, 10, 300, 200);
+    WidgetButton* button = makeButton(panel, "clear", 1, 10, 10, 120, 30);
+    makeButton(panel, "other", 2, 10, 100, 120, 30);
+    button->setOnAction([&](Widget&) {
+        EXPECT_EQ(panel->closeWidget(0), 0);
+        EXPECT_EQ(panel->closeWidget(2), 0);
+        EXPECT_EQ(panel->closeWidget(99), -1791);
+        EXPECT_NE(panel->getWidgetByID(2), nullptr);
+    });
+    driver->click(centreX(panel, button), centreY(panel, button));
+    EXPECT_EQ(panel->getWidgetByID(1), nullptr);
+    EXPECT_EQ(panel->getWidgetByID(2), nullptr);
+}
+
+TEST_F(GuiTest, ClickingABackPanelBringsItToTheFrontAndItIsDrawnLast) {
+    Panel* back = makePanel("back", 100, 100, 200, 150);
+    Panel* front = makePanel("front", 200, 150, 200, 150);
+    back->baseWidget().setBackgroundColor(200, 0, 0, -1);
+    front->baseWidget().setBackgroundColor(0, 200, 0, -1);
+    ASSERT_EQ(gui().setPanelFocus(front->getID()), 0);
+    EXPECT_EQ(gui().getPanelFocus(), front->getID());
+    driver->runFrames(1);
+    EXPECT_EQ(driver->pixel(250, 200).g, 200);  // the overlap shows the front panel
+
+    driver->click(120, 120);  // only the back panel is there
+    EXPECT_EQ(gui().getPanelFocus(), back->getID());
+    driver->runFrames(1);
+    EXPECT_EQ(driver->pixel(250, 200).r, 200);
+
+    EXPECT_EQ(gui().setPanelFocus(0x42000099), -1791);
+    back->baseWidget().hide();
+    EXPECT_EQ(gui().setPanelFocus(back->getID()), -2047);
+    EXPECT_EQ(gui().getPanelFocus(), front->getID());
+}
+
+TEST_F(GuiTest, AModalFrontPanelKeepsInputFromEveryPanelBehindIt) {
+    Panel* behind = makePanel("behind", 10, 10, 300, 200);
+    WidgetButton* button = makeButton(behind, "b", 1, 10, 10, 100, 30);
+    int actions = 0;
+    button->setOnAction([&](Widget&) { ++actions; });
+    Panel* modal = makePanel("modal", 400, 300, 200, 100);
+    modal->setPanelType(PT_MODAL, 0);
+    modal->baseWidget().hide();
+    modal->baseWidget().show();  // a modal panel takes the focus when shown
+    EXPECT_EQ(gui().getPanelFocus(), modal->getID());
+
+    driver->click(centreX(behind, button), centreY(behind, button));
+    EXPECT_EQ(actions, 0);
+    EXPECT_EQ(button->getState(), WS_NORMAL);
+    EXPECT_EQ(gui().getPanelFocus(), modal->getID());
+
+    modal->setPanelType(PT_MODELESS, 0);
+    driver->click(centreX(behind, button), centreY(behind, button));
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(gui().getPanelFocus(), behind->getID());
+}
+
+TEST_F(GuiTest, AShortcutKeyPressesAndActsAndLeavesTheButtonNormal) {
+    Panel* panel = makePanel("keys", 10, 10, 300, 200);
+    WidgetButton* button = makeButton(panel, "k", 3, 10, 10, 100, 30);
+    button->setKey(SDLK_RETURN);
+    int actions = 0;
+    button->setOnAction([&](Widget&) { ++actions; });
+    driver->keyDown(SDLK_RETURN);
+    driver->runFrames(1);
+    EXPECT_EQ(button->getState(), WS_PRESSED);
+    driver->keyUp(SDLK_RETURN);
+    driver->runFrames(1);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(button->getState(), WS_NORMAL);
+
+    // With text input active in the window the key belongs to the text.
+    ASSERT_TRUE(SDL_StartTextInput(driver->screen().getWindow()));
+    driver->pressKey(SDLK_RETURN);
+    EXPECT_EQ(actions, 1);
+}
+
+TEST_F(GuiTest, TheNeutralEventDropsAHeldKeyWhenAPanelInFrontTakesTheMouse) {
+    Panel* back = makePanel("held", 10, 10, 300, 200);
+    WidgetButton* button = makeButton(back, "k", 3, 10, 10, 100, 30);
+    button->setKey(SDLK_SPACE);
+    driver->keyDown(SDLK_SPACE);
+    driver->runFrames(1);
+    ASSERT_EQ(button->getState(), WS_PRESSED);
+    Panel* cover = makePanel("cover", 0, 0, 400, 300);
+    ASSERT_EQ(gui().setPanelFocus(cover->getID()), 0);
+    driver->moveMouse(150, 100);
+    EXPECT_EQ(button->getState(), WS_NORMAL);
+    driver->keyUp(SDLK_SPACE);
+    driver->runFrames(1);
+    EXPECT_TRUE(driver->kitEventsWithCode(kKitEventAction).empty());
+}
+
+TEST_F(GuiTest, AnEphemeralPanelHidesAfterItsTimeToLiveAndIsThenClosed) {
+    Panel* panel = makePanel("note", 10, 10, 100, 50);
+    const int id = panel->getID();
+    panel->setPanelType(PT_EPHEMERAL, 200);
+    EXPECT_EQ(panel->getPanelTTL(), 1000);
+    driver->runFrames(30);
+    ASSERT_NE(gui().getPanel(id), nullptr);
+    EXPECT_EQ(panel->baseWidget().status(), GS_SHOWN);
+    driver->runFrames(40);
+    EXPECT_EQ(gui().getPanel(id), nullptr);
+
+    Panel* modeless = makePanel("modeless", 10, 10, 100, 50);
+    modeless->setPanelType(PT_EPHEMERAL, 5000);
+    modeless->setPanelType(PT_MODELESS, 0);
+    EXPECT_EQ(modeless->getPanelTTL(), 0);
+}
+
+TEST_F(GuiTest, DraggingAPanelMovesItsChildren) {
+    Panel* panel = makePanel("drag", 100, 100, 200, 100);
+    WidgetButton* button = makeButton(panel, "b", 1, 150, 60, 40, 20);
+    panel->baseWidget().setFeatures(WF_DRAGDROP, true);
+    driver->moveMouse(110, 110);
+    driver->press(110, 110);
+    driver->runFrames(1);
+    SDL_WarpMouseInWindow(driver->screen().getWindow(), 160, 140);
+    driver->runFrames(2);
+    driver->release(160, 140);
+    driver->runFrames(1);
+    EXPECT_EQ(panel->baseWidget().getX(), 150);
+    EXPECT_EQ(panel->baseWidget().getY(), 130);
+    driver->click(centreX(panel, button), centreY(panel, button));
+    EXPECT_EQ(driver->kitEventsWithCode(kKitEventAction).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuiTest, ACloseAskedForByAConsoleCommandWaitsForTheNextPass) {
+    const int id = makePanel("closed by command", 10, 10, 100, 50)->getID();
+    Console* console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+    ASSERT_EQ(console->addCmdHandler(
+                  "closepanel", "Closes the test panel", [&](vector<string>*, Console*) { return gui().close(id); },
+                  Console::CompletionFunction()),
+              0);
+    EXPECT_EQ(console->executeCmd("closepanel"), 0);
+    EXPECT_NE(gui().getPanel(id), nullptr);
+    driver->runFrames(1);
+    EXPECT_EQ(gui().getPanel(id), nullptr);
+}
+
+}  // namespace
