@@ -1,10 +1,25 @@
+# The shared library exports the kit's public classes and SDL3's interface, nothing private,
+# under a SONAME that carries the kit's major version.
 execute_process(COMMAND nm -D -C --defined-only ${LIB} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${LIB}")
 endif()
-foreach(wanted "Kestrova::Main::instance()" " SDL_Init")
+foreach(wanted "Kestrova::Main::instance()" "Kestrova::ImageMgr::loadFromFile(" "Kestrova::CMem::alloc("
+        "typeinfo for Kestrova::Sprite" "Kestrova::Position::resolve(" " SDL_Init" " SDL_CreateWindow")
     string(FIND "${symbols}" "${wanted}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${LIB} does not export ${wanted}")
     endif()
 endforeach()
+foreach(unwanted "PIMPL" "UpdateLoop" "tinyxml2")
+    string(REGEX MATCH "[^\n]*${unwanted}[^\n]*" found "${symbols}")
+    if(found)
+        message(FATAL_ERROR "${LIB} exports a private symbol: ${found}")
+    endif()
+endforeach()
+
+execute_process(COMMAND readelf -d ${LIB} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+string(REGEX MATCH "Library soname: \\[([^]]*)\\]" found "${dynamic}")
+if(NOT CMAKE_MATCH_1 STREQUAL "libKestrova.so.${MAJOR}")
+    message(FATAL_ERROR "${LIB} has the SONAME '${CMAKE_MATCH_1}', not libKestrova.so.${MAJOR}")
+endif()

@@ -34,4 +34,17 @@ endforeach()
 
 # The shared library carries the kit's interface and SDL3's beside it.
 add_test(NAME kit_exports
-    COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:Kestrova> -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+    COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:Kestrova> -DMAJOR=${PROJECT_VERSION_MAJOR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+
+# A game built against an installed copy of the kit, with nothing from this build tree. A
+# sanitized kit cannot be linked into a game built without the sanitizer, so those builds skip it.
+if(NOT KESTROVA_SANITIZE AND NOT KESTROVA_TSAN)
+    get_filename_component(KESTROVA_SDL_PREFIX ${SDL3_DIR}/../../.. ABSOLUTE)
+    add_test(NAME kit_install
+        COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DDEPS_PREFIX=${KESTROVA_SDL_PREFIX} -DGENERATOR=${CMAKE_GENERATOR}
+            -P ${PROJECT_SOURCE_DIR}/tests/install/installed_kit.cmake)
+endif()
+add_test(NAME readme_quotes_example
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+        -P ${PROJECT_SOURCE_DIR}/tests/install/readme_quotes_example.cmake)

@@ -86,7 +86,7 @@ void appendCompletionAlternatives(const string& word, vector<Console::Completion
 
 int addCommandGroup(Console* console, const string& group, const string& description, const CommandUsages& usages,
                     Console::Handler handler, Console::CompletionFunction completion) {
-    if (!console) return -511;
+    if (!console) return EC_BAD_ARGUMENT;
     const string help = buildHelp(group, description, usages);
     vector<ParsedUsage> parsed = parseUsages(usages);
 
@@ -106,7 +106,7 @@ int addCommandGroup(Console* console, const string& group, const string& descrip
                 if (count < usage.required || count > usage.words.size() + 1) continue;
                 if (leadingArgumentsFit(*args, count, usage)) return handler(args, target);
             }
-            return -511;
+            return EC_BAD_ARGUMENT;
         };
     }
     const int registered = console->addCmdHandler(group, help, std::move(checked), Console::CompletionFunction());

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxScreenSide = 32768;
 
-int fromSuccess(bool done) { return done ? 0 : -2047; }
+int fromSuccess(bool done) { return done ? 0 : EC_REFUSED; }
 
 bool parseSize(const vector<string>& args, int* width, int* height) {
     return parseIntInRange(args[3], width, 1, kMaxScreenSide) && parseIntInRange(args[4], height, 1, kMaxScreenSide);
@@ -41,21 +41,21 @@ int screenCommand(vector<string>* args, Console*, ObjectBase* object) {
     int width = 0;
     int height = 0;
     if (command == "size") {
-        if (!parseSize(words, &width, &height)) return -511;
+        if (!parseSize(words, &width, &height)) return EC_BAD_ARGUMENT;
         return screen.setSize(width, height);
     }
     if (command == "mode") return screen.setMode(screenModeNamed(words[3]));
     if (command == "vsync") return fromSuccess(screen.setVSync(words[3] == "on"));
     if (command == "show") return screen.show();
     if (command == "logical") {
-        if (!parseSize(words, &width, &height)) return -511;
+        if (!parseSize(words, &width, &height)) return EC_BAD_ARGUMENT;
         return fromSuccess(screen.setLogicalPresentation(width, height, presentationNamed(words[5])));
     }
     if (command == "snapshot") {
-        if (Main::instance().tool().fileExists(words[3])) return -2047;
+        if (Main::instance().tool().fileExists(words[3])) return EC_REFUSED;
         return screen.saveSnapshot(words[3]);
     }
-    return -511;
+    return EC_BAD_ARGUMENT;
 }
 
 }  // namespace

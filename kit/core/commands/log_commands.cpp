@@ -24,7 +24,7 @@ eLogMode modeNamed(std::string_view name) {
     return LM_NULL;
 }
 
-int fromSuccess(bool done) { return done ? 0 : -2047; }
+int fromSuccess(bool done) { return done ? 0 : EC_REFUSED; }
 
 }  // namespace
 

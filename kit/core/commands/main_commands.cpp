@@ -17,7 +17,7 @@ int registerSysCommands(Console* console) {
         [](vector<string>* args, Console* target) -> int {
             Main& kit = Main::instance();
             const string& command = (*args)[1];
-            if (command == "info") return kit.info(0) ? 0 : -2047;
+            if (command == "info") return kit.info(0) ? 0 : EC_REFUSED;
             if (command == "version") {
                 target->print(" %s\n", kit.getVersion().c_str());
                 return 0;
@@ -36,7 +36,7 @@ int registerMemCommands(Console* console) {
         [](vector<string>* args, Console*) -> int {
             if ((*args)[1] == "info") return CMem::info(1);
             int allocation = 0;
-            if (!parseIntInRange((*args)[2], &allocation, 0, INT_MAX)) return -511;
+            if (!parseIntInRange((*args)[2], &allocation, 0, INT_MAX)) return EC_BAD_ARGUMENT;
             CMem::setBreakOnAlloc(static_cast<unsigned>(allocation));
             return 0;
         },

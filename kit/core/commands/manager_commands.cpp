@@ -25,11 +25,11 @@ bool takesObject(const vector<string>& objectNames, const string& command) {
 }
 
 int infoCommand(ManagerBase& manager, const PIMPL_M& part, const vector<string>& args, uint32_t classTag) {
-    if (args.size() == 2) return manager.info(0) ? 0 : -2047;
-    if (args.size() != 3) return -511;
+    if (args.size() == 2) return manager.info(0) ? 0 : EC_REFUSED;
+    if (args.size() != 3) return EC_BAD_ARGUMENT;
     ObjectBase* object = part.findByNameOrId(args[2], static_cast<int>(classTag));
-    if (!object) return -1791;
-    return object->info(0) ? 0 : -2047;
+    if (!object) return EC_UNKNOWN_ID;
+    return object->info(0) ? 0 : EC_REFUSED;
 }
 
 void listCommand(const PIMPL_M& part, Console* console, uint32_t classTag) {
@@ -64,11 +64,11 @@ int registerManagerCommands(Console* console, const string& group, const string&
         }
         ObjectBase* object = nullptr;
         if (takesObject(ownObjectCommands, command)) {
-            if (args->size() < 3) return -511;
+            if (args->size() < 3) return EC_BAD_ARGUMENT;
             object = part.findByNameOrId((*args)[2], static_cast<int>(classTag));
-            if (!object) return -1791;
+            if (!object) return EC_UNKNOWN_ID;
         }
-        if (!handler) return -511;
+        if (!handler) return EC_BAD_ARGUMENT;
         return handler(args, target, object);
     };
 

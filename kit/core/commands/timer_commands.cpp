@@ -18,12 +18,13 @@ void printRates(Console* console, const Timer& timer) {
 }
 
 int rateCommand(Timer& timer, const vector<string>& args, Console* console) {
-    if (args.size() == 3) return -511;
+    if (args.size() == 3) return EC_BAD_ARGUMENT;
     if (args.size() == 4) {
         int render = 0;
         int logic = 0;
-        if (!parseIntInRange(args[2], &render, 0, 500) || !parseIntInRange(args[3], &logic, 0, 20000)) return -511;
-        if (!timer.setRate(static_cast<uint16_t>(render), static_cast<uint16_t>(logic))) return -511;
+        if (!parseIntInRange(args[2], &render, 0, 500) || !parseIntInRange(args[3], &logic, 0, 20000))
+            return EC_BAD_ARGUMENT;
+        if (!timer.setRate(static_cast<uint16_t>(render), static_cast<uint16_t>(logic))) return EC_BAD_ARGUMENT;
     }
     printRates(console, timer);
     return 0;
@@ -31,8 +32,8 @@ int rateCommand(Timer& timer, const vector<string>& args, Console* console) {
 
 int benchCommand(Timer& timer, const string& idText) {
     int id = 0;
-    if (!parseIntInRange(idText, &id, 0, 2147483647)) return -511;
-    return timer.benchInfo(id) ? 0 : -2047;
+    if (!parseIntInRange(idText, &id, 0, 2147483647)) return EC_BAD_ARGUMENT;
+    return timer.benchInfo(id) ? 0 : EC_REFUSED;
 }
 
 void listBenches(const Timer& timer, Console* console) {
@@ -57,7 +58,7 @@ int registerTimerCommands(Console* console) {
         [](vector<string>* args, Console* target) -> int {
             Timer& timer = Main::instance().timer();
             const string& command = (*args)[1];
-            if (command == "info") return timer.info(0) ? 0 : -2047;
+            if (command == "info") return timer.info(0) ? 0 : EC_REFUSED;
             if (command == "bench") return benchCommand(timer, (*args)[2]);
             if (command == "benches") {
                 listBenches(timer, target);

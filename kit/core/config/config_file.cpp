@@ -45,7 +45,7 @@ int ConfigMgr::save(const string& name, const string& archivePath) {
     XMLMgr& documents = Main::instance().xmlMgr();
     int id = documents.create("zov_config");
     XML* document = id > 0 ? documents.get(id) : nullptr;
-    if (!document) return -1791;
+    if (!document) return EC_UNKNOWN_ID;
     writeConfiguration(*this, *document);
     int result = 0;
     if (archivePath.empty()) {

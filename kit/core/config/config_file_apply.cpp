@@ -46,7 +46,7 @@ void applyScreen(ConfigMgr& config, XML& document) {
 }
 
 int applyAudio(ConfigMgr& config, XML& document) {
-    if (!document.nodePointTo(2, "zov_config", "audio")) return -1279;
+    if (!document.nodePointTo(2, "zov_config", "audio")) return EC_NO_DATA;
     if (attribute(document, "status", 0) == 0) return 0;
     eConfigAudioDriver driver = storedAudioDriver(attribute(document, "driver", 0));
     eConfigAudioFreq frequency = validateAudioFreq(attribute(document, "frequency", 0));
@@ -68,9 +68,9 @@ int applyAudio(ConfigMgr& config, XML& document) {
 }
 
 int applyDocument(ConfigMgr& config, XML& document) {
-    if (!document.nodePointTo(2, "zov_config", "general")) return -1279;
+    if (!document.nodePointTo(2, "zov_config", "general")) return EC_NO_DATA;
     config.setMTFriendly(static_cast<uint8_t>(std::clamp(attribute(document, "mtfriendly", 1), 0, 255)));
-    if (!document.nodePointTo(2, "zov_config", "video")) return -1279;
+    if (!document.nodePointTo(2, "zov_config", "video")) return EC_NO_DATA;
     if (document.nodeChild()) {
         do {
             string element;
@@ -85,7 +85,7 @@ int applyDocument(ConfigMgr& config, XML& document) {
 int applyConfiguration(ConfigMgr& config, int documentId) {
     XMLMgr& documents = Main::instance().xmlMgr();
     XML* document = documents.get(documentId);
-    int result = document ? applyDocument(config, *document) : -1791;
+    int result = document ? applyDocument(config, *document) : EC_UNKNOWN_ID;
     documents.close(documentId);
     return result;
 }

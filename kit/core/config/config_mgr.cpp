@@ -10,9 +10,9 @@
 namespace Kestrova {
 
 namespace {
-constexpr int kErrNameInUse = -2047;
-constexpr int kErrNoMemory = -1535;
-constexpr int kErrNotRegistered = -2046;
+constexpr int kErrNameInUse = EC_REFUSED;
+constexpr int kErrNoMemory = EC_OUT_OF_MEMORY;
+constexpr int kErrNotRegistered = EC_REFUSED_2;
 const char* const kDefaultScreenName = "default";
 }  // namespace
 

@@ -9,8 +9,8 @@ namespace Kestrova {
 
 namespace {
 // Screen-specific codes.
-constexpr int kErrUnavailable = -2047;
-constexpr int kErrNoMemory = -1535;
+constexpr int kErrUnavailable = EC_REFUSED;
+constexpr int kErrNoMemory = EC_OUT_OF_MEMORY;
 }  // namespace
 
 Screen::Screen(int id, const string& name) {
@@ -148,9 +148,9 @@ int Screen::setSize(int width, int height) {
     PIMPL& screen = screenPart(*this);
     if (screen.mode != CSM_WINDOW) return kErrUnavailable;
     if (screen.window && (width != screen.requestedWidth || height != screen.requestedHeight)) {
-        if (!SDL_SetWindowSize(screen.window, width, height)) return -2046;
+        if (!SDL_SetWindowSize(screen.window, width, height)) return EC_REFUSED_2;
         if (!SDL_SetRenderLogicalPresentation(screen.renderer, width, height, SDL_LOGICAL_PRESENTATION_DISABLED))
-            return -2045;
+            return EC_REFUSED_3;
         screen.logicalMode = SDL_LOGICAL_PRESENTATION_DISABLED;
         screen.logicalWidth = width;
         screen.logicalHeight = height;

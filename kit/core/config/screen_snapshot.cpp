@@ -9,14 +9,14 @@
 namespace Kestrova {
 
 int Screen::saveSnapshot(const string& path) {
-    if (path.empty()) return -511;
+    if (path.empty()) return EC_BAD_ARGUMENT;
     Tool& tool = Main::instance().tool();
     const string file = tool.pathNormalize(path);
-    if (!tool.dirCreate(file)) return -767;
+    if (!tool.dirCreate(file)) return EC_FILE_OPEN;
     PIMPL& screen = screenPart(*this);
-    if (!screen.isShown()) return -2047;
+    if (!screen.isShown()) return EC_REFUSED;
     SDL_Surface* frame = SDL_RenderReadPixels(screen.renderer, nullptr);
-    if (!frame) return -2047;
+    if (!frame) return EC_REFUSED;
     // The writer closes the stream, and refuses a stream that could not be opened.
     const bool written = writePNG(frame, SDL_IOFromFile(file.c_str(), "wb"));
     SDL_DestroySurface(frame);

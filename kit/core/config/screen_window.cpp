@@ -7,6 +7,26 @@
 
 namespace Kestrova {
 
+namespace {
+
+bool softwareRendererChosen(int requestedDriver) {
+    if (requestedDriver == CRD_SOFTWARE) return true;
+    const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return requestedDriver == CRD_DEFAULT && hinted && SDL_strcasecmp(hinted, "software") == 0;
+}
+
+// The software renderer draws into the window's own pixels. Unless told otherwise, SDL would
+// show those pixels through an OpenGL texture, which loads a GL driver: about 100 MB more and
+// hundreds of milliseconds per window. SDL decides once per process, on the first window
+// whose pixels it shows, so the hint goes in before any window is made. A choice of the
+// application or of the environment still wins.
+void presentSoftwareFramesWithoutGL(int requestedDriver) {
+    if (softwareRendererChosen(requestedDriver))
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+}  // namespace
+
 Screen::PIMPL::~PIMPL() {
     if (icon) SDL_DestroySurface(icon);
     destroyWindowAndRenderer();
@@ -123,13 +143,14 @@ int Screen::PIMPL::createWindowAndRenderer() {
     releaseRendererBoundResources();
     destroyWindowAndRenderer();
 
-    if (!createWindow()) return -2045;
+    presentSoftwareFramesWithoutGL(requestedDriver);
+    if (!createWindow()) return EC_REFUSED_3;
     if (icon) SDL_SetWindowIcon(window, icon);
     applyFullscreenMode();
     if (!createRenderer()) {
         SDL_DestroyWindow(window);
         window = nullptr;
-        return -2300;
+        return EC_NO_RENDERER;
     }
     takeDriverInUse();
 

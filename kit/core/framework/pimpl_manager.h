@@ -1,6 +1,8 @@
 #pragma once
 // The private part every manager derives from: the registry of its objects by id, the
 // counters behind the ids, and the operations all managers share.
+#include <Kestrova/Errors.h>
+
 #include "core/framework/pimpl.h"
 
 #include <utility>
@@ -8,12 +10,12 @@
 namespace Kestrova {
 
 // Error codes of the framework, passed through by the managers.
-inline constexpr int kErrBadArgument = -511;
-inline constexpr int kErrNoRoomForSuffix = -510;
-inline constexpr int kErrNoValidCandidate = -509;
-inline constexpr int kErrNoFreeCandidate = -2519;
-inline constexpr int kErrIdsExhausted = -2520;
-inline constexpr int kErrUnknownId = -1791;
+inline constexpr int kErrBadArgument = EC_BAD_ARGUMENT;
+inline constexpr int kErrNoRoomForSuffix = EC_BAD_ARGUMENT_2;
+inline constexpr int kErrNoValidCandidate = EC_BAD_ARGUMENT_3;
+inline constexpr int kErrNoFreeCandidate = EC_NAMES_EXHAUSTED;
+inline constexpr int kErrIdsExhausted = EC_IDS_EXHAUSTED;
+inline constexpr int kErrUnknownId = EC_UNKNOWN_ID;
 // What a manager answers to create while the kind of object it hands out has not arrived.
 inline constexpr int kErrNotAvailableYet = -1;
 

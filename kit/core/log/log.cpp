@@ -40,7 +40,7 @@ bool Log::msg(eLogLevel level, const char* format, ...) {
 int Log::setLogMode(eLogMode mode, const string& fileName) { return partOf<PIMPL>(*this).setMode(mode, fileName); }
 
 int Log::setLogLevel(eLogLevel level) {
-    if (static_cast<unsigned>(level) > LL_TRACE) return -511;
+    if (static_cast<unsigned>(level) > LL_TRACE) return EC_BAD_ARGUMENT;
     partOf<PIMPL>(*this).level.store(level);
     return 0;
 }

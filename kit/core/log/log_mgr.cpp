@@ -44,13 +44,13 @@ int LogMgr::create(const string& name, unsigned) {
         if (Log* log = defaultLog())
             log->msg(LL_WARNING, "\n[LogMgr] Warning: couldn't create new log '%s' as its name is already in use.\n",
                      name.c_str());
-        return -2047;
+        return EC_REFUSED;
     }
     int id = p.nextObjectId();
     if (id < 0) return id;
     Log* log = new (std::nothrow) Log(id, name);
-    if (!log) return -1535;
-    int added = p.add(id, log, -2046);
+    if (!log) return EC_OUT_OF_MEMORY;
+    int added = p.add(id, log, EC_REFUSED_2);
     return added < 0 ? added : id;
 }
 
@@ -64,12 +64,12 @@ int LogMgr::close(int id) {
             at = at->first == p.classTag ? std::next(at) : p.erase(at);
         return 0;
     }
-    if (static_cast<uint32_t>(id) == p.classTag) return -2047;
+    if (static_cast<uint32_t>(id) == p.classTag) return EC_REFUSED;
     return p.close(id);
 }
 
 int LogMgr::setName(int id, const string& name) {
-    return renameWithWarning(part(*this), id, name, -2047,
+    return renameWithWarning(part(*this), id, name, EC_REFUSED,
                              "\n[LogMgr] Warning: couldn't modify the log name to '%s' as it is already in use.\n");
 }
 

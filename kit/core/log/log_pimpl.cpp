@@ -147,7 +147,7 @@ bool Log::PIMPL::openFile(int wanted, const string& requestedFile) {
 }
 
 int Log::PIMPL::setMode(int wanted, const string& requestedFile) {
-    if (status == GS_NONE) return -2047;
+    if (status == GS_NONE) return EC_REFUSED;
     if (wanted == LM_NULL) {
         if (file) std::fclose(file);
         file = nullptr;
@@ -156,7 +156,7 @@ int Log::PIMPL::setMode(int wanted, const string& requestedFile) {
         CMem::setReportOutput(nullptr, 0, nullptr);
         return 0;
     }
-    if ((wanted & (kFileBits | LM_STDOUT | LM_CONSOLE)) == 0) return -511;
+    if ((wanted & (kFileBits | LM_STDOUT | LM_CONSOLE)) == 0) return EC_BAD_ARGUMENT;
 
     int inForce = wanted & (LM_STDOUT | LM_CONSOLE);
     bool fileRefused = false;
@@ -166,7 +166,7 @@ int Log::PIMPL::setMode(int wanted, const string& requestedFile) {
         else
             fileRefused = true;
     }
-    if (inForce == 0) return -767;
+    if (inForce == 0) return EC_FILE_OPEN;
 
     memoryReportOwner.store(this);
     CMem::setReportOutput(memoryReportToDefaultLog, inForce, (inForce & kFileBits) ? fileName.c_str() : nullptr);

@@ -26,6 +26,7 @@
 #include "core/main/kit_loop_subsystems.h"
 #include "core/main/main_pimpl.h"
 #include "core/memory/kit_alive_query.h"
+#include "core/platform/platform_word.h"
 
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_keyboard.h>
@@ -34,7 +35,7 @@ namespace Kestrova {
 
 namespace {
 
-constexpr const char* kVersionText = "Kestrova GDK v0.80.0 (build 2753) Win64";
+constexpr const char* kVersionTextBase = "Kestrova GDK v0.80.0 (build 2753) ";
 constexpr const char* kCopyrightText = "Copyright (C) 2025 The Kestrova developers";
 constexpr const char* kVersionNumbers = "0.80.0";
 
@@ -61,7 +62,11 @@ Main::PIMPL* mainPartOrNull() {
     return Main::isInit() ? &partOf<Main::PIMPL>(Main::instance()) : nullptr;
 }
 
-Main::PIMPL::PIMPL() : versionText(kVersionText), copyrightText(kCopyrightText), versionMajor(0), versionMinor(80) {
+Main::PIMPL::PIMPL()
+    : versionText(string(kVersionTextBase) + platform::kPlatformWord),
+      copyrightText(kCopyrightText),
+      versionMajor(0),
+      versionMinor(80) {
     tool = createModule<Tool>("Out of memory for Tool module.");
     logMgr = createModule<LogMgr>("Out of memory for LogMgr module.");
     configMgr = createModule<ConfigMgr>("Out of memory for ConfigMgr module.");
@@ -213,7 +218,7 @@ int Main::getKeyboardFocus() const {
     SDL_Window* window = SDL_GetKeyboardFocus();
     if (!window) return -1;
     Screen* screen = partOf<PIMPL>(*this).configMgr->get(window);
-    return screen ? screen->getID() : -1791;
+    return screen ? screen->getID() : EC_UNKNOWN_ID;
 }
 
 ArchiveMgr& Main::archiveMgr() { return *partOf<PIMPL>(*this).archiveMgr; }

@@ -2,6 +2,7 @@
 // One step of the application's loop: pass on one SDL event, or run one fixed logic tick,
 // or decide whether a frame is due and draw it. The timing arithmetic lives here; what a
 // tick and a frame do to the modules is behind LoopSubsystems.
+#include <Kestrova/Main.h>
 #include <SDL3/SDL_events.h>
 
 #include <cstdint>
@@ -10,19 +11,19 @@ namespace Kestrova {
 
 class Timer;
 
-// The kit's own SDL event type; its code field says what happened.
-inline constexpr uint32_t kKitEventType = 0xE5A3;
-inline constexpr int32_t kKitEventNothing = 0;
-inline constexpr int32_t kKitEventLogicTick = 1;
-inline constexpr int32_t kKitEventFrameDrawn = 2;
+// Short names of the kit event's public ones, for the loop, the widgets and their tests.
+inline constexpr uint32_t kKitEventType = KIT_EVENT;
+inline constexpr int32_t kKitEventNothing = KEC_NOTHING;
+inline constexpr int32_t kKitEventLogicTick = KEC_LOGIC_TICK;
+inline constexpr int32_t kKitEventFrameDrawn = KEC_FRAME_DRAWN;
 // Pushed by widgets, with the widget's id and value in the two data words.
-inline constexpr int32_t kKitEventAction = 3;
-inline constexpr int32_t kKitEventMouseOver = 4;
-inline constexpr int32_t kKitEventLostFocus = 5;
-inline constexpr int32_t kKitEventSelectionChanged = 6;
-inline constexpr int32_t kKitEventValueChanged = 7;
-inline constexpr int32_t kKitEventToggled = 8;
-inline constexpr int32_t kKitEventValueCommitted = 9;
+inline constexpr int32_t kKitEventAction = KEC_WIDGET_ACTION;
+inline constexpr int32_t kKitEventMouseOver = KEC_WIDGET_HOVER;
+inline constexpr int32_t kKitEventLostFocus = KEC_WIDGET_FOCUS_LOST;
+inline constexpr int32_t kKitEventSelectionChanged = KEC_WIDGET_SELECTION;
+inline constexpr int32_t kKitEventValueChanged = KEC_WIDGET_SLIDER;
+inline constexpr int32_t kKitEventToggled = KEC_WIDGET_CHECK;
+inline constexpr int32_t kKitEventValueCommitted = KEC_WIDGET_EDIT;
 
 // What the loop drives in the modules.
 class LoopSubsystems {

@@ -14,9 +14,9 @@ MicroBenchmark* Timer::PIMPL::findBench(int id) {
 }
 
 int Timer::benchCreate(const string& name, int reserve, const string& unit, eBenchMetric metric) {
-    if (metric != BM_LATENCY && metric != BM_THROUGHPUT) return -511;
+    if (metric != BM_LATENCY && metric != BM_THROUGHPUT) return EC_BAD_ARGUMENT;
     // Latency samples are nanoseconds, so any other unit would mislabel every report.
-    if (unit.empty() || (metric == BM_LATENCY && unit != "ns")) return -510;
+    if (unit.empty() || (metric == BM_LATENCY && unit != "ns")) return EC_BAD_ARGUMENT_2;
     PIMPL& part = partOf<PIMPL>(*this);
     if (auto existing = part.benchIds.find(name); existing != part.benchIds.end()) return existing->second;
     try {
@@ -31,7 +31,7 @@ int Timer::benchCreate(const string& name, int reserve, const string& unit, eBen
         ++part.nextBenchId;
         return id;
     } catch (const std::bad_alloc&) {
-        return -1535;
+        return EC_OUT_OF_MEMORY;
     }
 }
 

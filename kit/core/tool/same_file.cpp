@@ -8,10 +8,10 @@ namespace Kestrova {
 
 namespace {
 
-constexpr int sameFileBadPath = -511;
-constexpr int sameFileBadUtf8 = -510;
-constexpr int sameFileIdentityUnreadable = -1279;
-constexpr int sameFileOpenFailed = -767;
+constexpr int sameFileBadPath = EC_BAD_ARGUMENT;
+constexpr int sameFileBadUtf8 = EC_BAD_ARGUMENT_2;
+constexpr int sameFileIdentityUnreadable = EC_NO_DATA;
+constexpr int sameFileOpenFailed = EC_FILE_OPEN;
 
 }  // namespace
 

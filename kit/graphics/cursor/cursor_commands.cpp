@@ -64,13 +64,13 @@ int positionCommand(CursorMgr& cursors, const vector<string>& args, Console* con
     }
     float x = 0.0f, y = 0.0f;
     int screen = 0;
-    if (!parseCoordinate(args[2], x) || !parseCoordinate(args[3], y)) return -511;
+    if (!parseCoordinate(args[2], x) || !parseCoordinate(args[3], y)) return EC_BAD_ARGUMENT;
     if (args.size() == 5) {
-        if (!parseIntInRange(args[4], &screen, 0, 2147483647)) return -511;
+        if (!parseIntInRange(args[4], &screen, 0, 2147483647)) return EC_BAD_ARGUMENT;
         if (screen < 0x1000000) screen |= int(kScreenTag);
-        if (!Main::instance().configMgr().get(screen)) return -1791;
+        if (!Main::instance().configMgr().get(screen)) return EC_UNKNOWN_ID;
     }
-    if (!cursors.setPosition(x, y, screen)) return -2047;
+    if (!cursors.setPosition(x, y, screen)) return EC_REFUSED;
     console->print(" Cursor warped to (%.1f, %.1f)\n", double(x), double(y));
     return 0;
 }
@@ -98,14 +98,15 @@ Position hotSpotPosition(int value) {
 
 int hotSpotCommand(CursorMgr::PIMPL& part, const vector<string>& args, Console* console) {
     Cursor* cursor = findCursor(part, args[2]);
-    if (!cursor) return -1791;
+    if (!cursor) return EC_UNKNOWN_ID;
     if (partOf<Cursor::PIMPL>(*cursor).isSystem()) {
         console->print(" Error: Cannot modify system cursor hotspot\n");
-        return -511;
+        return EC_BAD_ARGUMENT;
     }
     int x = 0, y = 0;
-    if (!parseIntInRange(args[3], &x, -2, 2147483520) || !parseIntInRange(args[4], &y, -2, 2147483520)) return -511;
-    if (!cursor->setHotSpot(hotSpotPosition(x), hotSpotPosition(y))) return -2047;
+    if (!parseIntInRange(args[3], &x, -2, 2147483520) || !parseIntInRange(args[4], &y, -2, 2147483520))
+        return EC_BAD_ARGUMENT;
+    if (!cursor->setHotSpot(hotSpotPosition(x), hotSpotPosition(y))) return EC_REFUSED;
     console->print(" Hotspot set for cursor '%s'\n", cursor->getName().c_str());
     return 0;
 }
@@ -116,16 +117,16 @@ int runCommand(vector<string>* args, Console* console) {
     const vector<string>& a = *args;
     const string& command = a[1];
     if (command == "info") {
-        if (a.size() == 2) return cursors.info(0) ? 0 : -2047;
-        if (a.size() != 3) return -511;
+        if (a.size() == 2) return cursors.info(0) ? 0 : EC_REFUSED;
+        if (a.size() != 3) return EC_BAD_ARGUMENT;
         Cursor* cursor = findCursor(part, a[2]);
-        return cursor ? (cursor->info(0) ? 0 : -2047) : -1791;
+        return cursor ? (cursor->info(0) ? 0 : EC_REFUSED) : EC_UNKNOWN_ID;
     }
     if (command == "list") return listCursors(part, console);
     if (command == "status") return printStatus(cursors, part, console);
     if (command == "select") {
         Cursor* cursor = findCursor(part, a[2]);
-        if (!cursor) return -1791;
+        if (!cursor) return EC_UNKNOWN_ID;
         int selected = cursors.select(cursor->getID());
         if (selected != 0) return selected;
         console->print(" Cursor '%s' selected\n", cursor->getName().c_str());
@@ -133,7 +134,7 @@ int runCommand(vector<string>* args, Console* console) {
     }
     if (command == "show" || command == "hide") {
         bool shown = command == "show";
-        if (!(shown ? cursors.show() : cursors.hide())) return -2047;
+        if (!(shown ? cursors.show() : cursors.hide())) return EC_REFUSED;
         console->print(shown ? " Cursor shown\n" : " Cursor hidden\n");
         return 0;
     }
@@ -148,7 +149,7 @@ int runCommand(vector<string>* args, Console* console) {
             console->print(" Mouse focus: None\n");
         return 0;
     }
-    return -511;
+    return EC_BAD_ARGUMENT;
 }
 
 void appendCursors(vector<Console::Completion>& out, bool withSystem) {

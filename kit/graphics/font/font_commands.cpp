@@ -14,10 +14,12 @@ int registerFontCommands(Console* console) {
         Font& font = *static_cast<Font*>(object);
         const vector<string>& a = *args;
         int pixels = 0;
-        if (a.size() != 4) return -511;
-        if (a[1] == "kerning" && parseIntInRange(a[3], &pixels, -1024, 1024)) return font.setKerning(pixels) ? 0 : -511;
-        if (a[1] == "spacing" && parseIntInRange(a[3], &pixels, 0, 4096)) return font.setSpaceWidth(pixels) ? 0 : -511;
-        return -511;
+        if (a.size() != 4) return EC_BAD_ARGUMENT;
+        if (a[1] == "kerning" && parseIntInRange(a[3], &pixels, -1024, 1024))
+            return font.setKerning(pixels) ? 0 : EC_BAD_ARGUMENT;
+        if (a[1] == "spacing" && parseIntInRange(a[3], &pixels, 0, 4096))
+            return font.setSpaceWidth(pixels) ? 0 : EC_BAD_ARGUMENT;
+        return EC_BAD_ARGUMENT;
     };
     return registerManagerCommands(console, "font", "Fonts and built-in font resources",
                                    []() -> ManagerBase& { return Main::instance().fontMgr(); }, usages, handler, {}, 0);

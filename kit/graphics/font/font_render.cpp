@@ -40,14 +40,16 @@ struct GlyphDraw {
     const SDL_FPoint* centre;
     SDL_FlipMode flip;
     int target;
+    // The first glyph the image could not draw decides the result, so that text sent to a
+    // screen that is not shown, or to no target at all, is not reported as drawn.
+    int firstFailure = 0;
 
-    void operator()(int glyph, float x) const {
+    void operator()(int glyph, float x) {
         SDL_FRect source{float(glyphs.glyphX[glyph]), 0.0f, float(glyphs.glyphWidth[glyph]), float(glyphs.height)};
         SDL_FRect destination{x, y, float(glyphs.glyphWidth[glyph]) * scaleX, float(glyphs.height) * scaleY};
-        if (transformed)
-            image.renderEx(angle, centre, flip, target, &source, &destination);
-        else
-            image.render(target, &source, &destination);
+        const int drawn = transformed ? image.renderEx(angle, centre, flip, target, &source, &destination)
+                                      : image.render(target, &source, &destination);
+        if (firstFailure == 0) firstFailure = drawn;
     }
 };
 
@@ -81,7 +83,7 @@ int drawText(Font::PIMPL& font, const string& text, bool showCursor, int cursorI
     GlyphDraw draw{*image, metrics.glyphs, y, scaleX, scaleY, transformed, angle, centre, flip, target};
     float cursorX = metrics.layOut(text, x, scaleX, cursorIndex, draw);
     if (showCursor && cursorX >= 0.0f) draw(GlyphTables::glyphOf(metrics.textCursor), cursorX);
-    return 0;
+    return draw.firstFailure;
 }
 
 float positiveScale(float scale) { return scale <= 0.0f ? 0.001f : scale; }

@@ -1,6 +1,8 @@
 #pragma once
 // Measuring a font strip: the 94 glyphs from "!" to "~" side by side, separated by columns
 // that are fully transparent, with such columns at both ends.
+#include <Kestrova/Errors.h>
+
 #include "graphics/font/font_metrics.h"
 
 #include <SDL3/SDL_surface.h>
@@ -9,7 +11,7 @@ namespace Kestrova::FontStrip {
 
 inline constexpr char ERROR_FILE[] = "FontWithErrors.bmp";
 
-inline constexpr int kErrNoSurface = -2046;
+inline constexpr int kErrNoSurface = EC_REFUSED_2;
 inline constexpr int kErrConversion = -2041;
 inline constexpr int kErrNoColumnChanges = -999;
 inline constexpr int kErrTooManyGaps = -504;

@@ -10,9 +10,9 @@
 namespace Kestrova {
 namespace {
 
-constexpr int kErrNullSurface = -511;
-constexpr int kErrHasSurface = -2047;
-constexpr int kErrCopyFailed = -1535;
+constexpr int kErrNullSurface = EC_BAD_ARGUMENT;
+constexpr int kErrHasSurface = EC_REFUSED;
+constexpr int kErrCopyFailed = EC_OUT_OF_MEMORY;
 constexpr int kErrNoSurface = -2038;
 constexpr int kErrNotStandAlone = -2028;
 constexpr int kErrComponentTooLarge = -502;

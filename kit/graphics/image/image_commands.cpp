@@ -10,8 +10,8 @@
 namespace Kestrova {
 namespace {
 
-constexpr int kErrNotExported = -2047;
-constexpr int kErrBadArgument = -511;
+constexpr int kErrNotExported = EC_REFUSED;
+constexpr int kErrBadArgument = EC_BAD_ARGUMENT;
 
 // Never writes over a file that is already there.
 int exportImage(Image& image, const string& path) {

@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kOutOfMemory = -1526;
 constexpr int kPaletteNotSet = -1525;
-constexpr int kTooShortForVersion = -1279;
+constexpr int kTooShortForVersion = EC_NO_DATA;
 constexpr int kBadVersion = -2144;
-constexpr int kTooShortForHeader = -1278;
+constexpr int kTooShortForHeader = EC_SHORT_DATA;
 constexpr int kBadDimensions = -1277;
 constexpr int kPixelsPastEnd = -1276;
 

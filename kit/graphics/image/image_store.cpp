@@ -19,9 +19,9 @@ namespace {
 constexpr const char* kBlockType = "ZOV_IMAGE";
 
 constexpr int kErrNoSurface = -2038;
-constexpr int kErrRootGone = -1790;
+constexpr int kErrRootGone = EC_ROOT_GONE;
 constexpr int kErrNoArchive = -1782;
-constexpr int kErrBadBlockName = -511;
+constexpr int kErrBadBlockName = EC_BAD_ARGUMENT;
 constexpr int kErrBadVersion = -2144;
 constexpr int kErrEmptyPath = -502;
 constexpr int kErrBadLoadName = -502;

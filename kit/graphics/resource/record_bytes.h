@@ -2,6 +2,7 @@
 // The 128-byte records that cursors, fonts, tile sets and sprites store beside their
 // companion image: little-endian fields, the name field of the image block, and the checks
 // every reader makes before it looks at a field.
+#include <Kestrova/Errors.h>
 #include <Kestrova/Memory.h>
 
 #include <cstddef>
@@ -14,9 +15,9 @@ inline constexpr int32_t VERSION = 10;
 // A name field holds at most 63 characters and its terminator.
 inline constexpr size_t NAME_FIELD_SIZE = 64;
 
-inline constexpr int kErrTooShortForVersion = -1279;
-inline constexpr int kErrWrongVersion = -2288;
-inline constexpr int kErrTooShortForRecord = -1278;
+inline constexpr int kErrTooShortForVersion = EC_NO_DATA;
+inline constexpr int kErrWrongVersion = EC_BAD_VERSION;
+inline constexpr int kErrTooShortForRecord = EC_SHORT_DATA;
 
 void putUInt32(uint8_t* at, uint32_t value);
 uint32_t getUInt32(const uint8_t* at);

@@ -7,8 +7,8 @@ namespace Kestrova {
 
 namespace {
 
-constexpr int kErrFrameOutsideRange = -510;
-constexpr int kErrFrameCount = -1791;
+constexpr int kErrFrameOutsideRange = EC_BAD_ARGUMENT_2;
+constexpr int kErrFrameCount = EC_UNKNOWN_ID;
 constexpr int kMaxDirection = 8;
 
 Sprite::PIMPL& part(const Sprite& sprite) { return partOf<Sprite::PIMPL>(sprite); }

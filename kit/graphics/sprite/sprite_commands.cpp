@@ -18,8 +18,8 @@ int runCommand(vector<string>* args, Console* console, ObjectBase* object) {
     Sprite& sprite = *static_cast<Sprite*>(object);
     const vector<string>& a = *args;
     const string& command = a[1];
-    if (command == "pause" && a.size() == 3) return sprite.pause() ? 0 : -511;
-    if (command == "resume" && a.size() == 3) return sprite.resume() ? 0 : -511;
+    if (command == "pause" && a.size() == 3) return sprite.pause() ? 0 : EC_BAD_ARGUMENT;
+    if (command == "resume" && a.size() == 3) return sprite.resume() ? 0 : EC_BAD_ARGUMENT;
     if (command == "animations" && a.size() == 3) {
         for (int i = 0; i < sprite.getAnimCount(); ++i) {
             unsigned short state = 0;
@@ -28,22 +28,23 @@ int runCommand(vector<string>* args, Console* console, ObjectBase* object) {
         }
         return 0;
     }
-    if (a.size() != 4) return -511;
+    if (a.size() != 4) return EC_BAD_ARGUMENT;
     int index = 0;
     if (command == "animation") {
-        if (!parseIntInRange(a[3], &index, 0, sprite.getAnimCount() - 1)) return -511;
-        return sprite.selectAnimIndex(index) ? 0 : -2047;
+        if (!parseIntInRange(a[3], &index, 0, sprite.getAnimCount() - 1)) return EC_BAD_ARGUMENT;
+        return sprite.selectAnimIndex(index) ? 0 : EC_REFUSED;
     }
     if (command == "frame") {
-        if (!parseIntInRange(a[3], &index, 0, 2147483647)) return -511;
-        return sprite.selectFrameIndex(-1, index) ? 0 : -2047;
+        if (!parseIntInRange(a[3], &index, 0, 2147483647)) return EC_BAD_ARGUMENT;
+        return sprite.selectFrameIndex(-1, index) ? 0 : EC_REFUSED;
     }
     if (command == "speed") {
         float speed = 0.0f;
-        if (!Main::instance().tool().strToFloat(a[3], speed) || !std::isfinite(speed) || speed <= 0.0f) return -511;
-        return sprite.setSpeed(speed) ? 0 : -511;
+        if (!Main::instance().tool().strToFloat(a[3], speed) || !std::isfinite(speed) || speed <= 0.0f)
+            return EC_BAD_ARGUMENT;
+        return sprite.setSpeed(speed) ? 0 : EC_BAD_ARGUMENT;
     }
-    return -511;
+    return EC_BAD_ARGUMENT;
 }
 
 // The decimal numbers 0 to count - 1.

@@ -14,7 +14,7 @@ namespace Kestrova {
 namespace {
 
 constexpr uint32_t kUnowned = 0x10000000;
-constexpr int kErrLayout = -2045;
+constexpr int kErrLayout = EC_REFUSED_3;
 
 string temporaryName(const char* format, uint32_t id, unsigned counter) {
     char name[64];

@@ -99,8 +99,7 @@ int Tile::renderEx(int index, float scaleX, float scaleY, double angle, const SD
     if (scaleY <= 0.0f) scaleY = 0.001f;
     SDL_FRect source{float(cell.x), float(cell.y), float(cell.w), float(cell.h)};
     SDL_FRect destination{tile.x, tile.y, float(cell.w) * scaleX, float(cell.h) * scaleY};
-    image->renderEx(angle, centre, flip, target, &source, &destination);
-    return 0;
+    return image->renderEx(angle, centre, flip, target, &source, &destination);
 }
 
 bool Tile::info(int) {

@@ -1,12 +1,14 @@
 #pragma once
 // How a tile cuts its image: either the whole image as one tile, or a grid of equal tiles
 // numbered from 1, row by row from the top left.
+#include <Kestrova/Errors.h>
+
 #include <SDL3/SDL_rect.h>
 
 namespace Kestrova {
 
 struct TileGrid {
-    static constexpr int kErrIndexOutOfRange = -511;
+    static constexpr int kErrIndexOutOfRange = EC_BAD_ARGUMENT;
 
     bool tilesetMode = false;
     int tileWidth = 0;

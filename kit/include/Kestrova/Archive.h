@@ -23,7 +23,7 @@ class ArchiveMgr;
 // Obtained from ArchiveMgr::load or ArchiveMgr::create and released through ArchiveMgr::close.
 // Every operation returns 0 (or a count, an index) on success and a negative code on failure,
 // and a failure leaves the archive as it was.
-class Archive : public ObjectBase {
+class KESTROVA_API Archive : public ObjectBase {
 public:
     // The descriptor every block operation takes: name and type say which block; the rest
     // is what to write, or what the archive reports back.
@@ -41,7 +41,7 @@ public:
 
     // Reads the stored bytes of one raw block in place, for blocks too large to load. While
     // open it keeps its archive alive, even past the archive's last close.
-    class BlockStream : public CMemAllocator {
+    class KESTROVA_API BlockStream : public CMemAllocator {
     public:
         BlockStream();
         ~BlockStream();
@@ -107,7 +107,7 @@ private:
     explicit Archive(const string& name);
 };
 
-class ArchiveMgr : public ManagerBase {
+class KESTROVA_API ArchiveMgr : public ManagerBase {
 public:
     ArchiveMgr();
     ~ArchiveMgr() override;

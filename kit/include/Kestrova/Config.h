@@ -68,24 +68,41 @@ class ConfigMgr;
 enum eAudioTrackTag : int;  // <Kestrova/Audio.h>
 
 // One window with its renderer. Every setting is kept while the window does not
-// exist and is applied when it is first shown.
-class Screen : public ObjectBase {
+// exist and is applied when it is first shown. Screen ids run from 0x04000000; the kit makes
+// the first one itself, named "default" (ConfigMgr::get(0)), and never shows it on its own:
+// an application draws on the default screen after showing it, or on a screen it creates
+// (ConfigMgr::create) and shows, naming that screen's id as the drawing target.
+class KESTROVA_API Screen : public ObjectBase {
 public:
     bool info(int key) override;
 
+    // Makes the window and its renderer from the kept settings (starting SDL's video when
+    // needed), or shows the hidden window again. 0; EC_REFUSED when SDL's video cannot start,
+    // EC_REFUSED_3 when the window cannot be made, EC_NO_RENDERER when the driver asked for
+    // has no renderer here (the screen stays without window and can be shown again).
     int show();
+    // False when the screen was never shown.
     bool hide();
+    // GS_NONE (never shown), GS_SHOWN or GS_HIDDEN.
     eGeneralStatus status() const;
 
+    // The renderer asked for; a shown screen is made again with it. With CRD_SOFTWARE (or
+    // CRD_DEFAULT while SDL's render-driver hint says "software"), the kit turns SDL's
+    // framebuffer acceleration off before the window is made, so that frames go to the window
+    // without OpenGL; an SDL_FRAMEBUFFER_ACCELERATION the application or environment set wins.
+    // 0, EC_BAD_ARGUMENT for an unknown driver, or show()'s codes.
     int setDriver(eConfigRendererDriver driver);
     eConfigRendererDriver getDriver() const;
+    // What SDL picked for CRD_DEFAULT once shown; otherwise the driver asked for.
     eConfigRendererDriver getDriverInUse() const;
+    // 0, EC_BAD_ARGUMENT for an unknown mode, or show()'s codes when the window is made again.
     int setMode(eConfigScreenMode mode);
     eConfigScreenMode getMode() const;
     bool setVSync(bool on);
     bool getVSync() const;
     bool setBorder(bool on);
     bool getBorder() const;
+    // False for an empty title.
     bool setTitle(const string& title);
     const string& getTitle() const;
     // The pixels are not copied: they must stay valid while the screen exists.
@@ -93,23 +110,36 @@ public:
     bool setPosition(int x, int y);
     int getX() const;
     int getY() const;
+    // The window's size in pixels, which also becomes the logical size. 0; EC_BAD_ARGUMENT
+    // below 1, EC_REFUSED in a fullscreen mode, EC_REFUSED_2 / EC_REFUSED_3 when SDL refuses
+    // the new window size or logical size.
     int setSize(int width, int height);
     int getWidth() const;
     int getHeight() const;
+    // The size drawing coordinates refer to, and how it is fitted into the window.
     bool setLogicalPresentation(int width, int height, SDL_RendererLogicalPresentation mode);
     bool getLogicalPresentation(int* width, int* height, SDL_RendererLogicalPresentation* mode) const;
+    // Drawing on the screen is cut to `rect` (null: no clipping); false before show().
     bool setClipRect(SDL_Rect* rect);
     bool getClipRect(SDL_Rect* rect) const;
     bool isClipRectEnabled() const;
+    // Fills the whole renderer target with the colour; false before show().
     bool clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
-    // Called once per drawn frame with 1 when logic ticks ran in that frame.
+    // Where the application draws the screen: Main::update calls it once per drawn frame,
+    // with 1 when logic ticks ran in that loop cycle (else 0), then presents every shown
+    // screen. Its result is not used. An empty function removes it.
     bool setRenderCallback(std::function<int(int)> callback);
 
+    // SDL's window and renderer, owned by the screen; null until shown. They change when the
+    // screen is made again (setDriver, setMode), so keep none of them across such calls.
     SDL_Window* getWindow();
     SDL_Renderer* getRenderer();
     // A new surface the caller destroys; null unless shown.
     SDL_Surface* getSnapshot();
+    // What the renderer holds now, as a PNG file (its directory is made). 0; EC_BAD_ARGUMENT
+    // for an empty path, EC_FILE_OPEN when the directory cannot be made, EC_REFUSED when not
+    // shown or unreadable, -1 when the file cannot be written.
     int saveSnapshot(const string& path);
 
     // Both block until the fade is complete, running the kit's update loop meanwhile, so
@@ -126,7 +156,7 @@ private:
     ~Screen() override;
 };
 
-class ConfigMgr : public ManagerBase {
+class KESTROVA_API ConfigMgr : public ManagerBase {
 public:
     ConfigMgr();
     ~ConfigMgr() override;
@@ -136,14 +166,20 @@ public:
     int setName(int id, const string& name) override;
     int create(const string& name, unsigned version = 0) override;
 
+    // The screen with that id (0: the "default" screen), or null. Owned by the manager.
     Screen* get(int id);
+    // The screen that owns an SDL window, or null.
     Screen* get(SDL_Window* window);
     // 0: everything back to its start values; any other value: the screens only.
     void reset(int mode);
 
+    // Milliseconds Main::update sleeps at the end of each loop cycle, to leave the processor
+    // to other programs; 0 never sleeps.
     uint8_t getMTFriendly() const;
     void setMTFriendly(uint8_t ms);
 
+    // Opens the audio device and its mixer in the format asked for (the DEFAULT values let
+    // SDL choose). False when the driver is CAD_OFF or the device cannot be opened.
     bool audioInit(eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode);
     bool audioClose();
     bool audioIsReady(eConfigAudioFreq* freq, eConfigAudioSample* sample, eConfigAudioMode* mode);
@@ -154,6 +190,7 @@ public:
     float audioGetMasterGain() const;
     bool audioSetTagGain(eAudioTrackTag tag, float gain);
     float audioGetTagGain(eAudioTrackTag tag) const;
+    // The mixer device opened by audioInit, owned by the kit; null before it.
     MIX_Mixer* audioGetMixer();
 
     // The configuration document (root zov_config) in a ZOV_XML archive block or an XML file:

@@ -32,10 +32,20 @@ public:
     ~Console() override;
     bool info(int key) override;
 
+    // Registers a command group under `name` (the first word of a typed line); `help` is shown
+    // by "help", its first line as the description. 0; EC_BAD_ARGUMENT for an empty name or
+    // one with a blank, a control character, a quote or a backslash, EC_BAD_ARGUMENT_2 for an
+    // empty help, EC_BAD_ARGUMENT_3 without a handler, EC_REFUSED when the name is taken.
     int addCmdHandler(const string& name, const string& help, Handler handler, CompletionFunction completion);
     int addCmdHandler(const string& name, const string& help, PlainHandler handler);
+    // 0, or EC_UNKNOWN_ID when no group has that name.
     int setCmdCompletion(const string& name, CompletionFunction completion);
+    // Runs a typed line (words split at blanks, quotes keep blanks in a word) and prints what
+    // went wrong into the console. The handler's result; EC_BAD_ARGUMENT for an unclosed
+    // quote, EC_UNKNOWN_ID when the first word names no group.
     int executeCmd(const string& line);
+    // Fills `out`, sorted and without repeats, with the candidates for the word under the
+    // byte offset `cursor`: group names for the first word, else the group's own. Returns 0.
     int getCmdCompletions(const string& line, int cursor, vector<Completion>& out) const;
 
     // Safe from any thread: the text waits in a bounded buffer until the application's

@@ -6,7 +6,7 @@
 
 namespace Kestrova {
 
-class Cursor : public ObjectBase {
+class KESTROVA_API Cursor : public ObjectBase {
 public:
     // Hot spot modes besides Position's absolute and CENTER.
     static constexpr uint32_t HOTSPOT_FAR_EDGE = 0x60000000;
@@ -14,7 +14,11 @@ public:
     ~Cursor() override;
     bool info(int key) override;
 
+    // Attaches an image (its id): take 1 makes the cursor its owner, which closes it with the
+    // cursor; take 0 uses it as it is. 0, EC_UNKNOWN_ID for no such image, EC_IMAGE_OWNED when
+    // another resource owns it.
     int assignImage(int imageId, int take);
+    // The attached image's id; -1 for none.
     int getImage() const;
     // A blank name saves under the cursor's own name.
     int save(int archiveId, const string& name);
@@ -35,7 +39,7 @@ private:
     Cursor(int id, const string& name);
 };
 
-class CursorMgr : public ManagerBase {
+class KESTROVA_API CursorMgr : public ManagerBase {
 public:
     // System cursors take the first 34 ids, one per SDL system cursor in SDL's order.
     static constexpr int SYSTEM_CURSORS = 34;
@@ -57,7 +61,8 @@ public:
     int loadFromBuffer(const void* data, int size, const string& name);
     int remove(int archiveId, const string& name);
 
-    // A local id below 34 (0 included) selects that system cursor.
+    // Makes a cursor the mouse pointer: its id, or a local id below 34 (0 included) for that
+    // system cursor. 0, or a negative code when the cursor is unknown or cannot be built.
     int select(int id);
     int getSelectedCursor() const;
     bool show();

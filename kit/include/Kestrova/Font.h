@@ -9,11 +9,14 @@
 
 namespace Kestrova {
 
-class Font : public ObjectBase {
+class KESTROVA_API Font : public ObjectBase {
 public:
     ~Font() override;
     bool info(int key) override;
 
+    // Attaches an image (its id): take 1 makes this resource its owner, which closes it with
+    // the resource; take 0 uses it as it is. 0, EC_UNKNOWN_ID for no such image,
+    // EC_IMAGE_OWNED when another resource owns it.
     int assignImage(int imageId, int take);
     int getImage() const;
     // A blank name saves under the font's own name.
@@ -42,7 +45,12 @@ public:
     // update loop's interpolation factor.
     bool setPosition(const Position& x, const Position& y, bool keepPrevious = false);
 
-    // Targets: 0 or a screen id, or an image id to draw into that image.
+    // Draws on `target`: 0 is the kit's "default" screen, which draws only once the
+    // application has shown it; a screen id draws on that screen, which must be shown; an
+    // image id draws into that image. 0 when drawn, or the code Image::render gives for that
+    // target (-1782 no such screen, -1772 a screen not shown), or this resource's own codes.
+    // The text at the font's position; with showCursor, the text cursor glyph in front of the
+    // character at cursorIndex (cut to 0 .. length). -1791 when the font's image is gone.
     int render(const string& text, bool showCursor, int cursorIndex, int target);
     int renderEx(const string& text, bool showCursor, int cursorIndex, float scaleX, float scaleY, double angle,
                  const SDL_FPoint* centre, SDL_FlipMode flip, int target);
@@ -54,7 +62,7 @@ private:
     Font(int id, const string& name);
 };
 
-class FontMgr : public ManagerBase {
+class KESTROVA_API FontMgr : public ManagerBase {
 public:
     FontMgr();
     ~FontMgr() override;

@@ -12,7 +12,7 @@ namespace Kestrova {
 
 // One light of a lighting pass. Positions are in the target's pixels, angles in degrees
 // (0 towards +x, 90 towards +y), colours 0xRRGGBBAA.
-struct GFXLight {
+struct KESTROVA_API GFXLight {
     float x = 0.0f, y = 0.0f;
     float radius = 0.0f;        // above 0
     float direction = 0.0f;     // centre line of a cone
@@ -28,11 +28,18 @@ struct GFXLight {
     uint32_t seed = 0;                   // sets lights of the same animation apart
 };
 
-// Every drawing operation names its target last: 0 the first screen, 0x04000000 to
-// 0x04FFFFFF a screen, 0x10000000 to 0x10FFFFFF an image. Each exists with the colour as
-// four bytes and as one packed 0xRRGGBBAA. Empty shapes and shapes outside the target draw
-// nothing and succeed; nothing is logged.
-class GFX : public Base {
+// Every drawing operation names its target last:
+// - 0 is the screen the kit makes at start-up, named "default" (ConfigMgr::get(0)), which
+//   stays unshown until the application shows it: not a screen the application created;
+// - a screen id (0x04000000 to 0x04FFFFFF, from ConfigMgr::create) draws through that
+//   screen's renderer, so the screen must be shown, and usually the drawing is done in its
+//   render callback, before Main::update presents it;
+// - an image id (0x10000000 to 0x10FFFFFF) draws into the image's pixels in software.
+// Each exists with the colour as four bytes and as one packed 0xRRGGBBAA. Coordinates are
+// the target's pixels (a screen's logical ones). Returns false when the target does not
+// exist, is not shown or has no pixels, or an argument is invalid; empty shapes and shapes
+// outside the target draw nothing and return true. Nothing is logged.
+class KESTROVA_API GFX : public Base {
 public:
     GFX();
     ~GFX() override;
@@ -46,13 +53,15 @@ public:
     bool lineH(float x1, float x2, float y, uint32_t color, int target);
     bool lineV(float x, float y1, float y2, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int target);
     bool lineV(float x, float y1, float y2, uint32_t color, int target);
-    // Two opposite corners; the larger edges are exclusive.
+    // A single pixel, blended by its alpha.
+    // Lines join both end points, both included; lineH and lineV are the straight ones.
+    // Rectangles: two opposite corners; the larger edges are exclusive.
     bool rect(float x1, float y1, float x2, float y2, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int target);
     bool rect(float x1, float y1, float x2, float y2, uint32_t color, int target);
     bool rectFilled(float x1, float y1, float x2, float y2, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                     int target);
     bool rectFilled(float x1, float y1, float x2, float y2, uint32_t color, int target);
-    // 3 to 31 vertices.
+    // 3 to 31 vertices, `xs` and `ys` holding `count` values each; other counts: false.
     bool polygon(const float* xs, const float* ys, int count, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                  int target);
     bool polygon(const float* xs, const float* ys, int count, uint32_t color, int target);
@@ -60,6 +69,7 @@ public:
                        int target);
     bool polygonFilled(const float* xs, const float* ys, int count, uint32_t color, int target);
 
+    // Circles and ellipses centred on (x, y); a negative radius is refused.
     bool circle(float x, float y, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int target);
     bool circle(float x, float y, float radius, uint32_t color, int target);
     bool circleFilled(float x, float y, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int target);
@@ -73,6 +83,7 @@ public:
     bool arc(float x, float y, float radius, float start, float end, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
              int target);
     bool arc(float x, float y, float radius, float start, float end, uint32_t color, int target);
+    // Rectangles with corners rounded by `radius`, cut to half the shorter side.
     bool rectRound(float x1, float y1, float x2, float y2, float radius, uint8_t r, uint8_t g, uint8_t b,
                    uint8_t a, int target);
     bool rectRound(float x1, float y1, float x2, float y2, float radius, uint32_t color, int target);
@@ -82,8 +93,9 @@ public:
 
     // 0xRRGGBBAA of the pixel; 0 on any failure, like a transparent black pixel.
     uint32_t getPixel(float x, float y, int target) const;
-    // The raw value in the surface's own format; 0 on any failure.
+    // The raw value in the surface's own format; 0 on any failure. The surface stays the caller's.
     uint32_t getSurfacePixel(float x, float y, SDL_Surface* surface) const;
+    // Writes the raw value, in the surface's own format; false outside it or without one.
     bool setSurfacePixel(float x, float y, uint32_t value, SDL_Surface* surface);
 
     // Hue in degrees, saturation and value in [0, 1]. Out values are written only on success.
@@ -124,6 +136,9 @@ public:
     // endLighting multiplies the lightmap onto the screen. Occluders and lights are in the
     // screen's coordinates and last for one pass. The renderer's target, clip rectangle, draw
     // blend mode and draw colour are the same after the pass as before it.
+    // `screenId` 0 or a screen id, shown; `rect` null for the whole screen. False while a pass
+    // is open or for a screen that cannot take one. The add and draw calls are false outside
+    // a pass; endLighting is false without one.
     bool beginLighting(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int screenId, const SDL_Rect* rect);
     bool addLightOccluderSegment(float x1, float y1, float x2, float y2);
     bool addLightOccluderRect(float x1, float y1, float x2, float y2);

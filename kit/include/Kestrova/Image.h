@@ -25,15 +25,24 @@ enum eImageFilter : int {
 
 class ImageMgr;
 
-class Image : public ObjectBase {
+// Image ids run from 0x10000000. An image's surface is the master copy of its pixels; the
+// textures made from it for each screen are refreshed from the parts marked dirty.
+class KESTROVA_API Image : public ObjectBase {
 public:
     ~Image() override;
     bool info(int key) override;
 
+    // Gives the image its pixels. take 1: the image owns the surface from now on and frees it;
+    // take 0: the image uses the caller's surface, which must outlive it. 0; EC_BAD_ARGUMENT
+    // for a null surface, EC_REFUSED when the image has pixels already.
     int assignSurface(SDL_Surface* surface, int take);
+    // The master copy of the pixels, owned by the image; null before assignSurface. After
+    // writing into it, call markDirty so that screens show the change.
     SDL_Surface* getSurface() const;
     int getWidth() const;
     int getHeight() const;
+    // The id of the resource (tile, sprite, font, cursor) that took the image, 0x10000000 for
+    // none. An owned image is closed by its owner.
     unsigned getOwner() const;
     int setOwner(int owner);
 
@@ -51,11 +60,20 @@ public:
     bool markDirty(const SDL_Rect* rect = nullptr);
     bool rebuild();
 
-    // Draws onto a screen (0 or a screen id) or, in software, onto another image (its id).
+    // Draws the `src` part of the image (null: all of it) into `dst` (null: the target's top
+    // left at the image's size). `target` 0 is the kit's "default" screen, which draws only
+    // once the application has shown it; a screen id draws on that screen, which must be
+    // shown; an image id draws into that image in software. 0 when drawn; -1782 for no screen
+    // of that id, -1772 for a screen not shown or no image of that id, -1771 for a target
+    // image without pixels, -2038 when this image has no pixels, -2018 / -2032 when the
+    // renderer could not make the texture or draw it.
     int render(int target, SDL_FRect* src = nullptr, SDL_FRect* dst = nullptr);
+    // As render, turned by `angle` degrees clockwise around `centre` (null: the middle of dst)
+    // and mirrored by `flip`.
     int renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, int target, SDL_FRect* src = nullptr,
                  SDL_FRect* dst = nullptr);
 
+    // Changes the pixels in place; `value` is the filter's strength where it has one.
     int applyFilter(eImageFilter kind, int value);
 
     // Stores the image as a ZOV_IMAGE block, under its own name when `name` is empty.
@@ -71,7 +89,7 @@ private:
     Image(uint32_t id, const string& name);
 };
 
-class ImageMgr : public ManagerBase {
+class KESTROVA_API ImageMgr : public ManagerBase {
 public:
     ImageMgr();
     ~ImageMgr() override;
@@ -79,7 +97,11 @@ public:
     int close(int id) override;
     int getCount() const override;
     int setName(int id, const string& name) override;
+    // A new image without pixels (give it some with Image::assignSurface). The image
+    // manager's own codes: -492 for a name the rules refuse, -2038 for a name in use, -2144
+    // for a version other than 10.
     int create(const string& name, unsigned version = 10) override;
+    // The image with that id, owned by the manager; null for none.
     Image* get(int id);
 
     int closeEx(int id, unsigned owner);
@@ -94,8 +116,13 @@ public:
     bool exists(const string& path, const string& name);
     int remove(int archiveId, const string& name);
 
+    // A new image holding a copy of the surface, which stays the caller's. Its id, or a
+    // negative code.
     int loadFromSurface(SDL_Surface* surface, const string& name);
+    // A new image from a BMP or PNG file (or any format SDL_image reads); an empty name takes
+    // the file's name. Its id, or a negative code.
     int loadFromFile(const string& path, const string& name = "");
+    // As loadFromFile, from the bytes of such a file in memory, which stay the caller's.
     int loadFromBuffer(const void* data, int size, const string& name);
     bool isBMP(const string& path);
     bool isPNG(const string& path);

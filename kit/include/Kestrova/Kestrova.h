@@ -1,10 +1,12 @@
 #pragma once
-// Every public header of the kit.
+// Every public header of the kit. Start at Main.h: Main::instance() reaches every module.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Audio.h>
 #include <Kestrova/Base.h>
 #include <Kestrova/Config.h>
+#include <Kestrova/Console.h>
 #include <Kestrova/Cursor.h>
+#include <Kestrova/Errors.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GFX.h>
 #include <Kestrova/GUI.h>
@@ -18,9 +20,12 @@
 #include <Kestrova/Position.h>
 #include <Kestrova/Routines.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/SceneObject.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 #include <Kestrova/Timer.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/Video.h>
+#include <Kestrova/Widget.h>
 #include <Kestrova/XML.h>

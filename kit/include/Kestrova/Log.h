@@ -25,21 +25,34 @@ enum eLogMode : int {
 
 class LogMgr;
 
-class Log : public ObjectBase {
+// One log. The kit writes its own messages to the default log, LogMgr::get(0), which the
+// application initialises; messages written before init go nowhere.
+class KESTROVA_API Log : public ObjectBase {
 public:
     ~Log() override;
     bool info(int key) override;
 
+    // Starts the log once: messages up to `level` go to the outputs of `mode` (eLogMode bits
+    // or-ed together; LM_FILE and LM_FILEAPPEND write `fileName`). The other texts head the
+    // log. False for an empty appName, a second init, or when no output could be opened.
     bool init(const string& appName, eLogLevel level, eLogMode mode, const string& fileName,
               const string& author, const string& email, const string& webSite);
+    // A printf-style message at `level` (LL_CRITICAL to LL_TRACE). True when written or
+    // filtered out by the level; false for a null format or a log that is not running.
+    // Safe from any thread.
     bool msg(eLogLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // 0; EC_REFUSED before init, EC_BAD_ARGUMENT for a mode with no known bit, EC_FILE_OPEN
+    // when no output could be opened (the outputs that could stay in force).
     int setLogMode(eLogMode mode, const string& fileName);
+    // 0, or EC_BAD_ARGUMENT for a level outside eLogLevel.
     int setLogLevel(eLogLevel level);
     eLogLevel getLogLevel() const;
     eLogMode getLogMode() const;
     eGeneralStatus status() const;
     bool pause();
     bool resume();
+    // Text put in front of every line, and indentation after it; popIndent undoes the last
+    // pushIndent (false when none is left).
     bool setPrefix(const char* prefix);
     bool clearPrefix();
     bool pushIndent(int amount);
@@ -57,7 +70,7 @@ private:
     Log(int id, const string& name);
 };
 
-class LogMgr : public ManagerBase {
+class KESTROVA_API LogMgr : public ManagerBase {
 public:
     LogMgr();
     ~LogMgr() override;
@@ -66,6 +79,8 @@ public:
     int getCount() const override;
     int setName(int id, const string& name) override;
     int create(const string& name, unsigned version = 0) override;
+    // The log with that id, 0 for the default log; null for none. Owned by the manager; the
+    // default log cannot be closed (EC_REFUSED).
     Log* get(int id);
 
     class PIMPL;

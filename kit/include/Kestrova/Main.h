@@ -1,6 +1,17 @@
 #pragma once
 // The kit's single entry object: it builds every module, reaches each one and tears them
-// all down again.
+// all down again. Only the application's thread may call it.
+//
+// A game's loop, once its screen is shown and the timer started:
+//
+//     SDL_Event event;
+//     while (running) {
+//         if (kit.update(&event) == 0) runOneLogicTick();   // 0: a fixed logic tick ran
+//         if (event.type == SDL_EVENT_QUIT) running = false;  // SDL's events come through
+//     }
+//
+// Drawing happens in the screens' render callbacks (Screen::setRenderCallback), which
+// Main::update calls once per drawn frame before it presents every shown screen.
 #include <Kestrova/Base.h>
 
 #include <cstdint>
@@ -8,6 +19,23 @@
 union SDL_Event;
 
 namespace Kestrova {
+
+// The kit's own SDL event type. Main::update and the GUI's widgets hand it over in an
+// SDL_Event whose `user.code` says what happened; the kit does not register the type with SDL.
+inline constexpr uint32_t KIT_EVENT = 0xE5A3;
+
+enum eKitEventCode : int32_t {
+    KEC_NOTHING = 0,           // no SDL event was pending, or a key went to a focused text field
+    KEC_LOGIC_TICK = 1,        // seen by the GUI only, never by the application
+    KEC_FRAME_DRAWN = 2,       // every shown screen was drawn and presented
+    KEC_WIDGET_ACTION = 3,     // widget events: `user.data1` the widget's id, `user.data2` its value
+    KEC_WIDGET_HOVER = 4,
+    KEC_WIDGET_FOCUS_LOST = 5,
+    KEC_WIDGET_SELECTION = 6,  // list or combo box
+    KEC_WIDGET_SLIDER = 7,
+    KEC_WIDGET_CHECK = 8,      // check boxes and panels
+    KEC_WIDGET_EDIT = 9,       // text and number fields
+};
 
 class ArchiveMgr;
 class AudioTrackMgr;
@@ -29,28 +57,52 @@ class Tool;
 class VideoMgr;
 class XMLMgr;
 
-class Main : public Base {
+class KESTROVA_API Main : public Base {
 public:
+    // The kit, built with every module and the default console on the first call. An
+    // allocation failure while building it is fatal (the process exits with code 1).
     static Main& instance();
     static bool isInit();
+    // Closes every module and every object still open, and SDL when the kit started it. A
+    // later instance() builds a fresh kit. CMem::destroy, if called, comes after this.
     static void terminate();
 
+    // One step of the application's loop: hands over one pending SDL event, or runs one fixed
+    // logic tick, or draws a frame when one is due. `event` (may be null) receives the SDL
+    // event, or a KIT_EVENT whose code is KEC_NOTHING or KEC_FRAME_DRAWN.
+    // Returns 1 when the caller should call again at once (an event was handed over, or, with
+    // a logic rate of 1 or more, the frame part ran) and 0 when a fixed logic tick has just
+    // run, or, with no logic rate, when a whole tick-and-frame cycle ran.
+    // The pace comes from the timer: until Timer::init runs, its rates read -1 and every call
+    // without an event runs one tick and draws one frame, as fast as it is called.
     int update(SDL_Event* event);
     bool info(int key) override;
 
+    // "Kestrova GDK v0.80.0 (build 2753) " and the platform the build runs on ("Linux64").
     const string& getVersion() const;
     const string& getCopyright() const;
+    // Logs the version, the copyright and the build date at the info level.
     void printVersion();
+    // True when this library is at least major.minor; otherwise logs an error and returns false.
     bool requireVersion(uint8_t major, uint8_t minor);
 
+    // Seconds the last loop cycle took, at most 0.25.
     float getDeltaTime() const;
+    // The length of one logic tick (1 / logic rate), or getDeltaTime() without a logic rate.
     float getLogicDeltaTime() const;
+    // How far the time stands between the last logic tick and the next one, 0 to 1; render
+    // callbacks draw moving things that far between their previous and their new position.
     float getInterpolationFactor() const;
 
+    // SDL's name of an SDL key code (SDLK_...).
     const char* getKeyName(unsigned key) const;
+    // Whether the key (an SDL key code) is down; false until the first logic tick has run.
     bool getKeyState(unsigned key) const;
+    // The id of the screen whose window has the keyboard focus; -1 when no window has it,
+    // EC_UNKNOWN_ID when a window that is no screen of the kit has it.
     int getKeyboardFocus() const;
 
+    // The modules. They live as long as the kit: never keep one past terminate().
     ArchiveMgr& archiveMgr();
     AudioTrackMgr& audioTrackMgr();
     ConfigMgr& configMgr();

@@ -41,46 +41,46 @@ enum eMemStatsLevel : int {
 
 // Module numbers of 32 or more are booked to module 0. Every function returns null when
 // memory runs out, and after destroy.
-void* alloc(size_t size, eMemoryModule module);
+KESTROVA_API void* alloc(size_t size, eMemoryModule module);
 // Null when count times size overflows; the block is zero-filled.
-void* calloc(size_t count, size_t size, eMemoryModule module);
+KESTROVA_API void* calloc(size_t count, size_t size, eMemoryModule module);
 // Null block: alloc. Size 0: frees the block and returns null. A block whose usable size
 // already holds `size` is returned as it is; otherwise the contents move to a new block, and
 // when that cannot be had the old block stays valid and null is returned.
-void* realloc(void* block, size_t size, eMemoryModule module);
+KESTROVA_API void* realloc(void* block, size_t size, eMemoryModule module);
 // The alignment is raised to 8 and to a power of two; null beyond 1 MiB.
-void* allocAligned(size_t size, size_t alignment, eMemoryModule module);
+KESTROVA_API void* allocAligned(size_t size, size_t alignment, eMemoryModule module);
 // Null is ignored, and every block once destroy has begun.
-void free(void* block);
-void freeAligned(void* block);
+KESTROVA_API void free(void* block);
+KESTROVA_API void freeAligned(void* block);
 // Writes the report; non-zero appends the allocator back end's lines. Returns 0.
-int info(int withBackEnd);
+KESTROVA_API int info(int withBackEnd);
 // The end of the accounting, after Main::terminate: the final report, listing what was never
 // freed, then every chunk goes back to the system. From here on nothing is served or freed.
-void destroy();
+KESTROVA_API void destroy();
 // Chosen once, before the first allocation.
-void setStatsLevel(eMemStatsLevel level);
+KESTROVA_API void setStatsLevel(eMemStatsLevel level);
 // Modules 16 to 31 only (0, with at most 31 characters kept); -1 for any other module.
-int setModuleName(eMemoryModule module, const char* name);
+KESTROVA_API int setModuleName(eMemoryModule module, const char* name);
 // Sampling period of the verbose level's evolution, 1 to 30000 ms.
-void setVerboseSampleInterval(int ms);
-void setBreakOnAlloc(unsigned allocNumber);
+KESTROVA_API void setVerboseSampleInterval(int ms);
+KESTROVA_API void setBreakOnAlloc(unsigned allocNumber);
 
 // Installed by the log so that reports go where the default log writes. Without a callback,
 // mode 8 prints on standard output and modes 2 and 4 append to the file. A mode of -1 keeps
 // the mode, a null path keeps the path.
 using ReportCallback = void (*)(const char* text);
-void setReportOutput(ReportCallback callback, int mode, const char* filePath);
+KESTROVA_API void setReportOutput(ReportCallback callback, int mode, const char* filePath);
 // One piece of the report, cut to 511 characters.
-void reportPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+KESTROVA_API void reportPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Milliseconds since the first call.
-uint32_t elapsedMs();
+KESTROVA_API uint32_t elapsedMs();
 
 }  // namespace CMem
 
 // Root of every kit class and private part: instances come from the accounting
 // allocator and a failed allocation gives null rather than an exception.
-class CMemAllocator {
+class KESTROVA_API CMemAllocator {
 public:
     static void* operator new(size_t size, const std::nothrow_t&) noexcept { return CMem::alloc(size, MM_ZOV); }
     static void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CMem::alloc(size, MM_ZOV); }
@@ -92,7 +92,7 @@ public:
 
 // The allocator of every kit string and container.
 template <typename T>
-class stl_allocator {
+class KESTROVA_API stl_allocator {
 public:
     using value_type = T;
     stl_allocator() noexcept = default;
@@ -117,20 +117,21 @@ using unordered_map = std::unordered_map<K, V, H, E, stl_allocator<std::pair<con
 template <typename K, typename V, typename C = std::less<K>>
 using map = std::map<K, V, C, stl_allocator<std::pair<const K, V>>>;
 
-// Entry points for the libraries whose allocation functions are routed through the kit.
-void* sdlMalloc(size_t size);
-void* sdlCalloc(size_t count, size_t size);
-void* sdlRealloc(void* block, size_t size);
-void* xmlAlloc(size_t size);
-void* xmpCalloc(size_t count, size_t size);
-void* xmpZeroAlloc(size_t size);
-void* xmpRealloc(void* block, size_t size);
-void* vorbisMalloc(size_t size);
-void* pngMalloc(size_t size);
-void* zlibMalloc(size_t size);
-void* flacMalloc(size_t size);
-void* flacRealloc(void* block, size_t size);
-void* mp3Malloc(size_t size);
-void* mp3Realloc(void* block, size_t size);
+// Entry points for the libraries whose allocation functions are routed through the kit: each
+// books its blocks to that library's module.
+KESTROVA_API void* sdlMalloc(size_t size);
+KESTROVA_API void* sdlCalloc(size_t count, size_t size);
+KESTROVA_API void* sdlRealloc(void* block, size_t size);
+KESTROVA_API void* xmlAlloc(size_t size);
+KESTROVA_API void* xmpCalloc(size_t count, size_t size);
+KESTROVA_API void* xmpZeroAlloc(size_t size);
+KESTROVA_API void* xmpRealloc(void* block, size_t size);
+KESTROVA_API void* vorbisMalloc(size_t size);
+KESTROVA_API void* pngMalloc(size_t size);
+KESTROVA_API void* zlibMalloc(size_t size);
+KESTROVA_API void* flacMalloc(size_t size);
+KESTROVA_API void* flacRealloc(void* block, size_t size);
+KESTROVA_API void* mp3Malloc(size_t size);
+KESTROVA_API void* mp3Realloc(void* block, size_t size);
 
 }  // namespace Kestrova

@@ -1,5 +1,6 @@
 #pragma once
 // Small routines that many modules share.
+#include <Kestrova/Errors.h>
 #include <Kestrova/Memory.h>
 
 #include <cstdint>
@@ -8,18 +9,20 @@ namespace Kestrova {
 
 // Reports the message on standard error and in an error message box, then exits with
 // code 1. For failures that leave no object to return an error from.
-[[noreturn]] void fatalError(const char* message, const char* file = nullptr, int line = 0);
+[[noreturn]] KESTROVA_API void fatalError(const char* message, const char* file = nullptr, int line = 0);
 
 // Kind of audio source for a file extension (without the dot, any case): 1 wave, 2 tracker
 // module, 3 Ogg Vorbis, 4 MP3, 5 FLAC, 6 anything else.
-int audioKindFromExtension(const string& extension);
+KESTROVA_API int audioKindFromExtension(const string& extension);
 
 // The processor's name, trimmed; empty when unknown.
-string getCpuName();
+KESTROVA_API string getCpuName();
 
-const char* getErrorString(int code);
+// A short text for a result code, never null. Codes belong to the call that returned them (see
+// <Kestrova/Errors.h>), so the text is generic.
+KESTROVA_API const char* getErrorString(int code);
 
 // "512 B", "1.50 KB", ... up to TB; decimals only from KB upwards.
-void formatByteSize(int64_t bytes, char* out, int outSize, bool decimals);
+KESTROVA_API void formatByteSize(int64_t bytes, char* out, int outSize, bool decimals);
 
 }  // namespace Kestrova

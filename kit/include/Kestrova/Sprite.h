@@ -18,12 +18,17 @@ enum eSpriteType : int {
 // Animations are found by state id (the first one holding it) or by index; for the getters
 // index -1 means the current animation. Setters refuse on a child, which shares its root's
 // animations.
-class Sprite : public ObjectBase {
+// The int getters write their out values and return 0, or return EC_BAD_ARGUMENT for an
+// unknown state or index, EC_REFUSED for index -1 with no current animation, and
+// EC_BAD_ARGUMENT_2 for a frame outside the animation; the bool setters return false for the
+// same reasons and for values the animation cannot take.
+class KESTROVA_API Sprite : public ObjectBase {
 public:
     ~Sprite() override;
     bool info(int detail) override;
 
     int getAnimCount() const;
+    // The current animation's state id, -1 for none; its index, -1 for none.
     int getAnimCurrent() const;
     int getAnimCurrentIndex() const;
     int getAnimHotSpot(unsigned short state, int* x, int* y) const;
@@ -33,8 +38,10 @@ public:
     int getAnimStateIndex(int index, unsigned short* state) const;
     int getAnimType(unsigned short state, eSpriteType* type) const;
     int getAnimTypeIndex(int index, eSpriteType* type) const;
+    // The animation's frame count; EC_UNKNOWN_ID for an unknown state or index.
     int getFrameCount(unsigned short state) const;
     int getFrameCountIndex(int index) const;
+    // The frame shown, a column of the sheet; -1 before an animation is selected.
     int getFrameCurrent() const;
     int getFrameTime(unsigned short state, int frame, unsigned short* ms) const;
     int getFrameTimeIndex(int index, int frame, unsigned short* ms) const;
@@ -50,6 +57,8 @@ public:
     bool setFrameTimeIndex(int index, int frame, unsigned short ms);
     bool orderAnimState(int state);
 
+    // Makes the animation current and starts its playback afresh; selectFrame also sets the
+    // frame shown.
     bool selectAnim(unsigned short state);
     bool selectAnimIndex(int index);
     bool selectFrame(unsigned short state, int frame);
@@ -59,14 +68,21 @@ public:
     bool setSpeed(float speed);
     eGeneralStatus status() const;
 
+    // Where render puts the hot spot. With `interpolate`, drawing moves from the previous
+    // position to this one by the update loop's interpolation factor.
     bool setPosition(float x, float y, bool interpolate);
     float getX() const;
     float getY() const;
     bool getOffset(int* frameWidth, int* frameHeight) const;
+    // The frame size the sheet is cut by: one animation per row, frames per column. False
+    // when the sheet does not hold one such frame, or on a child or a root with children.
     bool setOffset(int frameWidth, int frameHeight);
 
     int getImage() const;
     // Attaches a sheet, keeping the settings of every animation that the new sheet also has.
+    // Attaches an image (its id): take 1 makes this resource its owner, which closes it with
+    // the resource; take 0 uses it as it is. 0, EC_UNKNOWN_ID for no such image,
+    // EC_IMAGE_OWNED when another resource owns it.
     int assignImage(int imageId, int take);
     // New pixels of the same grid for a stand-alone sprite; the animations stay as they are.
     int replaceSheet(SDL_Surface* sheet, int frameWidth, int frameHeight);
@@ -74,7 +90,12 @@ public:
     int save(int archiveId, const string& name);
     int save(const string& path, const string& name);
 
-    // Targets: 0 or a screen id, or an image id to draw into that image.
+    // Draws on `target`: 0 is the kit's "default" screen, which draws only once the
+    // application has shown it; a screen id draws on that screen, which must be shown; an
+    // image id draws into that image. 0 when drawn, or the code Image::render gives for that
+    // target (-1782 no such screen, -1772 a screen not shown), or this resource's own codes.
+    // The current frame at the sprite's position, less the animation's hot spot; -1 when no
+    // animation is selected.
     int render(int target);
     int renderEx(float scaleX, float scaleY, double angle, const SDL_FPoint* centre, SDL_FlipMode flip, int target);
 
@@ -85,7 +106,7 @@ private:
     Sprite(int id, const string& name);
 };
 
-class SpriteMgr : public ManagerBase {
+class KESTROVA_API SpriteMgr : public ManagerBase {
 public:
     SpriteMgr();
     ~SpriteMgr() override;
@@ -106,7 +127,7 @@ public:
                        unsigned frameHeight = 0);
     int remove(int archiveId, const string& name);
 
-    // Advances every sprite's animation; once per logic tick, from the update loop.
+    // Advances every sprite's animation; the update loop calls it once per logic tick.
     int update();
 
     class PIMPL;

@@ -8,11 +8,14 @@
 
 namespace Kestrova {
 
-class Tile : public ObjectBase {
+class KESTROVA_API Tile : public ObjectBase {
 public:
     ~Tile() override;
     bool info(int key) override;
 
+    // Attaches an image (its id): take 1 makes this resource its owner, which closes it with
+    // the resource; take 0 uses it as it is. 0, EC_UNKNOWN_ID for no such image,
+    // EC_IMAGE_OWNED when another resource owns it.
     int assignImage(int imageId, int take);
     int getImage() const;
     // A blank name saves under the tile's own name.
@@ -28,7 +31,12 @@ public:
     float getX() const;
     float getY() const;
 
-    // Targets: 0 or a screen id, or an image id to draw into that image.
+    // Draws on `target`: 0 is the kit's "default" screen, which draws only once the
+    // application has shown it; a screen id draws on that screen, which must be shown; an
+    // image id draws into that image. 0 when drawn, or the code Image::render gives for that
+    // target (-1782 no such screen, -1772 a screen not shown), or this resource's own codes.
+    // `index` is the tile's number, 1 to getTileCount (EC_BAD_ARGUMENT outside), drawn with
+    // its top left at the tile's position; an image drawn whole ignores it.
     int render(int index, int target);
     int renderEx(int index, float scaleX, float scaleY, double angle, const SDL_FPoint* centre, SDL_FlipMode flip,
                  int target);
@@ -40,7 +48,7 @@ private:
     Tile(int id, const string& name);
 };
 
-class TileMgr : public ManagerBase {
+class KESTROVA_API TileMgr : public ManagerBase {
 public:
     TileMgr();
     ~TileMgr() override;

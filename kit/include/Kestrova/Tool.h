@@ -6,22 +6,27 @@
 
 namespace Kestrova {
 
-class Tool : public Base {
+class KESTROVA_API Tool : public Base {
 public:
     Tool();
     ~Tool() override;
     bool info(int key) override;
 
     // Text and numbers. Conversions do not depend on the C locale.
+    // Equal texts, ignoring the case of ASCII letters.
     bool strCompare(const string& a, const string& b);
     bool strToLowerCase(string& text);
     bool strToUpperCase(string& text);
+    // Decimal: the digits at the start of the text, after an optional "-" (none: 0).
+    // Hexadecimal: the whole text after an optional "0x" or "#", fitting in 32 bits, else 0.
     int strDecToInt(const string& text);
     int strHexToInt(const string& text);
     bool strToFloat(const string& text, float& out);
     bool floatToStr(float value, string& out, int decimals);
     bool intToStrDec(int value, string& out);
     bool intToStrHex(int value, string& out);
+    // Copies at most dstSize - 1 bytes, cutting longer texts, and always ends dst with a zero;
+    // false for a null src (dst becomes empty) or a dst that cannot hold even the zero.
     bool szCopy(char* dst, const char* src, size_t dstSize);
     bool strTovStr(const string& text, const string& separator, vector<string>& out);
     float round(float value);
@@ -58,14 +63,19 @@ public:
     double randRealWELL(unsigned* index = nullptr, unsigned* state = nullptr);
 
     // Checksums, hashes, encodings and compression.
+    // CRC-32 of a whole file, 0 when it cannot be read; of a buffer, continuing from `crc` (0
+    // to start).
     unsigned crc32(const string& file);
     unsigned crc32(const void* data, uint64_t len, unsigned crc);
     uint64_t xxHash3(const void* data, uint64_t len, uint64_t seed);
+    // A streaming XXH3-64 hash: Init gives a state (null when out of memory) that Update feeds
+    // (0 on success) and Digest reads at any point; End frees it, and the caller must call it.
     void* xxHash3Init(uint64_t seed);
     int xxHash3Update(void* state, const void* data, uint64_t len);
     uint64_t xxHash3Digest(void* state);
     int xxHash3End(void* state);
     bool decodeBase64(const string& in, string& out, bool strip);
+    // Inflates a zlib stream into `out`; false when it does not fit or is damaged.
     bool decompressZlib(const void* in, int inLen, void* out, int outLen);
     int xorBuffer(void* buf, uint64_t len, uint8_t key);
 

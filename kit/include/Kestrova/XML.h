@@ -8,12 +8,15 @@ namespace Kestrova {
 class XMLMgr;
 
 // Operations answer false when the cursor cannot act: those that need an element act only
-// while the cursor stands on one.
-class XML : public ObjectBase {
+// while the cursor stands on one; nodeFirst puts it on the root element.
+// Document ids run from 0x08000000.
+class KESTROVA_API XML : public ObjectBase {
 public:
     ~XML() override;
     bool info(int key) override;
 
+    // Cursor moves: to the document's first element, the first child element, the next or
+    // previous sibling element, the parent element. A failed move leaves the cursor in place.
     bool nodeFirst();
     bool nodeChild();
     bool nodeNext();
@@ -22,9 +25,12 @@ public:
     // Walks from the document through count (1 to 64) element names, each the first child of
     // that name; the cursor stays where it was when a step fails. A null first name empties it.
     bool nodePointTo(int count, const char* name, ...);
+    // Remembers the cursor, and goes back to the remembered place.
     bool nodeStore();
     bool nodeRestore();
+    // A new last child element of the cursor's element; the cursor moves onto it.
     bool nodeCreate(const string& name);
+    // Removes the cursor's element with everything in it; the cursor goes to its parent.
     bool nodeRemove();
     bool nodeRename(const string& name);
     bool nodeGetName(string& name);
@@ -38,6 +44,7 @@ public:
 
     bool hasAttribute(const string& name) const;
     bool removeAttribute(const string& name);
+    // Attribute getters give `def` when the attribute is missing or does not read as the type.
     string getAttributeString(const string& name, const string& def);
     int getAttributeInt(const string& name, int def) const;
     unsigned getAttributeUint(const string& name, unsigned def) const;
@@ -64,7 +71,7 @@ private:
     XML(int id, const string& name);
 };
 
-class XMLMgr : public ManagerBase {
+class KESTROVA_API XMLMgr : public ManagerBase {
 public:
     XMLMgr();
     ~XMLMgr() override;
@@ -74,6 +81,7 @@ public:
     int setName(int id, const string& name) override;
     // A document holding the XML declaration and a root element named after it.
     int create(const string& name, unsigned version = 0) override;
+    // The document with that id (0: the first one open), or null. Owned by the manager.
     XML* get(int id);
 
     // The ZOV_XML block name of an archive file (opened read-only for the load) or of an

@@ -31,7 +31,11 @@ TEST_F(ConfigScreens, CreateChecksNamesAndRefusesOneInUse) {
         string name;
         int expected;
     } refused[] = {
-        {"", -511}, {"@builtin", -511}, {"#companion", -511}, {string(64, 'x'), -511}, {"default", -2047},
+        {"", EC_BAD_ARGUMENT},
+        {"@builtin", EC_BAD_ARGUMENT},
+        {"#companion", EC_BAD_ARGUMENT},
+        {string(64, 'x'), EC_BAD_ARGUMENT},
+        {"default", EC_REFUSED},
     };
     for (const auto& c : refused) EXPECT_EQ(config().create(c.name), c.expected) << c.name;
     EXPECT_NE(logText().find("couldn't create new screen 'default' as its name is already in use."),
@@ -56,10 +60,10 @@ TEST_F(ConfigScreens, CloseAllLeavesExactlyOneFreshDefault) {
 
 TEST_F(ConfigScreens, CloseOneAndCloseErrors) {
     int id = config().create("second");
-    EXPECT_EQ(config().close(-1), -511);
-    EXPECT_EQ(config().close(0x04000099), -1791);
+    EXPECT_EQ(config().close(-1), EC_BAD_ARGUMENT);
+    EXPECT_EQ(config().close(0x04000099), EC_UNKNOWN_ID);
     EXPECT_EQ(config().close(id), 0);
-    EXPECT_EQ(config().close(id), -1791);
+    EXPECT_EQ(config().close(id), EC_UNKNOWN_ID);
     EXPECT_EQ(config().getCount(), 1);
     EXPECT_NE(config().get(0), nullptr);
 }
@@ -68,11 +72,11 @@ TEST_F(ConfigScreens, RenameFollowsTheNameRules) {
     int id = config().create("second");
     EXPECT_EQ(config().setName(id, "renamed"), 0);
     EXPECT_EQ(config().get(id)->getName(), "renamed");
-    EXPECT_EQ(config().setName(id, "default"), -2047);
+    EXPECT_EQ(config().setName(id, "default"), EC_REFUSED);
     EXPECT_NE(logText().find("couldn't modify the screen name to 'default' as it is already in use."),
               std::string::npos);
-    EXPECT_EQ(config().setName(id, "@zov"), -511);
-    EXPECT_EQ(config().setName(0x04000099, "free"), -1791);
+    EXPECT_EQ(config().setName(id, "@zov"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(config().setName(0x04000099, "free"), EC_UNKNOWN_ID);
 }
 
 TEST_F(ConfigScreens, ResetOfTheScreensKeepsOtherSettings) {

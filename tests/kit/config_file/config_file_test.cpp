@@ -179,21 +179,21 @@ TEST_F(ConfigFile, ArchiveBlockRoundTrip) {
 
 TEST_F(ConfigFile, MissingSectionsAndWrongRoots) {
     config().setMTFriendly(9);
-    EXPECT_EQ(apply("<other><general mtfriendly=\"2\"/><video/><audio/></other>"), -1279);
+    EXPECT_EQ(apply("<other><general mtfriendly=\"2\"/><video/><audio/></other>"), EC_NO_DATA);
     EXPECT_EQ(config().getMTFriendly(), 9);
-    EXPECT_EQ(apply("<zov_config><video/><audio/></zov_config>"), -1279);
+    EXPECT_EQ(apply("<zov_config><video/><audio/></zov_config>"), EC_NO_DATA);
     EXPECT_EQ(config().getMTFriendly(), 9);
 
     // What comes before the missing part stays applied.
-    EXPECT_EQ(apply("<zov_config><general mtfriendly=\"4\"/><audio/></zov_config>"), -1279);
+    EXPECT_EQ(apply("<zov_config><general mtfriendly=\"4\"/><audio/></zov_config>"), EC_NO_DATA);
     EXPECT_EQ(config().getMTFriendly(), 4);
-    EXPECT_EQ(apply("<zov_config><general/><video><screen name=\"late\"/></video></zov_config>"), -1279);
+    EXPECT_EQ(apply("<zov_config><general/><video><screen name=\"late\"/></video></zov_config>"), EC_NO_DATA);
     EXPECT_EQ(config().getMTFriendly(), 1);
     ASSERT_NE(screenNamed("late"), nullptr);
     EXPECT_EQ(screenNamed("late")->status(), GS_SHOWN);
 
-    EXPECT_EQ(config().loadFromFile((dir + "/missing.xml").c_str()), -1279);
-    EXPECT_EQ(config().loadFromFile(""), -511);
+    EXPECT_EQ(config().loadFromFile((dir + "/missing.xml").c_str()), EC_NO_DATA);
+    EXPECT_EQ(config().loadFromFile(""), EC_BAD_ARGUMENT);
     EXPECT_EQ(Main::instance().xmlMgr().getCount(), 0);
 }
 
@@ -253,9 +253,9 @@ TEST_F(ConfigFile, SaveNamesAndRefusals) {
 
     int busy = Main::instance().xmlMgr().create("zov_config");
     ASSERT_GT(busy, 0);
-    EXPECT_EQ(config().save((dir + "/x").c_str(), ""), -1791);
+    EXPECT_EQ(config().save((dir + "/x").c_str(), ""), EC_UNKNOWN_ID);
     Main::instance().xmlMgr().close(busy);
     EXPECT_EQ(config().save("@bad", (dir + "/a.kdc").c_str()), -502);
-    EXPECT_EQ(config().save("", ""), -511);
+    EXPECT_EQ(config().save("", ""), EC_BAD_ARGUMENT);
     EXPECT_EQ(Main::instance().xmlMgr().getCount(), 0);
 }

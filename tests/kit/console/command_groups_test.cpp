@@ -99,7 +99,7 @@ TEST_F(ConsoleTest, MemAndSysAnswerTheirCommands) {
     EXPECT_EQ(run("mem break x"), -511);
     EXPECT_EQ(run("mem break 5"), 0);
     EXPECT_EQ(run("sys version"), 0);
-    EXPECT_NE(printed().find("\n Kestrova GDK v0.80.0 (build 2753) Win64\n"), std::string::npos);
+    EXPECT_NE(printed().find("\n Kestrova GDK v0.80.0 (build 2753) Linux64\n"), std::string::npos);
     EXPECT_EQ(run("sys info"), 0);
 }
 

@@ -15,7 +15,7 @@ struct Registry : PIMPL_M {
     int addNamed(const char* name) {
         int id = nextObjectId();
         if (id < 0) return id;
-        int added = add(id, new (std::nothrow) PlainObject(static_cast<uint32_t>(id), name), -2046);
+        int added = add(id, new (std::nothrow) PlainObject(static_cast<uint32_t>(id), name), EC_REFUSED_2);
         return added < 0 ? added : id;
     }
 };
@@ -44,16 +44,16 @@ TEST(Framework, IdsRunOutAfterSixteenMillion) {
     EXPECT_EQ(last, 0x10FFFFFF);
     EXPECT_EQ(r.close(last), 0);
     EXPECT_EQ(r.count(), 0);
-    EXPECT_EQ(r.nextObjectId(), -2520);
-    EXPECT_EQ(r.addNamed("more"), -2520);
+    EXPECT_EQ(r.nextObjectId(), EC_IDS_EXHAUSTED);
+    EXPECT_EQ(r.addNamed("more"), EC_IDS_EXHAUSTED);
 }
 
 TEST(Framework, AddTakesOwnershipAndRefusesBadIdsAndDuplicates) {
     Registry r;
-    EXPECT_EQ(r.add(0, new (std::nothrow) PlainObject(0, "zero"), -2046), -511);
-    EXPECT_EQ(r.add(-4, new (std::nothrow) PlainObject(0, "neg"), -2046), -511);
-    EXPECT_EQ(r.add(5, nullptr, -2046), -511);
-    EXPECT_EQ(r.add(0x10000005, new (std::nothrow) PlainObject(0x10000005, "x"), -2046), 0);
+    EXPECT_EQ(r.add(0, new (std::nothrow) PlainObject(0, "zero"), EC_REFUSED_2), EC_BAD_ARGUMENT);
+    EXPECT_EQ(r.add(-4, new (std::nothrow) PlainObject(0, "neg"), EC_REFUSED_2), EC_BAD_ARGUMENT);
+    EXPECT_EQ(r.add(5, nullptr, EC_REFUSED_2), EC_BAD_ARGUMENT);
+    EXPECT_EQ(r.add(0x10000005, new (std::nothrow) PlainObject(0x10000005, "x"), EC_REFUSED_2), 0);
     EXPECT_EQ(r.add(0x10000005, new (std::nothrow) PlainObject(0x10000005, "y"), -77), -77);
     EXPECT_EQ(r.count(), 1);
     EXPECT_EQ(r.total, 1u);
@@ -78,9 +78,9 @@ TEST(Framework, CloseRules) {
     Registry r;
     EXPECT_EQ(r.close(0), 0);
     int id = r.addNamed("a");
-    EXPECT_EQ(r.close(-5), -511);
+    EXPECT_EQ(r.close(-5), EC_BAD_ARGUMENT);
     EXPECT_EQ(r.close(id), 0);
-    EXPECT_EQ(r.close(id), -1791);
+    EXPECT_EQ(r.close(id), EC_UNKNOWN_ID);
 }
 
 TEST(Framework, FindByNameOrIdTakesNamesFirstThenLocalOrFullIds) {
@@ -109,11 +109,11 @@ TEST(Framework, RenameKeepsNamesUnique) {
     Registry r;
     int a = r.addNamed("a");
     r.addNamed("b");
-    EXPECT_EQ(r.rename(a, "b", -2047), -2047);
-    EXPECT_EQ(r.rename(a, "a", -2047), 0);
-    EXPECT_EQ(r.rename(a, "#a", -2047), -511);
-    EXPECT_EQ(r.rename(0x10000009, "z", -2047), -1791);
-    EXPECT_EQ(r.rename(a, "z", -2047), 0);
+    EXPECT_EQ(r.rename(a, "b", EC_REFUSED), EC_REFUSED);
+    EXPECT_EQ(r.rename(a, "a", EC_REFUSED), 0);
+    EXPECT_EQ(r.rename(a, "#a", EC_REFUSED), EC_BAD_ARGUMENT);
+    EXPECT_EQ(r.rename(0x10000009, "z", EC_REFUSED), EC_UNKNOWN_ID);
+    EXPECT_EQ(r.rename(a, "z", EC_REFUSED), 0);
     EXPECT_EQ(r.get(a)->getName(), "z");
     EXPECT_EQ(r.findIdByName("z"), a);
     EXPECT_EQ(r.findIdByName("a"), 0);
@@ -133,7 +133,7 @@ TEST(Framework, NameLimits) {
     for (const Case& c : cases)
         EXPECT_EQ(checkNameLimit(string(c.name.c_str()), c.limit, c.allowPrefix), c.expected) << c.name;
     Registry r;
-    EXPECT_EQ(r.checkName(string(64, 'n'), false, 64), -511);
+    EXPECT_EQ(r.checkName(string(64, 'n'), false, 64), EC_BAD_ARGUMENT);
     EXPECT_EQ(r.checkName("#x", true, 64), 0);
 }
 
@@ -166,12 +166,12 @@ TEST(Framework, MakeUniqueName) {
     Registry small;
     small.addNamed("abcdef");
     small.total = 123;
-    EXPECT_EQ(small.makeUniqueName("abcdefgh", out, "_c", false, 8), -511);
+    EXPECT_EQ(small.makeUniqueName("abcdefgh", out, "_c", false, 8), EC_BAD_ARGUMENT);
     EXPECT_EQ(small.makeUniqueName("abcdef", out, "_c", false, 8), 0);
     EXPECT_EQ(out, "ab_c123");
-    EXPECT_EQ(small.makeUniqueName("abcdef", out, "_long", false, 8), -510);
-    EXPECT_EQ(small.makeUniqueName("#x", out, nullptr, false, 8), -511);
-    EXPECT_EQ(small.makeUniqueName("", out, nullptr, false, 8), -511);
+    EXPECT_EQ(small.makeUniqueName("abcdef", out, "_long", false, 8), EC_BAD_ARGUMENT_2);
+    EXPECT_EQ(small.makeUniqueName("#x", out, nullptr, false, 8), EC_BAD_ARGUMENT);
+    EXPECT_EQ(small.makeUniqueName("", out, nullptr, false, 8), EC_BAD_ARGUMENT);
     EXPECT_TRUE(out.empty());
 }
 
@@ -238,8 +238,8 @@ TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
         EXPECT_EQ(registry.get(0) != nullptr, c.zeroIsFirst) << c.name;
         EXPECT_EQ(c.manager.getCount(), 1) << c.name;
         EXPECT_EQ(c.manager.close(id), 0) << c.name;
-        EXPECT_EQ(c.manager.close(id), -1791) << c.name;
-        EXPECT_EQ(c.manager.close(-5), -511) << c.name;
+        EXPECT_EQ(c.manager.close(id), EC_UNKNOWN_ID) << c.name;
+        EXPECT_EQ(c.manager.close(-5), EC_BAD_ARGUMENT) << c.name;
     }
     EXPECT_NE(kit.logMgr().get(0), nullptr);
     EXPECT_EQ(kit.logMgr().get(0), kit.logMgr().get(0x03000000));

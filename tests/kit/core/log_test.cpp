@@ -38,8 +38,8 @@ TEST_F(LogTest, LevelsFilterMessages) {
     EXPECT_TRUE(log.msg(LL_ERROR, "error line\n"));
     EXPECT_TRUE(log.msg(LL_WARNING, "warning line\n"));
     EXPECT_TRUE(log.msg(LL_INFO, "info line\n"));
-    EXPECT_EQ(log.setLogLevel(static_cast<eLogLevel>(7)), -511);
-    EXPECT_EQ(log.setLogLevel(static_cast<eLogLevel>(-1)), -511);
+    EXPECT_EQ(log.setLogLevel(static_cast<eLogLevel>(7)), EC_BAD_ARGUMENT);
+    EXPECT_EQ(log.setLogLevel(static_cast<eLogLevel>(-1)), EC_BAD_ARGUMENT);
     EXPECT_EQ(log.getLogLevel(), LL_WARNING);
     EXPECT_EQ(log.setLogLevel(LL_OFF), 0);
     EXPECT_TRUE(log.msg(LL_CRITICAL, "critical line\n"));
@@ -55,7 +55,7 @@ TEST_F(LogTest, SilentUntilInitialisedAndWhilePaused) {
     Log& log = *logs.get(logs.create("quiet"));
     EXPECT_EQ(log.status(), GS_NONE);
     EXPECT_FALSE(log.msg(LL_ERROR, "nowhere\n"));
-    EXPECT_EQ(log.setLogMode(LM_STDOUT, ""), -2047);
+    EXPECT_EQ(log.setLogMode(LM_STDOUT, ""), EC_REFUSED);
     EXPECT_FALSE(log.init("", LL_INFO, LM_STDOUT, "", "", "", ""));
 
     path = uniqueTempPath("quiet.log");
@@ -79,7 +79,7 @@ TEST_F(LogTest, InitWritesTheBannerToFiles) {
     ASSERT_TRUE(log.init("My Game", LL_INFO, LM_FILE, path.c_str(), "Ann", "ann@example.org", "example.org"));
     std::string text = fileText();
     EXPECT_EQ(text.rfind("==============================================================\n"
-                         "  Kestrova GDK v0.80.0 (build 2753) Win64\n",
+                         "  Kestrova GDK v0.80.0 (build 2753) Linux64\n",
                          0),
               0u)
         << text;
@@ -139,10 +139,10 @@ TEST_F(LogTest, ModesWithoutAUsableFile) {
                        "available log modes.\n"),
               std::string::npos)
         << out;
-    EXPECT_EQ(log.setLogMode(LM_FILE, ""), -767);
+    EXPECT_EQ(log.setLogMode(LM_FILE, ""), EC_FILE_OPEN);
     EXPECT_EQ(log.getLogMode(), LM_STDOUT);
-    EXPECT_EQ(log.setLogMode(static_cast<eLogMode>(1), ""), -511);
-    EXPECT_EQ(log.setLogMode(static_cast<eLogMode>(32), ""), -511);
+    EXPECT_EQ(log.setLogMode(static_cast<eLogMode>(1), ""), EC_BAD_ARGUMENT);
+    EXPECT_EQ(log.setLogMode(static_cast<eLogMode>(32), ""), EC_BAD_ARGUMENT);
 }
 
 TEST_F(LogTest, StandardOutputIsColouredPerLevelAndNeverStamped) {
@@ -251,11 +251,11 @@ TEST_F(LogMgrTest, CreateChecksNames) {
     EXPECT_EQ(logs.getCount(), 1);
     EXPECT_EQ(logs.get(0)->getName(), "default");
     EXPECT_EQ(logs.create(string(63, 'n')), 0x03000001);
-    EXPECT_EQ(logs.create(string(64, 'n')), -511);
-    EXPECT_EQ(logs.create(""), -511);
-    EXPECT_EQ(logs.create("@zov/log"), -511);
-    EXPECT_EQ(logs.create("#hidden"), -511);
-    EXPECT_EQ(logs.create("default"), -2047);
+    EXPECT_EQ(logs.create(string(64, 'n')), EC_BAD_ARGUMENT);
+    EXPECT_EQ(logs.create(""), EC_BAD_ARGUMENT);
+    EXPECT_EQ(logs.create("@zov/log"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(logs.create("#hidden"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(logs.create("default"), EC_REFUSED);
     EXPECT_EQ(logs.getCount(), 2);
     EXPECT_NE(logText().find("\n[LogMgr] Warning: couldn't create new log 'default' as its name is already in use.\n"),
               std::string::npos);
@@ -265,10 +265,10 @@ TEST_F(LogMgrTest, CloseKeepsTheDefaultLog) {
     LogMgr& logs = Main::instance().logMgr();
     int a = logs.create("a");
     int b = logs.create("b");
-    EXPECT_EQ(logs.close(-5), -511);
-    EXPECT_EQ(logs.close(0x03000000), -2047);
+    EXPECT_EQ(logs.close(-5), EC_BAD_ARGUMENT);
+    EXPECT_EQ(logs.close(0x03000000), EC_REFUSED);
     EXPECT_EQ(logs.close(a), 0);
-    EXPECT_EQ(logs.close(a), -1791);
+    EXPECT_EQ(logs.close(a), EC_UNKNOWN_ID);
     EXPECT_EQ(logs.close(0), 0);
     EXPECT_EQ(logs.get(b), nullptr);
     EXPECT_EQ(logs.getCount(), 1);
@@ -279,11 +279,11 @@ TEST_F(LogMgrTest, CloseKeepsTheDefaultLog) {
 TEST_F(LogMgrTest, SetName) {
     LogMgr& logs = Main::instance().logMgr();
     int a = logs.create("a");
-    EXPECT_EQ(logs.setName(a, "default"), -2047);
+    EXPECT_EQ(logs.setName(a, "default"), EC_REFUSED);
     EXPECT_NE(logText().find("\n[LogMgr] Warning: couldn't modify the log name to 'default' as it is already in use.\n"),
               std::string::npos);
-    EXPECT_EQ(logs.setName(a, "#a"), -511);
-    EXPECT_EQ(logs.setName(0x03000042, "free"), -1791);
+    EXPECT_EQ(logs.setName(a, "#a"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(logs.setName(0x03000042, "free"), EC_UNKNOWN_ID);
     EXPECT_EQ(logs.setName(a, "renamed"), 0);
     EXPECT_EQ(logs.get(a)->getName(), "renamed");
 }

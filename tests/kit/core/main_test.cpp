@@ -46,14 +46,14 @@ class MainTest : public KitTest {};
 
 TEST_F(MainTest, VersionAndReports) {
     Main& kit = Main::instance();
-    EXPECT_EQ(kit.getVersion(), "Kestrova GDK v0.80.0 (build 2753) Win64");
+    EXPECT_EQ(kit.getVersion(), "Kestrova GDK v0.80.0 (build 2753) Linux64");
     EXPECT_FALSE(kit.getCopyright().empty());
     EXPECT_TRUE(kit.info(0));
     kit.printVersion();
     std::string text = logText();
-    EXPECT_NE(text.find("\n[Main Module] Info:\n|  - Kestrova GDK v0.80.0 (build 2753) Win64\n\n"), std::string::npos)
+    EXPECT_NE(text.find("\n[Main Module] Info:\n|  - Kestrova GDK v0.80.0 (build 2753) Linux64\n\n"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("\n[Kestrova] Info: Kestrova GDK v0.80.0 (build 2753) Win64 - " +
+    EXPECT_NE(text.find("\n[Kestrova] Info: Kestrova GDK v0.80.0 (build 2753) Linux64 - " +
                         std::string(kit.getCopyright().c_str()) + " - Compiled on "),
               std::string::npos);
 }

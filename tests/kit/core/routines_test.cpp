@@ -60,7 +60,7 @@ TEST(Routines, PositionResolve) {
 }
 
 TEST(Routines, SmallTexts) {
-    EXPECT_STREQ(getErrorString(-511), "Unknown");
+    EXPECT_STREQ(getErrorString(EC_BAD_ARGUMENT), "Unknown");
     EXPECT_STREQ(getErrorString(0), "Unknown");
     string cpu = getCpuName();
     if (!cpu.empty()) {

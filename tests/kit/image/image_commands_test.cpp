@@ -27,17 +27,17 @@ TEST_F(ImageCommands, ExportAppendsPngAndRefusesExistingFiles) {
     EXPECT_EQ(run(("image export logo " + dir + "shot").c_str()), 0);
     EXPECT_TRUE(tool.fileExists((dir + "shot.png").c_str()));
     EXPECT_TRUE(kit->imageMgr().isPNG((dir + "shot.png").c_str()));
-    EXPECT_EQ(run(("image export logo " + dir + "shot").c_str()), -2047) << "shot.png is there now";
-    EXPECT_EQ(run(("image export logo " + dir + "shot.png").c_str()), -2047);
+    EXPECT_EQ(run(("image export logo " + dir + "shot").c_str()), Kestrova::EC_REFUSED) << "shot.png is there now";
+    EXPECT_EQ(run(("image export logo " + dir + "shot.png").c_str()), Kestrova::EC_REFUSED);
     EXPECT_EQ(run(("image export 0 " + dir + "by-id.png").c_str()), 0) << "the local id names the image too";
-    EXPECT_EQ(run(("image export nothing " + dir + "x").c_str()), -1791);
+    EXPECT_EQ(run(("image export nothing " + dir + "x").c_str()), Kestrova::EC_UNKNOWN_ID);
 }
 
 TEST_F(ImageCommands, AlphaTakesWholeNumbersFrom0To255) {
     EXPECT_EQ(run("image alpha logo 128"), 0);
     EXPECT_EQ(kit->imageMgr().get(id)->getAlphaMod(), 128);
     for (const char* bad : {"image alpha logo 256", "image alpha logo -1", "image alpha logo half", "image fade logo"})
-        EXPECT_EQ(run(bad), -511) << bad;
+        EXPECT_EQ(run(bad), Kestrova::EC_BAD_ARGUMENT) << bad;
     EXPECT_EQ(kit->imageMgr().get(id)->getAlphaMod(), 128);
 }
 

@@ -37,9 +37,9 @@ TEST_F(ImageMgrTest, AssigningASurfaceReadsItsSettings) {
     SDL_SetSurfaceAlphaMod(s, 100);
     SDL_SetSurfaceColorMod(s, 1, 2, 3);
     SDL_SetSurfaceColorKey(s, true, 0x00ABCDEF);
-    EXPECT_EQ(image(id).assignSurface(nullptr, 1), -511);
+    EXPECT_EQ(image(id).assignSurface(nullptr, 1), Kestrova::EC_BAD_ARGUMENT);
     ASSERT_EQ(image(id).assignSurface(s, 1), 0);
-    EXPECT_EQ(image(id).assignSurface(s, 0), -2047);
+    EXPECT_EQ(image(id).assignSurface(s, 0), Kestrova::EC_REFUSED);
     EXPECT_EQ(image(id).getSurface(), s) << "taken, not copied";
     EXPECT_EQ(image(id).getWidth(), 3);
     EXPECT_EQ(image(id).getAlphaMod(), 100);
@@ -70,7 +70,7 @@ TEST_F(ImageMgrTest, ChildrenShareTheirRootAndCloseBeforeIt) {
     EXPECT_NE(logText().find("Parent(2 children)"), std::string::npos) << "a child of a child hangs on the root";
     EXPECT_NE(logText().find("Child(parent id 0x10000000)"), std::string::npos);
 
-    EXPECT_EQ(images().close(root), -2047);
+    EXPECT_EQ(images().close(root), Kestrova::EC_REFUSED);
     EXPECT_EQ(images().setName(root, "renamed"), -2038);
     EXPECT_EQ(images().close(child), 0);
     EXPECT_EQ(images().close(0), 0) << "the last child, then its root, in one call";
@@ -106,20 +106,20 @@ TEST_F(ImageMgrTest, OwnersPrefixNamesAndGuardClosing) {
     EXPECT_EQ(image(other).setOwner(0x77000000), 0) << "an unknown tag is stored without a prefix";
     EXPECT_EQ(image(other).getName(), "other");
 
-    EXPECT_EQ(images().close(id), -2047);
+    EXPECT_EQ(images().close(id), Kestrova::EC_REFUSED);
     EXPECT_EQ(images().close(0), 0);
     EXPECT_NE(images().get(id), nullptr) << "close(0) leaves owned images";
     EXPECT_EQ(images().get(longName), nullptr);
-    EXPECT_EQ(images().closeEx(id, 0x12000000), -2047);
+    EXPECT_EQ(images().closeEx(id, 0x12000000), Kestrova::EC_REFUSED);
     EXPECT_EQ(images().closeEx(id, 0x14000000), 0);
-    EXPECT_EQ(images().closeEx(id, 0x14000000), -1791);
-    EXPECT_EQ(images().close(-3), -511);
+    EXPECT_EQ(images().closeEx(id, 0x14000000), Kestrova::EC_UNKNOWN_ID);
+    EXPECT_EQ(images().close(-3), Kestrova::EC_BAD_ARGUMENT);
 }
 
 TEST_F(ImageMgrTest, RenameRules) {
     const int a = imageOf("a");
     imageOf("b");
-    EXPECT_EQ(images().setName(a, "#x"), -511);
+    EXPECT_EQ(images().setName(a, "#x"), Kestrova::EC_BAD_ARGUMENT);
     EXPECT_EQ(images().setName(0x10000FFF, "x"), -1782);
     EXPECT_EQ(images().setName(a, "a"), 0);
     EXPECT_EQ(images().setName(a, "b"), -2028);

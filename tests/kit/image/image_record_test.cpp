@@ -1,6 +1,7 @@
 // The stored image record: its exact bytes, its round trip and its refusals.
 #include "graphics/image/image_record.h"
 
+#include <Kestrova/Errors.h>
 #include <Kestrova/Memory.h>
 #include <gtest/gtest.h>
 
@@ -170,9 +171,9 @@ struct Refusal {
 TEST(ImageRecord, RefusesBadRecords) {
     // Default record: 1 x 1 ARGB8888, pitch 4, as long as its header and pixels need.
     const Refusal cases[] = {
-        {"31 bytes, even with a bad version", 31, 9, 1, 1, 32, 4, 0, -1279, 0},
+        {"31 bytes, even with a bad version", 31, 9, 1, 1, 32, 4, 0, Kestrova::EC_NO_DATA, 0},
         {"version other than 10", 1284, 9, 1, 1, 32, 4, 0, -2144, 0},
-        {"shorter than the header", 1279, 10, 1, 1, 32, 4, 0, -1278, 0},
+        {"shorter than the header", 1279, 10, 1, 1, 32, 4, 0, Kestrova::EC_SHORT_DATA, 0},
         {"zero width", 1284, 10, 0, 1, 32, 4, 0, -1277, 0},
         {"negative height", 1284, 10, 1, -1, 32, 4, 0, -1277, 0},
         {"zero pitch", 1284, 10, 1, 1, 32, 0, 0, -1277, 0},
@@ -204,7 +205,7 @@ TEST(ImageRecord, RefusesBadRecords) {
         EXPECT_EQ(surface, nullptr) << c.label;
     }
     Kestrova::ImageRecord::Header header;
-    EXPECT_EQ(Kestrova::ImageRecord::parse(nullptr, 2000, header), -1279);
+    EXPECT_EQ(Kestrova::ImageRecord::parse(nullptr, 2000, header), Kestrova::EC_NO_DATA);
 }
 
 }  // namespace

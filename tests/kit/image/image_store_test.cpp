@@ -101,9 +101,9 @@ TEST_F(ImageStoreTest, OwnersSurviveOnlyUnderTheirPrefix) {
     ASSERT_EQ(image(id).setOwner(0x14000000), 0);
     ASSERT_EQ(image(id).save(archiveId), 0) << "under its own name, #S_hero";
     ASSERT_EQ(image(id).save(archiveId, "plain"), 0);
-    EXPECT_EQ(image(id).save(archiveId, "#C_cursor"), -511);
-    EXPECT_EQ(image(id).save(archiveId, "@zov/x"), -511);
-    EXPECT_EQ(image(id).save(archiveId, std::string(64, 'n').c_str()), -511);
+    EXPECT_EQ(image(id).save(archiveId, "#C_cursor"), Kestrova::EC_BAD_ARGUMENT);
+    EXPECT_EQ(image(id).save(archiveId, "@zov/x"), Kestrova::EC_BAD_ARGUMENT);
+    EXPECT_EQ(image(id).save(archiveId, std::string(64, 'n').c_str()), Kestrova::EC_BAD_ARGUMENT);
     EXPECT_EQ(images().closeEx(id, 0x14000000), 0);
 
     const int owned = images().load(archiveId, "#S_hero");
@@ -126,7 +126,7 @@ TEST_F(ImageStoreTest, AnOpenNameIsSharedNotReadAgain) {
     ASSERT_GT(again, 0);
     EXPECT_NE(again, id);
     EXPECT_EQ(image(again).getSurface(), image(id).getSurface());
-    EXPECT_EQ(images().close(id), -2047) << "the original is now a parent";
+    EXPECT_EQ(images().close(id), Kestrova::EC_REFUSED) << "the original is now a parent";
 
     const int child = images().child(id);
     EXPECT_EQ(image(child).save(archiveId, "from-child"), 0) << "a child saves its root";
@@ -159,7 +159,7 @@ TEST_F(ImageStoreTest, Refusals) {
     putBlock("tiny", record);
     EXPECT_EQ(images().load(archiveId, "truncated"), -1276);
     EXPECT_EQ(images().load(archiveId, "palette"), -1277);
-    EXPECT_EQ(images().load(archiveId, "tiny"), -1279);
+    EXPECT_EQ(images().load(archiveId, "tiny"), Kestrova::EC_NO_DATA);
     EXPECT_EQ(images().getCount(), 2) << "refused loads leave no image";
 
     EXPECT_EQ(images().remove(archiveId, "#x"), -502);

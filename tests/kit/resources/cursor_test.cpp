@@ -45,7 +45,7 @@ TEST_F(CursorTest, SystemCursorsTakeTheFirstIds) {
     // They close like any cursor; their ids are gone then.
     EXPECT_EQ(cursors().close(0), 0);
     EXPECT_EQ(cursors().getCount(), 0);
-    EXPECT_EQ(cursors().select(3), -1791);
+    EXPECT_EQ(cursors().select(3), EC_UNKNOWN_ID);
 }
 
 TEST_F(CursorTest, HotSpotsArePackedAndOnlyStoredUntilBuilt) {
@@ -100,12 +100,12 @@ TEST_F(CursorTest, ConsoleGroupListsSelectsAndSetsHotSpots) {
     EXPECT_EQ(console->executeCmd("cur hotspot aim 40 40"), 0);
     cursors().get(aim)->getHotSpot(&x, &y);
     EXPECT_EQ(x, 40);
-    EXPECT_EQ(console->executeCmd("cur hotspot 0 1 1"), -511) << "system cursor";
-    EXPECT_EQ(console->executeCmd("cur hotspot aim -3 1"), -511);
-    EXPECT_EQ(console->executeCmd("cur hotspot ghost 1 1"), -1791);
-    EXPECT_EQ(console->executeCmd("cur select ghost"), -1791);
-    EXPECT_EQ(console->executeCmd("cur pos 1 nan"), -511);
-    EXPECT_EQ(console->executeCmd("cur pos 1 2 99"), -1791);
+    EXPECT_EQ(console->executeCmd("cur hotspot 0 1 1"), EC_BAD_ARGUMENT) << "system cursor";
+    EXPECT_EQ(console->executeCmd("cur hotspot aim -3 1"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(console->executeCmd("cur hotspot ghost 1 1"), EC_UNKNOWN_ID);
+    EXPECT_EQ(console->executeCmd("cur select ghost"), EC_UNKNOWN_ID);
+    EXPECT_EQ(console->executeCmd("cur pos 1 nan"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(console->executeCmd("cur pos 1 2 99"), EC_UNKNOWN_ID);
     EXPECT_EQ(console->executeCmd("cur info 34"), 0);
-    EXPECT_EQ(console->executeCmd("cur wiggle"), -511);
+    EXPECT_EQ(console->executeCmd("cur wiggle"), EC_BAD_ARGUMENT);
 }

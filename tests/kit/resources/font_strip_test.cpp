@@ -130,7 +130,7 @@ TEST(FontStrip, DrawnStripsAtTheEdges) {
     fill(solid.get(), 0, 0, 50, 4, kInk);
     EXPECT_EQ(FontStrip::measure(solid.get(), glyphs), -999);
     EXPECT_EQ(FontStrip::measure(makeArgb(50, 4).get(), glyphs), -1);
-    EXPECT_EQ(FontStrip::measure(nullptr, glyphs), -2046);
+    EXPECT_EQ(FontStrip::measure(nullptr, glyphs), EC_REFUSED_2);
 }
 
 TEST(FontStrip, BuiltinStripsComeInTableOrderWithTheirSizesAndMeasure) {

@@ -62,7 +62,7 @@ TEST_F(FontTest, TextIsDrawnGlyphByGlyphWithGaps) {
     EXPECT_EQ(font.getWidth("Hi"), wH + 1 + wi);
     EXPECT_EQ(font.getWidth("Hi", 1), wH);
     EXPECT_EQ(font.getCursorPositionByPixel("Hi", wH + 1), 1);
-    EXPECT_EQ(font.getCursorPositionByPixel("Hi", -1), -511);
+    EXPECT_EQ(font.getCursorPositionByPixel("Hi", -1), EC_BAD_ARGUMENT);
 
     int target = canvas("target", 60, 20);
     font.setPosition(Position{3.0f}, Position{2.0f});
@@ -128,7 +128,7 @@ TEST_F(FontTest, AStripThatDoesNotMeasureLeavesNoFont) {
     int badImage = imageFrom(bad.get(), "bad");
     EXPECT_EQ(fonts().get(id)->assignImage(badImage, 1), -191);
     EXPECT_EQ(fonts().get(id)->getImage(), -1);
-    EXPECT_EQ(fonts().get(id)->getWidth("a"), -2047);
+    EXPECT_EQ(fonts().get(id)->getWidth("a"), EC_REFUSED);
     EXPECT_EQ(image(badImage).getName(), "bad");
     EXPECT_EQ(images().getCount(), 1);
 }
@@ -184,13 +184,13 @@ TEST_F(FontTest, ConsoleGroupSetsKerningAndSpaceWidth) {
     Font& font = *fonts().get(loadStrip("sans12.png", "sans"));
     EXPECT_EQ(console->executeCmd("font kerning sans -3"), 0);
     EXPECT_EQ(font.getKerning(), -3);
-    EXPECT_EQ(console->executeCmd("font kerning sans 1025"), -511);
+    EXPECT_EQ(console->executeCmd("font kerning sans 1025"), EC_BAD_ARGUMENT);
     EXPECT_EQ(console->executeCmd("font spacing sans 9"), 0);
     EXPECT_EQ(font.getSpaceWidth(), 9);
-    EXPECT_EQ(console->executeCmd("font spacing sans -1"), -511);
-    EXPECT_EQ(console->executeCmd("font spacing sans 4097"), -511);
-    EXPECT_EQ(console->executeCmd("font spacing ghost 1"), -1791);
-    EXPECT_EQ(console->executeCmd("font bold sans"), -511);
+    EXPECT_EQ(console->executeCmd("font spacing sans -1"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(console->executeCmd("font spacing sans 4097"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(console->executeCmd("font spacing ghost 1"), EC_UNKNOWN_ID);
+    EXPECT_EQ(console->executeCmd("font bold sans"), EC_BAD_ARGUMENT);
 }
 
 TEST_F(FontTest, OnAScreenTheScreensWidthCentresTheText) {

@@ -123,10 +123,10 @@ TEST(ResourceRecords, ReadersRefuseShortOrForeignRecords) {
         int32_t version;
         int expected;
     } cases[] = {
-        {0, 10, -1279},
-        {31, 9, -1279},  // too short to trust even the version
-        {32, 9, -2288},
-        {100, 10, -1278},
+        {0, 10, EC_NO_DATA},
+        {31, 9, EC_NO_DATA},  // too short to trust even the version
+        {32, 9, EC_BAD_VERSION},
+        {100, 10, EC_SHORT_DATA},
         {128, 10, 0},
     };
     for (const Case& c : cases) {
@@ -139,7 +139,7 @@ TEST(ResourceRecords, ReadersRefuseShortOrForeignRecords) {
         EXPECT_EQ(FontRecord::parse(bytes.data(), c.size, font), c.expected) << c.size;
         EXPECT_EQ(TileRecord::parse(bytes.data(), c.size, tile), c.expected) << c.size;
     }
-    EXPECT_EQ(RecordBytes::checkRecord(nullptr, 128), -1279);
+    EXPECT_EQ(RecordBytes::checkRecord(nullptr, 128), EC_NO_DATA);
 }
 
 TEST(ResourceRecords, SpriteReaderChecksItsAnimationsAndReadsFallbacks) {

@@ -75,10 +75,10 @@ TEST_F(SpriteTest, RowsOfTheSheetBecomeAnimations) {
     EXPECT_EQ(sprite.getFrameCurrent(), 0);
     EXPECT_EQ(sprite.status(), GS_ENABLED);
 
-    EXPECT_EQ(sprite.getAnimRangeIndex(3, nullptr, nullptr), -511);
-    EXPECT_EQ(sprite.getFrameCount(7), -1791);
+    EXPECT_EQ(sprite.getAnimRangeIndex(3, nullptr, nullptr), EC_BAD_ARGUMENT);
+    EXPECT_EQ(sprite.getFrameCount(7), EC_UNKNOWN_ID);
     unsigned short ms = 0;
-    EXPECT_EQ(sprite.getFrameTimeIndex(1, 0, &ms), -510) << "frame 0 lies before the range";
+    EXPECT_EQ(sprite.getFrameTimeIndex(1, 0, &ms), EC_BAD_ARGUMENT_2) << "frame 0 lies before the range";
     EXPECT_EQ(sprite.getFrameTimeIndex(-1, -1, &ms), 0);
     EXPECT_EQ(ms, 500);
 
@@ -146,12 +146,12 @@ TEST_F(SpriteTest, ChildrenShareTheRootsAnimations) {
     EXPECT_FALSE(child.setFrameTimeIndex(0, -1, 10));
     EXPECT_FALSE(child.setOffset(16, 16));
     EXPECT_FALSE(root.setOffset(16, 16)) << "a root with children keeps its layout";
-    EXPECT_EQ(child.assignImage(root.getImage(), 0), -2047);
+    EXPECT_EQ(child.assignImage(root.getImage(), 0), EC_REFUSED);
 
     EXPECT_TRUE(child.selectAnimIndex(1));
     EXPECT_EQ(child.getAnimCurrentIndex(), 1);
     EXPECT_EQ(root.getAnimCurrentIndex(), 0) << "each keeps its own playback";
-    EXPECT_EQ(sprites().close(root.getID()), -2047);
+    EXPECT_EQ(sprites().close(root.getID()), EC_REFUSED);
     EXPECT_EQ(sprites().close(0), 0);
     EXPECT_EQ(sprites().getCount(), 0);
     EXPECT_EQ(images().getCount(), 0);
@@ -201,7 +201,7 @@ TEST_F(SpriteTest, FailedSheetChangesLeaveTheSpriteAsItWas) {
     EXPECT_EQ(images().getCount(), 2);
 
     SurfacePtr wider = sheet(kInk, 5);
-    EXPECT_EQ(sprite.replaceSheet(wider.get(), 32, 32), -511);
+    EXPECT_EQ(sprite.replaceSheet(wider.get(), 32, 32), EC_BAD_ARGUMENT);
     EXPECT_EQ(sprite.getImage(), sheetBefore);
 
     SurfacePtr doubled = makeArgb(4 * 64, 3 * 64);
@@ -242,7 +242,7 @@ TEST_F(SpriteTest, TheCurrentFrameIsDrawnAroundItsHotSpot) {
     EXPECT_EQ(frame.w, 32);
 
     Sprite& bare = *sprites().get(sprites().create("bare"));
-    EXPECT_EQ(bare.render(target), -2046);
+    EXPECT_EQ(bare.render(target), EC_REFUSED_2);
     EXPECT_FALSE(partOf<Sprite::PIMPL>(bare).frameSource(pixels, frame));
 }
 
@@ -253,17 +253,17 @@ TEST_F(SpriteTest, ConsoleGroupControlsPlayback) {
     sprite.setAnimStateIndex(2, 0x0402);
 
     EXPECT_EQ(console->executeCmd("sprite speed actor 2.5"), 0);
-    EXPECT_EQ(console->executeCmd("sprite speed actor 0"), -511);
-    EXPECT_EQ(console->executeCmd("sprite speed actor fast"), -511);
+    EXPECT_EQ(console->executeCmd("sprite speed actor 0"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(console->executeCmd("sprite speed actor fast"), EC_BAD_ARGUMENT);
     EXPECT_EQ(console->executeCmd("sprite animation actor 2"), 0);
     EXPECT_EQ(sprite.getAnimCurrentIndex(), 2);
-    EXPECT_EQ(console->executeCmd("sprite animation actor 3"), -511);
+    EXPECT_EQ(console->executeCmd("sprite animation actor 3"), EC_BAD_ARGUMENT);
     EXPECT_EQ(console->executeCmd("sprite frame actor 3"), 0);
     EXPECT_EQ(sprite.getFrameCurrent(), 3);
-    EXPECT_EQ(console->executeCmd("sprite frame actor 4"), -2047);
+    EXPECT_EQ(console->executeCmd("sprite frame actor 4"), EC_REFUSED);
     EXPECT_EQ(console->executeCmd("sprite pause actor"), 0);
     EXPECT_EQ(sprite.status(), GS_PAUSED);
-    EXPECT_EQ(console->executeCmd("sprite resume ghost"), -1791);
+    EXPECT_EQ(console->executeCmd("sprite resume ghost"), EC_UNKNOWN_ID);
 
     ConsoleOutput& output = partOf<Console::PIMPL>(*console).output;
     ASSERT_EQ(console->executeCmd("sprite animations actor"), 0);

@@ -111,9 +111,10 @@ TEST_F(StoredResourceTest, TileRecordBesideItsImageAndASecondLoadIsAChild) {
     ASSERT_EQ(tiles.get(second)->save(archiveId, "copy"), 0);
     EXPECT_EQ(nameAt(block("copy", "ZOV_TILE"), 40), "#T_copy");
     EXPECT_FALSE(block("#T_copy", "ZOV_IMAGE").empty());
-    EXPECT_EQ(tiles.get(loaded)->save(archiveId, Kestrova::string(61, 'n')), -511) << "the image block would need 64";
+    EXPECT_EQ(tiles.get(loaded)->save(archiveId, Kestrova::string(61, 'n')), EC_BAD_ARGUMENT)
+        << "the image block would need 64";
 
-    EXPECT_EQ(tiles.remove(archiveId, "ground"), -2047) << "while loaded";
+    EXPECT_EQ(tiles.remove(archiveId, "ground"), EC_REFUSED) << "while loaded";
     EXPECT_FALSE(block("ground", "ZOV_TILE").empty());
     EXPECT_EQ(tiles.remove(archiveId, "copy"), 0);
     EXPECT_TRUE(block("copy", "ZOV_TILE").empty());
@@ -165,11 +166,11 @@ TEST_F(StoredResourceTest, ARecordThatFailsItsChecksLoadsNothing) {
     FontMgr& fonts = Main::instance().fontMgr();
     Bytes shortRecord(31, 0);
     putBlock("short", "ZOV_FONT", shortRecord);
-    EXPECT_EQ(fonts.load(archiveId, "short"), -1279);
+    EXPECT_EQ(fonts.load(archiveId, "short"), EC_NO_DATA);
     Bytes cut(100, 0);
     RecordBytes::putInt32(cut.data(), 10);
     putBlock("cut", "ZOV_FONT", cut);
-    EXPECT_EQ(fonts.load(archiveId, "cut"), -1278);
+    EXPECT_EQ(fonts.load(archiveId, "cut"), EC_SHORT_DATA);
     EXPECT_LT(fonts.load(archiveId, "missing"), 0);
     EXPECT_NE(logText().find("couldn't load '"), std::string::npos);
 

@@ -28,7 +28,7 @@ TEST(TileGrid, TilesAreNumberedRowByRowFromOne) {
         ASSERT_EQ(grid.source(c.index, 96, 64, rect), 0) << c.index;
         EXPECT_TRUE(rect == c.expected) << c.index;
     }
-    for (int outside : {0, 7, -1}) EXPECT_EQ(grid.source(outside, 96, 64, rect), -511) << outside;
+    for (int outside : {0, 7, -1}) EXPECT_EQ(grid.source(outside, 96, 64, rect), EC_BAD_ARGUMENT) << outside;
 }
 
 TEST(TileGrid, CuttingFallsBackToTheWholeImage) {
@@ -53,7 +53,7 @@ TEST(TileGrid, RestoringKeepsAStoredSizeWithoutFallBack) {
     EXPECT_TRUE(grid.tilesetMode);
     EXPECT_EQ(grid.tileCount, 0);
     SDL_Rect rect{};
-    EXPECT_EQ(grid.source(1, 96, 64, rect), -511) << "no tile to draw";
+    EXPECT_EQ(grid.source(1, 96, 64, rect), EC_BAD_ARGUMENT) << "no tile to draw";
 
     grid.restore(96, 64, true, -4, 0);
     EXPECT_EQ(grid.tileWidth, 1);

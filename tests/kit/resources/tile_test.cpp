@@ -54,8 +54,8 @@ TEST_F(TileTest, TilesAreDrawnByTheirNumberRowByRowFromOne) {
         EXPECT_EQ(pixel(target, 35, 33), tileColour(k)) << k;
         EXPECT_EQ(pixel(target, 36, 34), 0u) << "one tile, not more";
     }
-    for (int outside : {0, 7, -1}) EXPECT_EQ(tile.render(outside, target), -511) << outside;
-    EXPECT_EQ(tile.renderEx(7, 2.0f, 2.0f, 0.0, nullptr, SDL_FLIP_NONE, target), -511);
+    for (int outside : {0, 7, -1}) EXPECT_EQ(tile.render(outside, target), EC_BAD_ARGUMENT) << outside;
+    EXPECT_EQ(tile.renderEx(7, 2.0f, 2.0f, 0.0, nullptr, SDL_FLIP_NONE, target), EC_BAD_ARGUMENT);
 }
 
 TEST_F(TileTest, OffsetsThatDoNotFitDrawTheWholeImage) {
@@ -79,7 +79,7 @@ TEST_F(TileTest, OffsetsThatDoNotFitDrawTheWholeImage) {
 
     int bare = tiles().create("bare");
     EXPECT_FALSE(tiles().get(bare)->setOffset(1, 8, 8)) << "no image";
-    EXPECT_EQ(tiles().get(bare)->render(1, target), -2046);
+    EXPECT_EQ(tiles().get(bare)->render(1, target), EC_REFUSED_2);
 }
 
 TEST_F(TileTest, AssigningImagesTakesOrCopies) {
@@ -97,8 +97,8 @@ TEST_F(TileTest, AssigningImagesTakesOrCopies) {
     EXPECT_EQ(tile.assignImage(tile.getImage(), 0), 0) << "the image it has already";
 
     int other = tiles().create("other");
-    EXPECT_EQ(tiles().get(other)->assignImage(tile.getImage(), 1), -2813) << "owned by another tile";
-    EXPECT_EQ(tiles().get(other)->assignImage(0x10FFFFFF, 1), -1791);
+    EXPECT_EQ(tiles().get(other)->assignImage(tile.getImage(), 1), EC_IMAGE_OWNED) << "owned by another tile";
+    EXPECT_EQ(tiles().get(other)->assignImage(0x10FFFFFF, 1), EC_UNKNOWN_ID);
 
     // A tile set keeps its tile size on a new image of another size.
     ASSERT_TRUE(tile.setOffset(1, 32, 32));
@@ -125,10 +125,10 @@ TEST_F(TileTest, ChildrenShareTheParentsImageAndCloseFirst) {
 
     tiles().get(parent)->info(0);
     EXPECT_NE(logText().find("Version '1.0' - Parent(2 children)\n"), std::string::npos) << logText();
-    EXPECT_EQ(tiles().close(parent), -2047);
-    EXPECT_EQ(tiles().setName(parent, "renamed"), -2047);
-    EXPECT_EQ(tiles().setName(child, "renamed"), -2047);
-    EXPECT_EQ(tiles().get(child)->assignImage(tiles().get(parent)->getImage(), 0), -2047);
+    EXPECT_EQ(tiles().close(parent), EC_REFUSED);
+    EXPECT_EQ(tiles().setName(parent, "renamed"), EC_REFUSED);
+    EXPECT_EQ(tiles().setName(child, "renamed"), EC_REFUSED);
+    EXPECT_EQ(tiles().get(child)->assignImage(tiles().get(parent)->getImage(), 0), EC_REFUSED);
     EXPECT_EQ(tiles().close(child), 0);
     EXPECT_EQ(tiles().close(grandchild), 0);
     EXPECT_EQ(tiles().close(parent), 0);
@@ -139,18 +139,18 @@ TEST_F(TileTest, ChildrenShareTheParentsImageAndCloseFirst) {
     EXPECT_EQ(tiles().getCount(), 0);
     tiles().info(-1);
     EXPECT_NE(logText().find("Shared elements: opened 3 and closed 3\n"), std::string::npos) << logText();
-    EXPECT_EQ(tiles().child(tiles().create("imageless")), -2046);
-    EXPECT_EQ(tiles().child(0x13FFFFFF), -1791);
+    EXPECT_EQ(tiles().child(tiles().create("imageless")), EC_REFUSED_2);
+    EXPECT_EQ(tiles().child(0x13FFFFFF), EC_UNKNOWN_ID);
 }
 
 TEST_F(TileTest, RenamingRenamesTheImage) {
     int id = loadSheet("first");
     int second = tiles().create("second");
-    EXPECT_EQ(tiles().setName(id, "second"), -2046);
+    EXPECT_EQ(tiles().setName(id, "second"), EC_REFUSED_2);
     EXPECT_NE(logText().find("couldn't modify the tile name to 'second' as it is already in use."), std::string::npos);
     EXPECT_EQ(tiles().setName(id, "third"), 0);
     EXPECT_EQ(image(tiles().get(id)->getImage()).getName(), "#T_third");
-    EXPECT_EQ(tiles().setName(id, "#hidden"), -511);
+    EXPECT_EQ(tiles().setName(id, "#hidden"), EC_BAD_ARGUMENT);
     EXPECT_LT(tiles().setName(second, "fourth"), 0) << "a tile without image cannot rename it";
     EXPECT_EQ(tiles().get(second)->getName(), "second");
 }
@@ -186,13 +186,13 @@ TEST_F(TileTest, ManagersOfImageBackedResourcesShareTheirIdRules) {
     for (const Case& c : cases) {
         int count = c.manager.getCount();
         EXPECT_EQ(c.manager.create("first", 10), c.firstId) << c.name;
-        EXPECT_EQ(c.manager.create("first", 10), -2047) << c.name;
-        EXPECT_EQ(c.manager.create("second", 11), -2288) << c.name;
-        EXPECT_EQ(c.manager.create("#second", 10), -511) << c.name;
+        EXPECT_EQ(c.manager.create("first", 10), EC_REFUSED) << c.name;
+        EXPECT_EQ(c.manager.create("second", 11), EC_BAD_VERSION) << c.name;
+        EXPECT_EQ(c.manager.create("#second", 10), EC_BAD_ARGUMENT) << c.name;
         EXPECT_EQ(partOf<PIMPL_M>(c.manager).get(0), nullptr) << c.name;
         EXPECT_EQ(c.manager.close(c.firstId), 0) << c.name;
-        EXPECT_EQ(c.manager.close(c.firstId), -1791) << c.name;
-        EXPECT_EQ(c.manager.close(-5), -511) << c.name;
+        EXPECT_EQ(c.manager.close(c.firstId), EC_UNKNOWN_ID) << c.name;
+        EXPECT_EQ(c.manager.close(-5), EC_BAD_ARGUMENT) << c.name;
         EXPECT_EQ(c.manager.getCount(), count) << c.name;
     }
     EXPECT_NE(logText().find("\n[FontMgr] Warning: couldn't create new font 'first' as its name is already in use.\n"),

@@ -16,8 +16,8 @@ TEST_F(ScreenCommands, ModeOnAScreenNeverShownIsOnlyStored) {
     EXPECT_EQ(run("screen mode default fullscreen"), 0);
     EXPECT_EQ(first().getMode(), CSM_FULLSCREEN);
     EXPECT_EQ(first().getWindow(), nullptr);
-    EXPECT_EQ(run("screen mode default borderless"), -511);
-    EXPECT_EQ(run("screen mode nowhere window"), -1791);
+    EXPECT_EQ(run("screen mode default borderless"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(run("screen mode nowhere window"), EC_UNKNOWN_ID);
 }
 
 TEST_F(ScreenCommands, ModeOnAShownScreenReCreatesIt) {
@@ -34,10 +34,11 @@ TEST_F(ScreenCommands, SizeAndLogicalTakeSidesFromOneTo32768) {
         const char* line;
         int expected;
     } cases[] = {
-        {"screen size default 0 600", -511},          {"screen size default 640 32769", -511},
-        {"screen size default 640 -4", -511},         {"screen size default 64O 480", -511},
-        {"screen size", -511},                        {"screen size 99 640 480", -1791},
-        {"screen logical default 0 300 stretch", -511}, {"screen logical default 400 300 zoom", -511},
+        {"screen size default 0 600", EC_BAD_ARGUMENT},          {"screen size default 640 32769", EC_BAD_ARGUMENT},
+        {"screen size default 640 -4", EC_BAD_ARGUMENT},         {"screen size default 64O 480", EC_BAD_ARGUMENT},
+        {"screen size", EC_BAD_ARGUMENT},                        {"screen size 99 640 480", EC_UNKNOWN_ID},
+        {"screen logical default 0 300 stretch", EC_BAD_ARGUMENT},
+        {"screen logical default 400 300 zoom", EC_BAD_ARGUMENT},
         {"screen size default 640 480", 0},           {"screen logical default 320 240 integer", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
@@ -50,7 +51,7 @@ TEST_F(ScreenCommands, SizeAndLogicalTakeSidesFromOneTo32768) {
     EXPECT_EQ(mode, SDL_LOGICAL_PRESENTATION_INTEGER_SCALE);
     // A fullscreen screen has no size of its own to set.
     ASSERT_EQ(run("screen mode default fullscreen"), 0);
-    EXPECT_EQ(run("screen size default 800 600"), -2047);
+    EXPECT_EQ(run("screen size default 800 600"), EC_REFUSED);
 }
 
 TEST_F(ScreenCommands, VSyncShowListAndInfo) {
@@ -65,7 +66,7 @@ TEST_F(ScreenCommands, VSyncShowListAndInfo) {
     EXPECT_EQ(run("screen info default"), 0);
     EXPECT_EQ(run("screen info"), 0);
     EXPECT_EQ(run("config info"), 0);
-    EXPECT_EQ(run("config flush"), -511);
+    EXPECT_EQ(run("config flush"), EC_BAD_ARGUMENT);
     EXPECT_EQ(run("screen"), 0);
     EXPECT_NE(printed().find("screen logical <id> <width> <height> disabled|stretch|letterbox|overscan|integer - "
                              "Set logical presentation"),

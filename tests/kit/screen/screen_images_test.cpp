@@ -175,12 +175,12 @@ TEST_F(ScreenImages, SnapshotIsAPngOfTheFrame) {
 
 TEST_F(ScreenImages, SnapshotRefusals) {
     const std::string dir = scratchDir();
-    EXPECT_EQ(screen().saveSnapshot(""), -511);
+    EXPECT_EQ(screen().saveSnapshot(""), EC_BAD_ARGUMENT);
     ASSERT_EQ(screen().saveSnapshot((dir + "taken.png").c_str()), 0);
     // A directory cannot be made under a file.
-    EXPECT_EQ(screen().saveSnapshot((dir + "taken.png/inside.png").c_str()), -767);
+    EXPECT_EQ(screen().saveSnapshot((dir + "taken.png/inside.png").c_str()), EC_FILE_OPEN);
     ASSERT_TRUE(screen().hide());
-    EXPECT_EQ(screen().saveSnapshot((dir + "hidden.png").c_str()), -2047);
+    EXPECT_EQ(screen().saveSnapshot((dir + "hidden.png").c_str()), EC_REFUSED);
     EXPECT_FALSE(kit().tool().fileExists((dir + "hidden.png").c_str()));
 }
 
@@ -191,7 +191,7 @@ TEST_F(ScreenImages, SnapshotCommandRefusesAnExistingFile) {
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->executeCmd(("screen snapshot default " + file).c_str()), 0);
     EXPECT_TRUE(kit().tool().fileExists(file.c_str()));
-    EXPECT_EQ(console->executeCmd(("screen snapshot default " + file).c_str()), -2047);
+    EXPECT_EQ(console->executeCmd(("screen snapshot default " + file).c_str()), EC_REFUSED);
 }
 
 TEST_F(ScreenImages, TexturesGoBeforeTheirRenderer) {

@@ -47,12 +47,13 @@ TEST_F(Screens, SettingsAreKeptWithoutAWindow) {
 
 TEST_F(Screens, OutOfRangeValuesGiveTheirCodes) {
     Screen& s = screen();
-    for (int driver : {11, -1, 1000}) EXPECT_EQ(s.setDriver(static_cast<eConfigRendererDriver>(driver)), -511);
-    for (int mode : {3, -1}) EXPECT_EQ(s.setMode(static_cast<eConfigScreenMode>(mode)), -511);
-    EXPECT_EQ(s.setSize(0, 100), -511);
-    EXPECT_EQ(s.setSize(100, -1), -511);
+    for (int driver : {11, -1, 1000})
+        EXPECT_EQ(s.setDriver(static_cast<eConfigRendererDriver>(driver)), EC_BAD_ARGUMENT);
+    for (int mode : {3, -1}) EXPECT_EQ(s.setMode(static_cast<eConfigScreenMode>(mode)), EC_BAD_ARGUMENT);
+    EXPECT_EQ(s.setSize(0, 100), EC_BAD_ARGUMENT);
+    EXPECT_EQ(s.setSize(100, -1), EC_BAD_ARGUMENT);
     EXPECT_FALSE(s.setLogicalPresentation(-1, 10, SDL_LOGICAL_PRESENTATION_LETTERBOX));
-    EXPECT_EQ(s.setIcon(nullptr), -511);
+    EXPECT_EQ(s.setIcon(nullptr), EC_BAD_ARGUMENT);
     EXPECT_EQ(s.getDriver(), CRD_DEFAULT);
     EXPECT_EQ(s.getMode(), CSM_WINDOW);
     EXPECT_EQ(s.getWidth(), 800);
@@ -62,7 +63,7 @@ TEST_F(Screens, FullscreenRefusesASize) {
     Screen& s = screen();
     for (eConfigScreenMode mode : {CSM_FULLSCREEN, CSM_EXCLUSIVE}) {
         ASSERT_EQ(s.setMode(mode), 0);
-        EXPECT_EQ(s.setSize(640, 480), -2047);
+        EXPECT_EQ(s.setSize(640, 480), EC_REFUSED);
         EXPECT_EQ(s.getWidth(), 800);
     }
 }
@@ -131,7 +132,7 @@ TEST_F(Screens, MissingRendererDriverFailsAndTheScreenCanBeShownAgain) {
     Screen& s = screen();
     for (eConfigRendererDriver windowsOnly : {CRD_DIRECT3D, CRD_DIRECT3D11, CRD_DIRECT3D12}) {
         ASSERT_EQ(s.setDriver(windowsOnly), 0);
-        EXPECT_EQ(s.show(), -2300);
+        EXPECT_EQ(s.show(), EC_NO_RENDERER);
         EXPECT_EQ(s.status(), GS_NONE);
         EXPECT_EQ(s.getWindow(), nullptr);
     }
@@ -140,7 +141,7 @@ TEST_F(Screens, MissingRendererDriverFailsAndTheScreenCanBeShownAgain) {
     // A failed re-creation leaves no window behind a "shown" status.
     ASSERT_EQ(s.setDriver(CRD_SOFTWARE), 0);
     ASSERT_EQ(s.show(), 0);
-    EXPECT_EQ(s.setDriver(CRD_DIRECT3D11), -2300);
+    EXPECT_EQ(s.setDriver(CRD_DIRECT3D11), EC_NO_RENDERER);
     EXPECT_EQ(s.status(), GS_NONE);
     EXPECT_EQ(s.getWindow(), nullptr);
     EXPECT_EQ(s.setDriver(CRD_SOFTWARE), 0);

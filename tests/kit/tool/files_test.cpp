@@ -97,14 +97,14 @@ TEST_F(Files, SameFileReportsBadPathsWithItsCodes) {
     fs::create_symlink("loop_b", "loop_a");
     fs::create_symlink("loop_a", "loop_b");
     struct Case { string a, b; int code; } cases[] = {
-        {"", "one.txt", -511},
-        {"one.txt", "", -511},
-        {string("one.txt\0x", 9), "one.txt", -511},
-        {"one.txt", "bad\xff.txt", -510},
-        {"\xc0\xaf", "one.txt", -510},          // overlong "/"
-        {"\xed\xa0\x80.txt", "one.txt", -510},  // surrogate
+        {"", "one.txt", Kestrova::EC_BAD_ARGUMENT},
+        {"one.txt", "", Kestrova::EC_BAD_ARGUMENT},
+        {string("one.txt\0x", 9), "one.txt", Kestrova::EC_BAD_ARGUMENT},
+        {"one.txt", "bad\xff.txt", Kestrova::EC_BAD_ARGUMENT_2},
+        {"\xc0\xaf", "one.txt", Kestrova::EC_BAD_ARGUMENT_2},          // overlong "/"
+        {"\xed\xa0\x80.txt", "one.txt", Kestrova::EC_BAD_ARGUMENT_2},  // surrogate
         {"caf\xc3\xa9.txt", "one.txt", 0},      // well-formed, just missing
-        {"loop_a", "one.txt", -767},
+        {"loop_a", "one.txt", Kestrova::EC_FILE_OPEN},
     };
     for (const auto& c : cases) {
         bool same = true;

@@ -1,0 +1,48 @@
+#pragma once
+// The result codes most of the kit's calls share. A call that returns an int answers 0 (or an
+// id, a count, an index) on success and a negative code on failure; where a call has codes of
+// its own, its header lists them. A code tells where a call stopped, so one number may carry
+// a few related meanings: the call's own comment says which one applies.
+namespace Kestrova {
+
+enum eErrorCode : int {
+    EC_OK = 0,
+    // An argument out of range or of the wrong kind, or a name the naming rules refuse
+    // (empty, longer than 63 characters, a reserved prefix, a character not allowed).
+    EC_BAD_ARGUMENT = -511,
+    // A second bad argument; for a made-up name, no room left for its suffix and number.
+    EC_BAD_ARGUMENT_2 = -510,
+    // A third bad argument; for a made-up name, no valid candidate.
+    EC_BAD_ARGUMENT_3 = -509,
+    // No object with that id (or name) in the manager asked, or no document to work on.
+    EC_UNKNOWN_ID = -1791,
+    // A child whose root object is no longer open.
+    EC_ROOT_GONE = -1790,
+    // The object's state refuses the request: the name is used by another object, the object
+    // is not initialised, not shown, has no image, is shared or is the one that must stay.
+    EC_REFUSED = -2047,
+    // A second and a third reason of the same call to fail, each named where the call is
+    // declared: the manager could not register the new object, a window could not be made
+    // or resized, an image has no pixels, a sheet cannot be laid out.
+    EC_REFUSED_2 = -2046,
+    EC_REFUSED_3 = -2045,
+    // A screen's renderer of the driver asked for could not be made.
+    EC_NO_RENDERER = -2300,
+    EC_OUT_OF_MEMORY = -1535,
+    // A stored record of a version the kit does not read.
+    EC_BAD_VERSION = -2288,
+    // No data, too little data to hold a version, or no open file to read.
+    EC_NO_DATA = -1279,
+    // Fewer bytes than the record needs.
+    EC_SHORT_DATA = -1278,
+    // A file could not be opened.
+    EC_FILE_OPEN = -767,
+    // Every made-up name of the pattern is taken.
+    EC_NAMES_EXHAUSTED = -2519,
+    // The manager has handed out all of its 16,777,216 ids.
+    EC_IDS_EXHAUSTED = -2520,
+    // The image belongs to another object, so it cannot be taken.
+    EC_IMAGE_OWNED = -2813,
+};
+
+}  // namespace Kestrova

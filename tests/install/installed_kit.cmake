@@ -1,0 +1,73 @@
+# Installs the kit into a fresh prefix and builds the example game against it, as a game's
+# developer would: through the CMake package (shared and static) and through pkg-config.
+# Nothing may lead back into the build tree or the dependency cache, and every build runs
+# headless for a few frames.
+foreach(required BUILD_DIR SOURCE_DIR DEPS_PREFIX GENERATOR)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "${required} is not set")
+    endif()
+endforeach()
+
+# SDL3 from the system's own prefix would be no dependency cache to keep away from.
+if(DEPS_PREFIX MATCHES "^/usr(/local)?$")
+    set(DEPS_PREFIX "")
+endif()
+
+execute_process(COMMAND mktemp -d OUTPUT_VARIABLE scratch OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(prefix ${scratch}/prefix)
+set(build ${scratch}/build)
+# The game's build sees only the installed prefix.
+set(clean_env ${CMAKE_COMMAND} -E env --unset=KESTROVA_DEPS_PREFIX --unset=CMAKE_PREFIX_PATH
+    --unset=PKG_CONFIG_PATH --unset=LD_LIBRARY_PATH)
+set(headless SDL_VIDEODRIVER=offscreen SDL_AUDIO_DRIVER=dummy SDL_RENDER_DRIVER=software)
+
+function(run what)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
+    endif()
+    set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(refuse_paths_into_build files)
+    foreach(file ${files})
+        file(READ ${file} text)
+        foreach(forbidden "${BUILD_DIR}" "${DEPS_PREFIX}")
+            if(forbidden STREQUAL "")
+                continue()
+            endif()
+            string(FIND "${text}" "${forbidden}" at)
+            if(NOT at EQUAL -1)
+                message(FATAL_ERROR "${file} refers to ${forbidden}")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+function(expect_frames program)
+    run("${program}" ${CMAKE_COMMAND} -E env ${headless} ${program} --frames 5)
+    if(NOT output MATCHES "drew 5 frames")
+        message(FATAL_ERROR "${program} did not draw its frames:\n${output}")
+    endif()
+endfunction()
+
+run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+file(GLOB_RECURSE package_files ${prefix}/*.cmake ${prefix}/*.pc)
+refuse_paths_into_build("${package_files}")
+
+run("configuring the example" ${clean_env} ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${build}
+    -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix})
+run("building the example" ${clean_env} ${CMAKE_COMMAND} --build ${build} -j2)
+file(GLOB build_files ${build}/CMakeCache.txt ${build}/*.ninja ${build}/Makefile)
+refuse_paths_into_build("${build_files}")
+expect_frames(${build}/lantern_garden)
+expect_frames(${build}/lantern_garden_static)
+
+run("pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig
+    pkg-config --cflags --libs kestrova)
+separate_arguments(flags UNIX_COMMAND "${output}")
+run("building the example with pkg-config" ${clean_env} c++ -std=c++20 ${SOURCE_DIR}/examples/lantern_garden.cpp
+    ${flags} -Wl,-rpath,${prefix}/lib -o ${build}/lantern_garden_pc)
+expect_frames(${build}/lantern_garden_pc)
+
+file(REMOVE_RECURSE ${scratch})
