@@ -2,6 +2,8 @@
 // A fresh kit per test with its particle manager, and emitters made to measure.
 #include <Kestrova/Particle.h>
 #include <Kestrova/Physics.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
 
 #include "../core/kit_fixture.h"
 #include "particles/emitter_pimpl.h"
@@ -14,8 +16,10 @@ class ParticleTest : public KitTest {
 protected:
     Kestrova::ParticleMgr& mgr() { return Kestrova::Main::instance().particleMgr(); }
 
-    Kestrova::ParticleEmitter& emitter(const char* name = "fx") {
-        const int id = mgr().create(name, 10);
+    // A new emitter under a name of its own.
+    Kestrova::ParticleEmitter& emitter() {
+        const std::string name = "fx" + std::to_string(++made);
+        const int id = mgr().create(name.c_str(), 10);
         EXPECT_GT(id, 0) << name;
         Kestrova::ParticleEmitter* e = mgr().get(id);
         if (!e) throw std::runtime_error("no emitter");
@@ -30,6 +34,21 @@ protected:
         EXPECT_TRUE(e.setLifeSpan(100, 100));
         return e;
     }
+
+    // A 10 x 10 map of 32-unit cells whose second row is solid floor (y 32 to 64).
+    Kestrova::SceneLayerTile* floorLayer() {
+        Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+        Kestrova::Scene* scene = scenes.get(scenes.create("level", 1));
+        EXPECT_NE(scene, nullptr);
+        const int id = scene->createLayer("ground", Kestrova::SLT_TILE, 1, 10, 10);
+        Kestrova::SceneLayerTile* layer = scene->accessLayerTile(id);
+        EXPECT_TRUE(layer->setCellWidth(32));
+        EXPECT_TRUE(layer->setCellHeight(32));
+        EXPECT_TRUE(layer->setCellValue(1, -1, 1));
+        return layer;
+    }
+
+    int made = 0;
 
     static Kestrova::ParticleEmitter::PIMPL& inside(Kestrova::ParticleEmitter& e) { return Kestrova::emitterPart(e); }
 };
