@@ -25,7 +25,13 @@ void warn(const char* format, const string& a, const string& b = string()) {
 // Kinds this kit builds so far; the others arrive with their widgets.
 Widget* buildKind(eWidgetType type, int id, const string& fullName, Panel* panel) {
     switch (type) {
+        case WT_LABEL: return WidgetAccess::create<WidgetLabel>(id, fullName, panel);
+        case WT_IMAGE: return WidgetAccess::create<WidgetImage>(id, fullName, panel);
+        case WT_FRAME: return WidgetAccess::create<WidgetFrame>(id, fullName, panel);
         case WT_BUTTON: return WidgetAccess::createButton(id, fullName, panel);
+        case WT_CHECKBOX: return WidgetAccess::create<WidgetCheckBox>(id, fullName, panel);
+        case WT_PROGRESS: return WidgetAccess::create<WidgetProgress>(id, fullName, panel);
+        case WT_SLIDER: return WidgetAccess::create<WidgetSlider>(id, fullName, panel);
         default: return nullptr;
     }
 }
@@ -139,12 +145,62 @@ WidgetButton* Panel::createButton(const string& name, int id) {
     return static_cast<WidgetButton*>(createWidgetByType(name, WT_BUTTON, id));
 }
 
+WidgetLabel* Panel::createLabel(const string& name, int id) {
+    return static_cast<WidgetLabel*>(createWidgetByType(name, WT_LABEL, id));
+}
+
+WidgetImage* Panel::createImage(const string& name, int id) {
+    return static_cast<WidgetImage*>(createWidgetByType(name, WT_IMAGE, id));
+}
+
+WidgetFrame* Panel::createFrame(const string& name, int id) {
+    return static_cast<WidgetFrame*>(createWidgetByType(name, WT_FRAME, id));
+}
+
+WidgetCheckBox* Panel::createCheckBox(const string& name, int id) {
+    return static_cast<WidgetCheckBox*>(createWidgetByType(name, WT_CHECKBOX, id));
+}
+
+WidgetProgress* Panel::createProgress(const string& name, int id) {
+    return static_cast<WidgetProgress*>(createWidgetByType(name, WT_PROGRESS, id));
+}
+
+WidgetSlider* Panel::createSlider(const string& name, int id, eSliderAxis axis) {
+    auto* slider = static_cast<WidgetSlider*>(createWidgetByType(name, WT_SLIDER, id));
+    if (!slider) return nullptr;
+    if (slider->setAxis(axis) != 0) {
+        closeWidget(id);
+        return nullptr;
+    }
+    if (axis == SA_VERTICAL) slider->setSize(15, 100);
+    return slider;
+}
+
 Widget* Panel::getWidgetByID(int id) { return partOf<PIMPL>(*this).child(id); }
 
-WidgetButton* Panel::getButton(int id) {
-    Widget* widget = getWidgetByID(id);
-    return widget && widget->getType() == WT_BUTTON ? static_cast<WidgetButton*>(widget) : nullptr;
+namespace {
+
+template <class Kind>
+Kind* childOfKind(Panel& panel, int id, eWidgetType type) {
+    Widget* widget = panel.getWidgetByID(id);
+    return widget && widget->getType() == type ? static_cast<Kind*>(widget) : nullptr;
 }
+
+}  // namespace
+
+WidgetButton* Panel::getButton(int id) { return childOfKind<WidgetButton>(*this, id, WT_BUTTON); }
+
+WidgetLabel* Panel::getLabel(int id) { return childOfKind<WidgetLabel>(*this, id, WT_LABEL); }
+
+WidgetImage* Panel::getImage(int id) { return childOfKind<WidgetImage>(*this, id, WT_IMAGE); }
+
+WidgetFrame* Panel::getFrame(int id) { return childOfKind<WidgetFrame>(*this, id, WT_FRAME); }
+
+WidgetCheckBox* Panel::getCheckBox(int id) { return childOfKind<WidgetCheckBox>(*this, id, WT_CHECKBOX); }
+
+WidgetProgress* Panel::getProgress(int id) { return childOfKind<WidgetProgress>(*this, id, WT_PROGRESS); }
+
+WidgetSlider* Panel::getSlider(int id) { return childOfKind<WidgetSlider>(*this, id, WT_SLIDER); }
 
 eWidgetType Panel::getWidgetType(int id) {
     Widget* widget = getWidgetByID(id);
@@ -291,10 +347,7 @@ int Panel::setTheme(int themeId) {
 int Panel::getTheme() const { return partOf<PIMPL>(*this).themeId; }
 
 int Panel::setTitle(const string& text, const Position& x, const Position& y) {
-    Widget::PIMPL& frame = WidgetAccess::part(*partOf<PIMPL>(*this).base);
-    frame.textPositionX = x;
-    frame.textPositionY = y;
-    frame.setText(text);
+    WidgetAccess::part(*partOf<PIMPL>(*this).base).placeText(text, x, y);
     return 0;
 }
 

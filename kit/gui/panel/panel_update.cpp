@@ -8,6 +8,7 @@
 
 #include "graphics/resource/kit_modules.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/simple/radio_group.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -75,6 +76,7 @@ int Panel::update(SDL_Event* event, int mouseFree) {
     for (const auto& [id, child] : p.widgets) {
         const int r = WidgetAccess::update(*child, current, mouseFree);
         if (r == -1) continue;
+        if (r & 0x100) resolveRadioGroup(*this, static_cast<WidgetCheckBox*>(child)->getGroup(), id, true);
         result |= r & 0x40;
         if (r & 0x10) {
             if (r & 0x20) mouseFree = 0;

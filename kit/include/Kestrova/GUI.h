@@ -5,6 +5,8 @@
 #include <Kestrova/Console.h>
 #include <Kestrova/Position.h>
 #include <Kestrova/Widget.h>
+#include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetSlider.h>
 
 union SDL_Event;
 
@@ -121,10 +123,24 @@ public:
     // kind this kit does not build.
     Widget* createWidgetByType(const string& name, eWidgetType type, int id);
     WidgetButton* createButton(const string& name, int id);
+    WidgetLabel* createLabel(const string& name, int id);
+    WidgetImage* createImage(const string& name, int id);
+    WidgetFrame* createFrame(const string& name, int id);
+    WidgetCheckBox* createCheckBox(const string& name, int id);
+    WidgetProgress* createProgress(const string& name, int id);
+    // Null, with the child closed again, for an axis setAxis refuses; a vertical slider is
+    // 15 by 100.
+    WidgetSlider* createSlider(const string& name, int id, eSliderAxis axis);
     // The child, or null.
     Widget* getWidgetByID(int id);
-    // The child when it is exactly a button, else null.
+    // The child when it is exactly of that kind, else null.
     WidgetButton* getButton(int id);
+    WidgetLabel* getLabel(int id);
+    WidgetImage* getImage(int id);
+    WidgetFrame* getFrame(int id);
+    WidgetCheckBox* getCheckBox(int id);
+    WidgetProgress* getProgress(int id);
+    WidgetSlider* getSlider(int id);
     // The child's kind; 0 when there is no such child.
     eWidgetType getWidgetType(int id);
     // Closes one child, or every child for 0; inside the panel's update the close waits

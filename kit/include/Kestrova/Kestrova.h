@@ -28,4 +28,6 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/Video.h>
 #include <Kestrova/Widget.h>
+#include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetSlider.h>
 #include <Kestrova/XML.h>
