@@ -6,10 +6,16 @@
 
 #include <algorithm>
 
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
+
 #include "core/log/default_log.h"
 #include "graphics/resource/kit_modules.h"
+#include "gui/combobox/combo_box_pimpl.h"
 #include "gui/gui_revisions.h"
+#include "gui/list/list_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/textedit/text_edit_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -25,6 +31,10 @@ void warn(const char* format, const string& a, const string& b = string()) {
 // Kinds this kit builds so far; the others arrive with their widgets.
 Widget* buildKind(eWidgetType type, int id, const string& fullName, Panel* panel) {
     switch (type) {
+        case WT_TEXTEDIT: return TextEditAccess::createTextEdit(id, fullName, panel);
+        case WT_NUMBEREDIT: return TextEditAccess::createNumberEdit(id, fullName, panel);
+        case WT_LIST: return ListAccess::create(id, fullName, panel);
+        case WT_COMBOBOX: return ComboBoxAccess::create(id, fullName, panel);
         case WT_BUTTON: return WidgetAccess::createButton(id, fullName, panel);
         default: return nullptr;
     }
@@ -139,11 +149,47 @@ WidgetButton* Panel::createButton(const string& name, int id) {
     return static_cast<WidgetButton*>(createWidgetByType(name, WT_BUTTON, id));
 }
 
+WidgetTextEdit* Panel::createTextEdit(const string& name, int id) {
+    return static_cast<WidgetTextEdit*>(createWidgetByType(name, WT_TEXTEDIT, id));
+}
+
+WidgetNumberEdit* Panel::createNumberEdit(const string& name, int id) {
+    return static_cast<WidgetNumberEdit*>(createWidgetByType(name, WT_NUMBEREDIT, id));
+}
+
+WidgetList* Panel::createList(const string& name, int id) {
+    return static_cast<WidgetList*>(createWidgetByType(name, WT_LIST, id));
+}
+
+WidgetComboBox* Panel::createComboBox(const string& name, int id) {
+    return static_cast<WidgetComboBox*>(createWidgetByType(name, WT_COMBOBOX, id));
+}
+
 Widget* Panel::getWidgetByID(int id) { return partOf<PIMPL>(*this).child(id); }
 
 WidgetButton* Panel::getButton(int id) {
     Widget* widget = getWidgetByID(id);
     return widget && widget->getType() == WT_BUTTON ? static_cast<WidgetButton*>(widget) : nullptr;
+}
+
+WidgetTextEdit* Panel::getTextEdit(int id) {
+    Widget* widget = getWidgetByID(id);
+    return widget && widget->getType() == WT_TEXTEDIT ? static_cast<WidgetTextEdit*>(widget) : nullptr;
+}
+
+WidgetNumberEdit* Panel::getNumberEdit(int id) {
+    Widget* widget = getWidgetByID(id);
+    return widget && widget->getType() == WT_NUMBEREDIT ? static_cast<WidgetNumberEdit*>(widget) : nullptr;
+}
+
+WidgetList* Panel::getList(int id) {
+    Widget* widget = getWidgetByID(id);
+    return widget && widget->getType() == WT_LIST ? static_cast<WidgetList*>(widget) : nullptr;
+}
+
+WidgetComboBox* Panel::getComboBox(int id) {
+    Widget* widget = getWidgetByID(id);
+    return widget && widget->getType() == WT_COMBOBOX ? static_cast<WidgetComboBox*>(widget) : nullptr;
 }
 
 eWidgetType Panel::getWidgetType(int id) {

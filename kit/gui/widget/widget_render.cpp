@@ -7,28 +7,12 @@
 #include <algorithm>
 
 #include "graphics/resource/kit_modules.h"
+#include "gui/widget/draw_scopes.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
 
 namespace {
-
-// Sets an image's alpha modulation for one draw and restores it afterwards.
-class AlphaForDraw {
-public:
-    AlphaForDraw(Image* image, int alpha) : image(image), previous(image ? image->getAlphaMod() : 255) {
-        if (image) image->setAlphaMod(alpha);
-    }
-    ~AlphaForDraw() {
-        if (image) image->setAlphaMod(previous);
-    }
-    AlphaForDraw(const AlphaForDraw&) = delete;
-    AlphaForDraw& operator=(const AlphaForDraw&) = delete;
-
-private:
-    Image* image;
-    int previous;
-};
 
 int scaled(int alpha, int opacity) { return alpha * opacity / 255; }
 

@@ -28,4 +28,7 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/Video.h>
 #include <Kestrova/Widget.h>
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
 #include <Kestrova/XML.h>
