@@ -10,17 +10,11 @@
 #include "graphics/resource/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/widget/pointer_state.h"
 
 namespace Kestrova {
 
 namespace {
-
-void backToHovered(Widget::PIMPL& base) {
-    base.state = WS_HOVERED;
-    base.keyState = -1;
-    base.previousState = base.state;
-    base.invalidateSkins();
-}
 
 bool contains(const SDL_Rect& rect, float x, float y) {
     const SDL_FPoint point{x, y};
@@ -35,7 +29,7 @@ void pick(WidgetComboBox::PIMPL& p, Widget::PIMPL& base, int index) {
     base.value = index;
     p.scrollIntoView(index);
     p.closeList();
-    backToHovered(base);
+    leaveActionForHovered(base);
     if (base.value != before) base.pushKitEvent(kKitEventSelectionChanged);
 }
 
@@ -86,7 +80,7 @@ int WidgetComboBox::update(SDL_Event* event, int mouseFree) {
     const int taken = result | 0x01;
     if (p.dropDownOpen && event->type == SDL_EVENT_KEY_DOWN && openListKey(p, base, event->key.key)) return taken;
     if (base.state == WS_ACTION) {
-        backToHovered(base);
+        leaveActionForHovered(base);
         if (p.dropDownOpen)
             p.closeList();
         else if (!p.items.empty())

@@ -185,11 +185,7 @@ int WidgetComboBox::PIMPL::itemAt(Widget::PIMPL& base, float x, float y) {
 
 int WidgetComboBox::PIMPL::insertAt(Widget::PIMPL& base, int index, const string& text) {
     const bool wasEmpty = items.empty();
-    size_t at = items.size();
-    if (autoSort)
-        at = sortedInsertPosition(items, text);
-    else if (index > 0)
-        at = std::min(static_cast<size_t>(index - 1), items.size());
+    const size_t at = itemInsertPosition(items, autoSort, index, text);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), text);
     invalidateWraps();
     hoveredItem = -1;

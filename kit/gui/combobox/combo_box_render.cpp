@@ -10,6 +10,7 @@
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/textedit/text_align.h"
 #include "gui/widget/draw_scopes.h"
+#include "gui/widget/draw_target.h"
 
 namespace Kestrova {
 
@@ -63,12 +64,10 @@ int WidgetComboBox::render(int target, int alphaLimit) {
     if (!font) return -1791;
     Font* selectedFont = stateFont(base, WS_ACTION, font);
     Font* hoveredFont = stateFont(base, WS_HOVERED, font);
-    ConfigMgr* screens = kitConfigMgr();
-    Screen* screen = screens ? screens->get(target) : nullptr;
+    Screen* screen = screenOfTarget(target);
     if (!screen) return -1790;
 
-    int alpha = base.currentAlpha;
-    if (alphaLimit >= 0) alpha = std::min(alpha, std::min(alphaLimit, 255));
+    const int alpha = opacityWithin(base.currentAlpha, alphaLimit);
     ImageMgr* images = kitImageMgr();
     AlphaForDraw fontAlpha(images ? images->get(font->getImage()) : nullptr, alpha);
     AlphaForDraw selectedAlpha(images ? images->get(selectedFont->getImage()) : nullptr, alpha);

@@ -7,22 +7,9 @@
 #include "core/main/update_loop.h"
 #include "gui/list/list_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/widget/pointer_state.h"
 
 namespace Kestrova {
-
-namespace {
-
-bool isOnWidget(eWidgetState state) { return state == WS_HOVERED || state == WS_PRESSED || state == WS_ACTION; }
-
-// A completed click, or any later event, leaves the action state for hovered.
-void leaveAction(Widget::PIMPL& base) {
-    base.state = WS_HOVERED;
-    base.keyState = -1;
-    base.previousState = base.state;
-    base.invalidateSkins();
-}
-
-}  // namespace
 
 int WidgetList::update(SDL_Event* event, int mouseFree) {
     int result = Widget::update(event, mouseFree);
@@ -36,7 +23,7 @@ int WidgetList::update(SDL_Event* event, int mouseFree) {
     if (event->type == kGuiNeutralEventType)
         p.focused = 0;
     else if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && event->button.button == SDL_BUTTON_LEFT)
-        p.focused = isOnWidget(base.state) ? 1 : 0;
+        p.focused = isPointerOnWidget(base.state) ? 1 : 0;
 
     if (p.focused) {
         result |= 0x40;
@@ -51,7 +38,7 @@ int WidgetList::update(SDL_Event* event, int mouseFree) {
 
     if (base.state == WS_ACTION) {
         const bool clickEnded = event->type == SDL_EVENT_MOUSE_BUTTON_UP && event->button.button == SDL_BUTTON_LEFT;
-        leaveAction(base);
+        leaveActionForHovered(base);
         if (clickEnded && !p.items.empty() && p.itemHeight > 0) {
             const int offset = static_cast<int>(event->button.y) - base.absoluteY - base.marginTop;
             const int inner = std::max(base.height - base.marginTop - base.marginBottom, 0);

@@ -10,6 +10,7 @@
 #include "gui/list/list_pimpl.h"
 #include "gui/textedit/text_align.h"
 #include "gui/widget/draw_scopes.h"
+#include "gui/widget/draw_target.h"
 
 namespace Kestrova {
 
@@ -20,15 +21,13 @@ int WidgetList::render(int target, int alphaLimit) {
     FontMgr* fonts = kitFontMgr();
     Font* font = fonts ? fonts->get(base.drawingFont()) : nullptr;
     if (!font) return -1791;
-    ConfigMgr* screens = kitConfigMgr();
-    Screen* screen = screens ? screens->get(target) : nullptr;
+    Screen* screen = screenOfTarget(target);
     if (!screen) return -1790;
     const int actionFontId = base.skin(WS_ACTION).font;
     Font* selectedFont = fonts->get(actionFontId > 0 ? actionFontId : fonts->getBuiltin("Arial10Black"));
     if (!selectedFont) return -1789;
 
-    int alpha = base.currentAlpha;
-    if (alphaLimit >= 0) alpha = std::min(alpha, std::min(alphaLimit, 255));
+    const int alpha = opacityWithin(base.currentAlpha, alphaLimit);
     ImageMgr* images = kitImageMgr();
     AlphaForDraw fontAlpha(images ? images->get(font->getImage()) : nullptr, alpha);
     AlphaForDraw selectedAlpha(images ? images->get(selectedFont->getImage()) : nullptr, alpha);

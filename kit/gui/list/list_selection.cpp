@@ -120,11 +120,7 @@ void WidgetList::PIMPL::shiftForInsert(Widget::PIMPL& base, int position) {
 }
 
 int WidgetList::PIMPL::insertAt(Widget::PIMPL& base, int index, const string& text) {
-    size_t at = items.size();
-    if (autoSort)
-        at = sortedInsertPosition(items, text);
-    else if (index > 0)
-        at = std::min(static_cast<size_t>(index - 1), items.size());
+    const size_t at = itemInsertPosition(items, autoSort, index, text);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), text);
     const int position = static_cast<int>(at) + 1;
     shiftForInsert(base, position);

@@ -10,6 +10,7 @@
 #include "gui/textedit/text_align.h"
 #include "gui/textedit/text_edit_pimpl.h"
 #include "gui/widget/draw_scopes.h"
+#include "gui/widget/draw_target.h"
 
 namespace Kestrova {
 
@@ -40,12 +41,10 @@ int WidgetTextEdit::render(int target, int alphaLimit) {
     PIMPL& p = *editPart;
     Font* font = PIMPL::currentFont(base);
     if (!font) return -1791;
-    ConfigMgr* screens = kitConfigMgr();
-    Screen* screen = screens ? screens->get(target) : nullptr;
+    Screen* screen = screenOfTarget(target);
     if (!screen) return -1790;
 
-    int alpha = base.currentAlpha;
-    if (alphaLimit >= 0) alpha = std::min(alpha, std::min(alphaLimit, 255));
+    const int alpha = opacityWithin(base.currentAlpha, alphaLimit);
     ImageMgr* images = kitImageMgr();
     AlphaForDraw fontAlpha(images ? images->get(font->getImage()) : nullptr, alpha);
 

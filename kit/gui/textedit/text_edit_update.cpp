@@ -14,14 +14,13 @@
 #include "gui/panel/panel_pimpl.h"
 #include "gui/textedit/text_align.h"
 #include "gui/textedit/text_edit_pimpl.h"
+#include "gui/widget/pointer_state.h"
 
 namespace Kestrova {
 
 namespace {
 
 constexpr SDL_Keymod kCommandKeys = SDL_KMOD_CTRL | SDL_KMOD_GUI;
-
-bool isOnWidget(eWidgetState state) { return state == WS_HOVERED || state == WS_PRESSED || state == WS_ACTION; }
 
 string clipboardText() {
     char* text = SDL_GetClipboardText();
@@ -191,7 +190,7 @@ int WidgetTextEdit::update(SDL_Event* event, int mouseFree) {
     if (event->type == kGuiNeutralEventType) {
         TextEditAccess::loseFocus(*this);
     } else if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && event->button.button == SDL_BUTTON_LEFT) {
-        if (isOnWidget(base.state)) {
+        if (isPointerOnWidget(base.state)) {
             p.focused = 1;
             p.mouseSelecting = 1;
             placeCursorAt(p, base, event->button.x, event->button.y);
