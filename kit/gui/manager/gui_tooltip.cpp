@@ -13,7 +13,7 @@
 #include "graphics/resource/kit_modules.h"
 #include "gui/gui_revisions.h"
 #include "gui/panel/panel_pimpl.h"
-#include "gui/widget/alpha_for_draw.h"
+#include "gui/widget/draw_scopes.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {

@@ -6,10 +6,16 @@
 
 #include <algorithm>
 
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
+
 #include "core/log/default_log.h"
 #include "graphics/resource/kit_modules.h"
+#include "gui/combobox/combo_box_pimpl.h"
 #include "gui/gui_revisions.h"
+#include "gui/list/list_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/textedit/text_edit_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -28,6 +34,10 @@ Widget* buildKind(eWidgetType type, int id, const string& fullName, Panel* panel
         case WT_LABEL: return WidgetAccess::create<WidgetLabel>(id, fullName, panel);
         case WT_IMAGE: return WidgetAccess::create<WidgetImage>(id, fullName, panel);
         case WT_FRAME: return WidgetAccess::create<WidgetFrame>(id, fullName, panel);
+        case WT_TEXTEDIT: return TextEditAccess::createTextEdit(id, fullName, panel);
+        case WT_NUMBEREDIT: return TextEditAccess::createNumberEdit(id, fullName, panel);
+        case WT_LIST: return ListAccess::create(id, fullName, panel);
+        case WT_COMBOBOX: return ComboBoxAccess::create(id, fullName, panel);
         case WT_BUTTON: return WidgetAccess::createButton(id, fullName, panel);
         case WT_CHECKBOX: return WidgetAccess::create<WidgetCheckBox>(id, fullName, panel);
         case WT_PROGRESS: return WidgetAccess::create<WidgetProgress>(id, fullName, panel);
@@ -174,6 +184,20 @@ WidgetSlider* Panel::createSlider(const string& name, int id, eSliderAxis axis) 
     }
     if (axis == SA_VERTICAL) slider->setSize(15, 100);
     return slider;
+WidgetTextEdit* Panel::createTextEdit(const string& name, int id) {
+    return static_cast<WidgetTextEdit*>(createWidgetByType(name, WT_TEXTEDIT, id));
+}
+
+WidgetNumberEdit* Panel::createNumberEdit(const string& name, int id) {
+    return static_cast<WidgetNumberEdit*>(createWidgetByType(name, WT_NUMBEREDIT, id));
+}
+
+WidgetList* Panel::createList(const string& name, int id) {
+    return static_cast<WidgetList*>(createWidgetByType(name, WT_LIST, id));
+}
+
+WidgetComboBox* Panel::createComboBox(const string& name, int id) {
+    return static_cast<WidgetComboBox*>(createWidgetByType(name, WT_COMBOBOX, id));
 }
 
 Widget* Panel::getWidgetByID(int id) { return partOf<PIMPL>(*this).child(id); }
@@ -201,6 +225,13 @@ WidgetCheckBox* Panel::getCheckBox(int id) { return childOfKind<WidgetCheckBox>(
 WidgetProgress* Panel::getProgress(int id) { return childOfKind<WidgetProgress>(*this, id, WT_PROGRESS); }
 
 WidgetSlider* Panel::getSlider(int id) { return childOfKind<WidgetSlider>(*this, id, WT_SLIDER); }
+WidgetTextEdit* Panel::getTextEdit(int id) { return childOfKind<WidgetTextEdit>(*this, id, WT_TEXTEDIT); }
+
+WidgetNumberEdit* Panel::getNumberEdit(int id) { return childOfKind<WidgetNumberEdit>(*this, id, WT_NUMBEREDIT); }
+
+WidgetList* Panel::getList(int id) { return childOfKind<WidgetList>(*this, id, WT_LIST); }
+
+WidgetComboBox* Panel::getComboBox(int id) { return childOfKind<WidgetComboBox>(*this, id, WT_COMBOBOX); }
 
 eWidgetType Panel::getWidgetType(int id) {
     Widget* widget = getWidgetByID(id);

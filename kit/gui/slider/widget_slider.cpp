@@ -11,7 +11,7 @@
 
 #include "core/main/update_loop.h"
 #include "graphics/resource/kit_modules.h"
-#include "gui/widget/alpha_for_draw.h"
+#include "gui/widget/draw_scopes.h"
 #include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 

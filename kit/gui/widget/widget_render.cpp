@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "graphics/resource/kit_modules.h"
-#include "gui/widget/alpha_for_draw.h"
+#include "gui/widget/draw_scopes.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {

@@ -13,6 +13,10 @@ union SDL_Event;
 namespace Kestrova {
 
 class KitLoopSubsystems;
+class WidgetTextEdit;
+class WidgetNumberEdit;
+class WidgetList;
+class WidgetComboBox;
 
 // The look of one widget kind in one state.
 struct GUIThemeSkin {
@@ -131,6 +135,12 @@ public:
     // Null, with the child closed again, for an axis setAxis refuses; a vertical slider is
     // 15 by 100.
     WidgetSlider* createSlider(const string& name, int id, eSliderAxis axis);
+    // Editing kinds (<Kestrova/WidgetTextEdit.h>, <Kestrova/WidgetList.h>,
+    // <Kestrova/WidgetComboBox.h>); null as for createWidgetByType.
+    WidgetTextEdit* createTextEdit(const string& name, int id);
+    WidgetNumberEdit* createNumberEdit(const string& name, int id);
+    WidgetList* createList(const string& name, int id);
+    WidgetComboBox* createComboBox(const string& name, int id);
     // The child, or null.
     Widget* getWidgetByID(int id);
     // The child when it is exactly of that kind, else null.
@@ -141,6 +151,11 @@ public:
     WidgetCheckBox* getCheckBox(int id);
     WidgetProgress* getProgress(int id);
     WidgetSlider* getSlider(int id);
+    // The child when it is exactly of that kind (a number edit is no text edit here), else null.
+    WidgetTextEdit* getTextEdit(int id);
+    WidgetNumberEdit* getNumberEdit(int id);
+    WidgetList* getList(int id);
+    WidgetComboBox* getComboBox(int id);
     // The child's kind; 0 when there is no such child.
     eWidgetType getWidgetType(int id);
     // Closes one child, or every child for 0; inside the panel's update the close waits
