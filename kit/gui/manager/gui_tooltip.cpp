@@ -14,6 +14,7 @@
 #include "gui/gui_revisions.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/draw_scopes.h"
+#include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -128,8 +129,7 @@ void GuiTooltip::track(GUIMgr& gui, const vector<int>& panelOrder) {
 
 void GuiTooltip::render() {
     if (tooltipShownAt == 0 || tooltipText.empty()) return;
-    ConfigMgr* screens = kitConfigMgr();
-    Screen* screen = screens ? screens->get(tooltipScreen) : nullptr;
+    Screen* screen = screenOfTarget(tooltipScreen);
     if (!screen || screen->status() != GS_SHOWN) return;
 
     FontMgr* fonts = kitFontMgr();
@@ -169,19 +169,13 @@ void GuiTooltip::render() {
     gfx->rect(left, top, right, bottom, style.borderR, style.borderG, style.borderB,
               static_cast<uint8_t>(scaledAlpha(style.borderA, alpha)), tooltipScreen);
 
-    SDL_Rect savedClip{};
-    const bool hadClip = screen->isClipRectEnabled() && screen->getClipRect(&savedClip);
     const bool roomy = w >= 2 * kTextPadX && h >= 2 * kTextPadY;
-    SDL_Rect textClip{x + kTextPadX, y + kTextPadY, roomy ? boxWidth - 2 * kTextPadX : 0,
-                      roomy ? boxHeight - 2 * kTextPadY : 0};
-    screen->setClipRect(&textClip);
-    {
-        AlphaForDraw fade(strip, alpha);
-        font->setPosition(Position{static_cast<float>(x + kTextPadX), Position::ABSOLUTE},
-                          Position{static_cast<float>(y + kTextPadY), Position::ABSOLUTE}, false);
-        font->render(tooltipText, false, 0, tooltipScreen);
-    }
-    screen->setClipRect(hadClip ? &savedClip : nullptr);
+    ClipForDraw clip(*screen, SDL_Rect{x + kTextPadX, y + kTextPadY, roomy ? boxWidth - 2 * kTextPadX : 0,
+                                       roomy ? boxHeight - 2 * kTextPadY : 0});
+    AlphaForDraw fade(strip, alpha);
+    font->setPosition(Position{static_cast<float>(x + kTextPadX), Position::ABSOLUTE},
+                      Position{static_cast<float>(y + kTextPadY), Position::ABSOLUTE}, false);
+    font->render(tooltipText, false, 0, tooltipScreen);
 }
 
 }  // namespace Kestrova

@@ -184,6 +184,8 @@ WidgetSlider* Panel::createSlider(const string& name, int id, eSliderAxis axis) 
     }
     if (axis == SA_VERTICAL) slider->setSize(15, 100);
     return slider;
+}
+
 WidgetTextEdit* Panel::createTextEdit(const string& name, int id) {
     return static_cast<WidgetTextEdit*>(createWidgetByType(name, WT_TEXTEDIT, id));
 }
@@ -225,6 +227,7 @@ WidgetCheckBox* Panel::getCheckBox(int id) { return childOfKind<WidgetCheckBox>(
 WidgetProgress* Panel::getProgress(int id) { return childOfKind<WidgetProgress>(*this, id, WT_PROGRESS); }
 
 WidgetSlider* Panel::getSlider(int id) { return childOfKind<WidgetSlider>(*this, id, WT_SLIDER); }
+
 WidgetTextEdit* Panel::getTextEdit(int id) { return childOfKind<WidgetTextEdit>(*this, id, WT_TEXTEDIT); }
 
 WidgetNumberEdit* Panel::getNumberEdit(int id) { return childOfKind<WidgetNumberEdit>(*this, id, WT_NUMBEREDIT); }

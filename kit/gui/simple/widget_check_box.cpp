@@ -7,6 +7,7 @@
 #include "graphics/resource/kit_modules.h"
 #include "gui/simple/radio_group.h"
 #include "gui/widget/kind_report.h"
+#include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -97,7 +98,7 @@ int WidgetCheckBox::render(int target, int alphaLimit) {
     if (drawn == -1) return drawn;
     PIMPL& p = WidgetAccess::part(*this);
     if (p.value == 0 || p.state == WS_DEACTIVATED) return drawn;
-    const int opacity = p.opacity(alphaLimit);
+    const int opacity = opacityWithin(p.currentAlpha, alphaLimit);
     const float x = static_cast<float>(p.absoluteX), y = static_cast<float>(p.absoluteY);
     const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
     if (!p.drawBackground(WS_ACTION, SDL_FRect{x, y, w, h}, opacity, target)) {

@@ -7,6 +7,7 @@
 
 #include "graphics/resource/kit_modules.h"
 #include "gui/widget/kind_report.h"
+#include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -33,7 +34,7 @@ int WidgetFrame::render(int target, int alphaLimit) {
     GFX* gfx = kitGFX();
     if (!gfx) return drawn;
     const ResolvedSkin skin = p.skin(-1);
-    const uint8_t opacity = static_cast<uint8_t>(p.opacity(alphaLimit));
+    const uint8_t opacity = static_cast<uint8_t>(opacityWithin(p.currentAlpha, alphaLimit));
     const int thickness = std::max(skin.borderWidth, 1);
     const float x = static_cast<float>(p.absoluteX), y = static_cast<float>(p.absoluteY);
     const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);

@@ -8,6 +8,7 @@
 
 #include "graphics/resource/kit_modules.h"
 #include "gui/widget/kind_report.h"
+#include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -111,7 +112,7 @@ int WidgetProgress::render(int target, int alphaLimit) {
     if (cellWidth <= 0.0f || p.maximum <= p.minimum) return drawn;
     const bool disabled = p.state == WS_DEACTIVATED;
     const int filled = disabled ? WS_DEACTIVATED : WS_PRESSED, empty = disabled ? WS_ACTION : WS_HOVERED;
-    const int opacity = p.opacity(alphaLimit);
+    const int opacity = opacityWithin(p.currentAlpha, alphaLimit);
     GFX* gfx = kitGFX();
     const float top = static_cast<float>(p.absoluteY + p.marginTop);
     const float height = static_cast<float>(p.height - p.marginTop - p.marginBottom);

@@ -13,6 +13,7 @@
 #include "graphics/resource/kit_modules.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/kind_report.h"
+#include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -228,7 +229,7 @@ int WidgetSlider::render(int target, int alphaLimit) {
     PIMPL& p = WidgetAccess::part(*this);
     if (p.state == WS_DEACTIVATED) return drawn;
     const KindPart& k = *kindPart;
-    const int opacity = p.opacity(alphaLimit);
+    const int opacity = opacityWithin(p.currentAlpha, alphaLimit);
     const float x = static_cast<float>(p.absoluteX) + k.thumbX, y = static_cast<float>(p.absoluteY) + k.thumbY;
     // A sprite frame or image keeps its own size, centred across the axis within the thumb.
     const auto centred = [&k, x, y](float width, float height) {

@@ -25,9 +25,6 @@ private:
     int previous;
 };
 
-// An alpha lowered by an opacity of 0..255.
-inline int scaledAlpha(int alpha, int opacity) { return alpha * opacity / 255; }
-
 // Cuts drawing on a screen to a rectangle and gives the screen its previous clip back.
 class ClipForDraw {
 public:

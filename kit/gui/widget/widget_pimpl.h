@@ -111,8 +111,6 @@ public:
         if (low) *low = minimum;
         if (high) *high = maximum;
     }
-    // The current alpha lowered to alphaLimit when that is 0 or more (above 255 counts as 255).
-    int opacity(int alphaLimit) const;
     // Draws state s's background sprite (at the area's corner, stretched to it with WF_BGFIT)
     // or image (stretched to the area); false when the state has nothing drawable.
     bool drawBackground(int s, const SDL_FRect& area, int opacity, int target);
@@ -203,6 +201,9 @@ struct WidgetAccess {
     static int update(Widget& widget, SDL_Event* event, int mouseFree) { return widget.update(event, mouseFree); }
     static int render(Widget& widget, int target, int alphaLimit) { return widget.render(target, alphaLimit); }
 };
+
+// An alpha lowered by an opacity of 0..255.
+inline int scaledAlpha(int alpha, int opacity) { return alpha * opacity / 255; }
 
 // The state index of s for setters (-1: all) and getters (-1: the current state); -1 when
 // s is no state.

@@ -8,15 +8,10 @@
 
 #include "graphics/resource/kit_modules.h"
 #include "gui/widget/draw_scopes.h"
+#include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
-
-int Widget::PIMPL::opacity(int alphaLimit) const {
-    int result = currentAlpha;
-    if (alphaLimit >= 0) result = std::min(result, std::min(alphaLimit, 255));
-    return result;
-}
 
 bool Widget::PIMPL::drawBackground(int s, const SDL_FRect& area, int opacity, int target) {
     const WidgetStateSkin& own = skins[static_cast<size_t>(s)];
@@ -62,7 +57,7 @@ void Widget::PIMPL::drawText(int opacity, int target) {
 int Widget::render(int target, int alphaLimit) {
     PIMPL& p = *pImpl;
     if (p.visibility == WV_HIDDEN) return -1;
-    const int opacity = p.opacity(alphaLimit);
+    const int opacity = opacityWithin(p.currentAlpha, alphaLimit);
     if (opacity == 0) return -1;
 
     GFX* gfx = kitGFX();

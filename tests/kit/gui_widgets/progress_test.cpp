@@ -1,4 +1,5 @@
 // Progress bars: cells laid out from the width, margins and range, filled up to the value.
+#include <Kestrova/Image.h>
 #include <Kestrova/WidgetSimple.h>
 
 #include "../gui/gui_fixture.h"
@@ -86,6 +87,21 @@ TEST_F(GuiTest, ProgressRefusesAnInvertedRangeAndClampsItsValue) {
     EXPECT_EQ(bar->getValue(), 2);
     driver->runFrames(1);
     EXPECT_TRUE(driver->kitEvents.empty());
+}
+
+TEST_F(GuiTest, AProgressBarWithAFilledImageGrowsToOneImagePerCell) {
+    SDL_Surface* surface = SDL_CreateSurface(12, 10, SDL_PIXELFORMAT_ARGB8888);
+    const int image = Main::instance().imageMgr().loadFromSurface(surface, "cell");
+    SDL_DestroySurface(surface);
+    ASSERT_GT(image, 0);
+    Panel* panel = makePanel("progress", 0, 0, 300, 100);
+    WidgetProgress* bar = panel->createProgress("bar", 1);
+    ASSERT_NE(bar, nullptr);
+    bar->setMargin(3, 4, 3, 4);
+    ASSERT_EQ(bar->setBackgroundImage(image, WS_PRESSED), 0);
+    ASSERT_EQ(bar->setRange(0, 5), 0);
+    EXPECT_EQ(bar->getWidth(), 12 * 5 + 8);
+    EXPECT_EQ(bar->getHeight(), 10 + 6);
 }
 
 TEST_F(GuiTest, AProgressBarIsNeverHovered) {

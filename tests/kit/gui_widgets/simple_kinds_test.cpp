@@ -1,6 +1,7 @@
 // Labels, images and frames: their defaults, and how frames draw as outline, box or line.
 #include <Kestrova/Font.h>
 #include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetSlider.h>
 
 #include "../gui/gui_fixture.h"
 
@@ -71,6 +72,39 @@ TEST_F(GuiTest, AFrameIsAnOutlineABoxOrALine) {
     EXPECT_FALSE(yellow(60, 81));
     EXPECT_TRUE(yellow(150, 120));
     EXPECT_FALSE(yellow(151, 120));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuiTest, EachKindReportsItsOwnLines) {
+    Panel* panel = makePanel("report", 0, 0, 300, 200);
+    panel->createLabel("label", 0x1a)->info(0);
+    WidgetCheckBox* box = panel->createCheckBox("box", 0x1b);
+    box->setGroup(3);
+    box->setChecked(true);
+    box->info(0);
+    WidgetFrame* frame = panel->createFrame("frame", 0x1c);
+    frame->setFilled(true);
+    frame->info(0);
+    WidgetProgress* bar = panel->createProgress("bar", 0x1d);
+    bar->setMargin(1, 2, 3, 4);
+    bar->setRange(2, 8);
+    bar->setValue(5);
+    bar->info(0);
+    WidgetSlider* slider = panel->createSlider("slider", 0x1e, SA_VERTICAL);
+    slider->info(0);
+    const std::string text = logText();
+    for (const char* line : {"- Label id 0x1a 'report/label':\n", "- CheckBox id 0x1b 'report/box':\n",
+                             "  Value 1 - Group 3\n", "  Render mode: filled\n",
+                             "  Margins (top 1 - right 2 - bottom 3 - left 4)\n", "  Range 2..8 - Value 5\n",
+                             "- Slider id 0x1e 'report/slider':\n",
+                             "  Axis vertical - Margins (top 0 - right 0 - bottom 0 - left 0)\n",
+                             "  Slider thumb size 15x10 - Range 0..9 - Value 4\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // The base lines come once, under the kind's header.
+    EXPECT_EQ(text.find("- Widget id"), std::string::npos);
 }
 
 }  // namespace

@@ -80,6 +80,24 @@ TEST_F(TooltipTest, InputDismissesItUntilThePointerLeaves) {
     EXPECT_EQ(tooltip().shownSince(), 0u);
 }
 
+TEST_F(TooltipTest, ShowingOrHidingAnyWidgetStartsANewHoverDelay) {
+    Panel* panel = makePanel("tips", 20, 20, 100, 40);
+    ASSERT_NE(tipped(panel, 1, "Opens a file"), nullptr);
+    Panel* other = makePanel("other", 200, 200, 50, 50);
+    WidgetButton* elsewhere = makeButton(other, "elsewhere", 2, 0, 0, 20, 20);
+    ASSERT_NE(elsewhere, nullptr);
+    driver->moveMouse(60, 40);
+    driver->runFrames(62);
+    ASSERT_NE(tooltip().shownSince(), 0u);
+    elsewhere->hide();
+    driver->runFrames(1);
+    EXPECT_EQ(tooltip().shownSince(), 0u);
+    const uint64_t newHover = tooltip().hoverSince();
+    EXPECT_GT(newHover, 0u);
+    driver->runFrames(61);
+    EXPECT_GE(tooltip().shownSince(), newHover + 1000);
+}
+
 TEST_F(TooltipTest, ABoxNearTheBottomRightCornerEndsFourPixelsInsideTheScreen) {
     const int width = driver->screen().getWidth(), height = driver->screen().getHeight();
     Panel* panel = makePanel("corner", width - 60, height - 30, 60, 30);
