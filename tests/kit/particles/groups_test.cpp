@@ -1,6 +1,8 @@
 // Owner groups, scene objects' emitters, one-shot effects and the effects particles queue.
 #include <Kestrova/Archive.h>
 
+#include <cstdio>
+
 #include "particle_fixture.h"
 #include "particles/particle_mgr_pimpl.h"
 
@@ -95,7 +97,8 @@ TEST_F(ParticleGroupTest, GroupsCloseAsAWholeAndFollowRebinding) {
     EXPECT_EQ(groups().findGroup(owner(1)), nullptr);
 
     EXPECT_EQ(groups().createObjectEmitterFromArchive(mgr(), "", "x", owner(0)), EC_BAD_ARGUMENT);
-    const std::string path = uniqueTempPath("fx.kdc");
+    const std::string path = uniqueTempPath("fx") + ".kdc";
+    std::remove(path.c_str());
     const int archive = Main::instance().archiveMgr().create(path.c_str(), 0);
     ASSERT_GT(archive, 0);
     ASSERT_EQ(Main::instance().archiveMgr().close(archive), 0);
@@ -105,7 +108,8 @@ TEST_F(ParticleGroupTest, GroupsCloseAsAWholeAndFollowRebinding) {
 }
 
 TEST_F(ParticleGroupTest, ScenesGetTheirEmittersFromArchivesWithSeedsOfTheirOwn) {
-    const std::string path = uniqueTempPath("fx.kdc");
+    const std::string path = uniqueTempPath("fx") + ".kdc";
+    std::remove(path.c_str());
     ParticleEmitter& stored = emitter();
     ASSERT_TRUE(stored.applyPreset(PEP_SNOW));
     ASSERT_EQ(stored.save(path.c_str(), "snow"), 0);

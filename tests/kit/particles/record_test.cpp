@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 
+#include <cstdio>
+
 #include "particle_fixture.h"
 #include "particles/particle_record.h"
 
@@ -20,7 +22,8 @@ class ParticleRecordTest : public ParticleTest {
 protected:
     void SetUp() override {
         ParticleTest::SetUp();
-        path = uniqueTempPath("fx.kdc");
+        path = uniqueTempPath("fx") + ".kdc";
+        std::remove(path.c_str());
         archiveId = Main::instance().archiveMgr().create(path.c_str(), 0);
         ASSERT_GT(archiveId, 0);
     }
