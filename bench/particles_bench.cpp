@@ -228,3 +228,5 @@ void BM_FillRectsFloor(benchmark::State& state) {
 BENCHMARK(BM_FillRectsFloor);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -33,8 +33,8 @@ int runParticleCommand(vector<string>* args, Console* console, ObjectBase* objec
     ParticleEmitter& e = *static_cast<ParticleEmitter*>(object);
     float x = 0.0f, y = 0.0f;
     if (a[1] == "play") return refusedUnless(e.play());
-    if (a[1] == "pause") return e.pause(), 0;
-    if (a[1] == "stop") return e.stop(), 0;
+    if (a[1] == "pause") return refusedUnless(e.pause());
+    if (a[1] == "stop") return refusedUnless(e.stop());
     if (a[1] == "rate" && finiteNumber(a[3], x) && x >= 0.0f) return refusedUnless(e.setEmissionRate(x));
     if (a[1] == "scale" && finiteNumber(a[3], x) && x >= 0.0f) return refusedUnless(e.setSimulationScale(x));
     if (a[1] == "position" && finiteNumber(a[3], x) && finiteNumber(a[4], y)) return refusedUnless(e.setPosition(x, y));

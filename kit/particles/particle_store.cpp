@@ -50,6 +50,15 @@ int removeCompanion(int archiveId, eParticleVisual visual, const string& name) {
     return 0;
 }
 
+// Whether a loaded companion sprite fits the record: 0 or the load's error.
+int checkCompanionSprite(Sprite* sprite, int animation) {
+    if (!sprite) return kErrCompanionMissing;
+    const int animations = sprite->getAnimCount();
+    int w = 0, h = 0;
+    if (animations <= 0 || animation >= animations || !sprite->getOffset(&w, &h)) return kErrCompanionAnimation;
+    return w > kVisualSizeLimit || h > kVisualSizeLimit ? kErrCompanionFrameTooLarge : 0;
+}
+
 int loadCompanionVisual(ParticleEmitter::PIMPL& e, int archiveId, const ParticleRecord& record) {
     const string name = record.companionName();
     if (name.empty()) return 0;
@@ -60,21 +69,24 @@ int loadCompanionVisual(ParticleEmitter::PIMPL& e, int archiveId, const Particle
         if (id < 0) return id;
         if (id == 0) return kErrImageLoadedNothing;
         Image* image = images.get(id);
-        if (!image) return images.close(id), kErrCompanionMissing;
-        if (image->getWidth() > kVisualSizeLimit || image->getHeight() > kVisualSizeLimit)
-            return images.close(id), kErrCompanionImageTooLarge;
+        const int refused = !image ? kErrCompanionMissing
+                            : image->getWidth() > kVisualSizeLimit || image->getHeight() > kVisualSizeLimit
+                                ? kErrCompanionImageTooLarge
+                                : 0;
+        if (refused != 0) {
+            images.close(id);
+            return refused;
+        }
     } else {
         SpriteMgr& sprites = Main::instance().spriteMgr();
         id = sprites.load(archiveId, name);
         if (id < 0) return id;
         if (id == 0) return kErrSpriteLoadedNothing;
-        Sprite* sprite = sprites.get(id);
-        if (!sprite) return sprites.close(id), kErrCompanionMissing;
-        const int animations = sprite->getAnimCount();
-        int w = 0, h = 0;
-        if (animations <= 0 || e.spriteAnimation >= animations || !sprite->getOffset(&w, &h))
-            return sprites.close(id), kErrCompanionAnimation;
-        if (w > kVisualSizeLimit || h > kVisualSizeLimit) return sprites.close(id), kErrCompanionFrameTooLarge;
+        const int refused = checkCompanionSprite(sprites.get(id), e.spriteAnimation);
+        if (refused != 0) {
+            sprites.close(id);
+            return refused;
+        }
     }
     e.visualId = id;
     e.visualOwned = true;

@@ -170,6 +170,27 @@ TEST_F(ParticleRenderTest, StretchAndHotSpotsFollowTheirRules) {
     EXPECT_EQ(decodeHotSpot(7, 32), 7);
 }
 
+TEST_F(ParticleRenderTest, ImageParticlesAreTheImageCentredAndTinted) {
+    const int target = canvas(16, 16);
+    SDL_Surface* red = SDL_CreateSurface(4, 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillSurfaceRect(red, nullptr, 0xFFFFFFFF);
+    const int picture = Main::instance().imageMgr().loadFromSurface(red, "white");
+    SDL_DestroySurface(red);
+    ASSERT_GT(picture, 0);
+    Image& image = *Main::instance().imageMgr().get(picture);
+    ASSERT_TRUE(image.setAlphaMod(77));
+    ParticleEmitter& e = still(PV_PIXEL, 1, {{8, 8}}, {255, 0, 0, 255});
+    ASSERT_TRUE(e.setVisual(PV_IMAGE, picture, -1));
+    ASSERT_EQ(e.render(target), 0);
+    EXPECT_EQ(inside(e).drawnCount, 1u);
+    // The 4 x 4 image centred on (8, 8) covers pixels 6 to 9, in the particle's colour.
+    EXPECT_EQ(pixel(target, 6, 6), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(target, 9, 9), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(target, 5, 8), Rgba{});
+    EXPECT_EQ(pixel(target, 10, 8), Rgba{});
+    EXPECT_EQ(image.getAlphaMod(), 77);  // the image's state is put back
+}
+
 TEST_F(ParticleRenderTest, MissingResourcesAndGroupsAnswerTheirCodes) {
     const int picture = canvas(8, 8), target = canvas(8, 8);
     ParticleEmitter& e = still(PV_PIXEL, 1, {{1, 1}});
