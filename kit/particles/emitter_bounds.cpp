@@ -1,8 +1,9 @@
 // The emitter's bounds: the box around what its particles would draw, in its own coordinates.
-#include "particles/particle_visual_state.h"
+#include "particles/emitter_render.h"
 
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Sprite.h>
 
 namespace Kestrova {
 
@@ -63,8 +64,11 @@ void ParticleEmitter::PIMPL::recomputeBounds() {
         imageW = static_cast<float>(image->getWidth());
         imageH = static_cast<float>(image->getHeight());
     }
-    // The sprite visual's frame geometry arrives with sprite drawing.
-    if (visual == PV_SPRITE) return;
+    SpriteFrames frames;
+    if (visual == PV_SPRITE) {
+        Sprite* sprite = visualId > 0 ? Main::instance().spriteMgr().get(visualId) : nullptr;
+        if (!sprite || !readSpriteFrames(*this, *sprite, frames)) return;
+    }
     BoundsBuilder box(*this);
     for (const Particle& p : particles) {
         const ParticleVisualState s = computeVisualState(*this, p);
@@ -90,20 +94,16 @@ void ParticleEmitter::PIMPL::recomputeBounds() {
             break;
         }
         case PV_LINE: {
-            const float half = std::max(1.0f, 1.6f * s.scaleX) * 0.5f;
-            float dx, dy;
-            if (alignToVelocity) {
-                const float s2 = p.vx * p.vx + p.vy * p.vy;
-                const float len = std::sqrt(s2);
-                dx = s2 > 0.00000001f ? p.vx / len : 1.0f;
-                dy = s2 > 0.00000001f ? p.vy / len : 0.0f;
-            } else {
-                dx = std::cos(s.angle * kDegreesToRadians);
-                dy = std::sin(s.angle * kDegreesToRadians);
-            }
-            const float x0 = p.x - half * dx, y0 = p.y - half * dy, x1 = p.x + half * dx, y1 = p.y + half * dy;
-            box.add(std::min(x0, x1) - 0.5f, std::min(y0, y1) - 0.5f, std::max(x0, x1) + 0.5f,
-                    std::max(y0, y1) + 0.5f);
+            const SDL_FPoint d = lineHalfExtent(*this, p, s);
+            box.add(p.x - std::fabs(d.x) - 0.5f, p.y - std::fabs(d.y) - 0.5f, p.x + std::fabs(d.x) + 0.5f,
+                    p.y + std::fabs(d.y) + 0.5f);
+            break;
+        }
+        case PV_SPRITE: {
+            const float sx = glow ? m : s.scaleX, sy = glow ? m : s.scaleY;
+            const float w = frames.frameW * sx, h = frames.frameH * sy;
+            box.addRotated(std::floor(p.x) - frames.hotX * sx + w / 2.0f, std::floor(p.y) - frames.hotY * sy + h / 2.0f,
+                           w, h, glow ? 0.0f : s.angle);
             break;
         }
         default:

@@ -2,8 +2,10 @@
 #include "particles/emitter_pimpl.h"
 
 #include <Kestrova/Log.h>
+#include <Kestrova/Main.h>
 
 #include "core/log/default_log.h"
+#include "particles/particle_mgr_pimpl.h"
 
 #include <cmath>
 
@@ -71,17 +73,34 @@ bool ParticleEmitter::teleport(float x, float y) {
 }
 
 bool ParticleEmitter::update(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f || dt > 1.0f) return false;
     PIMPL& p = emitterPart(*this);
     p.refreshCollisionSet();
-    return p.updateEmitter(dt, nullptr);
+    bool ran = false;
+    bool ok = p.updateEmitter(dt, &ran);
+    if (ran && Main::isInit()) {
+        ParticleMgr& manager = Main::instance().particleMgr();
+        ParticleMgr::PIMPL& m = partOf<ParticleMgr::PIMPL>(manager);
+        m.subEmitterSpawnCount = 0;
+        if (!m.spawnSubEmitters(manager, p.pendingSpawns, p.owner)) ok = false;
+    }
+    return ok;
 }
 
-bool ParticleEmitter::info(int) {
+// Reports of this module are written at LL_DEBUG, one level below the other modules'.
+bool ParticleEmitter::info(int detail) {
     Log* log = defaultLog();
     if (!log) return false;
     const PIMPL& p = emitterPart(*this);
-    log->msg(LL_DEBUG, "ParticleEmitter 0x%08X '%s': status=%d live=%zu max=%d preset=%d\n", p.id, p.name.c_str(),
-             p.status, p.particles.size(), p.maxParticles, static_cast<int>(p.preset));
+    log->msg(LL_DEBUG, "ParticleEmitter '%s' id=%d status=%d visual=%d live=%d max=%d\n", p.name.c_str(),
+             static_cast<int>(p.id), p.status, static_cast<int>(p.visual), static_cast<int>(p.particles.size()),
+             p.maxParticles);
+    log->msg(LL_DEBUG, "  frame: spawned=%u killed=%u draws=%u collisions=%u\n", p.spawnedCount, p.killedCount,
+             p.drawnCount, p.collisionQueryCount);
+    if (detail > 0)
+        log->msg(LL_DEBUG, "  pos=(%.2f, %.2f) rate=%.2f life=(%.2f, %.2f) speed=(%.2f, %.2f)\n", double(p.x),
+                 double(p.y), double(p.emissionRate), double(p.lifeMin), double(p.lifeMax), double(p.speedMin),
+                 double(p.speedMax));
     return true;
 }
 

@@ -48,23 +48,27 @@ float fieldStrength(float strength, float radius, float falloff, float d) {
 
 }  // namespace
 
-void ParticleEmitter::PIMPL::clampVelocity(Particle& p) const {
-    const float limit = velocityLimit;
+// Scales (vx, vy) down to the limit when it is faster; a limit of 0 or less is none.
+static inline void clampSpeed(float limit, float& vx, float& vy) {
     if (limit <= 0.0f) return;
-    const float s2 = p.vx * p.vx + p.vy * p.vy;
+    const float s2 = vx * vx + vy * vy;
     if (s2 > limit * limit && s2 > 1e-8f) {
         const float k = limit / std::sqrt(s2);
-        p.vx *= k;
-        p.vy *= k;
+        vx *= k;
+        vy *= k;
     }
 }
 
-// Gravity, attraction and orbit around the emitter, damping, turbulence, the speed limit.
-static inline void applyStepForces(ParticleEmitter::PIMPL& e, const StepForces& f, Particle& p, float dt) {
-    if (f.gravityX != 0.0f) p.vx = p.vx + f.gravityX * dt;
-    if (f.gravityY != 0.0f) p.vy = p.vy + f.gravityY * dt;
+void ParticleEmitter::PIMPL::clampVelocity(Particle& p) const { clampSpeed(velocityLimit, p.vx, p.vy); }
+
+// Gravity, attraction and orbit around the emitter, damping, turbulence, the speed limit, on
+// a particle at (x, y) whose velocity is (vx, vy).
+static inline void applyStepForces(ParticleEmitter::PIMPL& e, const StepForces& f, float x, float y, float& vx,
+                                   float& vy, float dt) {
+    if (f.gravityX != 0.0f) vx = vx + f.gravityX * dt;
+    if (f.gravityY != 0.0f) vy = vy + f.gravityY * dt;
     if (f.hasFields) {
-        const float dx = e.x - p.x, dy = e.y - p.y;
+        const float dx = e.x - x, dy = e.y - y;
         const float d2 = dx * dx + dy * dy;
         const bool attract = e.attractionStrength != 0.0f &&
                              (e.attractionRadius <= 0.0f || d2 < e.attractionRadius * e.attractionRadius);
@@ -75,33 +79,35 @@ static inline void applyStepForces(ParticleEmitter::PIMPL& e, const StepForces& 
             if (attract) {
                 const float a = fieldStrength(e.attractionStrength, e.attractionRadius, e.attractionFalloff, d);
                 if (a != 0.0f) {
-                    p.vx += a * nx * dt;
-                    p.vy += a * ny * dt;
+                    vx += a * nx * dt;
+                    vy += a * ny * dt;
                 }
             }
             if (orbit) {
                 const float o = fieldStrength(e.orbitStrength, e.orbitRadius, e.orbitFalloff, d);
                 if (o != 0.0f) {
-                    p.vx += o * (-ny) * dt;
-                    p.vy += o * nx * dt;
+                    vx += o * (-ny) * dt;
+                    vy += o * nx * dt;
                 }
             }
         }
     }
     if (f.hasDamping) {
-        p.vx = p.vx * f.dampingFactor;
-        p.vy = p.vy * f.dampingFactor;
+        vx = vx * f.dampingFactor;
+        vy = vy * f.dampingFactor;
     }
     if (f.turbulenceStep > 0.0f) {
         const uint32_t r = e.draw();
         const float ux = static_cast<float>(r & 0xFFFFu) * (2.0f / 65535.0f) - 1.0f;
         const float uy = static_cast<float>(r >> 16) * (2.0f / 65535.0f) - 1.0f;
-        p.vx += ux * f.turbulenceStep * dt;
-        p.vy += uy * f.turbulenceStep * dt;
+        vx += ux * f.turbulenceStep * dt;
+        vy += uy * f.turbulenceStep * dt;
     }
-    if (f.limit > 0.0f) e.clampVelocity(p);
+    clampSpeed(f.limit, vx, vy);
 }
 
+// The particle's numbers are worked on in locals and written back once, so that the loop over
+// the pool keeps them in registers.
 static inline bool advanceParticle(ParticleEmitter::PIMPL& e, const StepForces& f, Particle& p, float dt) {
     p.life -= dt;
     if (!(p.life > 0.0f)) {
@@ -112,22 +118,31 @@ static inline bool advanceParticle(ParticleEmitter::PIMPL& e, const StepForces& 
         p.rotation += dt * p.spin;
         return true;
     }
-    if (!finite4(p.x, p.y, p.vx, p.vy)) {
+    float x = p.x, y = p.y, vx = p.vx, vy = p.vy;
+    if (!finite4(x, y, vx, vy)) {
         e.simulationError = true;
         return false;
     }
-    applyStepForces(e, f, p, dt);
-    if (!std::isfinite(p.vx) || !std::isfinite(p.vy)) {
+    applyStepForces(e, f, x, y, vx, vy, dt);
+    p.vx = vx;
+    p.vy = vy;
+    if (!std::isfinite(vx) || !std::isfinite(vy)) {
         e.simulationError = true;
         return false;
     }
     if (f.hasCollisions) {
-        if (!e.moveParticle(p, p.vx * dt, p.vy * dt)) return false;
+        if (!e.moveParticle(p, vx * dt, vy * dt)) return false;
+        x = p.x;
+        y = p.y;
+        vx = p.vx;
+        vy = p.vy;
     } else {
-        p.x += p.vx * dt;
-        p.y += p.vy * dt;
+        x += vx * dt;
+        y += vy * dt;
+        p.x = x;
+        p.y = y;
     }
-    if (!finite4(p.x, p.y, p.vx, p.vy)) {
+    if (!finite4(x, y, vx, vy)) {
         e.simulationError = true;
         return false;
     }
@@ -140,7 +155,9 @@ static bool hasCollisionBindings(const ParticleEmitter::PIMPL& e) {
            (e.collisionTileLayer || e.collisionObjectLayer || e.collisionSetId > 0);
 }
 
-void ParticleEmitter::PIMPL::applyForces(Particle& p, float dt) { applyStepForces(*this, StepForces(*this, dt, false), p, dt); }
+void ParticleEmitter::PIMPL::applyForces(Particle& p, float dt) {
+    applyStepForces(*this, StepForces(*this, dt, false), p.x, p.y, p.vx, p.vy, dt);
+}
 
 bool ParticleEmitter::PIMPL::stepParticle(Particle& p, float dt) {
     return advanceParticle(*this, StepForces(*this, dt, hasCollisionBindings(*this)), p, dt);

@@ -8,7 +8,11 @@
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 #include "particles/emitter_pimpl.h"
+#include "particles/emitter_render.h"
 #include "particles/particle_mgr_pimpl.h"
+#include "particles/particle_record.h"
+
+#include <SDL3/SDL_cpuinfo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +20,8 @@
 namespace Kestrova {
 
 static constexpr int kErrUpdating = -2048;
+static constexpr int kConfiguredWorkers = 2;
 static constexpr int kErrEmitterPart = -1534;
-static constexpr char kParticleBlockType[] = "ZOV_PARTICLE";
 
 static ParticleMgr::PIMPL& part(const ParticleMgr& manager) { return partOf<ParticleMgr::PIMPL>(manager); }
 
@@ -63,8 +67,11 @@ void ParticleMgr::PIMPL::bindEmitter(ParticleEmitter* emitter, SceneObject* owne
 }
 
 ParticleMgr::ParticleMgr() {
-    pImpl = new (std::nothrow) PIMPL();
-    if (!pImpl) fatalError("Out of memory for ParticleMgr allocation.");
+    PIMPL* p = new (std::nothrow) PIMPL();
+    pImpl = p;
+    if (!p) fatalError("Out of memory for ParticleMgr allocation.");
+    const int cores = SDL_GetNumLogicalCPUCores();
+    p->createWorkers(cores < 2 ? 0 : cores / 2);
 }
 
 // Emitters left open are closed without a warning.
@@ -140,18 +147,26 @@ int ParticleMgr::closeOneShots() {
     return result;
 }
 
-bool ParticleMgr::update(float dt) {
-    if (!std::isfinite(dt) || dt < 0.0f || dt > 1.0f) return false;
-    PIMPL& p = part(*this);
-    const vector<int>* free = p.findGroup(nullptr);
-    if (!free) return true;
-    p.updating = true;
-    bool ok = true;
-    for (int id : *free)
-        if (ParticleEmitter* emitter = get(id)) ok = emitter->update(dt) && ok;
-    p.updating = false;
-    return ok;
+bool ParticleMgr::update(float dt) { return part(*this).updateGroup(*this, nullptr, dt, nullptr); }
+
+int ParticleMgr::PIMPL::renderGroup(SceneObject* owner, int target, float x, float y, float localX, float localY) {
+    const vector<int>* ids = findGroup(owner);
+    if (!ids) return 0;
+    int result = 0;
+    for (int id : *ids) {
+        ObjectBase* object = get(id);
+        if (!object) continue;
+        ParticleEmitter::PIMPL& e = emitterPart(*static_cast<ParticleEmitter*>(object));
+        e.renderOffsetX = e.localSpace ? x + localX : x;
+        e.renderOffsetY = e.localSpace ? y + localY : y;
+        const int drawn = e.visible ? renderEmitter(e, target) : 0;
+        e.renderOffsetX = e.renderOffsetY = 0.0f;
+        if (drawn < 0 && result == 0) result = drawn;
+    }
+    return result;
 }
+
+int ParticleMgr::render(int target) { return part(*this).renderGroup(nullptr, target, 0.0f, 0.0f, 0.0f, 0.0f); }
 
 int ParticleMgr::getPresetCount() const { return particlePresetCount(); }
 
@@ -166,7 +181,20 @@ bool ParticleMgr::info(int which) {
     Log* log = defaultLog();
     if (!log) return false;
     const PIMPL& p = part(*this);
+    uint32_t live = 0, spawned = 0, killed = 0, draws = 0, collisions = 0;
+    for (const auto& entry : p.registry) {
+        const ParticleEmitter::PIMPL& e = emitterPart(*static_cast<ParticleEmitter*>(entry.second));
+        live += static_cast<uint32_t>(e.particles.size());
+        spawned += e.spawnedCount;
+        killed += e.killedCount;
+        draws += e.drawnCount;
+        collisions += e.collisionQueryCount;
+    }
     log->msg(LL_DEBUG, "ParticleMgr: total=%u now=%u max=%u\n", p.total, p.current, p.maximum);
+    log->msg(LL_DEBUG, "  frame: live=%u spawned=%u killed=%u draws=%u collisions=%u\n", live, spawned, killed, draws,
+             collisions);
+    log->msg(LL_DEBUG, "  workers: configured=%d available=%d used=%d lanes=%d jobs=%u\n", kConfiguredWorkers,
+             p.workerCount, static_cast<int>(p.lastWorkerLanes), static_cast<int>(p.lastLanes), p.lastJobs);
     if (which < 0) return true;
     for (const auto& entry : p.registry)
         if (which == 0 || entry.first == static_cast<uint32_t>(which)) entry.second->info(0);

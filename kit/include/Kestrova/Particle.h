@@ -175,10 +175,18 @@ public:
     int burst(int count);
     // Moves the emitter without emitting along the way.
     bool teleport(float x, float y);
-    // Advances the emitter by dt seconds (0..1) on the caller's thread. False, with nothing
-    // advanced, for a bad dt; also false when a step hit the event cap or a value stopped
-    // being finite (the step still ran).
+    // Advances the emitter by dt seconds (0..1) on the caller's thread and starts the effects
+    // its particles queued. False, with nothing advanced, for a bad dt; also false when a step
+    // hit the event cap or a value stopped being finite (the step still ran), or an effect
+    // could not start.
     bool update(float dt);
+    // Stores the emitter as a particle block (an empty name: the emitter's own), with its
+    // image or sprite in a companion block; 0 or a negative error.
+    int save(int archiveId, const string& blockName);
+    int save(const string& archivePath, const string& blockName);
+    // Draws the live particles on a screen (0 or a screen id) or into an image (its id). 0 or
+    // the first negative error; renderer and image states are restored.
+    int render(int target);
     // Replaces every parameter by the preset's; the emitter is left stopped and empty. False
     // for an unknown id (nothing changes).
     bool applyPreset(eParticleEffectPreset preset);
@@ -301,11 +309,25 @@ public:
     bool exists(const string& archivePath, const string& name) const;
     bool exists(int archiveId, const string& name) const;
 
+    // A new stopped emitter named after the particle block, with its companion visual; its
+    // id or a negative error (nothing is left behind then).
+    int load(int archiveId, const string& blockName);
+    int load(const string& archivePath, const string& blockName);
+    // Deletes a particle block and its companion block; -2047 while an emitter of that name
+    // is open.
+    int remove(int archiveId, const string& blockName);
+
+    // A playing one-shot effect of a one-shot preset at (x, y), closed by the update that
+    // finds it finished; its id, -511 for another preset, -509 for a refused position.
+    int playOneShot(eParticleEffectPreset preset, float x, float y);
     // Closes every free one-shot emitter; -2048 while an update runs.
     int closeOneShots();
     // Updates the free emitters by dt seconds (0..1); false, with nothing advanced, for a bad
     // dt or when an emitter's step failed.
     bool update(float dt);
+
+    // Draws every free emitter; 0 or the first error (the others are still drawn).
+    int render(int target);
 
     int getPresetCount() const;
     // By index 0..38, or by preset id; null when there is none.

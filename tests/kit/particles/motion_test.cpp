@@ -8,6 +8,14 @@ using namespace Kestrova;
 
 class ParticleMotionTest : public ParticleTest {
 protected:
+    // The effects the emitters' particles started, by preset.
+    int effects(eParticleEffectPreset preset) {
+        int count = 0;
+        for (int id = 0x16000000; id < 0x16000000 + 64; ++id)
+            if (ParticleEmitter* e = mgr().get(id)) count += inside(*e).oneShot && e->getPreset() == preset;
+        return count;
+    }
+
     // One particle of that velocity at (x, y) on a playing emitter.
     ParticleEmitter& oneParticle(float x, float y, float angle, float speed) {
         ParticleEmitter& e = fixedEmitter(angle, speed);
@@ -63,22 +71,22 @@ TEST_F(ParticleMotionTest, StopHoldsTheParticleUntilItDiesAndKillRemovesIt) {
     const Particle held = stop.getParticles()[0];
     EXPECT_EQ(held.stuck, 1);
     EXPECT_EQ(held.vy, 0.0f);
-    ASSERT_EQ(inside(stop).pendingSpawns.size(), 1u);
-    EXPECT_EQ(inside(stop).pendingSpawns[0].preset, PEP_RAIN_SPLASH);
+    EXPECT_EQ(effects(PEP_RAIN_SPLASH), 1);
+    EXPECT_EQ(effects(PEP_EXPLOSION), 0);
     ASSERT_TRUE(stop.update(0.1f));
     EXPECT_EQ(stop.getParticles()[0].y, held.y);
     EXPECT_FLOAT_EQ(stop.getParticles()[0].rotation, held.rotation + 9.0f);
     ASSERT_TRUE(stop.update(0.15f));
     EXPECT_EQ(stop.getLiveCount(), 0);
-    ASSERT_EQ(inside(stop).pendingSpawns.size(), 2u);
-    EXPECT_EQ(inside(stop).pendingSpawns[1].preset, PEP_EXPLOSION);
+    EXPECT_EQ(effects(PEP_EXPLOSION), 1);
 
     ParticleEmitter& kill = oneParticle(16, 31, 90, 40);
     ASSERT_TRUE(kill.setSubEmitters(rules));
     ASSERT_TRUE(kill.setCollision(layer, PCM_KILL, 0));
     ASSERT_TRUE(kill.update(0.1f));
     EXPECT_EQ(kill.getLiveCount(), 0);
-    EXPECT_EQ(inside(kill).pendingSpawns.size(), 2u);
+    EXPECT_EQ(effects(PEP_EXPLOSION), 2);
+    EXPECT_EQ(effects(PEP_RAIN_SPLASH), 2);
 }
 
 TEST_F(ParticleMotionTest, OnlyTheFirstBounceTriggersCollisionRules) {
@@ -96,8 +104,7 @@ TEST_F(ParticleMotionTest, OnlyTheFirstBounceTriggersCollisionRules) {
         lastVy = vy;
     }
     EXPECT_GE(bounces, 2);
-    ASSERT_EQ(inside(e).pendingSpawns.size(), 1u);
-    EXPECT_EQ(inside(e).pendingSpawns[0].depth, 1);
+    EXPECT_EQ(effects(PEP_RAIN_SPLASH), 1);
 }
 
 TEST_F(ParticleMotionTest, FieldsAndTheSpeedLimitShapeTheVelocity) {
