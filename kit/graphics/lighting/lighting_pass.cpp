@@ -125,6 +125,7 @@ void LightingPass::release() {
     if (active && renderer) restoreRendererState(renderer);
     if (lightmap) SDL_DestroyTexture(lightmap);
     lightmap = nullptr;
+    fans.release();
     close();
     renderer = nullptr;
     width = height = 0;
@@ -236,8 +237,7 @@ bool LightingPass::renderLightFan(float x, float y, float radius, float directio
     SDL_Texture* texture = glowCache.getGlowTexture(profile, renderer);
     if (!texture) return false;
     if (!fan.build(x, y, radius, direction, cone, isCone, r, g, b, alpha)) return true;
-    return SDL_RenderGeometry(renderer, texture, fan.vertices().data(), int(fan.vertices().size()),
-                              fan.indices().data(), int(fan.indices().size()));
+    return fans.add(renderer, lightmap, width, height, texture, fan);
 }
 
 }  // namespace Kestrova
