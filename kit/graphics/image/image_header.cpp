@@ -130,7 +130,8 @@ ImageHeaderCheck checkWebp(HeaderReader& in, DeclaredSize& declared) {
     Uint8 head[18] = {};
     if (!in.at(12) || SDL_ReadIO(in.stream, head, sizeof head) != sizeof head) return ImageHeaderCheck::DAMAGED;
     const Uint8* data = head + 8;
-    if (std::memcmp(head, "VP8X", 4) == 0) return sizeCheck(int64_t(read24(data + 4)) + 1, int64_t(read24(data + 7)) + 1, declared);
+    if (std::memcmp(head, "VP8X", 4) == 0)
+        return sizeCheck(int64_t(read24(data + 4)) + 1, int64_t(read24(data + 7)) + 1, declared);
     if (std::memcmp(head, "VP8L", 4) == 0) {
         if (data[0] != 0x2F) return ImageHeaderCheck::DAMAGED;
         const Uint32 bits = Uint32(data[1]) | Uint32(data[2]) << 8 | Uint32(data[3]) << 16 | Uint32(data[4]) << 24;

@@ -1,5 +1,7 @@
 #include "graphics/lighting/fan_compositor.h"
 
+#include "graphics/lighting/light_target.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,10 +42,9 @@ void FanCompositor::release() {
 bool FanCompositor::prepare(SDL_Renderer* renderer, int width, int height) {
     if (scratch && scratchRenderer == renderer && scratchWidth == width && scratchHeight == height) return true;
     release();
-    SDL_Texture* made =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* made = makeLightTarget(renderer, width, height, SDL_SCALEMODE_NEAREST);
     if (!made) return false;
-    if (!SDL_SetTextureBlendMode(made, SDL_BLENDMODE_ADD) || !SDL_SetTextureScaleMode(made, SDL_SCALEMODE_NEAREST)) {
+    if (!SDL_SetTextureBlendMode(made, SDL_BLENDMODE_ADD)) {
         SDL_DestroyTexture(made);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "graphics/glow/glow_alpha.h"
 #include "graphics/glow/glow_render.h"
 #include "graphics/lighting/light_animation.h"
+#include "graphics/lighting/light_target.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,13 +55,8 @@ bool LightingPass::prepareLightmap(SDL_Renderer* forRenderer, int lightmapWidth,
     if (lightmap) SDL_DestroyTexture(lightmap);
     lightmap = nullptr;
     width = height = 0;
-    SDL_Texture* made = SDL_CreateTexture(forRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          lightmapWidth, lightmapHeight);
+    SDL_Texture* made = makeLightTarget(forRenderer, lightmapWidth, lightmapHeight, SDL_SCALEMODE_LINEAR);
     if (!made) return false;
-    if (!SDL_SetTextureScaleMode(made, SDL_SCALEMODE_LINEAR)) {
-        SDL_DestroyTexture(made);
-        return false;
-    }
     // The lightmap belongs to this renderer from now on, whether or not the pass opens.
     renderer = forRenderer;
     lightmap = made;

@@ -92,7 +92,8 @@ TEST_F(FarDrawing, WhatLiesFarOutsideTheImageDrawsNothing) {
              font.setPosition(Position{0.0f}, Position{0.0f});
              return drawn;
          }},
-        {"a glow at 1.3e9", [&] { return Main::instance().gfx().drawGlow(1.3e9f, 4, 3, kWhite, 1.0f, target) ? 0 : -1; }},
+        {"a glow at 1.3e9",
+         [&] { return Main::instance().gfx().drawGlow(1.3e9f, 4, 3, kWhite, 1.0f, target) ? 0 : -1; }},
         {"a tile at 2e9",
          [&] {
              tile.setPosition(2e9f, 2e9f);

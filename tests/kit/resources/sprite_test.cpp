@@ -356,7 +356,8 @@ TEST_F(SpriteTest, ReportShowsPlaybackAndTheAnimationsOfRoots) {
           std::string("Logic (3.0,4.5) and graphic (3.0,4.5) positions - Interpolation 'No'\n"),
           std::string(imageText) + " - Animation is 'paused' - Speed '1.0'\n",
           std::string("Number of animations 3 - Current animation 0 - Current frame 0\n"),
-          std::string("Animation '1': Type 'Loop' - State 'Right' with low-state 1 - HotSpot (0,0) - Frames 3 (1 to 2)\n")})
+          std::string("Animation '1': Type 'Loop' - State 'Right' with low-state 1 - HotSpot (0,0) - "
+                      "Frames 3 (1 to 2)\n")})
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
     EXPECT_EQ(text.find("F1 70ms"), std::string::npos) << "frame times only in detail";
 
