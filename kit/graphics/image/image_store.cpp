@@ -43,7 +43,8 @@ bool blockNameAllowed(const Image::PIMPL& p, const string& name) {
 
 int Image::save(int archiveId, const string& name) {
     PIMPL& p = imagePart(*this);
-    if (!p.surface) return kErrNoSurface;
+    // A record of no pixels could never be loaded again.
+    if (!p.surface || p.surface->w < 1 || p.surface->h < 1) return kErrNoSurface;
     if (p.shareState == kChild) {
         Image* root = Main::instance().imageMgr().get(int(p.parentId));
         return root ? root->save(archiveId, name) : kErrRootGone;
