@@ -5,7 +5,6 @@
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tile.h>
-#include <Kestrova/Video.h>
 
 #include "core/commands/kit_command_groups.h"
 #include "core/commands/manager_commands.h"
@@ -36,11 +35,6 @@ int registerSceneCommands(Console* console) {
 int registerParticleCommands(Console* console) {
     return registerTemplateGroup(console, "particle", "Particle emitter controls",
                                  []() -> ManagerBase& { return Main::instance().particleMgr(); });
-}
-
-int registerVideoCommands(Console* console) {
-    return registerTemplateGroup(console, "video", "Video playback controls",
-                                 []() -> ManagerBase& { return Main::instance().videoMgr(); });
 }
 
 int registerTileCommands(Console* console) {
