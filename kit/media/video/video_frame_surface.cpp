@@ -6,21 +6,39 @@ namespace Kestrova {
 
 namespace {
 
-uint8_t clampByte(int value) { return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value); }
-
-uint32_t fullRangePixel(int y, int u, int v) {
-    const int r = y + ((359 * v + 128) >> 8);
-    const int g = y - ((88 * u + 183 * v + 128) >> 8);
-    const int b = y + ((454 * u + 128) >> 8);
-    return 0xFF000000u | uint32_t(clampByte(r)) << 16 | uint32_t(clampByte(g)) << 8 | clampByte(b);
+uint32_t pack(int r, int g, int b) {
+    const auto clamp = [](int value) { return uint32_t(value < 0 ? 0 : value > 255 ? 255 : value); };
+    return 0xFF000000u | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
 }
 
-uint32_t limitedRangePixel(int y, int u, int v) {
-    const int c = 298 * (y - 16);
-    const int r = (c + 409 * v + 128) >> 8;
-    const int g = (c - 100 * u - 208 * v + 128) >> 8;
-    const int b = (c + 516 * u + 128) >> 8;
-    return 0xFF000000u | uint32_t(clampByte(r)) << 16 | uint32_t(clampByte(g)) << 8 | clampByte(b);
+// The chroma terms of one 2x2 block, shared by its pixels; u and v are centred on 0.
+struct FullRange {
+    int r, g, b;
+    FullRange(int u, int v) : r((359 * v + 128) >> 8), g((88 * u + 183 * v + 128) >> 8), b((454 * u + 128) >> 8) {}
+    uint32_t pixel(int y) const { return pack(y + r, y - g, y + b); }
+};
+
+struct LimitedRange {
+    int r, g, b;
+    LimitedRange(int u, int v) : r(409 * v + 128), g(-100 * u - 208 * v + 128), b(516 * u + 128) {}
+    uint32_t pixel(int y) const {
+        const int c = 298 * (y - 16);
+        return pack((c + r) >> 8, (c + g) >> 8, (c + b) >> 8);
+    }
+};
+
+// One row; chroma holds U then V at the given steps (1 apart in nv12, separate planes otherwise).
+template <class Range>
+void convertRow(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int chromaStep, int width, uint32_t* out) {
+    for (int x = 0; x + 1 < width; x += 2) {
+        const Range terms(u[(x / 2) * chromaStep] - 128, v[(x / 2) * chromaStep] - 128);
+        out[x] = terms.pixel(luma[x]);
+        out[x + 1] = terms.pixel(luma[x + 1]);
+    }
+    if (width & 1) {
+        const int x = width - 1;
+        out[x] = Range(u[(x / 2) * chromaStep] - 128, v[(x / 2) * chromaStep] - 128).pixel(luma[x]);
+    }
 }
 
 }  // namespace
@@ -41,15 +59,14 @@ SDL_Surface* Video::PIMPL::pictureToSurface() const {
     const bool full = format == AV_PIX_FMT_YUVJ420P || frame->color_range == AVCOL_RANGE_JPEG;
     for (int row = 0; row < frame->height; ++row) {
         const uint8_t* luma = frame->data[0] + ptrdiff_t(row) * frame->linesize[0];
-        const uint8_t* chromaU = frame->data[1] + ptrdiff_t(row / 2) * frame->linesize[1];
-        const uint8_t* chromaV = nv12 ? nullptr : frame->data[2] + ptrdiff_t(row / 2) * frame->linesize[2];
+        const uint8_t* u = frame->data[1] + ptrdiff_t(row / 2) * frame->linesize[1];
+        const uint8_t* v = nv12 ? u + 1 : frame->data[2] + ptrdiff_t(row / 2) * frame->linesize[2];
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + ptrdiff_t(row) * surface->pitch);
-        for (int column = 0; column < frame->width; ++column) {
-            const int half = column / 2;
-            const int u = (nv12 ? chromaU[2 * half] : chromaU[half]) - 128;
-            const int v = (nv12 ? chromaU[2 * half + 1] : chromaV[half]) - 128;
-            out[column] = full ? fullRangePixel(luma[column], u, v) : limitedRangePixel(luma[column], u, v);
-        }
+        const int step = nv12 ? 2 : 1;
+        if (full)
+            convertRow<FullRange>(luma, u, v, step, frame->width, out);
+        else
+            convertRow<LimitedRange>(luma, u, v, step, frame->width, out);
     }
     return surface;
 }
