@@ -79,7 +79,10 @@ VideoMgr::VideoMgr() {
     if (!pImpl) fatalError("Out of memory for VideoMgr allocation.");
 }
 
-VideoMgr::~VideoMgr() { videoMgrPart(*this).close(0); }
+VideoMgr::~VideoMgr() {
+    warnLeftOpen(*this, "\n[VideoMgr] Warning: your application has left %d elements opened.\n", videoMgrPart(*this).count());
+    videoMgrPart(*this).close(0);
+}
 
 int VideoMgr::create(const string& name, unsigned version) {
     PIMPL& p = videoMgrPart(*this);
