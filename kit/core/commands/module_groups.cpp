@@ -4,7 +4,6 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tile.h>
-#include <Kestrova/Video.h>
 
 #include "core/commands/kit_command_groups.h"
 #include "core/commands/manager_commands.h"
@@ -30,11 +29,6 @@ int registerGUICommands(Console* console) {
 int registerSceneCommands(Console* console) {
     return registerTemplateGroup(console, "scene", "Scene debugging controls",
                                  []() -> ManagerBase& { return Main::instance().sceneMgr(); });
-}
-
-int registerVideoCommands(Console* console) {
-    return registerTemplateGroup(console, "video", "Video playback controls",
-                                 []() -> ManagerBase& { return Main::instance().videoMgr(); });
 }
 
 int registerTileCommands(Console* console) {
