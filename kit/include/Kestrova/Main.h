@@ -78,6 +78,11 @@ public:
     int update(SDL_Event* event);
     bool info(int key) override;
 
+    // Plays the kit's intro on a shown screen: the logo fades in with music, stays 5 s or until
+    // Escape, Return or a quit, and fades to black. Blocks, running update itself. False at once
+    // for a screen that is missing or not shown (the cursor left as it was).
+    bool intro(int screenId);
+
     // "Kestrova GDK v0.80.0 (build 2753) " and the platform the build runs on ("Linux64").
     const string& getVersion() const;
     const string& getCopyright() const;

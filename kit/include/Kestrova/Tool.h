@@ -6,6 +6,28 @@
 
 namespace Kestrova {
 
+// The buttons of a message box (a combination of bits) and its answer (a single value).
+enum eMsgBoxButton : int {
+    MB_BUTTON_NONE = 0,  // also the answer of a timed box or of a box that could not be shown
+    MB_BUTTON_OK = 1,
+    MB_BUTTON_CANCEL = 2,
+    MB_BUTTON_YES = 4,
+    MB_BUTTON_NO = 8,
+};
+
+constexpr eMsgBoxButton operator|(eMsgBoxButton a, eMsgBoxButton b) {
+    return static_cast<eMsgBoxButton>(static_cast<int>(a) | static_cast<int>(b));
+}
+
+// The icon of a message box.
+enum eMsgBoxType : int {
+    MB_TYPE_NONE = 0,
+    MB_TYPE_ERROR = 1,
+    MB_TYPE_WARNING = 2,
+    MB_TYPE_INFO = 3,
+    MB_TYPE_QUESTION = 4,
+};
+
 class KESTROVA_API Tool : public Base {
 public:
     bool info(int key) override;
@@ -76,6 +98,17 @@ public:
     // Inflates a zlib stream into `out`; false when it does not fit or is damaged.
     bool decompressZlib(const void* in, int inLen, void* out, int outLen);
     int xorBuffer(void* buf, uint64_t len, uint8_t key);
+
+    // A box drawn by the kit's GUI: a title bar (none for an empty title), an icon, the text's
+    // lines ("\n" separates them) and the asked buttons (shortcut keys o, c, y, n). lifetime
+    // 1 or more: the box closes itself after it and the call returns MB_BUTTON_NONE at once.
+    // Otherwise modal: the call runs Main::update until a button with id 1, 2, 4 or 8 acts
+    // (its value is returned) or a quit arrives (MB_BUTTON_CANCEL, and the quit is pushed
+    // back for the application). Every event seen meanwhile belongs to the box. panel -1 makes
+    // and closes a panel "messageBox<n>" of the box's own look; an id above 0 fills that panel;
+    // 0 or below -1 makes a plain panel left open. screen -1 keeps the panel's screen.
+    eMsgBoxButton messageBox(const string& title, const string& text, eMsgBoxButton buttons, eMsgBoxType type,
+                             int lifetime = 0, int panel = -1, int screen = -1);
 
     // The platform's file dialogs, shown as children of the first screen when it is shown.
     // They block the calling (application) thread until the user chooses; no frames are

@@ -11,27 +11,11 @@
 #include <filesystem>
 
 #include "../core/kit_fixture.h"
-#include "core/timer/clock.h"
+#include "running_clock.h"
 
 using namespace Kestrova;
 
 namespace {
-
-// A clock that moves one millisecond each time it is read, so that blocking waits end.
-class RunningClock {
-public:
-    RunningClock() : previous(Clock::setSource(&RunningClock::read)) {}
-    ~RunningClock() { Clock::setSource(previous); }
-    static uint64_t nowMs() { return ticks() / 1000000; }
-
-private:
-    static uint64_t& ticks() {
-        static uint64_t value = 1000000000;
-        return value;
-    }
-    static uint64_t read() { return ticks() += 1000000; }
-    Clock::Source previous;
-};
 
 class ScreenImages : public KitTest {
 protected:

@@ -1,0 +1,97 @@
+#include <Kestrova/Audio.h>
+#include <Kestrova/Config.h>
+#include <Kestrova/Cursor.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+
+#include "core/main/intro_assets.h"
+#include "core/timer/clock.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_keycode.h>
+#include <SDL3/SDL_timer.h>
+#include <SDL3/SDL_video.h>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr const char* kLogoName = "@zov/image/IntroLogo";
+constexpr const char* kMusicName = "@zov/audio/IntroMusic";
+constexpr int kFadeInMs = 2000;
+constexpr uint64_t kShowMs = 5000;
+constexpr int kFadeOutMs = 1000;
+
+// Runs the loop until the time is up or the user asks to go on; the logo is drawn again
+// after every frame so it stays part of the next one.
+void showUntilDismissed(Main& kit, Image& logo, int screenId, SDL_FRect& whole) {
+    const uint64_t start = Clock::nowMs();
+    for (;;) {
+        if (Clock::nowMs() - start > kShowMs) return;
+        SDL_Event event;
+        bool stop = false;
+        int more = 1;
+        while (more != 0) {
+            more = kit.update(&event);
+            if (event.type == SDL_EVENT_QUIT) {
+                stop = true;
+            } else if (event.type == SDL_EVENT_KEY_DOWN &&
+                       (event.key.key == SDLK_ESCAPE || event.key.key == SDLK_RETURN)) {
+                stop = true;
+            } else if (event.type == KIT_EVENT && event.user.code == KEC_FRAME_DRAWN) {
+                logo.render(screenId, nullptr, &whole);
+            }
+        }
+        if (stop) return;
+        SDL_Delay(1);
+    }
+}
+
+}  // namespace
+
+bool Main::intro(int screenId) {
+    Screen* screen = configMgr().get(screenId);
+    if (screen == nullptr || screen->status() != GS_SHOWN) return false;
+
+    CursorMgr& cursors = cursorMgr();
+    const bool cursorWasShown = cursors.status() == GS_SHOWN;
+    cursors.hide();
+    const auto restoreCursor = [&] {
+        if (cursorWasShown) cursors.show();
+    };
+
+    ImageMgr& images = imageMgr();
+    const int logoId = images.loadFromBuffer(IntroAssets::LOGO_PNG.data,
+                                             static_cast<int>(IntroAssets::LOGO_PNG.size), kLogoName);
+    Image* logo = logoId > 0 ? images.get(logoId) : nullptr;
+    if (logo == nullptr) {
+        restoreCursor();
+        return false;
+    }
+
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(screen->getWindow(), &width, &height);
+    SDL_FRect whole{0, 0, static_cast<float>(width), static_cast<float>(height)};
+
+    AudioTrackMgr& tracks = audioTrackMgr();
+    int musicId = 0;
+    if (configMgr().audioIsReady(nullptr, nullptr, nullptr)) {
+        musicId = tracks.loadFromBuffer(IntroAssets::MUSIC_OGG.data,
+                                        static_cast<int>(IntroAssets::MUSIC_OGG.size), kMusicName,
+                                        "OGG", ATT_SFX);
+        if (musicId > 0) tracks.get(musicId)->play(0);
+    }
+
+    screen->fadeToImage(logoId, kFadeInMs, &whole, nullptr);
+    showUntilDismissed(*this, *logo, screenId, whole);
+    tracks.fadeOutAll(kFadeOutMs);
+    screen->fadeToColor(0, 0, 0, kFadeOutMs, nullptr);
+
+    if (musicId > 0) tracks.close(musicId);
+    images.close(logoId);
+    restoreCursor();
+    return true;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,231 @@
+// Message boxes: a panel of the kit's own GUI with a title bar, an icon, lines of text and up
+// to four buttons. A modal box runs the update loop itself until a button or a quit answers.
+#include <Kestrova/Font.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Log.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetSimple.h>
+#include <SDL3/SDL_events.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "core/log/default_log.h"
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kTitleId = 10;
+constexpr int kIconId = 11;
+constexpr int kFirstLineId = 12;
+constexpr int kStartWidth = 330;
+constexpr int kStartHeight = 160;
+constexpr int kLineGap = 4;
+// Without the measuring font, lines are still placed as if it were there.
+constexpr int kFallbackLineHeight = 16;
+
+// Grows at every creation attempt, so two boxes never share a panel name.
+std::atomic<int> boxCounter{0};
+
+struct ButtonKind {
+    eMsgBoxButton bit;
+    const char* name;
+    const char* caption;
+    SDL_Keycode key;
+};
+
+// Placed from the right edge in this order.
+constexpr ButtonKind kButtons[] = {
+    {MB_BUTTON_OK, "Ok", "OK", SDLK_O},
+    {MB_BUTTON_CANCEL, "Cancel", "Cancel", SDLK_C},
+    {MB_BUTTON_YES, "Yes", "Yes", SDLK_Y},
+    {MB_BUTTON_NO, "No", "No", SDLK_N},
+};
+
+Position at(uint32_t anchor, float value) { return Position{value, anchor}; }
+
+vector<string> splitLines(const string& text) {
+    vector<string> lines;
+    if (text.empty()) return lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        if (end == string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+int iconFor(GUIMgr& gui, eMsgBoxType type) {
+    switch (type) {
+        case MB_TYPE_ERROR: return gui.getIconError();
+        case MB_TYPE_WARNING: return gui.getIconWarning();
+        case MB_TYPE_INFO: return gui.getIconInfo();
+        case MB_TYPE_QUESTION: return gui.getIconQuestion();
+        default: return 0;
+    }
+}
+
+void addTitle(Panel& panel, int panelArg, int width, const string& title, FontMgr& fonts) {
+    if (panel.getWidgetByID(kTitleId) != nullptr) panel.closeWidget(kTitleId);
+    string name = "Title";
+    if (panelArg > 0) name += std::to_string(panel.getID()).c_str();
+    WidgetLabel* label = panel.createLabel(name, kTitleId);
+    if (label == nullptr) return;
+    const int font = fonts.getBuiltin("Arial10White");
+    if (font > 0) label->setFont(font, -1);
+    label->setFeatures(WF_BGDISABLE, false);
+    label->setText(title, at(Position::CENTER, 0), at(Position::CENTER, 0));
+    label->setBackgroundColor(104, 118, 138, -1);
+    label->setSize(width, 25);
+    label->setText(title, at(Position::CENTER, 0), at(Position::CENTER, 2));
+    label->setPosition(at(Position::ABSOLUTE, 0), at(Position::ABSOLUTE, 0));
+}
+
+void addIcon(Panel& panel, eMsgBoxType type, GUIMgr& gui, ImageMgr& images) {
+    WidgetImage* icon = panel.createImage("Icon", kIconId);
+    if (icon == nullptr) return;
+    const int source = iconFor(gui, type);
+    if (source > 0) {
+        const int child = images.child(source);
+        if (child > 0) icon->setBackgroundImage(child, 0);
+    }
+    icon->setAlphaMod(255);
+    icon->setPosition(at(Position::LEFT, 15), at(Position::CENTER, 0));
+}
+
+void addLines(Panel& panel, const vector<string>& lines, int fontId, int lineHeight) {
+    int id = kFirstLineId;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        WidgetLabel* label = panel.createLabel(("Msg" + std::to_string(n)).c_str(), id);
+        if (label == nullptr) continue;
+        ++id;
+        label->setBackgroundColor(240, 240, 240, -1);
+        if (fontId > 0) label->setFont(fontId, -1);
+        label->setText(lines[n], at(Position::CENTER, 0), at(Position::CENTER, 0));
+        label->setPosition(at(Position::LEFT, 70),
+                           at(Position::TOP, 55.0f + static_cast<float>(n) * (lineHeight + kLineGap)));
+    }
+}
+
+void addButtons(Panel& panel, int buttons) {
+    int slot = 0;
+    for (const ButtonKind& kind : kButtons) {
+        if ((buttons & kind.bit) == 0) continue;
+        WidgetButton* button = panel.createButton(kind.name, kind.bit);
+        if (button == nullptr) continue;
+        button->setSize(60, 21);
+        button->setText(kind.caption, at(Position::CENTER, 0), at(Position::CENTER, 0));
+        button->setKey(kind.key);
+        button->setPosition(at(Position::RIGHT, -(15.0f + 80.0f * static_cast<float>(slot))),
+                            at(Position::BOTTOM, -15));
+        ++slot;
+    }
+}
+
+bool isBoxButton(int id) {
+    return id == MB_BUTTON_OK || id == MB_BUTTON_CANCEL || id == MB_BUTTON_YES || id == MB_BUTTON_NO;
+}
+
+// Runs update passes until a button or a quit answers; every event seen is the box's.
+eMsgBoxButton waitForAnswer(Main& kit, bool& endedByQuit) {
+    eMsgBoxButton result = MB_BUTTON_NONE;
+    while (result == MB_BUTTON_NONE) {
+        SDL_Event event;
+        int more = 0;
+        do {
+            more = kit.update(&event);
+            if (event.type == SDL_EVENT_QUIT) {
+                result = MB_BUTTON_CANCEL;
+                endedByQuit = true;
+            } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_ACTION) {
+                const int id = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
+                if (isBoxButton(id)) {
+                    result = static_cast<eMsgBoxButton>(id);
+                    endedByQuit = false;
+                }
+            }
+        } while (more == 1);
+    }
+    return result;
+}
+
+}  // namespace
+
+eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxButton buttons, eMsgBoxType type,
+                               int lifetime, int panel, int screen) {
+    Main& kit = Main::instance();
+    GUIMgr& gui = kit.guiMgr();
+    FontMgr& fonts = kit.fontMgr();
+
+    int panelId = panel;
+    if (panel <= 0) {
+        const int number = boxCounter.fetch_add(1);
+        panelId = gui.create(("messageBox" + std::to_string(number)).c_str(), GUIMgr::KIND_PANEL);
+    }
+    Panel* box = panelId > 0 ? gui.getPanel(panelId) : nullptr;
+    if (box == nullptr) {
+        if (Log* log = defaultLog()) log->msg(LL_WARNING, "\n[Tool Module] Warning: messageBox failed to get/create panel.\n");
+        return MB_BUTTON_NONE;
+    }
+    if (screen != -1) box->attachTo(screen);
+
+    const vector<string> lines = splitLines(text);
+    const int fontId = fonts.getBuiltin("Arial10Black");
+    const Font* font = fontId > 0 ? fonts.get(fontId) : nullptr;
+    const int lineHeight = font ? font->getHeight() : kFallbackLineHeight;
+    int width = kStartWidth;
+    int height = kStartHeight;
+    if (font != nullptr) {
+        for (const string& line : lines) width = std::max(width, font->getWidth(line) + 85);
+        const int linesHeight = static_cast<int>(lines.size()) * (lineHeight + kLineGap);
+        if (linesHeight > 60) height = linesHeight + 100;
+    }
+
+    const bool timed = lifetime >= 1;
+    Widget& base = box->baseWidget();
+    if (panel == -1) {
+        base.setSize(width, height);
+        base.setBackgroundColor(240, 240, 240, -1);
+        base.setBorderColor(116, 129, 147, 255, -1);
+        base.setPosition(at(Position::CENTER, 0), at(Position::CENTER, 0));
+        if (timed) {
+            base.setFeatures(WF_FADING, true);
+            box->setPanelType(PT_EPHEMERAL, lifetime);
+        } else {
+            base.setFeatures(WF_DRAGDROP, true);
+            box->setPanelType(PT_MODAL, 0);
+        }
+    } else {
+        width = base.getWidth();
+    }
+
+    if (!title.empty()) addTitle(*box, panel, width, title, fonts);
+    if (type != MB_TYPE_NONE) addIcon(*box, type, gui, kit.imageMgr());
+    addLines(*box, lines, fontId, lineHeight);
+    addButtons(*box, buttons);
+    base.show();
+    if (timed) return MB_BUTTON_NONE;
+
+    bool endedByQuit = false;
+    const eMsgBoxButton result = waitForAnswer(kit, endedByQuit);
+    base.hide();
+    if (panel == -1) gui.close(panelId);
+    if (endedByQuit) {
+        SDL_Event quit{};
+        quit.type = SDL_EVENT_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    return result;
+}
+
+}  // namespace Kestrova

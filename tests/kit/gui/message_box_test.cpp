@@ -1,0 +1,195 @@
+// Message boxes: their size and widgets as the text and buttons ask, timed boxes that go by
+// themselves, and modal boxes answered by a shortcut key or ended by a quit.
+#include <Kestrova/Font.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetSimple.h>
+
+#include <string>
+
+#include "gui_fixture.h"
+#include "running_clock.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class MessageBox : public GuiTest {
+protected:
+    static Main& kit() { return Main::instance(); }
+    static Tool& tool() { return kit().tool(); }
+
+    // A timed box, so the call returns and its panel can be read.
+    Panel* timedBox(const std::string& title, const std::string& text, eMsgBoxButton buttons,
+                    eMsgBoxType type = MB_TYPE_NONE) {
+        EXPECT_EQ(tool().messageBox(title.c_str(), text.c_str(), buttons, type, 2000), MB_BUTTON_NONE);
+        return gui().getPanel(gui().getPanelFocus());
+    }
+    static int lineHeight() {
+        FontMgr& fonts = kit().fontMgr();
+        return fonts.get(fonts.getBuiltin("Arial10Black"))->getHeight();
+    }
+    // Pushes a key press and release into the queue from inside the box's own loop.
+    void pressDuringBox(SDL_Keycode key) {
+        const SDL_WindowID window = SDL_GetWindowID(driver->screen().getWindow());
+        driver->screen().setRenderCallback([key, window, pushed = false](int) mutable {
+            if (pushed) return 0;
+            pushed = true;
+            for (bool down : {true, false}) {
+                SDL_Event event{};
+                event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+                event.key.windowID = window;
+                event.key.key = key;
+                event.key.down = down;
+                SDL_PushEvent(&event);
+            }
+            return 0;
+        });
+    }
+};
+
+TEST_F(MessageBox, TimedBoxWithNothingInItHasTheDefaultSizeAndGoesByItself) {
+    Panel* box = timedBox("", "", MB_BUTTON_NONE);
+    ASSERT_NE(box, nullptr);
+    const int id = box->getID();
+    EXPECT_EQ(box->baseWidget().getWidth(), 330);
+    EXPECT_EQ(box->baseWidget().getHeight(), 160);
+    EXPECT_EQ(box->getPanelType(), PT_EPHEMERAL);
+    EXPECT_EQ(box->getWidgetByID(10), nullptr);  // no title
+    EXPECT_EQ(box->getWidgetByID(11), nullptr);  // no icon
+    driver->runFrames(2 * GuiDriver::FRAME_RATE);
+    EXPECT_NE(gui().getPanel(id), nullptr);
+    driver->runFrames(2 * GuiDriver::FRAME_RATE);
+    EXPECT_EQ(gui().getPanel(id), nullptr);
+}
+
+TEST_F(MessageBox, SizeFollowsTheLinesOfText) {
+    const int h = lineHeight();
+    const auto heightFor = [h](int lines) { return lines * (h + 4) > 60 ? lines * (h + 4) + 100 : 160; };
+    const struct {
+        const char* text;
+        int lines;
+    } cases[] = {{"one", 1}, {"one\ntwo\nthree", 3}, {"one\ntwo\nthree\nfour", 4}, {"one\ntwo\n", 2}};
+    for (const auto& c : cases) {
+        Panel* box = timedBox("", c.text, MB_BUTTON_NONE);
+        ASSERT_NE(box, nullptr) << c.text;
+        EXPECT_EQ(box->baseWidget().getHeight(), heightFor(c.lines)) << c.text;
+        for (int n = 0; n < 4; ++n) {
+            WidgetLabel* line = box->getLabel(12 + n);
+            EXPECT_EQ(line != nullptr, n < c.lines) << c.text << " line " << n;
+            if (line == nullptr) continue;
+            EXPECT_EQ(line->getName(), box->getName() + "/Msg" + std::to_string(n).c_str());
+            EXPECT_EQ(line->getPositionX().anchor, Position::LEFT);
+            EXPECT_EQ(line->getPositionX().value, 70);
+            EXPECT_EQ(line->getPositionY().anchor, Position::TOP);
+            EXPECT_EQ(line->getPositionY().value, 55 + n * (h + 4));
+        }
+    }
+    // A long line widens the box to its width and 85 more.
+    const std::string wide(60, 'W');
+    FontMgr& fonts = kit().fontMgr();
+    const int measured = fonts.get(fonts.getBuiltin("Arial10Black"))->getWidth(wide.c_str());
+    ASSERT_GT(measured + 85, 330);
+    EXPECT_EQ(timedBox("", wide, MB_BUTTON_NONE)->baseWidget().getWidth(), measured + 85);
+}
+
+TEST_F(MessageBox, ButtonsAreLaidFromTheRightInTheirOrderWithTitleAndIcon) {
+    const struct {
+        eMsgBoxButton buttons;
+        std::vector<std::pair<int, float>> expected;  // button id and its offset from the right
+    } cases[] = {
+        {MB_BUTTON_YES | MB_BUTTON_NO, {{MB_BUTTON_YES, -15}, {MB_BUTTON_NO, -95}}},
+        {MB_BUTTON_OK | MB_BUTTON_CANCEL | MB_BUTTON_YES | MB_BUTTON_NO,
+         {{MB_BUTTON_OK, -15}, {MB_BUTTON_CANCEL, -95}, {MB_BUTTON_YES, -175}, {MB_BUTTON_NO, -255}}},
+        {MB_BUTTON_CANCEL, {{MB_BUTTON_CANCEL, -15}}},
+    };
+    for (const auto& c : cases) {
+        Panel* box = timedBox("Question", "Really?", c.buttons, MB_TYPE_QUESTION);
+        ASSERT_NE(box, nullptr);
+        for (const auto& [id, offset] : c.expected) {
+            WidgetButton* button = box->getButton(id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->getPositionX().anchor, Position::RIGHT) << id;
+            EXPECT_EQ(button->getPositionX().value, offset) << id;
+            EXPECT_EQ(button->getPositionY().anchor, Position::BOTTOM) << id;
+            EXPECT_EQ(button->getPositionY().value, -15) << id;
+            EXPECT_EQ(button->getWidth(), 60);
+            EXPECT_EQ(button->getHeight(), 21);
+        }
+        for (int id : {1, 2, 4, 8}) {
+            if ((c.buttons & id) == 0) EXPECT_EQ(box->getWidgetByID(id), nullptr) << id;
+        }
+        WidgetLabel* title = box->getLabel(10);
+        ASSERT_NE(title, nullptr);
+        std::string titleText;
+        {
+            string text;
+            title->getText(text);
+            titleText = text.c_str();
+        }
+        EXPECT_EQ(titleText, "Question");
+        EXPECT_EQ(title->getWidth(), 330);
+        EXPECT_EQ(title->getHeight(), 25);
+        WidgetImage* icon = box->getImage(11);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_GT(icon->getBackgroundImage(0), 0);
+    }
+}
+
+TEST_F(MessageBox, EveryBoxTakesTheNextPanelNameEvenAfterTheFirstIsClosed) {
+    Panel* first = timedBox("", "", MB_BUTTON_NONE);
+    ASSERT_NE(first, nullptr);
+    const std::string firstName = first->getName().c_str();
+    ASSERT_EQ(firstName.rfind("messageBox", 0), 0u);
+    const int number = std::stoi(firstName.substr(10));
+    EXPECT_EQ(gui().close(first->getID()), 0);
+    Panel* second = timedBox("", "", MB_BUTTON_NONE);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(std::string(second->getName().c_str()), "messageBox" + std::to_string(number + 1));
+}
+
+TEST_F(MessageBox, ModalBoxIsAnsweredByAButtonsShortcutKey) {
+    RunningClock running;
+    const int panelsBefore = gui().getCount();
+    pressDuringBox(SDLK_N);
+    EXPECT_EQ(tool().messageBox("Save?", "Save the level first?", MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION),
+              MB_BUTTON_NO);
+    EXPECT_EQ(gui().getCount(), panelsBefore);  // its panel is closed
+}
+
+TEST_F(MessageBox, QuitDuringAModalBoxCancelsItAndReachesTheApplication) {
+    RunningClock running;
+    driver->screen().setRenderCallback([pushed = false](int) mutable {
+        if (!pushed) {
+            pushed = true;
+            SDL_Event quit{};
+            quit.type = SDL_EVENT_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return 0;
+    });
+    EXPECT_EQ(tool().messageBox("", "Waiting", MB_BUTTON_NONE, MB_TYPE_INFO), MB_BUTTON_CANCEL);
+    SDL_Event event{};
+    kit().update(&event);
+    EXPECT_EQ(event.type, SDL_EVENT_QUIT);
+}
+
+TEST_F(MessageBox, ACallersPanelKeepsItsLookAndStaysOpen) {
+    RunningClock running;
+    Panel* own = makePanel("Own", 10, 10, 400, 200);
+    ASSERT_NE(own, nullptr);
+    pressDuringBox(SDLK_O);
+    EXPECT_EQ(tool().messageBox("Note", "Done", MB_BUTTON_OK, MB_TYPE_NONE, 0, own->getID()), MB_BUTTON_OK);
+    ASSERT_EQ(gui().getPanel(own->getID()), own);
+    EXPECT_EQ(own->baseWidget().getWidth(), 400);
+    WidgetLabel* title = own->getLabel(10);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(std::string(title->getName().c_str()), "Own/Title" + std::to_string(own->getID()));
+    EXPECT_EQ(title->getWidth(), 400);
+}
+
+TEST_F(MessageBox, UnknownPanelIsAWarningAndNoBox) {
+    EXPECT_EQ(tool().messageBox("", "x", MB_BUTTON_OK, MB_TYPE_NONE, 0, 0x42FFFFFF), MB_BUTTON_NONE);
+    EXPECT_NE(logText().find("[Tool Module] Warning: messageBox failed to get/create panel."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The kit's intro: refused on a screen that is not shown, ended early by the user, and
+// played with or without an audio device, always leaving its logo, music and cursor as found.
+#include <Kestrova/Audio.h>
+#include <Kestrova/Config.h>
+#include <Kestrova/Cursor.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Timer.h>
+#include <SDL3/SDL.h>
+
+#include "../core/kit_fixture.h"
+#include "running_clock.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr uint64_t kWholeIntroMs = 2000 + 5000 + 1000;
+
+class Intro : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        ASSERT_TRUE(kit().timer().init(TS_START));
+        ASSERT_TRUE(kit().timer().setRate(60, 30));
+    }
+    static Main& kit() { return Main::instance(); }
+    static Screen& screen() { return *kit().configMgr().get(0); }
+    static uint32_t shownAt(int x, int y) {
+        SDL_Surface* frame = screen().getSnapshot();
+        if (frame == nullptr) return 0xDEADBEEF;
+        uint8_t r = 0, g = 0, b = 0;
+        SDL_ReadSurfacePixel(frame, x, y, &r, &g, &b, nullptr);
+        SDL_DestroySurface(frame);
+        return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    }
+
+    RunningClock clock;
+};
+
+TEST_F(Intro, ScreenMissingOrNotShownIsRefusedAndLeavesTheCursorAlone) {
+    ASSERT_TRUE(kit().cursorMgr().show());
+    EXPECT_FALSE(kit().intro(0));  // the default screen has not been shown
+    EXPECT_FALSE(kit().intro(77));
+    EXPECT_EQ(kit().cursorMgr().status(), GS_SHOWN);
+    EXPECT_EQ(kit().imageMgr().getCount(), 0);
+}
+
+TEST_F(Intro, PlaysWithoutAnAudioDeviceAndCleansUp) {
+    ASSERT_EQ(screen().show(), 0);
+    ASSERT_TRUE(kit().cursorMgr().show());
+    bool checkedDuringWait = false;
+    const uint64_t start = RunningClock::nowMs();
+    screen().setRenderCallback([&](int) {
+        const uint64_t at = RunningClock::nowMs() - start;
+        if (at > 4000 && at < 5000 && !checkedDuringWait) {
+            checkedDuringWait = true;
+            EXPECT_EQ(kit().cursorMgr().status(), GS_HIDDEN);
+            EXPECT_EQ(kit().audioTrackMgr().getCount(), 0);
+        }
+        return 0;
+    });
+    EXPECT_TRUE(kit().intro(0));
+    EXPECT_GE(RunningClock::nowMs() - start, kWholeIntroMs);
+    EXPECT_TRUE(checkedDuringWait);
+    EXPECT_EQ(shownAt(400, 300), 0u);  // faded to black
+    EXPECT_EQ(kit().imageMgr().getCount(), 0);
+    EXPECT_EQ(kit().cursorMgr().status(), GS_SHOWN);
+}
+
+TEST_F(Intro, LogoStaysOnTheScreenDuringTheWait) {
+    ASSERT_EQ(screen().show(), 0);
+    const uint64_t start = RunningClock::nowMs();
+    uint32_t seen = 0xDEADBEEF;
+    int framesAfterFadeIn = 0;
+    screen().setRenderCallback([&](int) {
+        if (RunningClock::nowMs() - start > 3000 && ++framesAfterFadeIn == 3) {
+            // The frame before this one was presented with the logo drawn over it.
+            seen = shownAt(400, 300);
+        }
+        return 0;
+    });
+    EXPECT_TRUE(kit().intro(0));
+    const uint8_t red = seen >> 16, green = (seen >> 8) & 0xFF, blue = seen & 0xFF;
+    // The logo's dark blue background, not the screen's clear colour.
+    EXPECT_LT(red, 60);
+    EXPECT_LT(green, 60);
+    EXPECT_GT(blue, 30);
+}
+
+TEST_F(Intro, EscapeEndsTheWaitButTheClosingFadesRun) {
+    ASSERT_EQ(screen().show(), 0);
+    const uint64_t start = RunningClock::nowMs();
+    bool pushed = false;
+    screen().setRenderCallback([&](int) {
+        if (!pushed && RunningClock::nowMs() - start > 2500) {
+            pushed = true;
+            SDL_Event key{};
+            key.type = SDL_EVENT_KEY_DOWN;
+            key.key.key = SDLK_ESCAPE;
+            key.key.down = true;
+            SDL_PushEvent(&key);
+        }
+        return 0;
+    });
+    EXPECT_TRUE(kit().intro(0));
+    const uint64_t took = RunningClock::nowMs() - start;
+    EXPECT_TRUE(pushed);
+    EXPECT_LT(took, 2000 + 5000u);
+    EXPECT_GE(took, 2500 + 1000u);
+    EXPECT_EQ(shownAt(400, 300), 0u);
+}
+
+TEST_F(Intro, MusicPlaysWithAnAudioDeviceAndIsClosedAfterwards) {
+    ASSERT_TRUE(kit().configMgr().audioInit(CAF_44100, CAS_S16, CAM_STEREO));
+    ASSERT_EQ(screen().show(), 0);
+    const uint64_t start = RunningClock::nowMs();
+    int tracksDuringWait = -1;
+    screen().setRenderCallback([&](int) {
+        if (tracksDuringWait < 0 && RunningClock::nowMs() - start > 3000) {
+            tracksDuringWait = kit().audioTrackMgr().getCount();
+        }
+        return 0;
+    });
+    EXPECT_TRUE(kit().intro(0));
+    EXPECT_EQ(tracksDuringWait, 1);
+    EXPECT_EQ(kit().audioTrackMgr().getCount(), 0);
+}
+
+}  // namespace
