@@ -85,10 +85,11 @@ TEST_F(MessageBox, SizeFollowsTheLinesOfText) {
         }
     }
     // A long line widens the box to its width and 85 more.
-    const std::string wide(60, 'W');
+    const std::string wide(30, 'W');
     FontMgr& fonts = kit().fontMgr();
     const int measured = fonts.get(fonts.getBuiltin("Arial10Black"))->getWidth(wide.c_str());
     ASSERT_GT(measured + 85, 330);
+    ASSERT_LT(measured + 85, 800);  // the screen's width bounds a box
     EXPECT_EQ(timedBox("", wide, MB_BUTTON_NONE)->baseWidget().getWidth(), measured + 85);
 }
 
@@ -116,7 +117,9 @@ TEST_F(MessageBox, ButtonsAreLaidFromTheRightInTheirOrderWithTitleAndIcon) {
             EXPECT_EQ(button->getHeight(), 21);
         }
         for (int id : {1, 2, 4, 8}) {
-            if ((c.buttons & id) == 0) EXPECT_EQ(box->getWidgetByID(id), nullptr) << id;
+            if ((c.buttons & id) == 0) {
+                EXPECT_EQ(box->getWidgetByID(id), nullptr) << id;
+            }
         }
         WidgetLabel* title = box->getLabel(10);
         ASSERT_NE(title, nullptr);

@@ -81,10 +81,10 @@ TEST_F(Intro, LogoStaysOnTheScreenDuringTheWait) {
     });
     EXPECT_TRUE(kit().intro(0));
     const uint8_t red = seen >> 16, green = (seen >> 8) & 0xFF, blue = seen & 0xFF;
-    // The logo's dark blue background, not the screen's clear colour.
-    EXPECT_LT(red, 60);
-    EXPECT_LT(green, 60);
-    EXPECT_GT(blue, 30);
+    // The bird's amber tail in the middle of the logo, not the screen's clear colour.
+    EXPECT_GT(red, 150);
+    EXPECT_GT(green, 60);
+    EXPECT_LT(blue, 80);
 }
 
 TEST_F(Intro, EscapeEndsTheWaitButTheClosingFadesRun) {
