@@ -95,8 +95,12 @@ TEST_F(ComboBoxTest, AClickInTheOpenListReachesOnlyTheComboBox) {
     int actions = 0;
     button->setOnAction([&](Widget&) { ++actions; });
 
+    box->setBackgroundColor(10, 200, 30, -1);
+    button->setBackgroundColor(200, 10, 10, -1);
     clickAt(*box, 20, box->getHeight() / 2);
     ASSERT_TRUE(box->isOpen());
+    const SDL_Color covered = driver->pixel(170, rowMiddle(*box, listTop, 4));
+    EXPECT_EQ(covered.g, 200) << "the open list is drawn above the button created after it";
     driver->click(60.0f, static_cast<float>(rowMiddle(*box, listTop, 4)));
     EXPECT_EQ(box->getSelectedIndex(), 4);
     EXPECT_EQ(actions, 0);
