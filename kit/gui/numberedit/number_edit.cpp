@@ -113,7 +113,7 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
     if (result != 0) {
         n.numberValue = n.limited(0.0f);
         n.formattedText = n.format(n.numberValue);
-        if (n.formattedText.empty()) n.formattedText = "0";
+        if (n.formattedText.empty()) n.formattedText.push_back('0');
         e.lines.front() = n.formattedText;
         e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
         return result;
