@@ -24,6 +24,13 @@ constexpr int kAdded = 40;         // blocks the adder writes, which grow the 51
 constexpr int kRounds = 60;        // replacements per writer
 constexpr size_t kStreamed = 200000;
 
+// prefix and a number; built by appending, which GCC 12 does not misread as overlapping copies.
+std::string nameOf(char prefix, int number) {
+    std::string name(1, prefix);
+    name += std::to_string(number);
+    return name;
+}
+
 Archive::Block named(const std::string& name) {
     Archive::Block block;
     std::strncpy(block.name, name.c_str(), sizeof block.name - 1);
@@ -68,8 +75,8 @@ TEST_F(ArchiveThreads, WritersReadersGrowthAndStreamsShareOneArchive) {
     const int id = manager.create(dir.path("shared").c_str(), 0);
     ASSERT_GT(id, 0);
     Archive& archive = *manager.get(id);
-    for (int i = 0; i < kReplaced; ++i) ASSERT_EQ(put(archive, "r" + std::to_string(i), versionBytes(i), ABS_ZLIB), 0);
-    for (int i = kReplaced; i < kFilled; ++i) ASSERT_EQ(put(archive, "f" + std::to_string(i), versionBytes(i), ABS_RAW), 0);
+    for (int i = 0; i < kReplaced; ++i) ASSERT_EQ(put(archive, nameOf('r', i), versionBytes(i), ABS_ZLIB), 0);
+    for (int i = kReplaced; i < kFilled; ++i) ASSERT_EQ(put(archive, nameOf('f', i), versionBytes(i), ABS_RAW), 0);
     std::vector<uint8_t> streamed(kStreamed);
     for (size_t i = 0; i < streamed.size(); ++i) streamed[i] = uint8_t(i * 7 + i / 251);
     ASSERT_EQ(put(archive, "stream", streamed, ABS_RAW), 0);
@@ -90,24 +97,24 @@ TEST_F(ArchiveThreads, WritersReadersGrowthAndStreamsShareOneArchive) {
             for (int round = 0; round < kRounds; ++round) {
                 const uint32_t version = uint32_t(1000 + writer * kRounds + round);
                 const auto store = round % 2 ? ABS_RAW : ABS_ZLIB;
-                if (put(archive, "r" + std::to_string(round % kReplaced), versionBytes(version), store) != 0) fail("replace");
+                if (put(archive, nameOf('r', round % kReplaced), versionBytes(version), store) != 0) fail("replace");
             }
         });
     }
     for (int reader = 0; reader < 2; ++reader) {
         threads.emplace_back([&, reader] {
             for (int round = 0; adding || round < kRounds; ++round) {
-                Archive::Block block = named("r" + std::to_string((round + reader) % kReplaced));
+                Archive::Block block = named(nameOf('r', (round + reader) % kReplaced));
                 if (archive.blockLoad(block) != 0 || !isSomeVersion(block.data, block.size)) fail("load");
                 archive.blockFree(block);
-                Archive::Block verified = named("r" + std::to_string(round % kReplaced));
+                Archive::Block verified = named(nameOf('r', round % kReplaced));
                 if (archive.blockVerify(verified) != 0 || archive.blockSearch(verified) < 0) fail("verify");
             }
         });
     }
     threads.emplace_back([&] {
         for (int i = 0; i < kAdded; ++i)
-            if (put(archive, "a" + std::to_string(i), versionBytes(i), ABS_RAW) != 0) fail("add");
+            if (put(archive, nameOf('a', i), versionBytes(i), ABS_RAW) != 0) fail("add");
         adding = false;
     });
     threads.emplace_back([&] {
