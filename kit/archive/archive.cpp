@@ -13,6 +13,13 @@ ArchiveContainer& containerOf(const Archive& archive) { return partOf<Archive::P
 
 unsigned cut32(uint64_t value) { return static_cast<unsigned>(value); }
 
+template <typename Read>
+auto withLock(const Archive& archive, Read read) {
+    ArchiveContainer& c = containerOf(archive);
+    ArchiveFile::Lock guard(c.file());
+    return read(c);
+}
+
 }  // namespace
 
 Archive::Archive(const string& name) {
@@ -22,25 +29,49 @@ Archive::Archive(const string& name) {
 
 Archive::~Archive() = default;
 
-int Archive::setKey(const uint8_t* key, unsigned length) { return containerOf(*this).setKey(key, length); }
-
-int Archive::clearKey() {
-    containerOf(*this).clearKey();
-    return 0;
+// Every operation holds the archive's mutex while it reads the header or the index, which
+// another thread's write, or growth, may change or replace.
+int Archive::setKey(const uint8_t* key, unsigned length) {
+    return withLock(*this, [&](ArchiveContainer& c) { return c.setKey(key, length); });
 }
 
-bool Archive::hasKey() const { return containerOf(*this).hasKey(); }
-bool Archive::isEncrypted() const { return containerOf(*this).isEncrypted(); }
-bool Archive::isEncryptedBlocks() const { return containerOf(*this).isEncryptedBlocks(); }
-int Archive::encrypt() { return containerOf(*this).encryptIndex(); }
-int Archive::decrypt() { return containerOf(*this).decryptIndex(); }
+int Archive::clearKey() {
+    return withLock(*this, [](ArchiveContainer& c) {
+        c.clearKey();
+        return 0;
+    });
+}
 
-unsigned Archive::getBlockCount() const { return cut32(containerOf(*this).activeCount()); }
-unsigned Archive::getBlockLimit() const { return cut32(containerOf(*this).header().capacity); }
-unsigned Archive::getIndexCount() const { return cut32(containerOf(*this).header().used); }
-float Archive::getFragmentation() { return containerOf(*this).fragmentation(); }
-uint64_t Archive::getCreationTime() const { return containerOf(*this).header().created; }
-uint64_t Archive::getModificationTime() const { return containerOf(*this).header().modified; }
+bool Archive::hasKey() const { return withLock(*this, [](ArchiveContainer& c) { return c.hasKey(); }); }
+bool Archive::isEncrypted() const { return withLock(*this, [](ArchiveContainer& c) { return c.isEncrypted(); }); }
+bool Archive::isEncryptedBlocks() const {
+    return withLock(*this, [](ArchiveContainer& c) { return c.isEncryptedBlocks(); });
+}
+int Archive::encrypt() {
+    return withLock(*this, [](ArchiveContainer& c) { return c.encryptIndex(); });
+}
+int Archive::decrypt() {
+    return withLock(*this, [](ArchiveContainer& c) { return c.decryptIndex(); });
+}
+
+unsigned Archive::getBlockCount() const {
+    return withLock(*this, [](ArchiveContainer& c) { return cut32(c.activeCount()); });
+}
+unsigned Archive::getBlockLimit() const {
+    return withLock(*this, [](ArchiveContainer& c) { return cut32(c.header().capacity); });
+}
+unsigned Archive::getIndexCount() const {
+    return withLock(*this, [](ArchiveContainer& c) { return cut32(c.header().used); });
+}
+float Archive::getFragmentation() {
+    return withLock(*this, [](ArchiveContainer& c) { return c.fragmentation(); });
+}
+uint64_t Archive::getCreationTime() const {
+    return withLock(*this, [](ArchiveContainer& c) { return c.header().created; });
+}
+uint64_t Archive::getModificationTime() const {
+    return withLock(*this, [](ArchiveContainer& c) { return c.header().modified; });
+}
 string Archive::getCreationDate() const { return kdc::timeText(getCreationTime()); }
 string Archive::getModificationDate() const { return kdc::timeText(getModificationTime()); }
 
@@ -56,6 +87,7 @@ bool Archive::info(int) {
         owners = p.ownerRefs;
         streams = p.streamRefs;
     }
+    ArchiveFile::Lock guard(c.file());
     const uint64_t active = c.activeCount();
     log->msg(LL_INFO, "\n");
     log->msg(LL_INFO, "- KDC id %#6x '%s':\n", p.id, p.name.c_str());

@@ -33,12 +33,16 @@ Archive::Block::Block()
     : store(ABS_ZLIB), data(nullptr), size(0), name{}, type{}, storedSize(0), hash(0), deleted(false) {}
 
 int Archive::blockAdd(Block& block) {
-    return containerOf(*this).writeBlock(block.name, block.type, BlockStore(block.store), block.data, block.size,
+    ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
+    return c.writeBlock(block.name, block.type, BlockStore(block.store), block.data, block.size,
                                          block.storedSize, block.hash);
 }
 
 int Archive::blockAddStream(Block& block, BlockReadCallback read, void* context) {
-    return containerOf(*this).writeBlockStream(block.name, block.type, BlockStore(block.store), block.size, read,
+    ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
+    return c.writeBlockStream(block.name, block.type, BlockStore(block.store), block.size, read,
                                                context, block.storedSize, block.hash);
 }
 
@@ -70,6 +74,7 @@ int Archive::blockLoad(Block& block) {
     if (block.data) return AE_DATA_NOT_FREED;
     if (!validDescriptor(block)) return AE_INVALID;
     ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
     const int64_t slot = c.findEntry(block.name, block.type);
     if (slot < 0) return AE_BLOCK_NOT_FOUND;
     uint8_t* data = nullptr;
@@ -88,6 +93,7 @@ int Archive::blockFree(Block& block) {
 
 int Archive::blockAt(unsigned index, Block& block) {
     ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
     if (index >= c.header().used) return AE_INVALID;
     fillBlockMetadata(block, c.entry(index));
     return 0;
@@ -96,21 +102,29 @@ int Archive::blockAt(unsigned index, Block& block) {
 int Archive::blockSearch(Block& block) {
     if (!validDescriptor(block)) return AE_INVALID;
     ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
     const int64_t slot = c.findEntry(block.name, block.type);
     if (slot < 0) return AE_BLOCK_NOT_FOUND;
     fillBlockMetadata(block, c.entry(uint64_t(slot)));
     return static_cast<int>(slot);
 }
 
-int Archive::blockDelete(Block& block) { return containerOf(*this).deleteBlock(block.name, block.type); }
+int Archive::blockDelete(Block& block) {
+    ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
+    return c.deleteBlock(block.name, block.type);
+}
 
 int Archive::blockUndelete(unsigned index, const char* newName) {
-    return containerOf(*this).undeleteBlock(index, newName);
+    ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
+    return c.undeleteBlock(index, newName);
 }
 
 int Archive::blockVerify(Block& block) {
     if (!validDescriptor(block)) return AE_INVALID;
     ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
     const int64_t slot = c.findEntry(block.name, block.type);
     if (slot < 0) return AE_BLOCK_NOT_FOUND;
     const int result = c.checkBlockData(c.entry(uint64_t(slot)));

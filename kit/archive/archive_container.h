@@ -86,6 +86,9 @@ private:
     int storedIndexMatches(uint8_t* stored);
     int allocateIndex(uint64_t capacity);
     void installKey(const uint8_t* key, uint32_t length);
+    // 0 when the installed key decrypts the encrypted index and one encrypted block, if the
+    // archive has them; AE_WRONG_KEY when it does not.
+    int keyDecryptsStoredData();
     void markChanged(uint64_t slot);
     void markAllChanged();
     int writeSlots(const uint8_t* source, uint64_t first, uint64_t end);

@@ -31,7 +31,34 @@ int ArchiveContainer::setKey(const uint8_t* key, uint32_t length) {
     // The key of an encrypted archive never changes: only the key it holds is accepted.
     if (keyInstalled && (isEncrypted() || isEncryptedBlocks())) return holdsKey(key, length) ? 0 : AE_INVALID;
     installKey(key, length);
-    return 0;
+    // A key that does not decrypt what the archive already holds would leave that data
+    // unreadable, and would write an encrypted index that no key opens any more.
+    const int fits = keyDecryptsStoredData();
+    if (fits != 0) clearKey();
+    return fits;
+}
+
+int ArchiveContainer::keyDecryptsStoredData() {
+    ArchiveFile::Lock guard(handle);
+    if (isEncrypted() && head.used > 0) {
+        const uint64_t bytes = head.used * kdc::kEntrySize;
+        uint8_t* stored = static_cast<uint8_t*>(CMem::alloc(bytes, MM_ZOV));
+        if (!stored) return AE_NO_MEMORY_INDEX_COPY;
+        int result = handle.seekTo(static_cast<int64_t>(head.indexOffset));
+        if (result == 0) result = handle.readExact(stored, bytes);
+        if (result == 0) result = storedIndexMatches(stored);
+        CMem::free(stored);
+        if (result != 0) return result;
+    }
+    // One encrypted block tells, deleted ones too, since they may be undeleted: the smallest.
+    const kdc::Entry* probe = nullptr;
+    for (uint64_t i = 0; i < head.used; ++i)
+        if (index[i].encrypted && (!probe || index[i].storedSize < probe->storedSize)) probe = &index[i];
+    if (!probe) return 0;
+    uint8_t* data = nullptr;
+    const int result = readBlockData(*probe, data);
+    CMem::free(data);
+    return result == AE_CHECKSUM ? AE_WRONG_KEY : result;
 }
 
 int ArchiveContainer::encryptIndex() {

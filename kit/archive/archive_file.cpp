@@ -95,6 +95,11 @@ size_t ArchiveFile::readSome(void* buffer, size_t count) {
     return SDL_ReadIO(stream, buffer, count);
 }
 
+bool ArchiveFile::holdExclusive() {
+    Lock lock(*this);
+    return stream && platform::fileLockExclusive(descriptor);
+}
+
 void ArchiveFile::swapFiles(ArchiveFile& other) {
     Lock lock(*this);
     Lock otherLock(other);

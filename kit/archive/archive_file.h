@@ -47,6 +47,9 @@ public:
     void cutBack(uint64_t length);
     // One read of up to count bytes at the current position: the number of bytes read.
     size_t readSome(void* buffer, size_t count);
+    // Takes the file's exclusive write lock on a stream opened for reading, so that no writer
+    // opens the file while this handle has it open; false when one has it already.
+    bool holdExclusive();
     // Exchanges the open files of two handles; each keeps its own mutex. A file changes
     // hands without being closed, so it never loses its write lock on the way.
     void swapFiles(ArchiveFile& other);

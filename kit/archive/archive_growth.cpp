@@ -11,6 +11,7 @@
 #include "archive/archive_container.h"
 #include "archive/archive_errors.h"
 #include "archive/scratch_files.h"
+#include "core/platform/file_identity.h"
 
 namespace Kestrova {
 
@@ -20,13 +21,15 @@ int ArchiveContainer::growIndex(uint64_t capacity) {
     if (capacity >= kdc::kCapacityLimit) return AE_INDEX_FULL;
     ArchiveFile::Lock guard(handle);
 
+    // The grown file replaces the file itself: through a symbolic link, the link stays.
+    const string target = platform::realFilePath(filePath);
     ArchiveContainer grown;
-    int result = grown.create(freeScratchName(filePath, ".grow.tmp.kdc").c_str(), capacity);
+    int result = grown.create(freeScratchName(target, kGrowthScratchSuffix).c_str(), capacity);
     if (result != 0) return result;
     // Deleted entries are copied too, so that every entry keeps its index number.
     result = copyBlocksTo(grown, true);
     if (result == 0) result = grown.validate(false);
-    if (result == 0 && !replaceWithScratch(grown, filePath)) result = AE_GROW_REPLACE;
+    if (result == 0 && !replaceWithScratch(grown, target)) result = AE_GROW_REPLACE;
     if (result != 0) {
         discardScratch(grown);
         return result;

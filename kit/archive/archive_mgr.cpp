@@ -7,6 +7,7 @@
 #include "archive/archive_pimpl.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
+#include "core/platform/file_identity.h"
 #include "graphics/resource/kit_modules.h"
 #include "media/video/video_mgr_pimpl.h"
 
@@ -40,10 +41,23 @@ Archive* ArchiveMgr::PIMPL::findOpen(const string& name, bool readOnly) const {
     return nullptr;
 }
 
+bool ArchiveMgr::PIMPL::findOpenFile(const string& path) const {
+    platform::FileIdentity wanted;
+    if (platform::fileIdentity(path.c_str(), wanted) != platform::FileIdentityResult::Found) return false;
+    for (const auto& [id, object] : registry) {
+        platform::FileIdentity open;
+        if (platform::fileIdentity(archivePart(object).name.c_str(), open) == platform::FileIdentityResult::Found &&
+            open == wanted)
+            return true;
+    }
+    return false;
+}
+
 int ArchiveMgr::PIMPL::share(Archive& archive, const uint8_t* key, unsigned keyLength) {
     if (key ? (keyLength < 1 || keyLength > kdc::kUserKeyMax) : keyLength != 0) return AE_INVALID;
     Archive::PIMPL& a = archivePart(&archive);
-    const ArchiveContainer& c = a.container;
+    ArchiveContainer& c = a.container;
+    ArchiveFile::Lock guard(c.file());
     if ((c.isEncrypted() || c.isEncryptedBlocks()) && !key) return AE_INVALID;
     if (c.hasKey() && key && !c.holdsKey(key, keyLength)) return AE_INVALID;
     ++a.ownerRefs;
@@ -92,7 +106,7 @@ ArchiveMgr::~ArchiveMgr() {
 }
 
 int ArchiveMgr::load(const string& path, eArchiveOpenMode mode, const uint8_t* key, unsigned keyLength) {
-    if (path.empty() || (mode != AOM_READONLY && mode != AOM_READWRITE)) return AE_INVALID;
+    if (path.empty() || hasNul(path) || (mode != AOM_READONLY && mode != AOM_READWRITE)) return AE_INVALID;
     const string name = normalizeArchivePath(path);
     PIMPL& p = part(*this);
     {
@@ -114,17 +128,26 @@ int ArchiveMgr::load(const string& path, eArchiveOpenMode mode, const uint8_t* k
 }
 
 int ArchiveMgr::create(const string& path, unsigned entries) {
-    if (path.empty()) return AE_INVALID;
+    if (path.empty() || hasNul(path)) return AE_INVALID;
     const string name = normalizeArchivePath(path);
     if (name.find("://") != string::npos) return AE_BEYOND_FORMAT;
     Tool& tool = Main::instance().tool();
-    if (!tool.dirCreate(name)) return kErrCreateDirectory;
+    // A failed create leaves nothing behind: the file goes with the archive, the folders here.
+    const vector<string> made = missingDirectories(name);
+    if (!tool.dirCreate(name)) {
+        removeDirectories(made);
+        return kErrCreateDirectory;
+    }
     if (tool.fileExists(name)) return kErrFileExists;
     Archive* archive = new (std::nothrow) Archive(name);
-    if (!archive) return kErrNoMemoryCreate;
+    if (!archive) {
+        removeDirectories(made);
+        return kErrNoMemoryCreate;
+    }
     const int created = archivePart(archive).container.create(name.c_str(), entries);
     if (created != 0) {
         delete archive;
+        removeDirectories(made);
         return created;
     }
     return part(*this).registerOpened(archive, nullptr, 0, kErrDuplicateCreate);
@@ -165,7 +188,9 @@ Archive* ArchiveMgr::get(int id) { return part(*this).getAs<Archive>(id); }
 int ArchiveMgr::validate(int id, bool deep) {
     Archive* archive = get(id);
     if (!archive) return kErrUnknownArchive;
-    return archivePart(archive).container.validate(deep);
+    ArchiveContainer& c = archivePart(archive).container;
+    ArchiveFile::Lock guard(c.file());
+    return c.validate(deep);
 }
 
 int ArchiveMgr::setName(int, const string&) { return kErrArchiveName; }

@@ -1,7 +1,10 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include <SDL3/SDL_filesystem.h>
+
 #include "archive/archive_pimpl.h"
+#include "core/platform/file_identity.h"
 
 namespace Kestrova {
 
@@ -12,6 +15,22 @@ string normalizeArchivePath(const string& path) {
     if (normal.find("://") != string::npos) return normal;
     if (!tool.fileCheckExtension(normal, "kdc")) normal += ".kdc";
     return normal;
+}
+
+vector<string> missingDirectories(const string& path) {
+    vector<string> missing;
+    for (size_t slash = path.rfind('/'); slash != string::npos && slash > 0; slash = path.rfind('/', slash - 1)) {
+        string directory = path.substr(0, slash);
+        platform::FileIdentity identity;
+        if (platform::fileIdentity(directory.c_str(), identity) != platform::FileIdentityResult::Missing) break;
+        missing.push_back(std::move(directory));
+    }
+    return missing;
+}
+
+void removeDirectories(const vector<string>& directories) {
+    // Deepest first; a directory that something else has filled meanwhile stays.
+    for (const string& directory : directories) SDL_RemovePath(directory.c_str());
 }
 
 }  // namespace Kestrova

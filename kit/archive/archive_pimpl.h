@@ -25,6 +25,9 @@ public:
 
     // The registered archive of that name and mode, or null. Under the registry mutex.
     Archive* findOpen(const string& name, bool readOnly) const;
+    // Whether a registered archive has the file at path open, whatever name it used (links,
+    // hard links). Under the registry mutex.
+    bool findOpenFile(const string& path) const;
     // Gives a caller one more use of a registered archive, when its key argument fits.
     int share(Archive& archive, const uint8_t* key, unsigned keyLength);
     // Registers a freshly opened archive, or shares one that another thread registered for
@@ -80,6 +83,15 @@ void fillBlockMetadata(Archive::Block& block, const kdc::Entry& entry);
 // Backslashes become slashes and ".kdc" is added when the path has another extension;
 // "://" paths stay as they are.
 string normalizeArchivePath(const string& path);
+
+// The system takes paths up to their first NUL: a path holding one would name another file.
+inline bool hasNul(const string& path) { return path.find('\0') != string::npos; }
+
+// The directories of a file's path that do not exist, deepest first: what preparing the
+// path for the file will make.
+vector<string> missingDirectories(const string& path);
+// Removes those of the directories that are empty, in the order given.
+void removeDirectories(const vector<string>& directories);
 
 // Codes of the manager.
 inline constexpr int kErrNoMemoryLoad = -1434;

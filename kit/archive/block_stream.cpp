@@ -33,21 +33,26 @@ Archive::BlockStream::~BlockStream() {
 
 int Archive::BlockStream::PIMPL::open(Archive* owner, Block& block) {
     int result = 0;
-    const kdc::Entry* entry = nullptr;
+    // A copy of the entry, taken under the archive's mutex: once it is released, another
+    // thread's write or growth may change or replace the index.
+    kdc::Entry entry{};
     int64_t found = -1;
+    uint64_t entryLayout = 0;
     if (!owner) {
         result = AE_STREAM_NO_ARCHIVE;
     } else if (!ArchiveContainer::validName(block.name, block.type)) {
         result = AE_INVALID;
     } else {
         ArchiveContainer& c = partOf<Archive::PIMPL>(*owner).container;
+        ArchiveFile::Lock guard(c.file());
         found = c.findEntry(block.name, block.type);
         if (found < 0) {
             result = AE_BLOCK_NOT_FOUND;
         } else {
-            entry = &c.entry(uint64_t(found));
-            result = ArchiveContainer::checkEntry(*entry, c.file().size());
-            if (result == 0 && (entry->compressed || entry->encrypted)) result = AE_BEYOND_FORMAT;
+            entry = c.entry(uint64_t(found));
+            entryLayout = c.layout();
+            result = ArchiveContainer::checkEntry(entry, c.file().size());
+            if (result == 0 && (entry.compressed || entry.encrypted)) result = AE_BEYOND_FORMAT;
         }
     }
     if (result != 0) {
@@ -55,7 +60,7 @@ int Archive::BlockStream::PIMPL::open(Archive* owner, Block& block) {
         return result;
     }
 
-    fillBlockMetadata(block, *entry);
+    fillBlockMetadata(block, entry);
     Archive::PIMPL& part = partOf<Archive::PIMPL>(*owner);
     {
         // The new use is taken before the old one goes, which may be the last of this archive.
@@ -66,12 +71,12 @@ int Archive::BlockStream::PIMPL::open(Archive* owner, Block& block) {
     StreamLock lock(mutex);
     archive = owner;
     archiveId = part.id;
-    offset = entry->offset;
-    size = entry->storedSize;
+    offset = entry.offset;
+    size = entry.storedSize;
     position = 0;
     slot = uint64_t(found);
-    checksum = entry->storedChecksum;
-    layout = part.container.layout();
+    checksum = entry.storedChecksum;
+    layout = entryLayout;
     return 0;
 }
 

@@ -7,6 +7,9 @@ namespace Kestrova {
 
 class ArchiveContainer;
 
+inline constexpr char kGrowthScratchSuffix[] = ".grow.tmp.kdc";
+inline constexpr char kDefragScratchSuffix[] = ".tmp.kdc";
+
 // path + suffix, with ".kdc" appended while a file of that name, or its writer lock, exists.
 string freeScratchName(const string& path, const char* suffix);
 
@@ -16,5 +19,10 @@ void discardScratch(ArchiveContainer& scratch);
 // Gives the finished scratch file the archive's name in one step that replaces the old
 // file, so that the name always holds a complete archive, the old one or the new one.
 bool replaceWithScratch(const ArchiveContainer& scratch, const string& path);
+
+// Removes the scratch files of the archive at path (its own name, links followed) whose
+// writer locks nobody holds any more, with those locks: what rewrites of a writer that is
+// gone left behind. A scratch name without a lock file is not known to be ours and stays.
+void removeStaleScratchFiles(const string& path);
 
 }  // namespace Kestrova

@@ -7,6 +7,10 @@
 #include <cstring>
 
 #include "archive/archive_errors.h"
+#include "archive/scratch_files.h"
+#include "core/log/default_log.h"
+#include "core/platform/file_identity.h"
+#include "core/platform/lock_file.h"
 
 namespace Kestrova {
 
@@ -31,22 +35,38 @@ int WriterLock::acquire(const char* archivePath) {
         absolute.insert(0, current);
         SDL_free(current);
     }
+    // The lock belongs to the file, not to one of its names: every link to it locks the
+    // file's own name.
+    absolute = platform::realFilePath(absolute);
     string wanted = absolute + ".lock";
 
-    if (stream) return wanted == lockPath ? 0 : AE_INVALID;
+    if (held()) return wanted == lockPath ? 0 : AE_INVALID;
 
-    stream = SDL_IOFromFile(wanted.c_str(), "wx");
-    if (!stream) return SDL_GetPathInfo(wanted.c_str(), nullptr) ? AE_LOCK_HELD : AE_LOCK_CREATE;
+    int fd = -1;
+    switch (platform::lockFileAcquire(wanted.c_str(), fd)) {
+        case platform::LockFileResult::Created:
+            break;
+        case platform::LockFileResult::TakenOver:
+            if (Log* log = defaultLog())
+                log->msg(LL_WARNING, "\n[ArchiveMgr] Warning: '%s' was left by a writer that is gone; taken over.\n",
+                         wanted.c_str());
+            removeStaleScratchFiles(absolute);
+            break;
+        case platform::LockFileResult::Held:
+            return AE_LOCK_HELD;
+        case platform::LockFileResult::Failed:
+            return AE_LOCK_CREATE;
+    }
+    descriptor = fd;
     lockPath = std::move(wanted);
     return 0;
 }
 
 void WriterLock::release() {
-    if (!stream) return;
-    SDL_CloseIO(stream);
-    stream = nullptr;
-    if (!SDL_RemovePath(lockPath.c_str()))
+    if (!held()) return;
+    if (!platform::lockFileRelease(lockPath.c_str(), descriptor))
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "KDC writer lock could not be removed: %s", lockPath.c_str());
+    descriptor = -1;
     lockPath.clear();
 }
 

@@ -1,5 +1,6 @@
 #include <Kestrova/Routines.h>
 
+#include "archive/xml/xml_markup_rules.h"
 #include "archive/xml/xml_mgr_pimpl.h"
 #include "archive/xml/xml_pimpl.h"
 #include "core/framework/names.h"
@@ -33,12 +34,18 @@ XMLMgr::~XMLMgr() {
 
 int XMLMgr::create(const string& name, unsigned) {
     PIMPL& p = managerPart(*this);
-    if (p.checkName(name, false, kNameLimit) != 0) return -511;
-    if (p.findIdByName(name) != 0) {
+    // The root element takes the document's name, so it must be one that the printer may
+    // write as it stands.
+    if (p.checkName(name, false, kNameLimit) != 0 || !isXMLName(name)) return -511;
+    return p.createDocument(name);
+}
+
+int XMLMgr::PIMPL::createDocument(const string& name) {
+    if (findIdByName(name) != 0) {
         if (Log* log = defaultLog()) log->msg(LL_WARNING, kNameTakenWarning, name.c_str());
         return -2047;
     }
-    int id = p.nextObjectId();
+    int id = nextObjectId();
     if (id < 0) return id;
     XML* document = new (std::nothrow) XML(id, name);
     if (!document) return -1535;
@@ -50,21 +57,21 @@ int XMLMgr::create(const string& name, unsigned) {
         delete document;
         return -1535;
     }
-    int added = p.add(id, document, -2046);
+    int added = add(id, document, -2046);
     return added < 0 ? added : id;
 }
 
-int XMLMgr::PIMPL::createForLoad(XMLMgr& manager, const string& name) {
+int XMLMgr::PIMPL::createForLoad(const string& name) {
     string masked = name;
     char prefix = maskNamePrefix(masked);
-    // create only sees the masked name, so a second built-in document of the same name
-    // would slip past its check.
+    // The masked name alone would let a second built-in document of the same name slip past
+    // the check. The root made here is replaced by the parsed one, so any name will do.
     if (prefix && findIdByName(name) != 0) {
         if (Log* log = defaultLog()) log->msg(LL_WARNING, kNameTakenWarning, name.c_str());
         return -2047;
     }
-    int id = manager.create(masked, 0);
-    if (id >= 0) restoreNamePrefix(documentPart(*manager.get(id)).name, prefix);
+    int id = createDocument(masked);
+    if (id >= 0) restoreNamePrefix(documentPart(*getAs<XML>(id)).name, prefix);
     return id;
 }
 
@@ -73,10 +80,20 @@ XML* XMLMgr::get(int id) { return managerPart(*this).getAs<XML>(id); }
 int XMLMgr::close(int id) { return managerPart(*this).close(id); }
 
 int XMLMgr::setName(int id, const string& name) {
-    int result = renameWithWarning(managerPart(*this), id, name, -2038,
-                                   "\n[XMLMgr] Warning: couldn't modify the XML name to '%s' as it is already in use.\n");
-    if (result == kErrBadArgument) return -502;
-    return result == kErrUnknownId ? -1782 : result;
+    PIMPL& p = managerPart(*this);
+    // Unchanged first: a built-in document keeps its reserved name, which no rename may give.
+    XML* document = id > 0 ? p.getAs<XML>(id) : nullptr;
+    if (document && documentPart(*document).name == name) return 0;
+    if (p.checkName(name, false, kNameLimit) != 0) return -502;
+    if (!document) return -1782;
+    if (p.findIdByName(name) != 0) {
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING, "\n[XMLMgr] Warning: couldn't modify the XML name to '%s' as it is already in use.\n",
+                     name.c_str());
+        return -2038;
+    }
+    documentPart(*document).name = name;
+    return 0;
 }
 
 int XMLMgr::getCount() const { return managerPart(*this).count(); }

@@ -24,30 +24,31 @@ int XMLMgr::load(int archiveId, const string& name) {
     if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
     Archive* archive = Main::instance().archiveMgr().get(archiveId);
     if (!archive) return -1791;
+    // The document comes first, so that a name in use is told before anything is read.
+    const int id = managerPart(*this).createForLoad(name);
+    if (id < 0) return id;
     Archive::Block block;
     setBlockNameType(block, name, kXMLBlockType);
-    int loaded = archive->blockLoad(block);
+    const int loaded = archive->blockLoad(block);
     if (loaded < 0) {
         if (Log* log = defaultLog())
             log->msg(LL_WARNING, "\n[XMLMgr] Warning: couldn't load '%s|%s' XML.\n", archive->getName().c_str(),
                      name.c_str());
+        close(id);
         return loaded;
     }
-    int id = managerPart(*this).createForLoad(*this, name);
-    if (id >= 0) {
-        XML::PIMPL& document = documentPart(*get(id));
-        if (document.tree.parse(reinterpret_cast<const char*>(block.data), block.size)) {
-            document.source = name;
-            document.archiveName = archive->getName();
-        } else {
-            if (Log* log = defaultLog())
-                log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse '%s|%s' XML (%s).\n", archive->getName().c_str(),
-                         name.c_str(), document.tree.errorText());
-            close(id);
-            id = -1279;
-        }
-    }
+    XML::PIMPL& document = documentPart(*get(id));
+    const int parsed = document.tree.parse(reinterpret_cast<const char*>(block.data), block.size);
     archive->blockFree(block);
+    if (parsed != 0) {
+        if (Log* log = defaultLog())
+            log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse '%s|%s' XML (%s).\n", archive->getName().c_str(),
+                     name.c_str(), document.tree.errorText());
+        close(id);
+        return parsed;
+    }
+    document.source = name;
+    document.archiveName = archive->getName();
     return id;
 }
 

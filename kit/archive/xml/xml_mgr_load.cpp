@@ -13,15 +13,16 @@ int XMLMgr::loadFromBuffer(const void* data, int len, const string& name) {
     PIMPL& p = managerPart(*this);
     if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
     if (!data || len <= 0) return -510;
-    int id = p.createForLoad(*this, name);
+    int id = p.createForLoad(name);
     if (id < 0) return id;
     XML::PIMPL& document = documentPart(*get(id));
-    if (!document.tree.parse(static_cast<const char*>(data), static_cast<size_t>(len))) {
+    const int parsed = document.tree.parse(static_cast<const char*>(data), static_cast<size_t>(len));
+    if (parsed != 0) {
         if (Log* log = defaultLog())
             log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse XML '%s' from buffer (%s).\n", name.c_str(),
                      document.tree.errorText());
         close(id);
-        return -1279;
+        return parsed;
     }
     document.source = name;
     return id;
@@ -33,15 +34,18 @@ int XMLMgr::loadFromFile(const string& file, const string& name) {
     string path = tool.pathNormalize(file);
     string documentName = name;
     if (documentName.empty()) tool.fileGetName(path, documentName);
-    if (managerPart(*this).checkName(documentName, false, kNameLimit) != 0) return -510;
-    int id = create(documentName);
+    PIMPL& p = managerPart(*this);
+    if (p.checkName(documentName, false, kNameLimit) != 0) return -510;
+    // The parsed root replaces the one made here, so the name need not be an XML name.
+    int id = p.createDocument(documentName);
     if (id < 0) return id;
     XML::PIMPL& document = documentPart(*get(id));
-    if (!document.tree.parseFile(path)) {
+    const int parsed = document.tree.parseFile(path);
+    if (parsed != 0) {
         if (Log* log = defaultLog())
             log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse '%s' XML (%s).\n", path.c_str(), document.tree.errorText());
         close(id);
-        return -1279;
+        return parsed;
     }
     document.source = path;
     return id;

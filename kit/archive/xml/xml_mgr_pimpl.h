@@ -9,10 +9,12 @@ class XMLMgr::PIMPL : public PIMPL_M {
 public:
     PIMPL() : PIMPL_M(0x08000000, ZeroId::FirstObject) {}
 
-    // The empty document that a load fills: made by create, with a reserved first character
-    // ('@' built-in, '#' internal) masked for create and given back afterwards. The name has
+    // A new document of a checked name, with its root element: the id, or create's errors.
+    int createDocument(const string& name);
+    // The empty document that a load fills: made as create makes it, with a reserved first
+    // character ('@' built-in, '#' internal) masked and given back afterwards. The name has
     // passed the check with prefixes allowed. The id, or create's errors.
-    int createForLoad(XMLMgr& manager, const string& name);
+    int createForLoad(const string& name);
 };
 
 inline XMLMgr::PIMPL& managerPart(const XMLMgr& manager) { return partOf<XMLMgr::PIMPL>(manager); }

@@ -1,9 +1,14 @@
 #pragma once
-// tinyxml2's indented printer, with one repair. tinyxml2 ends a DOCTYPE at its first ">", so
-// the tail of an internal subset ("]>" and what follows) becomes text outside the root. Printed
-// as ordinary text it would come out as "]&gt;", which no other XML reader accepts, and the line
-// break printed before the next element would join that text on every further load and save.
-// Such text is therefore written back as it was read, without its trailing blanks.
+// tinyxml2's indented printer, with two repairs for text at document level, where XML allows
+// none and tinyxml2 keeps what it finds.
+//
+// tinyxml2 ends a DOCTYPE at its first ">", so the tail of an internal subset ("]>") becomes
+// text outside the root. Printed as ordinary text it would come out as "]&gt;", which no other
+// XML reader accepts, and the line break printed before the next element would join that text
+// on every further load and save. That tail alone is therefore written back as it was read.
+//
+// Any other text there is written escaped, so that what it holds never becomes markup: a save
+// keeps what the document is. Trailing blanks are dropped, so that saving twice gives the same text.
 #include <tinyxml2.h>
 
 namespace Kestrova {

@@ -56,7 +56,7 @@ int XML::saveToFile(const string& file) {
         !tool.fileCheckExtension(path, "tmx"))
         path += ".xml";
     tool.dirCreate(path);
-    return tree.printToFile(path) ? 0 : -767;
+    return tree.printToFile(path);
 }
 
 }  // namespace Kestrova

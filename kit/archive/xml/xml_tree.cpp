@@ -3,6 +3,7 @@
 #include <SDL3/SDL_iostream.h>
 #include <tinyxml2.h>
 
+#include "archive/xml/xml_out_of_memory.h"
 #include "archive/xml/xml_printer.h"
 
 #include <cstring>
@@ -38,27 +39,33 @@ bool XMLTree::replaceDocument() {
 }
 
 bool XMLTree::createWithRoot(const string& rootName) {
-    if (!replaceDocument()) return false;
-    document->InsertEndChild(document->NewDeclaration());
-    document->InsertEndChild(document->NewElement(rootName.c_str()));
-    cursor = document->RootElement();
-    return !document->Error() && cursor;
+    return orOnOutOfMemory(false, [&] {
+        if (!replaceDocument()) return false;
+        document->InsertEndChild(document->NewDeclaration());
+        document->InsertEndChild(document->NewElement(rootName.c_str()));
+        cursor = document->RootElement();
+        return !document->Error() && cursor;
+    });
 }
 
-bool XMLTree::parse(const char* text, size_t length) {
-    if (!document && !replaceDocument()) return false;
-    cursor = stored = nullptr;
-    if (document->Parse(text, length) != tinyxml2::XML_SUCCESS) return false;
-    cursor = document->RootElement();
-    return true;
+int XMLTree::parse(const char* text, size_t length) {
+    return orOnOutOfMemory(kXMLOutOfMemory, [&] {
+        if (!document && !replaceDocument()) return kXMLOutOfMemory;
+        cursor = stored = nullptr;
+        if (document->Parse(text, length) != tinyxml2::XML_SUCCESS) return kXMLParseFailed;
+        cursor = document->RootElement();
+        return 0;
+    });
 }
 
-bool XMLTree::parseFile(const string& path) {
-    if (!document && !replaceDocument()) return false;
-    cursor = stored = nullptr;
-    if (document->LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
-    cursor = document->RootElement();
-    return true;
+int XMLTree::parseFile(const string& path) {
+    return orOnOutOfMemory(kXMLOutOfMemory, [&] {
+        if (!document && !replaceDocument()) return kXMLOutOfMemory;
+        cursor = stored = nullptr;
+        if (document->LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return kXMLParseFailed;
+        cursor = document->RootElement();
+        return 0;
+    });
 }
 
 const char* XMLTree::errorText() const { return document ? document->ErrorStr() : "out of memory"; }
@@ -67,26 +74,30 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
     data = nullptr;
     length = 0;
     if (!document) return -2046;
-    XMLIndentedPrinter printer;
-    document->Print(&printer);
-    if (printer.CStrSize() <= 1) return -2047;
-    int size = printer.CStrSize() - 1;
-    data = static_cast<unsigned char*>(CMem::alloc(static_cast<size_t>(size), MM_ZOV));
-    if (!data) return -1535;
-    std::memcpy(data, printer.CStr(), static_cast<size_t>(size));
-    length = size;
-    return 0;
+    return orOnOutOfMemory(kXMLOutOfMemory, [&] {
+        XMLIndentedPrinter printer;
+        document->Print(&printer);
+        if (printer.CStrSize() <= 1) return -2047;
+        int size = printer.CStrSize() - 1;
+        data = static_cast<unsigned char*>(CMem::alloc(static_cast<size_t>(size), MM_ZOV));
+        if (!data) return kXMLOutOfMemory;
+        std::memcpy(data, printer.CStr(), static_cast<size_t>(size));
+        length = size;
+        return 0;
+    });
 }
 
-bool XMLTree::printToFile(const string& path) const {
-    if (!document) return false;
-    XMLIndentedPrinter printer;
-    document->Print(&printer);
-    SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "w");
-    if (!file) return false;
-    size_t size = static_cast<size_t>(printer.CStrSize() - 1);
-    bool written = SDL_WriteIO(file, printer.CStr(), size) == size;
-    return SDL_CloseIO(file) && written;
+int XMLTree::printToFile(const string& path) const {
+    if (!document) return kXMLNotWritten;
+    return orOnOutOfMemory(kXMLOutOfMemory, [&] {
+        XMLIndentedPrinter printer;
+        document->Print(&printer);
+        SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "w");
+        if (!file) return kXMLNotWritten;
+        size_t size = static_cast<size_t>(printer.CStrSize() - 1);
+        bool written = SDL_WriteIO(file, printer.CStr(), size) == size;
+        return SDL_CloseIO(file) && written ? 0 : kXMLNotWritten;
+    });
 }
 
 }  // namespace Kestrova

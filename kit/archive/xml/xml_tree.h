@@ -11,6 +11,9 @@ class XMLNode;
 
 namespace Kestrova {
 
+inline constexpr int kXMLParseFailed = -1279;
+inline constexpr int kXMLNotWritten = -767;
+
 class XMLTree : public CMemAllocator {
 public:
     XMLTree() = default;
@@ -18,19 +21,21 @@ public:
     XMLTree(const XMLTree&) = delete;
     XMLTree& operator=(const XMLTree&) = delete;
 
-    // Each of these replaces the whole document; false when it cannot be had, with the
-    // library's reason in errorText(). On success the cursor stands on the root element.
+    // Each of these replaces the whole document, with the library's reason for a failure in
+    // errorText(). On success the cursor stands on the root element. createWithRoot answers
+    // false on failure; the parsers 0, kXMLParseFailed or kXMLOutOfMemory.
     bool createWithRoot(const string& rootName);
-    bool parse(const char* text, size_t length);
-    bool parseFile(const string& path);
+    int parse(const char* text, size_t length);
+    int parseFile(const string& path);
     const char* errorText() const;
     bool hasDocument() const { return document != nullptr; }
 
     // The indented form: four spaces per level, one element per line. The buffer comes from
     // memory module 0 and has no terminating zero. 0, -2046 without a document, -2047 when
-    // nothing would be printed, -1535 when the buffer cannot be had.
+    // nothing would be printed, -1535 when the memory for it cannot be had.
     int printToBuffer(unsigned char*& data, int& length) const;
-    bool printToFile(const string& path) const;
+    // 0, kXMLNotWritten, or kXMLOutOfMemory.
+    int printToFile(const string& path) const;
 
     bool nodeFirst();
     bool nodeChild();
@@ -38,6 +43,9 @@ public:
     bool nodePrev();
     bool nodeParent();
     // names[0..count) from the document down; a null first name empties the cursor.
+    // Names must be XML names and comments must not end early (xml_markup_rules.h); a new
+    // element is never deeper than a load accepts. Creating nodes, texts and comments answers
+    // false when the memory cannot be had, and leaves the document as it was.
     bool nodePointTo(const char* const* names, int count);
     bool nodeStore();
     bool nodeRestore();

@@ -3,6 +3,9 @@
 
 #include <tinyxml2.h>
 
+#include "archive/xml/xml_markup_rules.h"
+#include "archive/xml/xml_out_of_memory.h"
+
 #include <cstdio>
 
 namespace Kestrova {
@@ -19,8 +22,15 @@ bool XMLTree::getText(string& text) const {
 bool XMLTree::setText(const string& text) {
     tinyxml2::XMLElement* element = cursorElement();
     if (!element) return false;
-    element->SetText(text.c_str());
-    return true;
+    // A new text node takes the old one's place once it is whole: the library's own SetText
+    // frees the old text before it asks for memory, and would leave a node without a value.
+    return orOnOutOfMemory(false, [&] {
+        tinyxml2::XMLText* fresh = document->NewText(text.c_str());
+        tinyxml2::XMLNode* first = element->FirstChild();
+        element->InsertFirstChild(fresh);
+        if (first && first->ToText()) element->DeleteChild(first);
+        return true;
+    });
 }
 
 bool XMLTree::removeText() { return setText(string()); }
@@ -35,8 +45,8 @@ bool XMLTree::getComment(string& text) const {
 
 bool XMLTree::setComment(const string& text) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element) return false;
-    return element->InsertFirstChild(document->NewComment(text.c_str())) != nullptr;
+    if (!element || !isXMLCommentText(text)) return false;
+    return orOnOutOfMemory(false, [&] { return element->InsertFirstChild(document->NewComment(text.c_str())) != nullptr; });
 }
 
 bool XMLTree::removeComment() {
@@ -84,7 +94,7 @@ float XMLTree::getAttributeFloat(const string& name, float def) const {
 
 bool XMLTree::setAttributeString(const string& name, const string& value) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element) return false;
+    if (!element || !isXMLName(name)) return false;
     element->SetAttribute(name.c_str(), value.c_str());
     return true;
 }

@@ -3,6 +3,9 @@
 
 #include <tinyxml2.h>
 
+#include "archive/xml/xml_markup_rules.h"
+#include "archive/xml/xml_out_of_memory.h"
+
 namespace Kestrova {
 
 namespace {
@@ -11,6 +14,13 @@ bool isInside(const tinyxml2::XMLNode* node, const tinyxml2::XMLNode* subtree) {
     for (; node; node = node->Parent())
         if (node == subtree) return true;
     return false;
+}
+
+// 0 for the document itself, 1 for its root, and so on down.
+int depthOf(const tinyxml2::XMLNode* node) {
+    int depth = 0;
+    for (; node && node->Parent(); node = node->Parent()) ++depth;
+    return depth;
 }
 
 }  // namespace
@@ -76,11 +86,13 @@ bool XMLTree::nodeRestore() {
 }
 
 bool XMLTree::nodeCreate(const string& name) {
-    if (!cursor || !document) return false;
-    tinyxml2::XMLNode* child = cursor->InsertEndChild(document->NewElement(name.c_str()));
-    if (!child) return false;
-    cursor = child;
-    return true;
+    if (!cursor || !document || !isXMLName(name) || depthOf(cursor) >= kMaxElementDepth) return false;
+    return orOnOutOfMemory(false, [&] {
+        tinyxml2::XMLNode* child = cursor->InsertEndChild(document->NewElement(name.c_str()));
+        if (!child) return false;
+        cursor = child;
+        return true;
+    });
 }
 
 bool XMLTree::nodeRemove() {
@@ -95,7 +107,7 @@ bool XMLTree::nodeRemove() {
 
 bool XMLTree::nodeRename(const string& name) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element) return false;
+    if (!element || !isXMLName(name)) return false;
     element->SetName(name.c_str());
     return true;
 }

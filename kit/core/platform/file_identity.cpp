@@ -1,6 +1,8 @@
 #include "core/platform/file_identity.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,17 @@ FileIdentityResult fileIdentity(const char* path, FileIdentity& identity) {
     identity.device = static_cast<uint64_t>(status.st_dev);
     identity.inode = static_cast<uint64_t>(status.st_ino);
     return FileIdentityResult::Found;
+}
+
+string realFilePath(const string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved)) return string(resolved);
+    // A file yet to be made: its directory's own name, so that it is named the same way
+    // before and after it exists.
+    const size_t slash = path.rfind('/');
+    if (errno != ENOENT || slash == string::npos || slash == 0) return path;
+    if (!::realpath(path.substr(0, slash).c_str(), resolved)) return path;
+    return string(resolved) + path.substr(slash);
 }
 
 }  // namespace Kestrova::platform

@@ -1,6 +1,8 @@
 #pragma once
 // Identity of a file as the operating system knows it, so that two spellings of one
 // path (relative and absolute, through links, hard links) can be recognised.
+#include <Kestrova/Memory.h>
+
 #include <cstdint>
 
 namespace Kestrova::platform {
@@ -19,5 +21,14 @@ enum class FileIdentityResult {
 
 // Works for directories too. The path is handed to the system as it is.
 FileIdentityResult fileIdentity(const char* path, FileIdentity& identity);
+
+inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
+// The absolute name of the file itself when path reaches it through symbolic links (as its
+// last part or in its directories); for a file that does not exist, its directory's real name
+// and its own; path unchanged when not even the directory exists.
+string realFilePath(const string& path);
 
 }  // namespace Kestrova::platform

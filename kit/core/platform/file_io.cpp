@@ -35,20 +35,24 @@ int fileOpen(const char* path, FileAccess access) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0 || access == FileAccess::ReadExisting) return fd;
 
-    // POSIX lets any number of writers share a file; the kit's files admit one. The lock
-    // belongs to this open file description, so another descriptor of the same process is
-    // refused as firmly as another process, whatever path it used.
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    // POSIX lets any number of writers share a file; the kit's files admit one.
+    if (!fileLockExclusive(fd)) {
         const int reason = errno;
         ::close(fd);
         errno = reason;
         return -1;
     }
     return fd;
+}
+
+bool fileLockExclusive(int fd) {
+    // The lock belongs to this open file description, so another descriptor of the same
+    // process is refused as firmly as another process, whatever path it used.
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0;
 }
 
 bool fileClose(int fd) {

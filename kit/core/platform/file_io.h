@@ -20,6 +20,9 @@ enum class FileOrigin { Begin, Current, End };
 // Readers are never refused. Descriptors are not inherited by programs started later.
 int fileOpen(const char* path, FileAccess access);
 bool fileClose(int fd);
+// Takes the exclusive lock that writing opens hold, without waiting, also on a descriptor
+// opened for reading; false (errno EWOULDBLOCK) while another open of the file holds it.
+bool fileLockExclusive(int fd);
 
 // One transfer of at most count bytes: the number moved, 0 at the end of the file, or -1.
 int64_t fileRead(int fd, void* buffer, size_t count);

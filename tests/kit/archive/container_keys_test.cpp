@@ -35,6 +35,28 @@ TEST(ContainerKeys, SetKeyRules) {
     EXPECT_EQ(addBlock(archive, "x", "T", textBytes(5)), AE_INVALID) << "an encrypted index cannot commit without key";
 }
 
+TEST(ContainerKeys, AfterClearKeyOnlyTheKeyOfTheStoredDataIsTaken) {
+    for (const bool encryptedIndex : {false, true}) {
+        SCOPED_TRACE(encryptedIndex ? "encrypted index" : "encrypted blocks only");
+        TempDir dir;
+        ArchiveContainer archive;
+        ASSERT_EQ(archive.create(dir.path("a.kdc").c_str(), 0), 0);
+        ASSERT_EQ(archive.setKey(bytes("first"), 5), 0);
+        if (encryptedIndex) {
+            ASSERT_EQ(archive.encryptIndex(), 0);
+        }
+        const auto secret = textBytes(3000);
+        ASSERT_EQ(addBlock(archive, "big", "T", textBytes(9000), BlockStore::Encrypted), 0);
+        ASSERT_EQ(addBlock(archive, "small", "T", secret, BlockStore::Encrypted), 0);
+        archive.clearKey();
+
+        EXPECT_EQ(archive.setKey(bytes("other"), 5), AE_WRONG_KEY);
+        EXPECT_FALSE(archive.hasKey());
+        EXPECT_EQ(archive.setKey(bytes("first"), 5), 0);
+        EXPECT_TRUE(loadBlock(archive, "small", "T") == secret);
+    }
+}
+
 TEST(ContainerKeys, EncryptedIndexRoundTrip) {
     TempDir dir;
     const std::string path = dir.path("a.kdc");

@@ -180,8 +180,8 @@ TEST(ContainerOpen, OneWriterInTheProcess) {
     ArchiveContainer writer;
     ASSERT_EQ(writer.open(path.c_str(), 1, nullptr, 0), 0);
     EXPECT_EQ(openResult(path, 1), AE_LOCK_HELD);
-    // Another spelling takes another lock file, but the file itself refuses a second writer.
-    EXPECT_EQ(openResult(dir.path("alias.kdc"), 1), AE_FILE_OPEN);
+    // A link locks the name of the file itself.
+    EXPECT_EQ(openResult(dir.path("alias.kdc"), 1), AE_LOCK_HELD);
     EXPECT_FALSE(fs::exists(dir.path("alias.kdc.lock")));
     EXPECT_EQ(openResult(path, 0), 0) << "readers are welcome";
 }

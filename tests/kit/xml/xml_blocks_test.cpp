@@ -117,6 +117,11 @@ TEST_F(XMLBlocks, BlockLoadsKeepBuiltInNamesAndRefuseBrokenText) {
     EXPECT_EQ(xml().load(archiveId, "absent"), -1756);
     EXPECT_NE(logText().find("\n[XMLMgr] Warning: couldn't load '" + path + "|absent' XML.\n"), std::string::npos);
     EXPECT_EQ(xml().getCount(), 1);
+    // The document is made before the block is read: a name in use is told first.
+    ASSERT_GT(xml().create("taken"), 0);
+    EXPECT_EQ(xml().load(archiveId, "taken"), -2047);
+    EXPECT_EQ(xml().load(archiveId, "@zov/xml/DefaultSetup"), -2047);
+    EXPECT_EQ(xml().getCount(), 2);
     archives().close(archiveId);
 }
 

@@ -44,7 +44,9 @@ TEST_F(XMLManager, IdsStartAtTheClassTagAndAreNeverReused) {
 
 TEST_F(XMLManager, CreateChecksNames) {
     const std::pair<std::string, int> cases[] = {
-        {"", -511}, {"@zov/x", -511}, {"#x", -511}, {std::string(64, 'n'), -511}, {std::string(63, 'n'), 0}};
+        {"", -511}, {"@zov/x", -511}, {"#x", -511}, {std::string(64, 'n'), -511}, {std::string(63, 'n'), 0},
+        // The root element takes the name: one that is no XML name would print as markup.
+        {"x><injected/><y", -511}, {"two words", -511}, {"9lives", -511}};
     for (const auto& [name, result] : cases) {
         int id = xml().create(name.c_str());
         if (result == 0)
@@ -105,6 +107,15 @@ TEST_F(XMLManager, Renaming) {
     string root;
     ASSERT_TRUE(xml().get(b)->nodeGetName(root));
     EXPECT_EQ(root, "b");  // the root element keeps its name
+
+    // The checks in their order: an unchanged name, the name, the id, a name in use.
+    const int builtIn = xml().loadFromBuffer("<r/>", 4, "@zov/built-in");
+    ASSERT_GT(builtIn, 0);
+    EXPECT_EQ(xml().setName(builtIn, "@zov/built-in"), 0);
+    EXPECT_EQ(xml().setName(builtIn, "@zov/other"), -502);
+    EXPECT_EQ(xml().setName(0x08000100, "@zov/built-in"), -502);
+    EXPECT_EQ(xml().setName(0x08000100, "c"), -1782) << "an unknown id, though the name is in use";
+    EXPECT_EQ(xml().setName(0, "a"), -1782);
 }
 
 TEST_F(XMLManager, ReportsNameTheSourceOfEachDocument) {

@@ -1,11 +1,13 @@
 // The document and cursor under every XML object: walks, edits and faithful round trips.
 #include "archive/xml/xml_tree.h"
+#include "archive/xml/xml_markup_rules.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using Kestrova::string;
@@ -31,7 +33,7 @@ std::string printed(const XMLTree& tree) {
 
 XMLTree* parsed(const std::string& text) {
     auto* tree = new (std::nothrow) XMLTree;
-    EXPECT_TRUE(tree->parse(text.data(), text.size())) << tree->errorText();
+    EXPECT_EQ(tree->parse(text.data(), text.size()), 0) << tree->errorText();
     return tree;
 }
 
@@ -137,10 +139,10 @@ TEST(XMLTree, ByteOrderMarkIsKeptOnlyWhenLoaded) {
 TEST(XMLTree, ParseFailureReportsTheLibrarysReason) {
     XMLTree tree;
     const char broken[] = "<a><b></a>";
-    EXPECT_FALSE(tree.parse(broken, sizeof(broken) - 1));
+    EXPECT_EQ(tree.parse(broken, sizeof(broken) - 1), Kestrova::kXMLParseFailed);
     EXPECT_NE(std::strstr(tree.errorText(), "Error"), nullptr) << tree.errorText();
     EXPECT_EQ(tree.cursorNode(), nullptr);
-    EXPECT_FALSE(tree.parse("", 0));
+    EXPECT_EQ(tree.parse("", 0), Kestrova::kXMLParseFailed);
 }
 
 TEST(XMLTree, CursorWalksElementsOnly) {
@@ -306,4 +308,80 @@ TEST(XMLTree, FindPathSkipsEmptyPiecesAndLeavesTheCursor) {
     EXPECT_STREQ(a2->Value(), "a2");
     EXPECT_EQ(tree->findPath("root/x"), nullptr);
     EXPECT_EQ(tree->cursorNode(), cursor);
+}
+
+TEST(XMLTree, NamesAndCommentsThatWouldBecomeMarkupAreRefused) {
+    XMLTree tree;
+    ASSERT_TRUE(tree.createWithRoot("root"));
+    const char* const badNames[] = {"x><injected/><y", "", "1st", "-a", "a b", "a\"b", "a=b", "a/b"};
+    for (const char* name : badNames) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(tree.nodeCreate(name));
+        EXPECT_FALSE(tree.nodeRename(name));
+        EXPECT_FALSE(tree.setAttributeString(name, "v"));
+    }
+    EXPECT_FALSE(tree.nodeCreate(string("a\0b", 3)));
+    for (const char* comment : {"a -- b", "ends with -", "-", "--"}) EXPECT_FALSE(tree.setComment(comment)) << comment;
+
+    for (const char* name : {"a", "_b", "ns:c", "d-1.e", "\xc3\xa9t\xc3\xa9"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(tree.nodeCreate(name));
+        EXPECT_TRUE(tree.setAttributeString(name, "v"));
+        EXPECT_TRUE(tree.nodeRename(name));
+        ASSERT_TRUE(tree.nodeParent());
+    }
+    EXPECT_TRUE(tree.setComment("- a comment - with dashes -> and <markup/> "));
+
+    // Whatever was accepted prints as text that loads into the same tree.
+    std::unique_ptr<XMLTree> again(parsed(printed(tree)));
+    ASSERT_TRUE(again->nodeFirst());
+    expectSameTree(tree.cursorNode()->GetDocument(), again->cursorNode()->GetDocument(), "");
+}
+
+TEST(XMLTree, ElementsAreNeverNestedDeeperThanALoadAccepts) {
+    XMLTree tree;
+    ASSERT_TRUE(tree.createWithRoot("d"));
+    int depth = 1;
+    while (tree.nodeCreate("d")) ASSERT_LT(++depth, 1000);
+    EXPECT_EQ(depth, Kestrova::kMaxElementDepth);
+    ASSERT_TRUE(tree.setText("deepest"));
+    ASSERT_TRUE(tree.setComment("and a comment"));
+    std::unique_ptr<XMLTree> loaded(parsed(printed(tree)));
+
+    // One level more, with content, is what the loader refuses.
+    std::string deeper;
+    for (int i = 0; i <= Kestrova::kMaxElementDepth; ++i) deeper += "<d>";
+    deeper += "text";
+    for (int i = 0; i <= Kestrova::kMaxElementDepth; ++i) deeper += "</d>";
+    XMLTree refused;
+    EXPECT_EQ(refused.parse(deeper.data(), deeper.size()), Kestrova::kXMLParseFailed);
+}
+
+TEST(XMLTree, TextAtDocumentLevelNeverBecomesMarkup) {
+    struct Case {
+        const char* label;
+        const char* text;
+        const char* root;
+    };
+    const Case cases[] = {
+        {"escaped markup before the root", "&lt;evil attr=\"1\"&gt;&lt;/evil&gt;<zov_config><a/></zov_config>",
+         "zov_config"},
+        {"markup after the DOCTYPE's tail", "<!DOCTYPE r [<!ENTITY e \"v\">]>&lt;evil/&gt;\n<r>&e;</r>", "r"},
+        {"a second closing of the subset", "<!DOCTYPE r [<!ENTITY e \"v\">]>]>&lt;evil/&gt;<r/>", "r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<XMLTree> original(parsed(c.text));
+        const std::string first = printed(*original);
+        EXPECT_EQ(first.find("<evil"), std::string::npos) << first;
+        std::unique_ptr<XMLTree> reloaded(parsed(first));
+        ASSERT_TRUE(reloaded->nodeFirst());
+        string root;
+        ASSERT_TRUE(reloaded->nodeGetName(root));
+        EXPECT_EQ(root, c.root);
+        EXPECT_EQ(printed(*reloaded), first) << "saving twice gives the same text";
+    }
+    // The DOCTYPE's own tail is kept as it was, so other readers still take the document.
+    std::unique_ptr<XMLTree> doctype(parsed("<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r>&e;</r>"));
+    EXPECT_NE(printed(*doctype).find("\"v\">]>"), std::string::npos) << printed(*doctype);
 }

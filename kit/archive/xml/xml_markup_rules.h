@@ -1,0 +1,21 @@
+#pragma once
+// What may enter a document where the printer writes it without escaping: element and
+// attribute names, comment texts, and the nesting depth that the loader accepts again.
+#include <Kestrova/Memory.h>
+
+namespace Kestrova {
+
+// The deepest element that a saved document may hold and still load (the root is at 1):
+// tinyxml2 refuses a document whose parsing nests deeper than its limit, and an element's
+// own content (its text or comments) is one level further down.
+inline constexpr int kMaxElementDepth = 98;
+
+// A name as the XML loader reads one: a letter, "_", ":" or a byte of a UTF-8 sequence
+// first, then those, digits, "." and "-".
+bool isXMLName(const string& name);
+
+// A comment text that cannot end its comment early or make it malformed: no "--" and no
+// "-" at its end.
+bool isXMLCommentText(const string& text);
+
+}  // namespace Kestrova

@@ -1,0 +1,125 @@
+// What writers leave behind and how files are named: lock files of writers that are gone,
+// scratch files of their rewrites, links to an archive, and creations that fail.
+#include <Kestrova/Archive.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "../core/kit_fixture.h"
+#include "archive/archive_defrag.h"
+#include "archive/archive_errors.h"
+#include "archive/writer_lock.h"
+#include "rewrite_test_support.h"
+
+using namespace Kestrova;
+namespace fs = std::filesystem;
+
+namespace {
+
+void touch(const std::string& path) { std::ofstream(path, std::ios::binary) << ""; }
+
+}  // namespace
+
+class ArchiveLeftovers : public KitTest {
+protected:
+    ArchiveMgr& manager() { return Main::instance().archiveMgr(); }
+    // A closed archive a.kdc holding one block.
+    std::string closedArchive() {
+        const std::string path = dir.path("a.kdc");
+        ArchiveContainer archive;
+        EXPECT_EQ(archive.create(path.c_str(), 0), 0);
+        EXPECT_EQ(addBlock(archive, "x", "T", textBytes(100)), 0);
+        return path;
+    }
+    TempDir dir;
+};
+
+TEST_F(ArchiveLeftovers, LockOfAWriterThatIsGoneIsTakenOverWithItsScratchFiles) {
+    const std::string path = closedArchive();
+    // What a writer killed during a growth and an earlier defragmentation leaves: its lock and
+    // the scratch files with theirs. A scratch name without a lock is not known to be ours.
+    const std::vector<std::string> stale = {path + ".lock",
+                                            path + ".grow.tmp.kdc",
+                                            path + ".grow.tmp.kdc.lock",
+                                            path + ".grow.tmp.kdc.kdc.lock",
+                                            path + ".tmp.kdc",
+                                            path + ".tmp.kdc.lock"};
+    for (const std::string& file : stale) touch(file);
+    touch(path + ".tmp.kdc.kdc");
+
+    const int id = manager().load(path.c_str(), AOM_READWRITE);
+    ASSERT_GT(id, 0);
+    EXPECT_NE(logText().find("\n[ArchiveMgr] Warning: '" + path + ".lock' was left by a writer that is gone; taken over.\n"),
+              std::string::npos)
+        << logText();
+    EXPECT_EQ(rewrite::filesIn(dir.dir()), (std::set<std::string>{"a.kdc", "a.kdc.lock", "a.kdc.tmp.kdc.kdc"}));
+
+    // A living holder is still refused, by this process or any other.
+    WriterLock other;
+    EXPECT_EQ(other.acquire(path.c_str()), AE_LOCK_HELD);
+    ASSERT_EQ(manager().close(id), 0);
+    EXPECT_FALSE(fs::exists(path + ".lock"));
+    EXPECT_EQ(other.acquire(path.c_str()), 0);
+    EXPECT_EQ(manager().load(path.c_str(), AOM_READWRITE), AE_LOCK_HELD);
+}
+
+TEST_F(ArchiveLeftovers, LinksLockAndReplaceTheFileItself) {
+    const std::string real = closedArchive();
+    const std::string symbolic = dir.path("link.kdc");
+    const std::string hard = dir.path("hard.kdc");
+    fs::create_symlink(real, symbolic);
+    fs::create_hard_link(real, hard);
+
+    {
+        // A writer of the real file keeps out rewrites by either link.
+        ArchiveContainer writer;
+        ASSERT_EQ(writer.open(real.c_str(), 1, nullptr, 0), 0);
+        EXPECT_EQ(defragArchiveFile(symbolic.c_str(), 0, nullptr, 0), AE_LOCK_HELD);
+        EXPECT_EQ(defragArchiveFile(hard.c_str(), 0, nullptr, 0), AE_LOCK_HELD);
+        WriterLock viaLink;
+        EXPECT_EQ(viaLink.acquire(symbolic.c_str()), AE_LOCK_HELD);
+    }
+    {
+        // Open in this process by another name: the file is open all the same.
+        const int id = manager().load(real.c_str(), AOM_READONLY);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(manager().defrag(symbolic.c_str()), AE_DEFRAG_OPEN);
+        EXPECT_EQ(manager().defrag(hard.c_str()), AE_DEFRAG_OPEN);
+        manager().close(id);
+    }
+
+    // Rewrites through the symbolic link replace the real file and leave the link a link.
+    ASSERT_EQ(manager().defrag(symbolic.c_str()), 0);
+    EXPECT_TRUE(fs::is_symlink(symbolic));
+    {
+        ArchiveContainer viaLink;
+        ASSERT_EQ(viaLink.open(symbolic.c_str(), 1, rewrite::key(), rewrite::kKeyLength), 0);
+        rewrite::Contents contents;
+        rewrite::addBlocks(viaLink, 0, 512, contents);
+        EXPECT_EQ(viaLink.header().capacity, 1536u);
+    }
+    EXPECT_TRUE(fs::is_symlink(symbolic));
+    ArchiveContainer grown;
+    ASSERT_EQ(grown.open(real.c_str(), 0, rewrite::key(), rewrite::kKeyLength), 0);
+    EXPECT_EQ(grown.header().capacity, 1536u);
+    EXPECT_EQ(rewrite::filesIn(dir.dir()), (std::set<std::string>{"a.kdc", "link.kdc", "hard.kdc"}));
+}
+
+TEST_F(ArchiveLeftovers, FailedCreateLeavesNothingAndNulIsRefused) {
+    // A name longer than any the file system takes: the folders made for it go again.
+    const std::string tooLong = dir.path("made/on/the/way/") + std::string(300, 'n');
+    EXPECT_LT(manager().create(tooLong.c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir.path("made")));
+
+    // A folder that was there before stays.
+    fs::create_directories(dir.path("kept"));
+    EXPECT_LT(manager().create((dir.path("kept/new/") + std::string(300, 'n')).c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir.path("kept")));
+    EXPECT_FALSE(fs::exists(dir.path("kept/new")));
+
+    const std::string withNul = dir.path("cut") + std::string("\0rest", 5);
+    EXPECT_EQ(manager().create(string(withNul.data(), withNul.size())), AE_INVALID);
+    EXPECT_EQ(manager().load(string(withNul.data(), withNul.size()), AOM_READONLY), AE_INVALID);
+    EXPECT_EQ(manager().defrag(string(withNul.data(), withNul.size())), AE_INVALID);
+    EXPECT_TRUE(rewrite::filesIn(dir.dir()) == (std::set<std::string>{"kept"}));
+}

@@ -1,0 +1,71 @@
+// The XML library takes its memory with operator new, which throws when there is none. This
+// test program's operator new refuses large requests on demand, as a memory cap would.
+#include <Kestrova/Main.h>
+#include <Kestrova/XML.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "../core/kit_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+std::atomic<size_t> largestAllowed{SIZE_MAX};
+
+void* allocate(size_t size) {
+    if (size > largestAllowed.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+
+class MemoryCap {
+public:
+    explicit MemoryCap(size_t bytes) { largestAllowed = bytes; }
+    ~MemoryCap() { largestAllowed = SIZE_MAX; }
+};
+
+}  // namespace
+
+void* operator new(size_t size) { return allocate(size); }
+void* operator new[](size_t size) { return allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+
+class XMLOutOfMemory : public KitTest {
+protected:
+    XMLMgr& xml() { return Main::instance().xmlMgr(); }
+};
+
+TEST_F(XMLOutOfMemory, LoadingAndSavingAnswerTheOutOfMemoryCode) {
+    constexpr size_t kCap = 256 * 1024;
+    const std::string text = "<big>" + std::string(4 * kCap, 'x') + "</big>";
+    {
+        MemoryCap cap(kCap);
+        EXPECT_EQ(xml().loadFromBuffer(text.data(), int(text.size()), "big"), -1535);
+    }
+    EXPECT_EQ(xml().getCount(), 0) << "a failed load leaves no document";
+
+    const int id = xml().loadFromBuffer(text.data(), int(text.size()), "big");
+    ASSERT_GT(id, 0);
+    XML& document = *xml().get(id);
+    const string longText(2 * kCap, 'y');
+    const string file = uniqueTempPath("big.xml").c_str();
+    unsigned char* data = nullptr;
+    int length = 0;
+    {
+        MemoryCap cap(kCap);
+        EXPECT_EQ(document.saveToBuffer(data, length), -1535);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_FALSE(document.setText(longText));
+        EXPECT_EQ(document.saveToFile(file), -1535);
+    }
+    // Nothing was changed half-way.
+    ASSERT_EQ(document.saveToBuffer(data, length), 0);
+    EXPECT_TRUE(std::string(reinterpret_cast<char*>(data), size_t(length)).find(text) != std::string::npos);
+    CMem::free(data);
+}
