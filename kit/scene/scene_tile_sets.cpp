@@ -9,6 +9,7 @@
 #include "scene/scene_layer_tile_pimpl.h"
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
+#include "scene/tmx_reader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -262,9 +263,7 @@ int Scene::createTileSet(const string& archivePath, const string& resourceName, 
     SceneLogIndent indent(2);
     if (extensionOf(resourceName) == "tsx") {
         sceneLog(LL_INFO, "Resource type: TSX\n");
-        sceneLog(LL_ERROR, "[Scene] Error: resource '%s' not found or unsupported in KDC '%s'.\n", resourceName.c_str(),
-                 archivePath.c_str());
-        return -1;
+        return loadTileSetDocument(*this, resourceName, archivePath, true, archivePath, firstGid);
     }
     ArchiveMgr& archives = Main::instance().archiveMgr();
     const int archive = archives.load(archivePath, AOM_READONLY);
@@ -307,6 +306,14 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
     SceneLogIndent indent(2);
     Tool& tool = Main::instance().tool();
     const string extension = extensionOf(path);
+    if (extension == "tsx") {
+        sceneLog(LL_INFO, "Resource type: TSX\n");
+        string directory;
+        tool.fileGetDir(path, directory);
+        const size_t slash = path.find_last_of("/\\");
+        return loadTileSetDocument(*this, slash == string::npos ? path : path.substr(slash + 1), directory, false, "",
+                                   firstGid);
+    }
     if (extension != "png" && extension != "bmp") {
         sceneLog(LL_ERROR, "[Scene] Error: file type not supported '%s'.\n", path.c_str());
         return -1;

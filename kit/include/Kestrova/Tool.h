@@ -77,6 +77,8 @@ public:
     bool decodeBase64(const string& in, string& out, bool strip);
     // Inflates a zlib stream into `out`; false when it does not fit or is damaged.
     bool decompressZlib(const void* in, int inLen, void* out, int outLen);
+    // The same, telling how many bytes the stream inflated to.
+    bool decompressZlib(const void* in, int inLen, void* out, int outLen, int& produced);
     int xorBuffer(void* buf, uint64_t len, uint8_t key);
 
     // The platform's file dialogs, shown as children of the first screen when it is shown.
