@@ -8,6 +8,7 @@
 #include "scene/scene_layer_pimpl.h"
 #include "scene/scene_object_pimpl.h"
 #include "scene/scene_pimpl.h"
+#include "scene/tmx_reader.h"
 #include "scene_fixture.h"
 
 #include <filesystem>
