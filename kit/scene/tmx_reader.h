@@ -35,6 +35,11 @@ struct TMXLoadContext {
     ResolvedReference resolve(const string& reference) const {
         return parseKdcUri(reference, fromKdc ? kdcPath : levelFile, fromKdc, resourceBase);
     }
+    // A plain reference of a level on disk as the path of its file.
+    string filePath(const string& reference) const {
+        const ResolvedReference where = parseKdcUri(reference, levelFile, false, resourceBase);
+        return joinPath(where.directory, where.name);
+    }
 };
 
 // Found counters come from the first pass, loaded ones from the readers that succeeded.

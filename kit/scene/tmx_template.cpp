@@ -89,7 +89,7 @@ struct TemplateReading {
 SceneObject* loadTMXTemplate(TMXLoadContext& context, const string& templatePath, const string& mapType) {
     XMLMgr& documents = Main::instance().xmlMgr();
     const int documentId = context.fromKdc ? documents.load(context.kdcPath, templatePath)
-                                           : documents.loadFromFile(joinPath(context.resourceBase, templatePath), "");
+                                           : documents.loadFromFile(context.filePath(templatePath), "");
     if (documentId < 0) {
         sceneLog(LL_WARNING, "Warning: could not load template '%s'.\n", templatePath.c_str());
         return nullptr;

@@ -281,7 +281,7 @@ int readTMXTileSetReference(TMXLoadContext& context) {
         return scene.createTileSet(where.archive, where.name, firstGid);
     }
     if (context.fromKdc) return scene.createTileSet(context.kdcPath, source, firstGid);
-    return scene.createTileSetFromFile(joinPath(context.resourceBase, source), firstGid, -1, -1);
+    return scene.createTileSetFromFile(context.filePath(source), firstGid, -1, -1);
 }
 
 int loadTileSetDocument(Scene& scene, const string& source, const string& base, bool fromArchive,
