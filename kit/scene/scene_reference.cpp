@@ -1,5 +1,8 @@
 #include "scene/scene_reference.h"
 
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
 #include "core/uri/archive_uri.h"
 #include "scene/scene_log.h"
 
@@ -56,6 +59,12 @@ string joinPath(const string& directory, const string& name) {
 string buildKdcUri(const string& archivePath, const string& blockName) {
     const size_t slash = lastSeparator(archivePath);
     return "kdc://" + (slash == string::npos ? archivePath : archivePath.substr(slash + 1)) + "/" + blockName;
+}
+
+string fileExtension(const string& path) {
+    string extension;
+    Main::instance().tool().fileGetExtension(path, extension);
+    return extension;
 }
 
 string fileStem(const string& path) {

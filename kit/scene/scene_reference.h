@@ -30,6 +30,9 @@ string joinPath(const string& directory, const string& name);
 // archive it is saved in.
 string buildKdcUri(const string& archivePath, const string& blockName);
 
+// The text after the path's last dot, empty when it has none.
+string fileExtension(const string& path);
+
 // A path's file name without directory, cut at its first dot: the name a level or a tile set
 // goes by.
 string fileStem(const string& path);

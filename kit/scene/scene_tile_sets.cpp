@@ -23,12 +23,6 @@ constexpr uint32_t kImageTag = 0x10;
 constexpr uint32_t kTileTag = 0x13;
 constexpr int kMaxAnimationSteps = 64;
 
-string extensionOf(const string& path) {
-    string extension;
-    Main::instance().tool().fileGetExtension(path, extension);
-    return extension;
-}
-
 string tileNameOf(int tileId) {
     Tile* tile = Main::instance().tileMgr().get(tileId);
     return tile ? tile->getName() : string();
@@ -261,7 +255,7 @@ int Scene::createTileSet(const string& archivePath, const string& resourceName, 
     sceneLog(LL_INFO, "[Scene] Info: creating TileSet from KDC '%s' (Resource: '%s')...\n", archivePath.c_str(),
              resourceName.c_str());
     SceneLogIndent indent(2);
-    if (extensionOf(resourceName) == "tsx") {
+    if (fileExtension(resourceName) == "tsx") {
         sceneLog(LL_INFO, "Resource type: TSX\n");
         return loadTileSetDocument(*this, resourceName, archivePath, true, archivePath, firstGid);
     }
@@ -305,7 +299,7 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
     sceneLog(LL_INFO, "[Scene] Info: creating TileSet from file '%s'...\n", path.c_str());
     SceneLogIndent indent(2);
     Tool& tool = Main::instance().tool();
-    const string extension = extensionOf(path);
+    const string extension = fileExtension(path);
     if (extension == "tsx") {
         sceneLog(LL_INFO, "Resource type: TSX\n");
         string directory;

@@ -31,39 +31,24 @@ int loadLayerImage(TMXLoadContext& context, const string& layerName, ResolvedRef
         if (imageId < 0)
             sceneLog(LL_ERROR, "Error: could not load image '%s' for layer '%s'.\n", path.c_str(), layerName.c_str());
     }
-    if (imageId >= 0 && keyed)
-        if (Image* image = images.get(imageId))
-            image->setColorKey(short((key >> 16) & 0xFF), short((key >> 8) & 0xFF), short(key & 0xFF));
+    if (imageId >= 0 && keyed) setImageColourKey(imageId, key);
     return imageId;
 }
 
 }  // namespace
 
 int readTMXImageLayer(TMXLoadContext& context, int& layerId) {
+    static const TMXLayerMessages kMessages = {
+        "Error: image layer missing mandatory attributes (id/name).\n", "Error: image layer ID %d must be greater than 0.\n",
+        "Loading Image Layer '%s' (ID %d)...\n", "Error: failed to create image layer '%s' (ID %d).\n",
+        "Error: failed to retrieve image layer for '%s' (ID %d).\n"};
     XML& xml = *context.xml;
     Scene& scene = *context.scene;
-    if (!xml.hasAttribute("id") || !xml.hasAttribute("name")) {
-        sceneLog(LL_ERROR, "Error: image layer missing mandatory attributes (id/name).\n");
-        return -1;
-    }
-    layerId = xml.getAttributeInt("id", 0);
-    const string name = xml.getAttributeString("name", "");
-    if (layerId <= 0) {
-        sceneLog(LL_ERROR, "Error: image layer ID %d must be greater than 0.\n", layerId);
-        return -1;
-    }
-    sceneLog(LL_INFO, "Loading Image Layer '%s' (ID %d)...\n", name.c_str(), layerId);
+    string name;
+    if (!readTMXLayerIdentity(xml, kMessages, layerId, name)) return -1;
     SceneLogIndent indent(2);
-    if (scene.createLayer(name, SLT_IMAGE, layerId, 0, 0) < 0) {
-        sceneLog(LL_ERROR, "Error: failed to create image layer '%s' (ID %d).\n", name.c_str(), layerId);
-        return -1;
-    }
-    SceneLayerImage* layer = scene.accessLayerImage(layerId);
-    if (!layer) {
-        sceneLog(LL_ERROR, "Error: failed to retrieve image layer for '%s' (ID %d).\n", name.c_str(), layerId);
-        scene.closeLayer(layerId);
-        return -1;
-    }
+    auto* layer = static_cast<SceneLayerImage*>(createTMXLayer(scene, SLT_IMAGE, kMessages, layerId, name, 0, 0));
+    if (!layer) return -1;
     readTMXLayerAttributes(xml, *layer);
     if (!context.native) SceneAccess::layer(*layer).features |= SLF_UPDATE;
 

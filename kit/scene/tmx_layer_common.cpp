@@ -8,6 +8,37 @@
 
 namespace Kestrova {
 
+bool readTMXLayerIdentity(XML& xml, const TMXLayerMessages& messages, int& layerId, string& name) {
+    if (!xml.hasAttribute("id") || !xml.hasAttribute("name")) {
+        sceneLog(LL_ERROR, messages.missingIdOrName);
+        return false;
+    }
+    layerId = xml.getAttributeInt("id", 0);
+    name = xml.getAttributeString("name", "");
+    if (layerId <= 0) {
+        sceneLog(LL_ERROR, messages.badId, layerId);
+        return false;
+    }
+    sceneLog(LL_INFO, messages.loading, name.c_str(), layerId);
+    return true;
+}
+
+SceneLayer* createTMXLayer(Scene& scene, eSceneLayerType type, const TMXLayerMessages& messages, int layerId,
+                           const string& name, int a, int b) {
+    if (scene.createLayer(name, type, layerId, a, b) < 0) {
+        sceneLog(LL_ERROR, messages.createFailed, name.c_str(), layerId);
+        return nullptr;
+    }
+    SceneLayer* layer = type == SLT_TILE     ? static_cast<SceneLayer*>(scene.accessLayerTile(layerId))
+                        : type == SLT_OBJECT ? static_cast<SceneLayer*>(scene.accessLayerObject(layerId))
+                                             : static_cast<SceneLayer*>(scene.accessLayerImage(layerId));
+    if (!layer) {
+        sceneLog(LL_ERROR, messages.fetchFailed, name.c_str(), layerId);
+        scene.closeLayer(layerId);
+    }
+    return layer;
+}
+
 void readTMXLayerAttributes(XML& xml, SceneLayer& layer) {
     SceneLayer::PIMPL& l = SceneAccess::layer(layer);
     const float opacity = xml.getAttributeFloat("opacity", 1.0f);

@@ -89,30 +89,17 @@ bool readMapObject(TMXLoadContext& context, SceneLayerObject& layer) {
 }  // namespace
 
 int readTMXObjectGroup(TMXLoadContext& context, int& layerId) {
+    static const TMXLayerMessages kMessages = {
+        "Error: objectgroup missing mandatory attributes (id/name).\n", "Error: objectgroup ID %d must be greater than 0.\n",
+        "Loading Object Layer '%s' (ID %d)...\n", "Error: failed to create object layer '%s' (ID %d).\n",
+        "Error: failed to retrieve object layer for '%s' (ID %d).\n"};
     XML& xml = *context.xml;
     Scene& scene = *context.scene;
-    if (!xml.hasAttribute("id") || !xml.hasAttribute("name")) {
-        sceneLog(LL_ERROR, "Error: objectgroup missing mandatory attributes (id/name).\n");
-        return -1;
-    }
-    layerId = xml.getAttributeInt("id", 0);
-    const string name = xml.getAttributeString("name", "");
-    if (layerId <= 0) {
-        sceneLog(LL_ERROR, "Error: objectgroup ID %d must be greater than 0.\n", layerId);
-        return -1;
-    }
-    sceneLog(LL_INFO, "Loading Object Layer '%s' (ID %d)...\n", name.c_str(), layerId);
+    string name;
+    if (!readTMXLayerIdentity(xml, kMessages, layerId, name)) return -1;
     SceneLogIndent indent(2);
-    if (scene.createLayer(name, SLT_OBJECT, layerId, 0, 0) < 0) {
-        sceneLog(LL_ERROR, "Error: failed to create object layer '%s' (ID %d).\n", name.c_str(), layerId);
-        return -1;
-    }
-    SceneLayerObject* layer = scene.accessLayerObject(layerId);
-    if (!layer) {
-        sceneLog(LL_ERROR, "Error: failed to retrieve object layer for '%s' (ID %d).\n", name.c_str(), layerId);
-        scene.closeLayer(layerId);
-        return -1;
-    }
+    auto* layer = static_cast<SceneLayerObject*>(createTMXLayer(scene, SLT_OBJECT, kMessages, layerId, name, 0, 0));
+    if (!layer) return -1;
     SceneAccess::objects(*layer).renderOrder = xml.getAttributeString("draworder", "") == "index" ? 0 : 1;
     layer->setSize(float(int64_t(context.mapWidth) * context.tileWidth),
                    float(int64_t(context.mapHeight) * context.tileHeight));

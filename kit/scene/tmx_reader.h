@@ -91,11 +91,28 @@ int readTMXImageLayer(TMXLoadContext& context, int& layerId);
 int readTMXObjectGroup(TMXLoadContext& context, int& layerId);
 // The cursor on `data`: fills the layer's cells; 0 or a negative code.
 int decodeTMXLayerData(SceneLayerTile& layer, XML& xml);
-// Shared by every layer kind.
+// The log lines of one layer kind, each with the placeholders of the shared steps below.
+struct TMXLayerMessages {
+    const char* missingIdOrName;  // no arguments
+    const char* badId;            // id
+    const char* loading;          // name, id
+    const char* createFailed;     // name, id
+    const char* fetchFailed;      // name, id
+};
+// Shared by every layer kind: the element's id and name, logged as loading; false after
+// logging why the layer cannot be read.
+bool readTMXLayerIdentity(XML& xml, const TMXLayerMessages& messages, int& layerId, string& name);
+// The new layer in slot layerId (a and b as Scene::createLayer takes them); null after
+// logging why, with the slot left empty.
+SceneLayer* createTMXLayer(Scene& scene, eSceneLayerType type, const TMXLayerMessages& messages, int layerId,
+                           const string& name, int a, int b);
 void readTMXLayerAttributes(XML& xml, SceneLayer& layer);
 using TMXLayerPropertyHandler = bool (*)(XML& xml, const string& name, SceneLayer& layer);
 void readTMXLayerProperties(XML& xml, SceneLayer& layer, TMXLayerPropertyHandler handler);
 bool readTMXLayerProperty(XML& xml, const string& name, SceneLayer& layer);
+
+// Makes 0xRRGGBB (a `trans` attribute) of the image transparent.
+void setImageColourKey(int imageId, uint32_t rgb);
 
 // Objects (the cursor on an `object` element of a map or a template): false for invalid
 // geometry.

@@ -71,19 +71,14 @@ int decodeTMXLayerData(SceneLayerTile& layer, XML& xml) {
 }
 
 int readTMXTileLayer(TMXLoadContext& context, int& layerId) {
+    static const TMXLayerMessages kMessages = {
+        "Error: layer missing mandatory attributes (id/name).\n", "Error: layer ID %d must be greater than 0.\n",
+        "Loading Tile Layer '%s' (ID %d)...\n", "Error: failed to create layer '%s' (ID %d).\n",
+        "Error: failed to retrieve tile layer for '%s' (ID %d).\n"};
     XML& xml = *context.xml;
     Scene& scene = *context.scene;
-    if (!xml.hasAttribute("id") || !xml.hasAttribute("name")) {
-        sceneLog(LL_ERROR, "Error: layer missing mandatory attributes (id/name).\n");
-        return -1;
-    }
-    layerId = xml.getAttributeInt("id", 0);
-    const string name = xml.getAttributeString("name", "");
-    if (layerId <= 0) {
-        sceneLog(LL_ERROR, "Error: layer ID %d must be greater than 0.\n", layerId);
-        return -1;
-    }
-    sceneLog(LL_INFO, "Loading Tile Layer '%s' (ID %d)...\n", name.c_str(), layerId);
+    string name;
+    if (!readTMXLayerIdentity(xml, kMessages, layerId, name)) return -1;
     SceneLogIndent indent(2);
     const int width = xml.getAttributeInt("width", context.mapWidth);
     const int height = xml.getAttributeInt("height", context.mapHeight);
@@ -92,16 +87,8 @@ int readTMXTileLayer(TMXLoadContext& context, int& layerId) {
         sceneLog(LL_ERROR, "Error: invalid or oversized tile layer dimensions (%dx%d).\n", width, height);
         return -1;
     }
-    if (scene.createLayer(name, SLT_TILE, layerId, width, height) < 0) {
-        sceneLog(LL_ERROR, "Error: failed to create layer '%s' (ID %d).\n", name.c_str(), layerId);
-        return -1;
-    }
-    SceneLayerTile* layer = scene.accessLayerTile(layerId);
-    if (!layer) {
-        sceneLog(LL_ERROR, "Error: failed to retrieve tile layer for '%s' (ID %d).\n", name.c_str(), layerId);
-        scene.closeLayer(layerId);
-        return -1;
-    }
+    auto* layer = static_cast<SceneLayerTile*>(createTMXLayer(scene, SLT_TILE, kMessages, layerId, name, width, height));
+    if (!layer) return -1;
     layer->setCellWidth(context.tileWidth);
     layer->setCellHeight(context.tileHeight);
     readTMXLayerAttributes(xml, *layer);

@@ -18,8 +18,7 @@ namespace {
 constexpr int64_t kMaxId = 2147483646;
 
 bool isImageFile(const string& name) {
-    string extension;
-    Main::instance().tool().fileGetExtension(name, extension);
+    const string extension = fileExtension(name);
     return extension == "png" || extension == "bmp";
 }
 
@@ -55,9 +54,7 @@ int loadCollectionTileResource(TileSetReading& reading, const string& source, co
         sceneLog(LL_ERROR, "Error: unsupported image format '%s'.\n", where.name.c_str());
     }
     if (imageId < 0) return -1;
-    Image* image = images.get(imageId);
-    if (image && colourKey != -1)
-        image->setColorKey(short((colourKey >> 16) & 0xFF), short((colourKey >> 8) & 0xFF), short(colourKey & 0xFF));
+    if (colourKey != -1) setImageColourKey(imageId, uint32_t(colourKey));
     const int tileId = tiles.create(tileName);
     Tile* tile = tileId > 0 ? tiles.get(tileId) : nullptr;
     if (!tile) {

@@ -18,12 +18,6 @@ namespace {
 constexpr int64_t kMaxTileBytes = 67108864;
 constexpr int64_t kMaxId = 2147483646;
 
-string extensionOf(const string& path) {
-    string extension;
-    Main::instance().tool().fileGetExtension(path, extension);
-    return extension;
-}
-
 // The TSX document behind a source attribute: reading goes on at its root. False after
 // logging why it could not be loaded.
 bool openExternalTSX(TileSetReading& reading) {
@@ -103,7 +97,7 @@ void recordSource(TileSetReading& reading, SceneTileSet& set, const ResolvedRefe
 int tileSetFromFile(TileSetReading& reading, const ResolvedReference& where, bool& geometryRefused) {
     Scene& scene = *reading.context.scene;
     string file = where.name;
-    const string extension = extensionOf(file);
+    const string extension = fileExtension(file);
     if ((reading.spacing != 0 || reading.margin != 0) && (extension == "png" || extension == "bmp")) {
         const int repacked = repackTileSetImage(joinPath(where.directory, where.name), reading.name, reading.tileWidth,
                                                 reading.tileHeight, reading.spacing, reading.margin);
@@ -120,9 +114,7 @@ int tileSetFromFile(TileSetReading& reading, const ResolvedReference& where, boo
     const int tileId = scene.getTileResourceID(first);
     Tile* tile = tileId > 0 ? Main::instance().tileMgr().get(tileId) : nullptr;
     if (Image* image = tile ? Main::instance().imageMgr().get(tile->getImage()) : nullptr) {
-        if (reading.colourKey != -1)
-            image->setColorKey(short((reading.colourKey >> 16) & 0xFF), short((reading.colourKey >> 8) & 0xFF),
-                               short(reading.colourKey & 0xFF));
+        if (reading.colourKey != -1) setImageColourKey(tile->getImage(), uint32_t(reading.colourKey));
         if (reading.alphaMod != 255) image->setAlphaMod(reading.alphaMod);
     }
     return first;
@@ -137,9 +129,7 @@ int tileSetFromArchive(TileSetReading& reading, const ResolvedReference& where) 
         return -1;
     }
     Image* image = images.get(imageId);
-    if (image && reading.colourKey != -1)
-        image->setColorKey(short((reading.colourKey >> 16) & 0xFF), short((reading.colourKey >> 8) & 0xFF),
-                           short(reading.colourKey & 0xFF));
+    if (reading.colourKey != -1) setImageColourKey(imageId, uint32_t(reading.colourKey));
     const int tileId = tiles.create(reading.tileName);
     Tile* tile = tileId > 0 ? tiles.get(tileId) : nullptr;
     if (!tile) {

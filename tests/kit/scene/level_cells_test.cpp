@@ -77,7 +77,9 @@ TEST_F(LevelTest, LayerDataDecodesOrIsRefusedWithItsCode) {
         XML& xml = *documents.get(doc);
         ASSERT_TRUE(xml.nodePointTo(1, "data"));
         EXPECT_EQ(decodeTMXLayerData(layer, xml), c.expected);
-        if (c.expected == 0) EXPECT_EQ(cellsOf(*scene, layerId), (std::vector<uint32_t>{1, 2, 3, 0x80000005u}));
+        if (c.expected == 0) {
+            EXPECT_EQ(cellsOf(*scene, layerId), (std::vector<uint32_t>{1, 2, 3, 0x80000005u}));
+        }
         documents.close(doc);
     }
     for (const char* line : {"[Scene TileLayer] Error: base64 data size mismatch (expected 16, got 15).\n",

@@ -67,7 +67,9 @@ TEST_F(LevelTest, MapsAreRefusedOrJudgedStrictlyOrLeniently) {
             EXPECT_EQ(result, c.expected);
         }
         EXPECT_EQ(scenes().getCount(), before) << "a refused load leaves no scene";
-        if (c.line) EXPECT_TRUE(logHas(c.line)) << c.line;
+        if (c.line) {
+            EXPECT_TRUE(logHas(c.line)) << c.line;
+        }
     }
     // Versions 1.10 and 1.0 are within the tested range; the driver's lines carry the prefix.
     EXPECT_FALSE(logHas("'1.10' is outside"));

@@ -54,7 +54,9 @@ TEST_F(LevelTest, TileSetElementsLoadOrFailWhole) {
         ASSERT_GT(id, 0);
         Scene& level = *scenes().get(id);
         EXPECT_EQ(scenePart(level).tileSets.size(), c.loads ? 1u : 0u);
-        if (c.line) EXPECT_TRUE(logHas(c.line)) << c.line;
+        if (c.line) {
+            EXPECT_TRUE(logHas(c.line)) << c.line;
+        }
         scenes().close(id);
     }
     EXPECT_EQ(Main::instance().tileMgr().getCount(), 0) << "failed tile sets close their tiles";
