@@ -10,8 +10,7 @@
 #include "scene/scene_pimpl.h"
 #include "scene/tmx_reader.h"
 
-#include <memory>
-#include <new>
+#include <bit>
 
 namespace Kestrova {
 
@@ -36,18 +35,20 @@ int decodeBase64Cells(SceneLayerTile::PIMPL& cells, XML& xml, const string& text
     }
     if (compression != "zlib") return -2297;
     if (decoded.size() >= (size_t(1) << 31)) return -1275;
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[wanted]);
-    if (!buffer) return -1535;
+    // Inflated straight into the cells: a layer whose data fails is dropped by the caller,
+    // so cells half written by a bad stream are never used.
+    auto* bytes = reinterpret_cast<unsigned char*>(cells.block);
     int produced = 0;
     // Data that inflates to fewer bytes than the cells need is refused like short raw data:
-    // the cells are never filled from bytes the stream did not write.
-    if (!tool.decompressZlib(decoded.data(), static_cast<int>(decoded.size()), buffer.get(), static_cast<int>(wanted),
-                             produced) ||
+    // cells the stream did not write are never taken for tiles.
+    if (!tool.decompressZlib(decoded.data(), static_cast<int>(decoded.size()), bytes, static_cast<int>(wanted), produced) ||
         size_t(produced) != wanted) {
         sceneLog(LL_ERROR, "[Scene TileLayer] Error: zlib decompression failed.\n");
         return -1275;
     }
-    fillCellsFromWords(cells.rows, cells.width, cells.height, buffer.get());
+    if constexpr (std::endian::native == std::endian::big) {
+        for (size_t i = 0; i < wanted / 4; ++i) cells.block[i] = __builtin_bswap32(cells.block[i]);
+    }
     return 0;
 }
 
