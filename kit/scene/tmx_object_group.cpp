@@ -77,7 +77,9 @@ bool readMapObject(TMXLoadContext& context, SceneLayerObject& layer) {
         object->initialize();
     }
     if (o.type == "ZovParticle" && o.particleEmitterId <= 0) context.recordStrictError(-1274);
-    if (layer.addObject(object) < 0) {
+    // A negative result also stands for a negative id that the layer accepted: ownership tells.
+    layer.addObject(object);
+    if (o.ownerLayer != &layer) {
         sceneLog(LL_WARNING, "Warning: object '%s' (ID %d) was skipped.\n", o.name.c_str(), o.id);
         context.recordStrictError(-1274);
         delete object;

@@ -89,7 +89,7 @@ TEST_F(LevelTest, ObjectsAreMadeReadOrSkipped) {
         object("id=\"7\" name=\"round tile\" gid=\"2\" x=\"0\" y=\"100\" height=\"32\"", "<ellipse/>") +
         object("id=\"8\" name=\"line\"", "<polyline points=\" 0,0\t32.5,0  32.5,-8 \"/><text>hi</text>") +
         object("id=\"9\" name=\"spot\" x=\"5\" width=\"5\" height=\"5\"", "<point/>") +
-        object("name=\"auto\"");
+        object("id=\"-3\" name=\"negative\"") + object("name=\"auto\"");
     const int id = loadText(map("<tileset firstgid=\"1\" source=\"tiles.tsx\"/>" + objectLayer(objects)),
                             levelData("objects.tmx"), "", &factory);
     ASSERT_GT(id, 0);
@@ -97,7 +97,7 @@ TEST_F(LevelTest, ObjectsAreMadeReadOrSkipped) {
     EXPECT_EQ(level.getObjectFactory(), &factory);
     EXPECT_EQ(factory.asked, (std::vector<string>{"Enemy", "Ghost"}));
     const std::vector<SceneObject*> made = objectsOf(level, 1);
-    ASSERT_EQ(made.size(), 7u);
+    ASSERT_EQ(made.size(), 8u);
     EXPECT_NE(dynamic_cast<Enemy*>(made[0]), nullptr);
     EXPECT_FLOAT_EQ(made[0]->getRotationDeg(), 90.0f);
     EXPECT_FLOAT_EQ(made[0]->getHeight(), 4.0f);
@@ -111,12 +111,13 @@ TEST_F(LevelTest, ObjectsAreMadeReadOrSkipped) {
     EXPECT_FLOAT_EQ(made[4]->getShape().points[2].y, -8.0f);
     EXPECT_EQ(made[5]->getShape().kind, SST_POINT);
     EXPECT_FLOAT_EQ(made[5]->getWidth(), 0.0f);
-    EXPECT_EQ(made[6]->getName(), "auto");
-    EXPECT_GT(made[6]->getID(), 9);
+    EXPECT_EQ(made[6]->getID(), -3);
+    EXPECT_EQ(made[7]->getName(), "auto");
+    EXPECT_GT(made[7]->getID(), 9);
     for (const char* line : {"Warning: object 'bad' has invalid geometry. Object skipped.\n",
                              "Warning: object 'twin' (ID 1) was skipped.\n",
                              "Warning: object 'zigzag' has invalid geometry. Object skipped.\n",
-                             "ObjectLayer 'objects' with ID '1' loaded (7 objects).\n"})
+                             "ObjectLayer 'objects' with ID '1' loaded (8 objects).\n"})
         EXPECT_TRUE(logHas(line)) << line;
     scenes().close(id);
 
