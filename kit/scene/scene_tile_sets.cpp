@@ -286,7 +286,8 @@ int Scene::createTileSet(const string& archivePath, const string& resourceName, 
                  archivePath.c_str());
         return result < 0 ? result : -1;
     }
-    SceneTileSet& set = *s.tileSets[size_t(s.findTileSetIndex(uint32_t(result)))];
+    // The set just added; a lookup by id would miss ids beyond the 28 bits cells carry.
+    SceneTileSet& set = *s.tileSets.back();
     set.storageMode = SSM_ARCHIVE;
     set.sourceArchive = archivePath;
     set.sourceDirectory.clear();
@@ -350,7 +351,7 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
         if (result <= 0) tiles.close(tileId);
     }
     if (result > 0) {
-        SceneTileSet& set = *s.tileSets[size_t(s.findTileSetIndex(uint32_t(result)))];
+        SceneTileSet& set = *s.tileSets.back();
         set.storageMode = SSM_FILE;
         set.sourceDirectory = directory;
         set.sourceName = fileName;
