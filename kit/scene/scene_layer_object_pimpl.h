@@ -20,6 +20,8 @@ public:
     void sweepRemovedObjects();
 
     int cellSize;
+    // How objects are ordered for drawing: 0 index, 1 topdown, 2 feet, 3 z, 4 z_feet.
+    int renderOrder = 1;
     vector<SceneObject*> liveObjects;
     vector<SceneObject*> removedObjects;
     vector<SceneObject*> pendingAdditions;

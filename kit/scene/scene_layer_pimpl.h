@@ -50,6 +50,8 @@ public:
     float totalWidth = 0.0f;
     float totalHeight = 0.0f;
     bool tileSetsReady = false;
+    // A tile layer's cell-grid colour (packed RGBA, 0 for none), kept for saving.
+    uint32_t cellGridColor = 0;
     SceneCamera camera;
     SceneLayerCallback onUpdateEnd;
     SceneLayerCallback onRenderEnd;

@@ -1,9 +1,9 @@
 #include <Kestrova/Scene.h>
 #include <Kestrova/Routines.h>
 
-#include "core/framework/pimpl_manager.h"
 #include "core/framework/report.h"
 #include "scene/scene_log.h"
+#include "scene/scene_mgr_pimpl.h"
 #include "scene/scene_pimpl.h"
 
 namespace Kestrova {
@@ -29,12 +29,7 @@ bool isBusyScene(ObjectBase* object) {
 
 }  // namespace
 
-class SceneMgr::PIMPL : public PIMPL_M {
-public:
-    PIMPL() : PIMPL_M(0x60000000, ZeroId::FirstObject) {}
-};
-
-static SceneMgr::PIMPL& part(const SceneMgr& manager) { return partOf<SceneMgr::PIMPL>(manager); }
+static SceneMgr::PIMPL& part(const SceneMgr& manager) { return sceneMgrPart(manager); }
 
 SceneMgr::SceneMgr() {
     pImpl = new (std::nothrow) PIMPL();

@@ -23,6 +23,13 @@ public:
     int layerSlotId = -1;
     bool initialized = false;
     bool pendingDestruction = false;
+    // Property values as text, by name.
+    map<string, string> properties;
+    // The object template the object was read from, as the level names it.
+    string templatePath;
+    // Archive the object's own resources come from; the scene's when it joins one.
+    string archivePath;
+    int particleEmitterId = 0;
 };
 
 }  // namespace Kestrova

@@ -82,6 +82,8 @@ public:
     // Bounds, grid, triggers, camera.
     uint32_t overlayColors[4] = {0x00FF00FF, 0xFF400060, 0x00FFFFFF, 0x00FFFF80};
     ISceneObjectFactory* objectFactory = nullptr;
+    // The archive a level was read from; objects look their resources up there.
+    string kdcPath;
     SceneTriggerCallback onTriggerEvent;
     SceneParticleCollisionCallback onParticleCollisionEvent;
 };

@@ -9,6 +9,7 @@
 #include "scene/scene_layer_tile_pimpl.h"
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
+#include "scene/tmx_reader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,12 +22,6 @@ namespace {
 constexpr uint32_t kImageTag = 0x10;
 constexpr uint32_t kTileTag = 0x13;
 constexpr int kMaxAnimationSteps = 64;
-
-string extensionOf(const string& path) {
-    string extension;
-    Main::instance().tool().fileGetExtension(path, extension);
-    return extension;
-}
 
 string tileNameOf(int tileId) {
     Tile* tile = Main::instance().tileMgr().get(tileId);
@@ -260,11 +255,9 @@ int Scene::createTileSet(const string& archivePath, const string& resourceName, 
     sceneLog(LL_INFO, "[Scene] Info: creating TileSet from KDC '%s' (Resource: '%s')...\n", archivePath.c_str(),
              resourceName.c_str());
     SceneLogIndent indent(2);
-    if (extensionOf(resourceName) == "tsx") {
+    if (fileExtension(resourceName) == "tsx") {
         sceneLog(LL_INFO, "Resource type: TSX\n");
-        sceneLog(LL_ERROR, "[Scene] Error: resource '%s' not found or unsupported in KDC '%s'.\n", resourceName.c_str(),
-                 archivePath.c_str());
-        return -1;
+        return loadTileSetDocument(*this, resourceName, archivePath, true, archivePath, firstGid);
     }
     ArchiveMgr& archives = Main::instance().archiveMgr();
     const int archive = archives.load(archivePath, AOM_READONLY);
@@ -293,7 +286,8 @@ int Scene::createTileSet(const string& archivePath, const string& resourceName, 
                  archivePath.c_str());
         return result < 0 ? result : -1;
     }
-    SceneTileSet& set = *s.tileSets[size_t(s.findTileSetIndex(uint32_t(result)))];
+    // The set just added; a lookup by id would miss ids beyond the 28 bits cells carry.
+    SceneTileSet& set = *s.tileSets.back();
     set.storageMode = SSM_ARCHIVE;
     set.sourceArchive = archivePath;
     set.sourceDirectory.clear();
@@ -306,7 +300,15 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
     sceneLog(LL_INFO, "[Scene] Info: creating TileSet from file '%s'...\n", path.c_str());
     SceneLogIndent indent(2);
     Tool& tool = Main::instance().tool();
-    const string extension = extensionOf(path);
+    const string extension = fileExtension(path);
+    if (extension == "tsx") {
+        sceneLog(LL_INFO, "Resource type: TSX\n");
+        string directory;
+        tool.fileGetDir(path, directory);
+        const size_t slash = path.find_last_of("/\\");
+        return loadTileSetDocument(*this, slash == string::npos ? path : path.substr(slash + 1), directory, false, "",
+                                   firstGid);
+    }
     if (extension != "png" && extension != "bmp") {
         sceneLog(LL_ERROR, "[Scene] Error: file type not supported '%s'.\n", path.c_str());
         return -1;
@@ -349,7 +351,7 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
         if (result <= 0) tiles.close(tileId);
     }
     if (result > 0) {
-        SceneTileSet& set = *s.tileSets[size_t(s.findTileSetIndex(uint32_t(result)))];
+        SceneTileSet& set = *s.tileSets.back();
         set.storageMode = SSM_FILE;
         set.sourceDirectory = directory;
         set.sourceName = fileName;

@@ -1,7 +1,7 @@
 // Base64 decoding and the byte-wise XOR veil.
 #include <Kestrova/Tool.h>
 
-#include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace Kestrova {
@@ -18,40 +18,36 @@ int base64Index(char c) {
     return -1;
 }
 
-void appendGroup(string& out, const int (&group)[4], int bytes) {
-    const unsigned char decoded[3] = {
-        static_cast<unsigned char>((group[0] << 2) + (group[1] >> 4)),
-        static_cast<unsigned char>(((group[1] & 15) << 4) + (group[2] >> 2)),
-        static_cast<unsigned char>(((group[2] & 3) << 6) + group[3]),
-    };
-    out.append(reinterpret_cast<const char*>(decoded), static_cast<size_t>(bytes));
-}
-
 }  // namespace
 
 // Decoding ends at the first "=" or other byte outside the alphabet; with strip, every
 // byte that is not alphanumeric, "+" or "/" is dropped first (padding, line breaks, blanks).
 bool Tool::decodeBase64(const string& in, string& out, bool strip) {
-    string text;
-    text.reserve(in.size());
-    for (char c : in) {
-        if (!strip || std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/') text += c;
-    }
     out.clear();
-    int group[4] = {0, 0, 0, 0};
+    out.reserve(in.size() / 4 * 3 + 3);
+    uint32_t group = 0;
     int collected = 0;
-    for (char c : text) {
-        int index = base64Index(c);
-        if (index < 0) break;
-        group[collected++] = index;
-        if (collected == 4) {
-            appendGroup(out, group, 3);
+    for (char c : in) {
+        const int index = base64Index(c);
+        if (index < 0) {
+            // Stripping drops exactly the bytes outside the alphabet.
+            if (strip) continue;
+            break;
+        }
+        group = (group << 6) | uint32_t(index);
+        if (++collected == 4) {
+            out.push_back(static_cast<char>(group >> 16));
+            out.push_back(static_cast<char>(group >> 8));
+            out.push_back(static_cast<char>(group));
+            group = 0;
             collected = 0;
         }
     }
-    if (collected > 1) {
-        for (int i = collected; i < 4; ++i) group[i] = 0;
-        appendGroup(out, group, collected - 1);
+    if (collected == 3) {
+        out.push_back(static_cast<char>(group >> 10));
+        out.push_back(static_cast<char>(group >> 2));
+    } else if (collected == 2) {
+        out.push_back(static_cast<char>(group >> 4));
     }
     return true;
 }

@@ -238,6 +238,18 @@ public:
     int create(const string& name, unsigned count = 0) override;
     Scene* get(int id);
 
+    // Levels made in the Tiled map editor (orthogonal TMX maps). Each returns the new scene's
+    // id or a negative error; a level read from an archive, or one carrying the property
+    // zovscn_version, is refused whole when anything in it cannot be loaded. The factory,
+    // when given, makes the objects of the level's object layers; it is not owned.
+    // The ZOV_XML block of an archive file, or of an open archive.
+    int load(const string& archivePath, const string& blockName, ISceneObjectFactory* factory);
+    int load(int archiveId, const string& blockName, ISceneObjectFactory* factory);
+    // A level in memory; with an archive path its references are looked up in that archive.
+    int loadFromBuffer(const void* data, int size, const string& levelName, const string& archivePath,
+                       ISceneObjectFactory* factory);
+    int loadFromFile(const string& path, ISceneObjectFactory* factory);
+
     class PIMPL;
 };
 

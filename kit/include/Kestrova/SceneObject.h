@@ -93,6 +93,15 @@ private:
     PIMPL* objectPart = nullptr;
 };
 
+// Makes the application's own objects while a level is read: asked with the object's class
+// (Tiled's type) for every object except particle emitters; null leaves it a plain object.
+// What it returns belongs to the reader, then to the layer the object joins.
+class KESTROVA_API ISceneObjectFactory {
+public:
+    virtual ~ISceneObjectFactory() = default;
+    virtual SceneObject* createObject(const string& type) = 0;
+};
+
 // A particle collision as the particle manager reports it (emitterId, the object layer whose
 // collision set was tested, the sweep hit) and as the scene completes it for the application's
 // callback: which object's particles hit which object, how often in this update, where the

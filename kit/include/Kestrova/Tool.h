@@ -97,6 +97,8 @@ public:
     bool decodeBase64(const string& in, string& out, bool strip);
     // Inflates a zlib stream into `out`; false when it does not fit or is damaged.
     bool decompressZlib(const void* in, int inLen, void* out, int outLen);
+    // The same, telling how many bytes the stream inflated to.
+    bool decompressZlib(const void* in, int inLen, void* out, int outLen, int& produced);
     int xorBuffer(void* buf, uint64_t len, uint8_t key);
 
     // A box drawn by the kit's GUI: a title bar (none for an empty title), an icon, the text's

@@ -1,0 +1,61 @@
+// The scene manager's level loads: each obtains the map document, hands it to the reader and
+// closes it whatever the reader made of it.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/XML.h>
+
+#include "scene/scene_log.h"
+#include "scene/tmx_reader.h"
+
+namespace Kestrova {
+
+namespace {
+
+int readAndClose(int xmlId, const string& levelName, const string& kdcPath, ISceneObjectFactory* factory) {
+    const int result = loadTMX(xmlId, levelName, kdcPath, factory);
+    Main::instance().xmlMgr().close(xmlId);
+    return result;
+}
+
+}  // namespace
+
+int SceneMgr::load(const string& archivePath, const string& blockName, ISceneObjectFactory* factory) {
+    sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
+    const int xmlId = Main::instance().xmlMgr().load(archivePath, blockName);
+    if (xmlId < 0) return xmlId;
+    return readAndClose(xmlId, blockName, archivePath, factory);
+}
+
+int SceneMgr::load(int archiveId, const string& blockName, ISceneObjectFactory* factory) {
+    sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const int xmlId = documents.load(archiveId, blockName);
+    if (xmlId < 0) return xmlId;
+    Archive* archive = Main::instance().archiveMgr().get(archiveId);
+    if (!archive) {
+        documents.close(xmlId);
+        return -1789;
+    }
+    return readAndClose(xmlId, blockName, archive->getName(), factory);
+}
+
+int SceneMgr::loadFromBuffer(const void* data, int size, const string& levelName, const string& archivePath,
+                             ISceneObjectFactory* factory) {
+    sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' memory buffer...\n", levelName.c_str());
+    // Named after the level's file name, as the reader renames it anyway: a long directory in
+    // the level name must not make the document's name too long.
+    const size_t slash = levelName.find_last_of("/\\");
+    const string documentName = slash == string::npos ? levelName : levelName.substr(slash + 1);
+    const int xmlId = Main::instance().xmlMgr().loadFromBuffer(data, size, documentName);
+    if (xmlId < 0) return xmlId;
+    return readAndClose(xmlId, levelName, archivePath, factory);
+}
+
+int SceneMgr::loadFromFile(const string& path, ISceneObjectFactory* factory) {
+    sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' TMX file...\n", path.c_str());
+    const int xmlId = Main::instance().xmlMgr().loadFromFile(path, "");
+    if (xmlId < 0) return xmlId;
+    return readAndClose(xmlId, path, "", factory);
+}
+
+}  // namespace Kestrova

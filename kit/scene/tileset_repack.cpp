@@ -1,0 +1,93 @@
+// Sheets cut with spacing or margin are repacked into a plain grid of tiles, written beside
+// the sheet, since tile resources cut only packed grids.
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "scene/tmx_reader.h"
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int64_t kMaxBytes = 67108864;
+constexpr int64_t kMaxSide = 2147483647;
+
+}  // namespace
+
+// The name comes from the tile set file, which is outside input: it may only ever name a file
+// in the sheet's own directory.
+string repackedImageName(const string& tileSetName) {
+    string safe;
+    for (char c : tileSetName) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        safe += (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) ? '_' : c;
+    }
+    if (safe.empty() || safe == "." || safe == "..") safe = "tileset";
+    return safe + "_dizuduzo.png";
+}
+
+int repackTileSetImage(const string& imagePath, const string& tileSetName, int tileWidth, int tileHeight, int spacing,
+                       int margin) {
+    ImageMgr& images = Main::instance().imageMgr();
+    const int sheetId = images.loadFromFile(imagePath, "");
+    Image* sheet = sheetId > 0 ? images.get(sheetId) : nullptr;
+    SDL_Surface* source = sheet ? sheet->getSurface() : nullptr;
+    if (!source) {
+        if (sheetId > 0) images.close(sheetId);
+        return -1;
+    }
+    const int64_t tw = tileWidth, th = tileHeight;
+    int64_t columns = 0, rows = 0;
+    bool valid = spacing >= 0 && margin >= 0 && tw > 0 && th > 0 && tw * th * 4 <= kMaxBytes && tw + spacing - 1 <= kMaxSide - 1 &&
+                 th + spacing - 1 <= kMaxSide - 1;
+    if (valid) {
+        columns = (int64_t(spacing) + source->w - 2 * int64_t(margin)) / (tw + spacing);
+        rows = (int64_t(spacing) + source->h - 2 * int64_t(margin)) / (th + spacing);
+        valid = columns >= 1 && rows >= 1 && columns * tw <= kMaxSide && rows * th <= kMaxSide &&
+                columns * tw * rows * th * 4 <= kMaxBytes;
+    }
+    if (!valid) {
+        images.close(sheetId);
+        return -2;
+    }
+    SDL_Surface* packed = SDL_CreateSurface(int(columns * tw), int(rows * th), source->format);
+    if (!packed) {
+        images.close(sheetId);
+        return -3;
+    }
+    Uint32 key = 0;
+    if (SDL_GetSurfaceColorKey(source, &key)) SDL_SetSurfaceColorKey(packed, true, key);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    for (int64_t row = 0; row < rows; ++row) {
+        for (int64_t column = 0; column < columns; ++column) {
+            SDL_Rect from{int(margin + column * (tw + spacing)), int(margin + row * (th + spacing)), tileWidth, tileHeight};
+            SDL_Rect to{int(column * tw), int(row * th), tileWidth, tileHeight};
+            SDL_BlitSurface(source, &from, packed, &to);
+        }
+    }
+    images.close(sheetId);
+    const int packedId = images.create(tileSetName);
+    if (packedId < 0) {
+        SDL_DestroySurface(packed);
+        return packedId;
+    }
+    Image* image = images.get(packedId);
+    if (!image) {
+        SDL_DestroySurface(packed);
+        images.close(packedId);
+        return -4;
+    }
+    if (image->assignSurface(packed, 1) != 0) {
+        SDL_DestroySurface(packed);
+        images.close(packedId);
+        return -5;
+    }
+    string directory;
+    Main::instance().tool().fileGetDir(imagePath, directory);
+    image->saveToPNG(joinPath(directory, repackedImageName(tileSetName)));
+    images.close(packedId);
+    return 0;
+}
+
+}  // namespace Kestrova

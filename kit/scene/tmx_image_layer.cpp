@@ -1,0 +1,88 @@
+// Image layers of a level: the `imagelayer` element and its image from a file or an archive.
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "scene/scene_access.h"
+#include "scene/scene_layer_pimpl.h"
+#include "scene/scene_log.h"
+#include "scene/tmx_reader.h"
+
+namespace Kestrova {
+
+namespace {
+
+// The image of one `image` element: its id, or a negative value after logging why.
+int loadLayerImage(TMXLoadContext& context, const string& layerName, ResolvedReference& where) {
+    XML& xml = *context.xml;
+    ImageMgr& images = Main::instance().imageMgr();
+    const bool keyed = xml.hasAttribute("trans");
+    const uint32_t key = static_cast<uint32_t>(Main::instance().tool().strHexToInt(xml.getAttributeString("trans", "")));
+    where = context.resolve(xml.getAttributeString("source", ""));
+    int imageId;
+    if (where.mode == SSM_ARCHIVE) {
+        imageId = where.name.empty() ? -1 : images.load(where.archive, where.name);
+        if (imageId < 0)
+            sceneLog(LL_ERROR, "Error: could not load image '%s' from KDC '%s' for layer '%s'.\n", where.name.c_str(),
+                     where.archive.c_str(), layerName.c_str());
+    } else {
+        const string path = joinPath(where.directory, where.name);
+        imageId = images.loadFromFile(path, "");
+        if (imageId < 0)
+            sceneLog(LL_ERROR, "Error: could not load image '%s' for layer '%s'.\n", path.c_str(), layerName.c_str());
+    }
+    if (imageId >= 0 && keyed) setImageColourKey(imageId, key);
+    return imageId;
+}
+
+}  // namespace
+
+int readTMXImageLayer(TMXLoadContext& context, int& layerId) {
+    static const TMXLayerMessages kMessages = {
+        "Error: image layer missing mandatory attributes (id/name).\n", "Error: image layer ID %d must be greater than 0.\n",
+        "Loading Image Layer '%s' (ID %d)...\n", "Error: failed to create image layer '%s' (ID %d).\n",
+        "Error: failed to retrieve image layer for '%s' (ID %d).\n"};
+    XML& xml = *context.xml;
+    Scene& scene = *context.scene;
+    string name;
+    if (!readTMXLayerIdentity(xml, kMessages, layerId, name)) return -1;
+    SceneLogIndent indent(2);
+    auto* layer = static_cast<SceneLayerImage*>(createTMXLayer(scene, SLT_IMAGE, kMessages, layerId, name, 0, 0));
+    if (!layer) return -1;
+    readTMXLayerAttributes(xml, *layer);
+    if (!context.native) SceneAccess::layer(*layer).features |= SLF_UPDATE;
+
+    ImageMgr& images = Main::instance().imageMgr();
+    int imageId = -1;
+    ResolvedReference source;
+    if (xml.nodeChild()) {
+        do {
+            string child;
+            xml.nodeGetName(child);
+            if (child == "properties") {
+                readTMXLayerProperties(xml, *layer, readTMXLayerProperty);
+            } else if (child == "image" && xml.hasAttribute("source")) {
+                // The last image with a source decides; an earlier one is not kept.
+                if (imageId > 0) images.close(imageId);
+                imageId = loadLayerImage(context, name, source);
+            }
+        } while (xml.nodeNext());
+        xml.nodeParent();
+    }
+    if (imageId < 0) {
+        scene.closeLayer(layerId);
+        return -1;
+    }
+    if (!layer->setImage(imageId)) {
+        if (imageId > 0) images.close(imageId);
+        sceneLog(LL_ERROR, "Error: could not assign image ID '%d' to layer '%s'.\n", imageId, name.c_str());
+        scene.closeLayer(layerId);
+        return -1;
+    }
+    layer->setSource(source.name, source.mode == SSM_ARCHIVE ? source.archive : string(),
+                     source.mode == SSM_FILE ? source.directory : string(), source.mode);
+    sceneLog(LL_INFO, "Imagelayer '%s' with ID '%d' loaded.\n", name.c_str(), layerId);
+    return 0;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,81 @@
+// Typed lookups of the `property` children of a `properties` element.
+#include "scene/tmx_reader.h"
+
+namespace Kestrova {
+
+namespace {
+
+// Walks the children for the first `property` named `name` and leaves the cursor on it;
+// false, with the cursor back on `properties`, when there is none.
+bool enterProperty(XML& xml, const char* name) {
+    if (!xml.nodeChild()) return false;
+    do {
+        string element;
+        if (xml.nodeGetName(element) && element == "property" && xml.hasAttribute("name") &&
+            xml.getAttributeString("name", "") == name)
+            return true;
+    } while (xml.nodeNext());
+    xml.nodeParent();
+    return false;
+}
+
+}  // namespace
+
+bool convertTMXColor(string& text) {
+    if (text.size() == 7 && text[0] == '#') {
+        text += "FF";
+        return true;
+    }
+    if (text.size() == 9 && text[0] == '#') {
+        const string alpha = text.substr(1, 2);
+        text.erase(1, 2);
+        text.append(alpha);
+        return true;
+    }
+    return false;
+}
+
+bool parseTMXBool(XML& xml, bool& out) {
+    if (!xml.hasAttribute("value")) return false;
+    const string value = xml.getAttributeString("value", "");
+    if (value == "true" || value == "1") {
+        out = true;
+        return true;
+    }
+    if (value == "false" || value == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+bool findTMXIntProperty(XML& xml, const char* name, int& out) {
+    if (!enterProperty(xml, name)) return false;
+    out = xml.getAttributeInt("value", 0);
+    xml.nodeParent();
+    return true;
+}
+
+bool findTMXFloatProperty(XML& xml, const char* name, float& out) {
+    if (!enterProperty(xml, name)) return false;
+    out = xml.getAttributeFloat("value", 0.0f);
+    xml.nodeParent();
+    return true;
+}
+
+bool findTMXStringProperty(XML& xml, const char* name, string& out) {
+    if (!enterProperty(xml, name)) return false;
+    out = xml.getAttributeString("value", "");
+    if (xml.getAttributeString("type", "") == "color") convertTMXColor(out);
+    xml.nodeParent();
+    return true;
+}
+
+bool findTMXBoolProperty(XML& xml, const char* name, bool& out) {
+    if (!enterProperty(xml, name)) return false;
+    const bool found = parseTMXBool(xml, out);
+    xml.nodeParent();
+    return found;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,137 @@
+// The map element and the verdict of a load: refused maps, strict and lenient loads, native
+// map properties.
+#include "level_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+const std::string kTiles = "<layer id=\"1\" name=\"ground\"><data encoding=\"csv\">1,0,0,0,0,0,0,0,0,0,0,1</data></layer>";
+const std::string kTileSet = "<tileset firstgid=\"1\" source=\"tiles.tsx\"/>";
+const std::string kMissingTileSet = "<tileset firstgid=\"50\" source=\"gone.tsx\"/>";
+
+std::string withVersion(std::string text, const char* version) {
+    text.replace(text.find("1.10"), 4, version);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(LevelTest, MapsAreRefusedOrJudgedStrictlyOrLeniently) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool native;
+        int expected;  // 1 for a scene
+        const char* line;
+    } cases[] = {
+        {"no map root", "<?xml version=\"1.0\"?><tileset/>", false, -1279, nullptr},
+        {"isometric",
+         "<map orientation=\"isometric\" width=\"4\" height=\"3\" tilewidth=\"8\" tileheight=\"8\">" + kTiles + "</map>",
+         false, -2301, "Error: unsupported orientation 'isometric' (only orthogonal is supported).\n"},
+        {"no height", "<map orientation=\"orthogonal\" width=\"4\" tilewidth=\"8\" tileheight=\"8\"/>", false, -1275,
+         "Error: TMX missing mandatory dimensions.\n"},
+        {"too many cells", map(kTiles, "", 4097, 4096), false, -1275, "Error: invalid or oversized TMX dimensions.\n"},
+        {"largest map", map(objectLayer(), "", 4096, 4096), false, 1, nullptr},
+        {"no layers", map(kTileSet), false, -1274, "Error: TMX load failed - no layers could be loaded.\n\n"},
+        {"layers only in a group", map(kTileSet + "<group id=\"9\">" + kTiles + "</group>"), false, -1274,
+         "group found (ignored)\n"},
+        {"lenient missing tile set", map(kTileSet + kMissingTileSet + kTiles), false, 1,
+         "Warning: TMX loaded with missing resources (1/2 TileSets, 1/1 layers, 0/0 imagelayers, 0/0 objectgroups).\n\n"},
+        {"strict missing tile set", map(nativeProperties() + kTileSet + kMissingTileSet + kTiles), true, -1274,
+         "Error: strict TMX load failed due to unsupported or missing content (1/2 TileSets, 1/1 layers, 0/0 "
+         "imagelayers, 0/0 objectgroups).\n\n"},
+        {"lenient left-up", map(kTileSet + kTiles, " renderorder=\"left-up\""), false, 1,
+         "Warning: unsupported render order found (only right-down is supported)\n"},
+        {"strict left-up", map(nativeProperties() + kTileSet + kTiles, " renderorder=\"left-up\""), true, -2300, nullptr},
+        {"lenient unknown tile", map(kTiles), false, 1,
+         "Warning: layer 'ground' has invalid tile references, rendering disabled.\n"},
+        {"strict unknown tile", map(nativeProperties() + kTiles), true, -1274, nullptr},
+        {"missing layer id", map(kTileSet + kTiles + "<layer name=\"x\"><data encoding=\"csv\">0</data></layer>"), false,
+         1, "Error: layer missing mandatory attributes (id/name).\n"},
+        {"unknown node", map(kTileSet + kTiles + "<wobble/>"), false, 1,
+         "Warning: unknown TMX node 'wobble' found (ignored).\n"},
+        {"gaps in layer ids", map(kTileSet + kTiles + objectLayer("", 5)), false, 1,
+         "Warning: detected non-continuous layer ID numbering, which is not optimal\n"},
+        {"version 1.11", withVersion(map(kTileSet + kTiles), "1.11"), false, 1,
+         "Warning: TMX version '1.11' is outside tested range (1.0-1.10).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = scenes().getCount();
+        const int result = loadText(c.text, levelData("case.tmx"));
+        if (c.expected == 1) {
+            ASSERT_GT(result, 0);
+            scenes().close(result);
+        } else {
+            EXPECT_EQ(result, c.expected);
+        }
+        EXPECT_EQ(scenes().getCount(), before) << "a refused load leaves no scene";
+        if (c.line) {
+            EXPECT_TRUE(logHas(c.line)) << c.line;
+        }
+    }
+    // Versions 1.10 and 1.0 are within the tested range; the driver's lines carry the prefix.
+    EXPECT_FALSE(logHas("'1.10' is outside"));
+    EXPECT_TRUE(logHas("|  Map size: (4x3) tiles - Tile size: (8x8) pixels\n"));
+}
+
+TEST_F(LevelTest, LayerSlotsAndNamesFollowTheMap) {
+    const int id = loadText(map(kTileSet + kTiles + objectLayer("", 2) + objectLayer("", 5)), "maps/level.old.tmx");
+    ASSERT_GT(id, 0);
+    Scene& level = *scenes().get(id);
+    EXPECT_EQ(level.getName(), "level");
+    EXPECT_EQ(level.getLayerType(2), SLT_OBJECT);
+    EXPECT_EQ(level.getLayerType(5), SLT_OBJECT);
+    EXPECT_EQ(level.getLayerType(3), SLT_NONE);
+    // The same level again while the first is open: its name is in use.
+    EXPECT_EQ(loadText(map(kTileSet + kTiles), "maps/level.tmx"), -2047);
+}
+
+TEST_F(LevelTest, NativeMapPropertiesApplyOnlyToNativeMaps) {
+    const std::string properties =
+        "<property name=\"zovscn_name\" value=\"castle\"/>"
+        "<property name=\"zovscn_viewport_x\" type=\"int\" value=\"10\"/>"
+        "<property name=\"zovscn_viewport_width\" type=\"int\" value=\"200\"/>"
+        "<property name=\"zovscn_lighting_ambient\" type=\"color\" value=\"#80FF0000\"/>"
+        "<property name=\"zovscn_lighting_ambient_intensity\" type=\"float\" value=\"2\"/>"
+        "<property name=\"zovscn_lighting_enabled\" type=\"bool\" value=\"true\"/>"
+        "<property name=\"zovscn_effects_enabled\" type=\"bool\" value=\"yes\"/>"
+        "<property name=\"zovscn_creation_date\" value=\"Mon Jan  5 10:00:00 2026\"/>";
+    // The properties stand after the layer, yet the map is native before the layer is read.
+    const std::string body = kTileSet + objectLayer() + "<layer id=\"2\" name=\"ground\"><data encoding=\"csv\">" +
+                             "1,0,0,0,0,0,0,0,0,0,0,1</data></layer>";
+    const int native = loadText(map(body + "<properties><property name=\"zovscn_version\" type=\"int\" value=\"41\"/>" +
+                                    properties + "</properties>"),
+                                levelData("native.tmx"));
+    ASSERT_GT(native, 0);
+    Scene& castle = *scenes().get(native);
+    EXPECT_EQ(castle.getName(), "castle");
+    SDL_Rect viewport{};
+    castle.getViewport(&viewport);
+    EXPECT_EQ(viewport.x, 10);
+    EXPECT_EQ(viewport.w, 200);
+    EXPECT_EQ(viewport.h, 200);
+    EXPECT_EQ(castle.getLightingAmbient(), 0xFF000080u);
+    EXPECT_FLOAT_EQ(castle.getLightingAmbientIntensity(), 1.0f);
+    EXPECT_TRUE(castle.isLightingEnabled());
+    EXPECT_FALSE(castle.isEffectsEnabled());
+    EXPECT_EQ(castle.getCreationDate(), "Mon Jan  5 10:00:00 2026");
+    EXPECT_EQ(castle.getLayerFeatures(2) & SLF_UPDATE, 0u) << "native tile layers update only when asked";
+    EXPECT_NE(castle.getLayerFeatures(1) & SLF_UPDATE, 0u) << "object layers always update";
+    for (const char* line : {"Warning: map version (v4.1) is newer than engine version (v4.0).\n",
+                             "Warning: ignoring invalid zovscn_lighting_ambient_intensity value.\n",
+                             "TMX successfully loaded", " (Native DIZUDUZO format).\n\n"})
+        EXPECT_TRUE(logHas(line)) << line;
+
+    const int plain = loadText(map(body + "<properties>" + properties + "</properties>"), levelData("plain.tmx"));
+    ASSERT_GT(plain, 0);
+    Scene& level = *scenes().get(plain);
+    EXPECT_EQ(level.getName(), "plain");
+    level.getViewport(&viewport);
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.w, 320);
+    EXPECT_FALSE(level.isLightingEnabled());
+    EXPECT_EQ(level.getLightingAmbient(), 0xFFFFFFFFu);
+    EXPECT_NE(level.getLayerFeatures(2) & SLF_UPDATE, 0u);
+}

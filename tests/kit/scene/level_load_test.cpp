@@ -1,0 +1,181 @@
+// Whole levels: the fixture level (written by make_levels.py) with its cells as CSV, base64
+// and base64 with zlib, and the same level stored in a KDC archive behind kdc:// references.
+#include "level_fixture.h"
+
+#include <cstring>
+#include <sstream>
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr uint32_t H = 0x80000000u, V = 0x40000000u, D = 0x20000000u;
+const std::vector<uint32_t> kCells = {1, 2, 3, 4, 0, 1 | H, 2 | V, 3 | D, 4 | H | V, 0, 2, 1};
+
+// Everything a level made that a reader could get wrong, as text, for comparing two loads.
+std::string describe(Scene& scene) {
+    std::ostringstream out;
+    out << "background " << std::hex << scene.getBackgroundColor() << std::dec << "\n";
+    for (int id = 1; id <= scene.getLayerCount(SLT_NONE); ++id) {
+        string name;
+        scene.getLayerName(id, name);
+        float px = 0, py = 0;
+        scene.getLayerParallaxRatio(id, &px, &py);
+        out << "layer " << id << " " << name << " type " << scene.getLayerType(id) << " alpha "
+            << scene.getLayerAlphaMod(id) << " features " << scene.getLayerFeatures(id) << " parallax " << px << ","
+            << py << "\n";
+        if (SceneLayerTile* tiles = scene.accessLayerTile(id)) {
+            for (int r = 0; r < tiles->getHeight(); ++r)
+                for (int c = 0; c < tiles->getWidth(); ++c) out << tiles->getCells()[r][c] << " ";
+            out << "\n";
+        }
+        if (SceneLayerImage* image = scene.accessLayerImage(id)) {
+            Image* picture = Main::instance().imageMgr().get(image->getImageID());
+            out << "image " << (picture ? picture->getWidth() : -1) << "x" << (picture ? picture->getHeight() : -1)
+                << "\n";
+        }
+        SceneLayerObject::ObjectList objects;
+        if (SceneLayerObject* layer = scene.accessLayerObject(id)) layer->getObjects(objects);
+        for (SceneObject* object : objects) {
+            const SceneObject::PIMPL& o = SceneAccess::object(*object);
+            out << "object " << o.id << " " << o.name << " [" << o.type << "] " << o.x << "," << o.y << " " << o.width
+                << "x" << o.height << " kind " << o.shape.kind << " gid " << o.tileGid << " points "
+                << o.shape.points.size() << " template " << o.templatePath;
+            for (const auto& p : o.properties) out << " " << p.first << "=" << p.second;
+            out << "\n";
+        }
+    }
+    for (unsigned gid : {1u, 4u}) {
+        int tileId = scene.getTileResourceID(int(gid));
+        Tile* tile = Main::instance().tileMgr().get(tileId);
+        out << "gid " << gid << " tiles " << (tile ? tile->getTileCount(nullptr, nullptr) : -1) << "\n";
+    }
+    out << "animated " << scenePart(scene).tileSets.at(0)->animations.count(0) << "\n";
+    return out.str();
+}
+
+}  // namespace
+
+TEST_F(LevelTest, CsvBase64AndZlibCellsLoadAlike) {
+    std::string first;
+    for (const char* file : {"level_csv.tmx", "level_base64.tmx", "level_zlib.tmx"}) {
+        SCOPED_TRACE(file);
+        const int id = scenes().loadFromFile(levelData(file).c_str(), nullptr);
+        ASSERT_GT(id, 0);
+        Scene& level = *scenes().get(id);
+        EXPECT_EQ(cellsOf(level, 2), kCells);
+        const std::string text = describe(level);
+        if (first.empty()) first = text;
+        EXPECT_EQ(text, first);
+        scenes().close(id);
+    }
+    EXPECT_TRUE(logHas("TMX successfully loaded"));
+    EXPECT_TRUE(logHas("editorsettings found (ignored)\n"));
+}
+
+TEST_F(LevelTest, FixtureLevelReadsEveryLayerAndObject) {
+    const int id = scenes().loadFromFile(levelData("level_csv.tmx").c_str(), nullptr);
+    ASSERT_GT(id, 0);
+    Scene& level = *scenes().get(id);
+    EXPECT_EQ(level.getName(), "level_csv");
+    EXPECT_EQ(level.getBackgroundColor(), 0xFF000080u);
+    // The image layer: half opacity is alpha 128, repeating on x, with the plain map's update.
+    EXPECT_EQ(level.getLayerAlphaMod(1), 128);
+    EXPECT_EQ(level.getLayerFeatures(1), SLF_REPEAT_X | SLF_UPDATE | SLF_RENDER);
+    float px = 0, py = 0;
+    level.getLayerParallaxRatio(1, &px, &py);
+    EXPECT_FLOAT_EQ(px, 0.25f);
+    EXPECT_FLOAT_EQ(SceneAccess::layer(*level.accessLayerTile(2)).camera.params.autoscrollSpeedX, 3.5f);
+    EXPECT_EQ(level.accessLayerTile(2)->getCellWidth(), 8);
+    EXPECT_EQ(SceneAccess::objects(*level.accessLayerObject(3)).renderOrder, 0);
+
+    const std::vector<SceneObject*> objects = objectsOf(level, 3);
+    ASSERT_EQ(objects.size(), 5u);
+    const SceneObject::PIMPL& door = part(*objects[0]);
+    EXPECT_EQ(door.type, "Door");
+    EXPECT_EQ(door.properties.at("zovscn_shape_color"), "#112233ff");
+    EXPECT_EQ(door.properties.at("key"), "brass");
+    EXPECT_EQ(part(*objects[1]).shape.kind, SST_ELLIPSE);
+    EXPECT_EQ(part(*objects[2]).shape.kind, SST_POLYGON);
+    EXPECT_EQ(part(*objects[2]).shape.points.size(), 3u);
+    // A tile object without a size takes its tile's and is kept by its top edge.
+    const SceneObject::PIMPL& coin = part(*objects[3]);
+    EXPECT_EQ(coin.shape.kind, SST_TILE);
+    EXPECT_FLOAT_EQ(coin.width, 8.0f);
+    EXPECT_FLOAT_EQ(coin.y, 16.0f);
+    // The templated chest: type, tile, size and property from the template, place from the map.
+    const SceneObject::PIMPL& chest = part(*objects[4]);
+    EXPECT_EQ(chest.id, 5);
+    EXPECT_EQ(chest.type, "Chest");
+    EXPECT_EQ(chest.tileGid, 3u);
+    EXPECT_FLOAT_EQ(chest.x, 16.0f);
+    EXPECT_FLOAT_EQ(chest.y, 16.0f);
+    EXPECT_EQ(chest.properties.at("loot"), "gold");
+    EXPECT_EQ(chest.templatePath, "chest.tx");
+    EXPECT_TRUE(chest.initialized);
+    // The tile set came from the TSX beside the map, with its animation.
+    eSceneStorageMode mode = SSM_MEMORY;
+    string directory, name;
+    ASSERT_TRUE(level.getTileSetSource(1, mode, directory, name));
+    EXPECT_EQ(mode, SSM_FILE);
+    EXPECT_EQ(name, "tiles.tsx");
+    EXPECT_EQ(std::filesystem::path(directory.c_str()), std::filesystem::path(sceneData("levels")));
+    EXPECT_EQ(scenePart(level).tileSets[0]->animations.at(0).frames, (vector<int>{0, 3}));
+}
+
+TEST_F(LevelTest, ArchivedLevelLoadsAsFromFiles) {
+    const int fromFile = scenes().loadFromFile(levelData("level_zlib.tmx").c_str(), nullptr);
+    ASSERT_GT(fromFile, 0);
+    const std::string expected = describe(*scenes().get(fromFile));
+    scenes().close(fromFile);
+
+    // In the archive every plain reference names a block; the tile set is reached through a
+    // kdc:// address naming the archive itself.
+    const std::string dir = freshDir("kdc");
+    const std::string archivePath = dir + "/pack.kdc";
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int archive = archives.create(archivePath.c_str());
+    ASSERT_GT(archive, 0);
+    XMLMgr& documents = Main::instance().xmlMgr();
+    auto storeText = [&](std::string text, const char* block, const char* from, const char* to) {
+        if (from) text.replace(text.find(from), std::strlen(from), to);
+        const int doc = documents.loadFromBuffer(text.data(), int(text.size()), block);
+        ASSERT_GT(doc, 0) << block;
+        EXPECT_EQ(documents.get(doc)->save(archive, block), 0) << block;
+        documents.close(doc);
+    };
+    std::string level = readWholeFile(levelData("level_zlib.tmx"));
+    level.replace(level.find("\"tiles.tsx\""), 11, "\"kdc://pack.kdc/tiles.tsx\"");
+    level.replace(level.find("../background.png"), 17, "background.png");
+    storeText(level, "level.tmx", nullptr, nullptr);
+    storeText(readWholeFile(levelData("tiles.tsx")), "tiles.tsx", "../tile_sheet.png", "tile_sheet.png");
+    storeText(readWholeFile(levelData("chest.tx")), "chest.tx", nullptr, nullptr);
+    for (const char* image : {"tile_sheet.png", "background.png"}) {
+        const int picture = images().loadFromFile(sceneData(image).c_str(), "");
+        ASSERT_GT(picture, 0);
+        EXPECT_EQ(images().get(picture)->save(archive, image), 0);
+        images().close(picture);
+    }
+    archives.close(archive);
+
+    const int fromArchive = scenes().load(archivePath.c_str(), "level.tmx", nullptr);
+    ASSERT_GT(fromArchive, 0) << logText();
+    Scene& loaded = *scenes().get(fromArchive);
+    EXPECT_EQ(describe(loaded), expected);
+    eSceneStorageMode mode = SSM_MEMORY;
+    string directory, name;
+    ASSERT_TRUE(loaded.getTileSetSource(1, mode, directory, name));
+    EXPECT_EQ(mode, SSM_ARCHIVE);
+    EXPECT_EQ(name, "tiles.tsx");
+    EXPECT_EQ(scenePart(loaded).kdcPath, archivePath.c_str());
+    string imageName, imageArchive;
+    loaded.accessLayerImage(1)->getSource(imageName, imageArchive, directory, mode);
+    EXPECT_EQ(imageName, "background.png");
+    EXPECT_EQ(imageArchive, archivePath.c_str());
+    scenes().close(fromArchive);
+
+    // The same text from memory with the archive named: its references go to the archive too.
+    const int fromBuffer = loadText(level, "memory.tmx", archivePath);
+    ASSERT_GT(fromBuffer, 0);
+    EXPECT_EQ(describe(*scenes().get(fromBuffer)), expected);
+}
