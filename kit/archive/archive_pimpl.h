@@ -3,6 +3,8 @@
 #include <Kestrova/Archive.h>
 #include <SDL3/SDL_mutex.h>
 
+#include <functional>
+
 #include "archive/archive_container.h"
 #include "core/framework/pimpl_manager.h"
 
@@ -80,6 +82,12 @@ void fillBlockMetadata(Archive::Block& block, const kdc::Entry& entry);
 // Backslashes become slashes and ".kdc" is added when the path has another extension;
 // "://" paths stay as they are.
 string normalizeArchivePath(const string& path);
+
+// What a resource's save into an archive file does around its save into an open archive:
+// the normalised file is opened read-write, or created with the default index size, save
+// runs with its id, and the archive is closed again. The archive manager's code when the
+// file cannot be opened or made, else what save answered.
+int saveIntoArchiveFile(const string& archivePath, const std::function<int(int archiveId)>& save);
 
 // Codes of the manager.
 inline constexpr int kErrNoMemoryLoad = -1434;
