@@ -3,6 +3,8 @@
 #include <Kestrova/Archive.h>
 #include <SDL3/SDL_mutex.h>
 
+#include <functional>
+
 #include "archive/archive_container.h"
 #include "core/framework/pimpl_manager.h"
 
@@ -92,6 +94,12 @@ inline bool hasNul(const string& path) { return path.find('\0') != string::npos;
 vector<string> missingDirectories(const string& path);
 // Removes those of the directories that are empty, in the order given.
 void removeDirectories(const vector<string>& directories);
+
+// What a resource's save into an archive file does around its save into an open archive:
+// the normalised file is opened read-write, or created with the default index size, save
+// runs with its id, and the archive is closed again. The archive manager's code when the
+// file cannot be opened or made, else what save answered.
+int saveIntoArchiveFile(const string& archivePath, const std::function<int(int archiveId)>& save);
 
 // Codes of the manager.
 inline constexpr int kErrNoMemoryLoad = -1434;

@@ -23,25 +23,13 @@ constexpr size_t OFF_BITRATE = 380;
 constexpr size_t OFF_LOAD_MODE = 384;
 constexpr size_t OFF_TAG = 388;
 
-// At most fieldSize - 1 characters and a terminator; the rest of the field stays zero.
-void putText(uint8_t* field, size_t fieldSize, const string& text) {
-    std::memcpy(field, text.data(), text.size() < fieldSize ? text.size() : fieldSize - 1);
-}
-
-// The text up to the first zero of the field; its last byte is taken as zero whatever it holds.
-string getText(const uint8_t* field, size_t fieldSize) {
-    const void* end = std::memchr(field, 0, fieldSize - 1);
-    const size_t length = end ? size_t(static_cast<const uint8_t*>(end) - field) : fieldSize - 1;
-    return string(reinterpret_cast<const char*>(field), length);
-}
-
 }  // namespace
 
 void build(const Header& header, uint8_t* out) {
     std::memset(out, 0, HEADER_SIZE);
     RecordBytes::putUInt32(out, kVersion);
-    putText(out + OFF_FORMAT_TEXT, FORMAT_TEXT_SIZE, header.formatText);
-    putText(out + OFF_SOURCE_PATH, SOURCE_PATH_SIZE, header.sourcePath);
+    RecordBytes::putText(out + OFF_FORMAT_TEXT, FORMAT_TEXT_SIZE, header.formatText);
+    RecordBytes::putText(out + OFF_SOURCE_PATH, SOURCE_PATH_SIZE, header.sourcePath);
     RecordBytes::putName(out + OFF_NAME, header.name);
     RecordBytes::putInt32(out + OFF_SOURCE_SIZE, header.sourceSize);
     RecordBytes::putInt32(out + OFF_FORMAT, header.info.format);
@@ -61,9 +49,9 @@ int parse(const uint8_t* data, size_t size, Header& header) {
     const int32_t tag = RecordBytes::getInt32(data + OFF_TAG);
     if (tag < ATT_MUSIC || tag > ATT_CUSTOM) return kErrBadTag;
 
-    header.formatText = getText(data + OFF_FORMAT_TEXT, FORMAT_TEXT_SIZE);
-    header.sourcePath = getText(data + OFF_SOURCE_PATH, SOURCE_PATH_SIZE);
-    header.name = getText(data + OFF_NAME, RecordBytes::NAME_FIELD_SIZE);
+    header.formatText = RecordBytes::getText(data + OFF_FORMAT_TEXT, FORMAT_TEXT_SIZE);
+    header.sourcePath = RecordBytes::getText(data + OFF_SOURCE_PATH, SOURCE_PATH_SIZE);
+    header.name = RecordBytes::getText(data + OFF_NAME, RecordBytes::NAME_FIELD_SIZE);
     header.sourceSize = sourceSize;
     header.info.sizeBytes = sourceSize;
     header.info.format = RecordBytes::getInt32(data + OFF_FORMAT);

@@ -91,14 +91,7 @@ int AudioTrack::save(int archiveId, const string& name) {
 
 int AudioTrack::save(const string& archivePath, const string& name) {
     if (archivePath.empty()) return kErrEmptyArchivePath;
-    ArchiveMgr& archives = Main::instance().archiveMgr();
-    const string file = normalizeArchivePath(archivePath);
-    const int archiveId =
-        Main::instance().tool().fileExists(file) ? archives.load(file, AOM_READWRITE) : archives.create(file, 0);
-    if (archiveId < 0) return archiveId;
-    const int saved = save(archiveId, name);
-    archives.close(archiveId);
-    return saved;
+    return saveIntoArchiveFile(archivePath, [&](int archiveId) { return save(archiveId, name); });
 }
 
 int AudioTrack::saveToFile(const string& path) {

@@ -57,6 +57,16 @@ string getName(const uint8_t* field) {
     return string(reinterpret_cast<const char*>(field), length);
 }
 
+void putText(uint8_t* field, size_t fieldSize, const string& text) {
+    std::memcpy(field, text.data(), text.size() < fieldSize ? text.size() : fieldSize - 1);
+}
+
+string getText(const uint8_t* field, size_t fieldSize) {
+    const void* end = std::memchr(field, 0, fieldSize - 1);
+    const size_t length = end ? size_t(static_cast<const uint8_t*>(end) - field) : fieldSize - 1;
+    return string(reinterpret_cast<const char*>(field), length);
+}
+
 int checkRecord(const void* data, size_t size) {
     if (!data || size < kVersionCheckSize) return kErrTooShortForVersion;
     if (getInt32(static_cast<const uint8_t*>(data)) != VERSION) return kErrWrongVersion;

@@ -35,6 +35,11 @@ string getName(const uint8_t* field);
 
 // 0; -1279 no data or fewer than 32 bytes; -2288 a version other than 10; -1278 fewer than
 // 128 bytes. The checks run in this order.
+// A text field of fieldSize bytes: at most fieldSize - 1 characters and a terminator; the
+// rest of the field is left as it is (zero in a record built from zeros).
+void putText(uint8_t* field, size_t fieldSize, const string& text);
+// The text up to the first zero of the field; its last byte is taken as zero whatever it holds.
+string getText(const uint8_t* field, size_t fieldSize);
 int checkRecord(const void* data, size_t size);
 
 }  // namespace Kestrova::RecordBytes

@@ -11,18 +11,6 @@ namespace {
 static_assert(sizeof(VideoInfo) == 176, "VideoInfo is a fixed 176-byte structure");
 static_assert(offsetof(VideoInfo, fpsEstimated) == INFO_SIZE, "the record holds VideoInfo up to pixelFormat");
 
-// At most fieldSize - 1 characters and a terminator; the rest of the field stays zero.
-void putText(uint8_t* field, size_t fieldSize, const string& text) {
-    std::memcpy(field, text.data(), text.size() < fieldSize ? text.size() : fieldSize - 1);
-}
-
-// The text up to the first zero of the field; its last byte is taken as zero whatever it holds.
-string getText(const uint8_t* field, size_t fieldSize) {
-    const void* end = std::memchr(field, 0, fieldSize - 1);
-    const size_t length = end ? size_t(static_cast<const uint8_t*>(end) - field) : fieldSize - 1;
-    return string(reinterpret_cast<const char*>(field), length);
-}
-
 void putInfo(uint8_t* at, const VideoInfo& info) {
     RecordBytes::putInt32(at + 0, info.width);
     RecordBytes::putInt32(at + 4, info.height);
@@ -62,7 +50,7 @@ void getInfo(const uint8_t* at, VideoInfo& info) {
 void build(const Header& header, uint8_t* out) {
     std::memset(out, 0, HEADER_SIZE);
     RecordBytes::putUInt32(out, VERSION);
-    putText(out + OFF_SOURCE_TEXT, SOURCE_TEXT_SIZE, header.sourceText);
+    RecordBytes::putText(out + OFF_SOURCE_TEXT, SOURCE_TEXT_SIZE, header.sourceText);
     RecordBytes::putName(out + OFF_NAME, header.name);
     putInfo(out + OFF_INFO, header.info);
     RecordBytes::putInt32(out + OFF_TAG, header.tag);
@@ -70,8 +58,8 @@ void build(const Header& header, uint8_t* out) {
 
 int parse(const uint8_t* bytes, Header& header) {
     if (RecordBytes::getUInt32(bytes) != VERSION) return kErrWrongVersion;
-    header.sourceText = getText(bytes + OFF_SOURCE_TEXT, SOURCE_TEXT_SIZE);
-    header.name = getText(bytes + OFF_NAME, RecordBytes::NAME_FIELD_SIZE);
+    header.sourceText = RecordBytes::getText(bytes + OFF_SOURCE_TEXT, SOURCE_TEXT_SIZE);
+    header.name = RecordBytes::getText(bytes + OFF_NAME, RecordBytes::NAME_FIELD_SIZE);
     getInfo(bytes + OFF_INFO, header.info);
     header.tag = RecordBytes::getInt32(bytes + OFF_TAG);
     return header.tag >= ATT_MUSIC && header.tag <= ATT_CUSTOM ? 0 : kErrBadTag;

@@ -152,14 +152,7 @@ int Video::save(int archiveId, const string& name) {
 
 int Video::save(const string& archivePath, const string& name) {
     if (archivePath.empty()) return kErrBadArgument;
-    ArchiveMgr& archives = Main::instance().archiveMgr();
-    const string file = normalizeArchivePath(archivePath);
-    const int archiveId =
-        Main::instance().tool().fileExists(file) ? archives.load(file, AOM_READWRITE) : archives.create(file, 0);
-    if (archiveId < 0) return archiveId;
-    const int saved = save(archiveId, name);
-    archives.close(archiveId);
-    return saved;
+    return saveIntoArchiveFile(archivePath, [&](int archiveId) { return save(archiveId, name); });
 }
 
 int Video::saveToFile(const string& path) {
