@@ -1,6 +1,8 @@
 // Reading, decoding and checking stored blocks, and the statistics of a container.
+#include <libdeflate.h>
 #include <xxhash.h>
-#include <zlib.h>
+
+#include <memory>
 
 #include "archive/archive_container.h"
 #include "archive/archive_errors.h"
@@ -10,6 +12,18 @@ namespace Kestrova {
 namespace {
 
 constexpr uint64_t kVerifyPiece = 65536;
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// Inflates a whole zlib stream, checksum included, into exactly `size` bytes.
+bool inflateExactly(const uint8_t* stored, size_t storedSize, uint8_t* out, size_t size) {
+    thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor &&
+           libdeflate_zlib_decompress(decompressor.get(), stored, storedSize, out, size, nullptr) == LIBDEFLATE_SUCCESS;
+}
 
 }  // namespace
 
@@ -49,10 +63,7 @@ int ArchiveContainer::readBlockData(const kdc::Entry& entry, uint8_t*& data) {
         } else if (!(inflated = static_cast<uint8_t*>(CMem::alloc(entry.dataSize, MM_ZOV)))) {
             result = AE_NO_MEMORY_INFLATE;
         } else {
-            uLongf length = static_cast<uLongf>(entry.dataSize);
-            if (uncompress(inflated, &length, stored, static_cast<uLong>(entry.storedSize)) != Z_OK ||
-                length != entry.dataSize)
-                result = AE_CHECKSUM;
+            if (!inflateExactly(stored, entry.storedSize, inflated, entry.dataSize)) result = AE_CHECKSUM;
         }
         CMem::free(stored);
         stored = inflated;
