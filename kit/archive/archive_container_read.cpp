@@ -68,7 +68,11 @@ int ArchiveContainer::readBlockData(const kdc::Entry& entry, uint8_t*& data) {
         CMem::free(stored);
         stored = inflated;
     }
-    if (result == 0 && XXH64(stored, entry.dataSize, 0) != entry.dataChecksum) result = AE_CHECKSUM;
+    // Bytes kept as they were stored passed the stored checksum already; hashing them again
+    // would only repeat it, so the two checksums are compared instead.
+    const bool transformed = entry.encrypted || entry.compressed;
+    if (result == 0 && (transformed ? XXH64(stored, entry.dataSize, 0) : entry.storedChecksum) != entry.dataChecksum)
+        result = AE_CHECKSUM;
     if (result != 0) {
         CMem::free(stored);
         return result;
