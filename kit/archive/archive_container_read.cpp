@@ -12,6 +12,7 @@ namespace Kestrova {
 namespace {
 
 constexpr uint64_t kVerifyPiece = 65536;
+constexpr uint64_t kSizeCheckedFirst = 1048576;
 
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
@@ -29,13 +30,20 @@ bool inflateExactly(const uint8_t* stored, size_t storedSize, uint8_t* out, size
 
 // The stored bytes of an entry, checked against the file and against their checksum.
 int ArchiveContainer::readStoredBytes(const kdc::Entry& entry, uint8_t*& stored) {
-    int result = checkEntry(entry, handle.size());
-    if (result != 0) return result;
-    result = handle.seekTo(static_cast<int64_t>(entry.offset));
+    // Asking the file's size costs a system call per block. Every entry was checked against
+    // the file when it was opened or written, so a small block is checked again only when its
+    // bytes turn out not to be all there, which tells a damaged index from a short read; a
+    // large one is checked before its buffer is taken.
+    const bool large = entry.storedSize > kSizeCheckedFirst;
+    int result = checkEntry(entry, large ? handle.size() : UINT64_MAX);
     if (result != 0) return result;
     stored = static_cast<uint8_t*>(CMem::alloc(entry.storedSize, MM_ZOV));
     if (!stored) return AE_NO_MEMORY_STORED_READ;
-    result = handle.readExact(stored, entry.storedSize);
+    result = handle.readExactAt(stored, entry.storedSize, entry.offset);
+    if (result == AE_SHORT_READ && !large) {
+        const int checked = checkEntry(entry, handle.size());
+        if (checked != 0) result = checked;
+    }
     if (result == 0 && XXH64(stored, entry.storedSize, 0) != entry.storedChecksum) result = AE_CHECKSUM;
     if (result != 0) {
         CMem::free(stored);
