@@ -1,9 +1,9 @@
 // CRC-32 of the tool box against zlib's own, over the same buffers in one run.
+#include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -15,9 +15,9 @@ std::vector<unsigned char> buffer(size_t size) {
 }
 
 void toolCrc32(benchmark::State& state) {
-    std::unique_ptr<Kestrova::Tool> tool(new (std::nothrow) Kestrova::Tool());
+    Kestrova::Tool& tool = Kestrova::Main::instance().tool();
     auto bytes = buffer(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(tool->crc32(bytes.data(), bytes.size(), 0));
+    for (auto _ : state) benchmark::DoNotOptimize(tool.crc32(bytes.data(), bytes.size(), 0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 

@@ -1,6 +1,8 @@
 find_package(benchmark REQUIRED)
 # OpenSSL is a yardstick for the kit's own cipher in benchmarks only; the kit never links it.
 find_package(OpenSSL QUIET COMPONENTS Crypto)
+# OpenMP is the yardstick of the particle worker pool, in its benchmark only.
+find_package(OpenMP QUIET COMPONENTS CXX)
 file(GLOB KESTROVA_BENCH_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
 foreach(file ${KESTROVA_BENCH_FILES})
     get_filename_component(name ${file} NAME_WE)
@@ -10,4 +12,14 @@ foreach(file ${KESTROVA_BENCH_FILES})
         target_link_libraries(${name} PRIVATE OpenSSL::Crypto)
         target_compile_definitions(${name} PRIVATE KESTROVA_BENCH_OPENSSL=1)
     endif()
+    if(OpenMP_CXX_FOUND AND name STREQUAL "particles_bench")
+        target_link_libraries(${name} PRIVATE OpenMP::OpenMP_CXX)
+        target_compile_definitions(${name} PRIVATE KESTROVA_BENCH_OPENMP=1)
+    endif()
 endforeach()
+# libswscale is a yardstick for the kit's YUV-to-ARGB conversion in benchmarks only.
+pkg_check_modules(SWSCALE QUIET IMPORTED_TARGET libswscale)
+if(SWSCALE_FOUND AND TARGET video_bench)
+    target_link_libraries(video_bench PRIVATE PkgConfig::SWSCALE)
+    target_compile_definitions(video_bench PRIVATE KESTROVA_BENCH_SWSCALE=1)
+endif()

@@ -7,6 +7,8 @@
 #include "archive/archive_pimpl.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
+#include "graphics/resource/kit_modules.h"
+#include "media/video/video_mgr_pimpl.h"
 
 namespace Kestrova {
 
@@ -131,9 +133,12 @@ int ArchiveMgr::create(const string& path, unsigned entries) {
 int ArchiveMgr::close(int id) {
     if (id < 0) return kErrBadArgument;
     PIMPL& p = part(*this);
+    // Videos read their blocks in place, so they go before the archives they stream from;
+    // outside the registry lock, because their block streams take it as they close.
+    if (id == 0)
+        if (VideoMgr* videos = kitVideoMgr()) videoMgrPart(*videos).closeArchiveVideos(0);
     RegistryLock registryLock;
     if (id == 0) {
-        // Videos that stream from archives are closed here first once the video manager has them.
         for (auto at = p.registry.begin(); at != p.registry.end();) {
             Archive::PIMPL& a = archivePart(at->second);
             if (a.ownerRefs > 0) p.sharedClosed += a.ownerRefs - 1;

@@ -65,6 +65,9 @@ public:
     bool keepSourceData = false;
 };
 
+// The word reports show for a tag: "Music", "SFX", "Voice" or "Custom".
+const char* audioTagWord(int tag);
+
 inline AudioTrackMgr::PIMPL& managerPart(const AudioTrackMgr& manager) { return partOf<AudioTrackMgr::PIMPL>(manager); }
 
 }  // namespace Kestrova

@@ -12,15 +12,6 @@ namespace Kestrova {
 
 namespace {
 
-const char* tagWord(int tag) {
-    switch (tag) {
-        case ATT_MUSIC: return "Music";
-        case ATT_SFX: return "SFX";
-        case ATT_VOICE: return "Voice";
-        default: return "Custom";
-    }
-}
-
 const char* modeWord(const AudioTrack::PIMPL& p) {
     if (p.isPcmStream) return "PCM stream";
     return p.loadMode == ALM_MEMORY ? "Loaded" : "Stream";
@@ -57,6 +48,16 @@ void writeStreamLine(Log& log, AudioTrack::PIMPL& p) {
 
 }  // namespace
 
+const char* audioTagWord(int tag) {
+    switch (tag) {
+        case ATT_MUSIC: return "Music";
+        case ATT_SFX: return "SFX";
+        case ATT_VOICE: return "Voice";
+        default: return "Custom";
+    }
+}
+
+
 bool AudioTrack::info(int level) {
     PIMPL& p = trackPart(*this);
     p.reapEnded();
@@ -71,7 +72,7 @@ bool AudioTrack::info(int level) {
     p.lock.unlock();
 
     log->msg(LL_INFO, "\n");
-    log->msg(LL_INFO, "- Track id %#6x '%s' [%s] (%s):\n", p.id, p.name.c_str(), tagWord(p.tag), modeWord(p));
+    log->msg(LL_INFO, "- Track id %#6x '%s' [%s] (%s):\n", p.id, p.name.c_str(), audioTagWord(p.tag), modeWord(p));
     log->pushIndent(2);
     log->msg(LL_INFO, "Duration: %.1fs - Channels: %d - Freq: %dHz - Bitrate: %d Kbps\n", p.info.durationMs / 1000.0,
              p.info.channels, p.info.frequency, p.info.bitrateKbps);

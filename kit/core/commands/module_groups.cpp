@@ -2,10 +2,8 @@
 // the template's "list", "info" and "info <id>".
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
-#include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tile.h>
-#include <Kestrova/Video.h>
 
 #include "core/commands/kit_command_groups.h"
 #include "core/commands/manager_commands.h"
@@ -31,16 +29,6 @@ int registerGUICommands(Console* console) {
 int registerSceneCommands(Console* console) {
     return registerTemplateGroup(console, "scene", "Scene debugging controls",
                                  []() -> ManagerBase& { return Main::instance().sceneMgr(); });
-}
-
-int registerParticleCommands(Console* console) {
-    return registerTemplateGroup(console, "particle", "Particle emitter controls",
-                                 []() -> ManagerBase& { return Main::instance().particleMgr(); });
-}
-
-int registerVideoCommands(Console* console) {
-    return registerTemplateGroup(console, "video", "Video playback controls",
-                                 []() -> ManagerBase& { return Main::instance().videoMgr(); });
 }
 
 int registerTileCommands(Console* console) {

@@ -10,6 +10,7 @@
 
 #include "core/config/config_pimpl.h"
 #include "media/audio_track_mgr_pimpl.h"
+#include "media/video/video_mgr_pimpl.h"
 
 namespace Kestrova {
 
@@ -34,13 +35,13 @@ void KitLoopSubsystems::tickModules(float step) {
     kit.cursorMgr->update();
     kit.spriteMgr->update();
     partOf<AudioTrackMgr::PIMPL>(*kit.audioTrackMgr).update();
-    kit.videoMgr->update(step);
+    partOf<VideoMgr::PIMPL>(*kit.videoMgr).update(step);
 }
 
 void KitLoopSubsystems::drawFrame(int ticksRan) {
     ConfigMgr::PIMPL& screens = partOf<ConfigMgr::PIMPL>(*kit.configMgr);
     screens.callRenderCallbacks(ticksRan);
-    kit.videoMgr->render();
+    partOf<VideoMgr::PIMPL>(*kit.videoMgr).render();
     kit.guiMgr->render();
     screens.render();
 }

@@ -39,8 +39,10 @@ constexpr const char* kVersionTextBase = "Kestrova GDK v0.80.0 (build 2753) ";
 constexpr const char* kCopyrightText = "Copyright (C) 2025 The Kestrova developers";
 constexpr const char* kVersionNumbers = "0.80.0";
 
+}  // namespace
+
 template <class Module>
-Module* createModule(const char* outOfMemory) {
+Module* Main::PIMPL::createModule(const char* outOfMemory) {
     Module* module = new (std::nothrow) Module();
     if (!module) fatalError(outOfMemory);
     return module;
@@ -49,12 +51,10 @@ Module* createModule(const char* outOfMemory) {
 // The pointer stays set while the module goes, so that its destructor still reaches the
 // log through Main.
 template <class Module>
-void destroyModule(Module*& module) {
+void Main::PIMPL::destroyModule(Module*& module) {
     delete module;
     module = nullptr;
 }
-
-}  // namespace
 
 Main* Main::pInstance = nullptr;
 

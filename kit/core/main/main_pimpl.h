@@ -46,6 +46,12 @@ public:
     UpdateLoop loop;
     // The command groups every new console receives, in order.
     vector<CommandGroupRegistrar> commandGroups = kitCommandGroups();
+private:
+    // Some modules can be made and destroyed only by Main, whose friendship reaches here.
+    template <class Module>
+    static Module* createModule(const char* outOfMemory);
+    template <class Module>
+    static void destroyModule(Module*& module);
 };
 
 // The kit's private part while the kit is up, also while it is being torn down (the

@@ -27,6 +27,7 @@ const ImageResourceKind kCursorKind = {
     "\n[CursorMgr] Warning: couldn't modify the cursor name to '%s' as it is already in use.\n",
     ResourceError::NO_IMAGE,
     true,
+    false,
 };
 
 const ManagerReportTexts kReportTexts = {"\n[Cursor Manager] Info:\n",

@@ -26,6 +26,7 @@ const ImageResourceKind kFontKind = {
     "\n[FontMgr] Warning: couldn't modify the font name to '%s' as it is already in use.\n",
     ResourceError::NO_IMAGE,
     false,
+    false,
 };
 
 const ManagerReportTexts kReportTexts = {"\n[Font Manager] Info:\n",

@@ -58,7 +58,7 @@ bool GFX::PIMPL::renderGlow(float x, float y, float radius, int hardness, uint8_
         case DrawTarget::Kind::Image: {
             SDL_Rect changed{};
             return on.surface && blitGlowProfile(*profile, on.surface, destination, r, g, b, alpha, changed) &&
-                   on.image->markDirty(&changed);
+                   (SDL_RectEmpty(&changed) || on.image->markDirty(&changed));
         }
         case DrawTarget::Kind::None: break;
     }

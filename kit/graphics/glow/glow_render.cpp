@@ -2,6 +2,7 @@
 
 #include "graphics/gfx/coordinates.h"
 #include "graphics/glow/glow_alpha.h"
+#include "graphics/image/surface_blit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,43 +27,21 @@ bool drawGlowProfile(GlowCache& cache, GlowProfile& profile, SDL_Renderer* rende
     return SDL_RenderTexture(renderer, texture, nullptr, &destination);
 }
 
-namespace {
-
-// The settings a blit changes on the shared profile surface, put back afterwards.
-struct SurfaceTint {
-    SDL_BlendMode blend = SDL_BLENDMODE_ADD;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-
-    explicit SurfaceTint(SDL_Surface* surface) {
-        if (!SDL_GetSurfaceBlendMode(surface, &blend)) blend = SDL_BLENDMODE_ADD;
-        if (!SDL_GetSurfaceColorMod(surface, &r, &g, &b)) r = g = b = 255;
-        if (!SDL_GetSurfaceAlphaMod(surface, &a)) a = 255;
-    }
-    void restore(SDL_Surface* surface) const {
-        SDL_SetSurfaceBlendMode(surface, blend);
-        SDL_SetSurfaceColorMod(surface, r, g, b);
-        SDL_SetSurfaceAlphaMod(surface, a);
-    }
-};
-
-int roundedPixel(float value) { return int(std::round(value)); }
-
-}  // namespace
-
 bool blitGlowProfile(const GlowProfile& profile, SDL_Surface* surface, const SDL_FRect& destination, uint8_t r,
                      uint8_t g, uint8_t b, uint8_t alpha, SDL_Rect& changed) {
     if (!areValidCoordinates({destination.x, destination.y, destination.w, destination.h})) return false;
     if (!surface || !profile.surface) return false;
-    const SurfaceTint saved(profile.surface);
-    SDL_SetSurfaceBlendMode(profile.surface, SDL_BLENDMODE_ADD);
-    SDL_SetSurfaceColorMod(profile.surface, r, g, b);
-    SDL_SetSurfaceAlphaMod(profile.surface, alpha);
-    changed = {roundedPixel(destination.x), roundedPixel(destination.y), std::max(1, roundedPixel(destination.w)),
-               std::max(1, roundedPixel(destination.h))};
-    const SDL_Rect source{0, 0, profile.surface->w, profile.surface->h};
-    const bool blitted = SDL_BlitSurfaceScaled(profile.surface, &source, surface, &changed, SDL_SCALEMODE_LINEAR);
-    saved.restore(profile.surface);
-    return blitted;
+    BlitLook look;
+    look.blendMode = SDL_BLENDMODE_ADD;
+    look.alphaMod = alpha;
+    look.colorMod[0] = r;
+    look.colorMod[1] = g;
+    look.colorMod[2] = b;
+    // However small, a glow covers at least one pixel.
+    const SDL_FRect covered{destination.x, destination.y, std::max(1.0f, destination.w),
+                            std::max(1.0f, destination.h)};
+    const SDL_FRect whole{0.0f, 0.0f, float(profile.surface->w), float(profile.surface->h)};
+    return blitSurface(profile.surface, look, SDL_FLIP_NONE, whole, surface, covered, changed) == 0;
 }
 
 bool renderGlowWith(GlowCache& cache, SDL_Renderer* renderer, float x, float y, float radius, int hardness, uint8_t r,

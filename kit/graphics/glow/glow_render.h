@@ -18,8 +18,9 @@ GlowPlan planGlow(float x, float y, float radius, uint8_t a, float intensity, ui
 bool drawGlowProfile(GlowCache& cache, GlowProfile& profile, SDL_Renderer* renderer, const SDL_FRect& destination,
                      uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
 
-// The profile blitted additively into `surface` over `destination` rounded to whole pixels;
-// `changed` receives that rectangle. The profile surface's own settings are kept.
+// The profile blitted additively into `surface` over `destination` rounded to whole pixels
+// (at least one each way); `changed` receives the part of the surface it touched, empty when
+// none. The profile surface's own settings are kept.
 bool blitGlowProfile(const GlowProfile& profile, SDL_Surface* surface, const SDL_FRect& destination, uint8_t r,
                      uint8_t g, uint8_t b, uint8_t alpha, SDL_Rect& changed);
 

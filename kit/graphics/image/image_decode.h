@@ -12,6 +12,8 @@ enum class DecodeOutcome {
 
 // Reads one image from `stream`, which stays open. TGA has no signature, so its decoder
 // is tried last and only when `allowTga` is set; it counts as recognised only on success.
+// Before a decoder runs the header is read (image_header.h): a recognised image that is
+// larger than the kit's limits or whose header is damaged is NOT_DECODED.
 DecodeOutcome decodeImage(SDL_IOStream* stream, bool allowTga, SDL_Surface*& surface);
 
 }  // namespace Kestrova

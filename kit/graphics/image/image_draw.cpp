@@ -31,10 +31,6 @@ int buildTexture(Image::PIMPL& p, const ScreenHandles& screen, ScreenTexture*& e
     return built;
 }
 
-SDL_Rect roundedRect(const SDL_FRect& r) {
-    return SDL_Rect{int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.w)), int(std::lround(r.h))};
-}
-
 }  // namespace
 
 int Image::optimize(int screenId) {
@@ -88,11 +84,10 @@ int Image::renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, i
         look.blendMode = SDL_BlendMode(p.blendMode);
         look.alphaMod = p.alphaMod;
         std::copy(p.colorMod, p.colorMod + 3, look.colorMod);
-        const SDL_Rect from = roundedRect(src ? *src : whole);
-        const SDL_Rect to = roundedRect(*destination);
-        const int blitted = blitSurface(p.surface, look, flip, from, canvas, to);
+        SDL_Rect changed;
+        const int blitted = blitSurface(p.surface, look, flip, src ? *src : whole, canvas, *destination, changed);
         if (blitted != 0) return blitted;
-        onto->markDirty(&to);
+        if (!SDL_RectEmpty(&changed)) onto->markDirty(&changed);
         return 0;
     }
     if (!isScreenTarget(target)) return kErrNoTargetImage;

@@ -4,6 +4,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archive_open.h"
 #include "archive/archive_pimpl.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
@@ -38,18 +39,12 @@ bool blockNameAllowed(const Image::PIMPL& p, const string& name) {
     return !prefix.empty() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
-// An existing archive file opened for writing, or a new one with the smallest index.
-int openForWriting(const string& path) {
-    ArchiveMgr& archives = Main::instance().archiveMgr();
-    const string file = normalizeArchivePath(path);
-    return Main::instance().tool().fileExists(file) ? archives.load(file, AOM_READWRITE) : archives.create(file, 0);
-}
-
 }  // namespace
 
 int Image::save(int archiveId, const string& name) {
     PIMPL& p = imagePart(*this);
-    if (!p.surface) return kErrNoSurface;
+    // A record of no pixels could never be loaded again.
+    if (!p.surface || p.surface->w < 1 || p.surface->h < 1) return kErrNoSurface;
     if (p.shareState == kChild) {
         Image* root = Main::instance().imageMgr().get(int(p.parentId));
         return root ? root->save(archiveId, name) : kErrRootGone;
@@ -80,7 +75,7 @@ int Image::save(int archiveId, const string& name) {
 
 int Image::save(const string& path, const string& name) {
     if (path.empty()) return kErrEmptyPath;
-    const int archiveId = openForWriting(path);
+    const int archiveId = openArchiveForWriting(path);
     if (archiveId < 0) return archiveId;
     const int saved = save(archiveId, name);
     Main::instance().archiveMgr().close(archiveId);

@@ -1,5 +1,7 @@
 #include "graphics/image/surface_blit.h"
 
+#include "graphics/image/blit_clip.h"
+
 namespace Kestrova {
 namespace {
 
@@ -69,25 +71,33 @@ int mirroredCopy(SDL_Surface* source, SDL_FlipMode flip, const SDL_Rect& from, S
 
 }  // namespace
 
-int blitSurface(SDL_Surface* source, const BlitLook& look, SDL_FlipMode flip, const SDL_Rect& from,
-                SDL_Surface* target, const SDL_Rect& to) {
+int blitSurface(SDL_Surface* source, const BlitLook& look, SDL_FlipMode flip, const SDL_FRect& from,
+                SDL_Surface* target, const SDL_FRect& to, SDL_Rect& changed) {
+    changed = SDL_Rect{0, 0, 0, 0};
+    SDL_Rect clip;
+    BlitRects visible;
+    if (!SDL_GetSurfaceClipRect(target, &clip) ||
+        !clipBlit(from, to, flip, source->w, source->h, clip, visible))
+        return 0;
     LookGuard restore(source);
     SDL_Surface* mirror = nullptr;
     SDL_Surface* drawn = source;
-    SDL_Rect area = from;
+    SDL_Rect area = visible.from;
     if (flip != SDL_FLIP_NONE) {
-        const int made = mirroredCopy(source, flip, from, mirror);
+        const int made = mirroredCopy(source, flip, visible.from, mirror);
         if (made != 0) return made;
         drawn = mirror;
-        area = SDL_Rect{0, 0, from.w, from.h};
+        area = SDL_Rect{0, 0, visible.from.w, visible.from.h};
     }
     apply(drawn, look.blendMode, look.alphaMod, look.colorMod);
-    SDL_Rect destination = to;
-    const bool blitted = (to.w == area.w && to.h == area.h)
+    SDL_Rect destination = visible.to;
+    const bool blitted = (destination.w == area.w && destination.h == area.h)
                              ? SDL_BlitSurface(drawn, &area, target, &destination)
                              : SDL_BlitSurfaceScaled(drawn, &area, target, &destination, SDL_SCALEMODE_LINEAR);
     SDL_DestroySurface(mirror);
-    return blitted ? 0 : kBlitFailed;
+    if (!blitted) return kBlitFailed;
+    changed = visible.to;
+    return 0;
 }
 
 }  // namespace Kestrova

@@ -5,6 +5,7 @@
 #include "graphics/glow/glow_alpha.h"
 #include "graphics/glow/glow_render.h"
 #include "graphics/lighting/light_animation.h"
+#include "graphics/lighting/light_target.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,13 +55,8 @@ bool LightingPass::prepareLightmap(SDL_Renderer* forRenderer, int lightmapWidth,
     if (lightmap) SDL_DestroyTexture(lightmap);
     lightmap = nullptr;
     width = height = 0;
-    SDL_Texture* made = SDL_CreateTexture(forRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          lightmapWidth, lightmapHeight);
+    SDL_Texture* made = makeLightTarget(forRenderer, lightmapWidth, lightmapHeight, SDL_SCALEMODE_LINEAR);
     if (!made) return false;
-    if (!SDL_SetTextureScaleMode(made, SDL_SCALEMODE_LINEAR)) {
-        SDL_DestroyTexture(made);
-        return false;
-    }
     // The lightmap belongs to this renderer from now on, whether or not the pass opens.
     renderer = forRenderer;
     lightmap = made;
@@ -125,6 +121,7 @@ void LightingPass::release() {
     if (active && renderer) restoreRendererState(renderer);
     if (lightmap) SDL_DestroyTexture(lightmap);
     lightmap = nullptr;
+    fans.release();
     close();
     renderer = nullptr;
     width = height = 0;
@@ -236,8 +233,7 @@ bool LightingPass::renderLightFan(float x, float y, float radius, float directio
     SDL_Texture* texture = glowCache.getGlowTexture(profile, renderer);
     if (!texture) return false;
     if (!fan.build(x, y, radius, direction, cone, isCone, r, g, b, alpha)) return true;
-    return SDL_RenderGeometry(renderer, texture, fan.vertices().data(), int(fan.vertices().size()),
-                              fan.indices().data(), int(fan.indices().size()));
+    return fans.add(renderer, lightmap, width, height, texture, fan);
 }
 
 }  // namespace Kestrova

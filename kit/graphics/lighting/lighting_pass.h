@@ -6,6 +6,7 @@
 #include <Kestrova/GFX.h>
 
 #include "graphics/glow/glow_cache.h"
+#include "graphics/lighting/fan_compositor.h"
 #include "graphics/lighting/light_fan.h"
 #include "graphics/lighting/light_occluders.h"
 
@@ -65,6 +66,7 @@ private:
     GlowCache& glowCache;
     LightOccluders occluderLists;
     LightFan fan;
+    FanCompositor fans;
 
     bool active = false;
     int target = 0;

@@ -160,6 +160,9 @@ int ImageResourceManager::setName(int id, const string& name) {
         if (!images) return ResourceError::UNKNOWN;
         int renamed = images->setName(part->imageId, name);
         if (renamed != 0) return renamed;
+        // An image another kind owns stays that kind's (setOwner refuses without a change).
+        if (kind.renameOwnsImage)
+            if (Image* image = images->get(part->imageId)) image->setOwner(int(kind.tag));
     }
     part->name = name;
     return 0;

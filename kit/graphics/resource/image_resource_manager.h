@@ -26,6 +26,7 @@ struct ImageResourceKind {
     const char* renameNameInUse;
     int childWithoutImage;  // what child answers for an object without image
     bool renameNeedsImage;  // a rename always renames the image, failing without one
+    bool renameOwnsImage;   // a renamed image becomes the kind's, so that it goes with its object
 };
 
 class ImageResourceManager : public PIMPL_M {

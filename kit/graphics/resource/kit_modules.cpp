@@ -11,6 +11,7 @@ namespace Kestrova {
     }
 
 KIT_MODULE(ArchiveMgr, kitArchiveMgr, archiveMgr)
+KIT_MODULE(AudioTrackMgr, kitAudioTrackMgr, audioTrackMgr)
 KIT_MODULE(ConfigMgr, kitConfigMgr, configMgr)
 KIT_MODULE(CursorMgr, kitCursorMgr, cursorMgr)
 KIT_MODULE(FontMgr, kitFontMgr, fontMgr)
@@ -21,6 +22,7 @@ KIT_MODULE(SpriteMgr, kitSpriteMgr, spriteMgr)
 KIT_MODULE(TileMgr, kitTileMgr, tileMgr)
 KIT_MODULE(Timer, kitTimer, timer)
 KIT_MODULE(Tool, kitTool, tool)
+KIT_MODULE(VideoMgr, kitVideoMgr, videoMgr)
 
 #undef KIT_MODULE
 

@@ -4,6 +4,7 @@
 namespace Kestrova {
 
 class ArchiveMgr;
+class AudioTrackMgr;
 class ConfigMgr;
 class CursorMgr;
 class FontMgr;
@@ -14,8 +15,10 @@ class SpriteMgr;
 class TileMgr;
 class Timer;
 class Tool;
+class VideoMgr;
 
 ArchiveMgr* kitArchiveMgr();
+AudioTrackMgr* kitAudioTrackMgr();
 ConfigMgr* kitConfigMgr();
 CursorMgr* kitCursorMgr();
 FontMgr* kitFontMgr();
@@ -26,5 +29,6 @@ SpriteMgr* kitSpriteMgr();
 TileMgr* kitTileMgr();
 Timer* kitTimer();
 Tool* kitTool();
+VideoMgr* kitVideoMgr();
 
 }  // namespace Kestrova

@@ -28,6 +28,7 @@ const ImageResourceKind kSpriteKind = {
     "\n[SpriteMgr] Warning: couldn't modify the sprite name to '%s' as it is already in use.\n",
     ResourceError::NO_SURFACE,
     true,
+    true,
 };
 
 const ManagerReportTexts kReportTexts = {"\n[Sprite Manager] Info:\n",

@@ -24,6 +24,7 @@ const ImageResourceKind kTileKind = {
     "\n[TileMgr] Warning: couldn't modify the tile name to '%s' as it is already in use.\n",
     ResourceError::NO_SURFACE,
     true,
+    false,
 };
 
 const ManagerReportTexts kReportTexts = {"\n[Tile Manager] Info:\n",

@@ -4,6 +4,7 @@
 #include <SDL3/SDL_events.h>
 
 #include "core/framework/pimpl_manager.h"
+#include "gui/manager/gui_tooltip.h"
 
 namespace Kestrova {
 
@@ -39,6 +40,7 @@ public:
     uint8_t inUpdate = 0;
     vector<int> pendingCloses;  // the single entry 0 means close all
     unordered_map<int, GUITheme*> themes;
+    GuiTooltip tooltip;
 };
 
 }  // namespace Kestrova

@@ -1,6 +1,6 @@
 // One pass of the GUI: an event or logic tick routed to the debug windows, the consoles and
 // the panels front to back, with the closes asked for meanwhile run at its end; and the
-// frame drawn back to front with the debug windows and consoles on top.
+// frame drawn back to front with the tooltip, the debug windows and the consoles on top.
 #include <Kestrova/GUI.h>
 
 #include <algorithm>
@@ -36,7 +36,12 @@ void moveToFront(vector<int>& order, int id) {
 
 int GUIMgr::update(SDL_Event* event) {
     PIMPL& p = partOf<PIMPL>(*this);
-    if (!event || !isRouted(*event)) return 0;
+    if (!event) return 0;
+    p.tooltip.dismissOn(*event);
+    if (!isRouted(*event)) {
+        p.tooltip.track(*this, p.panelOrder);
+        return 0;
+    }
 
     int result = 0;
     int mouseFree = 1;
@@ -89,6 +94,7 @@ int GUIMgr::update(SDL_Event* event) {
     p.pendingCloses.clear();
     for (int id : closes) close(id);
     if (front != 0) moveToFront(p.panelOrder, front);
+    p.tooltip.track(*this, p.panelOrder);
     return result;
 }
 
@@ -96,6 +102,7 @@ int GUIMgr::render() {
     PIMPL& p = partOf<PIMPL>(*this);
     for (auto it = p.panelOrder.rbegin(); it != p.panelOrder.rend(); ++it)
         if (Panel* panel = getPanel(*it)) PanelAccess::render(*panel);
+    p.tooltip.render();
     for (DebugWindow* window : p.debugWindows) DebugWindowAccess::render(*window);
     for (Console* console : p.consoles) console->render();
     return 0;

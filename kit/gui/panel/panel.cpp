@@ -6,10 +6,16 @@
 
 #include <algorithm>
 
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
+
 #include "core/log/default_log.h"
 #include "graphics/resource/kit_modules.h"
+#include "gui/combobox/combo_box_pimpl.h"
 #include "gui/gui_revisions.h"
+#include "gui/list/list_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/textedit/text_edit_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -25,7 +31,17 @@ void warn(const char* format, const string& a, const string& b = string()) {
 // Kinds this kit builds so far; the others arrive with their widgets.
 Widget* buildKind(eWidgetType type, int id, const string& fullName, Panel* panel) {
     switch (type) {
+        case WT_LABEL: return WidgetAccess::create<WidgetLabel>(id, fullName, panel);
+        case WT_IMAGE: return WidgetAccess::create<WidgetImage>(id, fullName, panel);
+        case WT_FRAME: return WidgetAccess::create<WidgetFrame>(id, fullName, panel);
+        case WT_TEXTEDIT: return TextEditAccess::createTextEdit(id, fullName, panel);
+        case WT_NUMBEREDIT: return TextEditAccess::createNumberEdit(id, fullName, panel);
+        case WT_LIST: return ListAccess::create(id, fullName, panel);
+        case WT_COMBOBOX: return ComboBoxAccess::create(id, fullName, panel);
         case WT_BUTTON: return WidgetAccess::createButton(id, fullName, panel);
+        case WT_CHECKBOX: return WidgetAccess::create<WidgetCheckBox>(id, fullName, panel);
+        case WT_PROGRESS: return WidgetAccess::create<WidgetProgress>(id, fullName, panel);
+        case WT_SLIDER: return WidgetAccess::create<WidgetSlider>(id, fullName, panel);
         default: return nullptr;
     }
 }
@@ -139,12 +155,86 @@ WidgetButton* Panel::createButton(const string& name, int id) {
     return static_cast<WidgetButton*>(createWidgetByType(name, WT_BUTTON, id));
 }
 
+WidgetLabel* Panel::createLabel(const string& name, int id) {
+    return static_cast<WidgetLabel*>(createWidgetByType(name, WT_LABEL, id));
+}
+
+WidgetImage* Panel::createImage(const string& name, int id) {
+    return static_cast<WidgetImage*>(createWidgetByType(name, WT_IMAGE, id));
+}
+
+WidgetFrame* Panel::createFrame(const string& name, int id) {
+    return static_cast<WidgetFrame*>(createWidgetByType(name, WT_FRAME, id));
+}
+
+WidgetCheckBox* Panel::createCheckBox(const string& name, int id) {
+    return static_cast<WidgetCheckBox*>(createWidgetByType(name, WT_CHECKBOX, id));
+}
+
+WidgetProgress* Panel::createProgress(const string& name, int id) {
+    return static_cast<WidgetProgress*>(createWidgetByType(name, WT_PROGRESS, id));
+}
+
+WidgetSlider* Panel::createSlider(const string& name, int id, eSliderAxis axis) {
+    auto* slider = static_cast<WidgetSlider*>(createWidgetByType(name, WT_SLIDER, id));
+    if (!slider) return nullptr;
+    if (slider->setAxis(axis) != 0) {
+        closeWidget(id);
+        return nullptr;
+    }
+    if (axis == SA_VERTICAL) slider->setSize(15, 100);
+    return slider;
+}
+
+WidgetTextEdit* Panel::createTextEdit(const string& name, int id) {
+    return static_cast<WidgetTextEdit*>(createWidgetByType(name, WT_TEXTEDIT, id));
+}
+
+WidgetNumberEdit* Panel::createNumberEdit(const string& name, int id) {
+    return static_cast<WidgetNumberEdit*>(createWidgetByType(name, WT_NUMBEREDIT, id));
+}
+
+WidgetList* Panel::createList(const string& name, int id) {
+    return static_cast<WidgetList*>(createWidgetByType(name, WT_LIST, id));
+}
+
+WidgetComboBox* Panel::createComboBox(const string& name, int id) {
+    return static_cast<WidgetComboBox*>(createWidgetByType(name, WT_COMBOBOX, id));
+}
+
 Widget* Panel::getWidgetByID(int id) { return partOf<PIMPL>(*this).child(id); }
 
-WidgetButton* Panel::getButton(int id) {
-    Widget* widget = getWidgetByID(id);
-    return widget && widget->getType() == WT_BUTTON ? static_cast<WidgetButton*>(widget) : nullptr;
+namespace {
+
+template <class Kind>
+Kind* childOfKind(Panel& panel, int id, eWidgetType type) {
+    Widget* widget = panel.getWidgetByID(id);
+    return widget && widget->getType() == type ? static_cast<Kind*>(widget) : nullptr;
 }
+
+}  // namespace
+
+WidgetButton* Panel::getButton(int id) { return childOfKind<WidgetButton>(*this, id, WT_BUTTON); }
+
+WidgetLabel* Panel::getLabel(int id) { return childOfKind<WidgetLabel>(*this, id, WT_LABEL); }
+
+WidgetImage* Panel::getImage(int id) { return childOfKind<WidgetImage>(*this, id, WT_IMAGE); }
+
+WidgetFrame* Panel::getFrame(int id) { return childOfKind<WidgetFrame>(*this, id, WT_FRAME); }
+
+WidgetCheckBox* Panel::getCheckBox(int id) { return childOfKind<WidgetCheckBox>(*this, id, WT_CHECKBOX); }
+
+WidgetProgress* Panel::getProgress(int id) { return childOfKind<WidgetProgress>(*this, id, WT_PROGRESS); }
+
+WidgetSlider* Panel::getSlider(int id) { return childOfKind<WidgetSlider>(*this, id, WT_SLIDER); }
+
+WidgetTextEdit* Panel::getTextEdit(int id) { return childOfKind<WidgetTextEdit>(*this, id, WT_TEXTEDIT); }
+
+WidgetNumberEdit* Panel::getNumberEdit(int id) { return childOfKind<WidgetNumberEdit>(*this, id, WT_NUMBEREDIT); }
+
+WidgetList* Panel::getList(int id) { return childOfKind<WidgetList>(*this, id, WT_LIST); }
+
+WidgetComboBox* Panel::getComboBox(int id) { return childOfKind<WidgetComboBox>(*this, id, WT_COMBOBOX); }
 
 eWidgetType Panel::getWidgetType(int id) {
     Widget* widget = getWidgetByID(id);
@@ -291,10 +381,7 @@ int Panel::setTheme(int themeId) {
 int Panel::getTheme() const { return partOf<PIMPL>(*this).themeId; }
 
 int Panel::setTitle(const string& text, const Position& x, const Position& y) {
-    Widget::PIMPL& frame = WidgetAccess::part(*partOf<PIMPL>(*this).base);
-    frame.textPositionX = x;
-    frame.textPositionY = y;
-    frame.setText(text);
+    WidgetAccess::part(*partOf<PIMPL>(*this).base).placeText(text, x, y);
     return 0;
 }
 

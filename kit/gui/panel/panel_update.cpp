@@ -1,13 +1,16 @@
 // A panel's part of the GUI pass: fitting and laying out, the ephemeral time to live, the
 // events of its own screen handed to its children front to back, and drawing.
 #include <Kestrova/Config.h>
+#include <Kestrova/Cursor.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Timer.h>
 
 #include <SDL3/SDL_events.h>
 
 #include "graphics/resource/kit_modules.h"
+#include "gui/combobox/combo_box_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/simple/radio_group.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -42,6 +45,24 @@ SDL_WindowID eventWindowId(const SDL_Event& event) {
     }
 }
 
+namespace {
+
+bool isMouseEvent(const SDL_Event& event) {
+    return event.type == SDL_EVENT_MOUSE_MOTION || event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ||
+           event.type == SDL_EVENT_MOUSE_BUTTON_UP || event.type == SDL_EVENT_MOUSE_WHEEL;
+}
+
+Widget* openComboBoxUnderMouse(const Panel::PIMPL& p) {
+    CursorMgr* cursors = kitCursorMgr();
+    if (!cursors) return nullptr;
+    const float x = cursors->getX(), y = cursors->getY();
+    for (const auto& [id, child] : p.widgets)
+        if (ComboBoxAccess::holdsPoint(*child, x, y)) return child;
+    return nullptr;
+}
+
+}  // namespace
+
 int Panel::update(SDL_Event* event, int mouseFree) {
     PIMPL& p = partOf<PIMPL>(*this);
     const eGeneralStatus status = p.base->status();
@@ -72,21 +93,29 @@ int Panel::update(SDL_Event* event, int mouseFree) {
 
     p.inUpdate = 1;
     int result = 0;
-    for (const auto& [id, child] : p.widgets) {
-        const int r = WidgetAccess::update(*child, current, mouseFree);
-        if (r == -1) continue;
+    // An open drop-down lies above its neighbours, so the mouse over it is its alone.
+    Widget* comboBox = isMouseEvent(*current) ? openComboBoxUnderMouse(p) : nullptr;
+    const auto updateChild = [&](Widget& child) {
+        const int r = WidgetAccess::update(child, current, mouseFree);
+        if (r == -1) return;
+        if (r & 0x100) resolveRadioGroup(*this, static_cast<WidgetCheckBox&>(child).getGroup(), child.getID(), true);
         result |= r & 0x40;
         if (r & 0x10) {
             if (r & 0x20) mouseFree = 0;
         } else if (r & 0x01) {
             mouseFree = 0;
         }
-    }
-    const int r = WidgetAccess::update(*p.base, current, mouseFree);
-    if (r != -1) {
-        if (r & 0x20)
-            for (const auto& [id, child] : p.widgets) WidgetAccess::part(*child).recomputeAbsolute();
-        result |= r & (0x80 | 0x01);
+    };
+    if (comboBox) {
+        updateChild(*comboBox);
+    } else {
+        for (const auto& [id, child] : p.widgets) updateChild(*child);
+        const int r = WidgetAccess::update(*p.base, current, mouseFree);
+        if (r != -1) {
+            if (r & 0x20)
+                for (const auto& [id, child] : p.widgets) WidgetAccess::part(*child).recomputeAbsolute();
+            result |= r & (0x80 | 0x01);
+        }
     }
     p.inUpdate = 0;
     const vector<int> closes = std::move(p.pendingCloses);
@@ -100,7 +129,10 @@ int Panel::render() {
     if (WidgetAccess::render(*p.base, p.attachedScreen, -1) == -1) return 0;
     const Widget::PIMPL& frame = WidgetAccess::part(*p.base);
     const int alphaLimit = frame.isFading() ? frame.currentAlpha : -1;
-    for (const auto& [id, child] : p.widgets) WidgetAccess::render(*child, p.attachedScreen, alphaLimit);
+    for (const auto& [id, child] : p.widgets)
+        if (!ComboBoxAccess::isOpenComboBox(*child)) WidgetAccess::render(*child, p.attachedScreen, alphaLimit);
+    for (const auto& [id, child] : p.widgets)
+        if (ComboBoxAccess::isOpenComboBox(*child)) WidgetAccess::render(*child, p.attachedScreen, alphaLimit);
     return 0;
 }
 

@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "core/log/default_log.h"
 #include "core/main/update_loop.h"
 #include "graphics/resource/kit_modules.h"
+#include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -36,10 +36,7 @@ Widget* WidgetAccess::createButton(int id, const string& name, Panel* panel) {
 }
 
 bool WidgetButton::setText(const string& text, const Position& x, const Position& y) {
-    PIMPL& p = WidgetAccess::part(*this);
-    p.textPositionX = x;
-    p.textPositionY = y;
-    p.setText(text);
+    WidgetAccess::part(*this).placeText(text, x, y);
     return true;
 }
 
@@ -60,26 +57,14 @@ int WidgetButton::update(SDL_Event* event, int mouseFree) {
     if (result == -1 || (result & 0x10)) return result;
     PIMPL& p = WidgetAccess::part(*this);
     if (p.state == WS_ACTION) {
-        const bool byKey = p.keyState == 3;
         p.pushKitEvent(kKitEventAction);
-        p.keyState = -1;
-        p.state = byKey ? WS_NORMAL : WS_HOVERED;
-        p.previousState = p.state;
-        p.invalidateSkins();
+        p.leaveAction();
     }
     return result;
 }
 
-bool WidgetButton::info(int nested) {
-    Log* log = defaultLog();
-    if (!log) return true;
-    const PIMPL& p = WidgetAccess::part(*this);
-    log->msg(LL_INFO, "\n");
-    log->msg(LL_INFO, "- Button id %#4x '%s':\n", p.id, p.name.c_str());
-    log->pushIndent(2);
-    Widget::info(nested == 0 ? 1 : nested);
-    log->popIndent();
-    return true;
+bool WidgetButton::info(int) {
+    return reportKind(*this, "- Button id %#4x '%s':\n", [](Log&) {});
 }
 
 }  // namespace Kestrova

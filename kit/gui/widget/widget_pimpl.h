@@ -3,10 +3,12 @@
 #include <Kestrova/Widget.h>
 
 #include <Kestrova/GUI.h>
+#include <Kestrova/Routines.h>
 
 #include <SDL3/SDL_rect.h>
 
 #include <array>
+#include <new>
 
 #include "core/framework/pimpl.h"
 
@@ -104,9 +106,25 @@ public:
     void setText(const string& value);
     void invalidatePanelLayout() const;
 
+    // The range of kinds that keep one; null pointers are skipped.
+    void readRange(int* low, int* high) const {
+        if (low) *low = minimum;
+        if (high) *high = maximum;
+    }
+    // Draws state s's background sprite (at the area's corner, stretched to it with WF_BGFIT)
+    // or image (stretched to the area); false when the state has nothing drawable.
+    bool drawBackground(int s, const SDL_FRect& area, int opacity, int target);
+    // The text at its place, as the base draws it.
+    void drawText(int opacity, int target);
+
     // Pushes kit event `code` with the widget's id and value into SDL's queue, then runs
     // the callback that belongs to the code.
     void pushKitEvent(int code);
+    // Buttons and check boxes leave the action state in the update that reached it: back to
+    // hovered after a mouse action, to normal after a key action, without hover callbacks.
+    void leaveAction();
+    // Stores where the text sits inside the widget, then the text.
+    void placeText(const string& value, const Position& textX, const Position& textY);
     void advanceFade();
     bool isFading() const { return visibility == WV_FADING_IN || visibility == WV_FADING_OUT; }
     void stopDrag() { dragging = false; }
@@ -172,10 +190,20 @@ struct WidgetAccess {
     // panel's child of kind WT_WIDGET.
     static Widget* createPlain(int id, const string& name, Panel* panel);
     static Widget* createButton(int id, const string& name, Panel* panel);
+    // A widget of a kind whose constructor befriends this door.
+    template <class Kind>
+    static Widget* create(int id, const string& name, Panel* panel) {
+        Widget* widget = new (std::nothrow) Kind(id, name, panel);
+        if (!widget) fatalError("Out of memory for Widget allocation.");
+        return widget;
+    }
     static void destroy(Widget* widget) { delete widget; }
     static int update(Widget& widget, SDL_Event* event, int mouseFree) { return widget.update(event, mouseFree); }
     static int render(Widget& widget, int target, int alphaLimit) { return widget.render(target, alphaLimit); }
 };
+
+// An alpha lowered by an opacity of 0..255.
+inline int scaledAlpha(int alpha, int opacity) { return alpha * opacity / 255; }
 
 // The state index of s for setters (-1: all) and getters (-1: the current state); -1 when
 // s is no state.

@@ -104,4 +104,10 @@ void Widget::PIMPL::setText(const string& value) {
     recomputeAbsolute();
 }
 
+void Widget::PIMPL::placeText(const string& value, const Position& textX, const Position& textY) {
+    textPositionX = textX;
+    textPositionY = textY;
+    setText(value);
+}
+
 }  // namespace Kestrova

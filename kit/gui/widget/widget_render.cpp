@@ -7,90 +7,69 @@
 #include <algorithm>
 
 #include "graphics/resource/kit_modules.h"
+#include "gui/widget/draw_scopes.h"
+#include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
 
-namespace {
-
-// Sets an image's alpha modulation for one draw and restores it afterwards.
-class AlphaForDraw {
-public:
-    AlphaForDraw(Image* image, int alpha) : image(image), previous(image ? image->getAlphaMod() : 255) {
-        if (image) image->setAlphaMod(alpha);
+bool Widget::PIMPL::drawBackground(int s, const SDL_FRect& area, int opacity, int target) {
+    const WidgetStateSkin& own = skins[static_cast<size_t>(s)];
+    ImageMgr* images = kitImageMgr();
+    if (own.sprite > 0) {
+        SpriteMgr* sprites = kitSpriteMgr();
+        Sprite* sprite = sprites ? sprites->get(own.sprite) : nullptr;
+        Image* sheet = sprite && images ? images->get(sprite->getImage()) : nullptr;
+        if (!sheet) return false;
+        AlphaForDraw alpha(sheet, scaledAlpha(sheet->getAlphaMod(), opacity));
+        sprite->selectAnimIndex(own.animation);
+        sprite->setPosition(area.x, area.y, false);
+        int frameWidth = 0, frameHeight = 0;
+        if ((features & WF_BGFIT) && sprite->getOffset(&frameWidth, &frameHeight) && frameWidth > 0 && frameHeight > 0)
+            sprite->renderEx(area.w / static_cast<float>(frameWidth), area.h / static_cast<float>(frameHeight), 0.0,
+                             nullptr, SDL_FLIP_NONE, target);
+        else
+            sprite->render(target);
+        return true;
     }
-    ~AlphaForDraw() {
-        if (image) image->setAlphaMod(previous);
-    }
-    AlphaForDraw(const AlphaForDraw&) = delete;
-    AlphaForDraw& operator=(const AlphaForDraw&) = delete;
+    Image* image = own.image > 0 && images ? images->get(own.image) : nullptr;
+    if (!image) return false;
+    AlphaForDraw alpha(image, scaledAlpha(image->getAlphaMod(), opacity));
+    SDL_FRect destination = area;
+    image->render(target, nullptr, &destination);
+    return true;
+}
 
-private:
-    Image* image;
-    int previous;
-};
-
-int scaled(int alpha, int opacity) { return alpha * opacity / 255; }
-
-}  // namespace
+void Widget::PIMPL::drawText(int opacity, int target) {
+    if (text.empty()) return;
+    FontMgr* fonts = kitFontMgr();
+    Font* font = fonts ? fonts->get(drawingFont()) : nullptr;
+    if (!font) return;
+    ImageMgr* images = kitImageMgr();
+    AlphaForDraw alpha(images ? images->get(font->getImage()) : nullptr, opacity);
+    int drawnY = absoluteTextY;
+    if (textPositionY.anchor == Position::CENTER) drawnY += font->getVerticalAlignmentOffset();
+    font->setPosition(Position{static_cast<float>(absoluteTextX), Position::ABSOLUTE},
+                      Position{static_cast<float>(drawnY), Position::ABSOLUTE}, false);
+    font->render(text, false, 0, target);
+}
 
 int Widget::render(int target, int alphaLimit) {
     PIMPL& p = *pImpl;
     if (p.visibility == WV_HIDDEN) return -1;
-    int opacity = p.currentAlpha;
-    if (alphaLimit >= 0) opacity = std::min(opacity, std::min(alphaLimit, 255));
+    const int opacity = opacityWithin(p.currentAlpha, alphaLimit);
     if (opacity == 0) return -1;
 
     GFX* gfx = kitGFX();
-    ImageMgr* images = kitImageMgr();
     const ResolvedSkin skin = p.skin(-1);
     const float x = static_cast<float>(p.absoluteX), y = static_cast<float>(p.absoluteY);
     const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
 
-    if (!(p.features & WF_BGDISABLE)) {
-        const WidgetStateSkin& own = p.skins[static_cast<size_t>(p.state)];
-        bool drawn = false;
-        if (own.sprite > 0) {
-            SpriteMgr* sprites = kitSpriteMgr();
-            Sprite* sprite = sprites ? sprites->get(own.sprite) : nullptr;
-            Image* sheet = sprite && images ? images->get(sprite->getImage()) : nullptr;
-            if (sheet) {
-                AlphaForDraw alpha(sheet, scaled(sheet->getAlphaMod(), opacity));
-                sprite->selectAnimIndex(own.animation);
-                sprite->setPosition(x, y, false);
-                int frameWidth = 0, frameHeight = 0;
-                if ((p.features & WF_BGFIT) && sprite->getOffset(&frameWidth, &frameHeight) && frameWidth > 0 &&
-                    frameHeight > 0)
-                    sprite->renderEx(w / static_cast<float>(frameWidth), h / static_cast<float>(frameHeight), 0.0,
-                                     nullptr, SDL_FLIP_NONE, target);
-                else
-                    sprite->render(target);
-                drawn = true;
-            }
-        } else if (own.image > 0) {
-            if (Image* image = images ? images->get(own.image) : nullptr) {
-                AlphaForDraw alpha(image, scaled(image->getAlphaMod(), opacity));
-                SDL_FRect destination{x, y, w, h};
-                image->render(target, nullptr, &destination);
-                drawn = true;
-            }
-        }
-        if (!drawn && gfx)
-            gfx->rectFilledRound(x, y, x + w, y + h, static_cast<float>(skin.borderCorner), skin.background[0],
-                                 skin.background[1], skin.background[2], static_cast<uint8_t>(opacity), target);
-    }
+    if (!(p.features & WF_BGDISABLE) && !p.drawBackground(p.state, SDL_FRect{x, y, w, h}, opacity, target) && gfx)
+        gfx->rectFilledRound(x, y, x + w, y + h, static_cast<float>(skin.borderCorner), skin.background[0],
+                             skin.background[1], skin.background[2], static_cast<uint8_t>(opacity), target);
 
-    if (!p.text.empty()) {
-        FontMgr* fonts = kitFontMgr();
-        if (Font* font = fonts ? fonts->get(p.drawingFont()) : nullptr) {
-            AlphaForDraw alpha(images ? images->get(font->getImage()) : nullptr, opacity);
-            int textY = p.absoluteTextY;
-            if (p.textPositionY.anchor == Position::CENTER) textY += font->getVerticalAlignmentOffset();
-            font->setPosition(Position{static_cast<float>(p.absoluteTextX), Position::ABSOLUTE},
-                              Position{static_cast<float>(textY), Position::ABSOLUTE}, false);
-            font->render(p.text, false, 0, target);
-        }
-    }
+    p.drawText(opacity, target);
 
     if (skin.border[3] != 0 && skin.borderWidth > 0 && gfx) {
         const uint8_t alpha = static_cast<uint8_t>(std::min<int>(skin.border[3], opacity));

@@ -45,6 +45,13 @@ void Widget::PIMPL::pushKitEvent(int code) {
     }
 }
 
+void Widget::PIMPL::leaveAction() {
+    state = keyState == 3 ? WS_NORMAL : WS_HOVERED;
+    keyState = -1;
+    previousState = state;
+    invalidateSkins();
+}
+
 int Widget::update(SDL_Event* event, int mouseFree) {
     PIMPL& p = *pImpl;
     if (p.visibility == WV_HIDDEN) return -1;

@@ -158,8 +158,6 @@ private:
 
 class KESTROVA_API ConfigMgr : public ManagerBase {
 public:
-    ConfigMgr();
-    ~ConfigMgr() override;
     bool info(int id) override;
     int close(int id) override;
     int getCount() const override;
@@ -201,6 +199,12 @@ public:
     int save(const string& name, const string& archivePath);
 
     class PIMPL;
+
+private:
+    // The kit's one configuration manager is Main::configMgr().
+    friend class Main;
+    ConfigMgr();
+    ~ConfigMgr() override;
 };
 
 }  // namespace Kestrova

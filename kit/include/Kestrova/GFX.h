@@ -41,8 +41,6 @@ struct KESTROVA_API GFXLight {
 // outside the target draw nothing and return true. Nothing is logged.
 class KESTROVA_API GFX : public Base {
 public:
-    GFX();
-    ~GFX() override;
     bool info(int key) override;
 
     bool setPixel(float x, float y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int target);
@@ -150,6 +148,12 @@ public:
     class PIMPL;
     // Software drawing into one image's surface for the length of one drawing call.
     class SurfaceCanvas;
+
+private:
+    // The kit's one drawing module is Main::gfx().
+    friend class Main;
+    GFX();
+    ~GFX() override;
 };
 
 }  // namespace Kestrova

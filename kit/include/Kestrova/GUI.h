@@ -5,12 +5,18 @@
 #include <Kestrova/Console.h>
 #include <Kestrova/Position.h>
 #include <Kestrova/Widget.h>
+#include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetSlider.h>
 
 union SDL_Event;
 
 namespace Kestrova {
 
 class KitLoopSubsystems;
+class WidgetTextEdit;
+class WidgetNumberEdit;
+class WidgetList;
+class WidgetComboBox;
 
 // The look of one widget kind in one state.
 struct GUIThemeSkin {
@@ -121,10 +127,35 @@ public:
     // kind this kit does not build.
     Widget* createWidgetByType(const string& name, eWidgetType type, int id);
     WidgetButton* createButton(const string& name, int id);
+    WidgetLabel* createLabel(const string& name, int id);
+    WidgetImage* createImage(const string& name, int id);
+    WidgetFrame* createFrame(const string& name, int id);
+    WidgetCheckBox* createCheckBox(const string& name, int id);
+    WidgetProgress* createProgress(const string& name, int id);
+    // Null, with the child closed again, for an axis setAxis refuses; a vertical slider is
+    // 15 by 100.
+    WidgetSlider* createSlider(const string& name, int id, eSliderAxis axis);
+    // Editing kinds (<Kestrova/WidgetTextEdit.h>, <Kestrova/WidgetList.h>,
+    // <Kestrova/WidgetComboBox.h>); null as for createWidgetByType.
+    WidgetTextEdit* createTextEdit(const string& name, int id);
+    WidgetNumberEdit* createNumberEdit(const string& name, int id);
+    WidgetList* createList(const string& name, int id);
+    WidgetComboBox* createComboBox(const string& name, int id);
     // The child, or null.
     Widget* getWidgetByID(int id);
-    // The child when it is exactly a button, else null.
+    // The child when it is exactly of that kind, else null.
     WidgetButton* getButton(int id);
+    WidgetLabel* getLabel(int id);
+    WidgetImage* getImage(int id);
+    WidgetFrame* getFrame(int id);
+    WidgetCheckBox* getCheckBox(int id);
+    WidgetProgress* getProgress(int id);
+    WidgetSlider* getSlider(int id);
+    // The child when it is exactly of that kind (a number edit is no text edit here), else null.
+    WidgetTextEdit* getTextEdit(int id);
+    WidgetNumberEdit* getNumberEdit(int id);
+    WidgetList* getList(int id);
+    WidgetComboBox* getComboBox(int id);
     // The child's kind; 0 when there is no such child.
     eWidgetType getWidgetType(int id);
     // Closes one child, or every child for 0; inside the panel's update the close waits

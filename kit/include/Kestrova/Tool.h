@@ -8,8 +8,6 @@ namespace Kestrova {
 
 class KESTROVA_API Tool : public Base {
 public:
-    Tool();
-    ~Tool() override;
     bool info(int key) override;
 
     // Text and numbers. Conversions do not depend on the C locale.
@@ -89,6 +87,12 @@ public:
     bool fileSaveDialog(const string& title, const char* filters, string& path);
 
     class PIMPL;
+
+private:
+    // The kit's one tool box is Main::tool().
+    friend class Main;
+    Tool();
+    ~Tool() override;
 };
 
 }  // namespace Kestrova

@@ -85,8 +85,10 @@ TEST_F(AudioSources, EveryFormatLoadsWithItsClassModeAndDescription) {
         EXPECT_NEAR(info.durationMs, c.durationMs, slack) << c.path;
         EXPECT_EQ(info.sizeBytes, int(std::filesystem::file_size(c.path))) << c.path;
         EXPECT_GT(info.bitrateKbps, 0) << c.path;
-        EXPECT_EQ(tracks().get(id)->play(0), 0) << c.path;
+        // Repeating for ever: a 139 ms sound may end before a busy machine reads its status.
+        EXPECT_EQ(tracks().get(id)->play(-1), 0) << c.path;
         EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING) << c.path;
+        tracks().get(id)->stop();
     }
     // The name without directory and extension.
     EXPECT_NE(tracks().get(tracks().loadFromFile(kAlsaWav)), nullptr);

@@ -3,6 +3,7 @@
 #include "core/framework/pimpl_manager.h"
 #include "kit_fixture.h"
 
+#include <SDL3/SDL_init.h>
 #include <SDL3/SDL_keycode.h>
 
 #include <cstdio>
@@ -78,6 +79,23 @@ TEST_F(MainTest, KeyAndTimingQueriesBeforeTheLoopRuns) {
     EXPECT_EQ(kit.getDeltaTime(), 0.0f);
     EXPECT_EQ(kit.getLogicDeltaTime(), 0.0f);
     EXPECT_EQ(kit.getInterpolationFactor(), 0.0f);
+}
+
+// The offscreen video driver gives each new window the keyboard focus.
+TEST_F(MainTest, KeyboardFocusNamesTheKitsScreenOrNoneOfThem) {
+    Main& kit = Main::instance();
+    const int screen = kit.configMgr().create("focused");
+    ASSERT_EQ(kit.configMgr().get(screen)->show(), 0);
+    EXPECT_EQ(kit.getKeyboardFocus(), screen);
+
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO));
+    SDL_Window* foreign = SDL_CreateWindow("not the kit's", 16, 16, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(foreign, nullptr) << SDL_GetError();
+    SDL_ShowWindow(foreign);
+    ASSERT_EQ(SDL_GetKeyboardFocus(), foreign);
+    EXPECT_EQ(kit.getKeyboardFocus(), EC_UNKNOWN_ID);
+    SDL_DestroyWindow(foreign);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Managers still holding objects warn as they go, so the order of the warnings in the log

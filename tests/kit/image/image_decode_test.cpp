@@ -1,5 +1,6 @@
 // Real files, made by other programs, decode to the pixels another decoder sees in them.
 #include "graphics/image/image_decode.h"
+#include "graphics/image/image_header.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,34 @@ TEST_P(DecodeFixture, MatchesReferenceDecoding) {
     }
     SDL_DestroySurface(rgba);
     EXPECT_LE(worst, f.tolerance) << "at (" << worstX << ", " << worstY << ")";
+}
+
+Kestrova::ImageFormat formatOf(const std::string& name) {
+    using Kestrova::ImageFormat;
+    const std::string extension = name.substr(name.rfind('.') + 1);
+    if (extension == "png") return ImageFormat::PNG;
+    if (extension == "jpg") return ImageFormat::JPEG;
+    if (extension == "bmp") return ImageFormat::BMP;
+    if (extension == "pcx") return ImageFormat::PCX;
+    if (extension == "webp") return ImageFormat::WEBP;
+    return ImageFormat::TGA;
+}
+
+// The size read ahead of decoding is the size the decoder produces, from where the stream stood.
+TEST_P(DecodeFixture, HeaderDeclaresTheDecodedSize) {
+    const Fixture& f = GetParam();
+    std::vector<unsigned char> bytes(5, 0xEE);
+    const std::vector<unsigned char> file = readFile(kDir + f.name);
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    SDL_IOStream* stream = SDL_IOFromConstMem(bytes.data(), bytes.size());
+    ASSERT_NE(stream, nullptr);
+    SDL_SeekIO(stream, 5, SDL_IO_SEEK_SET);
+    Kestrova::DeclaredSize declared;
+    EXPECT_EQ(Kestrova::checkImageHeader(stream, formatOf(f.name), declared), Kestrova::ImageHeaderCheck::FITS);
+    EXPECT_EQ(declared.width, f.width);
+    EXPECT_EQ(declared.height, f.height);
+    EXPECT_EQ(SDL_TellIO(stream), 5) << "the stream is back where it stood";
+    SDL_CloseIO(stream);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DecodeFixture, testing::ValuesIn(fixtures()),

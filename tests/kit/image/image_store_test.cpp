@@ -136,6 +136,17 @@ TEST_F(ImageStoreTest, AnOpenNameIsSharedNotReadAgain) {
 TEST_F(ImageStoreTest, Refusals) {
     const int bare = images().create("bare", 10);
     EXPECT_EQ(image(bare).save(archiveId), -2038);
+    // A record of no pixels would be refused when loaded, so it is never written.
+    for (const auto& [w, h] : {std::pair{0, 4}, std::pair{4, 0}, std::pair{0, 0}}) {
+        SDL_Surface* empty = SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(empty, nullptr) << SDL_GetError();
+        const int flat = images().loadFromSurface(empty, "flat");
+        SDL_DestroySurface(empty);
+        ASSERT_GT(flat, 0);
+        EXPECT_EQ(image(flat).save(archiveId, "flat"), -2038) << w << " x " << h;
+        EXPECT_FALSE(images().exists(archiveId, "flat"));
+        EXPECT_EQ(images().close(flat), 0);
+    }
     const int id = imageOf("saved");
     EXPECT_EQ(image(id).save(0x02000FFF), -1782);
     EXPECT_EQ(image(id).save(""), -502);

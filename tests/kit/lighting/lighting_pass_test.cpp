@@ -1,7 +1,10 @@
 #include "graphics/lighting/lighting_pass.h"
 #include "software_target.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Kestrova;
 
@@ -344,4 +347,59 @@ TEST_F(LightingPassTest, FanColourComesFromTheLightNotFromTheLastGlow) {
     EXPECT_EQ(fan.r, 0);
     EXPECT_GT(fan.b, 100);
     EXPECT_GT(target.pixel(10, 10).r, 200);
+}
+
+// Where neighbouring triangles of a fan meet, the software renderer once lit pixels twice:
+// bright dotted lines along the rays, most of all the close ones at corners and tangents.
+// Brightness is measured against the same light drawn without shadows, a single quad, so
+// that the steps of the falloff and the shadow edges do not count: along every ray of the
+// shadowed light, no pixel may be clearly brighter than both its neighbours across the ray.
+// The light is dim so that a doubled pixel cannot hide in saturation.
+TEST_F(LightingPassTest, NoPixelAlongARayIsLitTwice) {
+    auto litFrame = [&](bool castShadows, std::vector<LightRay>& rays) -> SDL_Surface* {
+        target.fill(255, 255, 255);
+        if (!begin(0, 0, 0)) return nullptr;
+        pass.addOccluderSegment(44, 18, 44, 28);
+        pass.addOccluderRect(14, 40, 22, 46);
+        pass.addOccluderCircle(20, 20, 3);
+        GFXLight light = pointLight(32, 32, 30, 0x606060FFu);
+        light.castShadows = castShadows;
+        const bool drawn = pass.drawLight(light);
+        rays.assign(pass.lastFan().rays().begin(), pass.lastFan().rays().end());
+        return pass.end() && drawn ? target.readBack() : nullptr;
+    };
+    std::vector<LightRay> rays, none;
+    SDL_Surface* shadowed = litFrame(true, rays);
+    SDL_Surface* plain = litFrame(false, none);
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_GT(rays.size(), 73u) << "corner and tangent rays are there";
+
+    auto brightness = [](SDL_Surface* frame, float x, float y) {
+        return int(SoftwareTarget::pixelOf(frame, int(std::floor(x)), int(std::floor(y))).r);
+    };
+    // How much brighter than the unshadowed light, never below 0 (shadows are darker).
+    auto excess = [&](float x, float y) { return std::max(0, brightness(shadowed, x, y) - brightness(plain, x, y)); };
+    int bright = 0;
+    for (const LightRay& ray : rays) {
+        const float dx = ray.hitX - 32.0f, dy = ray.hitY - 32.0f, length = std::hypot(dx, dy);
+        const float ux = dx / length, uy = dy / length;
+        // From clear of the centre, where every triangle meets, to the rim.
+        for (float t = 2.0f; t < length; t += 0.5f) {
+            const float x = 32.0f + ux * t, y = 32.0f + uy * t;
+            const int on = excess(x, y);
+            const int beside = std::max(excess(x - uy * 1.5f, y + ux * 1.5f), excess(x + uy * 1.5f, y - ux * 1.5f));
+            // Texture sampling differs a little between a fan and a quad; a second helping of
+            // light is a large part of the light itself.
+            if (on > beside + 3 && 4 * on > brightness(plain, x, y)) {
+                ADD_FAILURE() << "ray at " << ray.angle << " rad, " << t << " px out: " << on
+                              << " above the unshadowed light, beside it " << beside;
+                ++bright;
+                break;
+            }
+        }
+        if (bright > 5) break;
+    }
+    SDL_DestroySurface(shadowed);
+    SDL_DestroySurface(plain);
 }

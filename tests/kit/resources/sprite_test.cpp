@@ -10,6 +10,8 @@
 #include "gui/console/console_pimpl.h"
 #include "resource_kit_fixture.h"
 
+#include <cstdio>
+
 using namespace Kestrova;
 using namespace resource_test;
 
@@ -276,4 +278,101 @@ TEST_F(SpriteTest, ConsoleGroupControlsPlayback) {
     console->getCmdCompletions("sprite frame actor ", 19, out);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(std::string(out[3].text.c_str()), "3");
+}
+
+TEST_F(SpriteTest, RenamingFollowsTheManagersRulesAndRenamesTheSheet) {
+    Sprite& sprite = loadSheet("runner");
+    const int other = loadSheet("taken").getID();
+    const int bare = sprites().create("bare");
+    const struct {
+        const char* label;
+        int id;
+        const char* name;
+        int code;
+    } cases[] = {
+        {"a name with a leading '#'", sprite.getID(), "#hidden", EC_BAD_ARGUMENT},
+        {"an empty name", sprite.getID(), "", EC_BAD_ARGUMENT},
+        {"an unknown id", 0x14000FFF, "free", EC_UNKNOWN_ID},
+        {"a name in use", sprite.getID(), "taken", EC_REFUSED_2},
+        {"a sprite without sheet", bare, "sheetless", -1782},
+        {"its own name", sprite.getID(), "runner", 0},
+        {"a free name", sprite.getID(), "sprinter", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sprites().setName(c.id, c.name), c.code) << c.label;
+    EXPECT_EQ(sprite.getName(), "sprinter");
+    EXPECT_EQ(image(sprite.getImage()).getName(), "#S_sprinter");
+    EXPECT_EQ(sprites().get(bare)->getName(), "bare");
+
+    const int child = sprites().child(other);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(sprites().setName(other, "parent"), EC_REFUSED) << "a parent keeps its name";
+    EXPECT_EQ(sprites().setName(child, "child"), EC_REFUSED) << "so does a child";
+}
+
+TEST_F(SpriteTest, OrderingStatesNumbersEachDirectionFromZero) {
+    Sprite& sprite = loadSheet("compass");
+    auto states = [&] {
+        std::vector<unsigned short> all;
+        for (int i = 0; i < sprite.getAnimCount(); ++i) {
+            unsigned short state = 0;
+            sprite.getAnimStateIndex(i, &state);
+            all.push_back(state);
+        }
+        return all;
+    };
+    ASSERT_TRUE(sprite.setAnimStateIndex(0, 0x0205));
+    ASSERT_TRUE(sprite.setAnimStateIndex(1, 0x0307));
+    ASSERT_TRUE(sprite.setAnimStateIndex(2, 0x0209));
+    EXPECT_TRUE(sprite.orderAnimState(-1));
+    EXPECT_EQ(states(), (std::vector<unsigned short>{0x0200, 0x0300, 0x0201}));
+
+    ASSERT_TRUE(sprite.setAnimStateIndex(0, 0x0244));
+    ASSERT_TRUE(sprite.setAnimStateIndex(1, 0x0366));
+    EXPECT_TRUE(sprite.orderAnimState(0x0277)) << "only direction 2 takes part";
+    EXPECT_EQ(states(), (std::vector<unsigned short>{0x0200, 0x0366, 0x0201}));
+
+    const int child = sprites().child(sprite.getID());
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(sprites().get(child)->orderAnimState(-1)) << "a child counts but writes nothing";
+    EXPECT_EQ(states(), (std::vector<unsigned short>{0x0200, 0x0366, 0x0201}));
+
+    Sprite& bare = *sprites().get(sprites().create("bare"));
+    EXPECT_FALSE(bare.orderAnimState(-1)) << "no table to order";
+}
+
+TEST_F(SpriteTest, ReportShowsPlaybackAndTheAnimationsOfRoots) {
+    Sprite& sprite = loadSheet("reported");
+    sprite.setPosition(3.0f, 4.5f, false);
+    ASSERT_TRUE(sprite.setAnimStateIndex(1, 0x0401));
+    ASSERT_TRUE(sprite.setFrameTimeIndex(1, -1, 70));
+    ASSERT_TRUE(sprite.pause());
+    char imageText[64];
+    std::snprintf(imageText, sizeof imageText, "Image id  %#6x - Frame size 32x32", sprite.getImage());
+
+    EXPECT_TRUE(sprite.info(0));
+    std::string text = logText();
+    for (const std::string& line :
+         {std::string("- Sprite id 0x14000000 'reported':\n"), std::string("Version '1.0' - Stand-alone\n"),
+          std::string("Logic (3.0,4.5) and graphic (3.0,4.5) positions - Interpolation 'No'\n"),
+          std::string(imageText) + " - Animation is 'paused' - Speed '1.0'\n",
+          std::string("Number of animations 3 - Current animation 0 - Current frame 0\n"),
+          std::string("Animation '1': Type 'Loop' - State 'Right' with low-state 1 - HotSpot (0,0) - "
+                      "Frames 3 (1 to 2)\n")})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+    EXPECT_EQ(text.find("F1 70ms"), std::string::npos) << "frame times only in detail";
+
+    const int child = sprites().child(sprite.getID());
+    ASSERT_GT(child, 0);
+    const size_t before = logText().size();
+    EXPECT_TRUE(sprites().get(child)->info(0));
+    text = logText().substr(before);
+    char childLine[64];
+    std::snprintf(childLine, sizeof childLine, "- Sprite id %#6x 'reported':", child);
+    EXPECT_NE(text.find(childLine), std::string::npos) << text;
+    EXPECT_EQ(text.find("Animation '0'"), std::string::npos) << "a child leaves the table to its root\n" << text;
+
+    EXPECT_TRUE(sprites().get(child)->info(1));
+    text = logText().substr(before);
+    EXPECT_NE(text.find("Animation '1': Type 'Loop'"), std::string::npos) << text;
+    EXPECT_NE(text.find("  F1 70ms, F2 70ms, \n"), std::string::npos) << text;
 }

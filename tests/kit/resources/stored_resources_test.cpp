@@ -253,3 +253,32 @@ TEST_F(StoredResourceTest, SpriteRecordsCarryTheirAnimationsAndAreClampedAtUse) 
     putBlock("cut", "ZOV_SPRITE", cut);
     EXPECT_EQ(sprites.load(archiveId, "cut"), -1276);
 }
+
+// A record may name a sheet stored as nobody's image. Renaming the sprite makes the sheet
+// the sprite's, so that it goes when the sprite goes.
+TEST_F(StoredResourceTest, ARenamedSpriteTakesItsSheetAlongWhenItCloses) {
+    SpriteMgr& sprites = Main::instance().spriteMgr();
+    SurfacePtr sheet = makeArgb(2 * 16, 16);
+    fill(sheet.get(), 0, 0, 2 * 16, 16, 0xFF445566);
+    const int plain = imageFrom(sheet.get(), "plain");
+    ASSERT_EQ(image(plain).save(archiveId, "plain"), 0);
+    Bytes png = pngOf(sheet.get());
+    const int hero = sprites.loadFromBuffer(png.data(), int(png.size()), "hero", 16, 16);
+    ASSERT_EQ(sprites.get(hero)->save(archiveId, "hero"), 0);
+    Bytes record = block("hero", "ZOV_SPRITE");
+    RecordBytes::putName(record.data() + 48, "plain");
+    putBlock("plain sprite", "ZOV_SPRITE", record);
+    ASSERT_EQ(sprites.close(0), 0);
+    ASSERT_EQ(images().close(0), 0);
+
+    const int loaded = sprites.load(archiveId, "plain sprite");
+    ASSERT_GT(loaded, 0);
+    const int sheetId = sprites.get(loaded)->getImage();
+    EXPECT_EQ(image(sheetId).getOwner(), 0x10000000u);
+    ASSERT_EQ(sprites.setName(loaded, "walker"), 0);
+    EXPECT_EQ(image(sheetId).getOwner(), 0x14000000u);
+    EXPECT_EQ(image(sheetId).getName(), "#S_walker");
+    ASSERT_EQ(sprites.close(loaded), 0);
+    EXPECT_EQ(images().get(sheetId), nullptr) << "the sheet went with its sprite";
+    EXPECT_EQ(images().getCount(), 0);
+}

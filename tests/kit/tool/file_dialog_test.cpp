@@ -101,10 +101,10 @@ namespace {
 // Without a dialog service the platform's own dialog fails at once instead of waiting.
 TEST(PlatformFileDialog, FailsAtOnceWithoutADialogService) {
     SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "none");
-    Kestrova::Tool tool;
     Kestrova::string path = "unchanged";
-    EXPECT_FALSE(tool.fileOpenDialog("Open", "All\0*.*\0\0", path));
+    EXPECT_FALSE(Kestrova::Main::instance().tool().fileOpenDialog("Open", "All\0*.*\0\0", path));
     EXPECT_EQ(path, "unchanged");
+    Kestrova::Main::terminate();
     SDL_ResetHint(SDL_HINT_FILE_DIALOG_DRIVER);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 
 using RandomGenerators = ToolTest;
 
@@ -71,15 +70,4 @@ TEST_F(RandomGenerators, RealOutputsStayWithinZeroAndOne) {
     }
     tool().randSeedPCG(42, 54, &state, &inc);
     EXPECT_DOUBLE_EQ(tool().randRealPCG(&state, &inc), 0xa15c02b7u / 4294967295.0);
-}
-
-TEST_F(RandomGenerators, TwoToolBoxesBuiltTogetherDrawDifferentPcgStreams) {
-    std::unique_ptr<Kestrova::Tool> other(new (std::nothrow) Kestrova::Tool());
-    ASSERT_NE(other, nullptr);
-    unsigned mine[4], theirs[4];
-    for (int i = 0; i < 4; ++i) {
-        mine[i] = tool().randPCG();
-        theirs[i] = other->randPCG();
-    }
-    EXPECT_FALSE(std::equal(std::begin(mine), std::end(mine), std::begin(theirs)));
 }

@@ -1,0 +1,232 @@
+// Particles. Updates: one emitter of 65,536 particles under gravity, damping and spin against
+// the floor: a plain loop applying the same forces to float arrays (items are particles, so
+// time per item is nanoseconds per particle). And the rain preset falling through a set of
+// 1,000 colliders against the same preset without collisions (items are updates); 64 emitters of 2,000 particles
+// updated at 1, 2 and 3 lanes of the worker pool against an OpenMP dynamic loop over the same
+// update calls (items are updates of all 64). Drawing: 10,000 rectangle particles on a
+// software renderer against one SDL_RenderFillRects call with the same rectangles.
+#include <Kestrova/Main.h>
+#include <Kestrova/Particle.h>
+#include <Kestrova/Physics.h>
+#include <benchmark/benchmark.h>
+
+#include <SDL3/SDL_render.h>
+#include <SDL3/SDL_surface.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/framework/pimpl.h"
+#include "particles/emitter_render.h"
+#include "particles/particle_mgr_pimpl.h"
+
+namespace {
+
+using namespace Kestrova;
+
+constexpr int kParticles = 65536;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kGravity = 98.0f, kDamping = 0.1f, kSpin = 45.0f;
+
+ParticleEmitter& newEmitter(const char* name) {
+    ParticleMgr& mgr = Main::instance().particleMgr();
+    return *mgr.get(mgr.create(name, 10));
+}
+
+void BM_EmitterUpdate65536(benchmark::State& state) {
+    Main::instance();
+    ParticleEmitter& e = newEmitter("full");
+    e.setMaxParticles(kParticles);
+    e.setLifeSpan(86400, 86400);
+    e.setDirection(0, 360);
+    e.setSpeed(10, 50);
+    e.setPhysics(0, kGravity, kDamping);
+    e.setRotation(0, kSpin);
+    e.burst(kParticles);
+    e.play();
+    for (auto _ : state) {
+        e.update(kStep);
+        benchmark::DoNotOptimize(e.getParticles().data());
+    }
+    state.SetItemsProcessed(state.iterations() * e.getLiveCount());
+    Main::terminate();
+}
+BENCHMARK(BM_EmitterUpdate65536);
+
+// The floor: the same ageing, forces, move and spin over structure-of-arrays floats.
+void BM_PlainLoopFloor(benchmark::State& state) {
+    std::vector<float> x(kParticles), y(kParticles), vx(kParticles), vy(kParticles), life(kParticles, 86400.0f),
+        rotation(kParticles);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> speed(-50.0f, 50.0f);
+    for (int i = 0; i < kParticles; ++i) {
+        vx[i] = speed(random);
+        vy[i] = speed(random);
+    }
+    const float damping = 1.0f - kDamping * kStep;
+    for (auto _ : state) {
+        for (int i = 0; i < kParticles; ++i) {
+            life[i] -= kStep;
+            vy[i] = (vy[i] + kGravity * kStep) * damping;
+            vx[i] = vx[i] * damping;
+            x[i] += vx[i] * kStep;
+            y[i] += vy[i] * kStep;
+            rotation[i] += kStep * kSpin;
+        }
+        benchmark::DoNotOptimize(x.data());
+        benchmark::DoNotOptimize(y.data());
+        benchmark::DoNotOptimize(rotation.data());
+        benchmark::DoNotOptimize(life.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(BM_PlainLoopFloor);
+
+// Rain over 1,000 colliders scattered across the area it falls through; with colliders = 0
+// the same rain falls through nothing.
+void BM_RainColliders(benchmark::State& state) {
+    Main::instance();
+    ParticleEmitter& e = newEmitter("rain");
+    e.applyPreset(PEP_RAIN);
+    e.setSubEmitters({});
+    if (state.range(0) > 0) {
+        Physics& physics = Main::instance().physics();
+        const int set = physics.createCollisionSet("ground");
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> px(-300.0f, 300.0f), py(20.0f, 420.0f), size(4.0f, 24.0f);
+        for (int i = 0; i < state.range(0); ++i) {
+            if (i % 2)
+                physics.addColliderRectangle(set, px(random), py(random), size(random), size(random));
+            else
+                physics.addColliderCircle(set, px(random), py(random), size(random) / 2);
+        }
+        e.setCollisionMode(PCM_BOUNCE, 0.3f);
+        e.setCollisionSet(set);
+    }
+    e.play();
+    for (int i = 0; i < 60; ++i) e.update(kStep);
+    for (auto _ : state) {
+        e.update(kStep);
+        benchmark::DoNotOptimize(e.getParticles().data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["live"] = e.getLiveCount();
+    Main::terminate();
+}
+BENCHMARK(BM_RainColliders)->Arg(1000)->Arg(0);
+
+constexpr int kEmitters = 64, kPerEmitter = 2000;
+
+// 64 full, long-lived emitters as jobs of the manager's current update.
+ParticleMgr::PIMPL& laneJobs() {
+    ParticleMgr& mgr = Main::instance().particleMgr();
+    ParticleMgr::PIMPL& p = partOf<ParticleMgr::PIMPL>(mgr);
+    p.jobs.clear();
+    for (int i = 0; i < kEmitters; ++i) {
+        ParticleEmitter& e = *mgr.get(mgr.create(("lane" + std::to_string(i)).c_str(), 10));
+        e.setMaxParticles(kPerEmitter);
+        e.setLifeSpan(86400, 86400);
+        e.setDirection(0, 360);
+        e.setPhysics(0, kGravity, kDamping);
+        e.setTurbulence(10);
+        e.burst(kPerEmitter);
+        e.play();
+        p.jobs.push_back({&e, nullptr, kStep, nullptr});
+    }
+    return p;
+}
+
+void BM_WorkerLanes(benchmark::State& state) {
+    Main::instance();
+    ParticleMgr::PIMPL& p = laneJobs();
+    const int lanes = static_cast<int>(state.range(0));
+    p.destroyWorkers();
+    p.createWorkers(lanes - 1);
+    p.sortedJobs.clear();
+    for (ParticleUpdateJob& job : p.jobs) p.sortedJobs.push_back(&job);
+    for (auto _ : state) {
+        if (lanes > 1) {
+            p.runParallel(lanes);
+        } else {
+            for (ParticleUpdateJob& job : p.jobs) emitterPart(*job.emitter).updateEmitter(kStep, nullptr);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    p.jobs.clear();
+    p.sortedJobs.clear();
+    Main::terminate();
+}
+BENCHMARK(BM_WorkerLanes)->Arg(1)->Arg(2)->Arg(3)->UseRealTime();
+
+#ifdef KESTROVA_BENCH_OPENMP
+void BM_OpenMPLanes(benchmark::State& state) {
+    Main::instance();
+    ParticleMgr::PIMPL& p = laneJobs();
+    const int lanes = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+#pragma omp parallel for schedule(dynamic) num_threads(lanes)
+        for (int i = 0; i < kEmitters; ++i) emitterPart(*p.jobs[static_cast<size_t>(i)].emitter).updateEmitter(kStep, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations());
+    p.jobs.clear();
+    Main::terminate();
+}
+BENCHMARK(BM_OpenMPLanes)->Arg(1)->Arg(2)->Arg(3)->UseRealTime();
+#endif
+
+constexpr int kRects = 10000;
+
+struct SoftwareScreen {
+    SoftwareScreen() : surface(SDL_CreateSurface(1024, 1024, SDL_PIXELFORMAT_ARGB8888)) {
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~SoftwareScreen() {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroySurface(surface);
+    }
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+};
+
+void BM_RenderRectParticles(benchmark::State& state) {
+    Main::instance();
+    ParticleEmitter& e = newEmitter("rects");
+    e.setVisual(PV_RECT, 0, -1);
+    e.setMaxParticles(kRects);
+    e.setShape(PES_RECT, 1000, 1000);
+    e.setSpeed(0, 0);
+    e.setLifeSpan(86400, 86400);
+    e.setColorKeys({{0, {200, 120, 40, 255}}});
+    e.setScaleKeys({{0, 1}});
+    e.teleport(512, 512);
+    e.burst(kRects);
+    SoftwareScreen screen;
+    for (auto _ : state) {
+        primitivesOnRenderer(emitterPart(e), screen.renderer);
+        SDL_FlushRenderer(screen.renderer);
+    }
+    state.SetItemsProcessed(state.iterations() * kRects);
+    Main::terminate();
+}
+BENCHMARK(BM_RenderRectParticles);
+
+void BM_FillRectsFloor(benchmark::State& state) {
+    std::vector<SDL_FRect> rects(kRects);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> place(12.0f, 1012.0f);
+    for (SDL_FRect& r : rects) r = {place(random) - 4.0f, place(random) - 4.0f, 8.0f, 8.0f};
+    SoftwareScreen screen;
+    SDL_SetRenderDrawColor(screen.renderer, 200, 120, 40, 255);
+    SDL_SetRenderDrawBlendMode(screen.renderer, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        SDL_RenderFillRects(screen.renderer, rects.data(), kRects);
+        SDL_FlushRenderer(screen.renderer);
+    }
+    state.SetItemsProcessed(state.iterations() * kRects);
+}
+BENCHMARK(BM_FillRectsFloor);
+
+}  // namespace
+
+BENCHMARK_MAIN();

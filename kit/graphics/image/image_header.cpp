@@ -1,0 +1,177 @@
+#include "graphics/image/image_header.h"
+
+#include <cstring>
+
+namespace Kestrova {
+namespace {
+
+constexpr int64_t kPngSignatureSize = 8;
+constexpr int64_t kPngChunkFraming = 12;  // length, type and CRC around the chunk's data
+constexpr Uint32 kPngLargestChunk = 0x7FFFFFFFu;
+
+// Reads fields at offsets from where the stream stood, and puts it back there at the end.
+class HeaderReader {
+public:
+    explicit HeaderReader(SDL_IOStream* in) : stream(in), start(SDL_TellIO(in)) {
+        const Sint64 total = SDL_GetIOSize(in);
+        length = (start < 0 || total < start) ? -1 : total - start;
+    }
+    ~HeaderReader() {
+        if (start >= 0) SDL_SeekIO(stream, start, SDL_IO_SEEK_SET);
+    }
+    HeaderReader(const HeaderReader&) = delete;
+    HeaderReader& operator=(const HeaderReader&) = delete;
+
+    // Moves to `offset`; false when that lies outside the data.
+    bool at(int64_t offset) {
+        return offset >= 0 && offset <= length && SDL_SeekIO(stream, start + offset, SDL_IO_SEEK_SET) == start + offset;
+    }
+    bool skip(int64_t count) { return count >= 0 && at(SDL_TellIO(stream) - start + count); }
+
+    SDL_IOStream* const stream;
+    const Sint64 start;
+    int64_t length;
+};
+
+ImageHeaderCheck sizeCheck(int64_t width, int64_t height, DeclaredSize& declared) {
+    declared = DeclaredSize{width, height};
+    if (width <= 0 || height <= 0) return ImageHeaderCheck::DAMAGED;
+    return isDecodableSize(width, height) ? ImageHeaderCheck::FITS : ImageHeaderCheck::TOO_LARGE;
+}
+
+// The core header of 12 bytes keeps 16-bit sides; every later header has signed 32-bit ones,
+// a negative height meaning rows stored top first.
+ImageHeaderCheck checkBmp(HeaderReader& in, DeclaredSize& declared) {
+    Uint32 headerSize = 0;
+    if (!in.at(14) || !SDL_ReadU32LE(in.stream, &headerSize)) return ImageHeaderCheck::DAMAGED;
+    if (headerSize == 12) {
+        Uint16 width = 0, height = 0;
+        if (!SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height)) return ImageHeaderCheck::DAMAGED;
+        return sizeCheck(width, height, declared);
+    }
+    Sint32 width = 0, height = 0;
+    if (!SDL_ReadS32LE(in.stream, &width) || !SDL_ReadS32LE(in.stream, &height)) return ImageHeaderCheck::DAMAGED;
+    const int64_t rows = height < 0 ? -int64_t(height) : int64_t(height);
+    return sizeCheck(width, rows, declared);
+}
+
+// IHDR comes first and holds the size; every chunk after it must end inside the data, since
+// a decoder that meets one running past the end may keep asking for it.
+ImageHeaderCheck checkPng(HeaderReader& in, DeclaredSize& declared) {
+    Uint32 width = 0, height = 0;
+    char type[4] = {};
+    if (!in.at(kPngSignatureSize + 4) || SDL_ReadIO(in.stream, type, 4) != 4 || std::memcmp(type, "IHDR", 4) != 0 ||
+        !SDL_ReadU32BE(in.stream, &width) || !SDL_ReadU32BE(in.stream, &height))
+        return ImageHeaderCheck::DAMAGED;
+    for (int64_t offset = kPngSignatureSize; offset < in.length;) {
+        Uint32 dataSize = 0;
+        if (!in.at(offset) || !SDL_ReadU32BE(in.stream, &dataSize) || SDL_ReadIO(in.stream, type, 4) != 4 ||
+            dataSize > kPngLargestChunk)
+            return ImageHeaderCheck::DAMAGED;
+        const int64_t next = offset + kPngChunkFraming + dataSize;
+        if (next > in.length) return ImageHeaderCheck::DAMAGED;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        offset = next;
+    }
+    return sizeCheck(width, height, declared);
+}
+
+bool isJpegFrameHeader(Uint8 marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool isJpegMarkerWithoutLength(Uint8 marker) {
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
+// Walks the markers after the start of image to the frame header, passing over stray bytes
+// and fill bytes between markers as decoders do.
+ImageHeaderCheck checkJpeg(HeaderReader& in, DeclaredSize& declared) {
+    if (!in.at(2)) return ImageHeaderCheck::DAMAGED;
+    for (;;) {
+        Uint8 byte = 0;
+        do {
+            if (!SDL_ReadU8(in.stream, &byte)) return ImageHeaderCheck::DAMAGED;
+        } while (byte != 0xFF);
+        Uint8 marker = 0xFF;
+        while (marker == 0xFF)
+            if (!SDL_ReadU8(in.stream, &marker)) return ImageHeaderCheck::DAMAGED;
+        if (marker == 0x00 || isJpegMarkerWithoutLength(marker)) continue;
+        // The image ends or its scan starts before any frame header.
+        if (marker == 0xD9 || marker == 0xDA || marker == 0xD8) return ImageHeaderCheck::DAMAGED;
+        Uint16 segmentSize = 0;
+        if (!SDL_ReadU16BE(in.stream, &segmentSize) || segmentSize < 2) return ImageHeaderCheck::DAMAGED;
+        if (isJpegFrameHeader(marker)) {
+            Uint8 precision = 0;
+            Uint16 height = 0, width = 0;
+            if (!SDL_ReadU8(in.stream, &precision) || !SDL_ReadU16BE(in.stream, &height) ||
+                !SDL_ReadU16BE(in.stream, &width))
+                return ImageHeaderCheck::DAMAGED;
+            return sizeCheck(width, height, declared);
+        }
+        if (!in.skip(segmentSize - 2)) return ImageHeaderCheck::DAMAGED;
+    }
+}
+
+// The window's corners, as signed 16-bit numbers, both included.
+ImageHeaderCheck checkPcx(HeaderReader& in, DeclaredSize& declared) {
+    Sint16 xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    if (!in.at(4) || !SDL_ReadS16LE(in.stream, &xMin) || !SDL_ReadS16LE(in.stream, &yMin) ||
+        !SDL_ReadS16LE(in.stream, &xMax) || !SDL_ReadS16LE(in.stream, &yMax))
+        return ImageHeaderCheck::DAMAGED;
+    return sizeCheck(int64_t(xMax) - xMin + 1, int64_t(yMax) - yMin + 1, declared);
+}
+
+Uint32 read24(const Uint8* at) { return Uint32(at[0]) | Uint32(at[1]) << 8 | Uint32(at[2]) << 16; }
+
+// The first chunk of the RIFF container: the extended header with the canvas size, or a
+// lossless or lossy bitstream whose own header has the size.
+ImageHeaderCheck checkWebp(HeaderReader& in, DeclaredSize& declared) {
+    Uint8 head[18] = {};
+    if (!in.at(12) || SDL_ReadIO(in.stream, head, sizeof head) != sizeof head) return ImageHeaderCheck::DAMAGED;
+    const Uint8* data = head + 8;
+    if (std::memcmp(head, "VP8X", 4) == 0)
+        return sizeCheck(int64_t(read24(data + 4)) + 1, int64_t(read24(data + 7)) + 1, declared);
+    if (std::memcmp(head, "VP8L", 4) == 0) {
+        if (data[0] != 0x2F) return ImageHeaderCheck::DAMAGED;
+        const Uint32 bits = Uint32(data[1]) | Uint32(data[2]) << 8 | Uint32(data[3]) << 16 | Uint32(data[4]) << 24;
+        return sizeCheck(int64_t(bits & 0x3FFF) + 1, int64_t((bits >> 14) & 0x3FFF) + 1, declared);
+    }
+    if (std::memcmp(head, "VP8 ", 4) == 0) {
+        if (data[3] != 0x9D || data[4] != 0x01 || data[5] != 0x2A) return ImageHeaderCheck::DAMAGED;
+        return sizeCheck((data[6] | data[7] << 8) & 0x3FFF, (data[8] | data[9] << 8) & 0x3FFF, declared);
+    }
+    return ImageHeaderCheck::DAMAGED;
+}
+
+ImageHeaderCheck checkTga(HeaderReader& in, DeclaredSize& declared) {
+    Uint16 width = 0, height = 0;
+    if (!in.at(12) || !SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height))
+        return ImageHeaderCheck::DAMAGED;
+    return sizeCheck(width, height, declared);
+}
+
+}  // namespace
+
+bool isDecodableSize(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height * kImagePixelBytes <= kMaxImagePixelBytes;
+}
+
+ImageHeaderCheck checkImageHeader(SDL_IOStream* stream, ImageFormat format, DeclaredSize& declared) {
+    declared = DeclaredSize{};
+    if (!stream) return ImageHeaderCheck::DAMAGED;
+    HeaderReader in(stream);
+    if (in.length < 0) return ImageHeaderCheck::DAMAGED;
+    switch (format) {
+        case ImageFormat::BMP: return checkBmp(in, declared);
+        case ImageFormat::PNG: return checkPng(in, declared);
+        case ImageFormat::JPEG: return checkJpeg(in, declared);
+        case ImageFormat::PCX: return checkPcx(in, declared);
+        case ImageFormat::WEBP: return checkWebp(in, declared);
+        case ImageFormat::TGA: return checkTga(in, declared);
+    }
+    return ImageHeaderCheck::DAMAGED;
+}
+
+}  // namespace Kestrova

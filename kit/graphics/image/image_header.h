@@ -1,0 +1,38 @@
+#pragma once
+// What an image file declares before any decoder sees it: its width and height, read from the
+// header of its format, and for PNG whether every chunk lies inside the data. Decoders
+// allocate what the header declares and some spin on chunks that run past the end, so the
+// kit refuses those files first.
+#include <SDL3/SDL_iostream.h>
+
+#include <cstdint>
+
+namespace Kestrova {
+
+// The largest image the kit decodes: each side at most this many pixels...
+constexpr int64_t kMaxImageSide = 32768;
+// ...and its pixels, at the four bytes the kit's surfaces take per pixel, at most 1 GiB.
+constexpr int64_t kMaxImagePixelBytes = int64_t(1) << 30;
+constexpr int64_t kImagePixelBytes = 4;
+
+enum class ImageFormat { BMP, PNG, JPEG, PCX, WEBP, TGA };
+
+enum class ImageHeaderCheck {
+    FITS,       // the declared size is within the limits
+    TOO_LARGE,  // a side or the pixel memory is past the limits
+    DAMAGED,    // no size could be read, a side is not above 0, or a PNG chunk runs past the end
+};
+
+struct DeclaredSize {
+    int64_t width = 0, height = 0;
+};
+
+// Reads the header of `stream`, from its current position to its end, as `format`; `declared`
+// receives the size it states when one could be read. The position is back where it was
+// afterwards.
+ImageHeaderCheck checkImageHeader(SDL_IOStream* stream, ImageFormat format, DeclaredSize& declared);
+
+// Whether an image of that size is within the limits (both sides above 0).
+bool isDecodableSize(int64_t width, int64_t height);
+
+}  // namespace Kestrova

@@ -1,0 +1,181 @@
+#include "gui/manager/gui_tooltip.h"
+
+#include <Kestrova/Config.h>
+#include <Kestrova/Font.h>
+#include <Kestrova/GFX.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Timer.h>
+
+#include <SDL3/SDL_mouse.h>
+
+#include <algorithm>
+
+#include "graphics/resource/kit_modules.h"
+#include "gui/gui_revisions.h"
+#include "gui/panel/panel_pimpl.h"
+#include "gui/widget/draw_scopes.h"
+#include "gui/widget/draw_target.h"
+#include "gui/widget/widget_pimpl.h"
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kPointerOffsetX = 8, kPointerOffsetY = 16;
+constexpr int kScreenInset = 4;
+constexpr int kTextPadX = 6, kTextPadY = 4;
+
+uint64_t nowMs() {
+    Timer* timer = kitTimer();
+    return timer ? timer->getTicksNow() : 0;
+}
+
+bool showsTooltip(const Widget& widget) {
+    const eWidgetState state = widget.getState();
+    return widget.status() == GS_SHOWN && (state == WS_HOVERED || state == WS_PRESSED || state == WS_ACTION) &&
+           !widget.getTooltip().empty();
+}
+
+void mousePosition(int& x, int& y) {
+    float mouseX = 0.0f, mouseY = 0.0f;
+    SDL_GetMouseState(&mouseX, &mouseY);
+    x = static_cast<int>(mouseX);
+    y = static_cast<int>(mouseY);
+}
+
+}  // namespace
+
+void GuiTooltip::dismissOn(const SDL_Event& event) {
+    if (tooltipShownAt == 0) return;
+    switch (event.type) {
+        case SDL_EVENT_KEY_DOWN:
+        case SDL_EVENT_TEXT_INPUT:
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_WHEEL:
+            tooltipSuppressed = tooltipWidget;
+            hide();
+            break;
+        default: break;
+    }
+}
+
+void GuiTooltip::hide() {
+    tooltipWidget = 0;
+    tooltipScreen = 0;
+    tooltipHoverStart = 0;
+    tooltipShownAt = 0;
+    tooltipX = tooltipY = 0;
+    tooltipFont = -1;
+    tooltipText.clear();
+}
+
+GuiTooltip::Candidate GuiTooltip::find(GUIMgr& gui, const vector<int>& panelOrder) const {
+    for (int id : panelOrder) {
+        Panel* panel = gui.getPanel(id);
+        if (!panel || panel->baseWidget().status() != GS_SHOWN) continue;
+        for (const auto& [childId, child] : partOf<Panel::PIMPL>(*panel).widgets)
+            if (showsTooltip(*child)) return {child, panel->getScreen()};
+        if (showsTooltip(panel->baseWidget())) return {&panel->baseWidget(), panel->getScreen()};
+    }
+    return {};
+}
+
+void GuiTooltip::track(GUIMgr& gui, const vector<int>& panelOrder) {
+    if (getVisibilityRevision() != visibilitySeen) {
+        visibilitySeen = getVisibilityRevision();
+        tooltipSuppressed = 0;
+        hide();
+    }
+    const Candidate candidate = find(gui, panelOrder);
+    if (!candidate.widget || candidate.widget->getID() == 0) {
+        tooltipSuppressed = 0;
+        hide();
+        return;
+    }
+    Widget& widget = *candidate.widget;
+    if (tooltipSuppressed != 0) {
+        if (tooltipSuppressed == widget.getID()) {
+            hide();
+            return;
+        }
+        tooltipSuppressed = 0;
+    }
+    const uint64_t now = nowMs();
+    if (widget.getID() != tooltipWidget) {
+        tooltipWidget = widget.getID();
+        tooltipScreen = candidate.screen;
+        tooltipHoverStart = now;
+        tooltipShownAt = 0;
+        tooltipText = widget.getTooltip();
+        tooltipTTL = widget.getTooltipTTL();
+        tooltipFollowsCursor = widget.isTooltipFollowingCursor();
+    }
+    tooltipStyle = WidgetAccess::part(widget).tooltipStyle();
+    tooltipFont = widget.getTooltipFont();
+
+    if (tooltipShownAt == 0) {
+        if (now < tooltipHoverStart + HOVER_DELAY_MS) return;
+        int x = 0, y = 0;
+        mousePosition(x, y);
+        tooltipX = x + kPointerOffsetX;
+        tooltipY = y + kPointerOffsetY;
+        // A tick of 0 would read as "not shown".
+        tooltipShownAt = std::max<uint64_t>(now, 1);
+    } else if (tooltipTTL > 0 && now >= tooltipShownAt + static_cast<uint64_t>(tooltipTTL)) {
+        tooltipSuppressed = tooltipWidget;
+        hide();
+    }
+}
+
+void GuiTooltip::render() {
+    if (tooltipShownAt == 0 || tooltipText.empty()) return;
+    Screen* screen = screenOfTarget(tooltipScreen);
+    if (!screen || screen->status() != GS_SHOWN) return;
+
+    FontMgr* fonts = kitFontMgr();
+    ImageMgr* images = kitImageMgr();
+    GFX* gfx = kitGFX();
+    if (!fonts || !images || !gfx) return;
+    if (tooltipFont <= 0 || !fonts->get(tooltipFont)) tooltipFont = fonts->getBuiltin("Arial10Black");
+    Font* font = fonts->get(tooltipFont);
+    Image* strip = font ? images->get(font->getImage()) : nullptr;
+    if (!strip) return;
+
+    const int screenWidth = screen->getWidth(), screenHeight = screen->getHeight();
+    int w = font->getWidth(tooltipText) + 2 * kTextPadX;
+    if (w >= screenWidth - 2 * kScreenInset) w = screenWidth - 2 * kScreenInset;
+    int h = font->getHeight() + 2 * kTextPadY;
+    if (h >= screenHeight - 2 * kScreenInset) h = screenHeight - 2 * kScreenInset;
+    const int boxWidth = std::max(w, 1), boxHeight = std::max(h, 1);
+
+    int x = tooltipX, y = tooltipY;
+    if (tooltipFollowsCursor) {
+        mousePosition(x, y);
+        x += kPointerOffsetX;
+        y += kPointerOffsetY;
+    }
+    if (x + boxWidth > screenWidth) x = screenWidth - boxWidth - kScreenInset;
+    if (y + boxHeight > screenHeight) y = screenHeight - boxHeight - kScreenInset;
+    x = std::max(x, kScreenInset);
+    y = std::max(y, kScreenInset);
+
+    const uint64_t elapsed = nowMs() - tooltipShownAt;
+    const int alpha = elapsed >= FADE_IN_MS ? 255 : static_cast<int>(elapsed * 255 / FADE_IN_MS);
+    const GUITooltipStyle& style = tooltipStyle;
+    const float left = static_cast<float>(x), top = static_cast<float>(y);
+    const float right = left + static_cast<float>(boxWidth), bottom = top + static_cast<float>(boxHeight);
+    gfx->rectFilled(left, top, right, bottom, style.backgroundR, style.backgroundG, style.backgroundB,
+                    static_cast<uint8_t>(scaledAlpha(style.backgroundA, alpha)), tooltipScreen);
+    gfx->rect(left, top, right, bottom, style.borderR, style.borderG, style.borderB,
+              static_cast<uint8_t>(scaledAlpha(style.borderA, alpha)), tooltipScreen);
+
+    const bool roomy = w >= 2 * kTextPadX && h >= 2 * kTextPadY;
+    ClipForDraw clip(*screen, SDL_Rect{x + kTextPadX, y + kTextPadY, roomy ? boxWidth - 2 * kTextPadX : 0,
+                                       roomy ? boxHeight - 2 * kTextPadY : 0});
+    AlphaForDraw fade(strip, alpha);
+    font->setPosition(Position{static_cast<float>(x + kTextPadX), Position::ABSOLUTE},
+                      Position{static_cast<float>(y + kTextPadY), Position::ABSOLUTE}, false);
+    font->render(tooltipText, false, 0, tooltipScreen);
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,239 @@
+// A number field: the text cleaned to the characters of a number while the user types, and
+// committed as a value that is snapped to the step, limited to the range and shown formatted.
+#include <Kestrova/Log.h>
+#include <Kestrova/Routines.h>
+#include <Kestrova/Tool.h>
+
+#include <SDL3/SDL_events.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/framework/pimpl.h"
+#include "core/log/default_log.h"
+#include "graphics/resource/kit_modules.h"
+#include "gui/textedit/text_edit_pimpl.h"
+
+namespace Kestrova {
+
+class WidgetNumberEdit::PIMPL : public PIMPL_B {
+public:
+    float limited(float value) const { return std::min(std::max(value, minValue), maxValue); }
+    string format(float value) const;
+    // Only the characters of a number: digits, a leading minus when the range reaches below 0,
+    // one point when fractions are allowed. `column`, when not null, is mapped to the result.
+    string sanitize(const string& text, int* column) const;
+
+    float numberValue = 0.0f;
+    float minValue = 0.0f;
+    float maxValue = 100.0f;
+    float step = 0.0f;
+    uint8_t floatAllowed = 0;
+    string formattedText = "0";
+};
+
+namespace {
+
+constexpr SDL_Keymod kCommandKeys = SDL_KMOD_CTRL | SDL_KMOD_GUI;
+
+// Decimals that show the step exactly, at most nine; -1 (the shortest exact text) without step.
+int decimalsForStep(float step) {
+    if (step <= 0.0f) return -1;
+    int decimals = 0;
+    double scaled = step;
+    while (decimals < 9 && std::fabs(scaled - std::round(scaled)) > 0.00001) {
+        ++decimals;
+        scaled *= 10.0;
+    }
+    return decimals;
+}
+
+bool isLoneSignOrPoint(const string& text) { return text.empty() || text == "-" || text == "." || text == "-."; }
+
+// Keys after which the text is cleaned again: those that can bring other characters in.
+bool changesText(const SDL_KeyboardEvent& key) {
+    switch (key.key) {
+        case SDLK_BACKSPACE:
+        case SDLK_DELETE:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return true;
+        case SDLK_V:
+        case SDLK_X:
+        case SDLK_Y:
+        case SDLK_Z: return (key.mod & kCommandKeys) != 0;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+string WidgetNumberEdit::PIMPL::format(float value) const {
+    Tool* tool = kitTool();
+    string text;
+    if (!tool) return text;
+    if (!floatAllowed)
+        tool->intToStrDec(static_cast<int>(std::round(value)), text);
+    else
+        tool->floatToStr(value, text, decimalsForStep(step));
+    return text;
+}
+
+string WidgetNumberEdit::PIMPL::sanitize(const string& text, int* column) const {
+    string out;
+    bool point = false;
+    int before = 0;
+    const int cursorByte = column ? *column - 1 : 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool keep = (c >= '0' && c <= '9') || (c == '-' && minValue < 0.0f && out.empty()) ||
+                          (c == '.' && floatAllowed && !point);
+        if (!keep) continue;
+        point = point || c == '.';
+        out += c;
+        if (static_cast<int>(i) < cursorByte) ++before;
+    }
+    if (column) *column = std::clamp(before + 1, 1, static_cast<int>(out.size()) + 1);
+    return out;
+}
+
+// The value reset to 0 within the range, or taken from the text, snapped and limited.
+static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
+    e.ensureLine();
+    const string text = n.sanitize(e.lines.front(), nullptr);
+    int result = 0;
+    float value = 0.0f;
+    Tool* tool = kitTool();
+    if (isLoneSignOrPoint(text)) {
+        result = -511;
+    } else if (n.floatAllowed) {
+        if (!tool || !tool->strToFloat(text, value)) result = -510;
+    } else {
+        value = static_cast<float>(tool ? tool->strDecToInt(text) : 0);
+    }
+    if (result != 0) {
+        n.numberValue = n.limited(0.0f);
+        n.formattedText = n.format(n.numberValue);
+        if (n.formattedText.empty()) n.formattedText = "0";
+        e.lines.front() = n.formattedText;
+        e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
+        return result;
+    }
+    if (n.step > 0.0f) value = std::round((value - n.minValue) / n.step) * n.step + n.minValue;
+    if (!n.floatAllowed) value = std::round(value);
+    // A value that rounds to zero from below shows as "0", not "-0".
+    value = n.limited(value) + 0.0f;
+    n.numberValue = value;
+    n.formattedText = n.format(value);
+    e.lines.front() = n.formattedText;
+    e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
+    e.anchorToCursor();
+    return 0;
+}
+
+WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
+    : WidgetTextEdit(id, name, panel), numberPart(new (std::nothrow) PIMPL) {
+    if (!numberPart) fatalError("Out of memory for WidgetNumberEdit allocation.");
+    WidgetAccess::part(*this).type = WT_NUMBEREDIT;
+    TextEditAccess::part(*this).commitHook = [](WidgetTextEdit& edit) {
+        WidgetTextEdit::PIMPL& e = TextEditAccess::part(edit);
+        commitValue(*static_cast<WidgetNumberEdit&>(edit).numberPart, e);
+        return e.checkCommitted();
+    };
+    setMultiline(false);
+    setText("0");
+}
+
+WidgetNumberEdit::~WidgetNumberEdit() { delete numberPart; }
+
+Widget* TextEditAccess::createNumberEdit(int id, const string& name, Panel* panel) {
+    Widget* widget = new (std::nothrow) WidgetNumberEdit(id, name, panel);
+    if (!widget) fatalError("Out of memory for Widget allocation.");
+    return widget;
+}
+
+// Commits the shown text and makes it the committed text, as every setter does.
+static int commitQuietly(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
+    const int result = commitValue(n, e);
+    e.committedText = e.wholeText();
+    return result;
+}
+
+int WidgetNumberEdit::setValue(float value) {
+    PIMPL& n = *numberPart;
+    n.numberValue = n.limited(value);
+    n.formattedText = n.format(n.numberValue);
+    WidgetTextEdit::setText(n.formattedText);
+    return 0;
+}
+
+float WidgetNumberEdit::getValue() const { return numberPart->numberValue; }
+
+int WidgetNumberEdit::setRange(float a, float b) {
+    numberPart->minValue = std::min(a, b);
+    numberPart->maxValue = std::max(a, b);
+    return commitQuietly(*numberPart, TextEditAccess::part(*this));
+}
+
+int WidgetNumberEdit::getRange(float* min, float* max) const {
+    if (min) *min = numberPart->minValue;
+    if (max) *max = numberPart->maxValue;
+    return 0;
+}
+
+int WidgetNumberEdit::setStep(float step) {
+    numberPart->step = std::max(step, 0.0f);
+    return commitQuietly(*numberPart, TextEditAccess::part(*this));
+}
+
+float WidgetNumberEdit::getStep() const { return numberPart->step; }
+
+int WidgetNumberEdit::allowFloat(bool allow) {
+    numberPart->floatAllowed = allow ? 1 : 0;
+    return commitQuietly(*numberPart, TextEditAccess::part(*this));
+}
+
+bool WidgetNumberEdit::isFloatAllowed() const { return numberPart->floatAllowed != 0; }
+
+int WidgetNumberEdit::setText(const string& text) {
+    WidgetTextEdit::setText(text);
+    return commitQuietly(*numberPart, TextEditAccess::part(*this));
+}
+
+int WidgetNumberEdit::update(SDL_Event* event, int mouseFree) {
+    const int result = WidgetTextEdit::update(event, mouseFree);
+    if (result == -1 || (result & 0x10)) return result;
+    WidgetTextEdit::PIMPL& e = TextEditAccess::part(*this);
+    e.ensureLine();
+    const bool typed = event->type == SDL_EVENT_TEXT_INPUT;
+    const bool keyDown = event->type == SDL_EVENT_KEY_DOWN;
+    if (typed || (keyDown && changesText(event->key))) {
+        int column = e.cursorColumn;
+        string clean = numberPart->sanitize(e.lines.front(), &column);
+        if (clean != e.lines.front()) {
+            e.lines.front() = std::move(clean);
+            e.cursorTo(1, column);
+            e.anchorToCursor();
+        }
+    }
+    if (keyDown && (event->key.key == SDLK_RETURN || event->key.key == SDLK_KP_ENTER))
+        TextEditAccess::commitAndReport(*this);
+    return result;
+}
+
+bool WidgetNumberEdit::info(int nested) {
+    Log* log = defaultLog();
+    if (!log) return true;
+    const Widget::PIMPL& base = WidgetAccess::part(*this);
+    const PIMPL& n = *numberPart;
+    log->msg(LL_INFO, "\n");
+    log->msg(LL_INFO, "- NumberEdit id %#4x '%s':\n", base.id, base.name.c_str());
+    log->pushIndent(2);
+    log->msg(LL_INFO, "Numeric value %.4f - Range [%.4f, %.4f] - Step %.4f - Float %s",
+             static_cast<double>(n.numberValue), static_cast<double>(n.minValue), static_cast<double>(n.maxValue),
+             static_cast<double>(n.step), n.floatAllowed ? "Yes" : "No");
+    WidgetTextEdit::info(nested);
+    log->popIndent();
+    return true;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,105 @@
+#pragma once
+// What a text field keeps behind its public shell, and the editing steps its keys run.
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <functional>
+
+#include "core/framework/pimpl.h"
+#include "gui/widget/widget_pimpl.h"
+
+namespace Kestrova {
+
+class Font;
+
+// Everything an undo step gives back.
+struct EditSnapshot {
+    vector<string> lines;
+    int32_t displayLine, displayColumn, cursorLine, cursorColumn, scrollLine, scrollX, anchorLine, anchorColumn;
+};
+
+class WidgetTextEdit::PIMPL : public PIMPL_B {
+public:
+    static constexpr size_t kUndoLimit = 128;
+
+    // The font of the widget's current state, null when there is none.
+    static Font* currentFont(Widget::PIMPL& base);
+
+    string wholeText() const;
+    int lineCount() const { return static_cast<int>(lines.size()); }
+    void ensureLine() {
+        if (lines.empty()) lines.emplace_back();
+    }
+    string& line(int oneBased) { return lines[static_cast<size_t>(oneBased - 1)]; }
+    // A 1-based byte column moved back to the start of the character it falls in.
+    int snappedColumn(int oneBasedLine, int column) const;
+    bool selectionEmpty() const { return anchorLine == cursorLine && anchorColumn == cursorColumn; }
+    void anchorToCursor() {
+        anchorLine = cursorLine;
+        anchorColumn = cursorColumn;
+    }
+    void cursorTo(int lineNumber, int column) {
+        cursorLine = displayLine = lineNumber;
+        cursorColumn = displayColumn = column;
+    }
+
+    // Line height and visible lines from the current font; then, with a font, the clamp.
+    void measure(Widget::PIMPL& base);
+    void relayout(Widget::PIMPL& base);
+    // Keeps cursor and anchor on character starts inside the text and measures the cursor.
+    void clampCursor(Widget::PIMPL& base);
+    void followCursorLine();
+    void scrollClamp();
+    void resetView();
+
+    void pushUndo();
+    // Undo or redo: the newest snapshot of `from` comes back and the present goes to `to`.
+    bool restoreFrom(vector<EditSnapshot>& from, vector<EditSnapshot>& to);
+
+    // The selection's ends in text order, both snapped.
+    void orderedSelection(int& startLine, int& startColumn, int& endLine, int& endColumn) const;
+    void deleteSelection();
+    string selectedText() const;
+    // Inserts typed or pasted text at the cursor: CR LF and CR become LF, single-line fields
+    // drop LF, bytes that are no valid UTF-8 are left out.
+    void insertText(const string& text);
+    void eraseBeforeCursor();
+    void eraseAtCursor();
+    void splitLineAtCursor();
+    // True (and the text stored as committed) when the text changed since the last check.
+    bool checkCommitted();
+
+    int32_t displayLine = 1, displayColumn = 1;
+    int32_t cursorLine = 1, cursorColumn = 1;
+    int32_t blinkOn = 0;
+    int32_t lineHeight = 0;
+    int32_t visibleLines = 0;
+    int32_t scrollLine = 0;
+    int32_t textAreaWidth = 0;
+    int32_t cursorX = 0;
+    int32_t scrollX = 0;
+    int32_t anchorLine = 1, anchorColumn = 1;
+    uint8_t focused = 0;
+    uint8_t mouseSelecting = 0;
+    uint8_t typing = 0;
+    uint8_t multiline = 0;
+    uint8_t readOnly = 0;
+    eWidgetTextAlign textAlign = WTA_LEFT;
+    string committedText;
+    vector<string> lines;
+    vector<EditSnapshot> undoStack, redoStack;
+    // The kind's commit routine: the commit check for a text field, the value commit for a
+    // number field.
+    std::function<bool(WidgetTextEdit&)> commitHook;
+};
+
+// The door to text and number fields for the panel that builds them.
+struct TextEditAccess {
+    static WidgetTextEdit::PIMPL& part(const WidgetTextEdit& edit) { return *edit.editPart; }
+    static Widget* createTextEdit(int id, const string& name, Panel* panel);
+    static Widget* createNumberEdit(int id, const string& name, Panel* panel);
+    // Runs the kind's commit routine and, when the text changed, pushes code 9.
+    static void commitAndReport(WidgetTextEdit& edit);
+    static void loseFocus(WidgetTextEdit& edit);
+};
+
+}  // namespace Kestrova

@@ -1,7 +1,0 @@
-#include <Kestrova/Video.h>
-
-namespace Kestrova {
-
-Video::~Video() = default;
-
-}  // namespace Kestrova

@@ -1,0 +1,85 @@
+// Drawing a video's current picture on its target screen through one streaming texture in
+// the decoder's YUV layout, made lazily and remade only when the screen's renderer changes.
+#include <Kestrova/Config.h>
+#include <Kestrova/Main.h>
+
+#include "core/log/default_log.h"
+#include "media/video/video_pimpl.h"
+
+#include <cmath>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kErrNoScreen = -1791;
+constexpr int kErrNoRenderer = -2047;
+constexpr int kErrDrawRefused = -2046;
+
+// The size pictures are fitted into: the logical presentation when one is set, else the
+// screen's own size.
+void outputSize(const Screen& screen, float& width, float& height) {
+    int w = 0, h = 0;
+    SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
+    if (screen.getLogicalPresentation(&w, &h, &mode) && mode != SDL_LOGICAL_PRESENTATION_DISABLED && w > 0 && h > 0) {
+        width = float(w);
+        height = float(h);
+        return;
+    }
+    width = float(screen.getWidth());
+    height = float(screen.getHeight());
+}
+
+}  // namespace
+
+int Video::PIMPL::draw() {
+    Screen* screen = Main::instance().configMgr().get(target);
+    if (!screen) return kErrNoScreen;
+    SDL_Renderer* renderer = screen->getRenderer();
+    if (!renderer) return kErrNoRenderer;
+    if (texture && SDL_GetRendererFromTexture(texture) != renderer) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (!texture && info.width > 0 && info.height > 0) {
+        texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, info.width, info.height);
+        if (!texture) {
+            if (Log* log = defaultLog())
+                log->msg(LL_ERROR, "[Video] Error: could not create SDL video texture for pixel format %u: %s\n",
+                         unsigned(textureFormat), SDL_GetError());
+        } else if (displayFrame && displayFrame->data[0] && !uploadPicture(displayFrame)) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    }
+    if (!texture) return kErrNoRenderer;
+    SDL_SetTextureBlendMode(texture, SDL_BlendMode(blendMode));
+    SDL_SetTextureAlphaMod(texture, alphaMod);
+    SDL_SetTextureColorMod(texture, colorMod[0], colorMod[1], colorMod[2]);
+
+    const SDL_FRect whole{0.0f, 0.0f, float(info.width), float(info.height)};
+    const SDL_FRect source = hasSourceRect ? sourceRect : whole;
+    SDL_FRect destination = whole;
+    if (hasViewport) {
+        destination = viewport;
+    } else {
+        float width = 0.0f, height = 0.0f;
+        outputSize(*screen, width, height);
+        if (info.width > width || info.height > height) {
+            const float scale = std::fmin(width / float(info.width), height / float(info.height));
+            destination.w = float(info.width) * scale;
+            destination.h = float(info.height) * scale;
+        }
+    }
+    const bool turned = angle != 0.0 || std::isnan(angle) || flip != SDL_FLIP_NONE;
+    const bool drawn = turned ? SDL_RenderTextureRotated(renderer, texture, &source, &destination, angle,
+                                                         hasCenter ? &center : nullptr, flip)
+                              : SDL_RenderTexture(renderer, texture, &source, &destination);
+    if (!drawn) {
+        if (Log* log = defaultLog()) log->msg(LL_ERROR, "[Video] Error: could not render SDL video texture: %s\n", SDL_GetError());
+        return kErrDrawRefused;
+    }
+    return 0;
+}
+
+}  // namespace Kestrova

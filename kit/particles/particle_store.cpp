@@ -1,0 +1,240 @@
+// Emitters in KDC archives: the record block and the companion image or sprite block of an
+// image or sprite visual, loaded, saved and removed together.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Sprite.h>
+
+#include "archive/archive_open.h"
+#include "archive/block_name_type.h"
+#include "core/framework/names.h"
+#include "particles/particle_mgr_pimpl.h"
+#include "particles/particle_record.h"
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kErrBadSaveName = -510;
+constexpr int kErrBadCompanionName = -509;
+constexpr int kErrListTooLong = -2042;
+constexpr int kErrBrokenNewRecord = -2041;
+constexpr int kErrNoImage = -1790;
+constexpr int kErrNoSprite = -1789;
+constexpr int kErrSpriteAnimation = -2040;
+constexpr int kErrImageLoadedNothing = -1788;
+constexpr int kErrSpriteLoadedNothing = -1787;
+constexpr int kErrCompanionMissing = -1786;
+constexpr int kErrCompanionImageTooLarge = -2556;
+constexpr int kErrCompanionFrameTooLarge = -2555;
+constexpr int kErrCompanionAnimation = -1272;
+constexpr int kVisualSizeLimit = 64;
+
+Archive* archiveOf(int archiveId) { return Main::instance().archiveMgr().get(archiveId); }
+
+// Names a block may be saved or removed under: 1 to 63 characters, no reserved first one.
+bool isPlainBlockName(const string& name) { return checkNameLimit(name, kNameLimit, false) == 0; }
+
+// Loads the named particle block into `record`; the archive's or the reader's error.
+int loadStoredRecord(Archive& archive, const string& name, ParticleRecord& record) {
+    Archive::Block block;
+    setBlockNameType(block, name, kParticleBlockType);
+    const int loaded = archive.blockLoad(block);
+    if (loaded < 0) return loaded;
+    return readParticleRecord(archive, block, record);
+}
+
+int removeCompanion(int archiveId, eParticleVisual visual, const string& name) {
+    if (visual == PV_IMAGE) return Main::instance().imageMgr().remove(archiveId, name);
+    if (visual == PV_SPRITE) return Main::instance().spriteMgr().remove(archiveId, name);
+    return 0;
+}
+
+// Whether a loaded companion sprite fits the record: 0 or the load's error.
+int checkCompanionSprite(Sprite* sprite, int animation) {
+    if (!sprite) return kErrCompanionMissing;
+    const int animations = sprite->getAnimCount();
+    int w = 0, h = 0;
+    if (animations <= 0 || animation >= animations || !sprite->getOffset(&w, &h)) return kErrCompanionAnimation;
+    return w > kVisualSizeLimit || h > kVisualSizeLimit ? kErrCompanionFrameTooLarge : 0;
+}
+
+int loadCompanionVisual(ParticleEmitter::PIMPL& e, int archiveId, const ParticleRecord& record) {
+    const string name = record.companionName();
+    if (name.empty()) return 0;
+    int id;
+    if (record.visual() == PV_IMAGE) {
+        ImageMgr& images = Main::instance().imageMgr();
+        id = images.load(archiveId, name);
+        if (id < 0) return id;
+        if (id == 0) return kErrImageLoadedNothing;
+        Image* image = images.get(id);
+        const int refused = !image ? kErrCompanionMissing
+                            : image->getWidth() > kVisualSizeLimit || image->getHeight() > kVisualSizeLimit
+                                ? kErrCompanionImageTooLarge
+                                : 0;
+        if (refused != 0) {
+            images.close(id);
+            return refused;
+        }
+    } else {
+        SpriteMgr& sprites = Main::instance().spriteMgr();
+        id = sprites.load(archiveId, name);
+        if (id < 0) return id;
+        if (id == 0) return kErrSpriteLoadedNothing;
+        const int refused = checkCompanionSprite(sprites.get(id), e.spriteAnimation);
+        if (refused != 0) {
+            sprites.close(id);
+            return refused;
+        }
+    }
+    e.visualId = id;
+    e.visualOwned = true;
+    return 0;
+}
+
+// The companion's suffix for this visual, the other one when the stored record uses the first.
+string companionFor(eParticleVisual visual, const string& blockName, const string& previous) {
+    const char* base = visual == PV_IMAGE ? "_im" : visual == PV_SPRITE ? "_sp" : nullptr;
+    if (!base) return string();
+    const string first = blockName + base + "0";
+    return previous == first ? blockName + base + "1" : first;
+}
+
+// Writes the new companion block; 0 or the error.
+int saveCompanion(const ParticleEmitter::PIMPL& e, int archiveId, const string& name) {
+    if (e.visual == PV_IMAGE) {
+        Image* image = e.visualId > 0 ? Main::instance().imageMgr().get(e.visualId) : nullptr;
+        if (!image) return kErrNoImage;
+        return image->save(archiveId, name);
+    }
+    Sprite* sprite = e.visualId > 0 ? Main::instance().spriteMgr().get(e.visualId) : nullptr;
+    if (!sprite) return kErrNoSprite;
+    const int animations = sprite->getAnimCount();
+    if (animations < 1 || e.spriteAnimation >= animations) return kErrSpriteAnimation;
+    return sprite->save(archiveId, name);
+}
+
+}  // namespace
+
+int ParticleMgr::PIMPL::loadEmitter(ParticleMgr& manager, int archiveId, const string& blockName,
+                                    const string& emitterName, SceneObject* owner) {
+    if (checkNameLimit(blockName, kNameLimit, true) != 0) return EC_BAD_ARGUMENT;
+    if (findIdByName(emitterName) != 0) return EC_REFUSED;
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return EC_UNKNOWN_ID;
+    ParticleRecord record;
+    const int read = loadStoredRecord(*archive, blockName, record);
+    if (read < 0) return read;
+    string name = emitterName;
+    const char masked = name == blockName ? maskNamePrefix(name) : 0;
+    const int id = manager.create(name, kParticleRecordVersion);
+    if (id < 0) return id;
+    ParticleEmitter* emitter = manager.get(id);
+    ParticleEmitter::PIMPL& e = emitterPart(*emitter);
+    if (masked) restoreNamePrefix(e.name, masked);
+    loadRecord(e, record);
+    bindEmitter(emitter, owner);
+    if (owner) {
+        e.seed = (static_cast<uint32_t>(id) * 0x9E3779B9u) ^ e.seed;
+        if (e.seed == 0) e.seed = 1;
+        e.seedStream();
+    }
+    const int companion = loadCompanionVisual(e, archiveId, record);
+    if (companion < 0) {
+        manager.close(id);
+        return companion;
+    }
+    return id;
+}
+
+int ParticleMgr::load(int archiveId, const string& blockName) {
+    return partOf<PIMPL>(*this).loadEmitter(*this, archiveId, blockName, blockName, nullptr);
+}
+
+int ParticleMgr::load(const string& archivePath, const string& blockName) {
+    if (archivePath.empty()) return EC_BAD_ARGUMENT;
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int archiveId = archives.load(archivePath, AOM_READONLY);
+    if (archiveId < 0) return archiveId;
+    const int loaded = load(archiveId, blockName);
+    archives.close(archiveId);
+    return loaded;
+}
+
+int ParticleMgr::remove(int archiveId, const string& blockName) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    if (!isPlainBlockName(blockName)) return EC_BAD_ARGUMENT;
+    if (p.findIdByName(blockName) != 0) return EC_REFUSED;
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return EC_UNKNOWN_ID;
+    Archive::Block block;
+    setBlockNameType(block, blockName, kParticleBlockType);
+    const int index = archive->blockSearch(block);
+    if (index < 0) return index;
+    ParticleRecord record;
+    const int read = loadStoredRecord(*archive, blockName, record);
+    if (read < 0) return read;
+    const int deleted = archive->blockDelete(block);
+    if (deleted < 0) return deleted;
+    const int removed = removeCompanion(archiveId, record.visual(), record.companionName());
+    if (removed < 0) {
+        const int restored = archive->blockUndelete(static_cast<unsigned>(index), nullptr);
+        return restored < 0 ? restored : removed;
+    }
+    return 0;
+}
+
+int ParticleEmitter::save(int archiveId, const string& blockName) {
+    PIMPL& e = emitterPart(*this);
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return EC_UNKNOWN_ID;
+    if (e.recordVersion != kParticleRecordVersion) return EC_BAD_VERSION;
+    const string name = blockName.empty() ? e.name : blockName;
+    if (!isPlainBlockName(name)) return kErrBadSaveName;
+
+    Archive::Block probe;
+    setBlockNameType(probe, name, kParticleBlockType);
+    bool hadPrevious = false;
+    ParticleRecord previous;
+    if (archive->blockSearch(probe) >= 0) {
+        const int read = loadStoredRecord(*archive, name, previous);
+        if (read < 0) return read;
+        hadPrevious = true;
+    }
+    const string oldCompanion = hadPrevious ? previous.companionName() : string();
+    const string companion = companionFor(e.visual, name, oldCompanion);
+    if (!companion.empty() && !isPlainBlockName(companion)) return kErrBadCompanionName;
+
+    ParticleRecord record;
+    if (!buildRecord(e, companion, record)) return kErrListTooLong;
+    if (!validateParticleRecord(record)) return kErrBrokenNewRecord;
+
+    int failure = companion.empty() ? 0 : saveCompanion(e, archiveId, companion);
+    if (failure >= 0) {
+        Archive::Block block;
+        setBlockNameType(block, name, kParticleBlockType);
+        block.store = ABS_ZLIB;
+        block.data = record.bytes;
+        block.size = kParticleRecordSize;
+        failure = archive->blockAdd(block);
+        block.data = nullptr;
+    }
+    if (failure < 0) {
+        if (!companion.empty()) removeCompanion(archiveId, e.visual, companion);
+        return failure;
+    }
+    if (!oldCompanion.empty()) return removeCompanion(archiveId, previous.visual(), oldCompanion);
+    return 0;
+}
+
+int ParticleEmitter::save(const string& archivePath, const string& blockName) {
+    if (archivePath.empty()) return EC_BAD_ARGUMENT;
+    const int archiveId = openArchiveForWriting(archivePath);
+    if (archiveId < 0) return archiveId;
+    const int saved = save(archiveId, blockName);
+    Main::instance().archiveMgr().close(archiveId);
+    return saved;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""Writes the image files whose headers the kit must refuse before decoding, and the seed
+corpus of the image header fuzz target.
+
+- damaged_png/<chunk>.png: eight 57-byte PNGs, a valid 1x1 IHDR followed by a bKGD, cHRM,
+  gAMA, pHYs, sRGB, tEXt, tIME or zTXt chunk whose declared length runs far past the end.
+- oversized/*: one small file per format declaring more pixels than the kit decodes.
+- header_corpus/: the oversized files, one damaged PNG and small valid fixtures.
+
+Only the Python standard library is needed."""
+import os
+import shutil
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+DAMAGED_CHUNKS = ["bKGD", "cHRM", "gAMA", "pHYs", "sRGB", "tEXt", "tIME", "zTXt"]
+VALID_SEEDS = ["rgb.png", "palette4.png", "rgb.jpg", "palette8.bmp", "grey.pcx", "rgb.webp", "rgb.tga"]
+
+
+def chunk(kind, data):
+    body = kind.encode() + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+def ihdr(width, height, depth=8, colour=0):
+    return chunk("IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0))
+
+
+def damaged_png(kind):
+    # The chunk's header claims 2^31 - 1 bytes; only 16 follow it.
+    data = PNG_SIGNATURE + ihdr(1, 1) + struct.pack(">I", 0x7FFFFFFF) + kind.encode() + bytes(range(16))
+    assert len(data) == 57
+    return data
+
+
+def png(width, height):
+    rows = zlib.compress(b"\x00\x80" * 4)
+    return PNG_SIGNATURE + ihdr(width, height) + chunk("IDAT", rows) + chunk("IEND", b"")
+
+
+def bmp(width, height):
+    # 4 bits per pixel, 16 palette entries and no pixel rows: 118 bytes in all.
+    palette = bytes(64)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, 0, 2835, 2835, 16, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(palette), 0, 0, 14 + len(info) + len(palette))
+    return header + info + palette
+
+
+def jpeg(width, height):
+    frame = struct.pack(">HBHHB", 11, 8, height, width, 1) + bytes([1, 0x11, 0])
+    scan = struct.pack(">HB", 8, 1) + bytes([1, 0, 0, 63, 0])
+    return b"\xff\xd8" + b"\xff\xc0" + frame + b"\xff\xda" + scan + b"\x12\x34" + b"\xff\xd9"
+
+
+def pcx(left, right):
+    # The window's corners are signed; one row from `left` to `right`, both included.
+    header = struct.pack("<BBBBhhhhHH", 10, 5, 1, 8, left, 0, right, 0, 72, 72)
+    header += bytes(48) + struct.pack("<BBHH", 0, 1, 2, 1)
+    return header + bytes(128 - len(header))
+
+
+def webp(width, height):
+    vp8x = b"VP8X" + struct.pack("<I", 10) + bytes(4) + (width - 1).to_bytes(3, "little") + \
+        (height - 1).to_bytes(3, "little")
+    return b"RIFF" + struct.pack("<I", 4 + len(vp8x)) + b"WEBP" + vp8x
+
+
+def tga(width, height):
+    return struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8)
+
+
+OVERSIZED = {
+    "wide.bmp": bmp(2147483647, 1),
+    "huge.png": png(20000, 20000),
+    "huge.jpg": jpeg(65535, 65535),
+    "wide.pcx": pcx(-32768, 32766),
+    "huge.webp": webp(100000, 100000),
+    "huge.tga": tga(65535, 65535),
+}
+
+
+def write(folder, name, data):
+    os.makedirs(os.path.join(HERE, folder), exist_ok=True)
+    with open(os.path.join(HERE, folder, name), "wb") as out:
+        out.write(data)
+
+
+def main():
+    for kind in DAMAGED_CHUNKS:
+        write("damaged_png", kind + ".png", damaged_png(kind))
+    for name, data in OVERSIZED.items():
+        write("oversized", name, data)
+        write("header_corpus", name, data)
+    write("header_corpus", "damaged.png", damaged_png("tEXt"))
+    for name in VALID_SEEDS:
+        shutil.copyfile(os.path.join(HERE, name), os.path.join(HERE, "header_corpus", name))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,136 @@
+// The list: sorted insertion, selection by clicks with Shift and Ctrl, keys and wheel, and
+// the selection events only the user's changes push.
+#include "edit_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class ListTest : public EditTest {
+protected:
+    // A list of `count` items "item 1".. tall enough to show them all.
+    WidgetList* listOf(int count) {
+        WidgetList* list = place(panel->createList("list", 4), 20, 20, 200, 300);
+        list->clearItems();
+        for (int i = 1; i <= count; ++i) list->addItem(("item " + std::to_string(i)).c_str());
+        return list;
+    }
+
+    void clickItem(WidgetList& list, int index, SDL_Keymod held = SDL_KMOD_NONE) {
+        int top = 0;
+        list.getMargin(&top, nullptr, nullptr, nullptr);
+        const int height = fontHeight(list);
+        SDL_SetModState(held);
+        clickAt(list, 10, top + (index - 1) * height + height / 2);
+        SDL_SetModState(SDL_KMOD_NONE);
+    }
+
+    static std::vector<int> selection(WidgetList& list) {
+        vector<int> items;
+        list.getSelectedItems(&items);
+        return std::vector<int>(items.begin(), items.end());
+    }
+
+    static std::vector<std::string> itemsOf(WidgetList& list) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= list.getItemCount(); ++i) {
+            string text;
+            list.getItemText(i, &text);
+            out.emplace_back(text.c_str());
+        }
+        return out;
+    }
+};
+
+TEST_F(ListTest, SortedInsertionPutsCapitalsFirstAndKeepsEqualTextsInOrder) {
+    WidgetList* list = listOf(0);
+    ASSERT_EQ(list->setAutoSort(true), 0);
+    const std::pair<const char*, int> inserts[] = {{"b", 1}, {"B", 1}, {"a", 2}, {"b", 4}, {"ab", 3}};
+    for (const auto& [text, index] : inserts) EXPECT_EQ(list->addItem(text), index) << text;
+    EXPECT_EQ(itemsOf(*list), (std::vector<std::string>{"B", "a", "ab", "b", "b"}));
+    EXPECT_EQ(list->insertItem(1, "A"), 1) << "a sorted list ignores the place asked for";
+}
+
+TEST_F(ListTest, ShiftAndCtrlClicksExtendAndToggleFromTheAnchor) {
+    WidgetList* list = listOf(8);
+    list->setMultiSelect(true);
+    clickItem(*list, 5);
+    clickItem(*list, 2, SDL_KMOD_LSHIFT);
+    EXPECT_EQ(selection(*list), (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(list->getSelectedIndex(), 2);
+    clickItem(*list, 7, SDL_KMOD_LSHIFT);  // the range runs from the anchor, 5
+    EXPECT_EQ(selection(*list), (std::vector<int>{5, 6, 7}));
+    clickItem(*list, 6, SDL_KMOD_LCTRL);
+    EXPECT_EQ(selection(*list), (std::vector<int>{5, 7}));
+    EXPECT_EQ(list->getSelectedIndex(), 5);
+    clickItem(*list, 6, SDL_KMOD_LCTRL);
+    EXPECT_EQ(selection(*list), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(list->getSelectedIndex(), 6);
+
+    // Removing the selected item leaves the others selected.
+    ASSERT_EQ(list->removeItem(6), 0);
+    EXPECT_EQ(list->getSelectedIndex(), 0);
+    EXPECT_EQ(selection(*list), (std::vector<int>{5, 6}));
+    list->setMultiSelect(false);
+    EXPECT_EQ(selection(*list), std::vector<int>{});
+}
+
+TEST_F(ListTest, OnlyASelectionTheUserChangesPushesOneEvent) {
+    WidgetList* list = listOf(6);
+    int callbacks = 0;
+    list->setOnSelectionChanged([&](Widget&) { ++callbacks; });
+    ASSERT_EQ(list->setSelectedIndex(2), 0);
+    ASSERT_EQ(list->setSelectedText("item 4"), 0);
+    EXPECT_EQ(list->setSelectedText("none"), -1791);
+    EXPECT_EQ(list->setSelectedIndex(7), -511);
+    driver->runFrames(1);
+    EXPECT_TRUE(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).empty());
+
+    clickItem(*list, 3);
+    auto events = driver->kitEventsWithCode(KEC_WIDGET_SELECTION);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].widgetId, 4);
+    EXPECT_EQ(events[0].value, 3);
+    EXPECT_EQ(callbacks, 1);
+    clickItem(*list, 3);
+    EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size(), 1u) << "the same item again";
+
+    // A click below the last row selects the last item.
+    clickAt(*list, 10, list->getHeight() - 5);
+    EXPECT_EQ(list->getSelectedIndex(), 6);
+    EXPECT_EQ(callbacks, 2);
+}
+
+TEST_F(ListTest, KeysFollowAClickAndTheWheelScrollsUnderThePointer) {
+    WidgetList* list = listOf(30);
+    ASSERT_EQ(list->setVisibleItems(5), 0);
+    int top = 0, bottom = 0;
+    list->getMargin(&top, nullptr, &bottom, nullptr);
+    EXPECT_EQ(list->getHeight(), 5 * fontHeight(*list) + top + bottom);
+
+    driver->moveMouse(static_cast<float>(list->getX() + 10), static_cast<float>(list->getY() + 10));
+    driver->pressKey(SDLK_DOWN);
+    EXPECT_EQ(list->getSelectedIndex(), 0) << "keys wait for a click";
+    driver->wheel(-1.0f);
+    driver->runFrames(1);
+    int first = -1;
+    list->getScroll(&first);
+    EXPECT_EQ(first, 1);
+
+    clickItem(*list, 1);  // row 1 shows item 2 now
+    EXPECT_EQ(list->getSelectedIndex(), 2);
+    driver->pressKey(SDLK_END);
+    EXPECT_EQ(list->getSelectedIndex(), 30);
+    list->getScroll(&first);
+    EXPECT_EQ(first, 25);
+    const size_t events = driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size();
+    driver->pressKey(SDLK_DOWN);
+    EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size(), events) << "nothing below the last";
+    driver->pressKey(SDLK_PAGEUP);
+    EXPECT_EQ(list->getSelectedIndex(), 25);
+    driver->pressKey(SDLK_HOME);
+    EXPECT_EQ(list->getSelectedIndex(), 1);
+    EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size(), events + 2);
+}
+
+}  // namespace

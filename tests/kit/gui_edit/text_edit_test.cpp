@@ -1,0 +1,203 @@
+// The text field driven by a user: clicks, keys, typed text and the SDL clipboard.
+#include "core/tool/utf8.h"
+#include "edit_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class TextEditTest : public EditTest {
+protected:
+    // A focused field holding `text`, its cursor at `column`.
+    WidgetTextEdit* focusedEdit(bool multiline, const std::string& text, int column) {
+        WidgetTextEdit* edit = place(panel->createTextEdit("text", 1), 20, 20, 300, 120);
+        edit->setMultiline(multiline);
+        edit->setText(text.c_str());
+        clickAt(*edit, 5, 5);
+        driver->pressKey(SDLK_HOME);
+        for (int i = 1; i < column; ++i) driver->pressKey(SDLK_RIGHT);
+        EXPECT_EQ(edit->getCursorColumn(), column);
+        return edit;
+    }
+};
+
+TEST_F(TextEditTest, PastedLineBreaksSplitLinesOnlyInMultiLineMode) {
+    struct Case {
+        bool multiline;
+        std::vector<std::string> lines;
+        int cursorLine, cursorColumn;
+    };
+    const Case cases[] = {
+        {true, {"abone", "two", "threecd"}, 3, 6},
+        {false, {"abonetwothreecd"}, 1, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.multiline ? "multi-line" : "single-line");
+        WidgetTextEdit* edit = focusedEdit(c.multiline, "abcd", 3);
+        ASSERT_TRUE(SDL_SetClipboardText("one\r\ntwo\rthree"));
+        command(SDLK_V);
+        ASSERT_EQ(edit->getLineCount(), static_cast<int>(c.lines.size()));
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(edit->getLine(static_cast<int>(i) + 1).c_str(), c.lines[i]);
+        EXPECT_EQ(edit->getCursorLine(), c.cursorLine);
+        EXPECT_EQ(edit->getCursorColumn(), c.cursorColumn);
+        panel->closeWidget(1);
+    }
+}
+
+TEST_F(TextEditTest, UndoKeepsTheNewest128StepsAndANewEditDropsTheRedoSteps) {
+    WidgetTextEdit* edit = focusedEdit(false, "", 1);
+    for (int i = 0; i < 130; ++i) typeKeys("x");
+    ASSERT_EQ(textOf(*edit), std::string(130, 'x'));
+    for (int i = 0; i < 130; ++i) driver->keyDown(SDLK_Z, SDL_KMOD_LCTRL);
+    driver->runFrames(1);
+    EXPECT_EQ(textOf(*edit), "xx") << "the two oldest steps fell off the stack";
+
+    command(SDLK_Y);
+    EXPECT_EQ(textOf(*edit), "xxx");
+    typeKeys("y");
+    EXPECT_EQ(textOf(*edit), "xxxy");
+    command(SDLK_Y);
+    EXPECT_EQ(textOf(*edit), "xxxy") << "the redo steps went with the new edit";
+
+    // Text that arrives without any other event between is one step.
+    driver->typeText("a");
+    driver->typeText("b");
+    driver->typeText("c");
+    driver->runFrames(1);
+    EXPECT_EQ(textOf(*edit), "xxxyabc");
+    command(SDLK_Z);
+    EXPECT_EQ(textOf(*edit), "xxxy");
+}
+
+TEST_F(TextEditTest, KeysStepOverWholeCharactersAndNeverLeaveBrokenUtf8) {
+    // "a", "é" (2 bytes), "€" (3 bytes), "b": columns count bytes.
+    WidgetTextEdit* edit = focusedEdit(false, "a\xC3\xA9\xE2\x82\xAC" "b", 1);
+    const int columns[] = {2, 4, 7, 8};
+    for (int expected : columns) {
+        driver->pressKey(SDLK_RIGHT);
+        EXPECT_EQ(edit->getCursorColumn(), expected);
+    }
+    driver->pressKey(SDLK_LEFT);
+    driver->pressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(textOf(*edit), "a\xC3\xA9" "b");
+    EXPECT_EQ(edit->getCursorColumn(), 4);
+    driver->pressKey(SDLK_HOME);
+    driver->pressKey(SDLK_RIGHT);
+    driver->pressKey(SDLK_DELETE);
+    EXPECT_EQ(textOf(*edit), "ab");
+
+    // Typed or pasted bytes that are no UTF-8 are left out; the valid ones stay.
+    driver->typeText("\xE2\x82" "c\xFF\xC3\xA9");
+    driver->runFrames(1);
+    EXPECT_EQ(textOf(*edit), "ac\xC3\xA9" "b");
+    const std::string text = textOf(*edit);
+    EXPECT_TRUE(isStrictUtf8(text.data(), text.size()));
+}
+
+TEST_F(TextEditTest, AMouseDragSelectsAndCutAndPasteMoveTheSelection) {
+    WidgetTextEdit* edit = focusedEdit(false, "hello world", 1);
+    // Shift-click extends from the cursor: a click on the blank selects "hello".
+    Font* font = Main::instance().fontMgr().get(edit->getFont(-1));
+    int left = 0;
+    edit->getMargin(nullptr, nullptr, nullptr, &left);
+    const int helloEnd = left + (font->getWidth("hello") + font->getWidth("hello ")) / 2;
+    SDL_SetModState(SDL_KMOD_LSHIFT);
+    clickAt(*edit, helloEnd, 5);
+    SDL_SetModState(SDL_KMOD_NONE);
+    EXPECT_EQ(edit->getCursorColumn(), 6);
+    command(SDLK_X);
+    EXPECT_EQ(clipboard(), "hello");
+    EXPECT_EQ(textOf(*edit), " world");
+    driver->pressKey(SDLK_END);
+    command(SDLK_V);
+    EXPECT_EQ(textOf(*edit), " worldhello");
+}
+
+TEST_F(TextEditTest, AReadOnlyFieldSelectsAndCopiesButNeverChanges) {
+    WidgetTextEdit* edit = focusedEdit(false, "hello", 1);
+    edit->setReadOnly(true);
+    command(SDLK_A);
+    command(SDLK_C);
+    EXPECT_EQ(clipboard(), "hello");
+
+    ASSERT_TRUE(SDL_SetClipboardText("zz"));
+    typeKeys("x");
+    command(SDLK_V);
+    command(SDLK_A);
+    command(SDLK_X);
+    EXPECT_EQ(clipboard(), "zz");
+    command(SDLK_Z);
+    driver->pressKey(SDLK_BACKSPACE);
+    driver->pressKey(SDLK_DELETE);
+    driver->pressKey(SDLK_RETURN);
+    EXPECT_EQ(textOf(*edit), "hello");
+    driver->pressKey(SDLK_HOME);
+    EXPECT_EQ(edit->getCursorColumn(), 1) << "the cursor still moves";
+}
+
+TEST_F(TextEditTest, ReturnAndTheLossOfTheKeyboardCommitOnlyChangedText) {
+    WidgetTextEdit* edit = focusedEdit(false, "ab", 3);
+    edit->setFeatures(WF_LOSTFOCUS_EVENT, true);
+    int commits = 0;
+    edit->setOnValueCommitted([&](Widget&) { ++commits; });
+    driver->pressKey(SDLK_RETURN);
+    EXPECT_EQ(commits, 0) << "unchanged since setText";
+    typeKeys("c");
+    driver->pressKey(SDLK_RETURN);
+    driver->pressKey(SDLK_RETURN);
+    EXPECT_EQ(commits, 1);
+
+    typeKeys("d");
+    driver->kitEvents.clear();
+    clickAt(panel->baseWidget(), 700, 500);  // a click elsewhere takes the keyboard away
+    ASSERT_EQ(driver->kitEvents.size(), 2u);
+    EXPECT_EQ(driver->kitEvents[0].code, KEC_WIDGET_EDIT);
+    EXPECT_EQ(driver->kitEvents[1].code, KEC_WIDGET_FOCUS_LOST);
+    EXPECT_EQ(commits, 2);
+}
+
+TEST_F(TextEditTest, ReturnSplitsAMultiLineFieldAndTheWheelScrollsWithoutTheCursor) {
+    WidgetTextEdit* edit = focusedEdit(true, "abcd", 3);
+    driver->pressKey(SDLK_RETURN);
+    ASSERT_EQ(edit->getLineCount(), 2);
+    EXPECT_EQ(edit->getLine(1).c_str(), std::string("ab"));
+    EXPECT_EQ(edit->getLine(2).c_str(), std::string("cd"));
+    EXPECT_EQ(edit->getCursorLine(), 2);
+    EXPECT_EQ(edit->getCursorColumn(), 1);
+    driver->pressKey(SDLK_BACKSPACE);
+    EXPECT_EQ(textOf(*edit), "abcd");
+
+    for (int i = 0; i < 30; ++i) edit->appendLine("line");
+    int visible = 0, first = -1;
+    edit->getVisibleItems(&visible);
+    ASSERT_GT(visible, 0);
+    ASSERT_LT(visible, 31);
+    driver->wheel(-1.0f);
+    driver->wheel(-1.0f);
+    driver->runFrames(1);
+    edit->getScroll(&first);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(edit->getCursorLine(), 1);
+    EXPECT_EQ(edit->setTextAlign(static_cast<eWidgetTextAlign>(3)), -512);
+    EXPECT_EQ(edit->insertLine(0, "x"), -510);
+    edit->setMultiline(false);
+    EXPECT_EQ(edit->appendLine("x"), -511);
+    EXPECT_EQ(edit->getLineCount(), 1);
+}
+
+TEST_F(TextEditTest, TheSelectionIsDrawnBehindTheSelectedText) {
+    WidgetTextEdit* edit = focusedEdit(false, "mmmmmmmm", 1);
+    edit->setSelectionColor(250, 20, 20, 255, -1);
+    edit->setBackgroundColor(0, 0, 90, -1);
+    command(SDLK_A);
+    driver->runFrames(1);
+    const int x = panel->baseWidget().getX() + edit->getX(), y = panel->baseWidget().getY() + edit->getY();
+    const SDL_Rect field{x, y, edit->getWidth(), edit->getHeight()};
+    const auto reddish = [](SDL_Color c) { return c.r > 200 && c.b < 60; };
+    EXPECT_GT(driver->countPixels(field, reddish), 20);
+    driver->pressKey(SDLK_END);  // collapses the selection
+    EXPECT_EQ(driver->countPixels(field, reddish), 0);
+}
+
+}  // namespace

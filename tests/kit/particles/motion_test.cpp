@@ -1,0 +1,163 @@
+// Particle motion: bounces off tile floors and collision sets, stopping and killing on
+// contact, sub-emitter triggers, attraction and orbit fields and the speed limit.
+#include "particle_fixture.h"
+
+namespace {
+
+using namespace Kestrova;
+
+class ParticleMotionTest : public ParticleTest {
+protected:
+    // The effects the emitters' particles started, by preset.
+    int effects(eParticleEffectPreset preset) {
+        int count = 0;
+        for (int id = 0x16000000; id < 0x16000000 + 64; ++id)
+            if (ParticleEmitter* e = mgr().get(id)) count += inside(*e).oneShot && e->getPreset() == preset;
+        return count;
+    }
+
+    // One particle of that velocity at (x, y) on a playing emitter.
+    ParticleEmitter& oneParticle(float x, float y, float angle, float speed) {
+        ParticleEmitter& e = fixedEmitter(angle, speed);
+        EXPECT_TRUE(e.setPosition(x, y));
+        EXPECT_EQ(e.burst(1), 1);
+        EXPECT_TRUE(e.play());
+        return e;
+    }
+};
+
+TEST_F(ParticleMotionTest, TileFloorsBounceBySpeedAndLetSlowParticlesRest) {
+    const struct {
+        float speed;
+        float bounced;
+    } rows[] = {{100, -50}, {12, -6}, {10, 0}};
+    SceneLayerTile* layer = floorLayer();
+    for (const auto& row : rows) {
+        ParticleEmitter& e = oneParticle(16, 31.4f, 90, row.speed);
+        ASSERT_TRUE(e.setCollision(layer, PCM_BOUNCE, 0.5f));
+        ASSERT_TRUE(e.update(0.05f));
+        ASSERT_EQ(e.getLiveCount(), 1);
+        EXPECT_NEAR(e.getParticles()[0].vy, row.bounced, 1e-3) << row.speed;
+        EXPECT_LE(e.getParticles()[0].y, 31.5f) << row.speed;
+        mgr().close(e.getID());
+    }
+}
+
+TEST_F(ParticleMotionTest, CollisionSetsReflectTheVelocityAtTheSurface) {
+    Physics& physics = Main::instance().physics();
+    const int set = physics.createCollisionSet("floor");
+    ASSERT_GT(physics.addColliderRectangle(set, -100, 40, 200, 10), 0);
+    ParticleEmitter& e = oneParticle(0, 35, 90, 100);
+    ASSERT_TRUE(e.setCollisionMode(PCM_BOUNCE, 0.5f));
+    ASSERT_TRUE(e.setCollisionSet(set));
+    ASSERT_TRUE(e.update(0.1f));
+    const Particle& p = e.getParticles()[0];
+    EXPECT_NEAR(p.vy, -50.0f, 1e-3);
+    EXPECT_LT(p.y, 40.0f);
+    EXPECT_GT(p.y, 39.99f);
+    EXPECT_EQ(p.collided, 1);
+}
+
+TEST_F(ParticleMotionTest, StopHoldsTheParticleUntilItDiesAndKillRemovesIt) {
+    SceneLayerTile* layer = floorLayer();
+    const vector<ParticleSubEmitter> rules{{PEP_EXPLOSION, PSE_ON_DEATH, 1, 0}, {PEP_RAIN_SPLASH, PSE_ON_COLLISION, 1, 0}};
+
+    ParticleEmitter& stop = oneParticle(16, 31, 90, 40);
+    ASSERT_TRUE(stop.setSubEmitters(rules));
+    ASSERT_TRUE(stop.setCollision(layer, PCM_STOP, 0));
+    inside(stop).particles[0].spin = 90;
+    inside(stop).particles[0].life = 0.3f;
+    ASSERT_TRUE(stop.update(0.1f));
+    const Particle held = stop.getParticles()[0];
+    EXPECT_EQ(held.stuck, 1);
+    EXPECT_EQ(held.vy, 0.0f);
+    EXPECT_EQ(effects(PEP_RAIN_SPLASH), 1);
+    EXPECT_EQ(effects(PEP_EXPLOSION), 0);
+    ASSERT_TRUE(stop.update(0.1f));
+    EXPECT_EQ(stop.getParticles()[0].y, held.y);
+    EXPECT_FLOAT_EQ(stop.getParticles()[0].rotation, held.rotation + 9.0f);
+    ASSERT_TRUE(stop.update(0.15f));
+    EXPECT_EQ(stop.getLiveCount(), 0);
+    EXPECT_EQ(effects(PEP_EXPLOSION), 1);
+
+    ParticleEmitter& kill = oneParticle(16, 31, 90, 40);
+    ASSERT_TRUE(kill.setSubEmitters(rules));
+    ASSERT_TRUE(kill.setCollision(layer, PCM_KILL, 0));
+    ASSERT_TRUE(kill.update(0.1f));
+    EXPECT_EQ(kill.getLiveCount(), 0);
+    EXPECT_EQ(effects(PEP_EXPLOSION), 2);
+    EXPECT_EQ(effects(PEP_RAIN_SPLASH), 2);
+}
+
+TEST_F(ParticleMotionTest, OnlyTheFirstBounceTriggersCollisionRules) {
+    SceneLayerTile* layer = floorLayer();
+    ParticleEmitter& e = oneParticle(16, 20, 90, 100);
+    ASSERT_TRUE(e.setSubEmitters({{PEP_RAIN_SPLASH, PSE_ON_COLLISION, 1, 0.5f}}));
+    ASSERT_TRUE(e.setCollision(layer, PCM_BOUNCE, 1));
+    ASSERT_TRUE(e.setPhysics(0, 400, 0));
+    int bounces = 0;
+    float lastVy = 100;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(e.update(0.05f));
+        const float vy = e.getParticles()[0].vy;
+        bounces += (vy < 0) != (lastVy < 0) && vy < 0;
+        lastVy = vy;
+    }
+    EXPECT_GE(bounces, 2);
+    EXPECT_EQ(effects(PEP_RAIN_SPLASH), 1);
+}
+
+TEST_F(ParticleMotionTest, FieldsAndTheSpeedLimitShapeTheVelocity) {
+    ParticleEmitter& e = emitter();
+    ParticleEmitter::PIMPL& p = inside(e);
+    ASSERT_TRUE(e.setAttraction(8, 100, 2));
+    Particle near{}, far{};
+    near.x = 50;
+    far.x = 150;
+    p.applyForces(near, 1.0f);
+    p.applyForces(far, 1.0f);
+    EXPECT_FLOAT_EQ(near.vx, -2.0f);  // a quarter of the strength, toward the emitter
+    EXPECT_EQ(far.vx, 0.0f);
+
+    ASSERT_TRUE(e.setAttraction(0, 0, 0));
+    ASSERT_TRUE(e.setOrbit(10, 0, 0));
+    Particle right{};
+    right.x = 10;
+    p.applyForces(right, 1.0f);
+    EXPECT_EQ(right.vx, 0.0f);
+    EXPECT_FLOAT_EQ(right.vy, -10.0f);
+
+    ParticleEmitter& limited = fixedEmitter(0, 80);
+    ASSERT_TRUE(limited.setVelocityLimit(50));
+    ASSERT_EQ(limited.burst(1), 1);
+    EXPECT_FLOAT_EQ(limited.getParticles()[0].vx, 50.0f);
+    ASSERT_TRUE(limited.setVelocityLimit(0));
+    ASSERT_EQ(limited.burst(1), 1);
+    EXPECT_FLOAT_EQ(limited.getParticles()[1].vx, 80.0f);
+}
+
+TEST_F(ParticleMotionTest, TriggerChancesAreReproducibleAndDepthEndsChains) {
+    auto queued = [this](unsigned seed, int depth) {
+        ParticleEmitter& e = emitter();
+        ParticleEmitter::PIMPL& p = inside(e);
+        EXPECT_TRUE(e.setSubEmitters({{PEP_EXPLOSION, PSE_ON_DEATH, 0.25f, 0}}));
+        EXPECT_TRUE(e.setSeed(seed));
+        p.subEmitterDepth = depth;
+        std::vector<bool> hits;
+        for (int i = 0; i < 200; ++i) {
+            p.pendingSpawns.clear();
+            p.triggerSubEmitters(Particle{}, PSE_ON_DEATH);
+            hits.push_back(!p.pendingSpawns.empty());
+        }
+        return hits;
+    };
+    const std::vector<bool> first = queued(5, 0);
+    EXPECT_EQ(first, queued(5, 0));
+    const auto count = std::count(first.begin(), first.end(), true);
+    EXPECT_GT(count, 30);
+    EXPECT_LT(count, 70);
+    const std::vector<bool> deep = queued(5, 4);
+    EXPECT_EQ(std::count(deep.begin(), deep.end(), true), 0);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Emitters stored in archives: the record round trip byte for byte, the codes of broken
+// blocks, and the companion blocks of image visuals written, alternated and removed.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Image.h>
+
+#include <SDL3/SDL_surface.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include <cstdio>
+
+#include "particle_fixture.h"
+#include "particles/particle_record.h"
+
+namespace {
+
+using namespace Kestrova;
+
+class ParticleRecordTest : public ParticleTest {
+protected:
+    void SetUp() override {
+        ParticleTest::SetUp();
+        path = uniqueTempPath("fx") + ".kdc";
+        std::remove(path.c_str());
+        archiveId = Main::instance().archiveMgr().create(path.c_str(), 0);
+        ASSERT_GT(archiveId, 0);
+    }
+    Archive& archive() { return *Main::instance().archiveMgr().get(archiveId); }
+
+    std::vector<uint8_t> stored(const char* name, const char* type = "ZOV_PARTICLE") {
+        Archive::Block block;
+        std::strcpy(block.name, name);
+        std::strcpy(block.type, type);
+        if (archive().blockLoad(block) < 0) return {};
+        std::vector<uint8_t> bytes(block.data, block.data + block.size);
+        archive().blockFree(block);
+        return bytes;
+    }
+    bool has(const char* name, const char* type) {
+        Archive::Block block;
+        std::strcpy(block.name, name);
+        std::strcpy(block.type, type);
+        return archive().blockSearch(block) >= 0;
+    }
+    void store(const char* name, const std::vector<uint8_t>& bytes) {
+        Archive::Block block;
+        std::strcpy(block.name, name);
+        std::strcpy(block.type, "ZOV_PARTICLE");
+        block.store = ABS_RAW;
+        block.data = const_cast<uint8_t*>(bytes.data());
+        block.size = bytes.size();
+        ASSERT_GE(archive().blockAdd(block), 0);
+    }
+    int image(int w, int h, const char* name) {
+        SDL_Surface* surface = SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ARGB8888);
+        const int id = Main::instance().imageMgr().loadFromSurface(surface, name);
+        SDL_DestroySurface(surface);
+        return id;
+    }
+
+    std::string path;
+    int archiveId = 0;
+};
+
+void setF32(std::vector<uint8_t>& r, size_t at, float v) { std::memcpy(r.data() + at, &v, 4); }
+void setI32(std::vector<uint8_t>& r, size_t at, int32_t v) { std::memcpy(r.data() + at, &v, 4); }
+
+TEST_F(ParticleRecordTest, SaveLoadSaveGivesTheSameBytes) {
+    ParticleEmitter& e = emitter();
+    ASSERT_TRUE(e.applyPreset(PEP_BUBBLES));
+    ASSERT_TRUE(e.setBursts({{0, 4}, {0.5f, 9}}));
+    ASSERT_TRUE(e.setPosition(12.5f, -7));
+    ASSERT_TRUE(e.setCollisionMode(PCM_STOP, 2));
+    ASSERT_TRUE(e.setGlowRender(true, 0.25f));
+    ASSERT_EQ(e.save(archiveId, "bubbles"), 0);
+    const std::vector<uint8_t> first = stored("bubbles");
+    ASSERT_EQ(first.size(), 728u);
+
+    const int id = mgr().load(archiveId, "bubbles");
+    ASSERT_GT(id, 0);
+    ParticleEmitter& loaded = *mgr().get(id);
+    EXPECT_EQ(loaded.getName(), "bubbles");
+    EXPECT_EQ(loaded.status(), GS_NONE);
+    EXPECT_EQ(loaded.getSeed(), e.getSeed());
+    EXPECT_EQ(loaded.getPreset(), PEP_BUBBLES);
+    EXPECT_EQ(loaded.getSubEmitters().size(), 1u);
+    EXPECT_EQ(loaded.getCollisionSet(), 0);
+    EXPECT_EQ(loaded.getCollisionTileLayer(), nullptr);
+    ASSERT_EQ(loaded.save(archiveId, "again"), 0);
+    EXPECT_EQ(stored("again"), first);
+    EXPECT_EQ(mgr().load(archiveId, "bubbles"), EC_REFUSED);
+    EXPECT_EQ(mgr().remove(archiveId, "bubbles"), EC_REFUSED);
+    EXPECT_TRUE(has("bubbles", "ZOV_PARTICLE"));
+    ASSERT_EQ(mgr().close(id), 0);
+    EXPECT_EQ(mgr().remove(archiveId, "bubbles"), 0);
+    EXPECT_FALSE(has("bubbles", "ZOV_PARTICLE"));
+}
+
+TEST_F(ParticleRecordTest, BrokenBlocksAnswerTheirCodes) {
+    ParticleEmitter& e = emitter();
+    ASSERT_EQ(e.save(archiveId, "good"), 0);
+    const std::vector<uint8_t> good = stored("good");
+    const struct {
+        const char* what;
+        int code;
+        std::function<void(std::vector<uint8_t>&)> change;
+    } rows[] = {
+        {"727 bytes", -1278, [](auto& r) { r.pop_back(); }},
+        {"729 bytes", -1278, [](auto& r) { r.push_back(0); }},
+        {"version 11", -2288, [](auto& r) { setI32(r, 0, 11); }},
+        {"visual 4", -1277, [](auto& r) { setI32(r, 4, 4); }},
+        {"NaN gravity", -1277, [](auto& r) { setF32(r, 80, NAN); }},
+        {"colour key times 0.5 then 0.2", -1277, [](auto& r) { setF32(r, 148, 0.5f), setF32(r, 156, 0.2f); }},
+        {"companion name on a soft visual", -1277, [](auto& r) { setI32(r, 4, PV_SOFT), r[212] = 'x'; }},
+        {"animation index 0 on a pixel visual", -1277, [](auto& r) { setI32(r, 8, 0); }},
+        {"name without a terminator", -1277, [](auto& r) { std::memset(r.data() + 212, 'x', 64); }},
+        {"colour key count 9", -1277, [](auto& r) { setI32(r, 144, 9); }},
+        {"negative burst count", -1277, [](auto& r) { setI32(r, 464, -1); }},
+        {"seed 0", -1277, [](auto& r) { setI32(r, 132, 0); }},
+        {"visible 2", -1277, [](auto& r) { setI32(r, 136, 2); }},
+        {"preset 39", -1277, [](auto& r) { setI32(r, 276, 39); }},
+        {"duration 0.0001", -1277, [](auto& r) { setF32(r, 48, 0.0001f); }},
+        {"life min above life max", -1277, [](auto& r) { setF32(r, 52, 2.0f); }},
+        {"warm-up 31", -1277, [](auto& r) { setF32(r, 384, 31.0f); }},
+    };
+    for (const auto& row : rows) {
+        std::vector<uint8_t> bytes = good;
+        row.change(bytes);
+        store("broken", bytes);
+        EXPECT_EQ(mgr().load(archiveId, "broken"), row.code) << row.what;
+        EXPECT_EQ(mgr().getCount(), 1) << row.what;
+        // Saving over a stored block that is broken writes nothing.
+        EXPECT_EQ(e.save(archiveId, "broken"), row.code) << row.what;
+        EXPECT_EQ(stored("broken"), bytes) << row.what;
+    }
+}
+
+TEST_F(ParticleRecordTest, ImageCompanionsAlternateAndTheOldOneGoes) {
+    ParticleEmitter& e = emitter();
+    const int picture = image(8, 8, "dot");
+    ASSERT_TRUE(e.setVisual(PV_IMAGE, picture, -1));
+    const char* expected[] = {"spark_im0", "spark_im1", "spark_im0"};
+    for (const char* companion : expected) {
+        ASSERT_EQ(e.save(archiveId, "spark"), 0);
+        EXPECT_TRUE(has(companion, "ZOV_IMAGE")) << companion;
+        EXPECT_NE(has("spark_im0", "ZOV_IMAGE"), has("spark_im1", "ZOV_IMAGE"));
+    }
+    const int id = mgr().load(archiveId, "spark");
+    ASSERT_GT(id, 0);
+    eParticleVisual visual;
+    int resource;
+    mgr().get(id)->getVisual(&visual, &resource, nullptr);
+    EXPECT_EQ(visual, PV_IMAGE);
+    EXPECT_GT(resource, 0);
+    EXPECT_NE(resource, picture);
+    ASSERT_EQ(mgr().close(id), 0);
+    EXPECT_EQ(Main::instance().imageMgr().get(resource), nullptr);  // the emitter closed what it loaded
+    EXPECT_EQ(mgr().remove(archiveId, "spark"), 0);
+    EXPECT_FALSE(has("spark_im0", "ZOV_IMAGE"));
+
+    const std::string fits(59, 'n'), tooLong(60, 'n');
+    EXPECT_EQ(e.save(archiveId, fits.c_str()), 0);
+    EXPECT_EQ(e.save(archiveId, tooLong.c_str()), -509);
+    EXPECT_EQ(e.save(archiveId, "@x"), -510);
+    EXPECT_EQ(e.save(0x02000999, "x"), EC_UNKNOWN_ID);
+}
+
+TEST_F(ParticleRecordTest, OversizedCompanionsLeaveNothingBehind) {
+    ParticleEmitter& e = emitter();
+    const int picture = image(8, 8, "small");
+    ASSERT_TRUE(e.setVisual(PV_IMAGE, picture, -1));
+    ASSERT_EQ(e.save(archiveId, "big"), 0);
+    const int wide = image(65, 10, "wide");
+    ASSERT_EQ(Main::instance().imageMgr().get(wide)->save(archiveId, "big_im0"), 0);
+    ASSERT_EQ(Main::instance().imageMgr().close(wide), 0);
+    const int images = Main::instance().imageMgr().getCount();
+    EXPECT_EQ(mgr().load(archiveId, "big"), -2556);
+    EXPECT_EQ(mgr().getCount(), 1);
+    EXPECT_EQ(Main::instance().imageMgr().getCount(), images);
+}
+
+TEST_F(ParticleRecordTest, ReservedBlockNamesLoadUnderTheirOwnName) {
+    ParticleEmitter& e = emitter();
+    ASSERT_EQ(e.save(archiveId, "plain"), 0);
+    store("@builtin", stored("plain"));
+    const int id = mgr().load(archiveId, "@builtin");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(mgr().get(id)->getName(), "@builtin");
+    EXPECT_EQ(mgr().get(id)->save(archiveId, ""), -510);
+    EXPECT_EQ(e.save(archiveId, ""), 0);
+    EXPECT_TRUE(has(e.getName().c_str(), "ZOV_PARTICLE"));
+    EXPECT_EQ(mgr().load(archiveId, ""), EC_BAD_ARGUMENT);
+    EXPECT_EQ(mgr().load("", "plain"), EC_BAD_ARGUMENT);
+    EXPECT_EQ(e.save("", "plain"), EC_BAD_ARGUMENT);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Sound and picture together in real time on the dummy audio driver: the picture shown is
+// always the one the sound clock asks for, and the sound clock keeps up with the wall clock.
+#include "video_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace Kestrova;
+
+TEST_F(VideoKitTest, SoundAndPictureStayWithinOneFrameOverTenSeconds) {
+    const int id = load("long.mp4");
+    Video& v = *videos().get(id);
+    const Video::PIMPL& p = videoOf(id);
+    const AVStream* stream = p.demuxer->streams[p.videoStream];
+    const int frameMs = int(1000.0f / p.info.fps);
+    ASSERT_EQ(v.play(0), 0);
+    ASSERT_GT(p.audioTrackId, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    int worstPicture = 0, checks = 0;
+    while (v.status() == PS_PLAYING && std::chrono::steady_clock::now() - start < std::chrono::seconds(13)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto now = std::chrono::steady_clock::now();
+        videosPart().update(std::chrono::duration<float>(now - last).count());
+        last = now;
+        if (v.status() != PS_PLAYING || p.positionMs >= p.info.durationMs) break;
+        // The picture against the clock that chose it.
+        const int64_t picture = streamTimeMs(stream, p.currentPts);
+        const int drift = int(p.positionMs - picture);
+        worstPicture = std::max(worstPicture, std::abs(drift));
+        ++checks;
+    }
+    EXPECT_FALSE(v.hasAudioError());
+    EXPECT_EQ(logText().find("underrun"), std::string::npos);
+    EXPECT_LT(worstPicture, frameMs);
+    EXPECT_GT(checks, 100);
+    // The sound clock ran the whole ten seconds, so the video ends at its duration.
+    for (int i = 0; i < 200 && v.status() == PS_PLAYING; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        videosPart().update(0.01f);
+    }
+    EXPECT_EQ(v.status(), PS_ENDED);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NEAR(seconds, 10.0, 1.5);
+}
