@@ -1,6 +1,7 @@
 // One lit frame on SDL's software renderer: 64 point lights casting shadows from 200
-// occluders, against the same 64 lights drawn as plain glows without shadows. Both include
-// opening the pass (clearing the lightmap) and multiplying it onto the frame.
+// occluders, against the same 64 lights drawn as plain glows without shadows, and a single
+// shadowed light on a 640 x 480 frame. All include opening the pass (clearing the lightmap)
+// and multiplying it onto the frame.
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -47,8 +48,8 @@ struct Scene {
 
 class SoftwareFrame {
 public:
-    SoftwareFrame() {
-        surface = SDL_CreateSurface(kWidth, kHeight, SDL_PIXELFORMAT_ARGB8888);
+    SoftwareFrame(int width, int height) : width(width), height(height) {
+        surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     }
     ~SoftwareFrame() {
@@ -58,29 +59,33 @@ public:
         SDL_DestroySurface(surface);
     }
 
+    int width, height;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     Kestrova::GlowCache glows;
     Kestrova::LightingPass pass{glows};
 };
 
-void litFrame(benchmark::State& state, bool shadows) {
+void litFrame(benchmark::State& state, bool shadows, int lights = kLights, int width = kWidth, int height = kHeight) {
     const Scene scene;
-    SoftwareFrame frame;
+    SoftwareFrame frame(width, height);
     if (!frame.renderer) {
         state.SkipWithError("no software renderer");
         return;
     }
     for (auto _ : state) {
-        bool ok = frame.pass.begin(frame.renderer, 0x04000000, kWidth, kHeight, nullptr, 24, 24, 40, 255, 0);
+        bool ok = frame.pass.begin(frame.renderer, 0x04000000, width, height, nullptr, 24, 24, 40, 255, 0);
         if (shadows)
             for (const Occluder& o : scene.occluders) {
                 if (o.kind == 0) ok &= frame.pass.addOccluderRect(o.a, o.b, o.c, o.d);
                 if (o.kind == 1) ok &= frame.pass.addOccluderSegment(o.a, o.b, o.c, o.d);
                 if (o.kind == 2) ok &= frame.pass.addOccluderCircle(o.a, o.b, o.c);
             }
-        for (Kestrova::GFXLight light : scene.lights) {
+        for (int i = 0; i < lights; ++i) {
+            Kestrova::GFXLight light = scene.lights[size_t(i)];
             light.castShadows = shadows;
+            // A light alone stands in the middle of its frame.
+            if (lights == 1) light.x = float(width) / 2, light.y = float(height) / 2;
             ok &= frame.pass.drawLight(light);
         }
         ok &= frame.pass.end();
@@ -89,7 +94,7 @@ void litFrame(benchmark::State& state, bool shadows) {
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kLights);
+    state.SetItemsProcessed(state.iterations() * lights);
 }
 
 void BM_LitFrame64LightsShadowedBy200Occluders(benchmark::State& state) { litFrame(state, true); }
@@ -97,6 +102,11 @@ BENCHMARK(BM_LitFrame64LightsShadowedBy200Occluders)->Unit(benchmark::kMilliseco
 
 void BM_LitFrame64LightsAsPlainGlows(benchmark::State& state) { litFrame(state, false); }
 BENCHMARK(BM_LitFrame64LightsAsPlainGlows)->Unit(benchmark::kMillisecond);
+
+// The scene's first light alone in the middle of a smaller frame, among the occluders that
+// fall on it.
+void BM_LitFrameOneShadowedLight640x480(benchmark::State& state) { litFrame(state, true, 1, 640, 480); }
+BENCHMARK(BM_LitFrameOneShadowedLight640x480)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

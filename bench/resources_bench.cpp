@@ -52,7 +52,7 @@ void BM_UpdateTenThousandPlayingSprites(benchmark::State& state) {
     Timer::PIMPL& timer = partOf<Timer::PIMPL>(kit.timer());
     for (auto _ : state) {
         fakeNowNs += 2000000;
-        timer.update();
+        timer.update(timer.hiResTime());
         sprites.update();
     }
     state.counters["sprites"] = kSprites;

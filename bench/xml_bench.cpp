@@ -1,13 +1,16 @@
 // Loading and saving a large real XML document through the kit's XML module, against
-// tinyxml2 parsing and printing the same bytes on its own. The document is the largest
+// tinyxml2 parsing and printing the same bytes on its own, both checked to print the same text. The document is the largest
 // iso-codes table (KESTROVA_BENCH_XML names another file); the run ends with the ratio.
 #include <Kestrova/Main.h>
 #include <Kestrova/XML.h>
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 
+#include "archive/xml/xml_printer.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -30,22 +33,61 @@ const std::string& documentBytes() {
     return bytes;
 }
 
+// tinyxml2 alone doing what the module's load and save do: parse the bytes into a fresh
+// document that preserves white space, print it indented (with the module's printer, which
+// only writes a DOCTYPE's tail back as it was read), and hand the text over in a buffer of
+// its own.
+std::string rawPrint(const std::string& bytes, bool& parsed) {
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    parsed = document.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS;
+    Kestrova::XMLIndentedPrinter printer;
+    document.Print(&printer);
+    return std::string(printer.CStr(), size_t(printer.CStrSize() - 1));
+}
+
+std::string modulePrint(const std::string& bytes, bool& parsed) {
+    Kestrova::XMLMgr& manager = Kestrova::Main::instance().xmlMgr();
+    const int id = manager.loadFromBuffer(bytes.data(), static_cast<int>(bytes.size()), "bench");
+    parsed = id >= 0;
+    if (!parsed) return {};
+    unsigned char* data = nullptr;
+    int len = 0;
+    std::string text;
+    if (manager.get(id)->saveToBuffer(data, len) == 0) text.assign(reinterpret_cast<const char*>(data), size_t(len));
+    Kestrova::CMem::free(data);
+    manager.close(id);
+    return text;
+}
+
+// Both sides must print the same bytes, or they are not doing the same work.
+bool sameWork(benchmark::State& state, const std::string& bytes) {
+    if (bytes.empty()) return state.SkipWithError("document not found"), false;
+    bool rawParsed = false, moduleParsed = false;
+    if (rawPrint(bytes, rawParsed) != modulePrint(bytes, moduleParsed) || !rawParsed || !moduleParsed)
+        return state.SkipWithError("the two sides print different text"), false;
+    return true;
+}
+
 void rawTinyxml2(benchmark::State& state) {
     const std::string& bytes = documentBytes();
-    if (bytes.empty()) return state.SkipWithError("document not found");
+    if (!sameWork(state, bytes)) return;
     for (auto _ : state) {
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
         if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) return state.SkipWithError("parse");
-        tinyxml2::XMLPrinter printer(nullptr, false);
+        Kestrova::XMLIndentedPrinter printer;
         document.Print(&printer);
-        benchmark::DoNotOptimize(printer.CStr());
+        const size_t size = size_t(printer.CStrSize() - 1);
+        char* data = static_cast<char*>(std::malloc(size));
+        std::memcpy(data, printer.CStr(), size);
+        benchmark::DoNotOptimize(data);
+        std::free(data);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
 void xmlModule(benchmark::State& state) {
     const std::string& bytes = documentBytes();
-    if (bytes.empty()) return state.SkipWithError("document not found");
+    if (!sameWork(state, bytes)) return;
     Kestrova::XMLMgr& manager = Kestrova::Main::instance().xmlMgr();
     for (auto _ : state) {
         int id = manager.loadFromBuffer(bytes.data(), static_cast<int>(bytes.size()), "bench");
@@ -60,15 +102,17 @@ void xmlModule(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-BENCHMARK(rawTinyxml2)->Unit(benchmark::kMillisecond);
-BENCHMARK(xmlModule)->Unit(benchmark::kMillisecond);
+// The warm-up lets each side's allocator settle before timing, so the first does not pay
+// for the heap growth the second inherits.
+BENCHMARK(rawTinyxml2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
+BENCHMARK(xmlModule)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 
 // Keeps each benchmark's time per iteration so that the ratio can close the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (!run.error_occurred && run.iterations > 0) seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;

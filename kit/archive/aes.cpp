@@ -9,7 +9,7 @@ namespace Kestrova {
 
 namespace {
 
-constexpr int kBatchBlocks = 8;
+constexpr size_t kPieceBlocks = 64;
 
 bool validRounds(const AesContext& context) {
     return context.roundsTimes16 == 160 || context.roundsTimes16 == 192 || context.roundsTimes16 == 224;
@@ -27,7 +27,42 @@ void xorInto(uint8_t* out, const uint8_t* in, const uint8_t* keystream, size_t c
     for (; i < count; ++i) out[i] = in[i] ^ keystream[i];
 }
 
+uint64_t loadBig64(const uint8_t* p) {
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+    return __builtin_bswap64(value);
+}
+
+void storeBig64(uint8_t* p, uint64_t value) {
+    value = __builtin_bswap64(value);
+    std::memcpy(p, &value, 8);
+}
+
+// Writes count successive counter blocks and leaves counter at the one after them.
+void fillCounters(uint8_t* counters, size_t count, uint8_t counter[16], AesCounterIncrement increment) {
+    if (increment != aesIncrementCounter) {
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(counters + i * 16, counter, 16);
+            increment(counter);
+        }
+        return;
+    }
+    uint64_t high = loadBig64(counter), low = loadBig64(counter + 8);
+    for (size_t i = 0; i < count; ++i) {
+        storeBig64(counters + i * 16, high);
+        storeBig64(counters + i * 16 + 8, low);
+        if (++low == 0) ++high;
+    }
+    storeBig64(counter, high);
+    storeBig64(counter + 8, low);
+}
+
 }  // namespace
+
+void aesIncrementCounter(uint8_t counter[16]) {
+    for (int i = 15; i >= 0; --i)
+        if (++counter[i] != 0) break;
+}
 
 const AesEngine& aesActiveEngine() {
     static const AesEngine& engine = aesHardwareEngine() ? *aesHardwareEngine() : aesSoftwareEngine();
@@ -66,16 +101,11 @@ int aesCtrCryptWith(const AesEngine& engine, const uint8_t* in, uint8_t* out, in
     if (!in || !out) return 1;
 
     size_t remaining = static_cast<size_t>(length);
-    alignas(16) uint8_t keystream[kBatchBlocks * 16];
-    alignas(16) uint8_t counters[kBatchBlocks * 16];
+    alignas(16) uint8_t keystream[16];
     struct Wipe {
-        uint8_t* a;
-        uint8_t* b;
-        ~Wipe() {
-            secureWipe(a, kBatchBlocks * 16);
-            secureWipe(b, kBatchBlocks * 16);
-        }
-    } wipe{keystream, counters};
+        uint8_t* bytes;
+        ~Wipe() { secureWipe(bytes, 16); }
+    } wipe{keystream};
 
     // Finish the keystream block that an earlier call left partly used.
     if (context.position != 0) {
@@ -91,21 +121,24 @@ int aesCtrCryptWith(const AesEngine& engine, const uint8_t* in, uint8_t* out, in
         context.position = 0;
     }
 
-    while (remaining > 0) {
-        const size_t wanted = (remaining + 15) / 16;
-        const size_t blocks = wanted < kBatchBlocks ? wanted : kBatchBlocks;
-        for (size_t i = 0; i < blocks; ++i) {
-            std::memcpy(counters + i * 16, counter, 16);
-            // A block that will be used only in part keeps its counter for the next call.
-            if ((i + 1) * 16 <= remaining) increment(counter);
-        }
-        engine.encryptBlocks(context, counters, keystream, blocks);
-        const size_t take = remaining < blocks * 16 ? remaining : blocks * 16;
-        xorInto(out, in, keystream, take);
-        in += take;
-        out += take;
-        remaining -= take;
-        context.position = static_cast<uint32_t>(take % 16);
+    // Whole blocks go through the engine a large piece at a time, so the hardware path keeps
+    // many independent blocks in flight and the per-call cost is spread thin.
+    alignas(16) uint8_t counters[kPieceBlocks * 16];
+    while (remaining >= 16) {
+        const size_t whole = remaining / 16;
+        const size_t blocks = whole < kPieceBlocks ? whole : kPieceBlocks;
+        fillCounters(counters, blocks, counter, increment);
+        engine.ctrXorBlocks(context, counters, in, out, blocks);
+        in += blocks * 16;
+        out += blocks * 16;
+        remaining -= blocks * 16;
+    }
+
+    // A block used only in part keeps its counter for the next call.
+    if (remaining > 0) {
+        engine.encryptBlocks(context, counter, keystream, 1);
+        xorInto(out, in, keystream, remaining);
+        context.position = static_cast<uint32_t>(remaining);
     }
     return 0;
 }

@@ -15,6 +15,10 @@ struct AesContext {
 
 using AesCounterIncrement = void (*)(uint8_t counter[16]);
 
+// Adds one to a counter block read as a big-endian 128-bit number. Counter mode recognises
+// this increment and advances it in registers rather than through a call per block.
+void aesIncrementCounter(uint8_t counter[16]);
+
 int aesSetEncryptKey128(const uint8_t key[16], AesContext& context);
 int aesSetEncryptKey256(const uint8_t key[32], AesContext& context);
 int aesEncryptBlock(const uint8_t in[16], uint8_t out[16], const AesContext& context);

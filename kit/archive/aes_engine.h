@@ -10,6 +10,10 @@ struct AesEngine {
     void (*expandKey)(const uint8_t* key, unsigned keyBytes, AesContext& context);
     // Encrypts count independent 16-byte blocks; in and out may be the same buffer.
     void (*encryptBlocks)(const AesContext& context, const uint8_t* in, uint8_t* out, size_t count);
+    // Encrypts count counter blocks and XORs them over count blocks of in into out; in and out
+    // may be the same buffer.
+    void (*ctrXorBlocks)(const AesContext& context, const uint8_t* counters, const uint8_t* in, uint8_t* out,
+                         size_t count);
 };
 
 const AesEngine& aesSoftwareEngine();

@@ -90,7 +90,46 @@ KESTROVA_AES_TARGET void encryptBlocks(const AesContext& context, const uint8_t*
     }
 }
 
-constexpr AesEngine kHardwareEngine{expandKey, encryptBlocks};
+KESTROVA_AES_TARGET void ctrXorBlocks(const AesContext& context, const uint8_t* counters, const uint8_t* in,
+                                      uint8_t* out, size_t count) {
+    const __m128i* rk = reinterpret_cast<const __m128i*>(context.roundKeys);
+    const unsigned rounds = context.roundsTimes16 / 16;
+    // A fixed number of lanes lets every lane live in a register through all the rounds.
+    constexpr size_t kLanes = 8;
+    for (; count >= kLanes; count -= kLanes) {
+        __m128i b[kLanes];
+#pragma GCC unroll 8
+        for (size_t i = 0; i < kLanes; ++i)
+            b[i] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(counters + 16 * i)), rk[0]);
+        for (unsigned r = 1; r < rounds; ++r) {
+            const __m128i key = rk[r];
+#pragma GCC unroll 8
+            for (size_t i = 0; i < kLanes; ++i) b[i] = _mm_aesenc_si128(b[i], key);
+        }
+        const __m128i last = rk[rounds];
+#pragma GCC unroll 8
+        for (size_t i = 0; i < kLanes; ++i) {
+            const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i),
+                             _mm_xor_si128(data, _mm_aesenclast_si128(b[i], last)));
+        }
+        counters += 16 * kLanes;
+        in += 16 * kLanes;
+        out += 16 * kLanes;
+    }
+    for (; count > 0; --count) {
+        __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(counters)), rk[0]);
+        for (unsigned r = 1; r < rounds; ++r) b = _mm_aesenc_si128(b, rk[r]);
+        b = _mm_aesenclast_si128(b, rk[rounds]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), b));
+        counters += 16;
+        in += 16;
+        out += 16;
+    }
+}
+
+constexpr AesEngine kHardwareEngine{expandKey, encryptBlocks, ctrXorBlocks};
 
 }  // namespace
 

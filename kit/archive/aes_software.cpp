@@ -121,7 +121,16 @@ void encryptBlocks(const AesContext& context, const uint8_t* in, uint8_t* out, s
     for (size_t i = 0; i < count; ++i) encryptBlock(context, in + 16 * i, out + 16 * i);
 }
 
-constexpr AesEngine kSoftwareEngine{expandKey, encryptBlocks};
+void ctrXorBlocks(const AesContext& context, const uint8_t* counters, const uint8_t* in, uint8_t* out, size_t count) {
+    uint8_t keystream[16];
+    for (size_t i = 0; i < count; ++i) {
+        encryptBlock(context, counters + 16 * i, keystream);
+        for (int b = 0; b < 16; ++b) out[16 * i + b] = in[16 * i + b] ^ keystream[b];
+    }
+    std::memset(keystream, 0, sizeof keystream);
+}
+
+constexpr AesEngine kSoftwareEngine{expandKey, encryptBlocks, ctrXorBlocks};
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Reading, decoding and checking stored blocks, and the statistics of a container.
+#include <libdeflate.h>
 #include <xxhash.h>
-#include <zlib.h>
+
+#include <memory>
 
 #include "archive/archive_container.h"
 #include "archive/archive_errors.h"
@@ -10,18 +12,38 @@ namespace Kestrova {
 namespace {
 
 constexpr uint64_t kVerifyPiece = 65536;
+constexpr uint64_t kSizeCheckedFirst = 1048576;
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// Inflates a whole zlib stream, checksum included, into exactly `size` bytes.
+bool inflateExactly(const uint8_t* stored, size_t storedSize, uint8_t* out, size_t size) {
+    thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor &&
+           libdeflate_zlib_decompress(decompressor.get(), stored, storedSize, out, size, nullptr) == LIBDEFLATE_SUCCESS;
+}
 
 }  // namespace
 
 // The stored bytes of an entry, checked against the file and against their checksum.
 int ArchiveContainer::readStoredBytes(const kdc::Entry& entry, uint8_t*& stored) {
-    int result = checkEntry(entry, handle.size());
-    if (result != 0) return result;
-    result = handle.seekTo(static_cast<int64_t>(entry.offset));
+    // Asking the file's size costs a system call per block. Every entry was checked against
+    // the file when it was opened or written, so a small block is checked again only when its
+    // bytes turn out not to be all there, which tells a damaged index from a short read; a
+    // large one is checked before its buffer is taken.
+    const bool large = entry.storedSize > kSizeCheckedFirst;
+    int result = checkEntry(entry, large ? handle.size() : UINT64_MAX);
     if (result != 0) return result;
     stored = static_cast<uint8_t*>(CMem::alloc(entry.storedSize, MM_ZOV));
     if (!stored) return AE_NO_MEMORY_STORED_READ;
-    result = handle.readExact(stored, entry.storedSize);
+    result = handle.readExactAt(stored, entry.storedSize, entry.offset);
+    if (result == AE_SHORT_READ && !large) {
+        const int checked = checkEntry(entry, handle.size());
+        if (checked != 0) result = checked;
+    }
     if (result == 0 && XXH64(stored, entry.storedSize, 0) != entry.storedChecksum) result = AE_CHECKSUM;
     if (result != 0) {
         CMem::free(stored);
@@ -49,15 +71,16 @@ int ArchiveContainer::readBlockData(const kdc::Entry& entry, uint8_t*& data) {
         } else if (!(inflated = static_cast<uint8_t*>(CMem::alloc(entry.dataSize, MM_ZOV)))) {
             result = AE_NO_MEMORY_INFLATE;
         } else {
-            uLongf length = static_cast<uLongf>(entry.dataSize);
-            if (uncompress(inflated, &length, stored, static_cast<uLong>(entry.storedSize)) != Z_OK ||
-                length != entry.dataSize)
-                result = AE_CHECKSUM;
+            if (!inflateExactly(stored, entry.storedSize, inflated, entry.dataSize)) result = AE_CHECKSUM;
         }
         CMem::free(stored);
         stored = inflated;
     }
-    if (result == 0 && XXH64(stored, entry.dataSize, 0) != entry.dataChecksum) result = AE_CHECKSUM;
+    // Bytes kept as they were stored passed the stored checksum already; hashing them again
+    // would only repeat it, so the two checksums are compared instead.
+    const bool transformed = entry.encrypted || entry.compressed;
+    if (result == 0 && (transformed ? XXH64(stored, entry.dataSize, 0) : entry.storedChecksum) != entry.dataChecksum)
+        result = AE_CHECKSUM;
     if (result != 0) {
         CMem::free(stored);
         return result;

@@ -8,6 +8,13 @@
 
 namespace Kestrova {
 
+namespace {
+
+// No more than a system call takes in one go.
+constexpr size_t kLargestRead = 0x40000000;
+
+}  // namespace
+
 ArchiveFile::ArchiveFile() : mutex(SDL_CreateMutex()) {}
 
 ArchiveFile::~ArchiveFile() {
@@ -43,6 +50,21 @@ int ArchiveFile::readExact(void* buffer, uint64_t count) {
     if (!stream) return AE_READ_NO_FILE;
     if (count == 0) return 0;
     return SDL_ReadIO(stream, buffer, count) == count ? 0 : AE_SHORT_READ;
+}
+
+int ArchiveFile::readExactAt(void* buffer, uint64_t count, uint64_t offset) {
+    Lock lock(*this);
+    if (!stream) return AE_READ_NO_FILE;
+    auto* at = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        const size_t piece = count < kLargestRead ? size_t(count) : kLargestRead;
+        const int64_t got = platform::fileReadAt(descriptor, at, piece, offset);
+        if (got <= 0) return AE_SHORT_READ;
+        at += got;
+        offset += uint64_t(got);
+        count -= uint64_t(got);
+    }
+    return 0;
 }
 
 int ArchiveFile::writeExact(const void* buffer, uint64_t count) {

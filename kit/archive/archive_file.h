@@ -36,6 +36,8 @@ public:
     bool isOpen();
 
     int readExact(void* buffer, uint64_t count);
+    // The same at offset, in one system call for most reads; the position stays where it is.
+    int readExactAt(void* buffer, uint64_t count, uint64_t offset);
     int writeExact(const void* buffer, uint64_t count);
     int seekTo(int64_t position);
     int seekToEnd(int64_t& position);

@@ -38,11 +38,6 @@ constexpr int kLargestAesCall = 2147483647;
 
 }  // namespace
 
-void counterIncrement(uint8_t counter[16]) {
-    for (int i = 15; i >= 0; --i)
-        if (++counter[i] != 0) break;
-}
-
 int cipherCtr(uint8_t* data, uint64_t length, const uint8_t blockKey[kBlockKeySize], const uint8_t nonce[kNonceSize]) {
     if (!data || !blockKey || !nonce) return AE_INVALID;
     AesContext context{};

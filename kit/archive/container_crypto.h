@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archive/aes.h"
 #include "archive/kdc_format.h"
 
 namespace Kestrova::kdc {
@@ -24,6 +25,6 @@ void deriveContainerKey(const uint8_t* userKey, uint32_t keyLength, const uint8_
 void randomBytes(void* buffer, size_t count);
 
 // Adds one to a 16-byte counter block read as a big-endian 128-bit number.
-void counterIncrement(uint8_t counter[16]);
+inline constexpr AesCounterIncrement counterIncrement = aesIncrementCounter;
 
 }  // namespace Kestrova::kdc

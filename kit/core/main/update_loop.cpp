@@ -58,12 +58,12 @@ void UpdateLoop::runTick(LoopSubsystems& kit, float step) {
     keyboardState = SDL_GetKeyboardState(nullptr);
 }
 
-int UpdateLoop::render(SDL_Event* event, LoopSubsystems& kit) {
+int UpdateLoop::render(SDL_Event* event, LoopSubsystems& kit, uint64_t now) {
     Timer& timer = kit.timer();
     const int renderRate = timer.getRFR();
     bool due = true;
+    renderNow = now;
     if (renderRate >= 1) {
-        renderNow = timer.getHiResTime();
         renderAccumulator += renderNow - renderPrev;
         renderPrev = renderNow;
         const uint64_t frameNs = kNsPerSecond / static_cast<uint64_t>(renderRate);
@@ -77,7 +77,7 @@ int UpdateLoop::render(SDL_Event* event, LoopSubsystems& kit) {
         event->user.code = kKitEventFrameDrawn;
     }
 
-    partOf<Timer::PIMPL>(timer).update();
+    partOf<Timer::PIMPL>(timer).update(renderNow);
     frameEnd = frameNow;
     ticksRan = 0;
     if (const int delay = kit.multitaskingDelayMs(); delay > 0) SDL_Delay(static_cast<Uint32>(delay));
@@ -99,17 +99,19 @@ int UpdateLoop::step(SDL_Event* event, LoopSubsystems& kit) {
         frameNow = timer.getHiResTime();
         deltaTime = static_cast<float>(static_cast<double>(std::min(frameNow - frameEnd, maxCycleNs)) * 1e-9);
         runTick(kit, deltaTime);
-        return render(event, kit);
+        return render(event, kit, timer.getHiResTime());
     }
 
-    if (ticksRan == 0) measureCycle(timer, logicRate);
+    // An idle call reads the clock once: the cycle's time serves the frame decision too.
+    const bool measured = ticksRan == 0;
+    if (measured) measureCycle(timer, logicRate);
     if (dueSteps > 0) {
         ticksRan = 1;
         --dueSteps;
         runTick(kit, 1.0f / static_cast<float>(logicRate));
         return 0;
     }
-    return render(event, kit);
+    return render(event, kit, measured ? frameNow : timer.getHiResTime());
 }
 
 float UpdateLoop::getLogicDeltaTime(int logicRate) const {

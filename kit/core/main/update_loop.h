@@ -68,7 +68,8 @@ private:
     int passOn(SDL_Event* event, LoopSubsystems& kit);
     void measureCycle(Timer& timer, int logicRate);
     void runTick(LoopSubsystems& kit, float step);
-    int render(SDL_Event* event, LoopSubsystems& kit);
+    // now: the timer's hi-res time, read by the caller.
+    int render(SDL_Event* event, LoopSubsystems& kit, uint64_t now);
 };
 
 }  // namespace Kestrova

@@ -68,6 +68,14 @@ int64_t fileRead(int fd, void* buffer, size_t count) {
     return done;
 }
 
+int64_t fileReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
+    ssize_t done;
+    do {
+        done = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
 int64_t fileWrite(int fd, const void* buffer, size_t count) {
     ssize_t done;
     do {

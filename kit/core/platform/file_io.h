@@ -27,6 +27,8 @@ bool fileLockExclusive(int fd);
 // One transfer of at most count bytes: the number moved, 0 at the end of the file, or -1.
 int64_t fileRead(int fd, void* buffer, size_t count);
 int64_t fileWrite(int fd, const void* buffer, size_t count);
+// One read of at most count bytes at offset, leaving the position alone: as fileRead.
+int64_t fileReadAt(int fd, void* buffer, size_t count, uint64_t offset);
 
 // The new position, or -1.
 int64_t fileSeek(int fd, int64_t offset, FileOrigin origin);

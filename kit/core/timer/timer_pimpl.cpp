@@ -46,7 +46,7 @@ bool Timer::PIMPL::setRate(uint16_t render, uint16_t logic) {
     return true;
 }
 
-int Timer::PIMPL::update() {
+int Timer::PIMPL::update(uint64_t hiResNow) {
     if (!initialised) {
         if (!warnedNotInitialised) {
             warnedNotInitialised = true;
@@ -54,7 +54,7 @@ int Timer::PIMPL::update() {
         }
         return -1;
     }
-    const uint64_t now = Clock::nowMs();
+    const uint64_t now = (startNs + hiResNow) / 1000000u;
     lastUpdateMs = now;
     if (now - statisticsMarkMs > 250) {
         statisticsMarkMs = now;

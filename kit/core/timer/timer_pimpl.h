@@ -13,7 +13,9 @@ public:
 
     bool init(eTimerState state);
     bool setRate(uint16_t render, uint16_t logic);
-    int update();
+    // Statistics at a time the caller has just read with hiResTime(), so that the loop reads
+    // the clock once per idle call.
+    int update(uint64_t hiResNow);
     uint64_t hiResTime() const;
     uint64_t ticksNow() const;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace Kestrova {
 
@@ -71,31 +72,46 @@ bool GFX::SurfaceCanvas::line(float x1, float y1, float x2, float y2) {
 }
 
 bool GFX::SurfaceCanvas::plotLine(int x0, int y0, int x1, int y1) {
-    if (!wholePixelBytes(format)) return false;
+    const int size = wholePixelBytes(format);
+    if (!size) return false;
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     const bool alongX = dx >= dy;
     const int longer = alongX ? dx : dy, shorter = alongX ? dy : dx;
-    int x = x0, y = y0;
-    int& major = alongX ? x : y;
-    int& minor = alongX ? y : x;
-    const int majorStep = alongX ? (x1 < x0 ? -1 : 1) : (y1 < y0 ? -1 : 1);
-    const int minorStep = alongX ? (y1 < y0 ? -1 : 1) : (x1 < x0 ? -1 : 1);
-    // Opaque pixels are stored without a read; the local copies keep the pixel stores from
-    // making the compiler fetch the colour again for every pixel.
-    const RawPixels raw(surface, format);
-    const bool opaque = a == 255;
+    // The walk moves a pointer: one pixel or one row per step along each axis.
+    const std::ptrdiff_t stepX = x1 < x0 ? -size : size, stepY = y1 < y0 ? -std::ptrdiff_t(pitch) : pitch;
+    const std::ptrdiff_t majorStep = alongX ? stepX : stepY, minorStep = alongX ? stepY : stepX;
+    uint8_t* at = static_cast<uint8_t*>(pixels) + std::ptrdiff_t(y0) * pitch + std::ptrdiff_t(x0) * size;
+    int err = longer / 2;
+    auto walk = [&](auto plot) {
+        for (int i = 0; i <= longer; ++i) {
+            plot(at);
+            err += shorter;
+            if (err >= longer) {
+                err -= longer;
+                at += minorStep;
+            }
+            at += majorStep;
+        }
+    };
+    // Local copies keep the pixel stores from making the compiler fetch the colour again
+    // for every pixel; opaque pixels are stored without a read.
     const uint32_t value = mappedColor;
     const PixelBlend local = blend;
-    int err = longer / 2;
-    for (int i = 0; i <= longer; ++i) {
-        raw.write(x, y, opaque ? value : local.over(raw.read(x, y)));
-        err += shorter;
-        if (err >= longer) {
-            err -= longer;
-            minor += minorStep;
-        }
-        major += majorStep;
+    if (size == 4) {
+        if (a == 255)
+            walk([value](uint8_t* pixel) { std::memcpy(pixel, &value, 4); });
+        else
+            walk([&local](uint8_t* pixel) {
+                uint32_t under;
+                std::memcpy(&under, pixel, 4);
+                const uint32_t blended = local.over(under);
+                std::memcpy(pixel, &blended, 4);
+            });
+        return true;
     }
+    // Other sizes through the general access, which knows how 3-byte pixels are laid out.
+    const RawPixels raw(surface, format);
+    walk([&](uint8_t* pixel) { raw.writeAt(pixel, a == 255 ? value : local.over(raw.readAt(pixel))); });
     return true;
 }
 

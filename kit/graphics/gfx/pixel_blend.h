@@ -38,6 +38,9 @@ public:
                            uint8_t(a_ + (da * keep_ + 127u) / 255u));
     }
 
+    // over() on count 4-byte pixels from row on, with the same results.
+    void overRow32(uint8_t* row, int count) const;
+
 private:
     uint8_t mix(unsigned ours, unsigned theirs) const { return uint8_t((ours * a_ + theirs * keep_ + 127u) / 255u); }
     uint32_t channel(unsigned ours, uint32_t under, unsigned shift) const {

@@ -3,6 +3,7 @@
 #include <Kestrova/Image.h>
 
 #include "graphics/gfx/coordinates.h"
+#include "graphics/gfx/pixel_rows.h"
 #include "graphics/gfx/pixel_size.h"
 #include "graphics/gfx/scanline_fill.h"
 #include "graphics/gfx/target_ids.h"
@@ -144,28 +145,24 @@ bool GFX::SurfaceCanvas::vline(float x, float y1, float y2) {
 bool GFX::SurfaceCanvas::fillRect(const SDL_Rect& rect) {
     SDL_Rect area;
     if (!intersect(rect, clip, area) || a == 0) return true;
-    if (a == 255) {
+    const int size = wholePixelBytes(format);
+    if (size == 4) {
+        // Row by row in place; SDL's own fill streams past the cache, which costs more than
+        // it saves on surfaces that fit in it.
+        uint8_t* row = static_cast<uint8_t*>(pixels) + std::ptrdiff_t(area.y) * pitch + std::ptrdiff_t(area.x) * 4;
+        for (int y = 0; y < area.h; ++y, row += pitch) {
+            if (a == 255)
+                fillRow32(row, area.w, mappedColor);
+            else
+                blend.overRow32(row, area.w);
+        }
+    } else if (a == 255) {
         if (!SDL_FillSurfaceRect(surface, &area, mappedColor)) return false;
     } else {
-        const int size = wholePixelBytes(format);
         if (size == 0) return false;
         const RawPixels raw(surface, format);
-        for (int y = area.y; y < area.y + area.h; ++y) {
-            if (size == 4) {
-                // The common case, without a look at the pixel size per pixel; the local copy
-                // tells the compiler that the pixel stores cannot change the blend.
-                const PixelBlend local = blend;
-                uint8_t* at = static_cast<uint8_t*>(pixels) + std::ptrdiff_t(y) * pitch + std::ptrdiff_t(area.x) * 4;
-                for (int x = 0; x < area.w; ++x, at += 4) {
-                    uint32_t under;
-                    std::memcpy(&under, at, 4);
-                    const uint32_t blended = local.over(under);
-                    std::memcpy(at, &blended, 4);
-                }
-                continue;
-            }
+        for (int y = area.y; y < area.y + area.h; ++y)
             for (int x = area.x; x < area.x + area.w; ++x) raw.write(x, y, blend.over(raw.read(x, y)));
-        }
     }
     addDirty(area);
     return true;

@@ -42,6 +42,9 @@ uint64_t rowBytes(SDL_PixelFormat format, int width) {
     return uint64_t(width) * SDL_BYTESPERPIXEL(format);
 }
 
+// The pitch SDL gives a surface of its own: whole rows rounded up to 4 bytes.
+uint64_t naturalPitch(SDL_PixelFormat format, int width) { return (rowBytes(format, width) + 3) & ~uint64_t(3); }
+
 SDL_PixelFormat formatOf(const Header& header) {
     return SDL_GetPixelFormatForMasks(header.bitsPerPixel, header.masks[0], header.masks[1], header.masks[2],
                                       header.masks[3]);
@@ -86,6 +89,39 @@ void writeHeader(SDL_Surface* surface, const Settings& settings, uint8_t* out) {
     out[OFF_ALPHA_MOD] = settings.alphaMod;
     out[OFF_BLEND_MODE] = settings.blendMode;
     std::memcpy(out + OFF_COLOR_MOD, settings.colorMod, 3);
+}
+
+constexpr const char* kRecordProperty = "Kestrova.image.record";
+
+void SDLCALL freeRecord(void*, void* record) { CMem::free(record); }
+
+// Palette, colour key and drawing settings of the record on a surface of its pixels; the
+// surface is destroyed when they cannot be set.
+int applySettings(const Header& header, SDL_Surface* made, SDL_Surface*& surface) {
+    SDL_SetSurfaceClipRect(made, nullptr);
+    if (header.paletteCount > 0) {
+        // A palette of exactly the stored size, so that the count survives a round trip.
+        SDL_Palette* palette = SDL_ISPIXELFORMAT_INDEXED(made->format) ? SDL_CreatePalette(header.paletteCount) : nullptr;
+        const bool set = palette && SDL_SetPaletteColors(palette, header.palette, 0, header.paletteCount) &&
+                         SDL_SetSurfacePalette(made, palette);
+        SDL_DestroyPalette(palette);  // the surface holds its own reference
+        if (!set) {
+            SDL_DestroySurface(made);
+            return kPaletteNotSet;
+        }
+    }
+
+    if (header.hasColorKey) {
+        const Uint32 key = SDL_MapRGB(SDL_GetPixelFormatDetails(made->format), SDL_GetSurfacePalette(made),
+                                      header.colorKey[0], header.colorKey[1], header.colorKey[2]);
+        SDL_SetSurfaceColorKey(made, true, key);
+    }
+    SDL_SetSurfaceAlphaMod(made, header.settings.alphaMod);
+    SDL_SetSurfaceColorMod(made, header.settings.colorMod[0], header.settings.colorMod[1],
+                           header.settings.colorMod[2]);
+    SDL_SetSurfaceBlendMode(made, header.settings.blendMode);
+    surface = made;
+    return 0;
 }
 
 }  // namespace
@@ -140,50 +176,44 @@ int parse(const void* data, size_t size, Header& header) {
     return 0;
 }
 
-int makeSurface(const Header& header, const void* data, SDL_Surface*& surface) {
+int adoptSurface(const Header& header, void* record, SDL_Surface*& surface) {
     surface = nullptr;
     const SDL_PixelFormat format = formatOf(header);
-    if (format == SDL_PIXELFORMAT_UNKNOWN) return kOutOfMemory;
-    SDL_Surface* made = SDL_CreateSurface(header.width, header.height, format);
-    if (!made || !made->pixels) {
+    if (format == SDL_PIXELFORMAT_UNKNOWN) {
+        CMem::free(record);
+        return kOutOfMemory;
+    }
+    const auto* rows = static_cast<const uint8_t*>(record) + HEADER_SIZE;
+    if (uint64_t(header.pitch) != naturalPitch(format, header.width)) {
+        // Padded rows are copied row by row into a surface of SDL's own pitch.
+        SDL_Surface* made = SDL_CreateSurface(header.width, header.height, format);
+        if (made && made->pixels) {
+            const size_t copy = size_t(header.pitch < made->pitch ? header.pitch : made->pitch);
+            for (int y = 0; y < header.height; ++y)
+                std::memcpy(static_cast<uint8_t*>(made->pixels) + size_t(y) * size_t(made->pitch),
+                            rows + size_t(y) * size_t(header.pitch), copy);
+        }
+        CMem::free(record);
+        if (!made || !made->pixels) {
+            SDL_DestroySurface(made);
+            return kOutOfMemory;
+        }
+        return applySettings(header, made, surface);
+    }
+    SDL_Surface* made = SDL_CreateSurfaceFrom(header.width, header.height, format, const_cast<uint8_t*>(rows),
+                                              header.pitch);
+    if (!made) {
+        CMem::free(record);
+        return kOutOfMemory;
+    }
+    // The record goes with the surface from here on, freed when SDL destroys it (SDL also
+    // frees it when the property cannot be set).
+    if (!SDL_SetPointerPropertyWithCleanup(SDL_GetSurfaceProperties(made), kRecordProperty, record, freeRecord,
+                                           nullptr)) {
         SDL_DestroySurface(made);
         return kOutOfMemory;
     }
-
-    const auto* rows = static_cast<const uint8_t*>(data) + HEADER_SIZE;
-    auto* pixels = static_cast<uint8_t*>(made->pixels);
-    if (header.pitch == made->pitch) {
-        std::memcpy(pixels, rows, size_t(header.height) * size_t(header.pitch));
-    } else {
-        const size_t copy = size_t(header.pitch < made->pitch ? header.pitch : made->pitch);
-        for (int y = 0; y < header.height; ++y)
-            std::memcpy(pixels + size_t(y) * size_t(made->pitch), rows + size_t(y) * size_t(header.pitch), copy);
-    }
-    SDL_SetSurfaceClipRect(made, nullptr);
-
-    if (header.paletteCount > 0) {
-        // A palette of exactly the stored size, so that the count survives a round trip.
-        SDL_Palette* palette = SDL_ISPIXELFORMAT_INDEXED(format) ? SDL_CreatePalette(header.paletteCount) : nullptr;
-        const bool set = palette && SDL_SetPaletteColors(palette, header.palette, 0, header.paletteCount) &&
-                         SDL_SetSurfacePalette(made, palette);
-        SDL_DestroyPalette(palette);  // the surface holds its own reference
-        if (!set) {
-            SDL_DestroySurface(made);
-            return kPaletteNotSet;
-        }
-    }
-
-    if (header.hasColorKey) {
-        const Uint32 key = SDL_MapRGB(SDL_GetPixelFormatDetails(format), SDL_GetSurfacePalette(made),
-                                      header.colorKey[0], header.colorKey[1], header.colorKey[2]);
-        SDL_SetSurfaceColorKey(made, true, key);
-    }
-    SDL_SetSurfaceAlphaMod(made, header.settings.alphaMod);
-    SDL_SetSurfaceColorMod(made, header.settings.colorMod[0], header.settings.colorMod[1],
-                           header.settings.colorMod[2]);
-    SDL_SetSurfaceBlendMode(made, header.settings.blendMode);
-    surface = made;
-    return 0;
+    return applySettings(header, made, surface);
 }
 
 }  // namespace Kestrova::ImageRecord

@@ -45,6 +45,8 @@ int parse(const void* data, size_t size, Header& header);
 
 // Rebuilds the surface of a record that `parse` accepted, with its palette, colour key
 // and drawing settings: 0; -1526 the surface cannot be made; -1525 the palette cannot be set.
-int makeSurface(const Header& header, const void* data, SDL_Surface*& surface);
+// The surface's rows stay where they are in `record`, a buffer from the kit's allocator that
+// this call always takes: the surface frees it when destroyed, and a failure frees it at once.
+int adoptSurface(const Header& header, void* record, SDL_Surface*& surface);
 
 }  // namespace Kestrova::ImageRecord

@@ -106,8 +106,8 @@ int ImageMgr::load(int archiveId, const string& name) {
     }
     const int id = result;
     SDL_Surface* surface = nullptr;
-    result = ImageRecord::makeSurface(header, block.data, surface);
-    archive->blockFree(block);
+    result = ImageRecord::adoptSurface(header, block.data, surface);
+    block.data = nullptr;  // taken by the surface, or already freed
     Image* made = p.image(id);
     if (result == 0 && made->assignSurface(surface, 1) != 0) {
         SDL_DestroySurface(surface);

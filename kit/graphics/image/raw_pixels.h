@@ -17,8 +17,11 @@ public:
           bytes_(details->bytes_per_pixel),
           shifts_{details->Rshift, details->Gshift, details->Bshift} {}
 
-    uint32_t read(int x, int y) const {
-        const uint8_t* at = address(x, y);
+    uint32_t read(int x, int y) const { return readAt(address(x, y)); }
+    void write(int x, int y, uint32_t value) const { writeAt(address(x, y), value); }
+
+    // The same at a pixel's address, for walks that step a pointer.
+    uint32_t readAt(const uint8_t* at) const {
         switch (bytes_) {
             case 1: return at[0];
             case 2: {
@@ -39,8 +42,7 @@ public:
         }
     }
 
-    void write(int x, int y, uint32_t value) const {
-        uint8_t* at = address(x, y);
+    void writeAt(uint8_t* at, uint32_t value) const {
         switch (bytes_) {
             case 1: at[0] = uint8_t(value); break;
             case 2: {

@@ -188,3 +188,30 @@ TEST(Aes, CounterIncrementCarriesThroughTheWholeBlock) {
     kdc::counterIncrement(top);
     for (uint8_t b : top) EXPECT_EQ(b, 0);
 }
+
+TEST(Aes, RecognisedIncrementGivesTheSameStreamAsAnyOther) {
+    // The same increment through a different address takes the block-by-block path, so the
+    // two runs compare the in-register counters with the called ones, across the carry out
+    // of the low 64 bits and over several pieces of key stream.
+    const AesCounterIncrement called = [](uint8_t counter[16]) { aesIncrementCounter(counter); };
+    const std::vector<uint8_t> key(32, 0x5C);
+    for (const AesEngine* engine : engines()) {
+        for (int length : {15, 16, 1000, 1024, 3333}) {
+            std::vector<uint8_t> data(size_t(length) + 3);
+            for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 1);
+            const uint8_t start[16] = {9, 9, 9, 9, 9, 9, 9, 0x41, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0};
+            uint8_t counterA[16], counterB[16];
+            std::memcpy(counterA, start, 16);
+            std::memcpy(counterB, start, 16);
+            AesContext a = expand(*engine, key), b = expand(*engine, key);
+            a.position = b.position = 0;
+            std::vector<uint8_t> outA(data.size()), outB(data.size());
+            ASSERT_EQ(0, aesCtrCryptWith(*engine, data.data() + 3, outA.data() + 3, length, counterA,
+                                         aesIncrementCounter, a));
+            ASSERT_EQ(0, aesCtrCryptWith(*engine, data.data() + 3, outB.data() + 3, length, counterB, called, b));
+            EXPECT_EQ(outA, outB) << length;
+            EXPECT_EQ(0, std::memcmp(counterA, counterB, 16)) << length;
+            EXPECT_EQ(a.position, b.position);
+        }
+    }
+}

@@ -1,7 +1,9 @@
 #include "graphics/gfx/surface_canvas.h"
 #include "surface_pictures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using Kestrova::GFX;
 
@@ -203,4 +205,36 @@ TEST(SurfaceCanvasLine, FarAwayEndsStayInsideTheSurface) {
         for (int x = 0; x < 16; ++x) drawn += rawPixel(surface.get(), x, y) != 0;
     EXPECT_GE(drawn, 15);
     EXPECT_LE(drawn, 17);
+}
+
+TEST(SurfaceCanvasBlend, RowsOfFourBytePixelsKeepTheExactRoundingForEveryAlphaAndValue) {
+    // Rows of every length up to 11 cover both the four-at-a-time steps and the tail.
+    for (SDL_PixelFormat format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888,
+                                   SDL_PIXELFORMAT_XRGB8888}) {
+        SCOPED_TRACE(formatName(format));
+        const SDL_PixelFormatDetails* details = SDL_GetPixelFormatDetails(format);
+        const bool hasAlpha = details->Abits != 0;
+        for (unsigned alpha = 0; alpha < 256; ++alpha) {
+            const uint8_t colour[3] = {uint8_t(alpha * 7), uint8_t(255 - alpha), uint8_t(alpha ^ 0x5A)};
+            Kestrova::PixelBlend blend;
+            blend.set(details, nullptr, colour[0], colour[1], colour[2], uint8_t(alpha));
+            uint32_t row[256];
+            for (unsigned d = 0; d < 256; ++d)
+                row[d] = SDL_MapRGBA(details, nullptr, uint8_t(d), uint8_t(255 - d), uint8_t(d * 3), uint8_t(d ^ 0xA5));
+            uint32_t before[256];
+            std::memcpy(before, row, sizeof row);
+            for (int start = 0, length = 1; start < 256; start += length, length = length % 11 + 1)
+                blend.overRow32(reinterpret_cast<uint8_t*>(row + start), std::min(length, 256 - start));
+            for (unsigned d = 0; d < 256; ++d) {
+                uint8_t under[4], got[4];
+                SDL_GetRGBA(before[d], details, nullptr, &under[0], &under[1], &under[2], &under[3]);
+                SDL_GetRGBA(row[d], details, nullptr, &got[0], &got[1], &got[2], &got[3]);
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(got[c], (colour[c] * alpha + under[c] * (255 - alpha) + 127) / 255)
+                        << "alpha " << alpha << " value " << d << " channel " << c;
+                if (hasAlpha) ASSERT_EQ(got[3], alpha + (under[3] * (255 - alpha) + 127) / 255) << alpha << " " << d;
+                else ASSERT_EQ(row[d] & ~(details->Rmask | details->Gmask | details->Bmask), 0u);
+            }
+        }
+    }
 }

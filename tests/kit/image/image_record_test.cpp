@@ -26,6 +26,14 @@ Bytes recordOf(SDL_Surface* surface, const Kestrova::ImageRecord::Settings& sett
     return bytes;
 }
 
+// The surface of a record as loading makes it: over a copy of the record in the kit's memory,
+// which the surface takes.
+int surfaceOf(const Kestrova::ImageRecord::Header& header, const Bytes& record, SDL_Surface*& surface) {
+    void* copy = Kestrova::CMem::alloc(record.size(), Kestrova::MM_ZOV);
+    std::memcpy(copy, record.data(), record.size());
+    return Kestrova::ImageRecord::adoptSurface(header, copy, surface);
+}
+
 // A header as the layout describes it, every field placed by hand.
 Bytes layoutHeader(int w, int h, int bpp, int pitch, const uint32_t masks[4], uint32_t owner) {
     Bytes b(HEADER_SIZE, 0);
@@ -98,7 +106,7 @@ TEST(ImageRecord, PaletteRecordKeepsExactlyItsColours) {
     Kestrova::ImageRecord::Header header;
     ASSERT_EQ(Kestrova::ImageRecord::parse(record.data(), record.size(), header), 0);
     SDL_Surface* loaded = nullptr;
-    ASSERT_EQ(Kestrova::ImageRecord::makeSurface(header, record.data(), loaded), 0);
+    ASSERT_EQ(surfaceOf(header, record, loaded), 0);
     ASSERT_NE(SDL_GetSurfacePalette(loaded), nullptr);
     EXPECT_EQ(SDL_GetSurfacePalette(loaded)->ncolors, 16);
     EXPECT_EQ(SDL_GetSurfacePalette(loaded)->colors[5].a, 7);
@@ -128,7 +136,7 @@ TEST(ImageRecord, FormatsRoundTrip) {
         Kestrova::ImageRecord::Header header;
         ASSERT_EQ(Kestrova::ImageRecord::parse(record.data(), record.size(), header), 0);
         SDL_Surface* loaded = nullptr;
-        ASSERT_EQ(Kestrova::ImageRecord::makeSurface(header, record.data(), loaded), 0);
+        ASSERT_EQ(surfaceOf(header, record, loaded), 0);
         EXPECT_EQ(loaded->format, format) << SDL_GetPixelFormatName(format);
         ASSERT_EQ(loaded->pitch, s->pitch);
         EXPECT_EQ(std::memcmp(loaded->pixels, s->pixels, size_t(s->pitch) * s->h), 0) << SDL_GetPixelFormatName(format);
@@ -153,7 +161,7 @@ TEST(ImageRecord, WiderStoredRowsLoadRowByRow) {
     Kestrova::ImageRecord::Header header;
     ASSERT_EQ(Kestrova::ImageRecord::parse(record.data(), record.size(), header), 0);
     SDL_Surface* loaded = nullptr;
-    ASSERT_EQ(Kestrova::ImageRecord::makeSurface(header, record.data(), loaded), 0);
+    ASSERT_EQ(surfaceOf(header, record, loaded), 0);
     ASSERT_EQ(loaded->pitch, 8);
     for (int y = 0; y < 3; ++y)
         EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(loaded->pixels) + y * 8, &record[HEADER_SIZE + y * 16], 8), 0);
@@ -201,7 +209,7 @@ TEST(ImageRecord, RefusesBadRecords) {
         EXPECT_EQ(Kestrova::ImageRecord::parse(record.data(), record.size(), header), c.parseCode) << c.label;
         if (c.parseCode != 0) continue;
         SDL_Surface* surface = reinterpret_cast<SDL_Surface*>(1);
-        EXPECT_EQ(Kestrova::ImageRecord::makeSurface(header, record.data(), surface), c.surfaceCode) << c.label;
+        EXPECT_EQ(surfaceOf(header, record, surface), c.surfaceCode) << c.label;
         EXPECT_EQ(surface, nullptr) << c.label;
     }
     Kestrova::ImageRecord::Header header;

@@ -22,8 +22,8 @@ TEST(Timer, AnswersItsNotStartedValuesUntilInit) {
     EXPECT_EQ(timer.getHiResTime(), 0u);
     EXPECT_FALSE(timer.setRate(60, 30));
     EXPECT_FALSE(timer.init(Kestrova::TS_RESTART));
-    EXPECT_EQ(Kestrova::partOf<Timer::PIMPL>(timer).update(), -1);
-    EXPECT_EQ(Kestrova::partOf<Timer::PIMPL>(timer).update(), -1);
+    EXPECT_EQ(Kestrova::partOf<Timer::PIMPL>(timer).update(0), -1);
+    EXPECT_EQ(Kestrova::partOf<Timer::PIMPL>(timer).update(0), -1);
 }
 
 TEST(Timer, StartsFreshAndClampsRates) {
@@ -79,7 +79,7 @@ TEST(Timer, MeasuresTheRatesOfEachSecondAndOnAverage) {
         clock.advanceNs(16666667);
         part.countRenderFrame();
         if (frame % 2 == 0) part.countLogicFrame();
-        ASSERT_EQ(part.update(), 0);
+        ASSERT_EQ(part.update(part.hiResTime()), 0);
     }
     EXPECT_NEAR(static_cast<double>(timer.getCurrentRFR()), 60.0, 1.0);
     EXPECT_NEAR(static_cast<double>(timer.getCurrentLFR()), 30.0, 1.0);

@@ -86,6 +86,29 @@ TEST(MemoryBackend, LargeBlocksShowInMemoryUsageUntilFreed) {
     EXPECT_EQ(backendMemoryUsageKb(), before);
 }
 
+TEST(MemoryBackend, FreedLargeRegionsAreHandedOutAgainOnlyOnceEach) {
+    // Freed regions may be kept for the next request of their size; each must still go to
+    // one owner at a time, whole and writable, however many are freed and asked for.
+    std::vector<void*> first;
+    for (int i = 0; i < 6; ++i) first.push_back(backendAlloc(kMiB + 100));
+    for (void* block : first) backendFree(block);
+    std::vector<void*> second;
+    for (int i = 0; i < 6; ++i) {
+        void* block = backendAlloc(kMiB + 100);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, i + 1, kMiB + 100);
+        second.push_back(block);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const auto* bytes = static_cast<const uint8_t*>(second[size_t(i)]);
+        EXPECT_EQ(bytes[0], uint8_t(i + 1));
+        EXPECT_EQ(bytes[kMiB + 99], uint8_t(i + 1));
+    }
+    const long long before = backendMemoryUsageKb();
+    for (void* block : second) backendFree(block);
+    EXPECT_EQ(backendMemoryUsageKb(), before - 6 * 2 * 1024);
+}
+
 TEST(MemoryBackend, RefusedRequestGivesNull) {
     EXPECT_EQ(backendAlloc(size_t(1) << 60), nullptr);
     EXPECT_EQ(backendAlloc(SIZE_MAX), nullptr);
