@@ -21,8 +21,16 @@ KEY=${KEY//+/_}
 PREFIX="$ROOT/prefix-$KEY"
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# Maps made with the Tiled editor, taken from Debian's tiled package (only its examples
+# folder is unpacked; the program is not installed): the level tests read them.
+TILED_EXAMPLES="$ROOT/tiled-examples"
+
 if [[ "${1:-}" == "--print-prefix" ]]; then
     echo "$PREFIX"
+    exit 0
+fi
+if [[ "${1:-}" == "--print-tiled-examples" ]]; then
+    echo "$TILED_EXAMPLES"
     exit 0
 fi
 
@@ -192,7 +200,23 @@ build_prefix() {
     log "dependencies ready in $PREFIX"
 }
 
+fetch_tiled_examples() {
+    [[ -f "$TILED_EXAMPLES/.complete" ]] && return 0
+    local work
+    work=$(mktemp -d)
+    log "fetching the Tiled editor's example maps"
+    (cd "$work" && { apt-get download -qq -o APT::Sandbox::User=root tiled >/dev/null 2>&1 \
+        || { apt-get update -qq && apt-get download -qq -o APT::Sandbox::User=root tiled >/dev/null; }; })
+    dpkg-deb -x "$work"/tiled_*.deb "$work/unpacked"
+    rm -rf "$TILED_EXAMPLES"
+    mkdir -p "$ROOT"
+    mv "$work/unpacked/usr/share/doc/tiled/examples" "$TILED_EXAMPLES"
+    rm -rf "$work"
+    touch "$TILED_EXAMPLES/.complete"
+}
+
 install_apt_packages
+fetch_tiled_examples
 if [[ -f "$PREFIX/.complete" ]]; then
     log "reusing $PREFIX"
 else

@@ -7,6 +7,8 @@ preset=${1:-release}
 bash scripts/deps.sh
 KESTROVA_DEPS_PREFIX=$(bash scripts/deps.sh --print-prefix)
 export KESTROVA_DEPS_PREFIX
+KESTROVA_TILED_EXAMPLES=$(bash scripts/deps.sh --print-tiled-examples)
+export KESTROVA_TILED_EXAMPLES
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)" --timeout 600
