@@ -234,7 +234,11 @@ TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
         PIMPL_M& registry = partOf<PIMPL_M>(c.manager);
         int id = registry.nextObjectId();
         ASSERT_EQ(id, static_cast<int>(c.tag)) << c.name;
-        ASSERT_EQ(registry.add(id, new (std::nothrow) PlainObject(static_cast<uint32_t>(id), "first"), -1), 0);
+        // Particle emitters are closed through their own parts, so that manager gets a real one.
+        if (&c.manager == &kit.particleMgr())
+            ASSERT_EQ(c.manager.create("first", 10), id);
+        else
+            ASSERT_EQ(registry.add(id, new (std::nothrow) PlainObject(static_cast<uint32_t>(id), "first"), -1), 0);
         EXPECT_EQ(registry.get(0) != nullptr, c.zeroIsFirst) << c.name;
         EXPECT_EQ(c.manager.getCount(), 1) << c.name;
         EXPECT_EQ(c.manager.close(id), 0) << c.name;
