@@ -1,6 +1,7 @@
 // Drawing particles: pictures read back from images and from a software renderer, compared
 // with what the geometry says each particle covers, and the states drawing must restore.
 #include <Kestrova/Image.h>
+#include <Kestrova/Sprite.h>
 
 #include <SDL3/SDL_blendmode.h>
 #include <SDL3/SDL_render.h>
@@ -210,6 +211,45 @@ TEST_F(ParticleRenderTest, GroupsDrawWithTheirOffsets) {
     EXPECT_EQ(pixel(image, 3, 4), (Rgba{200, 100, 50, 255}));
     EXPECT_EQ(pixel(image, 8, 9), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(inside(world).renderOffsetX, 0.0f);
+}
+
+TEST_F(ParticleRenderTest, SpriteParticlesDrawTheSpritesFrameTinted) {
+    const int target = canvas(16, 16);
+    // A sheet of one opaque white 4 x 4 frame beside a transparent one.
+    SDL_Surface* sheet = SDL_CreateSurface(8, 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillSurfaceRect(sheet, nullptr, 0);
+    const SDL_Rect first{0, 0, 4, 4};
+    SDL_FillSurfaceRect(sheet, &first, 0xFFFFFFFF);
+    const int sheetId = Main::instance().imageMgr().loadFromSurface(sheet, "sheet");
+    SDL_DestroySurface(sheet);
+    ASSERT_GT(sheetId, 0);
+    ASSERT_TRUE(Main::instance().imageMgr().get(sheetId)->setAlphaMod(90));
+    SpriteMgr& sprites = Main::instance().spriteMgr();
+    const int spriteId = sprites.create("spark");
+    ASSERT_GT(spriteId, 0);
+    Sprite& sprite = *sprites.get(spriteId);
+    ASSERT_EQ(sprite.assignImage(sheetId, 1), 0);
+    ASSERT_TRUE(sprite.setOffset(4, 4));
+    ASSERT_TRUE(sprite.selectFrameIndex(0, 0));
+
+    ParticleEmitter& e = still(PV_PIXEL, 1, {{8, 8}}, {255, 0, 0, 255});
+    ASSERT_TRUE(e.setVisual(PV_SPRITE, spriteId, 0));
+    ASSERT_EQ(e.render(target), 0);
+    EXPECT_EQ(inside(e).drawnCount, 1u);
+    int red = 0, other = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const Rgba c = pixel(target, x, y);
+            if (c == Rgba{255, 0, 0, 255}) ++red;
+            else if (!(c == Rgba{})) ++other;
+        }
+    EXPECT_EQ(red, 16);  // the shown frame alone, whole, in the particle's colour
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(Main::instance().imageMgr().get(sheetId)->getAlphaMod(), 90);  // the sheet's state is put back
+
+    // A sprite that is gone is an unknown resource.
+    ASSERT_EQ(sprites.close(spriteId), 0);
+    EXPECT_EQ(e.render(target), EC_UNKNOWN_ID);
 }
 
 }  // namespace
