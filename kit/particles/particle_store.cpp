@@ -5,7 +5,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
 
-#include "archive/archive_open.h"
+#include "archive/archive_pimpl.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "particles/particle_mgr_pimpl.h"
@@ -230,11 +230,7 @@ int ParticleEmitter::save(int archiveId, const string& blockName) {
 
 int ParticleEmitter::save(const string& archivePath, const string& blockName) {
     if (archivePath.empty()) return EC_BAD_ARGUMENT;
-    const int archiveId = openArchiveForWriting(archivePath);
-    if (archiveId < 0) return archiveId;
-    const int saved = save(archiveId, blockName);
-    Main::instance().archiveMgr().close(archiveId);
-    return saved;
+    return saveIntoArchiveFile(archivePath, [&](int archiveId) { return save(archiveId, blockName); });
 }
 
 }  // namespace Kestrova

@@ -4,7 +4,6 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
-#include "archive/archive_open.h"
 #include "archive/archive_pimpl.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
@@ -75,11 +74,7 @@ int Image::save(int archiveId, const string& name) {
 
 int Image::save(const string& path, const string& name) {
     if (path.empty()) return kErrEmptyPath;
-    const int archiveId = openArchiveForWriting(path);
-    if (archiveId < 0) return archiveId;
-    const int saved = save(archiveId, name);
-    Main::instance().archiveMgr().close(archiveId);
-    return saved;
+    return saveIntoArchiveFile(path, [&](int archiveId) { return save(archiveId, name); });
 }
 
 int ImageMgr::load(int archiveId, const string& name) {
