@@ -1,0 +1,15 @@
+# EditorZov: everything but its entry point goes into a static library, so the editor's tests
+# link the same code the program runs. The editor links the static kit.
+file(GLOB_RECURSE KESTROVA_EDITOR_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/editor/*.cpp)
+list(FILTER KESTROVA_EDITOR_SOURCES EXCLUDE REGEX "/editor/main\\.cpp$")
+
+if(KESTROVA_EDITOR_SOURCES)
+    add_library(kestrova_editor_static STATIC ${KESTROVA_EDITOR_SOURCES})
+    target_include_directories(kestrova_editor_static PUBLIC ${PROJECT_SOURCE_DIR}/editor)
+    target_link_libraries(kestrova_editor_static PUBLIC kestrova_static)
+endif()
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/editor/main.cpp)
+    add_executable(EditorZov ${PROJECT_SOURCE_DIR}/editor/main.cpp)
+    target_link_libraries(EditorZov PRIVATE kestrova_editor_static)
+endif()
