@@ -200,6 +200,7 @@ struct WidgetAccess {
     static void destroy(Widget* widget) { delete widget; }
     static int update(Widget& widget, SDL_Event* event, int mouseFree) { return widget.update(event, mouseFree); }
     static int render(Widget& widget, int target, int alphaLimit) { return widget.render(target, alphaLimit); }
+    static int save(Widget& widget, int archiveId) { return widget.save(archiveId); }
 };
 
 // An alpha lowered by an opacity of 0..255.
