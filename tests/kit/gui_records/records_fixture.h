@@ -15,7 +15,7 @@ class RecordsTest : public KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        archivePath = uniqueTempPath("panels.kdc");
+        archivePath = uniqueTempPath("panels") + ".kdc";
         std::remove(archivePath.c_str());
         archiveId = archives().create(archivePath.c_str(), 0);
         ASSERT_GT(archiveId, 0);
