@@ -91,8 +91,6 @@ void writeState(const Widget::PIMPL& p, int s, uint8_t* entry, NamedResources& n
 }
 
 void readState(Widget::PIMPL& p, int s, const uint8_t* entry) {
-    p.releaseFont(s);
-    p.releaseBackground(s, -2047);
     WidgetStateSkin& skin = p.skins[static_cast<size_t>(s)];
     std::memcpy(skin.background, entry, 3);
     std::memcpy(skin.border, entry + 3, 4);
@@ -197,6 +195,12 @@ void apply(Widget& widget, const uint8_t* record) {
 
     p.resolvePosition();
     p.resolveTextPosition();
+    // Later states first, as the widget's own end does: their resources may be children of
+    // an earlier state's.
+    for (int s = kWidgetStates - 1; s >= 0; --s) {
+        p.releaseFont(s);
+        p.releaseBackground(s, -2047);
+    }
     for (int s = 0; s < kWidgetStates; ++s) readState(p, s, record + AT_STATES + STATE_SIZE * s);
     p.invalidateSkins();
     p.recomputeAbsolute();
