@@ -8,6 +8,7 @@
 #include <Kestrova/Sprite.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/log/default_log.h"
@@ -47,7 +48,25 @@ void putPosition(uint8_t* at, const Position& position) {
     putUInt32(at + 4, position.anchor);
 }
 
-Position getPosition(const uint8_t* at) { return Position{getFloat(at), getUInt32(at + 4)}; }
+// Stored geometry far beyond any screen is where the placement arithmetic would overflow;
+// it is read as the nearest value that arithmetic still holds.
+constexpr int32_t kExtentLimit = 1 << 20;
+
+int32_t getExtent(const uint8_t* at) { return std::clamp(getInt32(at), -kExtentLimit, kExtentLimit); }
+
+Position getPosition(const uint8_t* at) {
+    const float value = getFloat(at);
+    const float limit = static_cast<float>(kExtentLimit);
+    return Position{std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f, getUInt32(at + 4)};
+}
+
+// Sizes as the size setter takes them: at least 1, at most the container's when it has one.
+void takeSize(Widget::PIMPL& p, int32_t width, int32_t height) {
+    int containerWidth = 0, containerHeight = 0;
+    p.containerSize(containerWidth, containerHeight);
+    p.width = std::clamp(width, 1, containerWidth > 0 ? containerWidth : kExtentLimit);
+    p.height = std::clamp(height, 1, containerHeight > 0 ? containerHeight : kExtentLimit);
+}
 
 void writeState(const Widget::PIMPL& p, int s, uint8_t* entry, NamedResources& named) {
     const WidgetStateSkin& skin = p.skins[static_cast<size_t>(s)];
@@ -163,19 +182,17 @@ void write(Widget& widget, bool asHidden, uint8_t* record, NamedResources& named
 
 void apply(Widget& widget, const uint8_t* record) {
     Widget::PIMPL& p = WidgetAccess::part(widget);
-    p.x = getInt32(record + AT_GEOMETRY);
-    p.y = getInt32(record + AT_GEOMETRY + 4);
-    // A size below one pixel is what the setters refuse too.
-    p.width = std::max(getInt32(record + AT_GEOMETRY + 8), 1);
-    p.height = std::max(getInt32(record + AT_GEOMETRY + 12), 1);
-    p.textX = getInt32(record + AT_GEOMETRY + 16);
-    p.textY = getInt32(record + AT_GEOMETRY + 20);
-    p.textWidth = getInt32(record + AT_GEOMETRY + 24);
-    p.textHeight = getInt32(record + AT_GEOMETRY + 28);
-    p.marginTop = getInt32(record + AT_MARGINS);
-    p.marginRight = getInt32(record + AT_MARGINS + 4);
-    p.marginBottom = getInt32(record + AT_MARGINS + 8);
-    p.marginLeft = getInt32(record + AT_MARGINS + 12);
+    p.x = getExtent(record + AT_GEOMETRY);
+    p.y = getExtent(record + AT_GEOMETRY + 4);
+    takeSize(p, getInt32(record + AT_GEOMETRY + 8), getInt32(record + AT_GEOMETRY + 12));
+    p.textX = getExtent(record + AT_GEOMETRY + 16);
+    p.textY = getExtent(record + AT_GEOMETRY + 20);
+    p.textWidth = getExtent(record + AT_GEOMETRY + 24);
+    p.textHeight = getExtent(record + AT_GEOMETRY + 28);
+    p.marginTop = getExtent(record + AT_MARGINS);
+    p.marginRight = getExtent(record + AT_MARGINS + 4);
+    p.marginBottom = getExtent(record + AT_MARGINS + 8);
+    p.marginLeft = getExtent(record + AT_MARGINS + 12);
     p.key = getUInt32(record + AT_KEY);
     p.tooltipTTL = getInt32(record + AT_TOOLTIP_TTL);
     p.tooltipFollowsCursor = getInt32(record + AT_TOOLTIP_FOLLOWS) != 0;

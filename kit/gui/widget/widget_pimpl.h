@@ -106,6 +106,8 @@ public:
     void setText(const string& value);
     void invalidatePanelLayout() const;
 
+    // The width of the range, which a 32-bit difference cannot always hold.
+    float rangeSpan() const { return static_cast<float>(static_cast<int64_t>(maximum) - minimum); }
     // The range of kinds that keep one; null pointers are skipped.
     void readRange(int* low, int* high) const {
         if (low) *low = minimum;
