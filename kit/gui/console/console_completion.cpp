@@ -89,7 +89,7 @@ void Console::PIMPL::complete(const Console& console, bool backward) {
     string completed = completionBase.substr(0, tokenStart) + quoted + completionBase.substr(tokenEnd);
     size_t newCursor = tokenStart + quoted.size();
     if (count == 1 && tokenEnd == completionBase.size()) {
-        completed.insert(newCursor, " ");
+        completed.insert(newCursor, 1, ' ');
         ++newCursor;
     }
     completedText = completed;
