@@ -1,6 +1,5 @@
 // Manager groups whose own commands arrive with their modules: until then each answers
 // the template's "list", "info" and "info <id>".
-#include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tile.h>
@@ -18,13 +17,6 @@ int registerTemplateGroup(Console* console, const char* group, const char* descr
 }
 
 }  // namespace
-
-int registerGUICommands(Console* console) {
-    // Only panels are listed and resolved by the "gui" group.
-    return registerTemplateGroup(
-        console, "gui", "Panel, widget and theme controls", []() -> ManagerBase& { return Main::instance().guiMgr(); },
-        GUIMgr::KIND_PANEL);
-}
 
 int registerSceneCommands(Console* console) {
     return registerTemplateGroup(console, "scene", "Scene debugging controls",

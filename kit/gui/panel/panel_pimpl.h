@@ -9,6 +9,8 @@
 
 namespace Kestrova {
 
+class Screen;
+
 class Panel::PIMPL : public PIMPL_O {
 public:
     PIMPL(uint32_t id, const string& name);
@@ -81,9 +83,16 @@ struct PanelAccess {
 
 inline constexpr uint32_t kGuiNeutralEventType = 0xCFED;
 
+// What panels, consoles and debug windows may be attached to: 0 (the default screen) or a
+// screen id, which need not exist yet.
+inline bool isAttachableScreen(int id) { return id == 0 || (static_cast<uint32_t>(id) & 0xFF000000u) == 0x04000000u; }
+
 // Window events, keys, text and mouse events belong to one window; the rest to every screen.
 bool isWindowBoundEvent(const SDL_Event& event);
 // The event's window id, for window-bound events.
 SDL_WindowID eventWindowId(const SDL_Event& event);
+// The event as an object on `screen` sees it: `blank` for no event and for an event of
+// another window.
+SDL_Event* eventForScreen(SDL_Event* event, Screen& screen, SDL_Event& blank);
 
 }  // namespace Kestrova

@@ -227,10 +227,27 @@ private:
     int render();
 };
 
-// A small read-only window of the kit; drawn above the panels.
+// A small box that shows watched values, one line per watch ("name value"), refreshed every
+// interval; drawn above the panels and below the consoles. The window reads the watched
+// variables through their pointers, so they must outlive their watches.
 class KESTROVA_API DebugWindow : public ObjectBase {
 public:
     bool info(int key) override;
+    // An integer watch, a float watch, or both values on one line. 0; -2047 while the window
+    // is disabled, -511 empty name, -510 no pointer, -2046 name already watched.
+    int addWatch(const string& name, int* value, float* value2);
+    // A text watch, shown whole. Codes as above.
+    int addWatch(const string& name, const string* text);
+    // 0; -2047 while disabled, -511 empty name, -1791 no such watch.
+    int removeWatch(const string& name);
+    // 0 (the default screen) or a screen id 0x04000000..0x04FFFFFF, which need not exist
+    // yet; -511 otherwise.
+    int attachTo(int screenId);
+    int getScreen() const;
+    // Milliseconds between refreshes (0: every update); -511 for a negative value.
+    int setRefreshInterval(int ms);
+    int getRefreshInterval() const;
+    // The box: position, size, colours, font, visibility; it can be dragged.
     Widget& baseWidget();
 
     class PIMPL;
