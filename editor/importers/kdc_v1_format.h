@@ -2,16 +2,11 @@
 // The previous archive format, KDCv1 ("KDCv1.1"), as far as the editor reads it: an 8-byte
 // magic, a 256-byte header, an index of 128-byte entries right behind it, and block data at the
 // offsets the entries give. Integers are little-endian.
-#include <Kestrova/Memory.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace EditorZov {
-
-// The editor books its allocations to memory module 15.
-inline constexpr Kestrova::eMemoryModule kEditorMemory = static_cast<Kestrova::eMemoryModule>(15);
 
 namespace kdcv1 {
 

@@ -7,19 +7,13 @@
 
 #include "archive/kdc_format.h"
 #include "archive/secure_wipe.h"
+#include "importers/editor_memory.h"
 #include "importers/legacy_aes.h"
 #include "importers/legacy_block_key.h"
 
 namespace EditorZov {
 
 namespace {
-
-struct EditorFree {
-    void operator()(void* p) const { Kestrova::CMem::free(p); }
-};
-using EditorBuffer = std::unique_ptr<uint8_t, EditorFree>;
-
-uint8_t* editorAlloc(uint64_t size) { return static_cast<uint8_t*>(Kestrova::CMem::alloc(size, kEditorMemory)); }
 
 bool readExactly(SDL_IOStream* stream, void* out, size_t size) { return SDL_ReadIO(stream, out, size) == size; }
 
@@ -62,7 +56,7 @@ int readKDCv1Index(SDL_IOStream* stream, KDCv1Header* header, KDCv1Entry** index
     if (secure) *secure = isSecure;
 
     const uint64_t indexBytes = uint64_t(count) * kdcv1::kEntrySize;
-    EditorBuffer entries(editorAlloc(indexBytes));
+    EditorBytes entries(editorAlloc(indexBytes));
     if (!entries) return -1036;
     if (!readExactly(stream, entries.get(), indexBytes)) return -1268;
 
@@ -96,11 +90,11 @@ int readKDCv1Block(SDL_IOStream* stream, const KDCv1Entry& entry, void** data) {
     if (uint64_t(entry.offset()) + storedSize > uint64_t(fileSize)) return -1238;
     if (SDL_SeekIO(stream, entry.offset(), SDL_IO_SEEK_SET) < 0) return -248;
 
-    EditorBuffer stored(editorAlloc(storedSize));
+    EditorBytes stored(editorAlloc(storedSize));
     if (!stored) return -1528;
     if (!readExactly(stream, stored.get(), storedSize)) return -1272;
 
-    EditorBuffer plain;
+    EditorBytes plain;
     switch (entry.store()) {
     case KDCV1_STORE_RAW:
         if (storedSize < dataSize) return -1238;

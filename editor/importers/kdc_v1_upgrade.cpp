@@ -11,6 +11,7 @@
 
 #include "importers/backup_names.h"
 #include "importers/editor_log.h"
+#include "importers/editor_memory.h"
 #include "importers/kdc_v1_reader.h"
 #include "importers/kdc_v1_sprite_states.h"
 
@@ -25,9 +26,6 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<SDL_IOStream, StreamCloser>;
 
-struct EditorFree {
-    void operator()(void* p) const { Kestrova::CMem::free(p); }
-};
 using Index = std::unique_ptr<KDCv1Entry, EditorFree>;
 
 bool startsWithMagic(const string& path) {
@@ -47,7 +45,7 @@ int copyEntry(SDL_IOStream* input, const KDCv1Entry& entry, int choice, Kestrova
               CopyCounts& counts) {
     void* raw = nullptr;
     if (const int failed = readKDCv1Block(input, entry, &raw)) return failed;
-    std::unique_ptr<uint8_t, EditorFree> data(static_cast<uint8_t*>(raw));
+    EditorBytes data(static_cast<uint8_t*>(raw));
     const string type = entry.type().c_str(), name = entry.name().c_str();
 
     Kestrova::Archive::Block block;

@@ -27,9 +27,11 @@ protected:
         std::filesystem::copy_file(dataPath(fixture), path(name));
         return path(name);
     }
+    // The files of the scratch folder, without the writer locks of open archives.
     std::vector<std::string> filesInDir() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() != ".lock") names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
