@@ -20,6 +20,9 @@ bool readExactly(SDL_IOStream* stream, void* out, size_t size) { return SDL_Read
 // Compressed and enciphered data above the current format's own limit could never be stored
 // again, so such entries are refused before any buffer is sized by them.
 constexpr uint64_t kLargestBlock = Kestrova::kdc::kMaxCodedSize;
+// Deflate cannot expand its input by more than this, so a larger stated size is a damaged
+// entry; refusing it keeps a short file from asking for huge buffers.
+constexpr uint64_t kLargestInflation = 1032;
 
 int decipherInPlace(uint8_t* bytes, uint64_t size, const uint8_t key[32]) {
     LegacyAesSchedule schedule{};
@@ -101,6 +104,7 @@ int readKDCv1Block(SDL_IOStream* stream, const KDCv1Entry& entry, void** data) {
         plain = std::move(stored);
         break;
     case KDCV1_STORE_ZLIB: {
+        if (dataSize > storedSize * kLargestInflation) return -1242;
         plain.reset(editorAlloc(dataSize));
         if (!plain) return -1527;
         uLongf produced = dataSize;

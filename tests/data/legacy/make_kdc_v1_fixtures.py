@@ -128,6 +128,7 @@ def archive(blocks, secure_key=None, stored_override=None, empty_entries=1):
 
 
 def write(name, content):
+    os.makedirs(os.path.dirname(os.path.join(HERE, name)), exist_ok=True)
     with open(os.path.join(HERE, name), "wb") as out:
         out.write(content)
 
@@ -135,6 +136,10 @@ def write(name, content):
 def main():
     write("kdcv1_plain.kdc", archive(PLAIN_BLOCKS))
     write("kdcv1_secure.kdc", archive(SECURE_BLOCKS, secure_key=SECURE_KEY))
+    # Seeds of the upgrade's fuzz target: a plain archive of each store mode.
+    for mode in (1, 2, 3):
+        write("fuzz_corpus/store%d.kdc" % mode, archive([("ZOV_FILE", "seed", mode, b"seed data " * 4)]))
+    write("fuzz_corpus/sprite.kdc", archive([PLAIN_BLOCKS[3], PLAIN_BLOCKS[4]]))
     # An enciphered block whose stored size, 20, is not a whole number of cipher blocks.
     write("kdcv1_bad_cipher_size.kdc",
           archive([("ZOV_FILE", "secret", 3, b"twenty bytes secret!")], stored_override={"secret": b"x" * 20}))
