@@ -13,6 +13,7 @@
 
 #include "importer_fixture.h"
 #include "importers/bix_import.h"
+#include "importers/bix_target_archive.h"
 
 using namespace EditorZov;
 using Kestrova::Main;
@@ -195,4 +196,45 @@ TEST_F(BIXImport, AnEmptyDocumentReportsZeroAgainstItsTotal) {
               "BIXv1\nImported / Total - 0 / 9\nImages (Errors) - 0 (0)\nTiles (Errors) - 0 (0)\n"
               "Fonts (Errors) - 0 (0)\nSprites (Errors) - 0 (0)\nMusic (Errors) - 0 (0)\nSounds (Errors) - 0 (0)\n"
               "Files (Errors) - 0 (0)\nWidgets - 0");
+}
+
+TEST_F(BIXImport, TheNewArchiveIsNamedAfterTheSourcesLastComponentBesideTheDocument) {
+    struct Case {
+        const char* source;
+        const char* archive;  // null: refused
+    } cases[] = {
+        {"level.dat", "/docs/level.kdc"},   {"../../etc/evil.dat", "/docs/evil.kdc"},
+        {"C:\\data\\map.v2.bin", "/docs/map.v2.kdc"}, {"plain", "/docs/plainkdc"},
+        {"", nullptr},                      {"sub/..", nullptr},
+        {".", nullptr},                     {"dir/", nullptr},
+    };
+    for (const Case& c : cases) {
+        Kestrova::string out;
+        const bool accepted = bixArchivePath("/docs/import.xml", c.source, out);
+        EXPECT_EQ(accepted, c.archive != nullptr) << c.source;
+        if (c.archive) {
+            EXPECT_EQ(std::string(out.c_str()), c.archive) << c.source;
+        }
+    }
+}
+
+TEST_F(BIXImport, AnArchiveWithTooFewFreeEntriesIsRebuiltWithRoomToSpare) {
+    const unsigned limit = archive().getBlockLimit();
+    for (unsigned i = 0; i < limit - 10; ++i) {
+        Kestrova::Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "b%u", i);
+        std::strcpy(block.type, "ZOV_FILE");
+        block.data = reinterpret_cast<uint8_t*>(const_cast<char*>("x"));
+        block.size = 1;
+        ASSERT_EQ(archive().blockAdd(block), 0);
+    }
+    const int before = archiveId;
+    EXPECT_EQ(bixMakeRoom(path("game.kdc").c_str(), &archiveId, bixEntriesNeeded(8), nullptr, 0), BIX_ROOM_OK);
+    EXPECT_EQ(archiveId, before);  // 10 free entries are enough for 8 blocks and 2 more
+
+    EXPECT_EQ(bixEntriesNeeded(-5), 2u);
+    EXPECT_EQ(bixMakeRoom(path("game.kdc").c_str(), &archiveId, bixEntriesNeeded(9), nullptr, 0), BIX_ROOM_OK);
+    EXPECT_NE(archiveId, before);
+    EXPECT_EQ(archive().getBlockLimit(), (limit - 10) + 11 + 1024);
+    EXPECT_EQ(loadBlock(archive(), "b3", "ZOV_FILE").bytes, "x");
 }
