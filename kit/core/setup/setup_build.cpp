@@ -35,6 +35,18 @@ constexpr int kStateHidden = 5;
 
 Position at(float value) { return Position{value, Position::ABSOLUTE}; }
 Position centred() { return Position{0, Position::CENTER}; }
+// A tab holds its caption. A small box does not, and the layout starts such a caption with
+// spaces to clear the box: centred, or kept inside the box, it would cover the box, so it
+// runs from the box's left edge out of the box.
+void setCaption(WidgetCheckBox& box, const string& text, int fontId) {
+    const Font* font = Main::instance().fontMgr().get(fontId);
+    if (!font || font->getWidth(text) <= box.getWidth()) {
+        box.setText(text, centred(), centred());
+        return;
+    }
+    box.setFeatures(WF_ENCLOSE, false);
+    box.setText(text, Position{0, Position::LEFT}, centred());
+}
 
 XML* document(int id) { return id > 0 ? Main::instance().xmlMgr().get(id) : nullptr; }
 
@@ -42,11 +54,11 @@ void warn(const char* format, const string& name, const string& archive) {
     if (Log* log = defaultLog()) log->msg(LL_WARNING, format, name.c_str(), archive.c_str());
 }
 
-void setCentredText(Widget& widget, const string& text) {
+void setCaptionText(Widget& widget, const string& text, int fontId) {
     switch (widget.getType()) {
         case WT_LABEL: static_cast<WidgetLabel&>(widget).setText(text, centred(), centred()); break;
         case WT_BUTTON: static_cast<WidgetButton&>(widget).setText(text, centred(), centred()); break;
-        case WT_CHECKBOX: static_cast<WidgetCheckBox&>(widget).setText(text, centred(), centred()); break;
+        case WT_CHECKBOX: setCaption(static_cast<WidgetCheckBox&>(widget), text, fontId); break;
         default: break;
     }
 }
@@ -192,7 +204,7 @@ float SetupMgr::buildWidget(const char* section, const char* element, Panel& own
         widget->setFont(fontId, -1);
         if (id == 8193) text += getCpuName();
         if (id == 8194) text += (std::to_string(SDL_GetSystemRAM()) + " MB").c_str();
-        setCentredText(*widget, text);
+        setCaptionText(*widget, text, fontId);
     }
     const float x = static_cast<float>(layoutDocument->getAttributeInt("x", 0));
     const float y = static_cast<float>(layoutDocument->getAttributeInt("y", 0));
@@ -257,7 +269,7 @@ int SetupMgr::buildCustomCheckBoxes(Panel& general) {
         if (!box) return kErrCustomCheckBox;
         box->setBackgroundSprite(sprite, -1, 0);
         box->setFont(fontId, -1);
-        box->setText(entry.text, centred(), centred());
+        setCaption(*box, entry.text, fontId);
         box->setPosition(at(static_cast<float>(entry.x)), at(static_cast<float>(entry.y)));
         box->setChecked(entry.value);
         if (entry.state == 0) box->disable();
