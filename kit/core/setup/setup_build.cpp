@@ -12,6 +12,7 @@
 #include <SDL3/SDL_keycode.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/config/config_file.h"
 #include "core/log/default_log.h"
@@ -80,39 +81,31 @@ int SetupMgr::loadRootResources(XML& layoutDocument) {
     Main& kit = Main::instance();
     const string archive = archiveName();
     layoutDocument.nodeFirst();
-    const string cursorName = layoutDocument.getAttributeString("cursor", "default");
-    const string iconName = layoutDocument.getAttributeString("icon_img", "default");
-    const string fontName = layoutDocument.getAttributeString("font", "default");
-    if (cursorName != "default") {
-        const int id = kit.cursorMgr().load(archiveId, cursorName);
-        if (id > 0) {
-            kit.cursorMgr().close(cursorId);
-            cursorId = id;
-        } else {
-            warn("\n[ConfigMgr] Warning: could not load custom setup cursor '%s' from '%s', using default one.\n",
-                 cursorName, archive);
+    // A resource of the archive replaces the built-in one, which is closed.
+    const auto replace = [&](const char* attribute, int& current, const std::function<int(const string&)>& load,
+                             const std::function<void(int)>& close, const char* warning) {
+        const string name = layoutDocument.getAttributeString(attribute, "default");
+        if (name == "default") return;
+        const int loaded = load(name);
+        if (loaded <= 0) {
+            warn(warning, name, archive);
+            return;
         }
-    }
-    if (iconName != "default") {
-        const int id = kit.imageMgr().load(archiveId, iconName);
-        if (id > 0) {
-            if (iconId > 0) kit.imageMgr().close(iconId);
-            iconId = id;
-        } else {
-            warn("\n[ConfigMgr] Warning: could not load custom setup icon image '%s' from '%s', using default one.\n",
-                 iconName, archive);
-        }
-    }
-    if (fontName != "default") {
-        const int id = kit.fontMgr().load(archiveId, fontName);
-        if (id > 0) {
-            kit.fontMgr().close(fontId);
-            fontId = id;
-        } else {
-            warn("\n[ConfigMgr] Warning: could not load custom setup font '%s' from '%s', using default one.\n",
-                 fontName, archive);
-        }
-    }
+        if (current > 0) close(current);
+        current = loaded;
+    };
+    replace(
+        "cursor", cursorId, [&](const string& name) { return kit.cursorMgr().load(archiveId, name); },
+        [&](int id) { kit.cursorMgr().close(id); },
+        "\n[ConfigMgr] Warning: could not load custom setup cursor '%s' from '%s', using default one.\n");
+    replace(
+        "icon_img", iconId, [&](const string& name) { return kit.imageMgr().load(archiveId, name); },
+        [&](int id) { kit.imageMgr().close(id); },
+        "\n[ConfigMgr] Warning: could not load custom setup icon image '%s' from '%s', using default one.\n");
+    replace(
+        "font", fontId, [&](const string& name) { return kit.fontMgr().load(archiveId, name); },
+        [&](int id) { kit.fontMgr().close(id); },
+        "\n[ConfigMgr] Warning: could not load custom setup font '%s' from '%s', using default one.\n");
     return 0;
 }
 

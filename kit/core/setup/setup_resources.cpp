@@ -7,6 +7,8 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
 
+#include <algorithm>
+
 #include "core/setup/setup_mgr.h"
 
 namespace Kestrova {

@@ -316,6 +316,27 @@ TEST_F(SetupDialog, CustomLayoutCountsWhatItChanges) {
     }
 }
 
+TEST_F(SetupDialog, MissingCustomResourcesFallBackAndADisabledTabBuildsNoPanel) {
+    storeBlock("look", R"(<zov_setup cursor="nope" font="nope">
+        <main><wgTabsVideo state="0"/></main>
+        <video><wgRendererOpenGL name="nope"/></video>
+    </zov_setup>)");
+    bool videoPanel = true;
+    eGeneralStatus videoTab = GS_SHOWN;
+    step([&] {
+        videoPanel = panelNamed("Zov_Setup_Video_Panel") != nullptr;
+        videoTab = panelNamed("Zov_Setup_Main_Panel")->getCheckBox(4097)->status();
+    });
+    key(SDLK_Q);
+    EXPECT_EQ(run("look"), -1);
+    EXPECT_FALSE(videoPanel);
+    EXPECT_EQ(videoTab, GS_NONE);
+    const std::string log = logText();
+    EXPECT_NE(log.find("applied 4 modifications and added 0 custom checkboxes"), std::string::npos);
+    EXPECT_NE(log.find("could not load custom setup cursor 'nope'"), std::string::npos);
+    EXPECT_NE(log.find("could not load custom setup font 'nope'"), std::string::npos);
+}
+
 TEST_F(SetupDialog, CustomCheckBoxesWithValidKeysAreShownSavedAndHandedBack) {
     storeBlock("look", R"(<zov_setup>
         <general>
