@@ -203,6 +203,28 @@ TEST_F(SetupDialog, EveryOtherWayOutLeavesWithoutKeys) {
     EXPECT_EQ(stored("general", "mtfriendly"), "(no block)");
 }
 
+TEST_F(SetupDialog, ThePathFormMakesTheArchiveOrPassesItsErrorOn) {
+    const std::string fresh = uniqueTempPath("fresh") + ".kdc";
+    std::remove(fresh.c_str());
+    key(SDLK_S);
+    key(SDLK_Q);
+    {
+        RunningClock running;
+        EXPECT_EQ(config().setup("game", fresh.c_str()), -1);
+    }
+    const int reopened = archives().load(fresh.c_str(), AOM_READONLY);
+    ASSERT_GT(reopened, 0);
+    EXPECT_TRUE(Main::instance().xmlMgr().exists(reopened, "game"));
+    archives().close(reopened);
+    std::remove(fresh.c_str());
+
+    // Below a plain file no archive can be made.
+    const std::string plainFile = uniqueTempPath("plain");
+    std::fclose(std::fopen(plainFile.c_str(), "w"));
+    EXPECT_LT(config().setup("game", (plainFile + "/setup.kdc").c_str()), -1);
+    std::remove(plainFile.c_str());
+}
+
 TEST_F(SetupDialog, SliderPositionsBecomeGainsInTenths) {
     const struct {
         int value;
