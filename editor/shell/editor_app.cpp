@@ -39,7 +39,7 @@ constexpr int BLOCKS_SLIDER = 117;
 Main& kit() { return Main::instance(); }
 
 template <class Controller>
-void addController(Kestrova::vector<CtrlBase*>& controllers, const char* className, ResourceManager* resources,
+void buildController(Kestrova::vector<CtrlBase*>& controllers, const char* className, ResourceManager* resources,
                    GlobalStatus* status) {
     CtrlBase* controller = new (std::nothrow) Controller(resources, status);
     if (!controller) fatalError((std::string("Out of memory for ") + className + " allocation.").c_str());
@@ -73,19 +73,19 @@ EditorApp::EditorApp(GlobalStatus* status, ResourceManager* resources)
     Panel* menu = panelFor(resourceManager, ResourceManager::kMenuPanel);
     if (!menu) fatalError("Menu panel resource is not available.");
     menu->baseWidget().show();
-    addController<CtrlImages>(controllers, "CtrlImages", resources, status);
-    addController<CtrlCursors>(controllers, "CtrlCursors", resources, status);
-    addController<CtrlTiles>(controllers, "CtrlTiles", resources, status);
-    addController<CtrlSprites>(controllers, "CtrlSprites", resources, status);
-    addController<CtrlFonts>(controllers, "CtrlFonts", resources, status);
-    addController<CtrlGUI>(controllers, "CtrlGUI", resources, status);
-    addController<CtrlEffects>(controllers, "CtrlEffects", resources, status);
-    addController<CtrlAudioTracks>(controllers, "CtrlAudioTracks", resources, status);
-    addController<CtrlVideos>(controllers, "CtrlVideos", resources, status);
-    addController<CtrlScenes>(controllers, "CtrlScenes", resources, status);
-    addController<CtrlXML>(controllers, "CtrlXML", resources, status);
-    addController<CtrlFiles>(controllers, "CtrlFiles", resources, status);
-    addController<CtrlUndelete>(controllers, "CtrlUndelete", resources, status);
+    buildController<CtrlImages>(controllers, "CtrlImages", resources, status);
+    buildController<CtrlCursors>(controllers, "CtrlCursors", resources, status);
+    buildController<CtrlTiles>(controllers, "CtrlTiles", resources, status);
+    buildController<CtrlSprites>(controllers, "CtrlSprites", resources, status);
+    buildController<CtrlFonts>(controllers, "CtrlFonts", resources, status);
+    buildController<CtrlGUI>(controllers, "CtrlGUI", resources, status);
+    buildController<CtrlEffects>(controllers, "CtrlEffects", resources, status);
+    buildController<CtrlAudioTracks>(controllers, "CtrlAudioTracks", resources, status);
+    buildController<CtrlVideos>(controllers, "CtrlVideos", resources, status);
+    buildController<CtrlScenes>(controllers, "CtrlScenes", resources, status);
+    buildController<CtrlXML>(controllers, "CtrlXML", resources, status);
+    buildController<CtrlFiles>(controllers, "CtrlFiles", resources, status);
+    buildController<CtrlUndelete>(controllers, "CtrlUndelete", resources, status);
     currentTab = 0;
     shownOpen = shownEncrypted = menuInitialised = false;
 }
@@ -96,6 +96,10 @@ EditorApp::~EditorApp() {
     for (CtrlBase* controller : controllers) delete controller;
     controllers.clear();
     controllers.shrink_to_fit();
+}
+
+void EditorApp::addController(CtrlBase* controller) {
+    if (controller) controllers.push_back(controller);
 }
 
 CtrlBase* EditorApp::currentController() const {

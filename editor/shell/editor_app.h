@@ -91,6 +91,10 @@ public:
     // "Images(12)".
     static Kestrova::string tabCaption(const Kestrova::string& name, int count);
 
+    // Takes over one more tab controller, after the built-in ones, with a tab id of its own;
+    // null is ignored.
+    void addController(CtrlBase* controller);
+
     int getCurrentTab() const { return currentTab; }
     const Kestrova::vector<CtrlBase*>& getControllers() const { return controllers; }
 

@@ -20,6 +20,8 @@ Screen* firstScreen() { return Main::instance().configMgr().get(0); }
 bool switchTo(int driver) {
     Screen* screen = firstScreen();
     if (!screen || screen->setDriver(static_cast<eConfigRendererDriver>(driver)) != 0) return false;
+    // A failed switch leaves the screen without its window; the next driver shows it again.
+    if (!screen->getRenderer() && screen->show() != 0) return false;
     return screen->getRenderer() != nullptr && screen->getDriverInUse() == driver;
 }
 
