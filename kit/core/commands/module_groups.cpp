@@ -2,7 +2,6 @@
 // the template's "list", "info" and "info <id>".
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
-#include <Kestrova/Scene.h>
 #include <Kestrova/Tile.h>
 
 #include "core/commands/kit_command_groups.h"
@@ -24,11 +23,6 @@ int registerGUICommands(Console* console) {
     return registerTemplateGroup(
         console, "gui", "Panel, widget and theme controls", []() -> ManagerBase& { return Main::instance().guiMgr(); },
         GUIMgr::KIND_PANEL);
-}
-
-int registerSceneCommands(Console* console) {
-    return registerTemplateGroup(console, "scene", "Scene debugging controls",
-                                 []() -> ManagerBase& { return Main::instance().sceneMgr(); });
 }
 
 int registerTileCommands(Console* console) {
