@@ -2,6 +2,8 @@
 // for the rest, and every distinct tile is compared only with the cells still undecided.
 #include "scene/tile_matching.h"
 
+#include <SDL3/SDL_endian.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -24,9 +26,17 @@ struct TileSignature {
     uint8_t firstOpaque = 0;
 };
 
+const uint8_t* pixelAt(const TilePicture& p, int x, int y) {
+    return p.pixels + size_t(y) * size_t(p.pitch) + size_t(x) * size_t(p.bytesPerPixel);
+}
+
 uint32_t rawAt(const TilePicture& p, int x, int y) {
-    const uint8_t* at = p.pixels + size_t(y) * size_t(p.pitch) + size_t(x) * size_t(p.bytesPerPixel);
+    const uint8_t* at = pixelAt(p, x, y);
     uint32_t value = 0;
+    if (p.bytesPerPixel == 4) {
+        std::memcpy(&value, at, 4);
+        return SDL_Swap32LE(value);
+    }
     for (int i = 0; i < p.bytesPerPixel; ++i) value |= uint32_t(at[i]) << (8 * i);
     return value;
 }
@@ -64,6 +74,8 @@ public:
         if (keyed && raw != picture.colourKey) keyed = false;
     }
     bool empty() const { return transparent || keyed; }
+    // Nothing more can make the tile empty.
+    bool settled() const { return !transparent && !keyed; }
 
 private:
     const TilePicture& picture;
@@ -107,14 +119,18 @@ private:
         const int count = picture.columns * picture.rows;
         const int x0 = (cell % picture.columns) * picture.tileWidth, y0 = (cell / picture.columns) * picture.tileHeight;
         for (int other = 0; other < count; ++other) {
-            if (other == cell || ids[other].load(std::memory_order_relaxed) != kUndecided) continue;
-            if (!signaturesAgree(sigs[cell], sigs[other])) continue;
+            // The signatures never change: testing them first spares the shared ids.
+            if (other == cell || !signaturesAgree(sigs[cell], sigs[other])) continue;
+            if (ids[other].load(std::memory_order_relaxed) != kUndecided) continue;
             const int x1 = (other % picture.columns) * picture.tileWidth;
             const int y1 = (other / picture.columns) * picture.tileHeight;
             EmptinessProbe probe(picture);
             int differing = 0;
             bool alike = true;
+            const size_t rowBytes = size_t(picture.tileWidth) * size_t(picture.bytesPerPixel);
             for (int y = 0; alike && y < picture.tileHeight; ++y) {
+                if (probe.settled() && std::memcmp(pixelAt(picture, x1, y1 + y), pixelAt(picture, x0, y0 + y), rowBytes) == 0)
+                    continue;
                 for (int x = 0; x < picture.tileWidth; ++x) {
                     const uint32_t raw = rawAt(picture, x1 + x, y1 + y);
                     probe.see(raw);

@@ -52,19 +52,19 @@ bool writeTMXLayerData(XML& xml, const SceneLayerTile::PIMPL& t) {
     xml.setAttributeString("encoding", "csv");
     bool ok = t.rows && t.width > 0 && t.height > 0;
     if (ok) {
+        // Reserved, not filled: the buffer is written once, front to back.
         string text;
-        text.resize(size_t(t.width) * size_t(t.height) * 11 + 1);
-        char* out = text.data();
-        char* const end = out + text.size();
+        text.reserve(size_t(t.width) * size_t(t.height) * 11 + 1);
+        char digits[16];
         for (int r = 0; r < t.height; ++r) {
             const uint32_t* row = t.rows[r];
             for (int c = 0; c < t.width; ++c) {
-                out = std::to_chars(out, end, row[c]).ptr;
-                if (c + 1 < t.width || r + 1 < t.height) *out++ = ',';
+                char* end = std::to_chars(digits, digits + 10, row[c]).ptr;
+                if (c + 1 < t.width || r + 1 < t.height) *end++ = ',';
+                text.append(digits, size_t(end - digits));
             }
-            if (r + 1 < t.height) *out++ = '\n';
+            if (r + 1 < t.height) text += '\n';
         }
-        text.resize(size_t(out - text.data()));
         ok = xml.setText(text);
     }
     xml.nodeParent();
