@@ -84,14 +84,14 @@ string collectionTileImageName(const string& tileName) {
     return stripTileNameMarkers(tileName);
 }
 
-string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_t firstGid) {
+string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_t number) {
     const size_t dot = wanted.find_last_of('.');
     const string stem = dot == string::npos || dot == 0 ? wanted : wanted.substr(0, dot);
     const string extension = stem.size() == wanted.size() ? string() : wanted.substr(stem.size());
     string name = wanted;
-    if (c.consolidatedNames.count(name)) name = stem + "_" + std::to_string(firstGid).c_str() + extension;
+    if (c.consolidatedNames.count(name)) name = stem + "_" + std::to_string(number).c_str() + extension;
     for (int counter = 2; c.consolidatedNames.count(name); ++counter)
-        name = stem + "_" + std::to_string(firstGid).c_str() + "_" + std::to_string(counter).c_str() + extension;
+        name = stem + "_" + std::to_string(number).c_str() + "_" + std::to_string(counter).c_str() + extension;
     c.consolidatedNames.insert(name);
     return name;
 }

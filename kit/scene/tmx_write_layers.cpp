@@ -94,7 +94,7 @@ string withPngExtension(const string& name, bool bmpToo) {
 }
 
 // The `image` of an image layer; false when an image to be written out is missing or not stored.
-bool writeTMXImageLayerImage(SceneSaveContext& c, SceneLayerImage& layer, const SceneLayer::PIMPL& l) {
+bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer, const SceneLayer::PIMPL& l) {
     XML& xml = *c.xml;
     string name, archive, directory;
     eSceneStorageMode mode = SSM_FILE;
@@ -107,7 +107,7 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, SceneLayerImage& layer, const 
             return false;
         }
         const string entry =
-            uniqueConsolidatedName(c, withPngExtension(safePathComponent(image->getName(), "image"), false), 0);
+            uniqueConsolidatedName(c, withPngExtension(safePathComponent(image->getName(), "image"), false), uint32_t(id));
         xml.nodeCreate("image");
         xml.setAttributeString("source", c.referenceTo(entry));
         xml.nodeParent();
@@ -130,7 +130,7 @@ bool writeTMXImageLayer(SceneSaveContext& c, int id, SceneLayerImage& layer) {
     writeLayerAttributes(xml, id, l);
     openLayerProperties(xml, l);
     xml.nodeParent();
-    const bool ok = writeTMXImageLayerImage(c, layer, l);
+    const bool ok = writeTMXImageLayerImage(c, id, layer, l);
     xml.nodeParent();
     return ok;
 }

@@ -83,8 +83,9 @@ string stripTileNameMarkers(const string& name);
 // The image name of a collection tile, from the Tile's name.
 string collectionTileImageName(const string& tileName);
 // A name for a document or image written out that this call has not used yet: the wanted
-// one, else with "_" and the first global id (then a counter) before its extension.
-string uniqueConsolidatedName(SceneSaveContext& context, const string& wanted, uint32_t firstGid);
+// one, else with "_" and the number given (a first global id, or a layer id for an image
+// layer's image), then a counter, before its extension.
+string uniqueConsolidatedName(SceneSaveContext& context, const string& wanted, uint32_t number);
 // A reference relative to a directory, as the format's templates carry it; absolute paths stay.
 string makeRelativePath(const string& reference, const string& fromDirectory);
 // A directory recorded by the kit (relative to the working directory, or absolute) as the

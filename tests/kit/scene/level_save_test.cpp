@@ -128,6 +128,8 @@ TEST_F(LevelSaveTest, SavedLevelReadsBackWithItsCellsObjectsAndTypes) {
     ASSERT_EQ(scene->save((dir + "/level.old.tmx").c_str(), "level", "", false), 0) << logText();
     const std::string map = readWholeFile(dir + "/level.tmx");
     ASSERT_FALSE(map.empty());
+    EXPECT_NE(logText().find("|  Assets created: 1 TileSets, 1 layers, 1 imagelayers, 1 objectgroups.\n"), std::string::npos);
+    EXPECT_NE(logText().find("|  Level 'level' successfully saved to TMX ("), std::string::npos);
     EXPECT_FALSE(fs::exists(dir + "/level.old.tmx"));
     for (const char* file : {"tile_sheet.tsx", "tile_sheet.png", "sky.png", "templates/chest.tx"})
         EXPECT_TRUE(fs::exists(dir + "/" + file)) << file;
@@ -214,6 +216,11 @@ TEST_F(LevelSaveTest, BufferSaveWritesNothingButTheText) {
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(scene->save("", "level", "", false), -511);
+    // The map document has a fixed name; one the application holds open blocks the save.
+    const int held = Main::instance().xmlMgr().create("map");
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(scene->saveToBuffer(out, size, "x.tmx", "", "", false), -2047);
+    EXPECT_EQ(out, nullptr);
 }
 
 TEST_F(LevelSaveTest, WrittenFilesStayInsideTheMapsDirectory) {
