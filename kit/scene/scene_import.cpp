@@ -31,28 +31,6 @@ constexpr int kErrSheetImage = -1788;
 constexpr int kErrImageLayer = -1532;
 constexpr int kSheetWarningSide = 4096;
 
-// Log lines of the import stay under its title until it ends.
-class ImportLogScope {
-public:
-    ImportLogScope() : log(defaultLog()) {
-        if (log) {
-            log->setPrefix("|");
-            log->pushIndent(2);
-        }
-    }
-    ~ImportLogScope() {
-        if (log) {
-            log->popIndent();
-            log->clearPrefix();
-        }
-    }
-    ImportLogScope(const ImportLogScope&) = delete;
-    ImportLogScope& operator=(const ImportLogScope&) = delete;
-
-private:
-    Log* log;
-};
-
 struct ImportRequest {
     int index = -1;
     string layerName;
@@ -80,7 +58,7 @@ int finishImport(Scene& scene, const ImportRequest& request) {
 int importAsImageLayer(Scene& scene, const ImportRequest& request, Image& picture, int colorKey) {
     sceneLog(LL_INFO, "[Scene] Info: importing an image (%dx%d) into layer ID '%d'.\n", picture.getWidth(),
              picture.getHeight(), request.index + 1);
-    ImportLogScope logScope;
+    SceneLogSection logSection;
     ImageMgr& images = Main::instance().imageMgr();
     const int copyId = images.duplicate(picture.getID(), request.resourceName);
     Image* copy = copyId > 0 ? images.get(copyId) : nullptr;
@@ -177,7 +155,7 @@ int importAsTileLayer(Scene& scene, const ImportRequest& request, Image& picture
     }
     sceneLog(LL_INFO, "[Scene] Info: importing an image (%dx%d) using tiles (%dx%d) into layer ID '%d'.\n", width,
              height, tileWidth, tileHeight, request.index + 1);
-    ImportLogScope logScope;
+    SceneLogSection logSection;
     const int rows = height / tileHeight, columns = width / tileWidth;
     SceneLayerTile* layer = SceneAccess::newTileLayer(request.layerName, rows, columns);
     if (!layer) return kErrLayerOrSheet;

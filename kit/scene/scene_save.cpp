@@ -17,28 +17,6 @@ namespace {
 
 constexpr int kErrNothingToSave = -511;
 
-// The save's log lines sit under its title, prefixed and indented until the call ends.
-class SaveLogScope {
-public:
-    SaveLogScope() : log(defaultLog()) {
-        if (log) {
-            log->setPrefix("|");
-            log->pushIndent(2);
-        }
-    }
-    ~SaveLogScope() {
-        if (log) {
-            log->clearPrefix();
-            log->popIndent();
-        }
-    }
-    SaveLogScope(const SaveLogScope&) = delete;
-    SaveLogScope& operator=(const SaveLogScope&) = delete;
-
-private:
-    Log* log;
-};
-
 bool hasAnyLayer(const Scene::PIMPL& s) {
     return std::any_of(s.layers.begin(), s.layers.end(), [](const SceneLayer* layer) { return layer != nullptr; });
 }
@@ -79,7 +57,7 @@ int runSave(Scene& scene, SceneSaveContext& c, unsigned char** out, int* size) {
     if (c.filePath.empty()) return kErrNothingToSave;
     sceneLog(LL_INFO, "[Scene] Info: saving level to '%s' %s file%s...\n", c.filePath.c_str(),
              c.archiveMode() ? "KDC/TMX" : "TMX", c.forceConsolidation ? " (forcing consolidation)" : "");
-    SaveLogScope logScope;
+    SceneLogSection logSection;
     s.computeSceneSize(c.pixelWidth, c.pixelHeight, c.tileWidth, c.tileHeight);
     if (!hasAnyLayer(s)) {
         sceneLog(LL_ERROR, "Error: no valid layers found to save.\n");
@@ -118,13 +96,25 @@ string SceneSaveContext::referenceTo(const string& name) const {
     return archiveMode() ? buildKdcUri(archivePath, name) : name;
 }
 
-int Scene::save(const string& filePath, const string& levelName, const string& archivePath, bool forceConsolidation) {
+namespace {
+
+// The context of one call, from its arguments.
+SceneSaveContext saveContext(Scene& scene, const string& filePath, const string& levelName, const string& archivePath,
+                             bool forceConsolidation, bool bufferMode) {
     SceneSaveContext context;
-    context.scene = this;
+    context.scene = &scene;
     context.filePath = filePath;
     context.levelName = levelName;
     context.archivePath = archivePath;
     context.forceConsolidation = forceConsolidation;
+    context.bufferMode = bufferMode;
+    return context;
+}
+
+}  // namespace
+
+int Scene::save(const string& filePath, const string& levelName, const string& archivePath, bool forceConsolidation) {
+    SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, false);
     return runSave(*this, context, nullptr, nullptr);
 }
 
@@ -132,13 +122,7 @@ int Scene::saveToBuffer(unsigned char*& out, int& size, const string& filePath, 
                         const string& archivePath, bool forceConsolidation) {
     out = nullptr;
     size = 0;
-    SceneSaveContext context;
-    context.scene = this;
-    context.filePath = filePath;
-    context.levelName = levelName;
-    context.archivePath = archivePath;
-    context.forceConsolidation = forceConsolidation;
-    context.bufferMode = true;
+    SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, true);
     const int result = runSave(*this, context, &out, &size);
     // A caller checking only the result must not be left holding a buffer it never frees.
     if (result < 0 && out) {
