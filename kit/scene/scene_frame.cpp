@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Timer.h>
 
+#include "scene/object_overlays.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_pimpl.h"
@@ -148,6 +149,8 @@ int Scene::render(int layerId, int screenId) {
     const bool lighting = n == 0 && s.lightingEnabled &&
                           (s.ambientIntensity < 1.0f || (s.ambientColor & 0xFFFFFF00u) != 0xFFFFFF00u);
     int result = 0;
+    // Object layers drawn in this frame, with their contexts, for the object overlays on top.
+    vector<std::pair<SceneLayerObject*, SceneLayerContext>> drawnObjectLayers;
     for (int i = 0; i < static_cast<int>(s.layers.size()); ++i) {
         if (n != 0 && i != n - 1) continue;
         SceneLayer* layer = s.layers[size_t(i)];
@@ -170,6 +173,7 @@ int Scene::render(int layerId, int screenId) {
         const int drawn = SceneAccess::render(*layer, this, context);
         if (drawn < 0 && result == 0) result = drawn;
         if (l.onRenderEnd) l.onRenderEnd(context);
+        if (layer->getType() == SLT_OBJECT) drawnObjectLayers.emplace_back(static_cast<SceneLayerObject*>(layer), context);
         const SceneCameraParams& p = l.camera.params;
         if ((s.debugOverlays & SDO_CAMERA) && l.camera.mode == SCM_DEADZONE && p.deadzone.w > 0.0f &&
             p.deadzone.h > 0.0f) {
@@ -182,6 +186,8 @@ int Scene::render(int layerId, int screenId) {
         const int lit = s.runLightingPass(screenId);
         if (lit < 0 && result == 0) result = lit;
     }
+    if (std::any_of(std::begin(s.objectOverlayKinds), std::end(s.objectOverlayKinds), [](int kinds) { return kinds != 0; }))
+        for (auto& [layer, context] : drawnObjectLayers) drawObjectDebugOverlays(*this, *layer, context);
     screen->setClipRect(hadClip ? &savedClip : nullptr);
     return result;
 }
