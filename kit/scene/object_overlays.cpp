@@ -8,12 +8,12 @@
 #include "scene/object_overlays.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
+#include "scene/scene_object_draw_order.h"
 #include "scene/scene_object_pimpl.h"
 #include "scene/scene_pimpl.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace Kestrova {
 
@@ -22,7 +22,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kEllipseSegments = 24;
 constexpr float kCross = 3.0f;
-constexpr uint32_t kDefaultShapeColour = 0x808080FFu;
 constexpr const char* kLabelFont = "CourierNew10White";
 
 struct ClassStyle {
@@ -41,22 +40,11 @@ const ClassStyle* classStyle(const string& type) {
     return nullptr;
 }
 
-// The object's own shape colour: its zovscn_shape_color (#RRGGBBAA), else the default.
-bool ownShapeColour(const SceneObject::PIMPL& o, uint32_t& colour) {
-    auto found = o.properties.find("zovscn_shape_color");
-    if (found == o.properties.end() || found->second.size() != 9 || found->second[0] != '#') return false;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(found->second.c_str() + 1, &end, 16);
-    if (*end != '\0') return false;
-    colour = uint32_t(value);
-    return true;
-}
-
+// The colour the object asked for with zovscn_shape_color wins; otherwise its class decides.
 uint32_t shapeColourOf(const SceneObject::PIMPL& o) {
-    uint32_t colour = kDefaultShapeColour;
-    if (ownShapeColour(o, colour)) return colour;
+    if (o.properties.count("zovscn_shape_color")) return o.shapeColor;
     const ClassStyle* style = classStyle(o.type);
-    return style ? style->colour : kDefaultShapeColour;
+    return style ? style->colour : o.shapeColor;
 }
 
 uint32_t withAlphaMod(uint32_t colour, int alphaMod) {
@@ -79,23 +67,23 @@ void cross(GFX& gfx, float x, float y, uint32_t colour, int target) {
 // Where the particle object's emitter spawns, in world coordinates; false without an emitter.
 bool emitterPoint(const SceneObject::PIMPL& o, const SceneLayerContext& context, const ParticleEmitter*& emitter,
                   SDL_FPoint& point) {
-    if (o.particleEmitterId <= 0) return false;
-    emitter = Main::instance().particleMgr().get(o.particleEmitterId);
+    if (o.emitterId <= 0) return false;
+    emitter = Main::instance().particleMgr().get(o.emitterId);
     if (!emitter) return false;
-    auto property = [&o](const char* name) {
-        auto found = o.properties.find(name);
-        return found == o.properties.end() ? string() : found->second;
-    };
-    const string follow = property("zovscn_particle_follow");
-    const bool follows = follow.empty() || follow == "1" || SDL_strcasecmp(follow.c_str(), "true") == 0 ||
-                         SDL_strcasecmp(follow.c_str(), "yes") == 0;
-    if (follows)
-        point = {context.layerResults.objectX + std::strtof(property("zovscn_particle_offset_x").c_str(), nullptr),
-                 context.layerResults.objectY + std::strtof(property("zovscn_particle_offset_y").c_str(), nullptr)};
+    if (o.followEmitter)
+        point = {context.layerResults.objectX + o.emitterOffsetX, context.layerResults.objectY + o.emitterOffsetY};
     else
         point = {emitter->getX(), emitter->getY()};
     return true;
 }
+
+void drawBox(const Physics::AABB& box, const SceneLayerContext& context, uint32_t colour) {
+    const SDL_FPoint from = toScreen(box.minX, box.minY, context);
+    const SDL_FPoint to = toScreen(box.maxX, box.maxY, context);
+    Main::instance().gfx().rect(from.x, from.y, to.x, to.y, colour, context.targetId);
+}
+
+float lerp(float from, float to, float t) { return from + (to - from) * t; }
 
 }  // namespace
 
@@ -203,24 +191,23 @@ bool drawObjectNameLabel(const SceneObject& object, const SceneLayerContext& con
 void drawObjectDebugOverlays(Scene& scene, SceneLayerObject& layer, SceneLayerContext& context) {
     const Scene::PIMPL& s = scenePart(scene);
     SceneLayerResults& r = context.layerResults;
-    GFX& gfx = Main::instance().gfx();
-    SceneLayerObject::ObjectList objects;
-    layer.getObjects(objects);
-    for (SceneObject* object : objects) {
+    const float t = std::clamp(context.interpolation, 0.0f, 1.0f);
+    for (SceneObject* object : SceneAccess::objects(layer).drawnObjects) {
+        if (!object) continue;
         const SceneObject::PIMPL& o = SceneAccess::object(*object);
         if (o.pendingDestruction || !o.visible) continue;
         const ClassStyle* style = classStyle(o.type);
         const int kind = style ? style->kind : SDOT_STANDARD;
         const bool bounds = s.objectOverlayKinds[0] & kind, shapes = s.objectOverlayKinds[1] & kind;
-        const bool names = s.objectOverlayKinds[2] & kind;
-        if (!bounds && !shapes && !names) continue;
+        const bool names = s.objectOverlayKinds[2] & kind, triggers = s.objectOverlayKinds[3] & kind;
+        if (!bounds && !shapes && !names && !triggers) continue;
         r.currentObject = object;
-        r.objectX = o.x;
-        r.objectY = o.y;
-        r.objectWidth = o.width;
-        r.objectHeight = o.height;
-        r.objectRotation = o.rotation;
-        const SDL_FPoint at = toScreen(o.x, o.y, context);
+        r.objectX = lerp(o.previousX, o.x, t);
+        r.objectY = lerp(o.previousY, o.y, t);
+        r.objectWidth = lerp(o.previousWidth, o.width, t);
+        r.objectHeight = lerp(o.previousHeight, o.height, t);
+        r.objectRotation = lerpAngleDeg(o.previousRotation, o.rotation, t);
+        const SDL_FPoint at = toScreen(r.objectX, r.objectY, context);
         r.objectScreenX = at.x;
         r.objectScreenY = at.y;
         r.objectTransformValid = true;
@@ -235,10 +222,15 @@ void drawObjectDebugOverlays(Scene& scene, SceneLayerObject& layer, SceneLayerCo
             drawObjectShapeOverlay(*object, context, colour);
         }
         if (bounds) {
-            const SDL_FPoint from = toScreen(o.shape.aabb.minX, o.shape.aabb.minY, context);
-            const SDL_FPoint to = toScreen(o.shape.aabb.maxX, o.shape.aabb.maxY, context);
-            gfx.rect(from.x, from.y, to.x, to.y, s.overlayColors[0], context.targetId);
+            const Physics::AABB box{lerp(o.previousBox.minX, o.shape.aabb.minX, t),
+                                    lerp(o.previousBox.minY, o.shape.aabb.minY, t),
+                                    lerp(o.previousBox.maxX, o.shape.aabb.maxX, t),
+                                    lerp(o.previousBox.maxY, o.shape.aabb.maxY, t)};
+            drawBox(box, context, s.overlayColors[0]);
         }
+        if (triggers)
+            for (const SceneTriggerState& state : o.readableTriggers())
+                if (state.trigger.enabled) drawBox(computeObjectShapeAABB(object, state.trigger.shape), context, s.overlayColors[2]);
         if (names) drawObjectNameLabel(*object, context, label.x, label.y);
     }
     r.currentObject = nullptr;

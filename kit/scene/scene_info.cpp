@@ -93,7 +93,7 @@ void reportLayerKind(SceneLayer& layer) {
             auto& objects = static_cast<SceneLayerObject&>(layer);
             const SceneLayerObject::PIMPL& o = SceneAccess::objects(objects);
             sceneLog(LL_INFO, "Type: LayerObject - Draw order: %s - Spatial Grid cell size %d - Number of object: %d objects\n",
-                     drawOrderName(o.renderOrder), o.cellSize, objects.getObjectCount());
+                     drawOrderName(o.renderOrderMode), o.grid.getCellSize(), objects.getObjectCount());
             break;
         }
         default:

@@ -141,11 +141,11 @@ bool writeTMXObjectGroup(SceneSaveContext& c, int id, SceneLayerObject& layer) {
     const SceneLayerObject::PIMPL& o = SceneAccess::objects(layer);
     xml.nodeCreate("objectgroup");
     writeLayerAttributes(xml, id, l);
-    xml.setAttributeString("draworder", o.renderOrder == kOrderIndex ? "index" : "topdown");
+    xml.setAttributeString("draworder", o.renderOrderMode == kOrderIndex ? "index" : "topdown");
     openLayerProperties(xml, l);
-    writeTMXIntProperty(xml, "zovscn_spatialgridcellsize", o.cellSize);
-    if (o.renderOrder >= 2 && o.renderOrder <= 4)
-        writeTMXProperty(xml, "zovscn_draworder_mode", kFinerOrders[o.renderOrder], "");
+    writeTMXIntProperty(xml, "zovscn_spatialgridcellsize", o.grid.getCellSize());
+    if (o.renderOrderMode >= 2 && o.renderOrderMode <= 4)
+        writeTMXProperty(xml, "zovscn_draworder_mode", kFinerOrders[o.renderOrderMode], "");
     xml.nodeParent();
     const bool ok = writeTMXObjects(c, layer);
     xml.nodeParent();

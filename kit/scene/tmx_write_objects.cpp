@@ -3,6 +3,7 @@
 #include <Kestrova/Tool.h>
 
 #include "scene/scene_access.h"
+#include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_log.h"
 #include "scene/scene_object_pimpl.h"
 #include "scene/scene_pimpl.h"
@@ -18,18 +19,10 @@ namespace {
 constexpr int kErrTemplate = -2045;
 constexpr int kErrRename = -1023;
 constexpr const char* kShapeColorProperty = "zovscn_shape_color";
-constexpr const char* kDefaultShapeColor = "#808080FF";
 
 bool isTileObject(const SceneObject::PIMPL& o) { return o.shape.kind == SST_TILE; }
 
-// The shape colour as the kit's #RRGGBBAA text, or empty for the default.
-string shapeColorText(const SceneObject::PIMPL& o) {
-    auto found = o.properties.find(kShapeColorProperty);
-    if (found == o.properties.end()) return string();
-    string text = found->second;
-    for (char& ch : text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    return text == kDefaultShapeColor ? string() : found->second;
-}
+constexpr uint32_t kDefaultShapeColor = 0x808080FFu;
 
 void writeShape(XML& xml, const SceneShapeData& shape) {
     switch (shape.kind) {
@@ -61,13 +54,13 @@ void writeShape(XML& xml, const SceneShapeData& shape) {
 }
 
 void writeObjectProperties(XML& xml, const SceneObject::PIMPL& o) {
-    const string color = shapeColorText(o);
+    const bool colored = o.shapeColor != kDefaultShapeColor;
     const bool others = o.properties.size() > (o.properties.count(kShapeColorProperty) ? 1u : 0u);
-    if (!others && color.empty()) return;
+    if (!others && !colored) return;
     xml.nodeCreate("properties");
     for (const auto& property : o.properties)
         if (property.first != kShapeColorProperty) writeTypedObjectProperty(xml, property.first, property.second);
-    if (!color.empty()) writeTMXProperty(xml, kShapeColorProperty, colorTextToTMX(color), "color");
+    if (colored) writeTMXProperty(xml, kShapeColorProperty, packedColorToTMX(o.shapeColor), "color");
     xml.nodeParent();
 }
 
@@ -200,6 +193,7 @@ bool writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
 }  // namespace
 
 bool writeTMXObjects(SceneSaveContext& c, SceneLayerObject& layer) {
+    SceneAccess::objects(layer).commitIfIdle();
     SceneLayerObject::ObjectList objects;
     layer.getObjects(objects);
     bool ok = true;

@@ -65,7 +65,7 @@ protected:
             shape.points.assign(spec.points.begin(), spec.points.end());
             o.tileGid = spec.gid;
             object->setShape(shape);
-            for (const auto& property : spec.properties) o.properties[property.first] = property.second;
+            for (const auto& property : spec.properties) ASSERT_TRUE(object->setProperty(property.first, property.second));
             o.templatePath = spec.templatePath;
             ASSERT_GT(layer->addObject(object), 0);
         }

@@ -26,7 +26,9 @@ protected:
         SceneShapeData data;
         data.kind = shape;
         object->setShape(data);
-        if (shapeColour) SceneAccess::object(*object).properties["zovscn_shape_color"] = shapeColour;
+        if (shapeColour) {
+            EXPECT_TRUE(object->setProperty("zovscn_shape_color", shapeColour));
+        }
         EXPECT_GT(scene->accessLayerObject(1)->addObject(object), 0);
         return object;
     }
