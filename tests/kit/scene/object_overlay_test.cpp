@@ -104,3 +104,22 @@ TEST_F(ObjectOverlays, DegenerateShapesDrawNothing) {
     ASSERT_NE(spot, nullptr);
     EXPECT_EQ(drawnAt(43, 30), (std::vector<uint8_t>{0x80, 0x80, 0x80, 255})) << "a point is a cross";
 }
+
+TEST_F(ObjectOverlays, EnabledTriggersAreBoxedInTheTriggerColour) {
+    SceneObject* door = add("door", "", 10, 10, 8, 8);
+    SceneObjectTrigger trigger;
+    trigger.name = "near";
+    trigger.shape.kind = SST_RECTANGLE;
+    trigger.shape.aabb = {-4, -4, 12, 12};
+    ASSERT_TRUE(door->addTrigger(trigger));
+    trigger.name = "off";
+    trigger.enabled = false;
+    trigger.shape.aabb = {-8, 20, 0, 28};
+    ASSERT_TRUE(door->addTrigger(trigger));
+    ASSERT_TRUE(scene->setDebugObjectOverlay(SDO_TRIGGERS, SDOT_STANDARD, true));
+    ASSERT_TRUE(scene->setDebugOverlayColor(SDO_TRIGGERS, 0xFFFF00FFu));
+    clearScreen();
+    ASSERT_EQ(scene->render(0, 0), 0);
+    EXPECT_EQ(screenPixels(SDL_Rect{6, 14, 1, 1}), (std::vector<uint8_t>{255, 255, 0, 255})) << "the left edge at x 6";
+    EXPECT_FALSE(anythingIn(SDL_Rect{0, 31, 12, 10})) << "a disabled trigger draws no box";
+}
