@@ -129,6 +129,20 @@ TEST_F(RecordsTest, APanelWithoutChildrenIsAHeaderAndItsFrame) {
     EXPECT_EQ(readBlock("Empty", kWidgetType).size(), 1132u);
 }
 
+TEST_F(RecordsTest, AFileThatDoesNotExistIsCreatedAndLoadedFrom) {
+    const std::string path = uniqueTempPath("fresh") + ".kdc";
+    std::remove(path.c_str());
+    Panel* panel = makePanel("Fresh");
+    panel->createLabel("Hint", 9);
+    ASSERT_EQ(panel->save(path.c_str()), 0);
+    ASSERT_EQ(gui().close(panel->getID()), 0);
+    const int id = gui().load(path.c_str(), "Fresh");
+    ASSERT_GT(id, 0);
+    EXPECT_NE(gui().getPanel(id)->getLabel(9), nullptr);
+    EXPECT_LT(gui().load((path + ".missing").c_str(), "Fresh"), 0);
+    std::remove(path.c_str());
+}
+
 TEST_F(RecordsTest, ABuiltInPanelLoadsUnderItsNameButCannotBeStoredAgain) {
     ASSERT_EQ(makePanel("Menu")->save(archiveId), 0);
     writeBlock("@Menu", kPanelType, readBlock("Menu", kPanelType));
