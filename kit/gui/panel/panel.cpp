@@ -90,14 +90,19 @@ void Panel::PIMPL::closeNow(int id) {
         widgets.clear();
         stretchedSizes.clear();
         creationOrder.clear();
+        markLayoutDirty();
     } else {
-        Widget* doomed = child(id);
-        if (!doomed) return;
-        WidgetAccess::destroy(doomed);
-        widgets.erase(id);
-        stretchedSizes.erase(id);
-        std::erase(creationOrder, id);
+        closeChild(id);
     }
+}
+
+void Panel::PIMPL::closeChild(int id) {
+    Widget* doomed = child(id);
+    if (!doomed) return;
+    WidgetAccess::destroy(doomed);
+    widgets.erase(id);
+    stretchedSizes.erase(id);
+    std::erase(creationOrder, id);
     markLayoutDirty();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <Kestrova/Archive.h>
 #include <Kestrova/GUI.h>
 
 #include <SDL3/SDL_events.h>
@@ -30,8 +31,21 @@ public:
     void childResized(int id, int width, int height);
     // The screen the panel's events and drawing belong to; null when it does not exist.
     class Screen* screen() const;
+    // Closes one child (or all for 0) at once.
     void closeNow(int id);
+    // Closes the child with that id, even an id of 0.
+    void closeChild(int id);
     void rename(const string& newName);
+
+    // Reads one ZOV_GUIWIDGET block into the panel's frame (type 0) or a new child; each
+    // failure is logged. 0, the archive's code, or -1263 short header, -1261 not
+    // "PanelName/WidgetName", -1279 child not created, -2288 version, -1262 short record.
+    // A child created for a failing record is closed again.
+    static int loadWidgetBlock(Panel* panel, Archive* archive, const string& blockName);
+    // Attaches the sprites, images and fonts a record names, from the same archive; what
+    // cannot be loaded is logged and left unresolved.
+    static void resolveWidgetResources(Widget& widget, const uint8_t* record, int archiveId,
+                                       const string& archiveName, const string& blockName);
 
     Widget* base = nullptr;
     int32_t recordVersion = 0;

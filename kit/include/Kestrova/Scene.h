@@ -12,7 +12,6 @@
 namespace Kestrova {
 
 class ISceneObjectFactory;
-struct SceneTriggerEvent;
 
 enum eSceneCameraMode : int {
     SCM_MANUAL = 0,
@@ -68,7 +67,6 @@ enum eSceneTileSetType : int {
 inline constexpr uint32_t kScenePositionKeep = 0x6F000000;
 
 using SceneCameraOffsetCallback = std::function<bool(Scene&, int, SDL_FPoint&)>;
-using SceneTriggerCallback = std::function<void(const SceneTriggerEvent&)>;
 using SceneParticleCollisionCallback = std::function<void(const SceneParticleCollisionEvent&)>;
 
 class KESTROVA_API Scene : public ObjectBase {
