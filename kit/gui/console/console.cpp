@@ -143,6 +143,7 @@ bool Console::info(int) {
     log->msg(LL_INFO, "\n- Console id %#6x '%s': \n", part.id, part.name.c_str());
     log->pushIndent(2);
     log->msg(LL_INFO, "%s\n", names.c_str());
+    part.baseWidget->info(1);
     log->popIndent();
     return true;
 }
