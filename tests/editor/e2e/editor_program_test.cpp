@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -90,6 +91,7 @@ protected:
             kill(editor, SIGKILL);
             waitpid(editor, nullptr, 0);
         }
+        if (!programDirectory.empty()) std::filesystem::remove_all(programDirectory);
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
@@ -99,8 +101,14 @@ protected:
 
     std::string x(const std::string& command) { return "DISPLAY=:" + std::to_string(display) + " " + command; }
 
+    // Runs a copy of the built program from a directory of the test's own, where its log goes.
     void startEditor(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{KESTROVA_EDITORZOV};
+        programDirectory = uniqueTempPath("program");
+        std::filesystem::remove_all(programDirectory);
+        std::filesystem::create_directories(programDirectory);
+        const std::string program = programDirectory + "/EditorZov";
+        std::filesystem::copy_file(KESTROVA_EDITORZOV, program);
+        std::vector<std::string> argv{program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         editor = start(argv, {"DISPLAY=:" + std::to_string(display), "SDL_AUDIO_DRIVER=dummy"});
         ASSERT_GT(editor, 0);
@@ -166,6 +174,7 @@ protected:
         return path;
     }
 
+    std::string programDirectory;
     int display = 0;
     pid_t xvfb = -1;
     pid_t editor = -1;
@@ -173,9 +182,6 @@ protected:
 
 TEST_F(EditorProgram, OpensAKdcSwitchesTabsOnAClickAndQuitsAfterTheCloseQuestion) {
     const std::string archive = makeArchive();
-    const std::string log = std::string(KESTROVA_EDITORZOV).substr(0, std::string(KESTROVA_EDITORZOV).rfind('/')) +
-                            "/EditorZov.log";
-    std::remove(log.c_str());
     startEditor({archive});
     const std::string window = waitForWindow("EditorZov v0.80.0 - ");
     ASSERT_FALSE(window.empty()) << "the editor's window never showed the open archive";
@@ -218,6 +224,7 @@ TEST_F(EditorProgram, OpensAKdcSwitchesTabsOnAClickAndQuitsAfterTheCloseQuestion
     const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
     editor = -1;
     EXPECT_EQ(status, 0);
+    const std::string log = programDirectory + "/EditorZov.log";
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("[EditorZov] Resolution set to 1400x1000."), std::string::npos) << log;
