@@ -48,3 +48,9 @@ endif()
 add_test(NAME readme_quotes_example
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
         -P ${PROJECT_SOURCE_DIR}/tests/install/readme_quotes_example.cmake)
+
+# The editor's end-to-end test starts the built program on an X server of its own.
+if(TARGET test_editor_e2e AND TARGET EditorZov)
+    target_compile_definitions(test_editor_e2e PRIVATE KESTROVA_EDITORZOV="$<TARGET_FILE:EditorZov>")
+    add_dependencies(test_editor_e2e EditorZov)
+endif()

@@ -5,6 +5,7 @@
 #include <Kestrova/Tool.h>
 
 #include "shell/editor_app.h"
+#include "shell/kdc_file_filter.h"
 #include "shell/global_status.h"
 
 using namespace Kestrova;
@@ -12,7 +13,6 @@ using namespace Kestrova;
 namespace {
 
 const char* const OPEN_TITLE = "Load a Kestrova Data Container file";
-const char KDC_FILTER[] = "Kestrova Data Container Files (*.kdc)\0*.kdc\0";
 constexpr int KEY_NEEDED = -477;
 
 Main& kit() { return Main::instance(); }
@@ -29,7 +29,7 @@ int EditorApp::openArchive(const Kestrova::string& requested) {
     Tool& tool = kit().tool();
     ArchiveMgr& archives = kit().archiveMgr();
     Kestrova::string path = requested;
-    if (path.empty() && !tool.fileOpenDialog(OPEN_TITLE, KDC_FILTER, path)) return -1;
+    if (path.empty() && !tool.fileOpenDialog(OPEN_TITLE, KDC_FILE_FILTER, path)) return -1;
     if (!tool.fileCheckExtension(path, "kdc")) path += ".kdc";
     if (!tool.fileExists(path)) {
         showError("The KDC file does not exist:\n" + path);

@@ -8,6 +8,7 @@
 
 #include "editor_fixture.h"
 #include "shell/ctrl_placeholder.h"
+#include "shell/open_url.h"
 
 using namespace Kestrova;
 
@@ -188,6 +189,51 @@ TEST_F(EditorAppTest, RefusingTheCloseQuestionKeepsTheArchiveAndTheQuit) {
     EXPECT_EQ(app->getCurrentTab(), IMAGES);
     EXPECT_EQ(answeringBox(SDLK_Y, [this] { return app->onQuit(); }), EditorApp::QUIT);
     EXPECT_EQ(status->archiveId, 0);
+}
+
+TEST_F(EditorAppTest, TheAboutBoxsChangeLogOpensTheFileBesideTheProgram) {
+    static std::string opened;
+    const OpenUrlFunction previous = setOpenUrl([](const char* url) {
+        opened = url;
+        return true;
+    });
+    Panel* info = panel(ResourceManager::kInfoPanel);
+    const int result = clickingDuringWait([&] { return centreOf(info, info->getButton(4)); },
+                                          [this] { return app->showAbout(); });
+    setOpenUrl(previous);
+    EXPECT_EQ(result, 0);
+    const std::string name = "/CHANGELOG.md";
+    ASSERT_GE(opened.size(), name.size());
+    EXPECT_EQ(opened.substr(opened.size() - name.size()), name);
+    EXPECT_NE(info->baseWidget().status(), GS_SHOWN);
+}
+
+TEST_F(EditorAppTest, TheKeyPromptGivesTheTypedKeyAndLeavesNoCopyInItsField) {
+    Panel* secure = panel(ResourceManager::kSecurePanel);
+    char key[33] = {};
+    int length = -1;
+    const int result = clickingDuringWait(
+        [&] {
+            secure->getTextEdit(112)->setText("sesame");
+            return centreOf(secure, secure->getButton(100));
+        },
+        [&] { return app->askKey("Enter the key:", key, &length); });
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(key, "sesame");
+    EXPECT_EQ(length, 6);
+    Kestrova::string left;
+    secure->getTextEdit(112)->getText(left);
+    EXPECT_TRUE(left.empty());
+    Kestrova::string prompt;
+    secure->getLabel(118)->getText(prompt);
+    EXPECT_EQ(prompt, "Enter the key:");
+    EXPECT_EQ(secure->getButton(114)->status(), GS_HIDDEN);
+
+    // OK with an empty field counts as a cancel.
+    const int empty = clickingDuringWait([&] { return centreOf(secure, secure->getButton(100)); },
+                                         [&] { return app->askKey("Enter the key:", key, &length); });
+    EXPECT_EQ(empty, 2);
+    EXPECT_EQ(length, 0);
 }
 
 TEST_F(EditorAppTest, TabCaptionsHaveNoSpaceBeforeTheCount) {

@@ -86,6 +86,37 @@ protected:
         ADD_FAILURE() << "no frame was drawn";
     }
 
+    // Runs `call`, clicking during the modal wait it runs at the point `where` gives once the
+    // wait's first frame is drawn (the panel is placed by then); the clock runs meanwhile.
+    template <class Where, class Call>
+    auto clickingDuringWait(Where where, Call call) {
+        RunningClock running;
+        SDL_Window* window = driver->screen().getWindow();
+        const SDL_WindowID windowId = SDL_GetWindowID(window);
+        driver->screen().setRenderCallback([=, this, frame = 0, point = SDL_FPoint{}](int ticked) mutable {
+            ++frame;
+            if (frame == 2) {
+                point = where();
+                SDL_WarpMouseInWindow(window, point.x, point.y);
+            }
+            if (frame == 5 || frame == 7) {
+                SDL_Event event{};
+                event.type = frame == 5 ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+                event.button.windowID = windowId;
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.down = frame == 5;
+                event.button.clicks = 1;
+                event.button.x = point.x;
+                event.button.y = point.y;
+                SDL_PushEvent(&event);
+            }
+            return app->render(ticked);
+        });
+        const auto result = call();
+        driver->screen().setRenderCallback([this](int ticked) { return app->render(ticked); });
+        return result;
+    }
+
     // Runs `call`, answering the modal box it waits on with a shortcut key pressed on the
     // box's first frame; the clock runs meanwhile.
     template <class Call>
