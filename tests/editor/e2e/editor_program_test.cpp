@@ -76,13 +76,15 @@ protected:
     void SetUp() override {
         KitTest::SetUp();
         for (display = 70 + getpid() % 100; display < 400; ++display) {
-            if (access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) != 0 &&
-                access(("/tmp/.X" + std::to_string(display) + "-lock").c_str(), F_OK) != 0)
+            const std::string number = std::to_string(display);
+            if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0 &&
+                access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0)
                 break;
         }
-        xvfb = start({"Xvfb", ":" + std::to_string(display), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {});
+        const std::string number = std::to_string(display);
+        xvfb = start({"Xvfb", ":" + number, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {});
         ASSERT_GT(xvfb, 0) << "Xvfb could not be started";
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        const std::string socket = "/tmp/.X11-unix/X" + number;
         for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(100ms);
         ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "Xvfb did not come up";
     }
