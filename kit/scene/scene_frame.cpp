@@ -207,7 +207,7 @@ int Scene::render(int layerId, int screenId) {
         const int lit = s.runLightingPass(screenId, lights, litLayers);
         if (lit < 0 && result == 0) result = lit;
     }
-    if (std::any_of(std::begin(s.objectOverlayKinds), std::end(s.objectOverlayKinds), [](int kinds) { return kinds != 0; }))
+    if (s.anyObjectOverlay())
         for (auto& [layer, context] : drawnObjectLayers) drawObjectDebugOverlays(*this, *layer, context);
     screen->setClipRect(hadClip ? &savedClip : nullptr);
     return result;

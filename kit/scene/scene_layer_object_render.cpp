@@ -52,8 +52,7 @@ bool emitterReachesView(Scene* scene, const SceneObject::PIMPL& o, const Physics
 
 bool objectOverlaysOn(Scene* scene) {
     if (!scene) return false;
-    const Scene::PIMPL& s = scenePart(*scene);
-    return std::any_of(std::begin(s.objectOverlayKinds), std::end(s.objectOverlayKinds), [](int k) { return k != 0; });
+    return scenePart(*scene).anyObjectOverlay();
 }
 
 }  // namespace

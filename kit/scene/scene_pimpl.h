@@ -8,6 +8,8 @@
 #include "scene/scene_layer_pimpl.h"
 #include "scene/scene_tile_set.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace Kestrova {
@@ -85,6 +87,10 @@ public:
     int pixelSnapMode = 0;
     int debugOverlays = 0;
     int objectOverlayKinds[4] = {0, 0, 0, 0};
+    // Whether any object overlay is on for any kind of object.
+    bool anyObjectOverlay() const {
+        return std::any_of(std::begin(objectOverlayKinds), std::end(objectOverlayKinds), [](int k) { return k != 0; });
+    }
     // Bounds, grid, triggers, camera.
     uint32_t overlayColors[4] = {0x00FF00FF, 0xFF400060, 0x00FFFFFF, 0x00FFFF80};
     ISceneObjectFactory* objectFactory = nullptr;

@@ -82,6 +82,8 @@ protected:
              {{"zovscn_movement_cost", "300"}, {"zovscn_blocks_particles", "yes"}}, ""},
             {"chest", "", 32, 10, 8, 8, 0.0f, SST_TILE, {}, 0x80000003u, true, {{"loot", "gold"}}, "templates/chest.tx"},
             {"spot", "", 3, 4, 0, 0, 0.0f, SST_POINT, {}, 0, true, {}, ""},
+            // A second user of the same template: the template is written once, from the first.
+            {"chest", "", 48, 30, 8, 8, 0.0f, SST_TILE, {}, 0x80000003u, true, {{"loot", "gold"}}, "templates/chest.tx"},
         };
     }
 
@@ -150,6 +152,7 @@ TEST_F(LevelSaveTest, SavedLevelReadsBackWithItsCellsObjectsAndTypes) {
              "1,2,3,4,0,\n2147483649,1073741826,536870915,3758096388,1,\n0,0,4,3,2</data>",
              "<polyline points=\"0.00,0.00 8.50,2.25 16.00,-4.00\"/>",
              "<object id=\"16387\" template=\"templates/chest.tx\" x=\"32\" y=\"18\"/>",
+             "<object id=\"16389\" template=\"templates/chest.tx\" x=\"48\" y=\"38\"/>",
              "<object id=\"16384\" name=\"door\" type=\"ZovPortal\" x=\"10\" y=\"20\" width=\"16\" height=\"32\">",
              "type=\"ZovLight\" rotation=\"30\" x=\"40\" y=\"8\" width=\"24\" height=\"24\" visible=\"0\">",
              "<imagelayer id=\"2\" name=\"sky\" opacity=\"0.50196081\" visible=\"0\" parallaxx=\"0.5\" parallaxy=\"0.25\">",
