@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Timer.h>
 
+#include "scene/object_overlays.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_pimpl.h"
@@ -164,6 +165,8 @@ int Scene::render(int layerId, int screenId) {
     int result = 0;
     vector<GFXLight> lights;
     vector<PIMPL::LitObjectLayer> litLayers;
+    // Object layers drawn in this frame, with their contexts, for the object overlays on top.
+    vector<std::pair<SceneLayerObject*, SceneLayerContext>> drawnObjectLayers;
     for (int i = 0; i < static_cast<int>(s.layers.size()); ++i) {
         if (n != 0 && i != n - 1) continue;
         SceneLayer* layer = s.layers[size_t(i)];
@@ -191,6 +194,7 @@ int Scene::render(int layerId, int screenId) {
             SceneAccess::objects(*objects).collectLights(context, lights);
             litLayers.push_back({objects, context});
         }
+        if (layer->getType() == SLT_OBJECT) drawnObjectLayers.emplace_back(static_cast<SceneLayerObject*>(layer), context);
         const SceneCameraParams& p = l.camera.params;
         if ((s.debugOverlays & SDO_CAMERA) && l.camera.mode == SCM_DEADZONE && p.deadzone.w > 0.0f &&
             p.deadzone.h > 0.0f) {
@@ -203,6 +207,8 @@ int Scene::render(int layerId, int screenId) {
         const int lit = s.runLightingPass(screenId, lights, litLayers);
         if (lit < 0 && result == 0) result = lit;
     }
+    if (std::any_of(std::begin(s.objectOverlayKinds), std::end(s.objectOverlayKinds), [](int kinds) { return kinds != 0; }))
+        for (auto& [layer, context] : drawnObjectLayers) drawObjectDebugOverlays(*this, *layer, context);
     screen->setClipRect(hadClip ? &savedClip : nullptr);
     return result;
 }
