@@ -5,7 +5,7 @@
 #include <Kestrova/Tool.h>
 
 #include "importers/bix_elements.h"
-#include "importers/editor_log.h"
+#include "shell/editor_log.h"
 
 namespace EditorZov {
 

@@ -1,10 +1,9 @@
-// The archive panels reached from the menu: encryption, tools and the blocks table, and the
-// BIX import. Each waits on its panel until the user closes it.
+// The archive panels reached from the menu: encryption, tools and the blocks table. Each waits
+// on its panel until the user closes it.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 
 #include "shell/editor_app.h"
-#include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "shell/resource_manager.h"
 
@@ -42,11 +41,4 @@ int EditorApp::setArchiveKey() {
                            static_cast<unsigned>(globalStatus->keyLength)) == 0
                ? 0
                : -1;
-}
-
-int EditorApp::importBIXDialog() { return importBIX(""); }
-
-int EditorApp::importBIX(const Kestrova::string& path) {
-    editorLog().msg(LL_WARNING, " [EditorZov] Warning: BIX import is not available yet (%s).\n", path.c_str());
-    return -1;
 }
