@@ -1,9 +1,10 @@
-// The archive panels reached from the menu: encryption, tools and the blocks table. Each waits
-// on its panel until the user closes it.
+// The archive panels reached from the menu: encryption, tools and the blocks table, and the
+// BIX import. Each waits on its panel until the user closes it.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 
 #include "shell/editor_app.h"
+#include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "shell/resource_manager.h"
 
