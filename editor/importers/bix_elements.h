@@ -61,6 +61,8 @@ bool importBIXFont(BIXContext& context, Kestrova::string& name);
 bool importBIXSprite(BIXContext& context, Kestrova::string& name);
 bool importBIXMusic(BIXContext& context, Kestrova::string& name);
 bool importBIXSound(BIXContext& context, Kestrova::string& name);
+// A panel with its widgets: logs its own panel/widget warning and counts what it read.
+bool importBIXPanel(BIXContext& context, Kestrova::string& name);
 // 0 stored, -72 the archive's index is full, -1 any other failure.
 int importBIXFile(BIXContext& context, Kestrova::string& name);
 

@@ -5,7 +5,7 @@
 #include <Kestrova/Tool.h>
 
 #include "importers/bix_elements.h"
-#include "importers/editor_log.h"
+#include "shell/editor_log.h"
 
 namespace EditorZov {
 
@@ -71,6 +71,11 @@ void importElement(BIXContext& context) {
     string element;
     context.document.nodeGetName(element);
     if (element == "file") return importFile(context);
+    if (element == "guipanel") {
+        string name = kBIXNoName;
+        importBIXPanel(context, name);
+        return;
+    }
     for (const ElementKind& kind : kKinds) {
         if (element != kind.element) continue;
         string name = kBIXNoName;

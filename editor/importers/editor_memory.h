@@ -1,14 +1,14 @@
 #pragma once
-// The editor books its allocations to memory module 15; buffers taken there are held in
-// EditorBytes so every path returns them.
+// Byte buffers of the importers, taken from the editor's memory module and held in EditorBytes
+// so every path returns them.
 #include <Kestrova/Memory.h>
 
 #include <cstdint>
 #include <memory>
 
-namespace EditorZov {
+#include "shell/editor_memory.h"
 
-inline constexpr Kestrova::eMemoryModule kEditorMemory = static_cast<Kestrova::eMemoryModule>(15);
+namespace EditorZov {
 
 struct EditorFree {
     void operator()(void* p) const { Kestrova::CMem::free(p); }
@@ -17,7 +17,7 @@ using EditorBytes = std::unique_ptr<uint8_t, EditorFree>;
 
 // Null when memory runs out.
 inline uint8_t* editorAlloc(uint64_t size) {
-    return static_cast<uint8_t*>(Kestrova::CMem::alloc(size, kEditorMemory));
+    return static_cast<uint8_t*>(Kestrova::CMem::alloc(size, EDITOR_MEMORY_MODULE));
 }
 
 }  // namespace EditorZov

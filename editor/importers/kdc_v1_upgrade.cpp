@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "importers/backup_names.h"
-#include "importers/editor_log.h"
+#include "shell/editor_log.h"
 #include "importers/editor_memory.h"
 #include "importers/kdc_v1_reader.h"
 #include "importers/kdc_v1_sprite_states.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "importers/backup_names.h"
-#include "importers/editor_log.h"
+#include "shell/editor_log.h"
 #include "importers/file_copy.h"
 #include "importers/kdc_v1_format.h"
 

@@ -43,10 +43,3 @@ int EditorApp::setArchiveKey() {
                ? 0
                : -1;
 }
-
-int EditorApp::importBIXDialog() { return importBIX(""); }
-
-int EditorApp::importBIX(const Kestrova::string& path) {
-    editorLog().msg(LL_WARNING, " [EditorZov] Warning: BIX import is not available yet (%s).\n", path.c_str());
-    return -1;
-}

@@ -1,6 +1,7 @@
 // BIX documents imported into a new archive: what lands in it, what is counted and warned.
 #include <Kestrova/Audio.h>
 #include <Kestrova/Config.h>
+#include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
@@ -237,4 +238,47 @@ TEST_F(BIXImport, AnArchiveWithTooFewFreeEntriesIsRebuiltWithRoomToSpare) {
     EXPECT_NE(archiveId, before);
     EXPECT_EQ(archive().getBlockLimit(), (limit - 10) + 11 + 1024);
     EXPECT_EQ(loadBlock(archive(), "b3", "ZOV_FILE").bytes, "x");
+}
+
+TEST_F(BIXImport, PanelsKeepTheirWidgetsAndAFailedWidgetFailsOnlyItsPanel) {
+    const std::string image = " source=\"DATA/images/rgb.png\" alphablending=\"none\"";
+    const std::string widget = " key=\"0\" selectboxRGB=\"0\" value=\"0\" range=\"0\"";
+    const std::string body = std::string() +
+        "<guipanel name=\"menu\" xposition=\"10\" yposition=\"20\" width=\"200\" height=\"100\" alphamod=\"0\">"
+        "  <widget name=\"ok\" type=\"button\" id=\"1\" xposition=\"5\" yposition=\"5\" key=\"13\""
+        " selectboxRGB=\"16711680\" value=\"0\" range=\"0\"/>"
+        "  <widget name=\"volume\" type=\"hslider\" id=\"2\" xposition=\"5\" yposition=\"40\" key=\"0\""
+        " selectboxRGB=\"0\" value=\"3\" range=\"10\">"
+        "    <image state=\"normal\"" + image + "/><image state=\"pressed\"" + image + "/></widget>"
+        "  <widget name=\"sound\" type=\"checkbox\" id=\"3\" xposition=\"5\" yposition=\"70\"" + widget + "/>"
+        "</guipanel>"
+        "<guipanel name=\"empty\" xposition=\"0\" yposition=\"0\" width=\"50\" height=\"50\" alphamod=\"200\"/>"
+        "<guipanel name=\"bad\" xposition=\"0\" yposition=\"0\" width=\"50\" height=\"50\" alphamod=\"255\">"
+        "  <widget name=\"choice\" type=\"combobox\" id=\"1\" xposition=\"0\" yposition=\"0\"" + widget + "/>"
+        "  <widget name=\"never\" type=\"button\" id=\"2\" xposition=\"0\" yposition=\"0\"" + widget + "/>"
+        "</guipanel>"
+        "<guipanel name=\"stateless\" xposition=\"0\" yposition=\"0\" width=\"50\" height=\"50\" alphamod=\"255\">"
+        "  <widget name=\"pic\" type=\"image\" id=\"1\" xposition=\"0\" yposition=\"0\"" + widget + ">"
+        "    <image state=\"normal\" source=\"DATA/images/rgb.png\"/></widget></guipanel>"
+        "<image name=\"after\"" + image + "/>";
+    const size_t logStart = logText().size();
+    ASSERT_EQ(import(body), 0);
+    EXPECT_EQ(summary.widgets, 5u);  // the widget after a failed one is not read
+    EXPECT_EQ(summary.imported, 3u);  // two panels and the image
+    EXPECT_NE(std::string(summary.text().c_str()).find("Imported / Total - 7 / 9\n"), std::string::npos);
+
+    EXPECT_TRUE(loadBlock(archive(), "menu", "ZOV_GUIPANEL").found);
+    EXPECT_TRUE(loadBlock(archive(), "empty", "ZOV_GUIPANEL").found);
+    EXPECT_FALSE(loadBlock(archive(), "bad", "ZOV_GUIPANEL").found);
+    EXPECT_FALSE(loadBlock(archive(), "stateless", "ZOV_GUIPANEL").found);
+    EXPECT_TRUE(loadBlock(archive(), "menu/volume", "ZOV_GUIWIDGET").found);
+    EXPECT_TRUE(loadBlock(archive(), "volume_normal", "ZOV_IMAGE").found);
+    EXPECT_TRUE(loadBlock(archive(), "volume_action", "ZOV_IMAGE").found);
+    EXPECT_TRUE(loadBlock(archive(), "after", "ZOV_IMAGE").found);
+    EXPECT_EQ(Main::instance().guiMgr().getCount(), 1);  // only the default console is left
+
+    const std::string log = newLog(logStart);
+    EXPECT_NE(log.find("  [XML2KDC] Warning: could not import 'bad/choice' panel/widget.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  [XML2KDC] Warning: could not import 'stateless/pic' panel/widget.\n"), std::string::npos);
+    EXPECT_EQ(log.find("never"), std::string::npos);
 }
