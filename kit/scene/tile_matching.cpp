@@ -1,16 +1,15 @@
 // Tile matching: a cheap signature per tile rejects most unlike pairs, pixels are compared only
-// for the rest, and every distinct tile is compared only with the cells still undecided.
+// for the rest, and every distinct tile is compared only with the undecided cells whose corners
+// match its own.
 #include "scene/tile_matching.h"
 
 #include <SDL3/SDL_endian.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace Kestrova {
 
@@ -83,102 +82,75 @@ private:
     bool keyed;
 };
 
-class TileMatcher {
-public:
-    TileMatcher(const TilePicture& p, int deviation, std::atomic<int>* cellIds, const TileSignature* signatures)
-        : picture(p), maxDeviation(deviation), ids(cellIds), sigs(signatures) {}
-
-    void matchRow(int row) {
-        for (int column = 0; column < picture.columns; ++column) {
-            const int cell = row * picture.columns + column;
-            if (ids[cell].load(std::memory_order_acquire) != kUndecided) continue;
-            EmptinessProbe probe(picture);
-            const int x0 = column * picture.tileWidth, y0 = row * picture.tileHeight;
-            for (int y = 0; y < picture.tileHeight; ++y)
-                for (int x = 0; x < picture.tileWidth; ++x) probe.see(rawAt(picture, x0 + x, y0 + y));
-            int index = 0;
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                int expected = kUndecided;
-                if (probe.empty()) {
-                    ids[cell].compare_exchange_strong(expected, kEmpty);
-                    continue;
-                }
-                if (!ids[cell].compare_exchange_strong(expected, nextIndex)) continue;
-                index = nextIndex++;
-            }
-            mergeAlike(cell, index);
+// Whether the tile at `other` looks like the tile at `cell`; probe sees the pixels of `other`
+// that had to be read one by one.
+bool tilesAlike(const TilePicture& picture, int maxDeviation, int cell, int other, EmptinessProbe& probe) {
+    const int x0 = (cell % picture.columns) * picture.tileWidth, y0 = (cell / picture.columns) * picture.tileHeight;
+    const int x1 = (other % picture.columns) * picture.tileWidth, y1 = (other / picture.columns) * picture.tileHeight;
+    int differing = 0;
+    const size_t rowBytes = size_t(picture.tileWidth) * size_t(picture.bytesPerPixel);
+    for (int y = 0; y < picture.tileHeight; ++y) {
+        if (probe.settled() && std::memcmp(pixelAt(picture, x1, y1 + y), pixelAt(picture, x0, y0 + y), rowBytes) == 0)
+            continue;
+        for (int x = 0; x < picture.tileWidth; ++x) {
+            const uint32_t raw = rawAt(picture, x1 + x, y1 + y);
+            probe.see(raw);
+            if (raw != rawAt(picture, x0 + x, y0 + y) && ++differing >= maxDeviation) return false;
         }
     }
+    return true;
+}
 
-    int distinctCount() const { return nextIndex - 1; }
+bool tileEmpty(const TilePicture& picture, int cell) {
+    EmptinessProbe probe(picture);
+    const int x0 = (cell % picture.columns) * picture.tileWidth, y0 = (cell / picture.columns) * picture.tileHeight;
+    for (int y = 0; y < picture.tileHeight && !probe.settled(); ++y)
+        for (int x = 0; x < picture.tileWidth; ++x) probe.see(rawAt(picture, x0 + x, y0 + y));
+    return probe.empty();
+}
 
-private:
-    // Gives every undecided cell that looks like the tile of `cell` the same index.
-    void mergeAlike(int cell, int index) {
-        const int count = picture.columns * picture.rows;
-        const int x0 = (cell % picture.columns) * picture.tileWidth, y0 = (cell / picture.columns) * picture.tileHeight;
-        for (int other = 0; other < count; ++other) {
-            // The signatures never change: testing them first spares the shared ids.
-            if (other == cell || !signaturesAgree(sigs[cell], sigs[other])) continue;
-            if (ids[other].load(std::memory_order_relaxed) != kUndecided) continue;
-            const int x1 = (other % picture.columns) * picture.tileWidth;
-            const int y1 = (other / picture.columns) * picture.tileHeight;
-            EmptinessProbe probe(picture);
-            int differing = 0;
-            bool alike = true;
-            const size_t rowBytes = size_t(picture.tileWidth) * size_t(picture.bytesPerPixel);
-            for (int y = 0; alike && y < picture.tileHeight; ++y) {
-                if (probe.settled() && std::memcmp(pixelAt(picture, x1, y1 + y), pixelAt(picture, x0, y0 + y), rowBytes) == 0)
-                    continue;
-                for (int x = 0; x < picture.tileWidth; ++x) {
-                    const uint32_t raw = rawAt(picture, x1 + x, y1 + y);
-                    probe.see(raw);
-                    if (raw != rawAt(picture, x0 + x, y0 + y) && ++differing >= maxDeviation) {
-                        alike = false;
-                        break;
-                    }
-                }
-            }
-            if (!alike) continue;
-            int expected = kUndecided;
-            ids[other].compare_exchange_strong(expected, probe.empty() ? kEmpty : index);
-        }
-    }
-
-    const TilePicture& picture;
-    const int maxDeviation;
-    std::atomic<int>* ids;
-    const TileSignature* sigs;
-    std::mutex lock;
-    int nextIndex = 1;
-};
+// Cells whose signatures can agree: the corners and the first pixel's visibility must be equal.
+uint64_t bucketKey(const TileSignature& s) { return uint64_t(s.cornerSum) << 1 | s.firstOpaque; }
 
 }  // namespace
 
 int matchPictureTiles(const TilePicture& picture, int maxDeviation, vector<int>& cellIds) {
-    const size_t count = size_t(picture.columns) * size_t(picture.rows);
-    std::unique_ptr<std::atomic<int>[]> ids(new (std::nothrow) std::atomic<int>[count]);
-    std::unique_ptr<TileSignature[]> signatures(new (std::nothrow) TileSignature[count]);
-    if (!ids || !signatures) return -1;
-    for (size_t i = 0; i < count; ++i) {
-        ids[i].store(kUndecided, std::memory_order_relaxed);
-        signatures[i] = signatureOf(picture, int(i % size_t(picture.columns)) * picture.tileWidth,
-                                    int(i / size_t(picture.columns)) * picture.tileHeight);
+    const int count = picture.columns * picture.rows;
+    std::unique_ptr<TileSignature[]> signatures(new (std::nothrow) TileSignature[size_t(count)]);
+    if (!signatures) return -1;
+    std::unordered_map<uint64_t, std::vector<int>> buckets;
+    for (int i = 0; i < count; ++i) {
+        signatures[size_t(i)] = signatureOf(picture, (i % picture.columns) * picture.tileWidth,
+                                            (i / picture.columns) * picture.tileHeight);
+        buckets[bucketKey(signatures[size_t(i)])].push_back(i);
     }
-    TileMatcher matcher(picture, maxDeviation, ids.get(), signatures.get());
-    std::atomic<int> nextRow{0};
-    auto work = [&]() {
-        for (int row = nextRow.fetch_add(1); row < picture.rows; row = nextRow.fetch_add(1)) matcher.matchRow(row);
-    };
-    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), unsigned(picture.rows)));
-    vector<std::thread> pool;
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool) thread.join();
-    cellIds.assign(count, 0);
-    for (size_t i = 0; i < count; ++i) cellIds[i] = ids[i].load(std::memory_order_relaxed);
-    return matcher.distinctCount();
+    // Cells are decided in reading order, the first undecided one of a kind standing for the
+    // others, so a picture always gives the same tiles under the same numbers.
+    cellIds.assign(size_t(count), kUndecided);
+    int nextIndex = 1;
+    for (int cell = 0; cell < count; ++cell) {
+        if (cellIds[size_t(cell)] != kUndecided) continue;
+        if (tileEmpty(picture, cell)) {
+            cellIds[size_t(cell)] = kEmpty;
+            continue;
+        }
+        const int index = nextIndex++;
+        cellIds[size_t(cell)] = index;
+        // Decided cells leave their bucket, so later tiles compare only with what is left.
+        std::vector<int>& bucket = buckets[bucketKey(signatures[size_t(cell)])];
+        size_t kept = 0;
+        for (const int other : bucket) {
+            if (cellIds[size_t(other)] != kUndecided) continue;
+            EmptinessProbe probe(picture);
+            if (signaturesAgree(signatures[size_t(cell)], signatures[size_t(other)]) &&
+                tilesAlike(picture, maxDeviation, cell, other, probe))
+                cellIds[size_t(other)] = probe.empty() ? kEmpty : index;
+            else
+                bucket[kept++] = other;
+        }
+        bucket.resize(kept);
+    }
+    return nextIndex - 1;
 }
 
 }  // namespace Kestrova

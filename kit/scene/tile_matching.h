@@ -28,8 +28,8 @@ struct TilePicture {
 
 // Per cell, row by row: 0 for an empty cell, k >= 1 for the k-th distinct tile. maxDeviation is
 // the number of differing pixels at which two tiles stop counting as alike. Returns the number
-// of distinct tiles, or -1 when the tables cannot be allocated. Runs on all processor cores;
-// with one thread the distinct tiles are numbered row by row, left to right.
+// of distinct tiles, or -1 when the tables cannot be allocated. The distinct tiles are numbered
+// in reading order of their first cell, row by row, left to right.
 int matchPictureTiles(const TilePicture& picture, int maxDeviation, vector<int>& cellIds);
 
 }  // namespace Kestrova
