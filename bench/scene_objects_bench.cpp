@@ -91,7 +91,7 @@ BENCHMARK(BM_QueryRegionBruteForce)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 vector<SceneObjectDrawItem> drawItems(int count) {
     std::mt19937 random(3);
     std::uniform_real_distribution<float> place(0.0f, 2000.0f);
-    vector<SceneObjectDrawItem> items(size_t(count));
+    vector<SceneObjectDrawItem> items(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         SceneObjectDrawItem& item = items[size_t(i)];
         item.x = place(random);

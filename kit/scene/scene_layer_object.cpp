@@ -62,6 +62,7 @@ void SceneLayerObject::PIMPL::lock() {
 void SceneLayerObject::PIMPL::unlock() { lockWord.store(0, std::memory_order_release); }
 
 void SceneLayerObject::PIMPL::commitPending() {
+    if (pendingRemovals.empty() && pendingAdditions.empty()) return;
     std::unordered_set<int> ids;
     ids.reserve(pendingAdditions.size() + objectsById.size());
     for (const auto& entry : objectsById)
