@@ -71,14 +71,7 @@ void SceneLayerObject::PIMPL::commitPending() {
     for (SceneObject* object : pendingRemovals) {
         if (std::find(liveObjects.begin(), liveObjects.end(), object) == liveObjects.end()) continue;
         SceneObject::PIMPL& o = SceneAccess::object(*object);
-        if (o.blocksParticles) {
-            if (!particleSetCompiled) {
-                particleSetDirty = true;
-            } else if (!removeObjectParticleColliders(object)) {
-                particleSetDirty = true;
-                particleSetCompiled = false;
-            }
-        }
+        if (o.blocksParticles) updateCompiledColliders([this, object] { return removeObjectParticleColliders(object); });
         eraseKeepingOrder(liveObjects, object);
         grid.removeObject(object);
         objectsById.erase(o.id);
@@ -113,14 +106,7 @@ void SceneLayerObject::PIMPL::commitPending() {
             continue;
         }
         liveObjects.push_back(object);
-        if (o.blocksParticles) {
-            if (!particleSetCompiled) {
-                particleSetDirty = true;
-            } else if (!addObjectParticleColliders(object)) {
-                particleSetDirty = true;
-                particleSetCompiled = false;
-            }
-        }
+        if (o.blocksParticles) updateCompiledColliders([this, object] { return addObjectParticleColliders(object); });
         if (o.id != 0) {
             objectsById[o.id] = object;
             ids.insert(o.id);
@@ -147,28 +133,15 @@ void SceneLayerObject::PIMPL::refileObject(SceneObject* object, const Physics::A
                                            float dy) {
     grid.moveObject(object, oldBox);
     if (!SceneAccess::object(*object).blocksParticles) return;
-    if (!particleSetCompiled) {
-        particleSetDirty = true;
-        return;
-    }
-    bool ok = true;
-    if (!isMove) {
-        ok = removeObjectParticleColliders(object) && addObjectParticleColliders(object);
-    } else if (dx != 0.0f || dy != 0.0f) {
+    updateCompiledColliders([this, object, isMove, dx, dy] {
+        if (!isMove) return removeObjectParticleColliders(object) && addObjectParticleColliders(object);
         auto colliders = collidersByObject.find(object);
-        if (colliders != collidersByObject.end()) {
-            Physics& physics = Main::instance().physics();
-            for (int collider : colliders->second)
-                if (physics.translateCollider(particleCollisionSetId, collider, dx, dy) < 0) {
-                    ok = false;
-                    break;
-                }
-        }
-    }
-    if (!ok) {
-        particleSetDirty = true;
-        particleSetCompiled = false;
-    }
+        if ((dx == 0.0f && dy == 0.0f) || colliders == collidersByObject.end()) return true;
+        Physics& physics = Main::instance().physics();
+        for (int collider : colliders->second)
+            if (physics.translateCollider(particleCollisionSetId, collider, dx, dy) < 0) return false;
+        return true;
+    });
 }
 
 int SceneLayerObject::PIMPL::rebuildGrid(int cellSize) {

@@ -50,6 +50,17 @@ public:
     bool addObjectParticleColliders(SceneObject* object);
     bool removeObjectParticleColliders(SceneObject* object);
     bool compileParticleColliders(SceneLayerObject* layer);
+    // Applies a change to a compiled set; without one, or when the change fails, the set is
+    // compiled afresh at its next use.
+    template <typename Change>
+    void updateCompiledColliders(Change change) {
+        if (!particleSetCompiled) {
+            particleSetDirty = true;
+        } else if (!change()) {
+            particleSetDirty = true;
+            particleSetCompiled = false;
+        }
+    }
     // Asks the layer's emitters to resolve their collision layers again; a closing layer is
     // unbound from them at once.
     void releaseParticleCollisionLayer(SceneLayer* closingLayer);
