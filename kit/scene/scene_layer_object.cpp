@@ -28,9 +28,7 @@ const char* layerName(const SceneLayerObject* layer) {
 
 bool inUse(const SceneLayerObject::PIMPL& layer, int id) {
     if (id <= 0) return false;
-    if (layer.objectsById.count(id)) return true;
-    return std::any_of(layer.pendingAdditions.begin(), layer.pendingAdditions.end(),
-                       [id](const SceneObject* o) { return o->getID() == id; });
+    return layer.objectsById.count(id) != 0 || layer.pendingIds.count(id) != 0;
 }
 
 void eraseKeepingOrder(vector<SceneObject*>& list, SceneObject* object) {
@@ -113,6 +111,7 @@ void SceneLayerObject::PIMPL::commitPending() {
         }
     }
     pendingAdditions.clear();
+    pendingIds.clear();
 }
 
 void SceneLayerObject::PIMPL::commitIfIdle() {
@@ -226,6 +225,7 @@ int SceneLayerObject::addObject(SceneObject* object) {
         return -1;
     }
     layer.pendingAdditions.push_back(object);
+    layer.pendingIds.insert(o.id);
     keepPreviousGeometry(o);
     return o.id;
 }
@@ -244,9 +244,11 @@ bool SceneLayerObject::closeObject(int id) {
         }
         return true;
     }
+    if (!layer.pendingIds.count(id)) return false;
     auto pending = std::find_if(layer.pendingAdditions.begin(), layer.pendingAdditions.end(),
                                 [id](const SceneObject* o) { return o->getID() == id; });
     if (pending == layer.pendingAdditions.end()) return false;
+    layer.pendingIds.erase(id);
     SceneObject* object = *pending;
     layer.removedObjects.push_back(object);
     SceneAccess::object(*object).pendingDestruction = true;

@@ -8,6 +8,7 @@
 #include "scene/scene_spatial_grid.h"
 
 #include <atomic>
+#include <unordered_set>
 
 namespace Kestrova {
 
@@ -77,6 +78,8 @@ public:
     vector<SceneObject*> removedObjects;
     vector<SceneObject*> drawnObjects;
     vector<SceneObject*> pendingAdditions;
+    // The ids of pendingAdditions, so that a long run of additions stays linear.
+    std::unordered_set<int, std::hash<int>, std::equal_to<int>, stl_allocator<int>> pendingIds;
     vector<SceneObject*> pendingRemovals;
     std::atomic<uint32_t> lockWord{0};
     bool updating = false;
