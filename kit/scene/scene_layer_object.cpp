@@ -28,9 +28,7 @@ const char* layerName(const SceneLayerObject* layer) {
 
 bool inUse(const SceneLayerObject::PIMPL& layer, int id) {
     if (id <= 0) return false;
-    if (layer.objectsById.count(id)) return true;
-    return std::any_of(layer.pendingAdditions.begin(), layer.pendingAdditions.end(),
-                       [id](const SceneObject* o) { return o->getID() == id; });
+    return layer.objectsById.count(id) != 0 || layer.pendingIds.count(id) != 0;
 }
 
 void eraseKeepingOrder(vector<SceneObject*>& list, SceneObject* object) {
@@ -62,6 +60,7 @@ void SceneLayerObject::PIMPL::lock() {
 void SceneLayerObject::PIMPL::unlock() { lockWord.store(0, std::memory_order_release); }
 
 void SceneLayerObject::PIMPL::commitPending() {
+    if (pendingRemovals.empty() && pendingAdditions.empty()) return;
     std::unordered_set<int> ids;
     ids.reserve(pendingAdditions.size() + objectsById.size());
     for (const auto& entry : objectsById)
@@ -70,14 +69,7 @@ void SceneLayerObject::PIMPL::commitPending() {
     for (SceneObject* object : pendingRemovals) {
         if (std::find(liveObjects.begin(), liveObjects.end(), object) == liveObjects.end()) continue;
         SceneObject::PIMPL& o = SceneAccess::object(*object);
-        if (o.blocksParticles) {
-            if (!particleSetCompiled) {
-                particleSetDirty = true;
-            } else if (!removeObjectParticleColliders(object)) {
-                particleSetDirty = true;
-                particleSetCompiled = false;
-            }
-        }
+        if (o.blocksParticles) updateCompiledColliders([this, object] { return removeObjectParticleColliders(object); });
         eraseKeepingOrder(liveObjects, object);
         grid.removeObject(object);
         objectsById.erase(o.id);
@@ -112,20 +104,14 @@ void SceneLayerObject::PIMPL::commitPending() {
             continue;
         }
         liveObjects.push_back(object);
-        if (o.blocksParticles) {
-            if (!particleSetCompiled) {
-                particleSetDirty = true;
-            } else if (!addObjectParticleColliders(object)) {
-                particleSetDirty = true;
-                particleSetCompiled = false;
-            }
-        }
+        if (o.blocksParticles) updateCompiledColliders([this, object] { return addObjectParticleColliders(object); });
         if (o.id != 0) {
             objectsById[o.id] = object;
             ids.insert(o.id);
         }
     }
     pendingAdditions.clear();
+    pendingIds.clear();
 }
 
 void SceneLayerObject::PIMPL::commitIfIdle() {
@@ -146,28 +132,15 @@ void SceneLayerObject::PIMPL::refileObject(SceneObject* object, const Physics::A
                                            float dy) {
     grid.moveObject(object, oldBox);
     if (!SceneAccess::object(*object).blocksParticles) return;
-    if (!particleSetCompiled) {
-        particleSetDirty = true;
-        return;
-    }
-    bool ok = true;
-    if (!isMove) {
-        ok = removeObjectParticleColliders(object) && addObjectParticleColliders(object);
-    } else if (dx != 0.0f || dy != 0.0f) {
+    updateCompiledColliders([this, object, isMove, dx, dy] {
+        if (!isMove) return removeObjectParticleColliders(object) && addObjectParticleColliders(object);
         auto colliders = collidersByObject.find(object);
-        if (colliders != collidersByObject.end()) {
-            Physics& physics = Main::instance().physics();
-            for (int collider : colliders->second)
-                if (physics.translateCollider(particleCollisionSetId, collider, dx, dy) < 0) {
-                    ok = false;
-                    break;
-                }
-        }
-    }
-    if (!ok) {
-        particleSetDirty = true;
-        particleSetCompiled = false;
-    }
+        if ((dx == 0.0f && dy == 0.0f) || colliders == collidersByObject.end()) return true;
+        Physics& physics = Main::instance().physics();
+        for (int collider : colliders->second)
+            if (physics.translateCollider(particleCollisionSetId, collider, dx, dy) < 0) return false;
+        return true;
+    });
 }
 
 int SceneLayerObject::PIMPL::rebuildGrid(int cellSize) {
@@ -252,6 +225,7 @@ int SceneLayerObject::addObject(SceneObject* object) {
         return -1;
     }
     layer.pendingAdditions.push_back(object);
+    layer.pendingIds.insert(o.id);
     keepPreviousGeometry(o);
     return o.id;
 }
@@ -270,9 +244,11 @@ bool SceneLayerObject::closeObject(int id) {
         }
         return true;
     }
+    if (!layer.pendingIds.count(id)) return false;
     auto pending = std::find_if(layer.pendingAdditions.begin(), layer.pendingAdditions.end(),
                                 [id](const SceneObject* o) { return o->getID() == id; });
     if (pending == layer.pendingAdditions.end()) return false;
+    layer.pendingIds.erase(id);
     SceneObject* object = *pending;
     layer.removedObjects.push_back(object);
     SceneAccess::object(*object).pendingDestruction = true;

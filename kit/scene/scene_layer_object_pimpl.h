@@ -8,6 +8,7 @@
 #include "scene/scene_spatial_grid.h"
 
 #include <atomic>
+#include <unordered_set>
 
 namespace Kestrova {
 
@@ -50,6 +51,17 @@ public:
     bool addObjectParticleColliders(SceneObject* object);
     bool removeObjectParticleColliders(SceneObject* object);
     bool compileParticleColliders(SceneLayerObject* layer);
+    // Applies a change to a compiled set; without one, or when the change fails, the set is
+    // compiled afresh at its next use.
+    template <typename Change>
+    void updateCompiledColliders(Change change) {
+        if (!particleSetCompiled) {
+            particleSetDirty = true;
+        } else if (!change()) {
+            particleSetDirty = true;
+            particleSetCompiled = false;
+        }
+    }
     // Asks the layer's emitters to resolve their collision layers again; a closing layer is
     // unbound from them at once.
     void releaseParticleCollisionLayer(SceneLayer* closingLayer);
@@ -66,6 +78,8 @@ public:
     vector<SceneObject*> removedObjects;
     vector<SceneObject*> drawnObjects;
     vector<SceneObject*> pendingAdditions;
+    // The ids of pendingAdditions, so that a long run of additions stays linear.
+    std::unordered_set<int, std::hash<int>, std::equal_to<int>, stl_allocator<int>> pendingIds;
     vector<SceneObject*> pendingRemovals;
     std::atomic<uint32_t> lockWord{0};
     bool updating = false;

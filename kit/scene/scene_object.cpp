@@ -6,6 +6,7 @@
 #include <Kestrova/Scene.h>
 
 #include "particles/particle_mgr_pimpl.h"
+#include "particles/physics/object_shapes.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_object_pimpl.h"
@@ -22,22 +23,6 @@ bool finite(float v) { return std::isfinite(v); }
 
 bool hasPoints(const SceneShapeData& shape) {
     return (shape.kind == SST_POLYGON || shape.kind == SST_POLYLINE) && !shape.points.empty();
-}
-
-void include(Physics::AABB& box, bool& first, SDL_FPoint p) {
-    if (first) {
-        box = {p.x, p.y, p.x, p.y};
-        first = false;
-        return;
-    }
-    box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x), std::max(box.maxY, p.y)};
-}
-
-// Points and polylines have no area; their boxes are widened so that the grid and the
-// overlap tests still find them.
-void padShapeAABB(Physics::AABB& box, float by) {
-    box = {std::nextafter(box.minX - by, -INFINITY), std::nextafter(box.minY - by, -INFINITY),
-           std::nextafter(box.maxX + by, INFINITY), std::nextafter(box.maxY + by, INFINITY)};
 }
 
 // Applies a geometry change; for an object in a layer the change, the box and the grid move
@@ -72,7 +57,7 @@ void changeGeometry(SceneObject& object, SceneObject::PIMPL& o, bool isMove, Cha
 void SceneShapeData::calculateAABB(float x, float y, float w, float h) {
     if (hasPoints(*this)) {
         bool first = true;
-        for (const SDL_FPoint& p : points) include(aabb, first, {x + p.x, y + p.y});
+        for (const SDL_FPoint& p : points) includeInBox(aabb, first, {x + p.x, y + p.y});
         return;
     }
     if (kind == SST_POINT || kind == SST_POLYGON || kind == SST_POLYLINE) {
@@ -119,14 +104,16 @@ void SceneObject::recalculateBounds() {
     } else {
         bool first = true;
         if (hasPoints(shape)) {
-            for (const SDL_FPoint& p : shape.points) include(shape.aabb, first, shapeLocalToWorld(t, p.x, p.y));
+            for (const SDL_FPoint& p : shape.points) includeInBox(shape.aabb, first, shapeLocalToWorld(t, p.x, p.y));
         } else {
             const SDL_FPoint corners[4] = {{0.0f, 0.0f}, {o.width, 0.0f}, {o.width, o.height}, {0.0f, o.height}};
-            for (const SDL_FPoint& p : corners) include(shape.aabb, first, shapeLocalToWorld(t, p.x, p.y));
+            for (const SDL_FPoint& p : corners) includeInBox(shape.aabb, first, shapeLocalToWorld(t, p.x, p.y));
         }
     }
-    if (shape.kind == SST_POINT) padShapeAABB(shape.aabb, 0.001f);
-    if (shape.kind == SST_POLYLINE && shape.points.size() >= 2) padShapeAABB(shape.aabb, 2.0f);
+    // Points and polylines have no area; their boxes are widened so that the grid and the
+    // overlap tests still find them.
+    if (shape.kind == SST_POINT) shape.aabb = paddedBox(shape.aabb, 0.001f);
+    if (shape.kind == SST_POLYLINE && shape.points.size() >= 2) shape.aabb = paddedBox(shape.aabb, 2.0f);
     if (o.type == "ZovParticle") {
         Physics::AABB& b = shape.aabb;
         if (b.maxX - b.minX < 1.0f) {

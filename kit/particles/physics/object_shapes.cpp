@@ -14,8 +14,9 @@ namespace {
 
 bool inverted(const Physics::AABB& box) { return box.minX > box.maxX || box.minY > box.maxY; }
 
-// Grows the box to hold the point; the first point of an empty box starts it.
-void include(Physics::AABB& box, bool& empty, SDL_FPoint p) {
+}  // namespace
+
+void includeInBox(Physics::AABB& box, bool& empty, SDL_FPoint p) {
     if (empty) {
         box = {p.x, p.y, p.x, p.y};
         empty = false;
@@ -24,20 +25,16 @@ void include(Physics::AABB& box, bool& empty, SDL_FPoint p) {
     box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x), std::max(box.maxY, p.y)};
 }
 
-// Pads by `by` on every side, then one float step further out, so rounding never shrinks
-// the box below what it must hold.
-Physics::AABB padded(const Physics::AABB& box, float by) {
+Physics::AABB paddedBox(const Physics::AABB& box, float by) {
     return {std::nextafter(box.minX - by, -INFINITY), std::nextafter(box.minY - by, -INFINITY),
             std::nextafter(box.maxX + by, INFINITY), std::nextafter(box.maxY + by, INFINITY)};
 }
-
-}  // namespace
 
 Physics::AABB shapeLocalBox(const SceneShapeData& shape) {
     if (!inverted(shape.aabb)) return shape.aabb;
     Physics::AABB box{};
     bool empty = true;
-    for (const SDL_FPoint& p : shape.points) include(box, empty, p);
+    for (const SDL_FPoint& p : shape.points) includeInBox(box, empty, p);
     return empty || inverted(box) ? Physics::AABB{} : box;
 }
 
@@ -68,15 +65,15 @@ Physics::AABB computeObjectShapeAABB(const SceneObject* owner, const SceneShapeD
     bool empty = true;
     const bool byPoints = (shape.kind == SST_POLYGON || shape.kind == SST_POLYLINE) && !shape.points.empty();
     if (byPoints) {
-        for (const SDL_FPoint& p : shape.points) include(box, empty, shapeLocalToWorld(t, p.x, p.y));
+        for (const SDL_FPoint& p : shape.points) includeInBox(box, empty, shapeLocalToWorld(t, p.x, p.y));
     } else {
         const SDL_FPoint corners[4] = {
             {local.minX, local.minY}, {local.maxX, local.minY}, {local.maxX, local.maxY}, {local.minX, local.maxY}};
-        for (const SDL_FPoint& p : corners) include(box, empty, shapeLocalToWorld(t, p.x, p.y));
+        for (const SDL_FPoint& p : corners) includeInBox(box, empty, shapeLocalToWorld(t, p.x, p.y));
     }
     if (!(box.minX <= box.maxX && box.minY <= box.maxY)) return {t.x, t.y, t.x, t.y};
-    if (shape.kind == SST_POINT) return padded(box, 0.001f);
-    if (shape.kind == SST_POLYLINE && shape.points.size() >= 2) return padded(box, 2.0f);
+    if (shape.kind == SST_POINT) return paddedBox(box, 0.001f);
+    if (shape.kind == SST_POLYLINE && shape.points.size() >= 2) return paddedBox(box, 2.0f);
     return box;
 }
 

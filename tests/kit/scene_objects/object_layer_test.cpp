@@ -206,9 +206,13 @@ TEST_F(ObjectLayerTest, QueriesFromAnotherThreadWhileTheLayerUpdates) {
             layer->queryRegion(0, -100, 4000, 200, found);
             layer->findAllByName("walker", found);
             if (layer->getObjectByID(1)) answers.fetch_add(1);
+            std::this_thread::yield();
         }
     });
     for (int tick = 0; tick < 300; ++tick) {
+        // An answer of the reader every few ticks at least, so that the two really interleave.
+        if (tick % 10 == 0)
+            for (const int seen = answers.load(); answers.load() == seen;) std::this_thread::yield();
         SceneObject* walker = layer->getObjectByID(1 + tick % 200);
         if (walker) walker->setPosition(walker->getX() + 1.0f, float(tick % 7));
         SceneObject* extra = box(float(tick), 50, 4, 4);
@@ -219,7 +223,7 @@ TEST_F(ObjectLayerTest, QueriesFromAnotherThreadWhileTheLayerUpdates) {
     }
     stop = true;
     reader.join();
-    EXPECT_GT(answers.load(), 0);
+    EXPECT_GE(answers.load(), 30);
     SceneLayerObject::ObjectList found;
     layer->queryRegion(0, -100, 4000, 200, found);
     EXPECT_EQ(found.size(), size_t(200 + 200));

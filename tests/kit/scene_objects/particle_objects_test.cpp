@@ -1,0 +1,78 @@
+// Particle objects: the emitter made at initialisation, kept at the object, and stepped
+// rarely while off screen.
+#include <Kestrova/Particle.h>
+
+#include "objects_fixture.h"
+
+using namespace Kestrova;
+
+TEST_F(ObjectLayerTest, ParticleObjectsMakeTheirEmitterOrSayWhyNot) {
+    scene->setEffectsEnabled(true);
+    const struct {
+        const char* name;
+        const char* preset;
+        const char* rate;
+        bool made;
+    } cases[] = {{"smoke", "SMOKE", "3", true}, {"wrongcase", "smoke", nullptr, false}, {"none", nullptr, nullptr, false},
+                 {"negative", "SMOKE", "-2", true}, {"half", "SMOKE", "0.5", true}};
+    std::vector<SceneObject*> objects;
+    for (const auto& c : cases) {
+        SceneObject* o = box(100, 50, 0, 0, 0, "ZovParticle");
+        o->setName(c.name);
+        if (c.preset) o->setProperty("zovscn_particle_preset", c.preset);
+        if (c.rate) o->setProperty("zovscn_particle_offscreen_update_rate", c.rate);
+        o->setProperty("zovscn_particle_offset_x", "4");
+        ASSERT_GT(layer->addObject(o), 0);
+        objects.push_back(o);
+    }
+    step(16);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ParticleEmitter* emitter = objects[i]->getParticleEmitter();
+        ASSERT_EQ(emitter != nullptr, cases[i].made) << cases[i].name;
+        if (emitter) {
+            EXPECT_FLOAT_EQ(emitter->getX(), 104.0f);
+        }
+    }
+    const Physics::AABB& box = objects[0]->getShape().aabb;  // a size-less emitter object is one unit wide
+    EXPECT_FLOAT_EQ(box.minX, 99.5f);
+    EXPECT_FLOAT_EQ(box.maxY, 50.5f);
+    EXPECT_FLOAT_EQ(SceneAccess::object(*objects[0]).offscreenRate, 3.0f);
+    EXPECT_FLOAT_EQ(SceneAccess::object(*objects[3]).offscreenRate, 0.0f);
+    EXPECT_FLOAT_EQ(SceneAccess::object(*objects[4]).offscreenRate, 0.0f);
+    const std::string log = logText();
+    for (const char* line : {"[SceneObject] Error: could not create particle for object 'wrongcase' (asset '', preset 'smoke').\n",
+                             "[SceneObject] Error: could not create particle for object 'none' (asset '', preset '').\n",
+                             "[SceneObject] Warning: particle off-screen update rate for object 'negative' must be 0 or at "
+                             "least 1.0. Using full rate.\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("object 'half' must be"), std::string::npos);
+
+    // Following: the emitter goes where the object goes at the next update.
+    objects[0]->setPosition(200, 60);
+    step(16);
+    EXPECT_FLOAT_EQ(objects[0]->getParticleEmitter()->getX(), 204.0f);
+    EXPECT_FLOAT_EQ(objects[0]->getParticleEmitter()->getY(), 60.0f);
+}
+
+TEST_F(ObjectLayerTest, OffScreenEmittersAreSteppedAtTheirRate) {
+    scene->setEffectsEnabled(true);
+    SceneObject* slow = box(100, 50, 0, 0, 0, "ZovParticle");
+    slow->setProperty("zovscn_particle_preset", "SMOKE");
+    slow->setProperty("zovscn_particle_offscreen_update_rate", "2");
+    SceneObject* full = box(100, 50, 0, 0, 0, "ZovParticle");
+    full->setProperty("zovscn_particle_preset", "SMOKE");
+    layer->addObject(slow);
+    layer->addObject(full);
+    layer->getObjectCount();
+    step(16);  // initialises; the view of this context is empty, so both are off screen
+    ParticleEmitter* throttled = slow->getParticleEmitter();
+    ASSERT_NE(throttled, nullptr);
+    ASSERT_GT(throttled->getLiveCount(), 0);  // the start already emitted
+    const float startY = throttled->getParticles()[0].y;
+    for (int i = 1; i < 31; ++i) step(16);
+    EXPECT_EQ(throttled->getParticles()[0].y, startY);  // not stepped yet
+    EXPECT_NEAR(SceneAccess::object(*slow).offscreenAccumulator, 0.496f, 1e-4);
+    step(16);  // half a second gathered: one step with all of it
+    EXPECT_NE(throttled->getParticles()[0].y, startY);
+    EXPECT_NEAR(SceneAccess::object(*slow).offscreenAccumulator, 0.0f, 1e-6);
+}
