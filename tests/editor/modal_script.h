@@ -3,11 +3,29 @@
 // Main::update, every drawn frame takes the next step of a script, and the steps move the
 // mouse, press buttons and keys, type text or ask to quit through real SDL events.
 #include <Kestrova/Config.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
 #include <SDL3/SDL.h>
 
 #include <deque>
 #include <functional>
 #include <string>
+
+// The panel in front: the open dialog while a step runs.
+inline Kestrova::Panel* frontPanel() {
+    Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
+    return gui.getPanel(gui.getPanelFocus());
+}
+
+// The middle of a widget of the front panel on the screen; (-1, -1) when there is none.
+inline SDL_FPoint centreOfWidget(int widgetId) {
+    Kestrova::Panel* panel = frontPanel();
+    Kestrova::Widget* widget = panel ? panel->getWidgetByID(widgetId) : nullptr;
+    if (!widget) return SDL_FPoint{-1, -1};
+    const Kestrova::Widget& base = panel->baseWidget();
+    return SDL_FPoint{static_cast<float>(base.getX() + widget->getX() + widget->getWidth() / 2),
+                      static_cast<float>(base.getY() + widget->getY() + widget->getHeight() / 2)};
+}
 
 class ModalScript {
 public:
@@ -41,10 +59,17 @@ public:
         return *this;
     }
     // The pointer is moved first and given frames to reach the cursor manager and the widgets.
-    ModalScript& click(float x, float y) {
-        then([this, x, y] { SDL_WarpMouseInWindow(screen.getWindow(), x, y); }).wait(2);
-        then([this, x, y] { pushButton(SDL_EVENT_MOUSE_BUTTON_DOWN, x, y); }).wait(1);
-        return then([this, x, y] { pushButton(SDL_EVENT_MOUSE_BUTTON_UP, x, y); }).wait(1);
+    ModalScript& click(SDL_FPoint at) {
+        return click([at] { return at; });
+    }
+    // The place is asked for when the click begins, so it can be read from the open dialog.
+    ModalScript& click(std::function<SDL_FPoint()> where) {
+        then([this, where] {
+            point = where();
+            SDL_WarpMouseInWindow(screen.getWindow(), point.x, point.y);
+        }).wait(2);
+        then([this] { pushButton(SDL_EVENT_MOUSE_BUTTON_DOWN, point.x, point.y); }).wait(1);
+        return then([this] { pushButton(SDL_EVENT_MOUSE_BUTTON_UP, point.x, point.y); }).wait(1);
     }
     ModalScript& key(SDL_Keycode key, SDL_Keymod modifiers = SDL_KMOD_NONE) {
         then([this, key, modifiers] { pushKey(SDL_EVENT_KEY_DOWN, key, modifiers); }).wait(1);
@@ -61,6 +86,7 @@ public:
                })
             .wait(1);
     }
+    bool finished() const { return steps.empty(); }
     ModalScript& quit() {
         return then([] {
             SDL_Event event{};
@@ -68,7 +94,6 @@ public:
             SDL_PushEvent(&event);
         });
     }
-    bool finished() const { return steps.empty(); }
 
 private:
     void pushButton(SDL_EventType type, float x, float y) {
@@ -93,6 +118,7 @@ private:
     }
 
     Kestrova::Screen& screen;
+    SDL_FPoint point{};
     std::deque<std::function<void()>> steps;
     // Text events point at their text until they are handled.
     std::deque<std::string> typed;
