@@ -5,6 +5,7 @@
 #include <Kestrova/Memory.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -219,7 +220,8 @@ TEST_F(TabUtilities, PreviewBackgroundFollowsItsThreeBoxes) {
 TEST_F(TabUtilities, AnExportAsksBeforeReplacingAFile) {
     RunningClock running;
     const std::string path = uniqueTempPath("picture.png");
-    EXPECT_EQ(confirmOverwrite(path.c_str()), 0) << "no file, no question";
+    std::remove(path.c_str());
+    ASSERT_EQ(confirmOverwrite(path.c_str()), 0) << "no file, no question";
     std::ofstream(path) << "x";
     const std::string shownName = path.substr(path.rfind('/') + 1);
     std::string question;
@@ -239,6 +241,7 @@ TEST_F(TabUtilities, AnExportAsksBeforeReplacingAFile) {
         script.quit();
         EXPECT_EQ(confirmOverwrite(path.c_str()), -1);
     }
+    std::remove(path.c_str());
     SDL_Event event{};
     Main::instance().update(&event);
     EXPECT_EQ(event.type, SDL_EVENT_QUIT) << "the quit reaches the application";
