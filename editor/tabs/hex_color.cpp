@@ -1,18 +1,12 @@
 // Reading and writing hexadecimal colour texts.
 #include "tabs/hex_color.h"
 
+#include <charconv>
 #include <cstdio>
 
 using namespace Kestrova;
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // Reads `count` components from text of exactly 2 * count digits after an optional '#'.
 bool parseComponents(const string& text, uint8_t* const* components, size_t count) {
@@ -27,12 +21,12 @@ bool parseComponents(const string& text, uint8_t* const* components, size_t coun
 }  // namespace
 
 bool parseHexByte(const char* two, uint8_t& out) {
-    if (!two) return false;
-    const int high = hexDigit(two[0]);
-    if (high < 0) return false;
-    const int low = hexDigit(two[1]);
-    if (low < 0) return false;
-    out = static_cast<uint8_t>(high * 16 + low);
+    // Two characters at most are looked at: a terminating zero in the first stops the second read.
+    if (!two || two[0] == '\0') return false;
+    unsigned value = 0;
+    const std::from_chars_result read = std::from_chars(two, two + 2, value, 16);
+    if (read.ec != std::errc() || read.ptr != two + 2) return false;
+    out = static_cast<uint8_t>(value);
     return true;
 }
 
