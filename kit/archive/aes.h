@@ -23,6 +23,10 @@ int aesSetEncryptKey128(const uint8_t key[16], AesContext& context);
 int aesSetEncryptKey256(const uint8_t key[32], AesContext& context);
 int aesEncryptBlock(const uint8_t in[16], uint8_t out[16], const AesContext& context);
 
+// The cipher's 256-byte substitution table, for code that builds the inverse cipher on the
+// same key schedule.
+const uint8_t* aesSubstitutionBox();
+
 // Counter mode over any length, in place when in == out. The counter block is advanced by
 // increment after each keystream block that is used up; the context keeps the position in a
 // block that is used only in part, so a buffer processed in several calls gives the same

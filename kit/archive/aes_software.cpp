@@ -136,4 +136,6 @@ constexpr AesEngine kSoftwareEngine{expandKey, encryptBlocks, ctrXorBlocks};
 
 const AesEngine& aesSoftwareEngine() { return kSoftwareEngine; }
 
+const uint8_t* aesSubstitutionBox() { return kTables.sbox; }
+
 }  // namespace Kestrova

@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Timer.h>
 
+#include "scene/object_overlays.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_pimpl.h"
@@ -102,7 +103,7 @@ int Scene::update(int layerId) {
     return result;
 }
 
-int Scene::PIMPL::runLightingPass(int screenId) {
+int Scene::PIMPL::runLightingPass(int screenId, const vector<GFXLight>& lights, const vector<LitObjectLayer>& litLayers) {
     const float intensity = ambientIntensity;
     const uint8_t r = scaled(ambientColor >> 24, intensity);
     const uint8_t g = scaled((ambientColor >> 16) & 0xFF, intensity);
@@ -110,8 +111,22 @@ int Scene::PIMPL::runLightingPass(int screenId) {
     Screen* screen = Main::instance().configMgr().get(screenId);
     SDL_Renderer* renderer = screen ? screen->getRenderer() : nullptr;
     if (!renderer) return kErrLightingFailed;
-    // Object layers bring no lights yet, so the lightmap is the ambient colour everywhere: one
-    // modulating fill gives the same picture.
+    if (!lights.empty()) {
+        GFX& gfx = Main::instance().gfx();
+        if (!gfx.beginLighting(r, g, b, 255, screenId, &effectiveViewport)) return kErrLightingFailed;
+        bool ok = true;
+        const bool shadows =
+            std::any_of(lights.begin(), lights.end(), [](const GFXLight& light) { return light.castShadows; });
+        if (shadows)
+            for (const LitObjectLayer& lit : litLayers)
+                if (!SceneAccess::objects(*lit.layer).collectOccluders(lit.context, gfx)) ok = false;
+        for (const GFXLight& light : lights)
+            if (!gfx.drawLight(light)) ok = false;
+        if (!gfx.endLighting()) ok = false;
+        return ok ? 0 : kErrLightingFailed;
+    }
+    // Without lights the lightmap is the ambient colour everywhere: one modulating fill gives
+    // the same picture.
     SDL_BlendMode savedMode;
     Uint8 sr, sg, sb, sa;
     if (!SDL_GetRenderDrawBlendMode(renderer, &savedMode) || !SDL_GetRenderDrawColor(renderer, &sr, &sg, &sb, &sa))
@@ -148,6 +163,10 @@ int Scene::render(int layerId, int screenId) {
     const bool lighting = n == 0 && s.lightingEnabled &&
                           (s.ambientIntensity < 1.0f || (s.ambientColor & 0xFFFFFF00u) != 0xFFFFFF00u);
     int result = 0;
+    vector<GFXLight> lights;
+    vector<PIMPL::LitObjectLayer> litLayers;
+    // Object layers drawn in this frame, with their contexts, for the object overlays on top.
+    vector<std::pair<SceneLayerObject*, SceneLayerContext>> drawnObjectLayers;
     for (int i = 0; i < static_cast<int>(s.layers.size()); ++i) {
         if (n != 0 && i != n - 1) continue;
         SceneLayer* layer = s.layers[size_t(i)];
@@ -170,6 +189,12 @@ int Scene::render(int layerId, int screenId) {
         const int drawn = SceneAccess::render(*layer, this, context);
         if (drawn < 0 && result == 0) result = drawn;
         if (l.onRenderEnd) l.onRenderEnd(context);
+        if (lighting && layer->getType() == SLT_OBJECT) {
+            auto* objects = static_cast<SceneLayerObject*>(layer);
+            SceneAccess::objects(*objects).collectLights(context, lights);
+            litLayers.push_back({objects, context});
+        }
+        if (layer->getType() == SLT_OBJECT) drawnObjectLayers.emplace_back(static_cast<SceneLayerObject*>(layer), context);
         const SceneCameraParams& p = l.camera.params;
         if ((s.debugOverlays & SDO_CAMERA) && l.camera.mode == SCM_DEADZONE && p.deadzone.w > 0.0f &&
             p.deadzone.h > 0.0f) {
@@ -179,9 +204,11 @@ int Scene::render(int layerId, int screenId) {
         }
     }
     if (lighting) {
-        const int lit = s.runLightingPass(screenId);
+        const int lit = s.runLightingPass(screenId, lights, litLayers);
         if (lit < 0 && result == 0) result = lit;
     }
+    if (std::any_of(std::begin(s.objectOverlayKinds), std::end(s.objectOverlayKinds), [](int kinds) { return kinds != 0; }))
+        for (auto& [layer, context] : drawnObjectLayers) drawObjectDebugOverlays(*this, *layer, context);
     screen->setClipRect(hadClip ? &savedClip : nullptr);
     return result;
 }

@@ -1,30 +1,205 @@
+// The object layer: its objects by id and in commit order, the batched additions and
+// removals, finds and region queries from any thread, and its teardown.
+#include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
+#include <Kestrova/Timer.h>
 
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_layer_pimpl.h"
+#include "scene/scene_log.h"
 #include "scene/scene_object_pimpl.h"
+
+#include <SDL3/SDL_timer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace Kestrova {
 
-// Objects marked for removal are still among the live ones until the sweep.
-SceneLayerObject::PIMPL::~PIMPL() {
-    for (SceneObject* object : liveObjects) delete object;
-    for (SceneObject* object : pendingAdditions) delete object;
+namespace {
+
+constexpr uint64_t kTeardownWarningMs = 1999;
+
+const char* layerName(const SceneLayerObject* layer) {
+    return layer ? SceneAccess::layer(*layer).name.c_str() : "unknown";
 }
 
-int SceneLayerObject::PIMPL::getParticleCollisionSet() { return particleCollisionSetId; }
+bool inUse(const SceneLayerObject::PIMPL& layer, int id) {
+    if (id <= 0) return false;
+    if (layer.objectsById.count(id)) return true;
+    return std::any_of(layer.pendingAdditions.begin(), layer.pendingAdditions.end(),
+                       [id](const SceneObject* o) { return o->getID() == id; });
+}
+
+void eraseKeepingOrder(vector<SceneObject*>& list, SceneObject* object) {
+    auto found = std::find(list.begin(), list.end(), object);
+    if (found != list.end()) list.erase(found);
+}
+
+}  // namespace
+
+ActiveOperationGuard::ActiveOperationGuard(SceneLayerObject::PIMPL& layer) : l(layer) {
+    if (l.closing.load()) return;
+    l.activeOperations.fetch_add(1);
+    if (l.closing.load()) {
+        l.activeOperations.fetch_sub(1);
+        return;
+    }
+    inside = true;
+}
+
+ActiveOperationGuard::~ActiveOperationGuard() {
+    if (inside) l.activeOperations.fetch_sub(1);
+}
+
+void SceneLayerObject::PIMPL::lock() {
+    while (lockWord.exchange(1, std::memory_order_acquire) != 0) {
+    }
+}
+
+void SceneLayerObject::PIMPL::unlock() { lockWord.store(0, std::memory_order_release); }
+
+void SceneLayerObject::PIMPL::commitPending() {
+    std::unordered_set<int> ids;
+    ids.reserve(pendingAdditions.size() + objectsById.size());
+    for (const auto& entry : objectsById)
+        if (entry.first > 0) ids.insert(entry.first);
+
+    for (SceneObject* object : pendingRemovals) {
+        if (std::find(liveObjects.begin(), liveObjects.end(), object) == liveObjects.end()) continue;
+        SceneObject::PIMPL& o = SceneAccess::object(*object);
+        if (o.blocksParticles) {
+            if (!particleSetCompiled) {
+                particleSetDirty = true;
+            } else if (!removeObjectParticleColliders(object)) {
+                particleSetDirty = true;
+                particleSetCompiled = false;
+            }
+        }
+        eraseKeepingOrder(liveObjects, object);
+        grid.removeObject(object);
+        objectsById.erase(o.id);
+        o.ownerLayer = nullptr;
+        o.layerSlotId = -1;
+        removedObjects.push_back(object);
+    }
+    pendingRemovals.clear();
+
+    const char* name = layerName(owner);
+    for (SceneObject* object : pendingAdditions) {
+        SceneObject::PIMPL& o = SceneAccess::object(*object);
+        if (o.id != 0 && ids.count(o.id)) {
+            sceneLog(LL_WARNING, "[SCENE] Warning: duplicate object ID '%d' in layer '%s'. Skipping object '%s'.\n",
+                     o.id, name, o.name.c_str());
+            removedObjects.push_back(object);
+            continue;
+        }
+        o.ownerLayer = owner;
+        o.layerSlotId = -1;
+        object->recalculateBounds();
+        keepPreviousGeometry(o);
+        o.sequence = nextSequence++;
+        if (!grid.insertObject(object)) {
+            const Physics::AABB& b = o.shape.aabb;
+            sceneLog(LL_WARNING,
+                     "[SCENE] Warning: object '%s' (ID %d) discarded from layer '%s' due to invalid/oversized AABB "
+                     "[%.3f, %.3f, %.3f, %.3f].\n",
+                     o.name.c_str(), o.id, name, double(b.minX), double(b.minY), double(b.maxX), double(b.maxY));
+            o.ownerLayer = nullptr;
+            removedObjects.push_back(object);
+            continue;
+        }
+        liveObjects.push_back(object);
+        if (o.blocksParticles) {
+            if (!particleSetCompiled) {
+                particleSetDirty = true;
+            } else if (!addObjectParticleColliders(object)) {
+                particleSetDirty = true;
+                particleSetCompiled = false;
+            }
+        }
+        if (o.id != 0) {
+            objectsById[o.id] = object;
+            ids.insert(o.id);
+        }
+    }
+    pendingAdditions.clear();
+}
+
+void SceneLayerObject::PIMPL::commitIfIdle() {
+    LayerLock hold(*this);
+    if (!updating) commitPending();
+}
 
 void SceneLayerObject::PIMPL::sweepRemovedObjects() {
-    for (SceneObject* object : removedObjects) {
-        liveObjects.erase(std::find(liveObjects.begin(), liveObjects.end(), object));
-        objectsById.erase(object->getID());
-        delete object;
+    vector<SceneObject*> removed;
+    {
+        LayerLock hold(*this);
+        removed.swap(removedObjects);
     }
-    removedObjects.clear();
+    for (SceneObject* object : removed) delete object;
+}
+
+void SceneLayerObject::PIMPL::refileObject(SceneObject* object, const Physics::AABB& oldBox, bool isMove, float dx,
+                                           float dy) {
+    grid.moveObject(object, oldBox);
+    if (!SceneAccess::object(*object).blocksParticles) return;
+    if (!particleSetCompiled) {
+        particleSetDirty = true;
+        return;
+    }
+    bool ok = true;
+    if (!isMove) {
+        ok = removeObjectParticleColliders(object) && addObjectParticleColliders(object);
+    } else if (dx != 0.0f || dy != 0.0f) {
+        auto colliders = collidersByObject.find(object);
+        if (colliders != collidersByObject.end()) {
+            Physics& physics = Main::instance().physics();
+            for (int collider : colliders->second)
+                if (physics.translateCollider(particleCollisionSetId, collider, dx, dy) < 0) {
+                    ok = false;
+                    break;
+                }
+        }
+    }
+    if (!ok) {
+        particleSetDirty = true;
+        particleSetCompiled = false;
+    }
+}
+
+int SceneLayerObject::PIMPL::rebuildGrid(int cellSize) {
+    grid.rebuild(cellSize);
+    int filed = 0;
+    for (SceneObject* object : liveObjects)
+        if (!object->isPendingDestruction() && grid.insertObject(object)) ++filed;
+    return filed;
+}
+
+void SceneLayerObject::PIMPL::waitIdle(const char* name) {
+    closing = true;
+    Timer& timer = Main::instance().timer();
+    const uint64_t start = timer.getTicksNow();
+    uint64_t lastWarning = start;
+    for (int active = activeOperations.load(); active != 0; active = activeOperations.load()) {
+        const uint64_t now = timer.getTicksNow();
+        if (now - lastWarning > kTeardownWarningMs) {
+            sceneLog(LL_WARNING, "[SCENE] Warning: waiting %llu ms for object layer '%s' teardown (%u active op%s).\n",
+                     static_cast<unsigned long long>(now - start), name, unsigned(active), active == 1 ? "" : "s");
+            lastWarning = now;
+        }
+        SDL_Delay(1);
+    }
+    LayerLock hold(*this);
+    commitPending();
+}
+
+void waitObjectLayerIdle(SceneLayer* layer) {
+    if (!layer || layer->getType() != SLT_OBJECT) return;
+    auto* objects = static_cast<SceneLayerObject*>(layer);
+    SceneAccess::objects(*objects).waitIdle(layerName(objects));
 }
 
 SceneLayerObject* SceneAccess::newObjectLayer(const string& name, int cellSize) {
@@ -32,59 +207,189 @@ SceneLayerObject* SceneAccess::newObjectLayer(const string& name, int cellSize) 
 }
 
 SceneLayerObject::SceneLayerObject(const string& name, int cellSize) : SceneLayer(name) {
-    objectPart = new (std::nothrow) PIMPL(cellSize < 1 ? 64 : cellSize);
+    objectPart = new (std::nothrow) PIMPL(this, cellSize);
     if (!objectPart) fatalError("Out of memory for SceneLayerObject allocation.");
 }
 
-SceneLayerObject::~SceneLayerObject() { delete objectPart; }
+SceneLayerObject::~SceneLayerObject() {
+    PIMPL& layer = *objectPart;
+    layer.waitIdle(layerName(this));
+    for (SceneObject* object : layer.liveObjects) delete object;
+    for (SceneObject* object : layer.removedObjects) delete object;
+    for (SceneObject* object : layer.pendingAdditions) delete object;
+    layer.liveObjects.clear();
+    layer.removedObjects.clear();
+    layer.pendingAdditions.clear();
+    layer.pendingRemovals.clear();
+    layer.drawnObjects.clear();
+    layer.objectsById.clear();
+    layer.collidersByObject.clear();
+    layer.objectsByCollider.clear();
+    if (layer.particleCollisionSetId > 0 && Main::isInit())
+        Main::instance().physics().closeCollisionSet(layer.particleCollisionSetId);
+    layer.particleCollisionSetId = 0;
+    delete objectPart;
+}
 
 eSceneLayerType SceneLayerObject::getType() { return SLT_OBJECT; }
 
 int SceneLayerObject::addObject(SceneObject* object) {
     if (!object) return -1;
     PIMPL& layer = *objectPart;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) return -1;
     SceneObject::PIMPL& o = SceneAccess::object(*object);
-    if (o.ownerLayer || layer.closing) return -1;
+    if (o.id < 0) return -1;
+    o.refreshCachedProperties();
+    LayerLock hold(layer);
     if (o.id == 0) {
-        while (layer.objectsById.count(layer.nextAutoId)) ++layer.nextAutoId;
-        o.id = layer.nextAutoId++;
-    } else if (layer.objectsById.count(o.id)) {
+        int candidate = layer.nextAutoId++;
+        while (inUse(layer, candidate)) candidate = layer.nextAutoId++;
+        o.id = candidate;
+    } else if (inUse(layer, o.id)) {
+        sceneLog(LL_WARNING, "[SCENE] Warning: duplicate object ID '%d' in layer '%s'. Object '%s' was not added.\n",
+                 o.id, layerName(this), o.name.c_str());
         return -1;
     }
-    layer.objectsById[o.id] = object;
-    // Objects added by an object's update join after the walk over the live ones.
-    (layer.updating ? layer.pendingAdditions : layer.liveObjects).push_back(object);
-    o.ownerLayer = this;
-    o.layerSlotId = -1;
-    object->recalculateBounds();
+    layer.pendingAdditions.push_back(object);
+    keepPreviousGeometry(o);
     return o.id;
 }
 
 bool SceneLayerObject::closeObject(int id) {
     PIMPL& layer = *objectPart;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) return false;
+    LayerLock hold(layer);
     auto found = layer.objectsById.find(id);
-    if (found == layer.objectsById.end()) return false;
-    // The object stays in the lists being walked until the scene's update has ended.
-    SceneObject::PIMPL& o = SceneAccess::object(*found->second);
-    if (!o.pendingDestruction) {
-        o.pendingDestruction = true;
-        layer.removedObjects.push_back(found->second);
+    if (found != layer.objectsById.end()) {
+        SceneObject::PIMPL& o = SceneAccess::object(*found->second);
+        if (!o.pendingDestruction) {
+            layer.pendingRemovals.push_back(found->second);
+            o.pendingDestruction = true;
+        }
+        return true;
     }
+    auto pending = std::find_if(layer.pendingAdditions.begin(), layer.pendingAdditions.end(),
+                                [id](const SceneObject* o) { return o->getID() == id; });
+    if (pending == layer.pendingAdditions.end()) return false;
+    SceneObject* object = *pending;
+    layer.removedObjects.push_back(object);
+    SceneAccess::object(*object).pendingDestruction = true;
+    layer.pendingAdditions.erase(pending);
     return true;
 }
 
 SceneObject* SceneLayerObject::getObjectByID(int id) {
-    auto found = objectPart->objectsById.find(id);
-    return found == objectPart->objectsById.end() ? nullptr : found->second;
+    PIMPL& layer = *objectPart;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) return nullptr;
+    LayerLock hold(layer);
+    if (!layer.updating) layer.commitPending();
+    auto found = layer.objectsById.find(id);
+    return found == layer.objectsById.end() ? nullptr : found->second;
 }
 
-int SceneLayerObject::getObjectCount() { return static_cast<int>(objectPart->liveObjects.size()); }
+int SceneLayerObject::getObjectCount() {
+    PIMPL& layer = *objectPart;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) return 0;
+    LayerLock hold(layer);
+    if (!layer.updating) layer.commitPending();
+    return static_cast<int>(layer.liveObjects.size());
+}
+
+namespace {
+
+// Walks the committed objects not marked for removal, in commit order, under the lock.
+template <typename Visit>
+void walkLiveObjects(SceneLayerObject::PIMPL& layer, Visit visit) {
+    LayerLock hold(layer);
+    if (!layer.updating) layer.commitPending();
+    for (SceneObject* object : layer.liveObjects)
+        if (object && !object->isPendingDestruction() && !visit(object)) break;
+}
+
+void findAll(SceneLayerObject::PIMPL& layer, const string& text, bool byType, SceneLayerObject::ObjectList& out) {
+    out.clear();
+    if (text.empty()) return;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) return;
+    walkLiveObjects(layer, [&](SceneObject* object) {
+        if ((byType ? object->getType() : object->getName()) == text) out.push_back(object);
+        return true;
+    });
+}
+
+SceneObject* findFirst(SceneLayerObject::PIMPL& layer, const string& text, bool byType) {
+    if (text.empty()) return nullptr;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) return nullptr;
+    SceneObject* first = nullptr;
+    walkLiveObjects(layer, [&](SceneObject* object) {
+        if ((byType ? object->getType() : object->getName()) != text) return true;
+        first = object;
+        return false;
+    });
+    return first;
+}
+
+}  // namespace
 
 void SceneLayerObject::getObjects(ObjectList& out) {
     out.clear();
-    for (SceneObject* object : objectPart->liveObjects) {
-        if (!object->isPendingDestruction()) out.push_back(object);
+    ActiveOperationGuard guard(*objectPart);
+    if (!guard.entered()) return;
+    walkLiveObjects(*objectPart, [&out](SceneObject* object) {
+        out.push_back(object);
+        return true;
+    });
+}
+
+void SceneLayerObject::findAllByName(const string& name, ObjectList& out) { findAll(*objectPart, name, false, out); }
+void SceneLayerObject::findAllByType(const string& type, ObjectList& out) { findAll(*objectPart, type, true, out); }
+SceneObject* SceneLayerObject::findFirstByName(const string& name) { return findFirst(*objectPart, name, false); }
+SceneObject* SceneLayerObject::findFirstByType(const string& type) { return findFirst(*objectPart, type, true); }
+
+void SceneLayerObject::queryRegion(float x, float y, float w, float h, ObjectList& out) {
+    PIMPL& layer = *objectPart;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) {
+        out.clear();
+        return;
     }
+    LayerLock hold(layer);
+    if (!layer.updating) layer.commitPending();
+    layer.grid.query(x, y, w, h, out, true);
+}
+
+bool SceneLayerObject::setSpatialGridCellSize(int cellSize) {
+    PIMPL& layer = *objectPart;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) return false;
+    int filed = 0, inEffect = 0;
+    {
+        LayerLock hold(layer);
+        filed = layer.rebuildGrid(cellSize);
+        inEffect = layer.grid.getCellSize();
+    }
+    sceneLog(LL_INFO, "[SCENE] Info: object layer '%s' spatial Grid cell size set to %d. Rebuilt %d objects.\n",
+             layerName(this), inEffect, filed);
+    return true;
+}
+
+eSceneObjectRenderOrder SceneLayerObject::getRenderOrderMode() const {
+    return static_cast<eSceneObjectRenderOrder>(objectPart->renderOrderMode);
+}
+
+void SceneLayerObject::setRenderOrderMode(eSceneObjectRenderOrder mode) { objectPart->renderOrderMode = mode; }
+
+void SceneLayerObject::setOnTriggerEvent(const std::function<void(const SceneTriggerEvent&)>& callback) {
+    PIMPL& layer = *objectPart;
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) return;
+    LayerLock hold(layer);
+    layer.onTriggerEvent = callback;
 }
 
 bool SceneLayerObject::setSize(float width, float height) {
@@ -96,31 +401,40 @@ bool SceneLayerObject::setSize(float width, float height) {
 
 int SceneLayerObject::update(Scene* scene, SceneLayerContext& context) {
     PIMPL& layer = *objectPart;
+    layer.initializeObjects(scene);
+    size_t end = 0;
+    {
+        LayerLock hold(layer);
+        layer.updating = true;
+        end = layer.liveObjects.size();
+    }
     int count = 0;
-    layer.updating = true;
-    for (size_t i = 0; i < layer.liveObjects.size(); ++i) {
+    for (size_t i = 0; i < end; ++i) {
         SceneObject* object = layer.liveObjects[i];
-        if (object->isPendingDestruction()) continue;
+        if (!object || object->isPendingDestruction()) continue;
+        keepPreviousGeometry(SceneAccess::object(*object));
         object->update(scene, context);
         ++count;
     }
-    layer.updating = false;
-    layer.liveObjects.insert(layer.liveObjects.end(), layer.pendingAdditions.begin(), layer.pendingAdditions.end());
-    layer.pendingAdditions.clear();
+    if (context.layerId > 0 && scene) layer.updateObjectTriggers(scene, this, context);
+    {
+        LayerLock hold(layer);
+        layer.updating = false;
+    }
     context.layerResults.objectCount = count;
+    {
+        LayerLock hold(layer);
+        layer.commitPending();
+    }
+    layer.initializeObjects(scene);
     return 0;
 }
 
 int SceneLayerObject::render(Scene* scene, SceneLayerContext& context) {
-    int count = 0;
-    for (SceneObject* object : objectPart->liveObjects) {
-        if (!object->isVisible() || object->isPendingDestruction()) continue;
-        context.layerResults.currentObject = object;
-        object->render(scene, context);
-        ++count;
-    }
-    context.layerResults.currentObject = nullptr;
-    context.layerResults.objectCount = count;
+    PIMPL& layer = *objectPart;
+    layer.commitIfIdle();
+    layer.initializeObjects(scene);
+    context.layerResults.objectCount = layer.renderLayerObjects(scene, context);
     return 0;
 }
 

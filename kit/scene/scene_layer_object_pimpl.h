@@ -1,8 +1,11 @@
 #pragma once
-// An object layer's objects, in commit order and by id, and the layer's particle colliders.
+// An object layer's objects, in commit order and by id, the spatial grid over their boxes,
+// the changes waiting for the next commit, and the layer's particle colliders.
+#include <Kestrova/GFX.h>
 #include <Kestrova/SceneLayer.h>
 
 #include "core/framework/pimpl.h"
+#include "scene/scene_spatial_grid.h"
 
 #include <atomic>
 
@@ -10,27 +13,109 @@ namespace Kestrova {
 
 class SceneLayerObject::PIMPL : public PIMPL_B {
 public:
-    explicit PIMPL(int gridCellSize) : cellSize(gridCellSize) {}
-    ~PIMPL() override;
+    PIMPL(SceneLayerObject* layer, int gridCellSize) : owner(layer), grid(gridCellSize) {}
 
-    // The physics collision set of the layer's particle colliders, 0 when it has none. Called
-    // on the application's thread before particle updates, never from a worker.
-    int getParticleCollisionSet();
-    // Deletes the objects whose removal was deferred; the scene calls it after each update.
+    // Spin lock over the containers; never held while an object or callback runs.
+    void lock();
+    void unlock();
+    // Applies the pending removals and additions; the caller holds the lock.
+    void commitPending();
+    // Commits unless the layer is walking its objects in update.
+    void commitIfIdle();
+    // Deletes the objects whose removal was committed; the scene calls it after each update.
     void sweepRemovedObjects();
+    // After an object's box changed from oldBox (under the lock): moves it in the grid and
+    // keeps its particle colliders current, translating them by (dx, dy) for a move.
+    void refileObject(SceneObject* object, const Physics::AABB& oldBox, bool isMove, float dx, float dy);
+    // Sets the grid cell size and files the live objects again; the number filed.
+    int rebuildGrid(int cellSize);
 
-    int cellSize;
-    // How objects are ordered for drawing: 0 index, 1 topdown, 2 feet, 3 z, 4 z_feet.
-    int renderOrder = 1;
+    // Initialises the objects not yet initialised (at most once each).
+    void initializeObjects(Scene* scene);
+    static void initializeOnce(SceneObject& object, Scene* scene);
+
+    // The draw pass; the number of objects drawn.
+    int renderLayerObjects(Scene* scene, SceneLayerContext& context);
+    // Trigger evaluation of one update.
+    void updateObjectTriggers(Scene* scene, SceneLayerObject* layer, SceneLayerContext& context);
+
+    // Lighting inputs of one frame.
+    void collectLights(const SceneLayerContext& context, vector<GFXLight>& out);
+    bool collectOccluders(const SceneLayerContext& context, GFX& gfx);
+
+    // The layer's physics collision set for particles; 0 when it has no colliders. Safe on
+    // the particle workers.
+    int getParticleCollisionSet();
+    void markParticleSetDirty() { particleSetDirty = true; }
+    bool addObjectParticleColliders(SceneObject* object);
+    bool removeObjectParticleColliders(SceneObject* object);
+    bool compileParticleColliders(SceneLayerObject* layer);
+    // Asks the layer's emitters to resolve their collision layers again; a closing layer is
+    // unbound from them at once.
+    void releaseParticleCollisionLayer(SceneLayer* closingLayer);
+    // The particle hits of one source object on this layer's colliders, added to its events.
+    void collectParticleCollisionEvents(SceneObject* source, const vector<SceneParticleCollisionEvent>& hits,
+                                        vector<SceneParticleCollisionEvent>& events);
+
+    // Teardown: refuse new operations, wait for those inside, commit.
+    void waitIdle(const char* layerName);
+
+    SceneLayerObject* owner;
+    SceneSpatialGrid grid;
     vector<SceneObject*> liveObjects;
     vector<SceneObject*> removedObjects;
+    vector<SceneObject*> drawnObjects;
     vector<SceneObject*> pendingAdditions;
+    vector<SceneObject*> pendingRemovals;
+    std::atomic<uint32_t> lockWord{0};
     bool updating = false;
+    std::atomic<bool> closing{false};
+    std::atomic<int> activeOperations{0};
+    int particleCollisionSetId = 0;
+    bool particleSetDirty = true;
+    bool particleSetCompiled = false;
+    unordered_map<SceneObject*, vector<int>> collidersByObject;
+    unordered_map<int, SceneObject*> objectsByCollider;
     unordered_map<int, SceneObject*> objectsById;
     int nextAutoId = 16384;
-    int particleCollisionSetId = 0;
-    std::atomic<int> activeOperations{0};
-    std::atomic<bool> closing{false};
+    float cameraX = 0.0f;
+    float cameraY = 0.0f;
+    SDL_Rect viewport{0, 0, 0, 0};
+    int renderOrderMode = SOR_TOPDOWN;
+    uint64_t nextSequence = 1;
+    SceneTriggerCallback onTriggerEvent;
 };
+
+// Keeps a layer alive for one operation: refused once teardown has begun.
+class ActiveOperationGuard {
+public:
+    explicit ActiveOperationGuard(SceneLayerObject::PIMPL& layer);
+    ~ActiveOperationGuard();
+    ActiveOperationGuard(const ActiveOperationGuard&) = delete;
+    ActiveOperationGuard& operator=(const ActiveOperationGuard&) = delete;
+    bool entered() const { return inside; }
+
+private:
+    SceneLayerObject::PIMPL& l;
+    bool inside = false;
+};
+
+class LayerLock {
+public:
+    explicit LayerLock(SceneLayerObject::PIMPL& layer) : l(layer) { l.lock(); }
+    ~LayerLock() { l.unlock(); }
+    LayerLock(const LayerLock&) = delete;
+    LayerLock& operator=(const LayerLock&) = delete;
+
+private:
+    SceneLayerObject::PIMPL& l;
+};
+
+// The default drawing of a tile object; false when its tile cannot be resolved.
+bool renderTileObject(SceneObject& object, Scene* scene, SceneLayerContext& context);
+
+// Begins an object layer's teardown without destroying it; null or another layer kind does
+// nothing.
+void waitObjectLayerIdle(SceneLayer* layer);
 
 }  // namespace Kestrova

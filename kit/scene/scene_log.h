@@ -25,4 +25,27 @@ private:
     Log* log;
 };
 
+// Prefixes the default log's lines with "|" and indents them by 2 for as long as it lives:
+// the lines of one long operation under its title.
+class SceneLogSection {
+public:
+    SceneLogSection() : log(defaultLog()) {
+        if (log) {
+            log->setPrefix("|");
+            log->pushIndent(2);
+        }
+    }
+    ~SceneLogSection() {
+        if (log) {
+            log->popIndent();
+            log->clearPrefix();
+        }
+    }
+    SceneLogSection(const SceneLogSection&) = delete;
+    SceneLogSection& operator=(const SceneLogSection&) = delete;
+
+private:
+    Log* log;
+};
+
 }  // namespace Kestrova

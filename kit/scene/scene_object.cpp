@@ -1,7 +1,15 @@
+// Scene objects: geometry, the setters that keep the owning layer's grid and particle
+// colliders in step, portals, and the default drawing.
 #include <Kestrova/Main.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/Routines.h>
+#include <Kestrova/Scene.h>
 
+#include "particles/particle_mgr_pimpl.h"
+#include "scene/scene_access.h"
+#include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_object_pimpl.h"
+#include "scene/scene_pimpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,17 +20,63 @@ namespace {
 
 bool finite(float v) { return std::isfinite(v); }
 
+bool hasPoints(const SceneShapeData& shape) {
+    return (shape.kind == SST_POLYGON || shape.kind == SST_POLYLINE) && !shape.points.empty();
+}
+
+void include(Physics::AABB& box, bool& first, SDL_FPoint p) {
+    if (first) {
+        box = {p.x, p.y, p.x, p.y};
+        first = false;
+        return;
+    }
+    box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x), std::max(box.maxY, p.y)};
+}
+
+// Points and polylines have no area; their boxes are widened so that the grid and the
+// overlap tests still find them.
+void padShapeAABB(Physics::AABB& box, float by) {
+    box = {std::nextafter(box.minX - by, -INFINITY), std::nextafter(box.minY - by, -INFINITY),
+           std::nextafter(box.maxX + by, INFINITY), std::nextafter(box.maxY + by, INFINITY)};
+}
+
+// Applies a geometry change; for an object in a layer the change, the box and the grid move
+// happen under the layer's lock, so that queries from other threads never see half of it.
+template <typename Change>
+void changeGeometry(SceneObject& object, SceneObject::PIMPL& o, bool isMove, Change change) {
+    SceneLayerObject* owner = o.ownerLayer;
+    if (!owner) {
+        o.boxBeforeChange = o.shape.aabb;
+        change();
+        object.recalculateBounds();
+        return;
+    }
+    SceneLayerObject::PIMPL& layer = SceneAccess::objects(*owner);
+    ActiveOperationGuard guard(layer);
+    if (!guard.entered()) {
+        o.boxBeforeChange = o.shape.aabb;
+        change();
+        object.recalculateBounds();
+        return;
+    }
+    LayerLock hold(layer);
+    const float oldX = o.x, oldY = o.y;
+    o.boxBeforeChange = o.shape.aabb;
+    change();
+    object.recalculateBounds();
+    layer.refileObject(&object, o.boxBeforeChange, isMove, o.x - oldX, o.y - oldY);
+}
+
 }  // namespace
 
 void SceneShapeData::calculateAABB(float x, float y, float w, float h) {
-    if ((kind == SST_POLYGON || kind == SST_POLYLINE) && !points.empty()) {
-        aabb = {x + points[0].x, y + points[0].y, x + points[0].x, y + points[0].y};
-        for (const SDL_FPoint& p : points) {
-            aabb.minX = std::min(aabb.minX, x + p.x);
-            aabb.minY = std::min(aabb.minY, y + p.y);
-            aabb.maxX = std::max(aabb.maxX, x + p.x);
-            aabb.maxY = std::max(aabb.maxY, y + p.y);
-        }
+    if (hasPoints(*this)) {
+        bool first = true;
+        for (const SDL_FPoint& p : points) include(aabb, first, {x + p.x, y + p.y});
+        return;
+    }
+    if (kind == SST_POINT || kind == SST_POLYGON || kind == SST_POLYLINE) {
+        aabb = {x, y, x, y};
         return;
     }
     aabb = {x, y, x + w, y + h};
@@ -33,11 +87,13 @@ SceneObject::SceneObject() {
     if (!objectPart) fatalError("Out of memory for SceneObject allocation.");
 }
 
-SceneObject::~SceneObject() { delete objectPart; }
-
-void SceneObject::initialize() { objectPart->initialized = true; }
-void SceneObject::update(Scene*, SceneLayerContext&) {}
-void SceneObject::render(Scene*, SceneLayerContext&) {}
+SceneObject::~SceneObject() {
+    if (objectPart->emitterId > 0 && Main::isInit()) {
+        ParticleMgr& particles = Main::instance().particleMgr();
+        partOf<ParticleMgr::PIMPL>(particles).closeGroup(particles, this);
+    }
+    delete objectPart;
+}
 
 float SceneObject::getX() const { return objectPart->x; }
 float SceneObject::getY() const { return objectPart->y; }
@@ -50,56 +106,53 @@ const string& SceneObject::getType() const { return objectPart->type; }
 const SceneShapeData& SceneObject::getShape() const { return objectPart->shape; }
 bool SceneObject::isVisible() const { return objectPart->visible; }
 bool SceneObject::isPendingDestruction() const { return objectPart->pendingDestruction; }
+bool SceneObject::isPortalClosed() const { return objectPart->type == "ZovPortal" && objectPart->portalClosed; }
 
-// The box of the shape's local box (or points) turned about the object's pivot: its origin,
-// or its bottom-left corner for a tile object.
 void SceneObject::recalculateBounds() {
     PIMPL& o = *objectPart;
     SceneShapeData& shape = o.shape;
-    const float angle = std::fmod(o.rotation, 360.0f);
-    if (std::fabs(angle) < 0.0001f) {
+    const ShapeTransform t = makeShapeTransform(o.x, o.y, o.height, shape.kind, o.rotation);
+    if (!t.rotated) {
         shape.calculateAABB(o.x, o.y, o.width, o.height);
-        return;
-    }
-    const float radians = angle * 0.017453292f;
-    const float c = std::cos(radians), s = std::sin(radians);
-    const float pivot = shape.kind == SST_TILE ? o.height : 0.0f;
-    vector<SDL_FPoint> local;
-    if ((shape.kind == SST_POLYGON || shape.kind == SST_POLYLINE) && !shape.points.empty()) {
-        local = shape.points;
+    } else if (shape.kind == SST_POINT || ((shape.kind == SST_POLYGON || shape.kind == SST_POLYLINE) && shape.points.empty())) {
+        shape.aabb = {o.x, o.y, o.x, o.y};
     } else {
-        local = {{0.0f, 0.0f}, {o.width, 0.0f}, {o.width, o.height}, {0.0f, o.height}};
-    }
-    bool first = true;
-    for (const SDL_FPoint& p : local) {
-        const float wx = o.x + c * p.x - s * (p.y - pivot);
-        const float wy = o.y + pivot + s * p.x + c * (p.y - pivot);
-        if (first) {
-            shape.aabb = {wx, wy, wx, wy};
-            first = false;
+        bool first = true;
+        if (hasPoints(shape)) {
+            for (const SDL_FPoint& p : shape.points) include(shape.aabb, first, shapeLocalToWorld(t, p.x, p.y));
+        } else {
+            const SDL_FPoint corners[4] = {{0.0f, 0.0f}, {o.width, 0.0f}, {o.width, o.height}, {0.0f, o.height}};
+            for (const SDL_FPoint& p : corners) include(shape.aabb, first, shapeLocalToWorld(t, p.x, p.y));
         }
-        shape.aabb.minX = std::min(shape.aabb.minX, wx);
-        shape.aabb.minY = std::min(shape.aabb.minY, wy);
-        shape.aabb.maxX = std::max(shape.aabb.maxX, wx);
-        shape.aabb.maxY = std::max(shape.aabb.maxY, wy);
+    }
+    if (shape.kind == SST_POINT) padShapeAABB(shape.aabb, 0.001f);
+    if (shape.kind == SST_POLYLINE && shape.points.size() >= 2) padShapeAABB(shape.aabb, 2.0f);
+    if (o.type == "ZovParticle") {
+        Physics::AABB& b = shape.aabb;
+        if (b.maxX - b.minX < 1.0f) {
+            const float centre = (b.minX + b.maxX) / 2.0f;
+            b.minX = centre - 0.5f;
+            b.maxX = centre + 0.5f;
+        }
+        if (b.maxY - b.minY < 1.0f) {
+            const float centre = (b.minY + b.maxY) / 2.0f;
+            b.minY = centre - 0.5f;
+            b.maxY = centre + 0.5f;
+        }
     }
 }
 
 bool SceneObject::containsPoint(float x, float y) const {
-    const Physics::AABB& b = objectPart->shape.aabb;
-    return b.minX <= x && x < b.maxX && b.minY <= y && y < b.maxY;
+    const PIMPL& o = *objectPart;
+    if (!Physics::containsPoint(o.shape.aabb, x, y)) return false;
+    const ShapeTransform t = makeShapeTransform(o.x, o.y, o.height, o.shape.kind, o.rotation);
+    const SDL_FPoint local = worldToShapeLocal(t, x, y);
+    return shapeContainsLocalPoint(o.shape, 0.0f, 0.0f, o.width, o.height, local.x, local.y);
 }
 
 bool SceneObject::overlapsObject(const SceneObject* other, SDL_FRect* out) const {
     if (!other) return false;
-    const Physics::AABB& a = objectPart->shape.aabb;
-    const Physics::AABB& b = other->objectPart->shape.aabb;
-    if (!(b.minX < a.maxX && a.minX < b.maxX && b.minY < a.maxY && a.minY < b.maxY)) return false;
-    if (out) {
-        const float x0 = std::max(a.minX, b.minX), y0 = std::max(a.minY, b.minY);
-        *out = {x0, y0, std::min(a.maxX, b.maxX) - x0, std::min(a.maxY, b.maxY) - y0};
-    }
-    return true;
+    return Physics::overlapsAABB(objectPart->shape.aabb, other->objectPart->shape.aabb, out);
 }
 
 bool SceneObject::setName(const string& name) {
@@ -111,32 +164,37 @@ bool SceneObject::setName(const string& name) {
 bool SceneObject::setType(const string& type) {
     if (objectPart->ownerLayer || objectPart->initialized) return false;
     objectPart->type = type;
+    objectPart->refreshCachedProperties();
     return true;
 }
 
 void SceneObject::setVisible(bool visible) { objectPart->visible = visible; }
 
-void SceneObject::setPosition(float x, float y, bool) {
+void SceneObject::setPosition(float x, float y, bool resetInterpolation) {
     if (!finite(x) || !finite(y)) return;
-    objectPart->x = x;
-    objectPart->y = y;
-    recalculateBounds();
+    PIMPL& o = *objectPart;
+    changeGeometry(*this, o, true, [&o, x, y] {
+        o.x = x;
+        o.y = y;
+    });
+    if (resetInterpolation) keepPreviousGeometry(o);
 }
 
 bool SceneObject::setSize(float width, float height) {
     if (!finite(width) || !finite(height) || width < 0.0f || height < 0.0f) return false;
     PIMPL& o = *objectPart;
-    if (o.shape.kind == SST_POINT && (width > 0.0f || height > 0.0f)) o.shape.kind = SST_RECTANGLE;
-    o.width = width;
-    o.height = height;
-    recalculateBounds();
+    changeGeometry(*this, o, false, [&o, width, height] {
+        if (o.shape.kind == SST_POINT && (width > 0.0f || height > 0.0f)) o.shape.kind = SST_RECTANGLE;
+        o.width = width;
+        o.height = height;
+    });
     return true;
 }
 
 bool SceneObject::setRotationDeg(float degrees) {
     if (!finite(degrees)) return false;
-    objectPart->rotation = degrees;
-    recalculateBounds();
+    PIMPL& o = *objectPart;
+    changeGeometry(*this, o, false, [&o, degrees] { o.rotation = degrees; });
     return true;
 }
 
@@ -145,20 +203,48 @@ bool SceneObject::setShape(const SceneShapeData& shape) {
     if (shape.kind > SST_TILE) return false;
     if (shape.kind == SST_TILE && o.tileGid == 0) return false;
     const bool withPoints = shape.kind == SST_POLYGON || shape.kind == SST_POLYLINE;
-    if (withPoints) {
-        for (const SDL_FPoint& p : shape.points) {
+    if (withPoints)
+        for (const SDL_FPoint& p : shape.points)
             if (!finite(p.x) || !finite(p.y)) return false;
+    changeGeometry(*this, o, false, [&o, &shape, withPoints] {
+        o.shape.kind = shape.kind;
+        if (withPoints) {
+            o.shape.points = shape.points;
+        } else {
+            o.shape.points.clear();
         }
-    }
-    o.shape.kind = shape.kind;
-    if (withPoints) {
-        o.shape.points = shape.points;
-    } else {
-        o.shape.points.clear();
-    }
-    if (shape.kind == SST_POINT) o.width = o.height = 0.0f;
-    recalculateBounds();
+        if (shape.kind == SST_POINT) o.width = o.height = 0.0f;
+    });
     return true;
+}
+
+bool SceneObject::setPortalClosed(bool closed) {
+    PIMPL& o = *objectPart;
+    if (o.type != "ZovPortal") return false;
+    const bool changed = o.portalClosed != closed;
+    o.portalClosed = closed;
+    o.properties["zovscn_portal_closed"] = closed ? "true" : "false";
+    if (changed && o.blocksParticles && o.ownerLayer) SceneAccess::objects(*o.ownerLayer).markParticleSetDirty();
+    return true;
+}
+
+void SceneObject::render(Scene* scene, SceneLayerContext& context) {
+    PIMPL& o = *objectPart;
+    if (o.type == "ZovParticle") {
+        if (o.emitterId <= 0 || !scene || !scene->isEffectsEnabled()) return;
+        const SceneLayerResults& drawn = context.layerResults;
+        float localX = 0.0f, localY = 0.0f;
+        if (o.followEmitter && drawn.objectTransformValid && drawn.currentObject == this) {
+            localX = drawn.objectX - o.x;
+            localY = drawn.objectY - o.y;
+        }
+        ParticleMgr& particles = Main::instance().particleMgr();
+        partOf<ParticleMgr::PIMPL>(particles).renderGroup(this, context.targetId,
+                                                          float(context.viewport.x) - context.originX,
+                                                          float(context.viewport.y) - context.originY, localX, localY);
+        return;
+    }
+    if (o.tileGid != 0) renderTileObject(*this, scene, context);
 }
 
 }  // namespace Kestrova

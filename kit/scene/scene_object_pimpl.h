@@ -1,35 +1,110 @@
 #pragma once
-// An object's data.
+// An object's data: geometry, properties and what is cached from them, its layer, its
+// particle emitter, the geometry of the previous tick and its triggers.
 #include <Kestrova/SceneObject.h>
 
 #include "core/framework/pimpl.h"
 
+#include <unordered_set>
+
 namespace Kestrova {
+
+// A trigger with what it remembers between passes about the objects inside it.
+struct SceneTriggerState {
+    struct Inside {
+        uint32_t timeInsideMs = 0;
+        bool stayFired = false;
+    };
+    SceneObjectTrigger trigger;
+    // Keyed by (layer id << 32) | object id of the other object.
+    unordered_map<uint64_t, Inside> insideObjects;
+    unordered_map<uint64_t, uint32_t> cooldowns;
+    std::unordered_set<uint64_t, std::hash<uint64_t>, std::equal_to<uint64_t>, stl_allocator<uint64_t>> seenThisPass;
+    uint64_t sequence = 0;
+
+    void clearRuntime() {
+        insideObjects.clear();
+        cooldowns.clear();
+        seenThisPass.clear();
+    }
+};
 
 class SceneObject::PIMPL : public PIMPL_B {
 public:
+    // Recomputes the type hash, particle blocking, portal state and shape colour from the
+    // type and the properties.
+    void refreshCachedProperties();
+    // The list that trigger edits go to: the edit copy while the triggers are evaluated.
+    vector<SceneTriggerState>& editableTriggers();
+    const vector<SceneTriggerState>& readableTriggers() const;
+    SceneTriggerState* findTrigger(const string& name);
+    void sortTriggers();
+    // Whether the object belongs to a layer or was initialised: properties are fixed then.
+    bool placed() const { return ownerLayer != nullptr || initialized; }
+
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+    // Global tile id with the flip bits (31 horizontal, 30 vertical, 29 diagonal); 0 = none.
     uint32_t tileGid = 0;
     bool visible = true;
     int id = 0;
     string type;
+    uint32_t typeHash = 0;
     string name;
-    float rotation = 0.0f;
-    SceneShapeData shape;
-    SceneLayerObject* ownerLayer = nullptr;
-    int layerSlotId = -1;
-    bool initialized = false;
-    bool pendingDestruction = false;
-    // Property values as text, by name.
-    map<string, string> properties;
     // The object template the object was read from, as the level names it.
     string templatePath;
-    // Archive the object's own resources come from; the scene's when it joins one.
-    string archivePath;
-    int particleEmitterId = 0;
+    // Archive the object's particle resources come from; the scene's when it is initialised.
+    string sceneArchivePath;
+    float rotation = 0.0f;
+    SceneShapeData shape;
+    uint32_t shapeColor = 0x808080FF;
+    map<string, string> properties;
+    SceneLayerObject* ownerLayer = nullptr;
+    int layerSlotId = -1;
+    int emitterId = -1;
+    bool followEmitter = true;
+    bool collisionRebindPending = true;
+    bool blocksParticles = false;
+    bool portalClosed = true;
+    bool initialized = false;
+    float emitterOffsetX = 0.0f;
+    float emitterOffsetY = 0.0f;
+    float offscreenRate = 0.0f;
+    float offscreenAccumulator = 0.0f;
+    Physics::AABB boxBeforeChange;
+    // The geometry of the previous logic tick, from which drawing and lighting interpolate.
+    Physics::AABB previousBox;
+    float previousX = 0.0f;
+    float previousY = 0.0f;
+    float previousWidth = 0.0f;
+    float previousHeight = 0.0f;
+    float previousRotation = 0.0f;
+    uint64_t sequence = 0;
+    bool pendingDestruction = false;
+    vector<SceneTriggerState> triggers;
+    vector<SceneTriggerState> pendingTriggers;
+    bool evaluatingTriggers = false;
+    bool pendingTriggersValid = false;
+    uint64_t triggerSequence = 1;
+    SceneTriggerCallback onTriggerEvent;
+    // The particle collision events of this update and the layers its particles hit.
+    vector<SceneParticleCollisionEvent> particleEvents;
+    vector<SceneLayerObject*> hitLayers;
 };
+
+// Copies the current geometry into the previous tick's.
+inline void keepPreviousGeometry(SceneObject::PIMPL& o) {
+    o.previousBox = o.shape.aabb;
+    o.previousX = o.x;
+    o.previousY = o.y;
+    o.previousWidth = o.width;
+    o.previousHeight = o.height;
+    o.previousRotation = o.rotation;
+}
+
+// XXH3-64 of the type, seed 0, folded to 32 bits; 0 for an empty type.
+uint32_t sceneTypeHash(const string& type);
 
 }  // namespace Kestrova

@@ -1,6 +1,7 @@
 #pragma once
 // A scene's state: its layer slots, tile sets, viewport, colours, overlays and the work
 // deferred while it is busy.
+#include <Kestrova/GFX.h>
 #include <Kestrova/Scene.h>
 
 #include "core/framework/pimpl.h"
@@ -55,8 +56,13 @@ public:
     int addTileSetRecord(SceneTileSet* record, const string& name);
     void advanceTileAnimations();
 
-    // Frame.
-    int runLightingPass(int screenId);
+    // Frame: the lights of the drawn object layers, and those layers with the context they
+    // were drawn with, for their occluders.
+    struct LitObjectLayer {
+        SceneLayerObject* layer;
+        SceneLayerContext context;
+    };
+    int runLightingPass(int screenId, const vector<GFXLight>& lights, const vector<LitObjectLayer>& litLayers);
 
     Scene* owner;
     int version = 0;

@@ -67,6 +67,16 @@ string fileExtension(const string& path) {
     return extension;
 }
 
+string safePathComponent(const string& name, const string& fallback) {
+    string safe;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        safe += (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) ? '_' : c;
+    }
+    if (safe.empty() || safe == "." || safe == "..") safe = fallback;
+    return safe;
+}
+
 string fileStem(const string& path) {
     const size_t slash = lastSeparator(path);
     string name = slash == string::npos ? path : path.substr(slash + 1);

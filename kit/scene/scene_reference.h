@@ -33,6 +33,10 @@ string buildKdcUri(const string& archivePath, const string& blockName);
 // The text after the path's last dot, empty when it has none.
 string fileExtension(const string& path);
 
+// The name reduced to one path component that cannot leave a directory: separators, drive
+// colons and control characters become "_"; an empty name, "." or ".." becomes the fallback.
+string safePathComponent(const string& name, const string& fallback);
+
 // A path's file name without directory, cut at its first dot: the name a level or a tile set
 // goes by.
 string fileStem(const string& path);

@@ -1,20 +1,9 @@
-#include "core/framework/report.h"
 #include "scene/scene_pimpl.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Kestrova {
-
-bool Scene::info(int) {
-    const PIMPL& s = scenePart(*this);
-    ReportScope report("\n[Scene] Info:\n");
-    if (!report) return true;
-    report->msg(LL_INFO, "Scene '%s' (ID %#x), version %d.%d\n", s.name.c_str(), unsigned(s.id), s.version / 10,
-                s.version % 10);
-    report->msg(LL_INFO, "Layer slots: %d - TileSets: %d\n", int(s.layers.size()), int(s.tileSets.size()));
-    return true;
-}
 
 bool Scene::setBackgroundColor(unsigned int rgba) {
     scenePart(*this).backgroundColor = rgba;

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace Kestrova {
 
@@ -30,12 +29,12 @@ constexpr FeatureName kFeatureNames[] = {
     {SLF_RENDER, "Render"},  {SLF_SMOOTH, "SmoothScroll"}, {SLF_PAUSED, "Pause"},
 };
 
-// Object layers are read by particle workers: teardown waits until none is inside.
-void waitObjectLayerIdle(SceneLayer* layer) {
-    if (!layer || layer->getType() != SLT_OBJECT) return;
-    SceneLayerObject::PIMPL& objects = SceneAccess::objects(*static_cast<SceneLayerObject*>(layer));
-    objects.closing = true;
-    while (objects.activeOperations.load() > 0) std::this_thread::yield();
+// Particle objects name their collision layers: a change of the layers makes them look again,
+// and a closing layer is never used again.
+void releaseParticleCollisionLayers(const vector<SceneLayer*>& layers, SceneLayer* closing) {
+    for (SceneLayer* layer : layers)
+        if (layer && layer->getType() == SLT_OBJECT)
+            SceneAccess::objects(*static_cast<SceneLayerObject*>(layer)).releaseParticleCollisionLayer(closing);
 }
 
 }  // namespace
@@ -99,6 +98,7 @@ int Scene::PIMPL::allocateLayerSlot(int id) {
 void Scene::PIMPL::placeLayer(int index, SceneLayer* layer, const char* verb) {
     layers[size_t(index)] = layer;
     cascadeSet.erase(index);
+    releaseParticleCollisionLayers(layers, nullptr);
     sceneLog(LL_INFO, "[Scene] Info: %s layer '%s' (type %d) at index %d.\n", verb, SceneAccess::layer(*layer).name.c_str(),
              int(layer->getType()), index + 1);
 }
@@ -145,6 +145,7 @@ int Scene::addLayer(SceneLayer* layer, int id) {
 bool Scene::PIMPL::closeLayerNow(int id) {
     SceneLayer*& slot = layers[size_t(id - 1)];
     if (!slot) return true;
+    releaseParticleCollisionLayers(layers, slot);
     waitObjectLayerIdle(slot);
     SceneAccess::destroy(slot);
     slot = nullptr;
@@ -238,6 +239,7 @@ bool Scene::setLayerName(int id, const string& name) {
     SceneLayer* layer = scenePart(*this).layerAt(id);
     if (!layer || name.empty()) return false;
     SceneAccess::layer(*layer).name = name;
+    releaseParticleCollisionLayers(scenePart(*this).layers, nullptr);
     return true;
 }
 
@@ -405,7 +407,7 @@ void Scene::PIMPL::computeSceneSize(int& width, int& height, int& tileWidth, int
             case SLT_OBJECT: {
                 w = static_cast<int>(layer->getTotalWidth());
                 h = static_cast<int>(layer->getTotalHeight());
-                const int cell = SceneAccess::objects(*static_cast<SceneLayerObject*>(layer)).cellSize;
+                const int cell = SceneAccess::objects(*static_cast<SceneLayerObject*>(layer)).grid.getCellSize();
                 offer(1, cell, cell);
                 break;
             }

@@ -18,13 +18,7 @@ constexpr int64_t kMaxSide = 2147483647;
 // The name comes from the tile set file, which is outside input: it may only ever name a file
 // in the sheet's own directory.
 string repackedImageName(const string& tileSetName) {
-    string safe;
-    for (char c : tileSetName) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        safe += (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) ? '_' : c;
-    }
-    if (safe.empty() || safe == "." || safe == "..") safe = "tileset";
-    return safe + "_dizuduzo.png";
+    return safePathComponent(tileSetName, "tileset") + "_dizuduzo.png";
 }
 
 int repackTileSetImage(const string& imagePath, const string& tileSetName, int tileWidth, int tileHeight, int spacing,

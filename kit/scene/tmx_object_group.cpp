@@ -18,12 +18,12 @@ bool readTMXObjectGroupProperty(XML& xml, const string& name, SceneLayer& layer)
     if (!xml.hasAttribute("value")) return true;
     if (name == "zovscn_spatialgridcellsize") {
         const int size = xml.getAttributeInt("value", 0);
-        if (size > 0) objects.cellSize = size;
+        if (size > 0) objects.rebuildGrid(size);
     } else if (name == "zovscn_draworder_mode") {
         const string mode = xml.getAttributeString("value", "");
         const char* const modes[] = {"index", "topdown", "feet", "z", "z_feet"};
         for (int i = 0; i < 5; ++i)
-            if (mode == modes[i]) objects.renderOrder = i;
+            if (mode == modes[i]) objects.renderOrderMode = i;
     }
     return true;
 }
@@ -71,15 +71,9 @@ bool readMapObject(TMXLoadContext& context, SceneLayerObject& layer) {
         }
     }
     object->recalculateBounds();
-    if (!o.initialized) {
-        if (o.archivePath.empty()) o.archivePath = scenePart(scene).kdcPath;
-        o.initialized = true;
-        object->initialize();
-    }
-    if (o.type == "ZovParticle" && o.particleEmitterId <= 0) context.recordStrictError(-1274);
-    // A negative result also stands for a negative id that the layer accepted: ownership tells.
-    layer.addObject(object);
-    if (o.ownerLayer != &layer) {
+    SceneLayerObject::PIMPL::initializeOnce(*object, &scene);
+    if (o.type == "ZovParticle" && o.emitterId <= 0) context.recordStrictError(-1274);
+    if (layer.addObject(object) < 0) {
         sceneLog(LL_WARNING, "Warning: object '%s' (ID %d) was skipped.\n", o.name.c_str(), o.id);
         context.recordStrictError(-1274);
         delete object;
@@ -102,7 +96,7 @@ int readTMXObjectGroup(TMXLoadContext& context, int& layerId) {
     SceneLogIndent indent(2);
     auto* layer = static_cast<SceneLayerObject*>(createTMXLayer(scene, SLT_OBJECT, kMessages, layerId, name, 0, 0));
     if (!layer) return -1;
-    SceneAccess::objects(*layer).renderOrder = xml.getAttributeString("draworder", "") == "index" ? 0 : 1;
+    SceneAccess::objects(*layer).renderOrderMode = xml.getAttributeString("draworder", "") == "index" ? 0 : 1;
     layer->setSize(float(int64_t(context.mapWidth) * context.tileWidth),
                    float(int64_t(context.mapHeight) * context.tileHeight));
     readTMXLayerAttributes(xml, *layer);

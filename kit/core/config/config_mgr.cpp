@@ -41,6 +41,8 @@ void ConfigMgr::reset(int mode) {
         }
         pImpl = new (std::nothrow) PIMPL();
         if (!pImpl) fatalError("Out of memory for ConfigMgr allocation.");
+        configPart(*this).setup.reset(new (std::nothrow) SetupMgr());
+        if (!configPart(*this).setup) fatalError("Out of memory for SetupMgr allocation.");
     } else {
         configPart(*this).destroyAllScreens();
     }

@@ -1,11 +1,13 @@
 #include "core/config/config_neighbours.h"
 
 #include <Kestrova/Audio.h>
+#include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 
 #include "core/config/screen_pimpl.h"
 #include "core/main/main_pimpl.h"
+#include "graphics/resource/kit_modules.h"
 #include "media/audio_track_mgr_pimpl.h"
 #include "graphics/gfx/gfx_pimpl.h"
 
@@ -28,9 +30,11 @@ void applyTagGainToTracks(int tag, float gain, MIX_Mixer* mixer) {
         partOf<AudioTrackMgr::PIMPL>(*kit->audioTrackMgr).updateGain(static_cast<eAudioTrackTag>(tag), gain, mixer);
 }
 
-// Seam: the default console has no frame to size yet; it follows the first screen's logical
-// size from here once it does.
-void Screen::PIMPL::resizeDefaultConsole() const {}
+void Screen::PIMPL::resizeDefaultConsole() const {
+    GUIMgr* gui = kitGUIMgr();
+    Console* console = gui ? gui->getConsole(GUIMgr::DEFAULT_CONSOLE) : nullptr;
+    if (console) console->baseWidget().setSize(logicalWidth, static_cast<int>(logicalHeight * 0.75));
+}
 
 void Screen::PIMPL::releaseRendererBoundResources() {
     releaseGfxRenderResources();

@@ -6,6 +6,9 @@
 #include "core/config/audio_output.h"
 #include "core/config/screen_pimpl.h"
 #include "core/framework/pimpl_manager.h"
+#include "core/setup/setup_mgr.h"
+
+#include <memory>
 
 namespace Kestrova {
 
@@ -27,6 +30,8 @@ public:
 
     AudioOutput audio;
     uint8_t mtFriendly = 0;
+    // The setup dialog, whose settings last as long as this part.
+    std::unique_ptr<SetupMgr> setup;
 };
 
 inline ConfigMgr::PIMPL& configPart(const ConfigMgr& manager) { return partOf<ConfigMgr::PIMPL>(manager); }

@@ -92,7 +92,7 @@ int Console::getCmdCompletions(const string& line, int cursor, vector<Completion
     out.clear();
     const size_t position =
         utf8CharStartAtOrBefore(line, static_cast<size_t>(std::clamp(cursor, 0, static_cast<int>(line.size()))));
-    const vector<string> tokens = splitAtCursor(line, position);
+    const vector<string> tokens = splitAtCursor(line, position).tokens;
 
     if (tokens.size() == 1) {
         for (const CommandEntry& entry : part.commands.entries())

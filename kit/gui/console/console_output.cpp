@@ -18,6 +18,13 @@ void ConsoleOutput::setTitle(const string& title) {
     if (!outputLines.empty()) outputLines.front() = title;
 }
 
+void ConsoleOutput::clear() {
+    flush();
+    outputLines.clear();
+    scrollOffset = 0;
+    lastLineComplete = false;
+}
+
 int ConsoleOutput::vPrint(const char* format, va_list args) {
     if (!format) return -511;
     va_list measureArgs;

@@ -21,6 +21,9 @@ public:
     // Application's thread only.
     void flush();
     void setTitle(const string& title);
+    // Flushes, then forgets every line and the scroll position: the next text starts the
+    // first line. Application's thread only.
+    void clear();
 
     const vector<string>& lines() const { return outputLines; }
     // Whether the next text starts a new line.

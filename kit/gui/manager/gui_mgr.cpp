@@ -276,9 +276,7 @@ int GUIMgr::setName(int id, const string& name) {
             return 0;
         }
         default: {
-            DebugWindow::PIMPL& window = partOf<DebugWindow::PIMPL>(*object);
-            window.name = name;
-            WidgetAccess::part(*window.base).name = name;
+            partOf<DebugWindow::PIMPL>(*object).rename(name);
             return 0;
         }
     }

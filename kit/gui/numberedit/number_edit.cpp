@@ -12,6 +12,7 @@
 #include "core/framework/pimpl.h"
 #include "core/log/default_log.h"
 #include "graphics/resource/kit_modules.h"
+#include "graphics/resource/record_bytes.h"
 #include "gui/textedit/text_edit_pimpl.h"
 
 namespace Kestrova {
@@ -72,7 +73,7 @@ string WidgetNumberEdit::PIMPL::format(float value) const {
     string text;
     if (!tool) return text;
     if (!floatAllowed)
-        tool->intToStrDec(static_cast<int>(std::round(value)), text);
+        tool->intToStrDec(static_cast<int>(std::clamp(std::round(value), -2147483648.0f, 2147483520.0f)), text);
     else
         tool->floatToStr(value, text, decimalsForStep(step));
     return text;
@@ -218,6 +219,55 @@ int WidgetNumberEdit::update(SDL_Event* event, int mouseFree) {
     if (keyDown && (event->key.key == SDLK_RETURN || event->key.key == SDLK_KP_ENTER))
         TextEditAccess::commitAndReport(*this);
     return result;
+}
+
+void TextEditAccess::writeNumberFields(WidgetNumberEdit& edit, uint8_t* at) {
+    using namespace RecordBytes;
+    const WidgetNumberEdit::PIMPL& n = *edit.numberPart;
+    putInt32(at, edit.isReadOnly() ? 1 : 0);
+    putFloat(at + 4, n.numberValue);
+    putFloat(at + 8, n.minValue);
+    putFloat(at + 12, n.maxValue);
+    putFloat(at + 16, n.step);
+    putInt32(at + 20, n.floatAllowed ? 1 : 0);
+    putInt32(at + 24, edit.getTextAlign());
+}
+
+void TextEditAccess::readNumberFields(WidgetNumberEdit& edit, const uint8_t* at) {
+    using namespace RecordBytes;
+    WidgetNumberEdit::PIMPL& n = *edit.numberPart;
+    WidgetTextEdit::PIMPL& e = part(edit);
+    Widget::PIMPL& base = WidgetAccess::part(edit);
+    // A stored number that is no number at all reads as 0.
+    const auto finite = [](float value) { return std::isfinite(value) ? value : 0.0f; };
+    const int32_t align = getInt32(at + 24);
+    e.multiline = 0;
+    e.readOnly = getInt32(at) != 0;
+    e.textAlign = align >= WTA_LEFT && align <= WTA_RIGHT ? static_cast<eWidgetTextAlign>(align) : WTA_LEFT;
+    e.focused = e.mouseSelecting = e.typing = 0;
+    e.blinkOn = 0;
+    e.textAreaWidth = 0;
+    e.undoStack.clear();
+    e.redoStack.clear();
+    e.resetView();
+    n.numberValue = finite(getFloat(at + 4));
+    n.minValue = finite(getFloat(at + 8));
+    n.maxValue = finite(getFloat(at + 12));
+    n.step = finite(getFloat(at + 16));
+    n.floatAllowed = getInt32(at + 20) != 0;
+    n.numberValue = n.limited(n.numberValue);
+    n.formattedText = n.format(n.numberValue);
+    if (n.formattedText.empty()) {
+        n.numberValue = n.limited(0.0f);
+        n.formattedText = n.format(n.numberValue);
+        if (n.formattedText.empty()) n.formattedText.push_back('0');
+    }
+    e.lines.assign(1, n.formattedText);
+    e.committedText = e.wholeText();
+    e.cursorTo(1, static_cast<int>(n.formattedText.size()) + 1);
+    e.anchorToCursor();
+    e.relayout(base);
+    e.followCursorLine();
 }
 
 bool WidgetNumberEdit::info(int nested) {

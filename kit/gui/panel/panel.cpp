@@ -90,14 +90,19 @@ void Panel::PIMPL::closeNow(int id) {
         widgets.clear();
         stretchedSizes.clear();
         creationOrder.clear();
+        markLayoutDirty();
     } else {
-        Widget* doomed = child(id);
-        if (!doomed) return;
-        WidgetAccess::destroy(doomed);
-        widgets.erase(id);
-        stretchedSizes.erase(id);
-        std::erase(creationOrder, id);
+        closeChild(id);
     }
+}
+
+void Panel::PIMPL::closeChild(int id) {
+    Widget* doomed = child(id);
+    if (!doomed) return;
+    WidgetAccess::destroy(doomed);
+    widgets.erase(id);
+    stretchedSizes.erase(id);
+    std::erase(creationOrder, id);
     markLayoutDirty();
 }
 
@@ -351,7 +356,7 @@ void Panel::PIMPL::fitToScreen() {
 
 int Panel::attachTo(int screenId) {
     PIMPL& p = partOf<PIMPL>(*this);
-    if (screenId != 0 && (static_cast<uint32_t>(screenId) & 0xFF000000u) != 0x04000000u) return -511;
+    if (!isAttachableScreen(screenId)) return -511;
     p.attachedScreen = screenId;
     p.fitToScreen();
     return 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <Kestrova/Archive.h>
 #include <Kestrova/GUI.h>
 
 #include <SDL3/SDL_events.h>
@@ -7,6 +8,8 @@
 #include "core/framework/pimpl.h"
 
 namespace Kestrova {
+
+class Screen;
 
 class Panel::PIMPL : public PIMPL_O {
 public:
@@ -28,8 +31,21 @@ public:
     void childResized(int id, int width, int height);
     // The screen the panel's events and drawing belong to; null when it does not exist.
     class Screen* screen() const;
+    // Closes one child (or all for 0) at once.
     void closeNow(int id);
+    // Closes the child with that id, even an id of 0.
+    void closeChild(int id);
     void rename(const string& newName);
+
+    // Reads one ZOV_GUIWIDGET block into the panel's frame (type 0) or a new child; each
+    // failure is logged. 0, the archive's code, or -1263 short header, -1261 not
+    // "PanelName/WidgetName", -1279 child not created, -2288 version, -1262 short record.
+    // A child created for a failing record is closed again.
+    static int loadWidgetBlock(Panel* panel, Archive* archive, const string& blockName);
+    // Attaches the sprites, images and fonts a record names, from the same archive; what
+    // cannot be loaded is logged and left unresolved.
+    static void resolveWidgetResources(Widget& widget, const uint8_t* record, int archiveId,
+                                       const string& archiveName, const string& blockName);
 
     Widget* base = nullptr;
     int32_t recordVersion = 0;
@@ -67,9 +83,16 @@ struct PanelAccess {
 
 inline constexpr uint32_t kGuiNeutralEventType = 0xCFED;
 
+// What panels, consoles and debug windows may be attached to: 0 (the default screen) or a
+// screen id, which need not exist yet.
+inline bool isAttachableScreen(int id) { return id == 0 || (static_cast<uint32_t>(id) & 0xFF000000u) == 0x04000000u; }
+
 // Window events, keys, text and mouse events belong to one window; the rest to every screen.
 bool isWindowBoundEvent(const SDL_Event& event);
 // The event's window id, for window-bound events.
 SDL_WindowID eventWindowId(const SDL_Event& event);
+// The event as an object on `screen` sees it: `blank` for no event and for an event of
+// another window.
+SDL_Event* eventForScreen(SDL_Event* event, Screen& screen, SDL_Event& blank);
 
 }  // namespace Kestrova

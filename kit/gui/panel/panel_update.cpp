@@ -45,6 +45,14 @@ SDL_WindowID eventWindowId(const SDL_Event& event) {
     }
 }
 
+SDL_Event* eventForScreen(SDL_Event* event, Screen& screen, SDL_Event& blank) {
+    if (!event) return &blank;
+    if (!isWindowBoundEvent(*event)) return event;
+    const SDL_WindowID own = screen.getWindow() ? SDL_GetWindowID(screen.getWindow()) : 0;
+    const SDL_WindowID from = eventWindowId(*event);
+    return from != 0 && from != own ? &blank : event;
+}
+
 namespace {
 
 bool isMouseEvent(const SDL_Event& event) {
@@ -84,12 +92,7 @@ int Panel::update(SDL_Event* event, int mouseFree) {
     Screen* screen = p.screen();
     if (p.base->status() == GS_HIDDEN || !screen || screen->status() != GS_SHOWN) return 0;
 
-    SDL_Event* current = event ? event : &p.blankEvent;
-    if (event && isWindowBoundEvent(*event)) {
-        const SDL_WindowID own = screen->getWindow() ? SDL_GetWindowID(screen->getWindow()) : 0;
-        const SDL_WindowID from = eventWindowId(*event);
-        if (from != 0 && from != own) current = &p.blankEvent;
-    }
+    SDL_Event* current = eventForScreen(event, *screen, p.blankEvent);
 
     p.inUpdate = 1;
     int result = 0;

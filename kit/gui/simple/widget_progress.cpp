@@ -19,7 +19,7 @@ public:
 
     void recompute(const Widget::PIMPL& p) {
         cellWidth = p.maximum > p.minimum ? static_cast<float>(p.width - p.marginLeft - p.marginRight) /
-                                                static_cast<float>(p.maximum - p.minimum)
+                                                p.rangeSpan()
                                           : 0.0f;
     }
 };

@@ -75,7 +75,7 @@ void WidgetSlider::KindPart::computeThumb(const Widget::PIMPL& p) {
         thumbWidth = static_cast<float>(image->getWidth());
         thumbHeight = static_cast<float>(image->getHeight());
     } else {
-        const float along = std::max(track / static_cast<float>(p.maximum - p.minimum + 1), 1.0f);
+        const float along = std::max(track / (p.rangeSpan() + 1.0f), 1.0f);
         const float across = std::max(
             static_cast<float>(vertical() ? p.width - p.marginLeft - p.marginRight : p.height - p.marginTop - p.marginBottom),
             1.0f);
@@ -85,8 +85,8 @@ void WidgetSlider::KindPart::computeThumb(const Widget::PIMPL& p) {
     if (thumbSize > 0.0f) (vertical() ? thumbHeight : thumbWidth) = thumbSize;
     track -= thumbLength();
 
-    const float position = p.maximum > p.minimum ? static_cast<float>(start) + static_cast<float>(p.value - p.minimum) /
-                                                                                  static_cast<float>(p.maximum - p.minimum) *
+    const float position = p.maximum > p.minimum ? static_cast<float>(start) + static_cast<float>(static_cast<int64_t>(p.value) - p.minimum) /
+                                                                                  p.rangeSpan() *
                                                                                   track
                                                  : static_cast<float>(start);
     if (vertical()) {
@@ -110,7 +110,7 @@ void WidgetSlider::KindPart::valueFromMouse(Widget::PIMPL& p, float mouseX, floa
         const float track = static_cast<float>(size - start - end) - thumbLength();
         if (track > 0.0f && p.maximum > p.minimum)
             value = p.minimum + static_cast<int>((along - static_cast<float>(start) - thumbLength() * 0.5f) *
-                                                     static_cast<float>(p.maximum - p.minimum) / track +
+                                                     p.rangeSpan() / track +
                                                  0.5f);
     }
     p.value = clampedToRange(value, p.minimum, p.maximum);

@@ -110,6 +110,9 @@ struct TextEditAccess {
     // Runs the kind's commit routine and, when the text changed, pushes code 9.
     static void commitAndReport(WidgetTextEdit& edit);
     static void loseFocus(WidgetTextEdit& edit);
+    // A number field's fields of its stored widget record, from the extension's first byte.
+    static void writeNumberFields(WidgetNumberEdit& edit, uint8_t* extension);
+    static void readNumberFields(WidgetNumberEdit& edit, const uint8_t* extension);
 };
 
 }  // namespace Kestrova

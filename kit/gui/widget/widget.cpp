@@ -40,8 +40,10 @@ Widget::PIMPL::PIMPL(Widget* owner, int id, const string& name, Panel* panel)
 
 Widget::PIMPL::~PIMPL() {
     // A close that fails leaves the id in place; there is nothing more to do at this point.
+    // Later states go first: a resource loaded again for a later state is a child of the one
+    // an earlier state loaded, and a parent closes only once its children are gone.
     releaseTooltipFont();
-    for (int s = 0; s < kWidgetStates; ++s) {
+    for (int s = kWidgetStates - 1; s >= 0; --s) {
         releaseFont(s);
         releaseBackground(s, -2047);
     }

@@ -106,6 +106,8 @@ public:
     void setText(const string& value);
     void invalidatePanelLayout() const;
 
+    // The width of the range, which a 32-bit difference cannot always hold.
+    float rangeSpan() const { return static_cast<float>(static_cast<int64_t>(maximum) - minimum); }
     // The range of kinds that keep one; null pointers are skipped.
     void readRange(int* low, int* high) const {
         if (low) *low = minimum;
@@ -200,6 +202,7 @@ struct WidgetAccess {
     static void destroy(Widget* widget) { delete widget; }
     static int update(Widget& widget, SDL_Event* event, int mouseFree) { return widget.update(event, mouseFree); }
     static int render(Widget& widget, int target, int alphaLimit) { return widget.render(target, alphaLimit); }
+    static int save(Widget& widget, int archiveId) { return widget.save(archiveId); }
 };
 
 // An alpha lowered by an opacity of 0..255.

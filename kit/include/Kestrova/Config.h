@@ -198,6 +198,27 @@ public:
     int loadFromFile(const string& file);
     int save(const string& name, const string& archivePath);
 
+    // The setup dialog: a window of its own where the user picks the renderer, resolution,
+    // screen mode, vertical sync, audio format and volumes before the application starts.
+    // It blocks, running Main::update itself, until the user leaves it, and changes nothing
+    // of the running kit: its Save button writes the configuration block `configName` (root
+    // zov_config) of the setup archive, which the application then applies with load().
+    // `customSetup` names a ZOV_XML layout block of the archive (root zov_setup) merged
+    // into the built-in layout; empty for none. `customKeys`, when not null, is emptied and
+    // receives the keys of the layout's custom check boxes that are ticked when the user
+    // leaves with OK. The settings shown last from one call to the next.
+    // Returns 0 when the user chose OK with the settings saved (OK without a saved block
+    // asks first), -1 when the user left by Exit, the key q, a quit event or answering Yes
+    // to that question, or when the dialog could not be built.
+    // The path form opens the archive file for writing, creating it when missing (an empty
+    // path is "setup.kdc"), and closes it again; it answers the archive manager's error
+    // when the file can be neither opened nor created. The id form needs an archive open
+    // for writing; an id of 0 or below answers -1.
+    int setup(const string& configName, const string& archivePath, const string& customSetup = "",
+              vector<string>* customKeys = nullptr);
+    int setup(const string& configName, int archiveId, const string& customSetup = "",
+              vector<string>* customKeys = nullptr);
+
     class PIMPL;
 
 private:

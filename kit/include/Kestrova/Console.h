@@ -53,9 +53,15 @@ public:
     int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int vPrint(const char* format, va_list args);
 
+    // A read-only console executes nothing and shows no prompt line, but still scrolls.
     int setReadOnly(bool readOnly);
     bool isReadOnly() const;
+    // The frame: size, position, margins, skin and visibility of the console.
     Widget& baseWidget();
+    // The screen the console is drawn on and takes input from: 0 (the default screen) or a
+    // screen id 0x04000000..0x04FFFFFF, which need not exist yet; -511 otherwise.
+    int attachTo(int screenId);
+    int getScreen() const;
 
     class PIMPL;
 

@@ -206,6 +206,17 @@ public:
     // The frame: position, size, skin, visibility and features of the panel.
     Widget& baseWidget();
 
+    // Stores the panel into an open archive: one ZOV_GUIWIDGET block per child (named
+    // "PanelName/WidgetName", ascending ids), one for the frame under the panel's name, the
+    // resources they name, and last the ZOV_GUIPANEL block. 0; -1791 unknown archive, -511 a
+    // panel or child name the block rules refuse (nothing is written), -2288 record version
+    // other than 10, -1535 no memory, else the first failing widget save or block add (the
+    // blocks written before stay).
+    int save(int archiveId);
+    // The same into an archive file, created when it does not exist; -511 for an empty path,
+    // or the archive manager's code when the file cannot be opened or created.
+    int save(const string& path);
+
     class PIMPL;
 
 private:
@@ -216,10 +227,27 @@ private:
     int render();
 };
 
-// A small read-only window of the kit; drawn above the panels.
+// A small box that shows watched values, one line per watch ("name value"), refreshed every
+// interval; drawn above the panels and below the consoles. The window reads the watched
+// variables through their pointers, so they must outlive their watches.
 class KESTROVA_API DebugWindow : public ObjectBase {
 public:
     bool info(int key) override;
+    // An integer watch, a float watch, or both values on one line. 0; -2047 while the window
+    // is disabled, -511 empty name, -510 no pointer, -2046 name already watched.
+    int addWatch(const string& name, int* value, float* value2);
+    // A text watch, shown whole. Codes as above.
+    int addWatch(const string& name, const string* text);
+    // 0; -2047 while disabled, -511 empty name, -1791 no such watch.
+    int removeWatch(const string& name);
+    // 0 (the default screen) or a screen id 0x04000000..0x04FFFFFF, which need not exist
+    // yet; -511 otherwise.
+    int attachTo(int screenId);
+    int getScreen() const;
+    // Milliseconds between refreshes (0: every update); -511 for a negative value.
+    int setRefreshInterval(int ms);
+    int getRefreshInterval() const;
+    // The box: position, size, colours, font, visibility; it can be dragged.
     Widget& baseWidget();
 
     class PIMPL;
@@ -290,6 +318,18 @@ public:
     int getIconWarning();
     int getIconQuestion();
     int getIconError();
+
+    // A panel stored by Panel::save, loaded under its name (which may begin with '@' or '#');
+    // a panel of that name already loaded gains a holder and its id is returned. The id, or
+    // -511 bad name, -1791 unknown archive, the archive's code for a missing panel block,
+    // -1263 / -2288 / -1262 / -1261 / -1260 for a broken panel record (no panel is left), or
+    // create's code. A broken widget block is logged and leaves that widget out.
+    int load(int archiveId, const string& name);
+    // The same from an archive file opened read-only for the call; -511 for an empty path.
+    int load(const string& file, const string& name);
+    // Deletes a stored panel's child blocks, its frame's block and its panel block (whose
+    // deletion's result is returned); codes as for load. A loaded panel is not touched.
+    int remove(int archiveId, const string& name);
 
     class PIMPL;
 

@@ -12,7 +12,6 @@
 namespace Kestrova {
 
 class ISceneObjectFactory;
-struct SceneTriggerEvent;
 
 enum eSceneCameraMode : int {
     SCM_MANUAL = 0,
@@ -68,11 +67,12 @@ enum eSceneTileSetType : int {
 inline constexpr uint32_t kScenePositionKeep = 0x6F000000;
 
 using SceneCameraOffsetCallback = std::function<bool(Scene&, int, SDL_FPoint&)>;
-using SceneTriggerCallback = std::function<void(const SceneTriggerEvent&)>;
 using SceneParticleCollisionCallback = std::function<void(const SceneParticleCollisionEvent&)>;
 
 class KESTROVA_API Scene : public ObjectBase {
 public:
+    // Reports to the default log: 0 (or an id beyond the slots) the settings, every layer and
+    // every tile set; a layer id that layer only. False, nothing written, for a negative id.
     bool info(int key) override;
 
     // Layer slots. Ids are 1-based; an id below 1, beyond the slots or naming an empty slot
@@ -209,6 +209,44 @@ public:
     int getTileSetType(int gid);
     bool getTileSetSource(int gid, eSceneStorageMode& mode, string& directory, string& name);
     bool setTileSetSource(int gid, eSceneStorageMode mode, const string& directory, const string& name);
+
+    // Writes the scene as a Tiled map (TMX) with the tile sets (TSX), object templates (TX) and
+    // PNG images it needs. The map goes to filePath's directory as its file name up to the
+    // first dot plus ".tmx" ("maps/level.old.tmx" saves as "maps/level.tmx"); with an archive
+    // path everything goes into that KDC archive (created when missing) as ZOV_XML and
+    // ZOV_IMAGE blocks instead. Tile sets and images made in memory or straight from PNG or BMP
+    // files are written beside the map; forceConsolidation writes every tile set and image-layer
+    // image. An empty levelName takes the scene's name. Template references that are absolute
+    // or climb out of the map's directory are kept in the map but their documents are not
+    // written. Returns 0, -511 for an empty path or a scene without layers, -2047 when the map
+    // document cannot be made (also while a document named "map" is open), or the first error
+    // met; the pass goes on after an error, so the map is stored whenever it can be. Runs on the
+    // application's thread; the scene must not change meanwhile.
+    int save(const string& filePath, const string& levelName, const string& archivePath,
+             bool forceConsolidation);
+    // As save, but the map text is handed back instead of stored: out and size are set to
+    // null and 0 first; on success out holds the text (no terminating zero), which the caller
+    // releases with CMem::free. On failure out stays null. Without an archive path no tile set,
+    // template or image is stored either; filePath must not be empty.
+    int saveToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
+                     const string& archivePath, bool forceConsolidation);
+
+    // Turns a picture into a layer in slot layerId (-1: the first free slot). With a tile size
+    // (both above 0) the picture is cut into tiles, tiles agreeing on at least `accuracy`
+    // percent of their pixels (clamped to 1..100) are merged, the distinct ones are packed
+    // into a new image and tile set, and a tile layer refers to them; fully transparent tiles
+    // (pictures with an alpha channel) and tiles made only of colorKey (0xRRGGBB, -1 for none)
+    // become empty cells. Without a tile size the picture becomes an image layer. The picture
+    // stays the caller's and is not changed. An empty name gives "ImportedLayer_" + the scene's
+    // name. 0, or -2047 occupied slot, -1791 no slot, -1790 no picture, -511 a size that is not
+    // a multiple of the tile size, -2045 every tile empty, other negative codes when memory or
+    // resources cannot be made. The matching runs on all processor cores.
+    int importLayerFromImage(int layerId, int imageId, const string& name, int tileWidth, int tileHeight,
+                             float accuracy, int colorKey);
+    // As importLayerFromImage with a picture loaded from a file (its loading error, else the
+    // import's result); the loaded picture is closed again.
+    int importLayerFromFile(int layerId, const string& path, const string& name, int tileWidth, int tileHeight,
+                            float accuracy, int colorKey);
 
     // Draws the image and tile layers (layer id 0: all) into an image without pixels.
     int exportLayerToImage(int layerId, int imageId);

@@ -204,7 +204,19 @@ private:
     PIMPL* imagePart = nullptr;
 };
 
-// The objects of one layer slot. Objects handed to addObject belong to the layer.
+// The order an object layer draws its objects in; later ones are drawn on top. Every order
+// ends in the order of addition; any other value draws in that order alone.
+enum eSceneObjectRenderOrder : int {
+    SOR_INDEX = 0,    // order of addition
+    SOR_TOPDOWN = 1,  // y, then floor(x)
+    SOR_FEET = 2,     // y + height, then floor(x)
+    SOR_Z = 3,        // the zovscn_z (else z) property
+    SOR_Z_FEET = 4,   // z, then y + height, then floor(x)
+};
+
+// The objects of one layer slot. Objects handed to addObject belong to the layer. Additions
+// and removals take effect at the layer's next commit (its update, its render, or a find or
+// query outside an update); finds and queries may come from any thread.
 class KESTROVA_API SceneLayerObject : public SceneLayer {
 public:
     using ObjectList = vector<SceneObject*>;
@@ -219,6 +231,20 @@ public:
     int getObjectCount();
     // Committed objects not marked for removal, in commit order.
     void getObjects(ObjectList& out);
+    // Exact, case-sensitive matches among the committed objects, in commit order; nothing
+    // for an empty argument.
+    void findAllByName(const string& name, ObjectList& out);
+    void findAllByType(const string& type, ObjectList& out);
+    SceneObject* findFirstByName(const string& name);
+    SceneObject* findFirstByType(const string& type);
+    // The objects whose boxes overlap the region (touching does not count), by ascending id.
+    void queryRegion(float x, float y, float w, float h, ObjectList& out);
+    // Rebuilds the spatial grid; below 1 means 64.
+    bool setSpatialGridCellSize(int cellSize);
+    eSceneObjectRenderOrder getRenderOrderMode() const;
+    void setRenderOrderMode(eSceneObjectRenderOrder mode);
+    // Called for every trigger event of the layer's objects, after the object's own callback.
+    void setOnTriggerEvent(const std::function<void(const SceneTriggerEvent&)>& callback);
     // The size answered by getTotalWidth/Height; false for negative or non-finite values.
     bool setSize(float width, float height);
 

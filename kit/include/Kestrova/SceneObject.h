@@ -7,9 +7,11 @@
 #include <SDL3/SDL_rect.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace Kestrova {
 
+class ParticleEmitter;
 class Scene;
 class SceneLayerObject;
 struct SceneLayerContext;
@@ -35,6 +37,57 @@ struct KESTROVA_API SceneShapeData {
     // for polygons and polylines, else the rectangle (x, y, w, h).
     void calculateAABB(float x, float y, float w, float h);
 };
+
+// A region attached to an object, tested against the objects of one or all object layers at
+// every update of the owner's layer. The application fills it and hands it over by value.
+struct KESTROVA_API SceneObjectTrigger {
+    // Identifies the trigger within its object; never empty.
+    string name;
+    bool enabled = true;
+    // The region in the owner's local coordinates; its box is the local box.
+    SceneShapeData shape;
+    // Time inside after which the one stay event of a visit is raised.
+    uint32_t stayDelayMs = 0;
+    // After an exit, how long the same object cannot enter again; 0 = not at all.
+    uint32_t cooldownMs = 0;
+    // Evaluation order within the object, ascending.
+    int32_t priority = 0;
+    // Below 0: the owner's layer; 0: every object layer; above 0: that layer id.
+    int32_t targetLayer = -1;
+    bool ignoreSelf = true;
+    // PCM_BOX compares boxes; any other value also tests the shapes.
+    ePhysicsCollisionMode collisionMode = PCM_BOX;
+    // Type hashes an object must have (any of them; empty = every type), and that exclude it.
+    vector<uint32_t> includeTypes;
+    vector<uint32_t> excludeTypes;
+
+    // Add the type's hash once; an empty type is ignored.
+    void addIncludeType(const string& type);
+    void addExcludeType(const string& type);
+};
+
+enum eSceneTriggerEventType : int {
+    STE_ENTER = 0,
+    STE_STAY = 1,
+    STE_EXIT = 2,
+};
+
+// What the trigger callbacks of the owner, its layer and the scene receive, in that order.
+struct KESTROVA_API SceneTriggerEvent {
+    eSceneTriggerEventType type = STE_ENTER;
+    // The layer being updated (the owner's) and the layer of the other object.
+    int layerId = 0;
+    int otherLayerId = 0;
+    SceneObject* object = nullptr;
+    // On exit null when the other object no longer exists in its layer.
+    SceneObject* other = nullptr;
+    // Valid during the callback only.
+    const char* triggerName = nullptr;
+    // 0 on enter; the time inside on stay and exit.
+    uint32_t timeMs = 0;
+};
+
+using SceneTriggerCallback = std::function<void(const SceneTriggerEvent&)>;
 
 // One object of an object layer. Applications may derive from it and override initialize,
 // update and render; objects are handled through pointers and never copied.
@@ -62,6 +115,8 @@ public:
     const SceneShapeData& getShape() const;
     bool isVisible() const;
     bool isPendingDestruction() const;
+    // True only for a "ZovPortal" whose portal is closed.
+    bool isPortalClosed() const;
 
     // Recomputes the world box from position, size, rotation and shape: the box of the turned
     // corners of the local box, or of the turned points of a polygon or polyline.
@@ -85,6 +140,36 @@ public:
     // False for a kind above 5, a tile kind without a tile id, or non-finite points; the box
     // given is ignored and recomputed.
     bool setShape(const SceneShapeData& shape);
+    // Only for a "ZovPortal": stores the state and writes it as zovscn_portal_closed.
+    bool setPortalClosed(bool closed);
+
+    // Properties are text by name. The typed getters answer the default when the property is
+    // absent (or, for floats, not wholly a number). Before the object joins a layer or is
+    // initialised every property may be set or removed; afterwards only the kit's own ones
+    // its class may change, with valid values, and nothing may be removed.
+    bool getPropertyBool(const string& name, bool defaultValue) const;
+    float getPropertyFloat(const string& name, float defaultValue) const;
+    int getPropertyInt(const string& name, int defaultValue) const;
+    string getPropertyString(const string& name, const string& defaultValue) const;
+    bool hasProperty(const string& name) const;
+    bool setProperty(const string& name, const string& value);
+    bool removeProperty(const string& name);
+
+    // The emitter of a "ZovParticle" object; null without one.
+    ParticleEmitter* getParticleEmitter() const;
+
+    // Triggers, kept by ascending priority (equal priorities in the order they came). Names
+    // are unique within the object; edits made from a trigger callback take effect after the
+    // object's current evaluation.
+    bool addTrigger(const SceneObjectTrigger& trigger);
+    bool updateTrigger(const SceneObjectTrigger& trigger);
+    bool removeTrigger(const string& name);
+    void clearTriggers();
+    bool setTriggerEnabled(const string& name, bool enabled);
+    bool getTrigger(const string& name, SceneObjectTrigger* out) const;
+    int getTriggerCount() const;
+    // An empty function removes the callback.
+    void setOnTriggerEvent(const SceneTriggerCallback& callback);
 
     class PIMPL;
 

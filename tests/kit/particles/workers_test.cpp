@@ -119,15 +119,19 @@ TEST_F(ParticleWorkersTest, ABadRequestUpdatesNothing) {
 }
 
 TEST_F(ParticleWorkersTest, CollisionEventsArriveInEmitterOrder) {
-    Physics& physics = Main::instance().physics();
-    const int set = physics.createCollisionSet("floor");
-    ASSERT_GT(physics.addColliderRectangle(set, -100, 40, 200, 10), 0);
     SceneMgr& scenes = Main::instance().sceneMgr();
     Scene* scene = scenes.get(scenes.create("level", 1));
     ASSERT_NE(scene, nullptr);
     SceneLayerObject* layer = scene->accessLayerObject(scene->createLayer("things", SLT_OBJECT, 1, 0, 0));
     ASSERT_NE(layer, nullptr);
-    SceneAccess::objects(*layer).particleCollisionSetId = set;
+    auto* floor = new (std::nothrow) SceneObject();
+    floor->setPosition(-100, 40);
+    ASSERT_TRUE(floor->setSize(200, 10));
+    ASSERT_TRUE(floor->setProperty("zovscn_blocks_particles", "true"));
+    ASSERT_GT(layer->addObject(floor), 0);
+    ASSERT_EQ(layer->getObjectCount(), 1);
+    const int set = SceneAccess::objects(*layer).getParticleCollisionSet();
+    ASSERT_GT(set, 0);
     char key = 0;
     SceneObject* owner = reinterpret_cast<SceneObject*>(&key);
     std::vector<int> ids;

@@ -154,6 +154,7 @@ TEST_F(LayerSlots, ObjectsRemovedOrAddedDuringAnUpdateChangeTheLayerAfterIt) {
     SceneLayerObject& objects = *scene->accessLayerObject(layer);
     const int id = objects.addObject(new (std::nothrow) SelfReplacing());
     EXPECT_EQ(id, 16384);
+    ASSERT_EQ(objects.getObjectCount(), 1);  // outside an update a query commits the addition
     ASSERT_TRUE(scene->setLayerFeatures(layer, SLF_UPDATE, true));
     int countDuring = 0;
     scene->setLayerOnUpdateEnd(layer, [&](const SceneLayerContext& c) { countDuring = c.layerResults.objectCount; });

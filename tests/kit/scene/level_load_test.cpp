@@ -87,7 +87,7 @@ TEST_F(LevelTest, FixtureLevelReadsEveryLayerAndObject) {
     EXPECT_FLOAT_EQ(px, 0.25f);
     EXPECT_FLOAT_EQ(SceneAccess::layer(*level.accessLayerTile(2)).camera.params.autoscrollSpeedX, 3.5f);
     EXPECT_EQ(level.accessLayerTile(2)->getCellWidth(), 8);
-    EXPECT_EQ(SceneAccess::objects(*level.accessLayerObject(3)).renderOrder, 0);
+    EXPECT_EQ(SceneAccess::objects(*level.accessLayerObject(3)).renderOrderMode, 0);
 
     const std::vector<SceneObject*> objects = objectsOf(level, 3);
     ASSERT_EQ(objects.size(), 5u);

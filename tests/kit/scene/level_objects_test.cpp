@@ -69,8 +69,8 @@ TEST_F(LevelTest, LayerAttributesAndPropertiesSetTheLayer) {
     EXPECT_EQ(l.camera.mode, SCM_MANUAL);
     EXPECT_EQ(l.features, uint32_t(SLF_RENDER | SLF_UPDATE | SLF_PAUSED));
     EXPECT_EQ(l.cellGridColor, 0xFF0000FFu);
-    EXPECT_EQ(SceneAccess::objects(layer).cellSize, 64);
-    EXPECT_EQ(SceneAccess::objects(layer).renderOrder, 2);
+    EXPECT_EQ(SceneAccess::objects(layer).grid.getCellSize(), 64);
+    EXPECT_EQ(SceneAccess::objects(layer).renderOrderMode, 2);
     EXPECT_FLOAT_EQ(layer.getTotalWidth(), 32.0f);
     for (const char* line : {"[SceneMgr] Warning: property 'zovscn_autoscroll' on layer 'o' is missing 'value' and was ignored.\n",
                              "[SceneMgr] Warning: property 'zovscn_speed_y' on layer 'o' is missing 'value' and was ignored.\n"})
@@ -97,7 +97,7 @@ TEST_F(LevelTest, ObjectsAreMadeReadOrSkipped) {
     EXPECT_EQ(level.getObjectFactory(), &factory);
     EXPECT_EQ(factory.asked, (std::vector<string>{"Enemy", "Ghost"}));
     const std::vector<SceneObject*> made = objectsOf(level, 1);
-    ASSERT_EQ(made.size(), 8u);
+    ASSERT_EQ(made.size(), 7u);
     EXPECT_NE(dynamic_cast<Enemy*>(made[0]), nullptr);
     EXPECT_FLOAT_EQ(made[0]->getRotationDeg(), 90.0f);
     EXPECT_FLOAT_EQ(made[0]->getHeight(), 4.0f);
@@ -111,13 +111,13 @@ TEST_F(LevelTest, ObjectsAreMadeReadOrSkipped) {
     EXPECT_FLOAT_EQ(made[4]->getShape().points[2].y, -8.0f);
     EXPECT_EQ(made[5]->getShape().kind, SST_POINT);
     EXPECT_FLOAT_EQ(made[5]->getWidth(), 0.0f);
-    EXPECT_EQ(made[6]->getID(), -3);
-    EXPECT_EQ(made[7]->getName(), "auto");
-    EXPECT_GT(made[7]->getID(), 9);
+    EXPECT_EQ(made[6]->getName(), "auto");
+    EXPECT_GT(made[6]->getID(), 9);
     for (const char* line : {"Warning: object 'bad' has invalid geometry. Object skipped.\n",
                              "Warning: object 'twin' (ID 1) was skipped.\n",
                              "Warning: object 'zigzag' has invalid geometry. Object skipped.\n",
-                             "ObjectLayer 'objects' with ID '1' loaded (8 objects).\n"})
+                             "Warning: object 'negative' (ID -3) was skipped.\n",
+                             "ObjectLayer 'objects' with ID '1' loaded (7 objects).\n"})
         EXPECT_TRUE(logHas(line)) << line;
     scenes().close(id);
 

@@ -1,0 +1,135 @@
+#include "importers/bix_import.h"
+
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "importers/bix_elements.h"
+#include "importers/editor_log.h"
+
+namespace EditorZov {
+
+using Kestrova::string;
+
+namespace {
+
+string decimal(long long value) { return std::to_string(value).c_str(); }
+
+struct KindCounters {
+    unsigned BIXSummary::*imported;
+    unsigned BIXSummary::*failed;
+    const char* word;
+};
+
+using Handler = bool (*)(BIXContext&, string&);
+
+struct ElementKind {
+    const char* element;
+    Handler handler;
+    KindCounters counters;
+};
+
+const ElementKind kKinds[] = {
+    {"image", importBIXImage, {&BIXSummary::images, &BIXSummary::imageErrors, "image"}},
+    {"tile", importBIXTile, {&BIXSummary::tiles, &BIXSummary::tileErrors, "tile"}},
+    {"font", importBIXFont, {&BIXSummary::fonts, &BIXSummary::fontErrors, "font"}},
+    {"sprite", importBIXSprite, {&BIXSummary::sprites, &BIXSummary::spriteErrors, "sprite"}},
+    {"music", importBIXMusic, {&BIXSummary::music, &BIXSummary::musicErrors, "music"}},
+    {"sound", importBIXSound, {&BIXSummary::sounds, &BIXSummary::soundErrors, "sound"}},
+};
+
+void count(BIXContext& context, const KindCounters& counters, bool stored, const string& name) {
+    if (stored) {
+        ++(context.summary.*counters.imported);
+        ++context.summary.imported;
+        return;
+    }
+    ++(context.summary.*counters.failed);
+    context.log.msg(Kestrova::LL_WARNING, "  [XML2KDC] Warning: could not import '%s' %s.\n", name.c_str(),
+                    counters.word);
+}
+
+void importFile(BIXContext& context) {
+    string name = kBIXNoName;
+    const int result = importBIXFile(context, name);
+    if (result == 0) {
+        ++context.summary.files;
+        ++context.summary.imported;
+        return;
+    }
+    ++context.summary.fileErrors;
+    if (result == -72)
+        context.log.msg(Kestrova::LL_WARNING,
+                        "  [XML2KDC] Warning: could not import '%s' file because the KDC has no free block slots "
+                        "left.\n",
+                        name.c_str());
+    else
+        context.log.msg(Kestrova::LL_WARNING, "  [XML2KDC] Warning: could not import '%s' file.\n", name.c_str());
+}
+
+void importElement(BIXContext& context) {
+    string element;
+    context.document.nodeGetName(element);
+    if (element == "file") return importFile(context);
+    for (const ElementKind& kind : kKinds) {
+        if (element != kind.element) continue;
+        string name = kBIXNoName;
+        const bool stored = kind.handler(context, name);
+        count(context, kind.counters, stored, name);
+        return;
+    }
+}
+
+}  // namespace
+
+string BIXSummary::text() const {
+    const auto line = [](const char* label, unsigned done, unsigned failed) {
+        return string(label) + decimal(done) + " (" + decimal(failed) + ")\n";
+    };
+    const long long shown = (long long)imported + widgets - (widgets > 0 ? 1 : 0);
+    return string("BIXv1\n") + "Imported / Total - " + decimal(shown) + " / " + decimal(total) + "\n" +
+           line("Images (Errors) - ", images, imageErrors) + line("Tiles (Errors) - ", tiles, tileErrors) +
+           line("Fonts (Errors) - ", fonts, fontErrors) + line("Sprites (Errors) - ", sprites, spriteErrors) +
+           line("Music (Errors) - ", music, musicErrors) + line("Sounds (Errors) - ", sounds, soundErrors) +
+           line("Files (Errors) - ", files, fileErrors) + "Widgets - " + decimal(widgets);
+}
+
+int runBIXImport(Kestrova::XML& document, int archiveId, const uint8_t* key, unsigned keyLength, BIXSummary& summary,
+                 string& refusal) {
+    summary = BIXSummary{};
+    if (!Kestrova::Main::instance().archiveMgr().get(archiveId)) {
+        refusal = "Error importing XML resources, KDC archive is not available.";
+        return -1;
+    }
+    if (!document.nodePointTo(1, "BIX")) {
+        refusal = "Error parsing the XML, is it a BIX file?";
+        return -1;
+    }
+    summary.total = document.getAttributeInt("totalblocks", 0);
+    if (document.getAttributeString("version", "") != "v1") {
+        refusal = "Only BIXv1 format is supported.";
+        return -1;
+    }
+    BIXContext context{document, archiveId, key, keyLength, summary, editorLog()};
+    if (document.nodeChild()) {
+        do importElement(context);
+        while (document.nodeNext());
+        document.nodeParent();
+    }
+    return 0;
+}
+
+int importBIXDocument(Kestrova::XML& document, int archiveId, const string& title, const uint8_t* key,
+                      unsigned keyLength) {
+    BIXSummary summary;
+    string refusal;
+    Kestrova::Tool& tool = Kestrova::Main::instance().tool();
+    if (runBIXImport(document, archiveId, key, keyLength, summary, refusal) != 0) {
+        tool.messageBox(title, refusal, Kestrova::MB_BUTTON_OK, Kestrova::MB_TYPE_ERROR);
+        return -1;
+    }
+    tool.messageBox(title, summary.text(), Kestrova::MB_BUTTON_OK, Kestrova::MB_TYPE_INFO);
+    return 0;
+}
+
+}  // namespace EditorZov

@@ -1,0 +1,195 @@
+#include "importers/kdc_v1_upgrade.h"
+
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_iostream.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "importers/backup_names.h"
+#include "importers/editor_log.h"
+#include "importers/editor_memory.h"
+#include "importers/kdc_v1_reader.h"
+#include "importers/kdc_v1_sprite_states.h"
+
+namespace EditorZov {
+
+using Kestrova::string;
+
+namespace {
+
+struct StreamCloser {
+    void operator()(SDL_IOStream* stream) const { SDL_CloseIO(stream); }
+};
+using Stream = std::unique_ptr<SDL_IOStream, StreamCloser>;
+
+using Index = std::unique_ptr<KDCv1Entry, EditorFree>;
+
+bool startsWithMagic(const string& path) {
+    Stream stream(SDL_IOFromFile(path.c_str(), "rb"));
+    char magic[kdcv1::kMagicSize];
+    return stream && SDL_ReadIO(stream.get(), magic, sizeof magic) == sizeof magic &&
+           std::memcmp(magic, kdcv1::kMagic, sizeof magic) == 0;
+}
+
+struct CopyCounts {
+    unsigned copied = 0, keptEncrypted = 0, storedRaw = 0;
+};
+
+// The data of one entry as a block of the new archive; the sprite and XML corrections of the
+// current format applied.
+int copyEntry(SDL_IOStream* input, const KDCv1Entry& entry, int choice, Kestrova::Archive& target,
+              CopyCounts& counts) {
+    void* raw = nullptr;
+    if (const int failed = readKDCv1Block(input, entry, &raw)) return failed;
+    EditorBytes data(static_cast<uint8_t*>(raw));
+    const string type = entry.type().c_str(), name = entry.name().c_str();
+
+    Kestrova::Archive::Block block;
+    Kestrova::Main::instance().tool().szCopy(block.name, name.c_str(), sizeof block.name);
+    Kestrova::Main::instance().tool().szCopy(block.type, type.c_str(), sizeof block.type);
+    block.data = data.get();
+    block.size = entry.dataSize();
+    if (type == "ZOV_XML" && block.size > 0 && block.data[block.size - 1] == 0) --block.size;
+    if (type == "ZOV_SPRITE" && migrateKDCv1SpriteStates(block.data, block.size))
+        editorLog().msg(Kestrova::LL_INFO, "  Migrated KDCv1 sprite states for %s.\n", name.c_str());
+
+    switch (entry.store()) {
+    case KDCV1_STORE_ENCIPHERED:
+        if (choice == EBC_STORE_RAW) {
+            block.store = Kestrova::ABS_RAW;
+            ++counts.storedRaw;
+            editorLog().msg(Kestrova::LL_WARNING,
+                            "  KDCv1 encrypted block stored raw in KDCv2: name='%s' type='%s' size=%llu bytes.\n",
+                            name.c_str(), type.c_str(), static_cast<unsigned long long>(block.size));
+        } else {
+            block.store = Kestrova::ABS_ENCRYPTED;
+            ++counts.keptEncrypted;
+        }
+        break;
+    case KDCV1_STORE_ZLIB:
+        block.store = Kestrova::ABS_ZLIB;
+        break;
+    default:
+        block.store = Kestrova::ABS_RAW;
+        break;
+    }
+    const int added = target.blockAdd(block);
+    block.data = nullptr;
+    if (added != 0) return added;
+    ++counts.copied;
+    return 0;
+}
+
+// Writes the temporary archive: every entry in use, then the index encryption of a secure file.
+// The archive is closed on every path.
+int writeUpgraded(const string& temporary, SDL_IOStream* input, const KDCv1Entry* index, uint32_t count,
+                  bool secure, const void* key, int keyLength, int choice, CopyCounts& counts) {
+    Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+    const int id = archives.create(temporary, count);
+    if (id <= 0) return id == 0 ? -1792 : id;
+    Kestrova::Archive* target = archives.get(id);
+    int result = target ? 0 : -1792;
+    const bool haveKey = key && keyLength > 0;
+    if (result == 0 && (secure || choice == EBC_KEEP_ENCRYPTED) && haveKey)
+        result = target->setKey(static_cast<const uint8_t*>(key), unsigned(keyLength));
+    for (uint32_t i = 0; result == 0 && i < count; ++i)
+        if (index[i].inUse()) result = copyEntry(input, index[i], choice, *target, counts);
+    if (result == 0 && secure) result = target->encrypt();
+    if (result == 0) result = archives.validate(id, true);
+    archives.close(id);
+    return result;
+}
+
+}  // namespace
+
+int upgradeKDCv1(const string& originalPath, const void* key, int keyLength, int choice, bool* upgraded,
+                 bool* keyNeeded, bool* choiceNeeded) {
+    for (bool* flag : {upgraded, keyNeeded, choiceNeeded})
+        if (flag) *flag = false;
+    string path = originalPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!startsWithMagic(path)) return 0;
+    if (key || keyLength || choice)
+        editorLog().msg(Kestrova::LL_INFO, "\n  KDCv1 archive detected. Upgrading to KDCv2...\n");
+
+    Stream input(SDL_IOFromFile(path.c_str(), "rb"));
+    if (!input) return -524;
+    KDCv1Header header;
+    KDCv1Entry* rawIndex = nullptr;
+    bool secure = false;
+    const int read = readKDCv1Index(input.get(), &header, &rawIndex, key, keyLength < 0 ? 0u : unsigned(keyLength),
+                                    &secure);
+    if (read != 0) {
+        if (read == -477 && keyNeeded) *keyNeeded = true;
+        return read;
+    }
+    Index index(rawIndex);
+    const uint32_t count = header.entryCount();
+
+    const bool anyEnciphered = std::any_of(index.get(), index.get() + count, [](const KDCv1Entry& entry) {
+        return entry.inUse() && entry.store() == KDCV1_STORE_ENCIPHERED;
+    });
+    if (anyEnciphered) {
+        if (choice != EBC_KEEP_ENCRYPTED && choice != EBC_STORE_RAW) {
+            if (choiceNeeded) *choiceNeeded = true;
+            return -477;
+        }
+        if (choice == EBC_KEEP_ENCRYPTED && (!key || keyLength <= 0)) {
+            if (keyNeeded) *keyNeeded = true;
+            return -477;
+        }
+    }
+
+    const string temporary = makeNumberedBackupName(path + ".upgrade.tmp.kdc");
+    const string backup = makeNumberedBackupName(makeBackupName(path));
+    CopyCounts counts;
+    const int written = writeUpgraded(temporary, input.get(), index.get(), count, secure, key, keyLength, choice, counts);
+    index.reset();
+    input.reset();
+    if (written != 0) return written;
+
+    if (!SDL_RenamePath(path.c_str(), backup.c_str())) return -238;
+    if (!SDL_RenamePath(temporary.c_str(), path.c_str())) {
+        SDL_RenamePath(backup.c_str(), path.c_str());
+        return -237;
+    }
+    if (upgraded) *upgraded = true;
+    editorLog().msg(Kestrova::LL_INFO, "  KDCv1 upgraded to KDCv2. Copied %u block(s). Backup: %s\n", counts.copied,
+                    backup.c_str());
+    if (counts.keptEncrypted)
+        editorLog().msg(Kestrova::LL_INFO, "  Legacy encrypted blocks kept encrypted in KDCv2: %u.\n", counts.keptEncrypted);
+    if (counts.storedRaw)
+        editorLog().msg(Kestrova::LL_WARNING,
+                        "  Legacy encrypted blocks stored raw in KDCv2: %u. Review the per-block log entries above if "
+                        "needed.\n",
+                        counts.storedRaw);
+    return 0;
+}
+
+int probeKDCHeader(const string& originalPath, bool* isV2, bool* indexEncrypted, bool* blocksEncrypted) {
+    for (bool* flag : {isV2, indexEncrypted, blocksEncrypted})
+        if (flag) *flag = false;
+    string path = originalPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    Stream stream(SDL_IOFromFile(path.c_str(), "rb"));
+    if (!stream) return -228;
+    constexpr size_t kHeaderBytes = 512;
+    if (SDL_GetIOSize(stream.get()) < Sint64(kHeaderBytes)) return 0;
+    uint8_t header[kHeaderBytes];
+    if (SDL_ReadIO(stream.get(), header, sizeof header) != sizeof header) return -1252;
+    if (std::memcmp(header, "ZOVKDCv2", 8) != 0) return 0;
+    if (isV2) *isV2 = true;
+    const auto u16 = [&](size_t at) { return unsigned(header[at]) | unsigned(header[at + 1]) << 8; };
+    if (u16(8) == 2 && u16(10) == 0 && kdcv1::readU32(header + 12) == 512 && kdcv1::readU32(header + 16) == 256) {
+        const uint8_t flags = header[20];
+        if (indexEncrypted) *indexEncrypted = flags & 1;
+        if (blocksEncrypted) *blocksEncrypted = flags & 2;
+    }
+    return 0;
+}
+
+}  // namespace EditorZov

@@ -1,0 +1,59 @@
+// The archive menu's own commands: create, close and the about box.
+#include <Kestrova/Archive.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "shell/editor_app.h"
+#include "shell/global_status.h"
+#include "shell/open_url.h"
+#include "shell/resource_manager.h"
+
+using namespace Kestrova;
+
+namespace {
+
+const char KDC_FILTER[] = "Kestrova Data Container Files (*.kdc)\0*.kdc\0";
+
+Main& kit() { return Main::instance(); }
+
+}  // namespace
+
+int EditorApp::createArchive() {
+    Kestrova::string path;
+    if (!kit().tool().fileSaveDialog("Create a Kestrova Data Container file", KDC_FILTER, path)) return -1;
+    if (globalStatus->archiveId > 0 && closeArchive() != 0) return -1;
+    const int id = kit().archiveMgr().create(path, 0);
+    if (id <= 0) return -1;
+    globalStatus->archiveOpen = true;
+    Archive* archive = kit().archiveMgr().get(id);
+    globalStatus->filePath = archive ? archive->getName() : path;
+    globalStatus->archiveId = id;
+    updateFrame();
+    return 0;
+}
+
+int EditorApp::closeArchive() {
+    const Kestrova::string text = "File \"" + globalStatus->filePath + "\" is opened\nDo you want to close it?";
+    if (kit().tool().messageBox("Close current KDC file", text, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) !=
+        MB_BUTTON_YES)
+        return -1;
+    kit().archiveMgr().close(globalStatus->archiveId);
+    globalStatus->reset();
+    updateFrame();
+    return 0;
+}
+
+int EditorApp::showAbout() {
+    const int info = resourceManager->getResource(ResourceManager::kInfoPanel);
+    if (info <= 0) return 0;
+    const eMsgBoxButton answer = kit().tool().messageBox(TITLE, "", MB_BUTTON_NONE, MB_TYPE_NONE, 0, info, 0);
+    if (answer == MB_BUTTON_CANCEL) return QUIT;
+    if (answer == MB_BUTTON_YES) {
+        // The ChangeLog button carries the id of a Yes answer.
+        Kestrova::string directory;
+        kit().tool().fileGetExePath(directory);
+        openUrl((directory + "/" + "CHANGELOG.md").c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Modal waits of the editor on its own panels, and the session key.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetTextEdit.h>
+#include <SDL3/SDL_events.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "shell/editor_app.h"
+#include "shell/global_status.h"
+#include "shell/placement.h"
+#include "shell/resource_manager.h"
+
+using namespace Kestrova;
+using namespace Placement;
+
+namespace {
+
+constexpr int KEY_OK = 100;
+constexpr int KEY_CANCEL = 101;
+constexpr int KEY_FIELD = 112;
+constexpr int INDEX_LOCK = 114;
+constexpr int KEY_PROMPT = 118;
+constexpr int MAX_KEY = 32;
+
+Main& kit() { return Main::instance(); }
+
+}  // namespace
+
+int EditorApp::runModalPanel(int panelId, const std::function<int(int)>& onWidget) {
+    Panel* panel = kit().guiMgr().getPanel(panelId);
+    if (!panel) return -1;
+    panel->baseWidget().show();
+    int result = 0;
+    for (;;) {
+        SDL_Event event{};
+        const int more = kit().update(&event);
+        if (event.type == SDL_EVENT_QUIT) {
+            result = QUIT;
+        } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_ACTION) {
+            result = onWidget(static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)));
+        }
+        if (more == 0 && result != 0) break;
+    }
+    panel->baseWidget().hide();
+    return result;
+}
+
+int EditorApp::askKey(const Kestrova::string& prompt, char key[33], int* keyLength) {
+    const int secureId = resourceManager->getResource(ResourceManager::kSecurePanel);
+    Panel* secure = secureId > 0 ? kit().guiMgr().getPanel(secureId) : nullptr;
+    if (!secure) return 2;
+    if (WidgetLabel* label = secure->getLabel(KEY_PROMPT)) label->setText(prompt, centre(0), centre(2));
+    if (WidgetButton* ok = secure->getButton(KEY_OK)) {
+        ok->setText("OK", centre(0), centre(0));
+        ok->setPosition(centre(-60), bottom(-10));
+    }
+    if (WidgetButton* cancel = secure->getButton(KEY_CANCEL)) cancel->setPosition(centre(60), bottom(-10));
+    if (WidgetButton* indexLock = secure->getButton(INDEX_LOCK)) indexLock->hide();
+    WidgetTextEdit* field = secure->getTextEdit(KEY_FIELD);
+    if (field) field->setText("");
+
+    int result = runModalPanel(secureId, [](int widgetId) {
+        if (widgetId == KEY_OK) return 1;
+        if (widgetId == KEY_CANCEL) return 2;
+        return 0;
+    });
+
+    Kestrova::string text;
+    if (field) {
+        field->getText(text);
+        // The key must not stay behind in the hidden field.
+        field->setText("");
+    }
+    if (!text.empty()) {
+        kit().tool().szCopy(key, text.c_str(), 33);
+        *keyLength = std::min(static_cast<int>(text.size()), MAX_KEY);
+        wipeKeyBytes(text.data(), text.size());
+    } else {
+        *keyLength = 0;
+        if (result == 1) result = 2;
+    }
+    return result;
+}
+
+void EditorApp::setSessionKey(const void* key, unsigned length) {
+    wipeKeyBytes(globalStatus->key, sizeof globalStatus->key);
+    globalStatus->keyLength = 0;
+    globalStatus->keySet = false;
+    if (!key || length == 0) return;
+    const unsigned count = std::min(length, static_cast<unsigned>(MAX_KEY));
+    std::memcpy(globalStatus->key, key, count);
+    globalStatus->keyLength = static_cast<int32_t>(count);
+    globalStatus->keySet = true;
+}

@@ -1,0 +1,157 @@
+// What every tab controller does the same way: construction of its tab, the standard
+// widgets' actions and the enabling of New, Save and Delete.
+#include "shell/ctrl_base.h"
+
+#include <Kestrova/Config.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Routines.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetSlider.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <algorithm>
+
+#include "shell/editor_log.h"
+#include "shell/resource_manager.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr size_t NAME_LIMIT = 63;
+
+void setEnabled(Widget& widget, bool enabled) {
+    const bool disabled = widget.getState() == WS_DEACTIVATED;
+    if (enabled && disabled) widget.enable();
+    if (!enabled && !disabled) widget.disable();
+}
+
+}  // namespace
+
+CtrlBase::CtrlBase(const Kestrova::string& tabName, int id, ResourceManager* resources, GlobalStatus* status) {
+    if (!resources) fatalError("Could not create an EdZov controller without a ResourceManager.");
+    if (!status) fatalError("Could not create an EdZov controller without a GlobalStatus.");
+    resourceManager = resources;
+    globalStatus = status;
+    if (resourceManager->createTabCheckBox(tabName, id) != 0)
+        fatalError(("Could not create the EdZov tab checkbox: " + tabName).c_str());
+    name = tabName;
+    tabId = id;
+    const int panelId = resourceManager->createTabPanel(tabName);
+    panel = panelId > 0 ? Main::instance().guiMgr().getPanel(panelId) : nullptr;
+    if (!panel) fatalError(("Could not create the EdZov panel: " + tabName).c_str());
+    screen = Main::instance().configMgr().get(0);
+    if (!screen) fatalError("Could not get the default EdZov screen.");
+}
+
+CtrlBase::~CtrlBase() {
+    if (itemHandle != 0)
+        editorLog().msg(LL_CRITICAL, " [CtrlBase] Critical: item resource was not closed 0x%x!!\n",
+                        static_cast<unsigned>(itemHandle));
+}
+
+void CtrlBase::show() {
+    if (panel) panel->baseWidget().show();
+}
+
+void CtrlBase::hide() {
+    if (panel) panel->baseWidget().hide();
+}
+
+int CtrlBase::getListCount() const {
+    WidgetList* list = panel ? panel->getList(ID_LIST) : nullptr;
+    return list ? list->getItemCount() : 0;
+}
+
+int CtrlBase::updateControls() {
+    WidgetList* list = panel->getList(ID_LIST);
+    WidgetSlider* slider = panel->getSlider(ID_LIST_SLIDER);
+    WidgetButton* remove = panel->getButton(ID_DELETE);
+    WidgetButton* save = panel->getButton(ID_SAVE);
+    WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD);
+    if (!list || !slider || !remove || !save || !field) return -1;
+
+    int visible = 0;
+    int first = 0;
+    list->getVisibleItems(&visible);
+    list->getScroll(&first);
+    slider->setRange(0, std::max(list->getItemCount() - visible, 0));
+    slider->setValue(first);
+
+    const bool selected = list->getSelectedIndex() > 0;
+    setEnabled(*remove, selected);
+    Kestrova::string text;
+    field->getText(text);
+    setEnabled(*save, selected || !text.empty());
+    if (text.size() > NAME_LIMIT) field->setText(text.substr(0, NAME_LIMIT));
+    return 0;
+}
+
+int CtrlBase::onAction(int widgetId, int) {
+    WidgetList* list = panel->getList(ID_LIST);
+    WidgetSlider* slider = panel->getSlider(ID_LIST_SLIDER);
+    if (!list || !slider) return -1;
+    int result = 0;
+    switch (widgetId) {
+    case ID_LIST: result = loadItem(); break;
+    case ID_LIST_SLIDER: {
+        int first = 0;
+        list->getScroll(&first);
+        list->setScroll(slider->getValue() - first, nullptr);
+        break;
+    }
+    case ID_NEW: result = newItem(); break;
+    case ID_SAVE: result = saveItem(); break;
+    case ID_DELETE: result = deleteItem(); break;
+    case ID_NAME_FIELD: {
+        Kestrova::string text;
+        if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(text);
+        if (text != currentName) {
+            modified = true;
+            updateModifiedIndicator();
+        }
+        break;
+    }
+    default: break;
+    }
+    const int controls = updateControls();
+    return result != 0 ? result : controls;
+}
+
+int CtrlBase::update() { return 0; }
+
+int CtrlBase::reset() {
+    newItem();
+    if (WidgetList* list = panel->getList(ID_LIST)) list->clearItems();
+    if (WidgetSlider* slider = panel->getSlider(ID_LIST_SLIDER)) slider->setRange(0, 0);
+    return 0;
+}
+
+int CtrlBase::handleEvent(const SDL_Event&) { return 0; }
+
+int CtrlBase::onActivate() { return 0; }
+
+int CtrlBase::onDeactivate() { return 0; }
+
+int CtrlBase::loadItem() {
+    WidgetList* list = panel->getList(ID_LIST);
+    Kestrova::string selected;
+    if (!list || list->getSelectedText(&selected) <= 0) return 0;
+    if (selected != currentName) {
+        modified = false;
+        pulseCounter = 0;
+        updateModifiedIndicator();
+    }
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(selected);
+    return 0;
+}
+
+int CtrlBase::newItem() {
+    if (WidgetList* list = panel->getList(ID_LIST)) list->setSelectedIndex(0);
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText("");
+    currentName.clear();
+    modified = false;
+    pulseCounter = 0;
+    updateModifiedIndicator();
+    return 0;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The base of the editor's tab controllers. A tab is a check box in the Menu panel (its
+// widget id is the tab id) and a tab panel with the standard widgets every tab shares; the
+// base lists the tab's blocks of the open archive, keeps the selection and the name field,
+// pulses the unsaved-changes frame, and shows the standard notes of saving and deleting. The
+// application drives a controller only through the virtual operations and the accessors.
+// Application thread only.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Memory.h>
+
+#include <functional>
+
+#include "shell/editor_memory.h"
+
+union SDL_Event;
+namespace Kestrova {
+class Panel;
+class Screen;
+}  // namespace Kestrova
+
+class ResourceManager;
+struct GlobalStatus;
+
+class CtrlBase : public CMemEditorZov {
+public:
+    // Widget ids of every tab panel.
+    static constexpr int ID_LIST = 105;
+    static constexpr int ID_LIST_SLIDER = 106;
+    static constexpr int ID_NEW = 107;
+    static constexpr int ID_SAVE = 108;
+    static constexpr int ID_DELETE = 109;
+    static constexpr int ID_TITLE = 110;
+    static constexpr int ID_NAME_LABEL = 111;
+    static constexpr int ID_NAME_FIELD = 112;
+    static constexpr int ID_SAVE_DIRTY_FRAME = 115;
+
+    // Logs a critical line when the tab still holds an open kit object (the subclass closes
+    // it first). The panel and check box belong to the GUI manager and stay.
+    virtual ~CtrlBase();
+    CtrlBase(const CtrlBase&) = delete;
+    CtrlBase& operator=(const CtrlBase&) = delete;
+
+    int getTabId() const { return tabId; }
+    const Kestrova::string& getName() const { return name; }
+    // Show or hide the tab panel.
+    void show();
+    void hide();
+    // Entries of the block list; 0 without it.
+    int getListCount() const;
+    bool isModified() const { return modified; }
+    // Stores the flag (false also restarts the pulse) and updates the indicator.
+    void setModified(bool value);
+    // Once per drawn frame for the current tab: hides the frame around Save, or, while there
+    // are unsaved changes and Save is enabled, pulses its alpha from 64 up to 255 and back
+    // over 80 frames.
+    void updateModifiedIndicator();
+
+    // All return 0 on success and a negative value on failure; the application ignores them.
+    // Lists the blocks of the tab's type whose name does not begin with '#'.
+    virtual int refreshList();
+    // Slider range and value, Delete and Save enabled as the selection and name allow, the
+    // name cut to 63 characters. -1 when a standard widget is missing.
+    virtual int updateControls();
+    // The standard widgets' actions (list selection, slider, New, Save, Delete, name
+    // committed), then updateControls.
+    virtual int onAction(int widgetId, int value);
+    // Per loop pass while the tab is current.
+    virtual int update();
+    // Draws the tab's view; logicTicked is 1 when logic ticks ran in this frame.
+    virtual int render(int logicTicked) = 0;
+    // No archive: newItem, the list emptied, the slider at 0..0.
+    virtual int reset();
+    // Mouse motion, button and wheel events while the tab is current.
+    virtual int handleEvent(const SDL_Event& event);
+    virtual int onActivate();
+    virtual int onDeactivate();
+    // The selected entry's name goes into the name field; a different item than the open one
+    // clears the unsaved flag. The subclass then opens the block.
+    virtual int loadItem();
+    // No selection, empty name, nothing unsaved.
+    virtual int newItem();
+    virtual int saveItem() = 0;
+    virtual int deleteItem() = 0;
+    virtual int showItemInfo() = 0;
+    // Closes itemHandle in its manager and sets it to 0.
+    virtual int closeItem() = 0;
+
+protected:
+    // Makes the tab's check box and panel; a failure is fatal (exit status 1).
+    CtrlBase(const Kestrova::string& name, int tabId, ResourceManager* resourceManager, GlobalStatus* globalStatus);
+
+    // The standard notes; noun is the resource word ("Image", "AudioTrack").
+    void notifySaved(const Kestrova::string& noun);
+    void notifyExported(const Kestrova::string& noun, const Kestrova::string& path);
+    void showSaveWarning(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
+    void showSaveError(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
+    // The name field's text into out; when it is empty, the warning `text` for 2000 ms and false.
+    bool requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text);
+    // The user's words for the archive's codes -72 (full) and -477 (key needed); fallback else.
+    static Kestrova::string saveErrorText(int code, const Kestrova::string& fallback);
+    // Gives the session key to the archive before an encrypted block is written; false, after
+    // a waiting message box titled `title`, without a key or when the archive refuses it.
+    bool applySessionKey(Kestrova::Archive* archive, const Kestrova::string& title);
+
+    // Fills the list with the open archive's active blocks the filter accepts, keeping the
+    // selection when its name is still there. -1 without the list.
+    int fillBlockList(const std::function<bool(const Kestrova::Archive::Block&)>& filter);
+    // Selects the first entry equal to name; false (selection none) when there is none.
+    bool selectListItem(const Kestrova::string& itemName);
+    // Re-lists, then makes name the current item (0) or clears the current item (-1).
+    int refreshAndSelect(const Kestrova::string& itemName);
+    // Bookkeeping after a save, a delete and a failed delete.
+    int finishSave(const Kestrova::string& noun, const Kestrova::string& itemName);
+    int finishDelete();
+    int finishDeleteFailed(const Kestrova::string& itemName);
+
+    Kestrova::string currentName;
+    char blockType[16] = {};
+    Kestrova::Panel* panel = nullptr;
+    Kestrova::Screen* screen = nullptr;
+    ResourceManager* resourceManager = nullptr;
+    int itemHandle = 0;
+    GlobalStatus* globalStatus = nullptr;
+    int tabId = 0;
+    int pulseCounter = 0;
+    bool modified = false;
+    Kestrova::string name;
+};

@@ -1,0 +1,95 @@
+// The notes a tab shows around saving, exporting and deleting, and the bookkeeping after them.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include "shell/ctrl_base.h"
+#include "shell/global_status.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr int SUCCESS_LIFETIME = 1500;
+constexpr int ARCHIVE_FULL = -72;
+constexpr int KEY_NEEDED = -477;
+const char* const ARCHIVE_FULL_TEXT = "There is no room for more KDC blocks.\nDefrag/resize the KDC file and try again.";
+const char* const KEY_NEEDED_TEXT = "Encrypted blocks require a KDC password.\nUse the menu Encryption and password "
+                                    "button to set it before saving this block.";
+
+Tool& tool() { return Main::instance().tool(); }
+
+}  // namespace
+
+void CtrlBase::notifySaved(const Kestrova::string& noun) {
+    modified = false;
+    pulseCounter = 0;
+    updateModifiedIndicator();
+    tool().messageBox(noun + ": save to KDC", noun + " saved.", MB_BUTTON_NONE, MB_TYPE_INFO, SUCCESS_LIFETIME);
+}
+
+void CtrlBase::notifyExported(const Kestrova::string& noun, const Kestrova::string& path) {
+    tool().messageBox(noun + ": export", noun + " saved to \"" + path + "\".", MB_BUTTON_NONE, MB_TYPE_INFO,
+                      SUCCESS_LIFETIME);
+}
+
+void CtrlBase::showSaveWarning(const Kestrova::string& noun, const Kestrova::string& text, int lifetime) {
+    tool().messageBox(noun + ": save to KDC", text, MB_BUTTON_NONE, MB_TYPE_WARNING, lifetime);
+}
+
+void CtrlBase::showSaveError(const Kestrova::string& noun, const Kestrova::string& text, int lifetime) {
+    tool().messageBox(noun + ": save to KDC", text, MB_BUTTON_NONE, MB_TYPE_ERROR, lifetime);
+}
+
+bool CtrlBase::requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text) {
+    out.clear();
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(out);
+    if (!out.empty()) return true;
+    showSaveWarning(noun, text, 2000);
+    return false;
+}
+
+Kestrova::string CtrlBase::saveErrorText(int code, const Kestrova::string& fallback) {
+    if (code == ARCHIVE_FULL) return ARCHIVE_FULL_TEXT;
+    if (code == KEY_NEEDED) return KEY_NEEDED_TEXT;
+    return fallback;
+}
+
+bool CtrlBase::applySessionKey(Archive* archive, const Kestrova::string& title) {
+    if (globalStatus && archive && globalStatus->keySet) {
+        if (archive->setKey(reinterpret_cast<const uint8_t*>(globalStatus->key),
+                            static_cast<unsigned>(globalStatus->keyLength)) == 0)
+            return true;
+        tool().messageBox(title, "Could not set the KDC password for this encrypted block.", MB_BUTTON_OK,
+                          MB_TYPE_ERROR);
+        return false;
+    }
+    tool().messageBox(title, KEY_NEEDED_TEXT, MB_BUTTON_OK, MB_TYPE_WARNING);
+    return false;
+}
+
+int CtrlBase::finishSave(const Kestrova::string& noun, const Kestrova::string& itemName) {
+    globalStatus->listsChanged = true;
+    refreshAndSelect(itemName);
+    notifySaved(noun);
+    return 0;
+}
+
+int CtrlBase::finishDelete() {
+    if (WidgetList* list = panel->getList(ID_LIST)) {
+        const int selected = list->getSelectedIndex();
+        if (selected > 0) list->removeItem(selected);
+    }
+    globalStatus->listsChanged = true;
+    newItem();
+    return 0;
+}
+
+int CtrlBase::finishDeleteFailed(const Kestrova::string& itemName) {
+    refreshAndSelect(itemName);
+    currentName.clear();
+    loadItem();
+    return -1;
+}

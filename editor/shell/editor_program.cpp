@@ -1,0 +1,185 @@
+// The editor's start-up, event loop and shutdown.
+#include "shell/editor_program.h"
+
+#include <Kestrova/Audio.h>
+#include <Kestrova/Config.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Memory.h>
+#include <Kestrova/Timer.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/Archive.h>
+#include <Kestrova/Image.h>
+#include <SDL3/SDL_events.h>
+
+#include <cstdlib>
+#include <cstdint>
+
+#include "shell/editor_app.h"
+#include "shell/editor_log.h"
+#include "shell/editor_memory.h"
+#include "shell/global_status.h"
+#include "shell/resource_manager.h"
+
+using namespace Kestrova;
+
+namespace {
+
+enum ExitStatus : int {
+    EXIT_NORMAL = 0,
+    EXIT_NO_SCREEN = -1,
+    EXIT_NO_RESOURCES = -2,
+    EXIT_NO_APPLICATION = -3,
+    EXIT_UNKNOWN_FILE = -4,
+};
+
+void destroyMemoryAccounting() { CMem::destroy(); }
+
+void setUpKit() {
+    CMem::setStatsLevel(CMem::MSL_HIGH);
+    CMem::setModuleName(EDITOR_MEMORY_MODULE, "EdZov");
+    std::atexit(destroyMemoryAccounting);
+    Main& kit = Main::instance();
+    Kestrova::string directory;
+    kit.tool().fileGetExePath(directory);
+    kit.logMgr().get(0)->init(EditorApp::TITLE, LL_DEBUG, static_cast<eLogMode>(LM_FILE | LM_STDOUT),
+                              directory + "/EditorZov.log", "", "", "");
+    kit.timer().init(TS_START);
+    kit.timer().setRate(60, 30);
+    kit.configMgr().setMTFriendly(1);
+}
+
+// One event of the main loop; the quit request keeps its value until something assigns it.
+void dispatch(EditorApp& app, const SDL_Event& event, int& quit) {
+    switch (event.type) {
+    case SDL_EVENT_QUIT: quit = app.onQuit(); break;
+    case SDL_EVENT_MOUSE_MOTION:
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+    case SDL_EVENT_MOUSE_WHEEL: app.handleEvent(event); break;
+    case SDL_EVENT_TEXT_INPUT: app.updateControls(); break;
+    case KIT_EVENT:
+        switch (event.user.code) {
+        case KEC_WIDGET_ACTION:
+        case KEC_WIDGET_SELECTION:
+        case KEC_WIDGET_SLIDER:
+        case KEC_WIDGET_CHECK:
+        case KEC_WIDGET_EDIT:
+            quit = app.onAction(static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)),
+                                static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2)));
+            break;
+        case KEC_NOTHING:
+        case KEC_WIDGET_HOVER:
+        case KEC_WIDGET_FOCUS_LOST: app.updateControls(); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+void runLoop(EditorApp& app) {
+    Main& kit = Main::instance();
+    int quit = 0;
+    while (quit != EditorApp::QUIT) {
+        app.updateFrame();
+        int more = 1;
+        while (more == 1 && quit != EditorApp::QUIT) {
+            SDL_Event event{};
+            more = kit.update(&event);
+            dispatch(app, event, quit);
+        }
+    }
+}
+
+// The file named on the command line: a KDC archive is opened, a BIX file imported. False for
+// any other kind, after the user was told.
+bool openCommandLineFile(EditorApp& app, const Kestrova::string& path) {
+    Tool& tool = Main::instance().tool();
+    Kestrova::string extension;
+    tool.fileGetExtension(path, extension);
+    tool.strToLowerCase(extension);
+    if (extension == "kdc") {
+        app.openArchive(path);
+        return true;
+    }
+    if (extension == "xml") {
+        app.importBIX(path);
+        return true;
+    }
+    tool.messageBox("EditorZov", "The given file could not be loaded.\nIs it a KDC or XML file?.", MB_BUTTON_OK,
+                    MB_TYPE_ERROR);
+    return false;
+}
+
+void setWindowIcon(Screen& screen, const ResourceManager& resources) {
+    const int iconId = resources.getResource(ResourceManager::kEditorIcon);
+    Image* icon = iconId > 0 ? Main::instance().imageMgr().get(iconId) : nullptr;
+    if (icon) {
+        screen.setIcon(icon->getSurface());
+        return;
+    }
+    editorLog().msg(LL_WARNING, " [EditorZov] Warning: application icon resource is not available.\n");
+}
+
+}  // namespace
+
+int runEditorZov(int argc, char** argv) {
+    setUpKit();
+    Main& kit = Main::instance();
+    GlobalStatus status(argc, argv);
+
+    Screen* screen = kit.configMgr().get(0);
+    screen->setDriver(CRD_SOFTWARE);
+    screen->setSize(status.screenWidth, status.screenHeight);
+    if (screen->show() < 0) {
+        Main::terminate();
+        return EXIT_NO_SCREEN;
+    }
+    kit.configMgr().audioInit(CAF_44100, CAS_S16, CAM_STEREO);
+    kit.audioTrackMgr().setKeepSourceData(true);
+    editorLog().msg(LL_INFO,
+                    " [EditorZov] Resolution set to %dx%d.\n             Can be changed using -resolution:WxH "
+                    "parameter (minimum resolution %dx%d).\n",
+                    status.screenWidth, status.screenHeight, GlobalStatus::MIN_SCREEN_WIDTH,
+                    GlobalStatus::MIN_SCREEN_HEIGHT);
+
+    ResourceManager* resources = newInEditorModule<ResourceManager>();
+    if (!resources) {
+        kit.configMgr().audioClose();
+        Main::terminate();
+        return EXIT_NO_RESOURCES;
+    }
+    if (resources->init() != 0) {
+        kit.configMgr().audioClose();
+        deleteInEditorModule(resources);
+        Main::terminate();
+        return EXIT_NO_RESOURCES;
+    }
+    setWindowIcon(*screen, *resources);
+
+    EditorApp* app = newInEditorModule<EditorApp>(&status, resources);
+    if (!app) {
+        kit.configMgr().audioClose();
+        deleteInEditorModule(resources);
+        Main::terminate();
+        return EXIT_NO_APPLICATION;
+    }
+    if (!status.filePath.empty() && !openCommandLineFile(*app, status.filePath)) {
+        kit.configMgr().audioClose();
+        deleteInEditorModule(app);
+        deleteInEditorModule(resources);
+        Main::terminate();
+        return EXIT_UNKNOWN_FILE;
+    }
+    screen->setRenderCallback([app](int ticked) { return app->render(ticked); });
+
+    runLoop(*app);
+
+    const int archiveId = status.archiveId;
+    deleteInEditorModule(app);
+    deleteInEditorModule(resources);
+    if (archiveId > 0) kit.archiveMgr().close(archiveId);
+    kit.configMgr().audioClose();
+    Main::terminate();
+    return EXIT_NORMAL;
+}

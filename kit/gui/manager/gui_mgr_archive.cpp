@@ -1,0 +1,110 @@
+// Panels stored in archives: loaded by name (shared when already loaded) and removed with
+// all their widget blocks.
+#include <Kestrova/Archive.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Log.h>
+
+#include "core/framework/names.h"
+#include "core/framework/pimpl_manager.h"
+#include "core/log/default_log.h"
+#include "graphics/resource/kit_modules.h"
+#include "graphics/resource/loaded_block.h"
+#include "gui/manager/gui_mgr_pimpl.h"
+#include "gui/panel/panel_pimpl.h"
+#include "gui/record/panel_record.h"
+#include "gui/record/widget_record.h"
+
+namespace Kestrova {
+
+namespace {
+
+Archive* archiveOf(int archiveId) {
+    ArchiveMgr* archives = kitArchiveMgr();
+    return archives ? archives->get(archiveId) : nullptr;
+}
+
+}  // namespace
+
+int GUIMgr::load(int archiveId, const string& name) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
+    for (int id : p.panelOrder) {
+        ObjectBase* object = p.get(id);
+        if (!object || object->getName() != name) continue;
+        ++partOf<Panel::PIMPL>(*object).refCount;
+        ++p.sharedOpened;
+        return id;
+    }
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return -1791;
+
+    int id = 0;
+    vector<string> children;
+    {
+        LoadedBlock block(*archive, name, PanelRecord::BLOCK_TYPE);
+        if (block.result() != 0) {
+            if (Log* log = defaultLog())
+                log->msg(LL_WARNING, "\n[GUIMgr] Warning: couldn't load '%s|%s' Panel.\n", archive->getName().c_str(),
+                         name.c_str());
+            return block.result();
+        }
+        int32_t count = 0;
+        if (const int checked = PanelRecord::check(block.data(), block.size(), count); checked != 0) return checked;
+
+        string createName = name;
+        const char prefix = maskNamePrefix(createName);
+        id = create(createName, KIND_PANEL | PanelRecord::VERSION);
+        if (id < 0) return id;
+        Panel* panel = getPanel(id);
+        if (prefix != 0) {
+            restoreNamePrefix(createName, prefix);
+            partOf<Panel::PIMPL>(*panel).rename(createName);
+        }
+        PanelRecord::applyHeader(*panel, block.data());
+        children.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) children.push_back(PanelRecord::childName(block.data(), i));
+    }
+
+    Panel* panel = getPanel(id);
+    Panel::PIMPL& part = partOf<Panel::PIMPL>(*panel);
+    Panel::PIMPL::loadWidgetBlock(panel, archive, name);
+    for (const string& child : children) Panel::PIMPL::loadWidgetBlock(panel, archive, child);
+    if (part.sizeMode == PSM_SCREEN) {
+        part.fitToScreen();
+    } else {
+        part.manualWidth = part.base->getWidth();
+        part.manualHeight = part.base->getHeight();
+    }
+    return id;
+}
+
+int GUIMgr::load(const string& file, const string& name) {
+    if (file.empty()) return -511;
+    ArchiveMgr* archives = kitArchiveMgr();
+    if (!archives) return -1791;
+    const int archiveId = archives->load(file, AOM_READONLY);
+    if (archiveId < 0) return archiveId;
+    const int loaded = load(archiveId, name);
+    archives->close(archiveId);
+    return loaded;
+}
+
+int GUIMgr::remove(int archiveId, const string& name) {
+    if (checkNameLimit(name, kNameLimit, false) != 0) return -511;
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return -1791;
+    vector<string> children;
+    {
+        LoadedBlock block(*archive, name, PanelRecord::BLOCK_TYPE);
+        if (block.result() != 0) return block.result();
+        int32_t count = 0;
+        if (const int checked = PanelRecord::check(block.data(), block.size(), count); checked != 0) return checked;
+        for (int32_t i = 0; i < count; ++i) children.push_back(PanelRecord::childName(block.data(), i));
+    }
+    const PIMPL& p = partOf<PIMPL>(*this);
+    for (const string& child : children) p.removeBlock(archiveId, child, WidgetRecord::BLOCK_TYPE, -1791);
+    p.removeBlock(archiveId, name, WidgetRecord::BLOCK_TYPE, -1791);
+    return p.removeBlock(archiveId, name, PanelRecord::BLOCK_TYPE, -1791);
+}
+
+}  // namespace Kestrova

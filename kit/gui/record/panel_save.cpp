@@ -1,0 +1,74 @@
+// A panel stored into an archive: its widgets' blocks first, the panel block last, so that a
+// panel block always names widget blocks that were written.
+#include <Kestrova/Archive.h>
+#include <Kestrova/GUI.h>
+
+#include <cstring>
+
+#include "archive/archive_pimpl.h"
+#include "archive/block_name_type.h"
+#include "core/framework/names.h"
+#include "core/framework/pimpl_manager.h"
+#include "graphics/resource/kit_modules.h"
+#include "gui/panel/panel_pimpl.h"
+#include "gui/record/panel_record.h"
+#include "gui/widget/widget_pimpl.h"
+
+namespace Kestrova {
+
+namespace {
+
+bool namesFitBlocks(const Panel::PIMPL& p) {
+    if (checkNameLimit(p.name, kNameLimit, false) != 0) return false;
+    for (const auto& [id, child] : p.widgets)
+        if (checkNameLimit(child->getName(), kNameLimit, false) != 0) return false;
+    return true;
+}
+
+// A screen-fitted panel stores the size it has when it is not fitted.
+int saveFrame(Panel::PIMPL& p, int archiveId) {
+    if (p.sizeMode != PSM_SCREEN) return WidgetAccess::save(*p.base, archiveId);
+    const int fittedWidth = p.base->getWidth(), fittedHeight = p.base->getHeight();
+    p.base->setSize(p.manualWidth, p.manualHeight);
+    const int saved = WidgetAccess::save(*p.base, archiveId);
+    p.base->setSize(fittedWidth, fittedHeight);
+    return saved;
+}
+
+}  // namespace
+
+int Panel::save(int archiveId) {
+    PIMPL& p = partOf<PIMPL>(*this);
+    ArchiveMgr* archives = kitArchiveMgr();
+    Archive* archive = archives ? archives->get(archiveId) : nullptr;
+    if (!archive) return -1791;
+    if (!namesFitBlocks(p)) return -511;
+    if (p.recordVersion != PanelRecord::VERSION) return -2288;
+
+    const size_t size = PanelRecord::sizeFor(*this);
+    auto* record = static_cast<uint8_t*>(CMem::alloc(size, MM_ZOV));
+    if (!record) return -1535;
+    std::memset(record, 0, size);
+    PanelRecord::build(*this, record);
+
+    int result = saveFrame(p, archiveId);
+    for (auto it = p.widgets.begin(); result == 0 && it != p.widgets.end(); ++it)
+        result = WidgetAccess::save(*it->second, archiveId);
+    if (result == 0) {
+        Archive::Block block;
+        setBlockNameType(block, p.name, PanelRecord::BLOCK_TYPE);
+        block.data = record;
+        block.size = size;
+        result = archive->blockAdd(block);
+        if (result > 0) result = 0;
+    }
+    CMem::free(record);
+    return result;
+}
+
+int Panel::save(const string& path) {
+    if (path.empty()) return -511;
+    return saveIntoArchiveFile(path, [this](int archiveId) { return save(archiveId); });
+}
+
+}  // namespace Kestrova

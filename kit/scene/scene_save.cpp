@@ -1,0 +1,136 @@
+// Saving a scene: the pass that prepares the context, writes the map with everything it
+// needs, and stores the map in a file, an archive or a buffer.
+#include <Kestrova/Main.h>
+#include <Kestrova/Timer.h>
+#include <Kestrova/XML.h>
+
+#include "scene/scene_log.h"
+#include "scene/scene_pimpl.h"
+#include "scene/scene_reference.h"
+#include "scene/tmx_writer.h"
+
+#include <algorithm>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kErrNothingToSave = -511;
+
+bool hasAnyLayer(const Scene::PIMPL& s) {
+    return std::any_of(s.layers.begin(), s.layers.end(), [](const SceneLayer* layer) { return layer != nullptr; });
+}
+
+// Directory up to the last slash or backslash, and the file name after it cut at its first dot.
+void splitMapPath(SceneSaveContext& c) {
+    const size_t slash = c.filePath.find_last_of("/\\");
+    c.directory = slash == string::npos ? string() : c.filePath.substr(0, slash);
+    c.baseName = fileStem(c.filePath);
+    c.mapPath = joinPath(c.directory, c.baseName + ".tmx");
+}
+
+uint64_t elapsedMs(const SceneSaveContext& c) { return Main::instance().timer().getTicksNow() - c.startTime; }
+
+// Stores the map and logs the outcome (save only).
+void storeMap(SceneSaveContext& c) {
+    const char* where = c.archiveMode() ? "KDC" : "TMX";
+    const int stored = c.archiveMode() ? c.xml->save(c.archivePath, c.baseName + ".tmx") : c.xml->saveToFile(c.mapPath);
+    sceneLog(LL_INFO, "Assets created: %d TileSets, %d layers, %d imagelayers, %d objectgroups.\n", c.tileSetsWritten,
+             c.tileLayersWritten, c.imageLayersWritten, c.objectGroupsWritten);
+    if (stored < 0) {
+        sceneLog(LL_ERROR, "Error: Failed to save TMX level '%s' to %s (Code: %d).\n\n", c.levelName.c_str(), where,
+                 stored);
+        c.record(stored);
+    } else if (c.firstError == 0) {
+        sceneLog(LL_INFO, "Level '%s' successfully saved to %s (%d ms).\n\n", c.levelName.c_str(), where,
+                 int(elapsedMs(c)));
+    } else {
+        sceneLog(LL_WARNING, "Level '%s' saved to %s with errors (%d ms).\n\n", c.levelName.c_str(), where,
+                 int(elapsedMs(c)));
+    }
+}
+
+int runSave(Scene& scene, SceneSaveContext& c, unsigned char** out, int* size) {
+    Scene::PIMPL& s = scenePart(scene);
+    if (c.levelName.empty()) c.levelName = scene.getName();
+    c.startTime = Main::instance().timer().getTicksNow();
+    if (c.filePath.empty()) return kErrNothingToSave;
+    sceneLog(LL_INFO, "[Scene] Info: saving level to '%s' %s file%s...\n", c.filePath.c_str(),
+             c.archiveMode() ? "KDC/TMX" : "TMX", c.forceConsolidation ? " (forcing consolidation)" : "");
+    SceneLogSection logSection;
+    s.computeSceneSize(c.pixelWidth, c.pixelHeight, c.tileWidth, c.tileHeight);
+    if (!hasAnyLayer(s)) {
+        sceneLog(LL_ERROR, "Error: no valid layers found to save.\n");
+        return kErrNothingToSave;
+    }
+    if (c.pixelWidth < 1) c.pixelWidth = c.tileWidth;
+    if (c.pixelHeight < 1) c.pixelHeight = c.tileHeight;
+    splitMapPath(c);
+
+    const int header = writeTMXMapHeader(c);
+    if (header < 0) return header;
+    for (const SceneTileSet* set : s.tileSets)
+        if (!writeTMXTileSet(c, *set)) c.record(-2046);
+    writeTMXLayers(c);
+    if (out) {
+        unsigned char* text = nullptr;
+        int length = 0;
+        const int converted = c.xml->saveToBuffer(text, length);
+        if (converted < 0) {
+            CMem::free(text);
+            c.record(converted);
+        } else {
+            *out = text;
+            *size = length;
+        }
+    } else {
+        storeMap(c);
+    }
+    Main::instance().xmlMgr().close(c.documentId);
+    return c.firstError;
+}
+
+}  // namespace
+
+string SceneSaveContext::referenceTo(const string& name) const {
+    return archiveMode() ? buildKdcUri(archivePath, name) : name;
+}
+
+namespace {
+
+// The context of one call, from its arguments.
+SceneSaveContext saveContext(Scene& scene, const string& filePath, const string& levelName, const string& archivePath,
+                             bool forceConsolidation, bool bufferMode) {
+    SceneSaveContext context;
+    context.scene = &scene;
+    context.filePath = filePath;
+    context.levelName = levelName;
+    context.archivePath = archivePath;
+    context.forceConsolidation = forceConsolidation;
+    context.bufferMode = bufferMode;
+    return context;
+}
+
+}  // namespace
+
+int Scene::save(const string& filePath, const string& levelName, const string& archivePath, bool forceConsolidation) {
+    SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, false);
+    return runSave(*this, context, nullptr, nullptr);
+}
+
+int Scene::saveToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
+                        const string& archivePath, bool forceConsolidation) {
+    out = nullptr;
+    size = 0;
+    SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, true);
+    const int result = runSave(*this, context, &out, &size);
+    // A caller checking only the result must not be left holding a buffer it never frees.
+    if (result < 0 && out) {
+        CMem::free(out);
+        out = nullptr;
+        size = 0;
+    }
+    return result;
+}
+
+}  // namespace Kestrova

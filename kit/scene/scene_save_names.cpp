@@ -1,0 +1,138 @@
+// Names the level writer gives to what it writes out: tile and image names without the kit's
+// markers, distinct names within one save, and paths relative to or inside the map's directory.
+#include "scene/scene_reference.h"
+#include "scene/tmx_writer.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr const char* kGidMarker = "ZOVTEGID";
+constexpr const char* kSetMarker = "ZOVTETS";
+
+bool isAbsolutePath(const string& path) {
+    return !path.empty() && (path[0] == '/' || path[0] == '\\' ||
+                             (path.size() > 1 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))));
+}
+
+// Backslashes count as slashes, empty parts and "." go, ".." removes the part before it; climbs
+// counts the ".." that found nothing left to remove.
+vector<string> splitPathComponents(const string& path, int* climbs = nullptr) {
+    vector<string> parts;
+    string part;
+    int above = 0;
+    auto flush = [&]() {
+        if (part == "..") {
+            if (parts.empty())
+                ++above;
+            else
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+    };
+    for (char c : path) {
+        if (c == '/' || c == '\\')
+            flush();
+        else
+            part += c;
+    }
+    flush();
+    if (climbs) *climbs = above;
+    return parts;
+}
+
+string joinComponents(const vector<string>& parts) {
+    string out;
+    for (const string& part : parts) out += (out.empty() ? "" : "/") + part;
+    return out;
+}
+
+// Digits from position at, and where they end.
+size_t skipDigits(const string& text, size_t at) {
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+}
+
+}  // namespace
+
+string stripTileNameMarkers(const string& name) {
+    size_t cut = name.find(kGidMarker);
+    if (cut == string::npos) cut = name.find(kSetMarker);
+    return cut == string::npos ? name : name.substr(0, cut);
+}
+
+// The writer's own form is the marker, digits, "-" and the image name; the reader's is the
+// marker, the first global id, "S", the scene id, "_" and the image file's name. Both keep the
+// tiles' own image names, so that a collection's images are not stored over one another.
+string collectionTileImageName(const string& tileName) {
+    const size_t marker = tileName.find(kGidMarker);
+    if (marker != string::npos) {
+        const size_t digitsEnd = skipDigits(tileName, marker + std::char_traits<char>::length(kGidMarker));
+        if (digitsEnd < tileName.size() && tileName[digitsEnd] == '-')
+            return stripTileNameMarkers(tileName.substr(digitsEnd + 1));
+        if (digitsEnd < tileName.size() && tileName[digitsEnd] == 'S') {
+            const size_t sceneEnd = skipDigits(tileName, digitsEnd + 1);
+            if (sceneEnd < tileName.size() && tileName[sceneEnd] == '_')
+                return stripTileNameMarkers(tileName.substr(sceneEnd + 1));
+        }
+    }
+    return stripTileNameMarkers(tileName);
+}
+
+string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_t number) {
+    const size_t dot = wanted.find_last_of('.');
+    const string stem = dot == string::npos || dot == 0 ? wanted : wanted.substr(0, dot);
+    const string extension = stem.size() == wanted.size() ? string() : wanted.substr(stem.size());
+    string name = wanted;
+    if (c.consolidatedNames.count(name)) name = stem + "_" + std::to_string(number).c_str() + extension;
+    for (int counter = 2; c.consolidatedNames.count(name); ++counter)
+        name = stem + "_" + std::to_string(number).c_str() + "_" + std::to_string(counter).c_str() + extension;
+    c.consolidatedNames.insert(name);
+    return name;
+}
+
+string makeRelativePath(const string& reference, const string& fromDirectory) {
+    if (isAbsolutePath(reference)) return reference;
+    string path = reference;
+    if (path.rfind("kdc://", 0) == 0) {
+        const size_t slash = path.find_last_of('/');
+        path = path.substr(slash + 1);
+    }
+    const vector<string> target = splitPathComponents(path);
+    const vector<string> from = splitPathComponents(fromDirectory);
+    size_t shared = 0;
+    while (shared < target.size() && shared < from.size() && target[shared] == from[shared]) ++shared;
+    vector<string> parts(from.size() - shared, "..");
+    parts.insert(parts.end(), target.begin() + long(shared), target.end());
+    return parts.empty() ? string(".") : joinComponents(parts);
+}
+
+// A directory the kit recorded while reading is relative to the working directory; written
+// into a map it must be relative to the map's own directory to lead to the same place.
+string directoryFromMap(const string& directory, const string& mapDirectory) {
+    if (isAbsolutePath(directory)) return directory;
+    if (isAbsolutePath(mapDirectory)) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(directory.empty() ? "." : directory, error);
+        return error ? directory : string(absolute.lexically_normal().generic_string().c_str());
+    }
+    const string relative = makeRelativePath(directory, mapDirectory);
+    return relative == "." ? string() : relative;
+}
+
+// Template references come from level files, which are outside input: a document written for
+// one may only land inside the map's own directory tree.
+string containedTemplatePath(const string& reference) {
+    if (reference.empty() || isAbsolutePath(reference) || reference.find("://") != string::npos) return string();
+    int climbs = 0;
+    const vector<string> parts = splitPathComponents(reference, &climbs);
+    if (climbs > 0 || parts.empty()) return string();
+    return joinComponents(parts);
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,184 @@
+// Layers of a saved level: the attributes and properties every layer element carries, tile
+// cells as CSV, image-layer images, and object groups.
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+
+#include "scene/scene_access.h"
+#include "scene/scene_layer_object_pimpl.h"
+#include "scene/scene_layer_tile_pimpl.h"
+#include "scene/scene_log.h"
+#include "scene/scene_pimpl.h"
+#include "scene/scene_reference.h"
+#include "scene/tmx_writer.h"
+
+#include <charconv>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kErrLayer = -2045;
+constexpr int kErrCells = -1023;
+constexpr int kOrderIndex = 0;
+const char* const kFinerOrders[] = {nullptr, nullptr, "feet", "z", "z_feet"};
+
+void writeLayerAttributes(XML& xml, int id, const SceneLayer::PIMPL& l) {
+    xml.setAttributeInt("id", id);
+    xml.setAttributeString("name", l.name);
+    xml.setAttributeFloat("opacity", float(l.alphaMod) / 255.0f);
+    xml.setAttributeInt("visible", l.has(SLF_RENDER) ? 1 : 0);
+    xml.setAttributeFloat("parallaxx", l.parallaxX);
+    xml.setAttributeFloat("parallaxy", l.parallaxY);
+    if (l.has(SLF_REPEAT_X)) xml.setAttributeInt("repeatx", 1);
+    if (l.has(SLF_REPEAT_Y)) xml.setAttributeInt("repeaty", 1);
+}
+
+// Opens the layer's `properties` with the camera's values; the caller adds its own and closes it.
+void openLayerProperties(XML& xml, const SceneLayer::PIMPL& l) {
+    xml.nodeCreate("properties");
+    writeTMXFloatProperty(xml, "zovscn_position_x", l.position.x);
+    writeTMXFloatProperty(xml, "zovscn_position_y", l.position.y);
+    writeTMXFloatProperty(xml, "zovscn_speed_x", l.camera.params.autoscrollSpeedX);
+    writeTMXFloatProperty(xml, "zovscn_speed_y", l.camera.params.autoscrollSpeedY);
+    if (l.camera.mode == SCM_AUTOSCROLL) writeTMXBoolProperty(xml, "zovscn_autoscroll", true);
+    if (l.has(SLF_SMOOTH)) writeTMXBoolProperty(xml, "zovscn_smoothscroll", true);
+    if (l.has(SLF_PAUSED)) writeTMXBoolProperty(xml, "zovscn_pause", true);
+}
+
+// Rows of unsigned decimals, a comma after every cell but the last, a line feed between rows;
+// printed into one buffer of ten digits and a separator per cell.
+bool writeTMXLayerData(XML& xml, const SceneLayerTile::PIMPL& t) {
+    xml.nodeCreate("data");
+    xml.setAttributeString("encoding", "csv");
+    bool ok = t.rows && t.width > 0 && t.height > 0;
+    if (ok) {
+        // Reserved, not filled: the buffer is written once, front to back.
+        string text;
+        text.reserve(size_t(t.width) * size_t(t.height) * 11 + 1);
+        char digits[16];
+        for (int r = 0; r < t.height; ++r) {
+            const uint32_t* row = t.rows[r];
+            for (int c = 0; c < t.width; ++c) {
+                char* end = std::to_chars(digits, digits + 10, row[c]).ptr;
+                if (c + 1 < t.width || r + 1 < t.height) *end++ = ',';
+                text.append(digits, size_t(end - digits));
+            }
+            if (r + 1 < t.height) text += '\n';
+        }
+        ok = xml.setText(text);
+    }
+    xml.nodeParent();
+    return ok;
+}
+
+bool writeTMXTileLayer(SceneSaveContext& c, int id, SceneLayerTile& layer) {
+    XML& xml = *c.xml;
+    const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
+    const SceneLayerTile::PIMPL& t = SceneAccess::tile(layer);
+    xml.nodeCreate("layer");
+    writeLayerAttributes(xml, id, l);
+    xml.setAttributeInt("width", t.width);
+    xml.setAttributeInt("height", t.height);
+    openLayerProperties(xml, l);
+    if (l.cellGridColor != 0) writeTMXIntProperty(xml, "zovscn_cellgridcolor", int(l.cellGridColor));
+    xml.nodeParent();
+    const bool ok = writeTMXLayerData(xml, t);
+    xml.nodeParent();
+    if (!ok) c.record(kErrCells);
+    return ok;
+}
+
+string withPngExtension(const string& name, bool bmpToo) {
+    const string extension = fileExtension(name);
+    return extension == "png" || (bmpToo && extension == "bmp") ? name : name + ".png";
+}
+
+// The `image` of an image layer; false when an image to be written out is missing or not stored.
+bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer, const SceneLayer::PIMPL& l) {
+    XML& xml = *c.xml;
+    string name, archive, directory;
+    eSceneStorageMode mode = SSM_FILE;
+    layer.getSource(name, archive, directory, mode);
+    if (mode == SSM_MEMORY || c.forceConsolidation) {
+        Image* image = Main::instance().imageMgr().get(layer.getImageID());
+        if (!image) {
+            sceneLog(LL_ERROR, "[Scene] Error: could not export image layer '%s' (invalid image ID %d).\n",
+                     l.name.c_str(), layer.getImageID());
+            return false;
+        }
+        const string entry =
+            uniqueConsolidatedName(c, withPngExtension(safePathComponent(image->getName(), "image"), false), uint32_t(id));
+        xml.nodeCreate("image");
+        xml.setAttributeString("source", c.referenceTo(entry));
+        xml.nodeParent();
+        const int stored = storeWrittenImage(c, image->getID(), entry);
+        c.record(stored);
+        return stored >= 0;
+    }
+    const string file = name.empty() ? l.name + ".png" : withPngExtension(name, true);
+    xml.nodeCreate("image");
+    xml.setAttributeString("source", mode == SSM_ARCHIVE ? buildKdcUri(archive, file)
+                                                         : joinPath(directoryFromMap(directory, c.directory), file));
+    xml.nodeParent();
+    return true;
+}
+
+bool writeTMXImageLayer(SceneSaveContext& c, int id, SceneLayerImage& layer) {
+    XML& xml = *c.xml;
+    const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
+    xml.nodeCreate("imagelayer");
+    writeLayerAttributes(xml, id, l);
+    openLayerProperties(xml, l);
+    xml.nodeParent();
+    const bool ok = writeTMXImageLayerImage(c, id, layer, l);
+    xml.nodeParent();
+    return ok;
+}
+
+bool writeTMXObjectGroup(SceneSaveContext& c, int id, SceneLayerObject& layer) {
+    XML& xml = *c.xml;
+    const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
+    const SceneLayerObject::PIMPL& o = SceneAccess::objects(layer);
+    xml.nodeCreate("objectgroup");
+    writeLayerAttributes(xml, id, l);
+    xml.setAttributeString("draworder", o.renderOrderMode == kOrderIndex ? "index" : "topdown");
+    openLayerProperties(xml, l);
+    writeTMXIntProperty(xml, "zovscn_spatialgridcellsize", o.grid.getCellSize());
+    if (o.renderOrderMode >= 2 && o.renderOrderMode <= 4)
+        writeTMXProperty(xml, "zovscn_draworder_mode", kFinerOrders[o.renderOrderMode], "");
+    xml.nodeParent();
+    const bool ok = writeTMXObjects(c, layer);
+    xml.nodeParent();
+    return ok;
+}
+
+}  // namespace
+
+void writeTMXLayers(SceneSaveContext& c) {
+    const Scene::PIMPL& s = scenePart(*c.scene);
+    for (size_t i = 0; i < s.layers.size(); ++i) {
+        SceneLayer* layer = s.layers[i];
+        if (!layer) continue;
+        const int id = int(i) + 1;
+        bool ok = false;
+        switch (layer->getType()) {
+            case SLT_TILE:
+                ok = writeTMXTileLayer(c, id, *static_cast<SceneLayerTile*>(layer));
+                if (ok) ++c.tileLayersWritten;
+                break;
+            case SLT_IMAGE:
+                ok = writeTMXImageLayer(c, id, *static_cast<SceneLayerImage*>(layer));
+                if (ok) ++c.imageLayersWritten;
+                break;
+            case SLT_OBJECT:
+                ok = writeTMXObjectGroup(c, id, *static_cast<SceneLayerObject*>(layer));
+                if (ok) ++c.objectGroupsWritten;
+                break;
+            default:
+                break;
+        }
+        if (!ok) c.record(kErrLayer);
+    }
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,209 @@
+// Objects of a saved level and the object templates they were made from.
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "scene/scene_access.h"
+#include "scene/scene_layer_object_pimpl.h"
+#include "scene/scene_log.h"
+#include "scene/scene_object_pimpl.h"
+#include "scene/scene_pimpl.h"
+#include "scene/scene_reference.h"
+#include "scene/tmx_writer.h"
+
+#include <cmath>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kErrTemplate = -2045;
+constexpr int kErrRename = -1023;
+constexpr const char* kShapeColorProperty = "zovscn_shape_color";
+
+bool isTileObject(const SceneObject::PIMPL& o) { return o.shape.kind == SST_TILE; }
+
+constexpr uint32_t kDefaultShapeColor = 0x808080FFu;
+
+void writeShape(XML& xml, const SceneShapeData& shape) {
+    switch (shape.kind) {
+        case SST_ELLIPSE:
+            xml.nodeCreate("ellipse");
+            xml.nodeParent();
+            break;
+        case SST_POINT:
+            xml.nodeCreate("point");
+            xml.nodeParent();
+            break;
+        case SST_POLYGON:
+        case SST_POLYLINE: {
+            string points;
+            char pair[80];
+            for (const SDL_FPoint& p : shape.points) {
+                std::snprintf(pair, sizeof pair, "%.2f,%.2f", double(p.x), double(p.y));
+                if (!points.empty()) points += ' ';
+                points += pair;
+            }
+            xml.nodeCreate(shape.kind == SST_POLYGON ? "polygon" : "polyline");
+            xml.setAttributeString("points", points);
+            xml.nodeParent();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void writeObjectProperties(XML& xml, const SceneObject::PIMPL& o) {
+    const bool colored = o.shapeColor != kDefaultShapeColor;
+    const bool others = o.properties.size() > (o.properties.count(kShapeColorProperty) ? 1u : 0u);
+    if (!others && !colored) return;
+    xml.nodeCreate("properties");
+    for (const auto& property : o.properties)
+        if (property.first != kShapeColorProperty) writeTypedObjectProperty(xml, property.first, property.second);
+    if (colored) writeTMXProperty(xml, kShapeColorProperty, packedColorToTMX(o.shapeColor), "color");
+    xml.nodeParent();
+}
+
+// What a plain object and a template's object share after their first attributes.
+void writeObjectBody(XML& xml, const SceneObject::PIMPL& o, uint32_t gid, bool withPosition) {
+    if (!o.name.empty()) xml.setAttributeString("name", o.name);
+    if (!o.type.empty()) xml.setAttributeString("type", o.type);
+    if (std::fabs(o.rotation) > 0.0001f) xml.setAttributeFloat("rotation", o.rotation);
+    if (isTileObject(o)) xml.setAttributeUint("gid", gid);
+    if (withPosition) {
+        xml.setAttributeFloat("x", o.x);
+        xml.setAttributeFloat("y", isTileObject(o) ? o.y + o.height : o.y);
+    }
+    xml.setAttributeFloat("width", o.width);
+    xml.setAttributeFloat("height", o.height);
+    if (!o.visible) xml.setAttributeInt("visible", 0);
+    writeShape(xml, o.shape);
+    writeObjectProperties(xml, o);
+}
+
+void writeTMXObject(XML& xml, const SceneObject::PIMPL& o) {
+    xml.nodeCreate("object");
+    xml.setAttributeInt("id", o.id);
+    if (!o.templatePath.empty()) {
+        xml.setAttributeString("template", o.templatePath);
+        xml.setAttributeFloat("x", o.x);
+        xml.setAttributeFloat("y", isTileObject(o) ? o.y + o.height : o.y);
+    } else {
+        writeObjectBody(xml, o, o.tileGid, true);
+    }
+    xml.nodeParent();
+}
+
+// The template's `tileset` for a tile object; its gid rebased to that tile set, or the object's
+// own when the tile set cannot be resolved (false then).
+bool writeTemplateTileSet(SceneSaveContext& c, XML& tx, const SceneObject::PIMPL& o, const string& templateDirectory,
+                          uint32_t& gid) {
+    const Scene::PIMPL& s = scenePart(*c.scene);
+    gid = o.tileGid;
+    const int index = s.findTileSetIndex(o.tileGid & kGidMask);
+    if (index < 0) {
+        sceneLog(LL_WARNING, "Warning: Tile object in template '%s' uses unknown GID %u.\n", o.templatePath.c_str(),
+                 unsigned(o.tileGid & kGidMask));
+        return false;
+    }
+    const SceneTileSet& set = *s.tileSets[size_t(index)];
+    auto reference = c.tileSetReferences.find(set.firstGid);
+    if (reference == c.tileSetReferences.end()) {
+        sceneLog(LL_WARNING, "Warning: Could not resolve tileset source for template '%s'.\n", o.templatePath.c_str());
+        return false;
+    }
+    tx.nodeCreate("tileset");
+    tx.setAttributeInt("firstgid", 1);
+    tx.setAttributeString("source",
+                          c.archiveMode() ? reference->second : makeRelativePath(reference->second, templateDirectory));
+    tx.nodeParent();
+    gid = ((o.tileGid & kGidMask) - set.firstGid + 1) | (o.tileGid & kFlipMask);
+    return true;
+}
+
+// A file save gets ".xml" appended to other extensions; the template keeps the name it is known by.
+bool renameToRequestedPath(const string& path) {
+    Tool& tool = Main::instance().tool();
+    const string written = path + ".xml";
+    if (!tool.fileExists(written)) return true;
+    if (tool.fileExists(path)) tool.fileRemove(path);
+    if (tool.fileRename(written, path)) return true;
+    sceneLog(LL_WARNING, "Warning: Could not rename template '%s' to requested extension.\n", path.c_str());
+    return false;
+}
+
+int saveTXDocument(SceneSaveContext& c, XML& tx, const string& reference, const string& relativePath) {
+    if (c.archiveMode()) {
+        const int stored = tx.save(c.archivePath, reference);
+        if (stored < 0) sceneLog(LL_WARNING, "Warning: Could not save template '%s' to KDC.\n", reference.c_str());
+        return stored;
+    }
+    if (c.storesNothing()) return 0;
+    const string path = joinPath(c.directory, relativePath);
+    const int stored = tx.saveToFile(path);
+    if (stored < 0) {
+        sceneLog(LL_WARNING, "Warning: Could not save template '%s' to disk.\n", reference.c_str());
+        return stored;
+    }
+    const string extension = fileExtension(path);
+    if (extension != "xml" && extension != "tsx" && extension != "tmx" && !renameToRequestedPath(path))
+        return kErrRename;
+    return 0;
+}
+
+// False when the template failed; each reference is handled once per save.
+bool writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
+    const string& reference = o.templatePath;
+    if (!c.processedTemplates.insert(reference).second) return true;
+    const string contained = containedTemplatePath(reference);
+    if (contained.empty()) {
+        sceneLog(LL_WARNING, "Warning: template '%s' lies outside the map's directory and was not written.\n",
+                 reference.c_str());
+        c.record(kErrTemplate);
+        return false;
+    }
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const int id = documents.create("template");
+    if (id <= 0) {
+        sceneLog(LL_WARNING, "Warning: Could not create template XML '%s'.\n", reference.c_str());
+        c.record(id < 0 ? id : kErrTemplate);
+        return false;
+    }
+    XML* tx = documents.get(id);
+    if (!tx || !tx->nodeFirst()) {
+        sceneLog(LL_WARNING, "Warning: Could not access template XML '%s'.\n", reference.c_str());
+        documents.close(id);
+        c.record(kErrTemplate);
+        return false;
+    }
+    const size_t slash = contained.find_last_of('/');
+    const string templateDirectory = slash == string::npos ? string() : contained.substr(0, slash);
+    uint32_t gid = o.tileGid;
+    bool ok = !isTileObject(o) || writeTemplateTileSet(c, *tx, o, templateDirectory, gid);
+    if (!ok) c.record(kErrTemplate);
+    tx->nodeCreate("object");
+    writeObjectBody(*tx, o, gid, false);
+    tx->nodeParent();
+    const int stored = saveTXDocument(c, *tx, reference, contained);
+    c.record(stored);
+    documents.close(id);
+    return ok && stored >= 0;
+}
+
+}  // namespace
+
+bool writeTMXObjects(SceneSaveContext& c, SceneLayerObject& layer) {
+    SceneAccess::objects(layer).commitIfIdle();
+    SceneLayerObject::ObjectList objects;
+    layer.getObjects(objects);
+    bool ok = true;
+    for (SceneObject* object : objects) {
+        const SceneObject::PIMPL& o = SceneAccess::object(*object);
+        if (o.pendingDestruction) continue;
+        if (!o.templatePath.empty() && !writeTMXTemplate(c, o)) ok = false;
+        writeTMXObject(*c.xml, o);
+    }
+    return ok;
+}
+
+}  // namespace Kestrova

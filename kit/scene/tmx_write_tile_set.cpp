@@ -1,0 +1,218 @@
+// Tile sets of a saved level: the map's `tileset` references, and the TSX documents and sheet
+// or tile images of the sets that are written out beside the map.
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tile.h>
+
+#include "scene/scene_log.h"
+#include "scene/scene_reference.h"
+#include "scene/tmx_writer.h"
+
+#include <algorithm>
+
+namespace Kestrova {
+
+namespace {
+
+constexpr int kErrTileSet = -2046;
+
+struct TileSetNames {
+    string base;
+    string tsxName;
+    string reference;
+};
+
+bool isConsolidated(const SceneSaveContext& c, const SceneTileSet& set) {
+    const string extension = fileExtension(set.sourceName);
+    return set.storageMode == SSM_MEMORY || extension == "png" || extension == "bmp" || c.forceConsolidation;
+}
+
+Tile* sheetTile(const SceneTileSet& set) {
+    auto found = set.tileResources.find(0);
+    return found == set.tileResources.end() ? nullptr : Main::instance().tileMgr().get(found->second);
+}
+
+// False when a consolidated image tile set has no sheet to be named after.
+bool nameTileSetDocument(SceneSaveContext& c, const SceneTileSet& set, bool consolidated, TileSetNames& names) {
+    const string gid = std::to_string(set.firstGid).c_str();
+    if (!consolidated) {
+        names.tsxName = set.sourceName.empty() ? "tileset_" + gid + ".tsx" : set.sourceName;
+        names.reference = set.storageMode == SSM_ARCHIVE
+                              ? buildKdcUri(set.sourceArchive, names.tsxName)
+                              : joinPath(directoryFromMap(set.sourceDirectory, c.directory), names.tsxName);
+        return true;
+    }
+    if (set.type == STST_TILESET) {
+        Tile* tile = sheetTile(set);
+        if (!tile) return false;
+        names.base = stripTileNameMarkers(tile->getName());
+    } else if (set.storageMode != SSM_MEMORY && !set.sourceName.empty()) {
+        names.base = fileStem(set.sourceName);
+    } else {
+        names.base = c.levelName + "_Collection_" + gid;
+    }
+    names.tsxName = uniqueConsolidatedName(c, safePathComponent(names.base, "tileset") + ".tsx", set.firstGid);
+    names.reference = c.referenceTo(names.tsxName);
+    return true;
+}
+
+// The name an image of a TSX is stored under: in an archive the block name, else a PNG file.
+string imageEntryName(SceneSaveContext& c, const string& name, uint32_t firstGid) {
+    string wanted = safePathComponent(name, "image");
+    if (!c.archiveMode() && fileExtension(wanted) != "png") wanted += ".png";
+    return uniqueConsolidatedName(c, wanted, firstGid);
+}
+
+void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image* image, bool withKey) {
+    tsx.nodeCreate("image");
+    tsx.setAttributeString("source", c.referenceTo(entry));
+    if (image) {
+        tsx.setAttributeInt("width", image->getWidth());
+        tsx.setAttributeInt("height", image->getHeight());
+        short r = -1, g = -1, b = -1;
+        if (withKey && image->getColorKey(r, g, b) >= 0 && r >= 0) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02x%02x%02x", unsigned(r & 0xFF), unsigned(g & 0xFF), unsigned(b & 0xFF));
+            tsx.setAttributeString("trans", text);
+        }
+    }
+    tsx.nodeParent();
+}
+
+bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const string& base) {
+    Tile* tile = sheetTile(set);
+    Image* image = tile ? Main::instance().imageMgr().get(tile->getImage()) : nullptr;
+    int tileWidth = 0, tileHeight = 0;
+    if (tile) tile->getOffset(&tileWidth, &tileHeight);
+    tsx.setAttributeInt("tilewidth", tileWidth);
+    tsx.setAttributeInt("tileheight", tileHeight);
+    if (!image || !image->getSurface()) {
+        sceneLog(LL_ERROR, "Error: TileSet '%s' has invalid image, skipping export.\n", base.c_str());
+        return false;
+    }
+    const string entry = imageEntryName(c, base, set.firstGid);
+    writeImageElement(c, tsx, entry, image, true);
+    const int stored = storeWrittenImage(c, image->getID(), entry);
+    c.record(stored);
+    return stored >= 0;
+}
+
+bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set) {
+    TileMgr& tiles = Main::instance().tileMgr();
+    ImageMgr& images = Main::instance().imageMgr();
+    // By global id: the table's own order would change from one run to the next.
+    vector<std::pair<uint32_t, int>> entries(set.tileResources.begin(), set.tileResources.end());
+    std::sort(entries.begin(), entries.end());
+    int widest = 0, tallest = 0;
+    for (const auto& entry : entries) {
+        if (Tile* tile = tiles.get(entry.second)) {
+            int w = 0, h = 0;
+            tile->getOffset(&w, &h);
+            widest = std::max(widest, w);
+            tallest = std::max(tallest, h);
+        }
+    }
+    tsx.setAttributeInt("tilewidth", widest);
+    tsx.setAttributeInt("tileheight", tallest);
+    bool ok = true;
+    for (const auto& entry : entries) {
+        Tile* tile = tiles.get(entry.second);
+        Image* image = tile ? images.get(tile->getImage()) : nullptr;
+        if (!image || !image->getSurface()) {
+            sceneLog(LL_WARNING, "Warning: Tile ID %d in collection has invalid image, skipping.\n", int(entry.first));
+            c.record(kErrTileSet);
+            ok = false;
+            continue;
+        }
+        const string name = imageEntryName(c, collectionTileImageName(tile->getName()), entry.first);
+        tsx.nodeCreate("tile");
+        tsx.setAttributeInt("id", int(entry.first - set.firstGid));
+        writeImageElement(c, tsx, name, image, false);
+        tsx.nodeParent();
+        const int stored = storeWrittenImage(c, image->getID(), name);
+        c.record(stored);
+        ok = ok && stored >= 0;
+    }
+    return ok;
+}
+
+void writeTSXAnimations(XML& tsx, const SceneTileSet& set) {
+    vector<uint32_t> ids;
+    for (const auto& animation : set.animations) ids.push_back(animation.first);
+    std::sort(ids.begin(), ids.end());
+    for (uint32_t id : ids) {
+        const SceneTileAnimation& animation = set.animations.at(id);
+        tsx.nodeCreate("tile");
+        tsx.setAttributeInt("id", int(id));
+        tsx.nodeCreate("animation");
+        for (size_t i = 0; i < animation.frames.size(); ++i) {
+            tsx.nodeCreate("frame");
+            tsx.setAttributeInt("tileid", animation.frames[i]);
+            tsx.setAttributeInt("duration", animation.durations[i]);
+            tsx.nodeParent();
+        }
+        tsx.nodeParent();
+        tsx.nodeParent();
+    }
+}
+
+int saveTSXDocument(SceneSaveContext& c, XML& tsx, const string& tsxName) {
+    if (c.storesNothing()) return 0;
+    if (c.archiveMode()) return tsx.save(c.archivePath, tsxName);
+    return tsx.saveToFile(joinPath(c.directory, tsxName));
+}
+
+bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, const TileSetNames& names) {
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const int id = documents.create("tileset");
+    if (id <= 0) {
+        sceneLog(LL_ERROR, "Error: Could not create TSX XML '%s'.\n", names.tsxName.c_str());
+        return false;
+    }
+    XML* tsx = documents.get(id);
+    if (!tsx || !tsx->nodeFirst()) {
+        sceneLog(LL_ERROR, "Error: Could not access TSX XML '%s'.\n", names.tsxName.c_str());
+        documents.close(id);
+        return false;
+    }
+    tsx->setAttributeString("version", "1.10");
+    tsx->setAttributeString("name", names.base);
+    bool ok = set.type == STST_TILESET ? writeTSXImageTiles(c, *tsx, set, names.base)
+                                       : writeTSXCollectionTiles(c, *tsx, set);
+    writeTSXAnimations(*tsx, set);
+    const int stored = saveTSXDocument(c, *tsx, names.tsxName);
+    c.record(stored);
+    documents.close(id);
+    return ok && stored >= 0;
+}
+
+}  // namespace
+
+bool writeTMXTileSet(SceneSaveContext& c, const SceneTileSet& set) {
+    if (set.tileResources.empty()) {
+        sceneLog(LL_WARNING, "Warning: skipping empty TileSet with GID %d (no tiles loaded).\n", int(set.firstGid));
+        return false;
+    }
+    const bool consolidated = isConsolidated(c, set);
+    TileSetNames names;
+    if (!nameTileSetDocument(c, set, consolidated, names)) return false;
+    c.tileSetReferences[set.firstGid] = names.reference;
+    XML& xml = *c.xml;
+    xml.nodeCreate("tileset");
+    xml.setAttributeUint("firstgid", set.firstGid);
+    xml.setAttributeString("source", names.reference);
+    xml.nodeParent();
+    const bool ok = !consolidated || writeTSXDocument(c, set, names);
+    if (ok) ++c.tileSetsWritten;
+    return ok;
+}
+
+int storeWrittenImage(SceneSaveContext& c, int imageId, const string& name) {
+    if (c.storesNothing()) return 0;
+    Image* image = Main::instance().imageMgr().get(imageId);
+    if (!image) return -1023;
+    if (c.archiveMode()) return image->save(c.archivePath, name);
+    return image->saveToPNG(joinPath(c.directory, name)) ? 0 : -1023;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,98 @@
+#pragma once
+// The level writer's shared state and its steps: map header, tile sets, layers, objects and
+// templates. Every step appends to the map document at its cursor and returns with the cursor
+// where it found it.
+#include <Kestrova/Scene.h>
+#include <Kestrova/XML.h>
+
+#include "scene/scene_tile_set.h"
+
+#include <set>
+
+namespace Kestrova {
+
+// Everything one save call shares; made at its start and gone at its end.
+struct SceneSaveContext {
+    Scene* scene = nullptr;
+    XML* xml = nullptr;
+    int documentId = -1;
+    string filePath;
+    string levelName;
+    string archivePath;
+    bool forceConsolidation = false;
+    bool bufferMode = false;
+    int firstError = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    int tileWidth = 0;
+    int tileHeight = 0;
+    string directory;
+    string baseName;
+    string mapPath;
+    int tileSetsWritten = 0;
+    int tileLayersWritten = 0;
+    int imageLayersWritten = 0;
+    int objectGroupsWritten = 0;
+    uint64_t startTime = 0;
+    std::set<string> processedTemplates;
+    // The reference written for each tile set, by its first global id.
+    map<uint32_t, string> tileSetReferences;
+    // Names of the documents and images this call writes out, so that two never share one.
+    std::set<string> consolidatedNames;
+
+    void record(int code) {
+        if (firstError == 0 && code < 0) firstError = code;
+    }
+    bool archiveMode() const { return !archivePath.empty(); }
+    // In buffer mode without an archive only the map text is made.
+    bool storesNothing() const { return bufferMode && archivePath.empty(); }
+    // The reference to an entry written by this call: a kdc:// address in archive mode.
+    string referenceTo(const string& name) const;
+};
+
+// The map's root attributes, header comment and map properties; 0 or -2047.
+int writeTMXMapHeader(SceneSaveContext& context);
+// One `tileset` element, and its TSX document when the set is consolidated; false when it failed.
+bool writeTMXTileSet(SceneSaveContext& context, const SceneTileSet& set);
+// Every layer slot in order.
+void writeTMXLayers(SceneSaveContext& context);
+// One object layer's `objectgroup` content after its properties: templates and objects;
+// false when one of its templates failed.
+bool writeTMXObjects(SceneSaveContext& context, SceneLayerObject& layer);
+
+// Stores an image under the name a `source` gives it (step of every consolidated image);
+// 0 or a negative code, nothing stored in buffer mode without an archive.
+int storeWrittenImage(SceneSaveContext& context, int imageId, const string& name);
+
+// Properties: `property` children of the cursor's `properties` element; an empty type is left out.
+void writeTMXProperty(XML& xml, const char* name, const string& value, const char* type);
+void writeTMXIntProperty(XML& xml, const char* name, int value);
+void writeTMXFloatProperty(XML& xml, const char* name, float value);
+void writeTMXBoolProperty(XML& xml, const char* name, bool value);
+// Floats as the level format prints them.
+string formatTMXFloat(float value);
+// Packed 0xRRGGBBAA as Tiled's #AARRGGBB.
+string packedColorToTMX(uint32_t rgba);
+// The kit's #RRGGBBAA text as #AARRGGBB; other texts unchanged.
+string colorTextToTMX(const string& text);
+// One object property with the type its name and value call for.
+void writeTypedObjectProperty(XML& xml, const string& name, const string& value);
+
+// The name a Tile made for a tile set carries without the kit's unique suffix.
+string stripTileNameMarkers(const string& name);
+// The image name of a collection tile, from the Tile's name.
+string collectionTileImageName(const string& tileName);
+// A name for a document or image written out that this call has not used yet: the wanted
+// one, else with "_" and the number given (a first global id, or a layer id for an image
+// layer's image), then a counter, before its extension.
+string uniqueConsolidatedName(SceneSaveContext& context, const string& wanted, uint32_t number);
+// A reference relative to a directory, as the format's templates carry it; absolute paths stay.
+string makeRelativePath(const string& reference, const string& fromDirectory);
+// A directory recorded by the kit (relative to the working directory, or absolute) as the
+// directory part of a reference written into a map in mapDirectory; empty for the map's own.
+string directoryFromMap(const string& directory, const string& mapDirectory);
+// A template reference as a path inside the map's directory tree, or empty when it is absolute
+// or climbs out of it.
+string containedTemplatePath(const string& reference);
+
+}  // namespace Kestrova

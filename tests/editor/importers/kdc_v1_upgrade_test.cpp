@@ -1,0 +1,177 @@
+// Upgrading KDCv1 archives made from the format's tables by tests/data/legacy's script.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+
+#include "importer_fixture.h"
+#include "importers/backup_names.h"
+#include "importers/kdc_v1_format.h"
+#include "importers/kdc_v1_upgrade.h"
+
+using namespace EditorZov;
+using Kestrova::Main;
+
+namespace {
+
+struct Flags {
+    bool upgraded = true, keyNeeded = true, choiceNeeded = true;
+};
+
+int upgrade(const std::string& file, const char* key, int choice, Flags& flags) {
+    return upgradeKDCv1(file.c_str(), key, key ? int(std::strlen(key)) : 0, choice, &flags.upgraded, &flags.keyNeeded,
+                        &flags.choiceNeeded);
+}
+
+uint16_t stateWord(const std::string& sprite, int animation) {
+    const size_t at = 128 + 256 * size_t(animation);
+    return uint16_t(uint8_t(sprite[at]) | uint8_t(sprite[at + 1]) << 8);
+}
+
+}  // namespace
+
+class KDCv1Upgrade : public ImporterTest {
+protected:
+    // Opens the upgraded archive, or fails the test.
+    Kestrova::Archive& open(const std::string& file, const char* key = nullptr) {
+        const int id = Main::instance().archiveMgr().load(file.c_str(), Kestrova::AOM_READONLY,
+                                                           reinterpret_cast<const uint8_t*>(key),
+                                                           key ? unsigned(std::strlen(key)) : 0);
+        EXPECT_GT(id, 0);
+        Kestrova::Archive* archive = Main::instance().archiveMgr().get(id);
+        if (!archive) throw std::runtime_error("archive not open");
+        return *archive;
+    }
+};
+
+TEST_F(KDCv1Upgrade, PlainArchiveAsksForTheChoiceThenKeepsEveryBlockAndABackup) {
+    const std::string file = copyFixture("legacy/kdcv1_plain.kdc", "level.kdc");
+    Flags flags;
+    EXPECT_EQ(upgrade(file, nullptr, EBC_UNDECIDED, flags), -477);
+    EXPECT_TRUE(flags.choiceNeeded);
+    EXPECT_FALSE(flags.upgraded);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"level.kdc"});
+
+    ASSERT_EQ(upgrade(file, nullptr, EBC_STORE_RAW, flags), 0);
+    EXPECT_TRUE(flags.upgraded);
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"level.backup.kdc", "level.kdc"}));
+    EXPECT_EQ(readWholeFile(path("level.backup.kdc")), readWholeFile(dataPath("legacy/kdcv1_plain.kdc")));
+
+    Kestrova::Archive& archive = open(file);
+    EXPECT_EQ(archive.getBlockCount(), 5u);
+    EXPECT_EQ(loadBlock(archive, "readme", "ZOV_FILE").bytes, "hello from an old archive");
+    std::string manual;
+    for (int i = 0; i < 64; ++i) manual += "compressible text ";
+    EXPECT_EQ(loadBlock(archive, "manual", "ZOV_FILE").bytes, manual);
+    const LoadedBlock secret = loadBlock(archive, "secret", "ZOV_FILE");
+    EXPECT_EQ(secret.bytes, "twenty bytes secret!");
+    EXPECT_EQ(secret.store, Kestrova::ABS_RAW);
+    EXPECT_EQ(loadBlock(archive, "config", "ZOV_XML").bytes, "<a/>");
+    EXPECT_FALSE(loadBlock(archive, "skipped", "?SD_FILE").found);
+
+    const std::string sprite = loadBlock(archive, "hero", "ZOV_SPRITE").bytes;
+    ASSERT_EQ(sprite.size(), 128u + 3 * 256);
+    EXPECT_EQ(stateWord(sprite, 0), 0x0005);
+    EXPECT_EQ(stateWord(sprite, 1), 0x0812);
+    EXPECT_EQ(stateWord(sprite, 2), 0x0305);
+    EXPECT_EQ(uint8_t(sprite[128 + 256 + 2]), 0x5A);
+
+    const std::string log = logText();
+    EXPECT_NE(log.find("  Migrated KDCv1 sprite states for hero.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  KDCv1 encrypted block stored raw in KDCv2: name='secret' type='ZOV_FILE' size=20 bytes.\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("  KDCv1 upgraded to KDCv2. Copied 5 block(s). Backup: " + path("level.backup.kdc") + "\n"),
+              std::string::npos);
+}
+
+TEST_F(KDCv1Upgrade, EncipheredBlocksKeptEncryptedNeedAKeyAndTakeIt) {
+    const std::string file = copyFixture("legacy/kdcv1_plain.kdc", "level.kdc");
+    Flags flags;
+    EXPECT_EQ(upgrade(file, nullptr, EBC_KEEP_ENCRYPTED, flags), -477);
+    EXPECT_TRUE(flags.keyNeeded);
+    ASSERT_EQ(upgrade(file, "session", EBC_KEEP_ENCRYPTED, flags), 0);
+    Kestrova::Archive& archive = open(file, "session");
+    const LoadedBlock secret = loadBlock(archive, "secret", "ZOV_FILE");
+    EXPECT_EQ(secret.bytes, "twenty bytes secret!");
+    EXPECT_EQ(secret.store, Kestrova::ABS_ENCRYPTED);
+    EXPECT_NE(logText().find("  Legacy encrypted blocks kept encrypted in KDCv2: 1.\n"), std::string::npos);
+}
+
+TEST_F(KDCv1Upgrade, SecureIndexNeedsTheRightKeyBeforeAnythingIsWritten) {
+    const std::string file = copyFixture("legacy/kdcv1_secure.kdc", "vault.kdc");
+    Flags flags;
+    EXPECT_EQ(upgrade(file, nullptr, EBC_UNDECIDED, flags), -477);
+    EXPECT_TRUE(flags.keyNeeded);
+    EXPECT_EQ(upgrade(file, "wrong key", EBC_UNDECIDED, flags), -1242);
+    EXPECT_FALSE(flags.upgraded);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"vault.kdc"});
+    EXPECT_EQ(readWholeFile(file), readWholeFile(dataPath("legacy/kdcv1_secure.kdc")));
+
+    ASSERT_EQ(upgrade(file, "letmein", EBC_UNDECIDED, flags), 0);
+    Kestrova::Archive& archive = open(file, "letmein");
+    EXPECT_TRUE(archive.isEncrypted());
+    EXPECT_EQ(loadBlock(archive, "readme", "ZOV_FILE").bytes, "hello from a secure archive");
+}
+
+TEST_F(KDCv1Upgrade, AnEncipheredBlockOfAPartialCipherBlockIsRefusedAndTheFileKept) {
+    const std::string file = copyFixture("legacy/kdcv1_bad_cipher_size.kdc", "level.kdc");
+    Flags flags;
+    EXPECT_EQ(upgrade(file, nullptr, EBC_STORE_RAW, flags), -1238);
+    EXPECT_FALSE(flags.upgraded);
+    EXPECT_EQ(readWholeFile(file), readWholeFile(dataPath("legacy/kdcv1_bad_cipher_size.kdc")));
+    EXPECT_FALSE(std::filesystem::exists(path("level.backup.kdc")));
+}
+
+TEST_F(KDCv1Upgrade, ASecondUpgradeTakesTheNumberedBackupName) {
+    const std::string file = copyFixture("legacy/kdcv1_plain.kdc", "level.kdc");
+    copyFixture("legacy/kdcv1_plain.kdc", "level.backup.kdc");
+    Flags flags;
+    ASSERT_EQ(upgrade(file, nullptr, EBC_STORE_RAW, flags), 0);
+    EXPECT_EQ(readWholeFile(path("level.bak.backup.kdc")), readWholeFile(dataPath("legacy/kdcv1_plain.kdc")));
+}
+
+TEST_F(KDCv1Upgrade, FilesThatAreNotKDCv1AreLeftAlone) {
+    const int id = Main::instance().archiveMgr().create(path("current.kdc").c_str());
+    ASSERT_GT(id, 0);
+    Main::instance().archiveMgr().close(id);
+    std::ofstream(path("short.kdc")) << "KDC";
+    for (const char* name : {"current.kdc", "short.kdc", "missing.kdc"}) {
+        const std::string before = readWholeFile(path(name));
+        Flags flags;
+        EXPECT_EQ(upgrade(path(name), nullptr, EBC_UNDECIDED, flags), 0) << name;
+        EXPECT_FALSE(flags.upgraded || flags.keyNeeded || flags.choiceNeeded) << name;
+        EXPECT_EQ(readWholeFile(path(name)), before);
+    }
+    EXPECT_EQ(logText().find("KDCv1"), std::string::npos);
+}
+
+TEST_F(KDCv1Upgrade, ProbeReadsTheCurrentHeadersFlags) {
+    const int id = Main::instance().archiveMgr().create(path("current.kdc").c_str());
+    ASSERT_GT(id, 0);
+    Kestrova::Archive& archive = *Main::instance().archiveMgr().get(id);
+    ASSERT_EQ(archive.setKey(reinterpret_cast<const uint8_t*>("key"), 3), 0);
+    ASSERT_EQ(archive.encrypt(), 0);
+    Main::instance().archiveMgr().close(id);
+    bool isV2 = false, index = false, blocks = true;
+    EXPECT_EQ(probeKDCHeader(path("current.kdc").c_str(), &isV2, &index, &blocks), 0);
+    EXPECT_TRUE(isV2 && index);
+    EXPECT_FALSE(blocks);
+    EXPECT_EQ(probeKDCHeader(dataPath("legacy/kdcv1_plain.kdc").c_str(), &isV2, &index, &blocks), 0);
+    EXPECT_FALSE(isV2 || index || blocks);
+    EXPECT_EQ(probeKDCHeader(path("missing.kdc").c_str(), &isV2, &index, &blocks), -228);
+}
+
+TEST_F(KDCv1Upgrade, BackupNamesCutAtTheFileNamesFirstDot) {
+    std::ofstream(path("level.backup.kdc")) << "taken";
+    std::ofstream(path("level.bak.backup.kdc")) << "taken";
+    struct Case {
+        std::string in, backup;
+    } cases[] = {
+        {"C:/data/level.kdc", "C:/data/level.backup.kdc"},
+        {"C:/my.data/level.kdc", "C:/my.data/level.backup.kdc"},
+        {"C:/my.data/level", "C:/my.data/level.backup.kdc"},
+        {"level.v2.kdc", "level.backup.kdc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(std::string(makeBackupName(c.in.c_str()).c_str()), c.backup) << c.in;
+    EXPECT_EQ(std::string(makeNumberedBackupName(path("free.kdc").c_str()).c_str()), path("free.kdc"));
+    EXPECT_EQ(std::string(makeNumberedBackupName(path("level.backup.kdc").c_str()).c_str()),
+              path("level.bak2.backup.kdc"));
+}

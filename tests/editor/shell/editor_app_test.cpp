@@ -1,0 +1,198 @@
+// The application object: the menu and tabs follow the archive state, tab switching goes
+// through the controllers' deactivate and activate, the current tab gets the widget actions,
+// and without an archive the window shows the background on white.
+#include <Kestrova/Image.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <vector>
+
+#include "editor_fixture.h"
+#include "shell/ctrl_placeholder.h"
+
+using namespace Kestrova;
+
+namespace {
+
+// A tab that records what the application asks of it.
+class SpyTab : public CtrlPlaceholder {
+public:
+    static constexpr int TAB_ID = 240;
+    SpyTab(ResourceManager* resources, GlobalStatus* status) : CtrlPlaceholder("Spy", TAB_ID, "", resources, status) {}
+    int onActivate() override {
+        calls.push_back("activate");
+        return 0;
+    }
+    int onDeactivate() override {
+        calls.push_back("deactivate");
+        return 0;
+    }
+    int onAction(int widgetId, int value) override {
+        calls.push_back("action " + std::to_string(widgetId));
+        return CtrlPlaceholder::onAction(widgetId, value);
+    }
+    std::vector<std::string> calls;
+};
+
+constexpr int IMAGES = 220;
+constexpr int CURSORS = 221;
+
+class EditorAppTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        spy = new (std::nothrow) SpyTab(resources, status.get());
+        app->addController(spy);
+    }
+    bool checked(int tabId) { return menu()->getCheckBox(tabId)->isChecked(); }
+    bool panelShown(const char* name) {
+        Panel* tab = kit().guiMgr().getPanel(panelIdOf(name));
+        return tab && tab->baseWidget().status() == GS_SHOWN;
+    }
+    int panelIdOf(const char* name) {
+        for (int id = 0x42000000; id < 0x42000200; ++id) {
+            Panel* tab = kit().guiMgr().getPanel(id);
+            if (tab && tab->getName() == name) return id;
+        }
+        return 0;
+    }
+    SpyTab* spy = nullptr;
+};
+
+TEST_F(EditorAppTest, WithoutAnArchiveTheTabsAreDisabledWithZeroCountsAndNoneIsCurrent) {
+    EXPECT_EQ(app->getCurrentTab(), 0);
+    EXPECT_EQ(driver->screen().getTitle(), "EditorZov v0.80.0");
+    const struct {
+        int id;
+        const char* caption;
+    } tabs[] = {{220, "Images(0)"}, {221, "Cursors(0)"}, {222, "Tiles(0)"}, {223, "Sprites(0)"},
+                {224, "Fonts(0)"},  {230, "GUI(0)"},     {225, "Effects(0)"}, {226, "Audio(0)"},
+                {231, "Videos(0)"}, {232, "Scenes(0)"},  {227, "XML(0)"},    {228, "Files(0)"},
+                {229, "Undelete(0)"}};
+    float previousX = 0;
+    for (const auto& tab : tabs) {
+        WidgetCheckBox* box = menu()->getCheckBox(tab.id);
+        ASSERT_NE(box, nullptr) << tab.caption;
+        EXPECT_EQ(tabCaption(tab.id), tab.caption);
+        EXPECT_EQ(box->getState(), WS_DEACTIVATED) << tab.caption;
+        EXPECT_FALSE(box->isChecked()) << tab.caption;
+        // The check boxes line up in tab order, 80 pixels apart, after the eight buttons.
+        EXPECT_EQ(box->getX(), previousX == 0 ? 286 : previousX + 80) << tab.caption;
+        previousX = static_cast<float>(box->getX());
+    }
+    for (int id : {204, 205, 206}) EXPECT_EQ(menu()->getButton(id)->getState(), WS_DEACTIVATED) << id;
+    EXPECT_EQ(menu()->getButton(203)->getState(), WS_DEACTIVATED);
+    EXPECT_EQ(menu()->getButton(203)->status(), GS_NONE);
+}
+
+TEST_F(EditorAppTest, SwitchingTabsDeactivatesTheOldAndActivatesTheNewAndForwardsTheAction) {
+    createArchive(uniqueTempPath("tabs") + ".kdc");
+    EXPECT_EQ(app->getCurrentTab(), IMAGES);
+    EXPECT_TRUE(checked(IMAGES));
+    EXPECT_TRUE(panelShown("Images"));
+    EXPECT_EQ(menu()->getButton(206)->getState(), WS_NORMAL);
+
+    clickTab(SpyTab::TAB_ID);
+    EXPECT_EQ(app->getCurrentTab(), SpyTab::TAB_ID);
+    EXPECT_EQ(spy->calls, (std::vector<std::string>{"activate", "action 240"}));
+    EXPECT_TRUE(checked(SpyTab::TAB_ID));
+    EXPECT_FALSE(checked(IMAGES));
+    EXPECT_TRUE(panelShown("Spy"));
+    EXPECT_FALSE(panelShown("Images"));
+
+    // A click on the current tab keeps it checked and current, and still reaches the tab.
+    spy->calls.clear();
+    clickTab(SpyTab::TAB_ID);
+    EXPECT_EQ(app->getCurrentTab(), SpyTab::TAB_ID);
+    EXPECT_TRUE(checked(SpyTab::TAB_ID));
+    EXPECT_EQ(spy->calls, (std::vector<std::string>{"action 240"}));
+
+    spy->calls.clear();
+    clickTab(CURSORS);
+    EXPECT_EQ(app->getCurrentTab(), CURSORS);
+    EXPECT_EQ(spy->calls, (std::vector<std::string>{"deactivate"}));
+    EXPECT_TRUE(checked(CURSORS));
+    EXPECT_FALSE(checked(SpyTab::TAB_ID));
+    EXPECT_TRUE(panelShown("Cursors"));
+    EXPECT_FALSE(panelShown("Spy"));
+}
+
+TEST_F(EditorAppTest, WidgetActionsReachOnlyTheCurrentTab) {
+    createArchive(uniqueTempPath("actions") + ".kdc");
+    Panel* images = kit().guiMgr().getPanel(panelIdOf("Images"));
+    Panel* cursors = kit().guiMgr().getPanel(panelIdOf("Cursors"));
+    images->getTextEdit(CtrlBase::ID_NAME_FIELD)->setText("typed");
+    cursors->getTextEdit(CtrlBase::ID_NAME_FIELD)->setText("kept");
+    runFrames(1);
+    // The New button of the Images tab empties its name field; the other tab is not told.
+    WidgetButton* newItem = images->getButton(CtrlBase::ID_NEW);
+    const SDL_FPoint at = centreOf(images, newItem);
+    click(at.x, at.y);
+    Kestrova::string text;
+    images->getTextEdit(CtrlBase::ID_NAME_FIELD)->getText(text);
+    EXPECT_TRUE(text.empty());
+    cursors->getTextEdit(CtrlBase::ID_NAME_FIELD)->getText(text);
+    EXPECT_EQ(text, "kept");
+}
+
+TEST_F(EditorAppTest, ClosingTheArchiveReturnsTheCaptionsToZeroAndDrawsTheBackground) {
+    createArchive(uniqueTempPath("close") + ".kdc");
+    Archive* archive = kit().archiveMgr().get(status->archiveId);
+    ASSERT_NE(archive, nullptr);
+    for (const char* name : {"one", "two"}) {
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name);
+        std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
+        uint8_t bytes[4] = {1, 2, 3, 4};
+        block.data = bytes;
+        block.size = sizeof bytes;
+        ASSERT_GE(archive->blockAdd(block), 0);
+    }
+    status->listsChanged = true;
+    app->updateFrame();
+    EXPECT_EQ(tabCaption(IMAGES), "Images(2)");
+    EXPECT_EQ(tabCaption(CURSORS), "Cursors(0)");
+    EXPECT_EQ(driver->screen().getTitle(), ("EditorZov v0.80.0 - " + status->filePath).c_str());
+
+    EXPECT_EQ(answeringBox(SDLK_Y, [this] { return app->closeArchive(); }), 0);
+    EXPECT_FALSE(status->archiveOpen);
+    EXPECT_EQ(status->archiveId, 0);
+    EXPECT_EQ(app->getCurrentTab(), 0);
+    EXPECT_EQ(tabCaption(IMAGES), "Images(0)");
+    EXPECT_FALSE(checked(IMAGES));
+    EXPECT_EQ(menu()->getCheckBox(IMAGES)->getState(), WS_DEACTIVATED);
+    EXPECT_FALSE(panelShown("Images"));
+    EXPECT_EQ(driver->screen().getTitle(), "EditorZov v0.80.0");
+
+    drawFrameNow();
+    // White around the centred background, the background's own middle in the middle.
+    Image* background = kit().imageMgr().get(resources->getResource(ResourceManager::kBgDefault));
+    ASSERT_NE(background, nullptr);
+    const int left = (1400 - background->getWidth()) / 2;
+    const SDL_Color outside = driver->pixel(left / 2, 500);
+    EXPECT_EQ(outside.r + outside.g + outside.b, 3 * 255);
+    const SDL_Color middle = driver->pixel(700, 100);
+    SDL_Surface* pixels = background->getSurface();
+    Uint8 r = 0, g = 0, b = 0;
+    ASSERT_TRUE(SDL_ReadSurfacePixel(pixels, 700 - left, 100 - (1000 - background->getHeight()) / 2, &r, &g, &b,
+                                     nullptr));
+    EXPECT_EQ(middle.r, r);
+    EXPECT_EQ(middle.g, g);
+    EXPECT_EQ(middle.b, b);
+}
+
+TEST_F(EditorAppTest, RefusingTheCloseQuestionKeepsTheArchiveAndTheQuit) {
+    createArchive(uniqueTempPath("keep") + ".kdc");
+    const int id = status->archiveId;
+    EXPECT_EQ(answeringBox(SDLK_N, [this] { return app->onQuit(); }), 0);
+    EXPECT_EQ(status->archiveId, id);
+    EXPECT_EQ(app->getCurrentTab(), IMAGES);
+    EXPECT_EQ(answeringBox(SDLK_Y, [this] { return app->onQuit(); }), EditorApp::QUIT);
+    EXPECT_EQ(status->archiveId, 0);
+}
+
+TEST_F(EditorAppTest, TabCaptionsHaveNoSpaceBeforeTheCount) {
+    EXPECT_EQ(EditorApp::tabCaption("Scenes", 3), "Scenes(3)");
+    EXPECT_EQ(EditorApp::tabCaption("Images", 12), "Images(12)");
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#pragma once
+// The editor as its program builds it (resource manager, application object, render callback)
+// in a window of the editor's size, driven like a user on the fake clock. Widget events the
+// driver collects are handed to the application as the program's loop does.
+#include <Kestrova/Archive.h>
+#include <Kestrova/GUI.h>
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "../../kit/core/kit_fixture.h"
+#include "core/tool/file_dialog.h"
+#include "gui_driver.h"
+#include "running_clock.h"
+#include "shell/editor_app.h"
+#include "shell/editor_memory.h"
+#include "shell/global_status.h"
+#include "shell/resource_manager.h"
+
+class EditorTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        driver = std::make_unique<GuiDriver>();
+        ASSERT_EQ(driver->screen().setSize(1400, 1000), 0);
+        char program[] = "EditorZov";
+        char* argv[] = {program};
+        status = std::make_unique<GlobalStatus>(1, argv);
+        resources = newInEditorModule<ResourceManager>();
+        ASSERT_EQ(resources->init(), 0);
+        app = newInEditorModule<EditorApp>(status.get(), resources);
+        driver->screen().setRenderCallback([this](int ticked) { return app->render(ticked); });
+        app->updateFrame();
+        previousDialog = Kestrova::setFileDialogShow(&answerDialog);
+    }
+    void TearDown() override {
+        Kestrova::setFileDialogShow(previousDialog);
+        deleteInEditorModule(app);
+        deleteInEditorModule(resources);
+        if (status && status->archiveId > 0) kit().archiveMgr().close(status->archiveId);
+        status.reset();
+        driver.reset();
+        KitTest::TearDown();
+    }
+
+    static Kestrova::Main& kit() { return Kestrova::Main::instance(); }
+    Kestrova::Panel* panel(int code) { return kit().guiMgr().getPanel(resources->getResource(code)); }
+    Kestrova::Panel* menu() { return panel(ResourceManager::kMenuPanel); }
+
+    // Runs frames, then hands the widget events of those frames to the application.
+    void runFrames(int count) {
+        driver->runFrames(count);
+        deliverWidgetEvents();
+    }
+    void click(float x, float y) {
+        driver->click(x, y);
+        deliverWidgetEvents();
+    }
+    void deliverWidgetEvents() {
+        const auto events = driver->kitEvents;
+        driver->kitEvents.clear();
+        for (const auto& event : events) {
+            if (event.code == 3 || (event.code >= 6 && event.code <= 9)) app->onAction(event.widgetId, event.value);
+        }
+    }
+    // The middle of a widget of a panel on the screen.
+    static SDL_FPoint centreOf(Kestrova::Panel* owner, Kestrova::Widget* child) {
+        return {static_cast<float>(owner->baseWidget().getX() + child->getX() + child->getWidth() / 2),
+                static_cast<float>(owner->baseWidget().getY() + child->getY() + child->getHeight() / 2)};
+    }
+    void clickTab(int tabId) {
+        Kestrova::WidgetCheckBox* box = menu()->getCheckBox(tabId);
+        ASSERT_NE(box, nullptr) << tabId;
+        const SDL_FPoint at = centreOf(menu(), box);
+        click(at.x, at.y);
+    }
+    // Draws one frame on a running clock, for after a modal wait has moved the time on.
+    void drawFrameNow() {
+        RunningClock running;
+        for (int call = 0; call < 100000; ++call) {
+            SDL_Event event{};
+            kit().update(&event);
+            if (event.type == Kestrova::KIT_EVENT && event.user.code == Kestrova::KEC_FRAME_DRAWN) return;
+        }
+        ADD_FAILURE() << "no frame was drawn";
+    }
+
+    // Runs `call`, answering the modal box it waits on with a shortcut key pressed on the
+    // box's first frame; the clock runs meanwhile.
+    template <class Call>
+    auto answeringBox(SDL_Keycode key, Call call) {
+        RunningClock running;
+        const SDL_WindowID window = SDL_GetWindowID(driver->screen().getWindow());
+        driver->screen().setRenderCallback([this, key, window, pushed = false](int ticked) mutable {
+            if (!pushed) {
+                pushed = true;
+                for (bool down : {true, false}) {
+                    SDL_Event event{};
+                    event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+                    event.key.windowID = window;
+                    event.key.key = key;
+                    event.key.down = down;
+                    SDL_PushEvent(&event);
+                }
+            }
+            return app->render(ticked);
+        });
+        const auto result = call();
+        driver->screen().setRenderCallback([this](int ticked) { return app->render(ticked); });
+        return result;
+    }
+
+    // A new archive through the menu's create command, the file dialog answered with `path`.
+    void createArchive(const std::string& path) {
+        std::remove(path.c_str());
+        dialogAnswer() = path;
+        ASSERT_EQ(app->createArchive(), 0);
+    }
+    static std::string& dialogAnswer() {
+        static std::string answer;
+        return answer;
+    }
+    static void answerDialog(SDL_FileDialogType, SDL_DialogFileCallback callback, void* userdata,
+                             SDL_PropertiesID) {
+        const char* files[] = {dialogAnswer().c_str(), nullptr};
+        callback(userdata, dialogAnswer().empty() ? files + 1 : files, 0);
+    }
+
+    std::string tabCaption(int tabId) {
+        Kestrova::string text;
+        if (Kestrova::WidgetCheckBox* box = menu()->getCheckBox(tabId)) box->getText(text);
+        return text.c_str();
+    }
+
+    std::unique_ptr<GuiDriver> driver;
+    std::unique_ptr<GlobalStatus> status;
+    ResourceManager* resources = nullptr;
+    EditorApp* app = nullptr;
+    Kestrova::FileDialogShow previousDialog = nullptr;
+};

@@ -1,0 +1,185 @@
+// Panels stored into archives and loaded back: the bytes of the records, the order of the
+// blocks, and the panel a fresh kit rebuilds from them.
+#include <Kestrova/WidgetSimple.h>
+
+#include "records_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr const char* kWidgetType = "ZOV_GUIWIDGET";
+constexpr const char* kPanelType = "ZOV_GUIPANEL";
+
+Position absolute(int value) { return Position{static_cast<float>(value), Position::ABSOLUTE}; }
+
+TEST_F(RecordsTest, ALabelAndARadioGroupAreStoredFieldByFieldAndRebuiltInAFreshKit) {
+    Panel* panel = makePanel("Options");
+    panel->baseWidget().setSize(300, 200);
+    panel->baseWidget().setPosition(absolute(40), absolute(30));
+    panel->baseWidget().show();
+    WidgetLabel* label = panel->createLabel("Caption", 5);
+    ASSERT_NE(label, nullptr);
+    label->setText("Sound", absolute(0), absolute(0));
+    label->setPosition(absolute(12), absolute(14));
+    WidgetCheckBox* loud = panel->createCheckBox("Loud", 3);
+    WidgetCheckBox* quiet = panel->createCheckBox("Quiet", 4);
+    ASSERT_NE(loud, nullptr);
+    ASSERT_NE(quiet, nullptr);
+    loud->setGroup(2);
+    quiet->setGroup(2);
+    quiet->setChecked(true);
+    loud->setPosition(absolute(20), absolute(60));
+    quiet->setPosition(absolute(20), absolute(90));
+    quiet->setTooltip("Whisper");
+
+    ASSERT_EQ(panel->save(archiveId), 0);
+
+    const std::vector<uint8_t> record = readBlock("Options", kPanelType);
+    ASSERT_EQ(record.size(), 256u + 3 * 64);
+    EXPECT_EQ(int32At(record, 0), 10);
+    EXPECT_EQ(int32At(record, 8), 3);
+    EXPECT_EQ(int32At(record, 128), 300);  // manual size: the frame's
+    EXPECT_EQ(int32At(record, 132), 200);
+    EXPECT_EQ(textAt(record, 256), "Options/Loud");  // ascending ids: 3, 4, 5
+    EXPECT_EQ(textAt(record, 320), "Options/Quiet");
+    EXPECT_EQ(textAt(record, 384), "Options/Caption");
+
+    const std::vector<uint8_t> frame = readBlock("Options", kWidgetType);
+    ASSERT_EQ(frame.size(), 1132u);
+    EXPECT_EQ(int32At(frame, 8), 5) << "a panel's frame is stored hidden";
+    EXPECT_EQ(int32At(frame, 12), WT_WIDGET);
+
+    const std::vector<uint8_t> caption = readBlock("Options/Caption", kWidgetType);
+    ASSERT_EQ(caption.size(), 1132u);
+    EXPECT_EQ(int32At(caption, 0), 10);
+    EXPECT_EQ(int32At(caption, 4), 5);
+    EXPECT_EQ(int32At(caption, 8), 9);
+    EXPECT_EQ(int32At(caption, 12), WT_LABEL);
+    EXPECT_EQ(int32At(caption, 32), 12);
+    EXPECT_EQ(int32At(caption, 36), 14);
+    EXPECT_EQ(textAt(caption, 128), "Sound");
+
+    const std::vector<uint8_t> checked = readBlock("Options/Quiet", kWidgetType);
+    ASSERT_EQ(checked.size(), 1196u);
+    EXPECT_EQ(int32At(checked, 12), WT_CHECKBOX);
+    EXPECT_EQ(textAt(checked, 192), "Whisper");
+    EXPECT_EQ(int32At(checked, 1132), 1);
+    EXPECT_EQ(int32At(checked, 1136), 2);
+    EXPECT_EQ(int32At(readBlock("Options/Loud", kWidgetType), 1132), 0);
+
+    restartKit();
+    const int id = gui().load(archiveId, "Options");
+    ASSERT_GT(id, 0);
+    Panel* loaded = gui().getPanel(id);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->baseWidget().status(), GS_HIDDEN);
+    EXPECT_EQ(loaded->baseWidget().getWidth(), 300);
+    EXPECT_EQ(loaded->baseWidget().getX(), 40);
+    vector<Panel::WidgetInfo> children;
+    loaded->getWidgetInfoList(children);
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0].name, "Loud");
+    EXPECT_EQ(children[2].type, WT_LABEL);
+    string text;
+    ASSERT_NE(loaded->getLabel(5), nullptr);
+    loaded->getLabel(5)->getText(text);
+    EXPECT_EQ(text, "Sound");
+    EXPECT_EQ(loaded->getLabel(5)->getX(), 12);
+    EXPECT_EQ(loaded->getLabel(5)->getY(), 14);
+    WidgetCheckBox* loudAgain = loaded->getCheckBox(3);
+    WidgetCheckBox* quietAgain = loaded->getCheckBox(4);
+    ASSERT_NE(loudAgain, nullptr);
+    ASSERT_NE(quietAgain, nullptr);
+    EXPECT_FALSE(loudAgain->isChecked());
+    EXPECT_TRUE(quietAgain->isChecked());
+    EXPECT_EQ(quietAgain->getValueGroup(2), 4);
+    EXPECT_EQ(quietAgain->getY(), 90);
+    EXPECT_EQ(quietAgain->getTooltip(), "Whisper");
+    // The group still works: checking the other box moves the mark.
+    loudAgain->setChecked(true);
+    EXPECT_FALSE(quietAgain->isChecked());
+}
+
+TEST_F(RecordsTest, BlocksAreWrittenInIdOrderWithThePanelBlockLast) {
+    Panel* panel = makePanel("Main");
+    panel->createButton("Ok", 7);
+    panel->createButton("Cancel", 3);
+    ASSERT_EQ(panel->save(archiveId), 0);
+
+    const std::vector<uint8_t> record = readBlock("Main", kPanelType);
+    ASSERT_EQ(record.size(), 256u + 2 * 64);
+    EXPECT_EQ(textAt(record, 256), "Main/Cancel");
+    EXPECT_EQ(textAt(record, 320), "Main/Ok");
+    const std::vector<std::string> expected = {"Main", "Main/Cancel", "Main/Ok", "Main"};
+    std::vector<std::string> written;
+    for (unsigned i = 0; i < archive().getIndexCount(); ++i) {
+        Archive::Block block;
+        if (archive().blockAt(i, block) >= 0 && !block.deleted) written.emplace_back(block.name);
+    }
+    EXPECT_EQ(written, expected);
+    Archive::Block last;
+    ASSERT_GE(archive().blockAt(archive().getIndexCount() - 1, last), 0);
+    EXPECT_STREQ(last.type, kPanelType);
+}
+
+TEST_F(RecordsTest, APanelWithoutChildrenIsAHeaderAndItsFrame) {
+    ASSERT_EQ(makePanel("Empty")->save(archiveId), 0);
+    EXPECT_EQ(readBlock("Empty", kPanelType).size(), 256u);
+    EXPECT_EQ(readBlock("Empty", kWidgetType).size(), 1132u);
+}
+
+TEST_F(RecordsTest, ABuiltInPanelLoadsUnderItsNameButCannotBeStoredAgain) {
+    ASSERT_EQ(makePanel("Menu")->save(archiveId), 0);
+    writeBlock("@Menu", kPanelType, readBlock("Menu", kPanelType));
+    writeBlock("@Menu", kWidgetType, readBlock("Menu", kWidgetType));
+    const int id = gui().load(archiveId, "@Menu");
+    ASSERT_GT(id, 0);
+    Panel* builtIn = gui().getPanel(id);
+    EXPECT_EQ(builtIn->getName(), "@Menu");
+    EXPECT_EQ(builtIn->baseWidget().getName(), "@Menu");
+
+    const unsigned before = archive().getBlockCount();
+    EXPECT_EQ(builtIn->save(archiveId), -511);
+    EXPECT_EQ(archive().getBlockCount(), before);
+    EXPECT_EQ(builtIn->save(0x7fff), -1791);
+    EXPECT_EQ(builtIn->save(string()), -511);
+    EXPECT_EQ(gui().remove(archiveId, "@Menu"), -511);
+}
+
+TEST_F(RecordsTest, AScreenFittedPanelStoresItsManualSizeAndKeepsItsFittedOne) {
+    Panel* panel = makePanel("Hud");
+    panel->baseWidget().setSize(120, 80);
+    ASSERT_EQ(panel->setSizeMode(PSM_SCREEN), 0);
+    const int fittedWidth = panel->baseWidget().getWidth();
+    ASSERT_NE(fittedWidth, 120);
+    ASSERT_EQ(panel->save(archiveId), 0);
+    EXPECT_EQ(panel->baseWidget().getWidth(), fittedWidth);
+    const std::vector<uint8_t> record = readBlock("Hud", kPanelType);
+    EXPECT_EQ(int32At(record, 20), PSM_SCREEN);
+    EXPECT_EQ(int32At(record, 128), 120);
+    EXPECT_EQ(int32At(readBlock("Hud", kWidgetType), 40), 120);
+}
+
+TEST_F(RecordsTest, LoadingTwiceSharesOnePanelAndRemoveDeletesEveryBlock) {
+    Panel* panel = makePanel("Shared");
+    panel->createButton("Go", 1);
+    panel->createLabel("Note", 2);
+    ASSERT_EQ(panel->save(archivePath.c_str()), 0) << "into the file, which is open here too";
+    ASSERT_EQ(gui().close(panel->getID()), 0);
+
+    const int first = gui().load(archiveId, "Shared");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(gui().load(archiveId, "Shared"), first);
+    EXPECT_EQ(gui().close(first), 0);
+    EXPECT_NE(gui().getPanel(first), nullptr) << "one holder is left";
+    EXPECT_EQ(gui().close(first), 0);
+    EXPECT_EQ(gui().getPanel(first), nullptr);
+
+    ASSERT_EQ(gui().remove(archiveId, "Shared"), 0);
+    for (const char* name : {"Shared/Go", "Shared/Note", "Shared"}) EXPECT_FALSE(hasBlock(name, kWidgetType)) << name;
+    EXPECT_FALSE(hasBlock("Shared", kPanelType));
+    EXPECT_LT(gui().load(archiveId, "Shared"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// Saving levels: what is written reads back the same, files stay inside the map's directory,
+// and archives and buffers hold the same map.
+#include <Kestrova/Memory.h>
+
+#include "level_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+using namespace Kestrova;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct ObjectSpec {
+    const char* name;
+    const char* type;
+    float x, y, w, h, rotation;
+    uint32_t shape;
+    std::vector<SDL_FPoint> points;
+    uint32_t gid;
+    bool visible;
+    std::vector<std::pair<const char*, const char*>> properties;
+    const char* templatePath;
+};
+
+}  // namespace
+
+class LevelSaveTest : public LevelTest {
+protected:
+    // Tiles from the test sheet in slot 1, an image made in memory in slot 2, objects in slot 3.
+    void buildLevel() {
+        sheetTileLayer(1, 5, 3);
+        SceneLayerTile* tiles = scene->accessLayerTile(1);
+        uint32_t** cells = tiles->getCells();
+        const uint32_t values[] = {1, 2, 3, 4, 0, 0x80000001u, 0x40000002u, 0x20000003u, 0xE0000004u, 1, 0, 0, 4, 3, 2};
+        for (int i = 0; i < 15; ++i) cells[i / 5][i % 5] = values[i];
+        SceneAccess::layer(*tiles).cellGridColor = 0xFF0000FFu;
+        ASSERT_EQ(scene->setTileAnimation(1, {1, 2}, {100, 250}), 0);
+
+        ASSERT_EQ(scene->createLayer("sky", SLT_IMAGE, 2, 0, 0), 2);
+        const int sky = images().loadFromFile(sceneData("background.png").c_str(), "sky");
+        ASSERT_GT(sky, 0);
+        ASSERT_TRUE(scene->accessLayerImage(2)->setImage(sky));
+        ASSERT_TRUE(scene->setLayerAlphaMod(2, 128));
+        ASSERT_TRUE(scene->setLayerParallaxRatio(2, 0.5f, 0.25f));
+
+        ASSERT_EQ(scene->createLayer("things", SLT_OBJECT, 3, 16, 0), 3);
+        SceneLayerObject* layer = scene->accessLayerObject(3);
+        for (const ObjectSpec& spec : objectSpecs()) {
+            auto* object = new (std::nothrow) SceneObject();
+            SceneObject::PIMPL& o = SceneAccess::object(*object);
+            object->setName(spec.name);
+            object->setType(spec.type);
+            object->setPosition(spec.x, spec.y, true);
+            object->setSize(spec.w, spec.h);
+            object->setRotationDeg(spec.rotation);
+            object->setVisible(spec.visible);
+            SceneShapeData shape;
+            shape.kind = spec.shape;
+            shape.points.assign(spec.points.begin(), spec.points.end());
+            o.tileGid = spec.gid;
+            object->setShape(shape);
+            for (const auto& property : spec.properties) ASSERT_TRUE(object->setProperty(property.first, property.second));
+            o.templatePath = spec.templatePath;
+            ASSERT_GT(layer->addObject(object), 0);
+        }
+    }
+
+    static std::vector<ObjectSpec> objectSpecs() {
+        return {
+            {"door", "ZovPortal", 10, 20, 16, 32, 0.00005f, SST_RECTANGLE, {}, 0, true,
+             {{"zovscn_portal_closed", "false"}, {"zovscn_movement_cost", "12"}, {"zovscn_shape_color", "#00FF00FF"}}, ""},
+            {"lamp", "ZovLight", 40, 8, 24, 24, 30.0f, SST_ELLIPSE, {}, 0, false,
+             {{"zovscn_light_color", "#FF000080"}, {"zovscn_light_range_px", "96.5"}, {"zovscn_z", "-4"},
+              {"note", "hello"}}, ""},
+            {"path", "", 5, 5, 0, 0, 0.0f, SST_POLYLINE, {{0, 0}, {8.5f, 2.25f}, {16, -4}}, 0, true,
+             {{"zovscn_movement_cost", "300"}, {"zovscn_blocks_particles", "yes"}}, ""},
+            {"chest", "", 32, 10, 8, 8, 0.0f, SST_TILE, {}, 0x80000003u, true, {{"loot", "gold"}}, "templates/chest.tx"},
+            {"spot", "", 3, 4, 0, 0, 0.0f, SST_POINT, {}, 0, true, {}, ""},
+        };
+    }
+
+    // What a reader can give back of an object; rotations below 0.0001 degrees are not written.
+    struct ObjectState {
+        int id;
+        std::string name, type, templatePath;
+        float x, y, w, h, rotation;
+        bool visible;
+        uint32_t shape, gid;
+        std::vector<std::pair<float, float>> points;
+        std::map<std::string, std::string> properties;
+        bool operator==(const ObjectState&) const = default;
+    };
+
+    static std::vector<ObjectState> objectStates(Scene& s, int layerId) {
+        std::vector<ObjectState> out;
+        for (SceneObject* object : objectsOf(s, layerId)) {
+            const SceneObject::PIMPL& o = SceneAccess::object(*object);
+            ObjectState state{o.id, o.name.c_str(), o.type.c_str(), o.templatePath.c_str(), o.x, o.y, o.width, o.height,
+                              std::abs(o.rotation) > 0.0001f ? o.rotation : 0.0f, o.visible, o.shape.kind, o.tileGid,
+                              {}, {}};
+            for (const SDL_FPoint& p : o.shape.points) state.points.emplace_back(p.x, p.y);
+            for (const auto& property : o.properties) state.properties[property.first.c_str()] = property.second.c_str();
+            out.push_back(state);
+        }
+        std::sort(out.begin(), out.end(), [](const ObjectState& a, const ObjectState& b) { return a.id < b.id; });
+        return out;
+    }
+
+    static std::string saveToText(Scene& s, const std::string& path, const std::string& archive = "") {
+        unsigned char* text = nullptr;
+        int size = 0;
+        EXPECT_EQ(s.saveToBuffer(text, size, path.c_str(), "level", archive.c_str(), false), 0);
+        std::string out(reinterpret_cast<char*>(text), size_t(size));
+        CMem::free(text);
+        return out;
+    }
+};
+
+TEST_F(LevelSaveTest, SavedLevelReadsBackWithItsCellsObjectsAndTypes) {
+    buildLevel();
+    const std::string dir = freshDir("maps");
+    ASSERT_EQ(scene->save((dir + "/level.old.tmx").c_str(), "level", "", false), 0) << logText();
+    const std::string map = readWholeFile(dir + "/level.tmx");
+    ASSERT_FALSE(map.empty());
+    EXPECT_NE(logText().find("|  Assets created: 1 TileSets, 1 layers, 1 imagelayers, 1 objectgroups.\n"), std::string::npos);
+    EXPECT_NE(logText().find("|  Level 'level' successfully saved to TMX ("), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir + "/level.old.tmx"));
+    for (const char* file : {"tile_sheet.tsx", "tile_sheet.png", "sky.png", "templates/chest.tx"})
+        EXPECT_TRUE(fs::exists(dir + "/" + file)) << file;
+
+    // The types each property is written with, and the values the format prints.
+    for (const char* line : {
+             "<property name=\"zovscn_portal_closed\" value=\"false\" type=\"bool\"/>",
+             "<property name=\"zovscn_movement_cost\" value=\"12\" type=\"int\"/>",
+             "<property name=\"zovscn_movement_cost\" value=\"300\"/>",
+             "<property name=\"zovscn_blocks_particles\" value=\"yes\"/>",
+             "<property name=\"zovscn_shape_color\" value=\"#FF00FF00\" type=\"color\"/>",
+             "<property name=\"zovscn_light_color\" value=\"#80FF0000\" type=\"color\"/>",
+             "<property name=\"zovscn_light_range_px\" value=\"96.5\" type=\"float\"/>",
+             "<property name=\"zovscn_z\" value=\"-4\" type=\"int\"/>",
+             "<property name=\"note\" value=\"hello\"/>",
+             "<property name=\"zovscn_cellgridcolor\" value=\"-16776961\" type=\"int\"/>",
+             "<property name=\"zovscn_spatialgridcellsize\" value=\"16\" type=\"int\"/>",
+             "1,2,3,4,0,\n2147483649,1073741826,536870915,3758096388,1,\n0,0,4,3,2</data>",
+             "<polyline points=\"0.00,0.00 8.50,2.25 16.00,-4.00\"/>",
+             "<object id=\"16387\" template=\"templates/chest.tx\" x=\"32\" y=\"18\"/>",
+             "<object id=\"16384\" name=\"door\" type=\"ZovPortal\" x=\"10\" y=\"20\" width=\"16\" height=\"32\">",
+             "type=\"ZovLight\" rotation=\"30\" x=\"40\" y=\"8\" width=\"24\" height=\"24\" visible=\"0\">",
+             "<imagelayer id=\"2\" name=\"sky\" opacity=\"0.50196081\" visible=\"0\" parallaxx=\"0.5\" parallaxy=\"0.25\">",
+             "<tileset firstgid=\"1\" source=\"tile_sheet.tsx\"/>",
+         })
+        EXPECT_TRUE(contains(map, line)) << line;
+    const std::string chest = readWholeFile(dir + "/templates/chest.tx");
+    EXPECT_TRUE(contains(chest, "<tileset firstgid=\"1\" source=\"../tile_sheet.tsx\"/>")) << chest;
+    EXPECT_TRUE(contains(chest, "gid=\"2147483651\"")) << chest;
+    EXPECT_TRUE(contains(readWholeFile(dir + "/tile_sheet.tsx"), "<frame tileid=\"1\" duration=\"250\"/>"));
+
+    // A second save gives the same bytes.
+    ASSERT_EQ(scene->save((dir + "/second.tmx").c_str(), "level", "", false), 0);
+    EXPECT_EQ(readWholeFile(dir + "/second.tmx"), map);
+
+    // Read back (after the original is gone, whose image names the reader would meet again).
+    const std::vector<uint32_t> cells = cellsOf(*scene, 1);
+    const std::vector<ObjectState> objects = objectStates(*scene, 3);
+    ASSERT_EQ(objects.size(), objectSpecs().size());
+    ASSERT_EQ(scenes().close(sceneId), 0);
+    const int loadedId = scenes().loadFromFile((dir + "/level.tmx").c_str(), nullptr);
+    ASSERT_GT(loadedId, 0) << logText();
+    Scene& loaded = *scenes().get(loadedId);
+    EXPECT_EQ(cellsOf(loaded, 1), cells);
+    EXPECT_EQ(SceneAccess::layer(*loaded.accessLayerTile(1)).cellGridColor, 0xFF0000FFu);
+    EXPECT_EQ(loaded.getLayerAlphaMod(2), 128);
+    EXPECT_TRUE(objectStates(loaded, 3) == objects);
+
+    // What was read, written out whole elsewhere, is the same map.
+    const std::string reread = freshDir("reread");
+    ASSERT_EQ(loaded.save((reread + "/level.tmx").c_str(), "level", "", true), 0) << logText();
+    EXPECT_EQ(readWholeFile(reread + "/level.tmx"), map);
+}
+
+TEST_F(LevelSaveTest, LevelSavedIntoAnArchiveLoadsFromIt) {
+    buildLevel();
+    const std::string dir = freshDir("kdc");
+    const std::string archive = dir + "/game.kdc";
+    ASSERT_EQ(scene->save("level", "level", archive.c_str(), false), 0) << logText();
+    EXPECT_FALSE(fs::exists(dir + "/level.tmx"));
+    const int loadedId = scenes().load(archive.c_str(), "level.tmx", nullptr);
+    ASSERT_GT(loadedId, 0) << logText();
+    Scene& loaded = *scenes().get(loadedId);
+    EXPECT_EQ(cellsOf(loaded, 1), cellsOf(*scene, 1));
+    EXPECT_TRUE(objectStates(loaded, 3) == objectStates(*scene, 3));
+    // The editor's way: the map text in memory, its documents and images in the archive.
+    EXPECT_TRUE(contains(saveToText(*scene, "level", archive), "source=\"kdc://game.kdc/tile_sheet.tsx\""));
+}
+
+TEST_F(LevelSaveTest, BufferSaveWritesNothingButTheText) {
+    buildLevel();
+    const std::string dir = freshDir("buffer");
+    const std::string text = saveToText(*scene, dir + "/level.tmx");
+    EXPECT_TRUE(contains(text, "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\""));
+    EXPECT_TRUE(fs::is_empty(dir));
+    ASSERT_EQ(scene->save((dir + "/level.tmx").c_str(), "level", "", false), 0);
+    EXPECT_EQ(readWholeFile(dir + "/level.tmx"), text + "");
+
+    const int empty = scenes().create("Empty", 2);
+    unsigned char marker = 0;
+    unsigned char* out = &marker;
+    int size = 7;
+    EXPECT_EQ(scenes().get(empty)->saveToBuffer(out, size, "x.tmx", "", "", false), -511);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(scene->save("", "level", "", false), -511);
+    // The map document has a fixed name; one the application holds open blocks the save.
+    const int held = Main::instance().xmlMgr().create("map");
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(scene->saveToBuffer(out, size, "x.tmx", "", "", false), -2047);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(LevelSaveTest, WrittenFilesStayInsideTheMapsDirectory) {
+    const std::string root = freshDir("tree");
+    const std::string maps = root + "/maps";
+    fs::create_directories(maps);
+    ASSERT_EQ(scene->createLayer("things", SLT_OBJECT, 1, 0, 0), 1);
+    for (const char* reference : {"../outside.tx", "sub/../../escape.tx", "/tmp/kestrova_absolute.tx", "ok/../inside.tx"}) {
+        auto* object = new (std::nothrow) SceneObject();
+        SceneAccess::object(*object).templatePath = reference;
+        ASSERT_GT(scene->accessLayerObject(1)->addObject(object), 0);
+    }
+    // A collection made in memory is named after the level, which must not lead elsewhere either.
+    const int image = images().loadFromFile(sceneData("tile_sheet.png").c_str(), "");
+    ASSERT_EQ(scene->createTileSet(image, 1), 1);
+
+    EXPECT_EQ(scene->save((maps + "/level.tmx").c_str(), "../../evil", "", false), -2045);
+    EXPECT_FALSE(fs::exists(root + "/outside.tx"));
+    EXPECT_FALSE(fs::exists(root + "/escape.tx"));
+    EXPECT_FALSE(fs::exists("/tmp/kestrova_absolute.tx"));
+    EXPECT_TRUE(fs::exists(maps + "/inside.tx"));
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string path = entry.path().generic_string();
+        EXPECT_TRUE(path == maps || path.rfind(maps + "/", 0) == 0) << path;
+        written.push_back(entry.path().filename().string());
+    }
+    EXPECT_NE(std::find(written.begin(), written.end(), ".._.._evil_Collection_1.tsx"), written.end());
+    const std::string map = readWholeFile(maps + "/level.tmx");
+    EXPECT_TRUE(contains(map, "template=\"../outside.tx\"")) << "the reference stays as read";
+    EXPECT_TRUE(contains(map, "source=\".._.._evil_Collection_1.tsx\""));
+    EXPECT_TRUE(contains(logText(), "Warning: template '../outside.tx' lies outside"));
+}
+
+TEST_F(LevelSaveTest, SameNamedTileSetsAndCollectionImagesGetDistinctFiles) {
+    // Two image tile sets of one sheet, and a collection read from a tile set document whose
+    // tiles the reader names after the set.
+    ASSERT_EQ(scene->createTileSetFromFile(sceneData("tile_sheet.png").c_str(), 1, 8, 8), 1);
+    const int copy = images().loadFromFile(sceneData("tile_sheet.png").c_str(), "copy");
+    const int copyTile = Main::instance().tileMgr().create("tile_sheetZOVTETS99");
+    ASSERT_EQ(Main::instance().tileMgr().get(copyTile)->assignImage(copy, 1), 0);
+    ASSERT_TRUE(Main::instance().tileMgr().get(copyTile)->setOffset(1, 8, 8));
+    ASSERT_EQ(scene->createTileSet(copyTile, 10), 10);
+    const std::string source = freshDir("source");
+    writeFile(source + "/things.tsx",
+              "<?xml version=\"1.0\"?>\n<tileset version=\"1.10\" name=\"things\" tilewidth=\"24\" tileheight=\"16\">"
+              "<tile id=\"0\"><image source=\"" + sceneData("tile_sheet.png") + "\" width=\"16\" height=\"16\"/></tile>"
+              "<tile id=\"1\"><image source=\"" + sceneData("background.png") + "\" width=\"24\" height=\"16\"/></tile>"
+              "</tileset>");
+    ASSERT_EQ(scene->createTileSetFromFile((source + "/things.tsx").c_str(), 20, 0, 0), 20) << logText();
+    ASSERT_EQ(scene->createLayer("tiles", SLT_TILE, 1, 2, 2), 1);
+    scene->accessLayerTile(1)->setCellWidth(8);
+    scene->accessLayerTile(1)->setCellHeight(8);
+
+    const std::string dir = freshDir("out");
+    ASSERT_EQ(scene->save((dir + "/level.tmx").c_str(), "level", "", true), 0) << logText();
+    for (const char* file : {"tile_sheet.tsx", "tile_sheet_10.tsx", "tile_sheet.png", "tile_sheet_10.png", "things.tsx",
+                             "tile_sheet_20.png", "background.png"})
+        EXPECT_TRUE(fs::exists(dir + "/" + file)) << file;
+    const int loadedId = scenes().loadFromFile((dir + "/level.tmx").c_str(), nullptr);
+    ASSERT_GT(loadedId, 0) << logText();
+    Scene& loaded = *scenes().get(loadedId);
+    EXPECT_EQ(loaded.getTileSetType(11), STST_TILESET);
+    EXPECT_EQ(loaded.getTileSetType(21), STST_COLLECTION);
+}
