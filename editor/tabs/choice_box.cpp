@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
+#include "shell/placement.h"
 #include "tabs/text_wrap.h"
 
 using namespace Kestrova;
+using namespace Placement;
 
 namespace {
 
@@ -32,9 +34,6 @@ struct Row {
     int top = 0, height = 0;
 };
 
-Position at(uint32_t anchor, float value) { return Position{value, anchor}; }
-Position absolute(int value) { return at(Position::ABSOLUTE, static_cast<float>(value)); }
-
 string numbered(const char* stem, const string& n) { return string(stem) + n; }
 
 class Builder {
@@ -48,7 +47,7 @@ public:
         if (!made) return nullptr;
         if (font) made->setFont(fontId, -1);
         made->setBackgroundColor(240, 240, 240, -1);
-        made->setText(text, at(Position::CENTER, 0), at(Position::CENTER, 0));
+        made->setText(text, centre(0), centre(0));
         return made;
     }
 
@@ -89,8 +88,8 @@ public:
         if (WidgetButton* button = panel.createButton(numbered("ChoiceBoxButton", suffix), item.id)) {
             if (font) button->setFont(fontId, -1);
             button->setSize(122, 24);
-            button->setText(item.buttonText, at(Position::CENTER, 0), at(Position::CENTER, 0));
-            button->setPosition(at(Position::RIGHT, -30), absolute(row.top + (row.height - 24) / 2 - 4));
+            button->setText(item.buttonText, centre(0), centre(0));
+            button->setPosition(right(-30), absolute(row.top + (row.height - 24) / 2 - 4));
         }
     }
 
@@ -99,9 +98,9 @@ public:
         if (!button) return;
         if (font) button->setFont(fontId, -1);
         button->setSize(80, 22);
-        button->setText(text, at(Position::CENTER, 0), at(Position::CENTER, 0));
+        button->setText(text, centre(0), centre(0));
         button->setKey(kCancelKey);
-        button->setPosition(at(Position::RIGHT, -16), at(Position::BOTTOM, -15));
+        button->setPosition(right(-16), bottom(-15));
     }
 
 private:
@@ -154,7 +153,7 @@ int showChoiceBox(int fontId, const string& title, const string& message, const 
     base.setBorderColor(116, 129, 147, 255, -1);
     base.setSize(kPanelWidth, panelHeight);
     base.setFeatures(WF_DRAGDROP, true);
-    base.setPosition(at(Position::CENTER, 0), at(Position::CENTER, 0));
+    base.setPosition(centre(0), centre(0));
     panel->setPanelType(PT_MODAL, 0);
 
     Builder builder(*panel, n, fontId, font, lineHeight);

@@ -16,10 +16,12 @@
 #include <numbers>
 #include <string>
 
+#include "shell/placement.h"
 #include "tabs/color_images.h"
 #include "tabs/hex_color.h"
 
 using namespace Kestrova;
+using namespace Placement;
 
 namespace {
 
@@ -59,9 +61,6 @@ constexpr NamedColor kSwatches[] = {
 
 // Process-wide, so that every picker's panel and widgets have names of their own.
 int pickerCounter = 0;
-
-Position at(uint32_t anchor, float value) { return Position{value, anchor}; }
-Position absolute(int value) { return at(Position::ABSOLUTE, static_cast<float>(value)); }
 
 // What every callback of one dialog shares; the panel outlives them, since they go with its
 // widgets.
@@ -172,7 +171,7 @@ public:
         if (!made) return;
         if (fontId > 0) made->setFont(fontId, -1);
         made->setBackgroundColor(240, 240, 240, -1);
-        made->setText(text, at(Position::CENTER, 0), at(Position::CENTER, 0));
+        made->setText(text, centre(0), centre(0));
         made->setPosition(absolute(x), absolute(y));
     }
 
@@ -296,9 +295,9 @@ public:
         if (!made) return;
         if (fontId > 0) made->setFont(fontId, -1);
         made->setSize(70, 22);
-        made->setText(text, at(Position::CENTER, 0), at(Position::CENTER, 0));
+        made->setText(text, centre(0), centre(0));
         made->setKey(key);
-        made->setPosition(at(Position::RIGHT, static_cast<float>(-rightOffset)), at(Position::BOTTOM, -15));
+        made->setPosition(right(static_cast<float>(-rightOffset)), bottom(-15));
     }
 
 private:
@@ -333,7 +332,7 @@ bool openColorPicker(Panel* panel, int fieldId, int swatchId, bool alpha, int fo
     base.setBackgroundColor(240, 240, 240, -1);
     base.setBorderColor(116, 129, 147, 255, -1);
     base.setFeatures(WF_DRAGDROP, true);
-    base.setPosition(at(Position::CENTER, 0), at(Position::CENTER, 0));
+    base.setPosition(centre(0), centre(0));
     dialogPanel->setPanelType(PT_MODAL, 0);
 
     const PickerDialog dialog{state, dialogPanel};

@@ -8,14 +8,14 @@
 
 #include <memory>
 
+#include "shell/placement.h"
 #include "tabs/color_picker.h"
 #include "tabs/hex_color.h"
 
 using namespace Kestrova;
+using namespace Placement;
 
 namespace {
-
-Position absolute(int value) { return Position{static_cast<float>(value), Position::ABSOLUTE}; }
 
 // What every callback of one field shares.
 struct SwatchField {

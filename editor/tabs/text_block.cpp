@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tabs/editor_memory.h"
+#include "shell/editor_memory.h"
 
 using namespace Kestrova;
 
@@ -44,7 +44,7 @@ int joinTextEdit(Panel* panel, int widgetId, int lineEnding, bool trailingNewlin
     for (int n = 1; n <= edit->getLineCount(); ++n) lines.push_back(edit->getLine(n));
     const string bytes = joinTextBlock(lines, lineEnding, trailingNewline);
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return -1;
-    char* buffer = static_cast<char*>(CMem::alloc(bytes.size(), kEditorMemoryModule));
+    char* buffer = static_cast<char*>(CMem::alloc(bytes.size(), EDITOR_MEMORY_MODULE));
     if (!buffer) return -1;
     std::memcpy(buffer, bytes.data(), bytes.size());
     *out = buffer;

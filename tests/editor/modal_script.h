@@ -29,9 +29,15 @@ inline SDL_FPoint centreOfWidget(int widgetId) {
 
 class ModalScript {
 public:
-    explicit ModalScript(Kestrova::Screen& screen) : screen(screen) {
-        screen.setRenderCallback([this](int) {
-            this->screen.clear(0, 0, 0, 255);
+    // `draw` paints each frame (a black screen when empty) and is the render callback again
+    // once the script goes.
+    explicit ModalScript(Kestrova::Screen& screen, std::function<int(int)> draw = {})
+        : screen(screen), draw(draw ? std::move(draw) : [&screen](int) {
+              screen.clear(0, 0, 0, 255);
+              return 0;
+          }) {
+        screen.setRenderCallback([this](int ticked) {
+            this->draw(ticked);
             if (!steps.empty()) {
                 std::function<void()> step = std::move(steps.front());
                 steps.pop_front();
@@ -40,12 +46,7 @@ public:
             return 0;
         });
     }
-    ~ModalScript() {
-        screen.setRenderCallback([&screen = screen](int) {
-            screen.clear(0, 0, 0, 255);
-            return 0;
-        });
-    }
+    ~ModalScript() { screen.setRenderCallback(draw); }
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
@@ -118,6 +119,7 @@ private:
     }
 
     Kestrova::Screen& screen;
+    std::function<int(int)> draw;
     SDL_FPoint point{};
     std::deque<std::function<void()>> steps;
     // Text events point at their text until they are handled.
