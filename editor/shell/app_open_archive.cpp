@@ -6,6 +6,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "importers/kdc_v1_format.h"
 #include "shell/editor_app.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
@@ -20,12 +21,6 @@ const char KDC_FILTER[] = "Kestrova Data Container Files (*.kdc)\0*.kdc\0";
 constexpr int KEY_NEEDED = -477;
 // The first call tests whether the file is KDCv1; each answer of the user costs one more.
 constexpr int MAX_UPGRADE_RETRIES = 4;
-
-enum eEncryptedBlockChoice : int {
-    EBC_NOT_ASKED = 0,
-    EBC_KEEP_ENCRYPTED = 1,
-    EBC_STORE_RAW = 2,
-};
 
 Main& kit() { return Main::instance(); }
 
@@ -79,12 +74,12 @@ Kestrova::string legacyBlocksQuestion(bool keyEntered) {
 int upgradeIfKDCv1(EditorApp& app, const Kestrova::string& path, EnteredKey& key) {
     const auto& upgrade = legacyArchiveSupport().upgradeKDCv1;
     if (!upgrade) return 0;
-    int choice = EBC_NOT_ASKED;
+    int choice = EditorZov::EBC_UNDECIDED;
     bool upgraded = false, keyNeeded = false, choiceNeeded = false;
     int result = upgrade(path, nullptr, 0, choice, &upgraded, &keyNeeded, &choiceNeeded);
     for (int retry = 0; result == KEY_NEEDED && retry < MAX_UPGRADE_RETRIES; ++retry) {
         if (keyNeeded) {
-            const char* prompt = choice == EBC_KEEP_ENCRYPTED && !key.isEntered()
+            const char* prompt = choice == EditorZov::EBC_KEEP_ENCRYPTED && !key.isEntered()
                                      ? "Enter a new KDCv2 key for migrated encrypted blocks:"
                                      : "KDCv1 encrypted index detected. Enter the old KDCv1 key:";
             if (!key.ask(app, prompt)) break;
@@ -93,9 +88,9 @@ int upgradeIfKDCv1(EditorApp& app, const Kestrova::string& path, EnteredKey& key
                 "KDCv1 encrypted blocks", legacyBlocksQuestion(key.isEntered()), MB_BUTTON_YES | MB_BUTTON_NO,
                 MB_TYPE_QUESTION);
             if (answer == MB_BUTTON_YES)
-                choice = EBC_KEEP_ENCRYPTED;
+                choice = EditorZov::EBC_KEEP_ENCRYPTED;
             else if (answer == MB_BUTTON_NO)
-                choice = EBC_STORE_RAW;
+                choice = EditorZov::EBC_STORE_RAW;
             else
                 break;
         } else {

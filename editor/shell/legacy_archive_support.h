@@ -1,8 +1,8 @@
 #pragma once
 // The open flow's door to the support for archives of older formats: the upgrade of KDCv1
-// files, the reading of a KDC header, and the migration of legacy blocks. That support is
-// built apart and installs its functions here; a hook left empty means "not available", and
-// the flow then opens the archive as it is.
+// files, the reading of a KDC header, and the migration of legacy blocks. The importers' own
+// functions are installed from the start; a hook left empty means "not available", and the
+// flow then opens the archive as it is.
 #include <Kestrova/Base.h>
 
 #include <functional>
@@ -25,5 +25,5 @@ struct LegacyArchiveSupport {
         migrateLegacyBlocks;
 };
 
-// The one installed support of the program; empty hooks until it is installed.
+// The one installed support of the program.
 LegacyArchiveSupport& legacyArchiveSupport();

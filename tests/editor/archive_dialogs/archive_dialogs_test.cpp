@@ -136,7 +136,7 @@ TEST_F(ArchiveDialogs, AnEncryptedIndexAsksOnceForTheKeyInAMaskedFieldThatKeepsN
         ASSERT_EQ(app->openArchive(path.c_str()), 0);
         EXPECT_FALSE(script.finished()) << "asked once";
     }
-    EXPECT_EQ(prompt, "KDC is secured, enter the key:");
+    EXPECT_EQ(prompt, "KDCv2 encrypted index detected. Enter the KDC key:");
     EXPECT_TRUE(masked);
     EXPECT_TRUE(status->archiveEncrypted);
     ASSERT_TRUE(status->keySet);
@@ -278,6 +278,10 @@ TEST_F(ArchiveDialogs, DefragmentingDropsDeletedBlocksAndReopensTheSameFile) {
 TEST_F(ArchiveDialogs, AKDCv1UpgradeGetsTheOldKeyThenTheChoiceThenOpensWithThatKey) {
     RunningClock running;
     const std::string path = makeArchive(uniqueTempPath("legacy") + ".kdc", {"one"}, KEY);
+    struct Restore {
+        LegacyArchiveSupport installed = legacyArchiveSupport();
+        ~Restore() { legacyArchiveSupport() = installed; }
+    } restore;
     std::vector<std::string> calls;
     legacyArchiveSupport().upgradeKDCv1 = [&calls](const Kestrova::string&, const void* key, int keyLength, int choice,
                                                    bool* upgraded, bool* keyNeeded, bool* choiceNeeded) {
@@ -289,9 +293,6 @@ TEST_F(ArchiveDialogs, AKDCv1UpgradeGetsTheOldKeyThenTheChoiceThenOpensWithThatK
         *upgraded = true;
         return 0;
     };
-    struct Uninstall {
-        ~Uninstall() { legacyArchiveSupport() = LegacyArchiveSupport{}; }
-    } uninstall;
 
     std::string prompt, question;
     {
