@@ -7,15 +7,19 @@
 // Application thread only.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Memory.h>
+#include <SDL3/SDL_rect.h>
 
 #include <functional>
 
 #include "shell/editor_memory.h"
+#include "tabs/choice_box.h"
 
 union SDL_Event;
 namespace Kestrova {
 class Panel;
 class Screen;
+class Widget;
+class WidgetTextEdit;
 }  // namespace Kestrova
 
 class ResourceManager;
@@ -113,6 +117,33 @@ protected:
     int finishSave(const Kestrova::string& noun, const Kestrova::string& itemName);
     int finishDelete();
     int finishDeleteFailed(const Kestrova::string& itemName);
+
+    // The modal choice of up to three actions (ids 1, 4, 8) in the editor font: the pressed
+    // item's id, or 2 for Cancel, a quit request or no items (tabs/choice_box.h).
+    int showChoiceBox(const Kestrova::string& title, const Kestrova::string& message,
+                      const Kestrova::vector<ChoiceBoxItem>& items, const Kestrova::string& cancelText);
+    // A colour field (icon, hex text field, swatch) at (x, y) of `target` in the editor font
+    // with the colour icon; the text field, or null without panel or resource manager
+    // (tabs/color_swatch.h).
+    Kestrova::WidgetTextEdit* addColorSwatch(Kestrova::Panel* target, ResourceManager* resources,
+                                             const Kestrova::string& fieldName, int iconId, int fieldId, int swatchId,
+                                             int x, int y, const Kestrova::string& tooltip,
+                                             const Kestrova::string& colourText, int fieldWidth,
+                                             const std::function<void(Kestrova::Widget&)>& onPicked);
+    // Runs the colour picker for hex field fieldId and swatch swatchId of `target`; true when
+    // the user pressed OK (tabs/color_picker.h).
+    bool openColorPicker(Kestrova::Panel* target, int fieldId, int swatchId, bool alpha);
+    // The tab panel's utilities (tabs/tab_fields.h, tabs/text_block.h, tabs/overwrite_question.h,
+    // tabs/preview_area.h).
+    int readIntField(int widgetId, int fallback, int max, int min);
+    int loadTextEdit(const uint8_t* data, int length, int* lineEnding, bool* trailingNewline, int widgetId);
+    int joinTextEdit(int widgetId, int lineEnding, bool trailingNewline, char** out, int* outLength);
+    int confirmOverwrite(const Kestrova::string& path);
+    // Right of the tab panel and below the menu bar, within the window size of the global status.
+    bool isInPreviewArea(float x, float y) const;
+    void drawPreviewBackground(const SDL_FRect& area, int blackId, int whiteId, int checkerId, int checkerImageId);
+    // The editor font's id; 0 without the resource manager or the font.
+    int editorFont() const;
 
     Kestrova::string currentName;
     char blockType[16] = {};

@@ -9,6 +9,10 @@
 #include <functional>
 
 union SDL_Event;
+namespace Kestrova {
+class Archive;
+class Panel;
+}  // namespace Kestrova
 
 class CtrlBase;
 class ResourceManager;
@@ -71,8 +75,10 @@ public:
     int showToolsPanel();
     // The Blocks panel with a table of every block of the open archive.
     int showAllBlocks();
-    // Gives the session key to the open archive; 0, or -1 when it refuses it.
-    int setArchiveKey();
+    // Sets the key typed into the Secure panel's field (which is emptied) on the archive and
+    // makes it the session key: 0; -1, after telling the user, for an empty field or a key
+    // the archive refuses.
+    int setArchiveKey(Kestrova::Archive* archive, Kestrova::Panel* secure);
 
     // Shows the panel and runs the kit's loop until onWidget (called with the id of each
     // widget action) answers non-zero, or a quit arrives (QUIT; the quit is consumed), then

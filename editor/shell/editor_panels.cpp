@@ -191,6 +191,8 @@ int ResourceManager::createSecurePanel() {
     addButton(*panel, "IndexLock", 114, "Encrypt index", 120, 21, centre(0), bottom(-10));
     addButton(*panel, "CancelLock", 101, "Cancel", 100, 21, centre(115), bottom(-10));
     if (WidgetTextEdit* field = panel->createTextEdit("TextLock", 112)) {
+        // It holds archive keys: drawn as stars, never copied, no undo history.
+        field->setMasked(true);
         field->setSize(200, 21);
         field->setPosition(centre(0), centre(0));
     }

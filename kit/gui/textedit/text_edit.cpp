@@ -26,7 +26,10 @@ WidgetTextEdit::WidgetTextEdit(int id, const string& name, Panel* panel)
     editPart->commitHook = [](WidgetTextEdit& edit) { return TextEditAccess::part(edit).checkCommitted(); };
 }
 
-WidgetTextEdit::~WidgetTextEdit() { delete editPart; }
+WidgetTextEdit::~WidgetTextEdit() {
+    editPart->wipeIfMasked();
+    delete editPart;
+}
 
 Widget* TextEditAccess::createTextEdit(int id, const string& name, Panel* panel) {
     Widget* widget = new (std::nothrow) WidgetTextEdit(id, name, panel);
@@ -55,6 +58,7 @@ void TextEditAccess::loseFocus(WidgetTextEdit& edit) {
 
 bool WidgetTextEdit::setText(const string& text) {
     PIMPL& p = *editPart;
+    p.wipeIfMasked();
     p.lines.assign(1, text);
     p.resetView();
     p.undoStack.clear();
@@ -148,6 +152,7 @@ int WidgetTextEdit::removeLine(int line) {
 
 int WidgetTextEdit::setMultiline(bool multiline) {
     PIMPL& p = *editPart;
+    if (multiline && p.masked) return -511;
     p.multiline = multiline ? 1 : 0;
     if (!multiline && p.lineCount() >= 2) {
         p.lines.resize(1);
@@ -158,6 +163,18 @@ int WidgetTextEdit::setMultiline(bool multiline) {
     p.anchorToCursor();
     return 0;
 }
+
+int WidgetTextEdit::setMasked(bool masked) {
+    PIMPL& p = *editPart;
+    if (masked) setMultiline(false);
+    p.undoStack.clear();
+    p.redoStack.clear();
+    p.masked = masked ? 1 : 0;
+    p.clampCursor(WidgetAccess::part(*this));
+    return 0;
+}
+
+bool WidgetTextEdit::isMasked() const { return editPart->masked != 0; }
 
 bool WidgetTextEdit::isMultiline() const { return editPart->multiline != 0; }
 
@@ -241,9 +258,10 @@ bool WidgetTextEdit::info(int nested) {
     Widget::info(nested == 0 ? 1 : nested);
     log->msg(LL_INFO, "Margins (top %d - left %d - bottom %d - right %d)\n", base.marginTop, base.marginLeft,
              base.marginBottom, base.marginRight);
-    log->msg(LL_INFO, "Text lines %d - Cursor (%d,%d) - Multiline %s - ReadOnly %s\n", p.lineCount(), p.cursorLine,
-             p.cursorColumn, p.multiline ? "Yes" : "No", p.readOnly ? "Yes" : "No");
-    for (const string& line : p.lines) log->msg(LL_INFO, "'%s'\n", line.c_str());
+    log->msg(LL_INFO, "Text lines %d - Cursor (%d,%d) - Multiline %s - ReadOnly %s - Masked %s\n", p.lineCount(),
+             p.cursorLine, p.cursorColumn, p.multiline ? "Yes" : "No", p.readOnly ? "Yes" : "No",
+             p.masked ? "Yes" : "No");
+    for (int n = 1; n <= p.lineCount(); ++n) log->msg(LL_INFO, "'%s'\n", p.shownLine(n).c_str());
     log->popIndent();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "core/tool/utf8.h"
 #include "graphics/resource/kit_modules.h"
+#include "archive/secure_wipe.h"
 #include "gui/console/utf8_index.h"
 #include "gui/textedit/text_edit_pimpl.h"
 
@@ -46,6 +47,12 @@ string withLineFeedsOnly(const string& text) {
 
 int length(const string& text) { return static_cast<int>(text.size()); }
 
+bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+void wipe(string& text) {
+    if (!text.empty()) secureWipe(text.data(), text.size());
+}
+
 }  // namespace
 
 Font* WidgetTextEdit::PIMPL::currentFont(Widget::PIMPL& base) {
@@ -62,6 +69,40 @@ string WidgetTextEdit::PIMPL::wholeText() const {
         text += lines[i];
     }
     return text;
+}
+
+string WidgetTextEdit::PIMPL::shownLine(int oneBased) const {
+    const string& text = lines[static_cast<size_t>(oneBased - 1)];
+    if (!masked) return text;
+    return string(static_cast<size_t>(std::count_if(text.begin(), text.end(), startsCharacter)), '*');
+}
+
+int WidgetTextEdit::PIMPL::shownColumn(int oneBased, int column) const {
+    if (!masked) return column;
+    const string& text = lines[static_cast<size_t>(oneBased - 1)];
+    const auto end = text.begin() + std::clamp(column - 1, 0, length(text));
+    return static_cast<int>(std::count_if(text.begin(), end, startsCharacter)) + 1;
+}
+
+size_t WidgetTextEdit::PIMPL::byteOffsetOfShown(int oneBased, size_t shownOffset) const {
+    const string& text = lines[static_cast<size_t>(oneBased - 1)];
+    if (!masked) return std::min(shownOffset, text.size());
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!startsCharacter(text[i])) continue;
+        if (characters == shownOffset) return i;
+        ++characters;
+    }
+    return text.size();
+}
+
+void WidgetTextEdit::PIMPL::wipeIfMasked() {
+    if (!masked) return;
+    for (string& text : lines) wipe(text);
+    wipe(committedText);
+    for (vector<EditSnapshot>* stack : {&undoStack, &redoStack})
+        for (EditSnapshot& step : *stack)
+            for (string& text : step.lines) wipe(text);
 }
 
 int WidgetTextEdit::PIMPL::snappedColumn(int oneBasedLine, int column) const {
@@ -91,7 +132,8 @@ void WidgetTextEdit::PIMPL::clampCursor(Widget::PIMPL& base) {
     displayLine = cursorLine;
     displayColumn = cursorColumn;
     const Font* font = currentFont(base);
-    cursorX = font && cursorColumn > 1 ? std::max(font->getWidth(line(cursorLine), cursorColumn - 1), 0) : 0;
+    const int shown = shownColumn(cursorLine, cursorColumn);
+    cursorX = font && shown > 1 ? std::max(font->getWidth(shownLine(cursorLine), shown - 1), 0) : 0;
     textAreaWidth = std::max(base.width - base.marginLeft - base.marginRight, 0);
 }
 
@@ -116,6 +158,7 @@ void WidgetTextEdit::PIMPL::resetView() {
 }
 
 void WidgetTextEdit::PIMPL::pushUndo() {
+    if (masked) return;
     undoStack.push_back(EditSnapshot{lines, displayLine, displayColumn, cursorLine, cursorColumn, scrollLine, scrollX,
                                      anchorLine, anchorColumn});
     if (undoStack.size() > kUndoLimit) undoStack.erase(undoStack.begin());

@@ -30,6 +30,15 @@ public:
         if (lines.empty()) lines.emplace_back();
     }
     string& line(int oneBased) { return lines[static_cast<size_t>(oneBased - 1)]; }
+    // What the field draws for a line: the line itself, or one '*' per character when masked.
+    string shownLine(int oneBased) const;
+    // A byte column of a line as a column of its shown text, and the reverse for a byte
+    // offset into the shown text.
+    int shownColumn(int oneBased, int column) const;
+    size_t byteOffsetOfShown(int oneBased, size_t shownOffset) const;
+    // Overwrites the text the field holds (lines, commit copy, undo steps) with zeros before
+    // it is dropped, when masked.
+    void wipeIfMasked();
     // A 1-based byte column moved back to the start of the character it falls in.
     int snappedColumn(int oneBasedLine, int column) const;
     bool selectionEmpty() const { return anchorLine == cursorLine && anchorColumn == cursorColumn; }
@@ -83,6 +92,7 @@ public:
     uint8_t typing = 0;
     uint8_t multiline = 0;
     uint8_t readOnly = 0;
+    uint8_t masked = 0;
     eWidgetTextAlign textAlign = WTA_LEFT;
     string committedText;
     vector<string> lines;

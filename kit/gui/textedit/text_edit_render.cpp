@@ -20,7 +20,7 @@ namespace {
 // than the field.
 void followCursorSideways(WidgetTextEdit::PIMPL& p, const Font& font) {
     const int areaWidth = p.textAreaWidth;
-    const int lineWidth = std::max(font.getWidth(p.line(std::clamp(p.cursorLine, 1, p.lineCount()))), 0);
+    const int lineWidth = std::max(font.getWidth(p.shownLine(std::clamp(p.cursorLine, 1, p.lineCount()))), 0);
     if (lineWidth <= areaWidth) {
         p.scrollX = 0;
         return;
@@ -73,11 +73,11 @@ int WidgetTextEdit::render(int target, int alphaLimit) {
 
     const int last = std::min(p.lineCount(), p.scrollLine + p.visibleLines);
     for (int n = p.scrollLine + 1; n <= last; ++n, y += p.lineHeight) {
-        const string& text = p.line(n);
+        const string text = p.shownLine(n);
         const int x = area.x + alignmentOffset(p.textAlign, area.w, std::max(font->getWidth(text), 0)) - p.scrollX;
         if (selecting && gfx && n >= startLine && n <= endLine) {
-            const int from = n == startLine ? startColumn - 1 : 0;
-            const int to = n == endLine ? endColumn - 1 : static_cast<int>(text.size());
+            const int from = n == startLine ? p.shownColumn(n, startColumn) - 1 : 0;
+            const int to = n == endLine ? p.shownColumn(n, endColumn) - 1 : static_cast<int>(text.size());
             const int left = x + (from > 0 ? font->getWidth(text, from) : 0);
             const int right = x + (to > 0 ? font->getWidth(text, to) : 0);
             if (right > left)
@@ -87,7 +87,7 @@ int WidgetTextEdit::render(int target, int alphaLimit) {
         }
         font->setPosition(Position{static_cast<float>(x), Position::ABSOLUTE},
                           Position{static_cast<float>(y), Position::ABSOLUTE}, false);
-        font->render(text, showCursor && n == p.cursorLine, p.displayColumn - 1, target);
+        font->render(text, showCursor && n == p.cursorLine, p.shownColumn(n, p.displayColumn) - 1, target);
     }
     return 0;
 }

@@ -40,9 +40,11 @@ void placeCursorAt(WidgetTextEdit::PIMPL& p, Widget::PIMPL& base, float x, float
     const int areaWidth = std::max(base.width - base.marginLeft - base.marginRight, 0);
     const int offsetX = std::clamp(static_cast<int>(x) - base.absoluteX - base.marginLeft, 0, areaWidth);
     const string& text = p.line(line);
-    const int shift = alignmentOffset(p.textAlign, areaWidth, std::max(font->getWidth(text), 0));
-    const int index = font->getCursorPositionByPixel(text, std::max(p.scrollX + offsetX - shift, 0));
-    const size_t byte = index < 0 ? text.size() : utf8CharStartAtOrBefore(text, static_cast<size_t>(index));
+    const string shown = p.shownLine(line);
+    const int shift = alignmentOffset(p.textAlign, areaWidth, std::max(font->getWidth(shown), 0));
+    const int index = font->getCursorPositionByPixel(shown, std::max(p.scrollX + offsetX - shift, 0));
+    const size_t byte = index < 0 ? text.size()
+                                  : utf8CharStartAtOrBefore(text, p.byteOffsetOfShown(line, static_cast<size_t>(index)));
     p.cursorLine = line;
     p.cursorColumn = static_cast<int>(byte) + 1;
 }
@@ -90,7 +92,7 @@ bool commandKey(WidgetTextEdit::PIMPL& p, SDL_Keycode key) {
             p.cursorColumn = static_cast<int>(p.line(p.cursorLine).size()) + 1;
             return true;
         case SDLK_C:
-            if (!p.selectionEmpty()) SDL_SetClipboardText(p.selectedText().c_str());
+            if (!p.selectionEmpty() && !p.masked) SDL_SetClipboardText(p.selectedText().c_str());
             return true;
         default: break;
     }
@@ -99,7 +101,7 @@ bool commandKey(WidgetTextEdit::PIMPL& p, SDL_Keycode key) {
         case SDLK_Z: p.restoreFrom(p.undoStack, p.redoStack); return true;
         case SDLK_Y: p.restoreFrom(p.redoStack, p.undoStack); return true;
         case SDLK_X:
-            if (!p.selectionEmpty()) {
+            if (!p.selectionEmpty() && !p.masked) {
                 p.pushUndo();
                 SDL_SetClipboardText(p.selectedText().c_str());
                 p.deleteSelection();

@@ -53,11 +53,19 @@ public:
     // Multi-line: removes a line (-511 when it does not exist), keeping at least one;
     // single-line: empties line 1. 0.
     int removeLine(int line);
-    // Turning multi-line off keeps line 1 only (not undoable). 0.
+    // Turning multi-line off keeps line 1 only (not undoable). 0; -511 for multi-line while
+    // the field is masked.
     int setMultiline(bool multiline);
     bool isMultiline() const;
     int setReadOnly(bool readOnly);
     bool isReadOnly() const;
+    // A field for a secret such as a key: it is single-line, draws one '*' per character,
+    // never copies or cuts to the clipboard (pasting still works), keeps no undo history and
+    // writes its text masked into its report. getText still answers the real text; the
+    // caller should empty the field once it has read the secret. Switching the mode empties
+    // the undo history; text the field drops while masked is overwritten with zeros. 0.
+    int setMasked(bool masked);
+    bool isMasked() const;
     // -512 outside WTA_LEFT..WTA_RIGHT; 0.
     int setTextAlign(eWidgetTextAlign align);
     eWidgetTextAlign getTextAlign() const;

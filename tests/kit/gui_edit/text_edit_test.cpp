@@ -200,4 +200,62 @@ TEST_F(TextEditTest, TheSelectionIsDrawnBehindTheSelectedText) {
     EXPECT_EQ(driver->countPixels(field, reddish), 0);
 }
 
+TEST_F(TextEditTest, AMaskedFieldDrawsStarsNeverCopiesOrUndoesAndLogsNoSecret) {
+    const std::string key = "Wq7\xC3\xA9Zk";  // six characters, one of them two bytes long
+    WidgetTextEdit* edit = focusedEdit(false, "", 1);
+    ASSERT_EQ(edit->setMasked(true), 0);
+    EXPECT_EQ(edit->setMultiline(true), -511);
+    typeKeys("Wq7");
+    driver->typeText("\xC3\xA9");
+    typeKeys("Zk");
+    ASSERT_EQ(textOf(*edit), key) << "the application still reads the secret";
+
+    ASSERT_TRUE(SDL_SetClipboardText("before"));
+    command(SDLK_A);
+    command(SDLK_C);
+    command(SDLK_X);
+    EXPECT_EQ(clipboard(), "before");
+    EXPECT_EQ(textOf(*edit), key) << "a refused cut keeps the text";
+    driver->pressKey(SDLK_END);
+    driver->pressKey(SDLK_BACKSPACE);
+    command(SDLK_Z);
+    EXPECT_EQ(textOf(*edit), key.substr(0, key.size() - 1)) << "no undo history";
+    typeKeys("k");
+
+    // Drawn, the field is the same as one showing a star per character, and unlike one
+    // showing the secret.
+    const auto lookAlike = [&](const char* name, int id, int y, const std::string& text) {
+        WidgetTextEdit* other = place(panel->createTextEdit(name, id), 20, y, 300, 120);
+        other->setText(text.c_str());
+        return other;
+    };
+    WidgetTextEdit* stars = lookAlike("stars", 2, 160, "******");
+    WidgetTextEdit* plain = lookAlike("plain", 3, 300, key);
+    clickAt(panel->baseWidget(), 700, 500);  // no cursor anywhere
+    driver->runFrames(1);
+    SDL_Surface* frame = driver->screen().getSnapshot();
+    ASSERT_NE(frame, nullptr);
+    const auto differingPixels = [&](Widget& a, Widget& b) {
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x) {
+                SDL_Color p{}, q{};
+                SDL_ReadSurfacePixel(frame, a.getX() + x, a.getY() + y, &p.r, &p.g, &p.b, &p.a);
+                SDL_ReadSurfacePixel(frame, b.getX() + x, b.getY() + y, &q.r, &q.g, &q.b, &q.a);
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        return differing;
+    };
+    EXPECT_EQ(differingPixels(*edit, *stars), 0);
+    EXPECT_GT(differingPixels(*edit, *plain), 0);
+    SDL_DestroySurface(frame);
+
+    panel->closeWidget(3);
+    edit->info(0);
+    panel->info(0);
+    const std::string log = logText();
+    EXPECT_NE(log.find("'******'"), std::string::npos);
+    EXPECT_EQ(log.find("Wq7"), std::string::npos);
+}
+
 }  // namespace

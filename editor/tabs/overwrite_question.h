@@ -1,0 +1,7 @@
+#pragma once
+// Asks before an export writes over an existing file.
+#include <Kestrova/Base.h>
+
+// 0 when nothing exists at `path` or the user answers Yes to "Export file"; -1 when the user
+// answers No or the program is asked to quit while the question is open. Waits for the user.
+int confirmOverwrite(const Kestrova::string& path);

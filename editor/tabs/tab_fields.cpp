@@ -1,0 +1,60 @@
+// Integer fields and check-box groups of the tab panels.
+#include "tabs/tab_fields.h"
+
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cmath>
+
+using namespace Kestrova;
+
+namespace {
+
+int limited(double value, int max, int min) {
+    // Applied in this order, so that max wins when the bounds cross.
+    if (value > max) value = max;
+    if (value < min) value = min;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int readIntField(Panel* panel, int widgetId, int fallback, int max, int min) {
+    if (!panel) return fallback;
+    if (WidgetNumberEdit* number = panel->getNumberEdit(widgetId))
+        return limited(std::trunc(static_cast<double>(number->getValue())), max, min);
+    WidgetTextEdit* edit = panel->getTextEdit(widgetId);
+    if (!edit) return fallback;
+    string text;
+    edit->getText(text);
+    if (text.empty()) return fallback;
+    return limited(Main::instance().tool().strDecToInt(text), max, min);
+}
+
+int checkGroupIndex(int widgetId, int id1, int id2, int id3, int id4, int fallback) {
+    const int ids[] = {id1, id2, id3, id4};
+    for (int i = 0; i < 4; ++i)
+        if (ids[i] == widgetId) return i + 1;
+    return fallback;
+}
+
+void setCheckGroup(Panel* panel, int value, int id1, int id2, int id3, int id4, int fallback) {
+    if (!panel) return;
+    const int ids[] = {id1, id2, id3, id4};
+    for (int id : ids)
+        if (WidgetCheckBox* box = panel->getCheckBox(id)) box->setChecked(false);
+    const int chosen = value >= 1 && value <= 4 ? value : (fallback >= 1 && fallback <= 3 ? fallback : 4);
+    if (WidgetCheckBox* box = panel->getCheckBox(ids[chosen - 1])) box->setChecked(true);
+}
+
+int getCheckGroup(Panel* panel, int id1, int id2, int id3, int id4, int fallback) {
+    if (!panel) return fallback;
+    const int ids[] = {id1, id2, id3, id4};
+    for (int i = 0; i < 4; ++i) {
+        WidgetCheckBox* box = panel->getCheckBox(ids[i]);
+        if (box && box->isChecked()) return i + 1;
+    }
+    return fallback;
+}

@@ -1,0 +1,329 @@
+// The archive open flow and the encryption, tools and blocks panels of a running editor,
+// with every box and prompt answered by events pushed while it waits.
+#include <Kestrova/Archive.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../modal_script.h"
+#include "../shell/editor_fixture.h"
+#include "running_clock.h"
+#include "shell/ctrl_base.h"
+#include "shell/editor_app.h"
+#include "shell/editor_memory.h"
+#include "shell/global_status.h"
+#include "shell/legacy_archive_support.h"
+#include "shell/resource_manager.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr int SET_KEY = 100, SECURE_CANCEL = 101, KEY_FIELD = 112, INDEX_LOCK = 114, PROMPT = 118;
+constexpr int TOOLS_CLOSE = 1, SHOW_BLOCKS = 4, DEFRAG = 8, MAX_BLOCKS = 113;
+constexpr int MESSAGE_LINE = 12;  // the first text line of a message box
+const char* const KEY = "Kq9-secret";
+
+class ArchiveDialogs : public EditorTest {
+protected:
+    void TearDown() override {
+        EditorTest::TearDown();
+        for (const std::string& path : made) std::remove(path.c_str());
+    }
+
+    // A script that answers the editor's boxes, drawing the editor meanwhile.
+    std::unique_ptr<ModalScript> answering() {
+        return std::make_unique<ModalScript>(driver->screen(), [this](int ticked) { return app->render(ticked); });
+    }
+
+    static ArchiveMgr& archives() { return Main::instance().archiveMgr(); }
+
+    // An archive file with the named ZOV_IMAGE blocks; with a key its index is encrypted.
+    std::string makeArchive(const std::string& path, const std::vector<std::string>& names, const char* key = nullptr) {
+        std::remove(path.c_str());
+        made.push_back(path);
+        const int id = archives().create(path.c_str());
+        EXPECT_GT(id, 0) << path;
+        Archive* archive = archives().get(id);
+        if (!archive) return path;
+        if (key) {
+            EXPECT_EQ(archive->setKey(reinterpret_cast<const uint8_t*>(key), std::strlen(key)), 0);
+        }
+        for (const std::string& name : names) {
+            uint8_t bytes[64] = {1, 2, 3};
+            Archive::Block block;
+            block.store = ABS_RAW;
+            block.data = bytes;
+            block.size = sizeof bytes;
+            std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
+            std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
+            EXPECT_GE(archive->blockAdd(block), 0) << name;
+        }
+        if (key) {
+            EXPECT_EQ(archive->encrypt(), 0);
+        }
+        archives().close(id);
+        return path;
+    }
+
+    Archive* openArchive() { return archives().get(status->archiveId); }
+    static Panel* panelOf(ResourceManager* resources, int code) {
+        return Main::instance().guiMgr().getPanel(resources->getResource(code));
+    }
+    static std::string labelText(Panel* panel, int id) {
+        WidgetLabel* label = panel ? panel->getLabel(id) : nullptr;
+        string text;
+        if (label) label->getText(text);
+        return text.c_str();
+    }
+    // Reads the first text line of the box in front, then presses its key.
+    void answerBox(ModalScript& script, std::string& text, SDL_Keycode key) {
+        script.then([&text] { text = labelText(frontPanel(), MESSAGE_LINE); }).key(key);
+    }
+    void typeKey(ModalScript& script, const char* key) {
+        script.click([] { return centreOfWidget(KEY_FIELD); }).type(key);
+    }
+
+    std::vector<std::string> made;
+};
+
+TEST_F(ArchiveDialogs, APlainArchiveOpensWithoutAQuestionUnderTheNameWithKdcAdded) {
+    RunningClock running;
+    const std::string base = uniqueTempPath("a.xml");
+    makeArchive(base + ".kdc", {"one", "two"});
+    {
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.quit();  // would cancel any question
+        ASSERT_EQ(app->openArchive(base.c_str()), 0);
+        EXPECT_FALSE(script.finished()) << "nothing asked";
+    }
+    EXPECT_EQ(std::string(status->filePath.c_str()), base + ".kdc");
+    EXPECT_TRUE(status->archiveOpen);
+    EXPECT_FALSE(status->archiveEncrypted);
+    EXPECT_FALSE(status->keySet);
+    ASSERT_NE(openArchive(), nullptr);
+    EXPECT_EQ(app->getControllers().front()->getListCount(), 2) << "the first tab lists the archive";
+
+    auto owner = answering();
+        ModalScript& script = *owner;
+    std::string said;
+    answerBox(script, said, SDLK_O);
+    EXPECT_EQ(app->openArchive((base + "-missing").c_str()), -1);
+    EXPECT_EQ(said, "The KDC file does not exist:");
+}
+
+TEST_F(ArchiveDialogs, AnEncryptedIndexAsksOnceForTheKeyInAMaskedFieldThatKeepsNothing) {
+    RunningClock running;
+    const std::string path = makeArchive(uniqueTempPath("locked") + ".kdc", {"one"}, KEY);
+    Panel* secure = panelOf(resources, ResourceManager::kSecurePanel);
+    std::string prompt;
+    bool masked = false;
+    {
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.then([&] {
+            prompt = labelText(secure, PROMPT);
+            masked = secure->getTextEdit(KEY_FIELD)->isMasked();
+        });
+        typeKey(script, KEY);
+        script.click([] { return centreOfWidget(SET_KEY); }).wait(30).quit();
+        ASSERT_EQ(app->openArchive(path.c_str()), 0);
+        EXPECT_FALSE(script.finished()) << "asked once";
+    }
+    EXPECT_EQ(prompt, "KDCv2 encrypted index detected. Enter the KDC key:");
+    EXPECT_TRUE(masked);
+    EXPECT_TRUE(status->archiveEncrypted);
+    ASSERT_TRUE(status->keySet);
+    EXPECT_EQ(std::string(status->key, static_cast<size_t>(status->keyLength)), KEY);
+    string left;
+    secure->getTextEdit(KEY_FIELD)->getText(left);
+    EXPECT_TRUE(left.empty()) << "the field is emptied once the key is read";
+    secure->getTextEdit(KEY_FIELD)->info(0);
+    EXPECT_EQ(logText().find(KEY), std::string::npos);
+}
+
+TEST_F(ArchiveDialogs, OpeningAnotherArchiveKeepsTheOldOneUnlessTheUserClosesIt) {
+    RunningClock running;
+    const std::string first = makeArchive(uniqueTempPath("first") + ".kdc", {"one"});
+    const std::string second = makeArchive(uniqueTempPath("second") + ".kdc", {"one", "two"});
+    ASSERT_EQ(app->openArchive(first.c_str()), 0);
+    const int firstId = status->archiveId;
+    std::string title;
+    {
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.then([&] { title = labelText(frontPanel(), 10); }).key(SDLK_N);
+        EXPECT_EQ(app->openArchive(second.c_str()), -1);
+    }
+    EXPECT_EQ(title, "Close current KDC file");
+    EXPECT_EQ(status->archiveId, firstId);
+    EXPECT_EQ(std::string(status->filePath.c_str()), first);
+    EXPECT_EQ(archives().getCount(), 1) << "the new archive was closed again";
+    {
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.key(SDLK_Y);
+        EXPECT_EQ(app->openArchive(second.c_str()), 0);
+    }
+    EXPECT_EQ(std::string(status->filePath.c_str()), second);
+    EXPECT_EQ(archives().getCount(), 1) << "the old archive was closed";
+}
+
+TEST_F(ArchiveDialogs, EncryptingTheIndexSwapsTheLocksAndTheKeyCannotChangeAfterwards) {
+    const std::string path = makeArchive(uniqueTempPath("plain") + ".kdc", {"one"});
+    int noteId = 0;
+    std::string refusal;
+    {
+        RunningClock running;
+        ASSERT_EQ(app->openArchive(path.c_str()), 0);
+        auto owner = answering();
+        ModalScript& script = *owner;
+        typeKey(script, "pw123");
+        script.click([] { return centreOfWidget(INDEX_LOCK); });
+        ASSERT_EQ(app->showEncryptionPanel(), 0);
+        noteId = Main::instance().guiMgr().getPanelFocus();
+    }
+    ASSERT_NE(openArchive(), nullptr);
+    EXPECT_TRUE(openArchive()->isEncrypted());
+    EXPECT_TRUE(status->archiveEncrypted);
+    EXPECT_EQ(std::string(status->key, static_cast<size_t>(status->keyLength)), "pw123");
+    Panel* menu = panelOf(resources, ResourceManager::kMenuPanel);
+    EXPECT_EQ(menu->getButton(EditorApp::ID_UNLOCK_KDC)->status(), GS_SHOWN);
+    EXPECT_EQ(menu->getButton(EditorApp::ID_LOCK_KDC)->status() == GS_SHOWN, false);
+    Panel* note = Main::instance().guiMgr().getPanel(noteId);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(labelText(note, MESSAGE_LINE), "KDC index encrypted.");
+    driver->runFrames(GuiDriver::FRAME_RATE * 3 / 2);
+    EXPECT_NE(Main::instance().guiMgr().getPanel(noteId), nullptr);
+    driver->runFrames(GuiDriver::FRAME_RATE * 3 / 2);
+    EXPECT_EQ(Main::instance().guiMgr().getPanel(noteId), nullptr) << "gone after 2 seconds";
+
+    RunningClock running;
+    auto owner = answering();
+        ModalScript& script = *owner;
+    script.click([] { return centreOfWidget(KEY_FIELD); }).key(SDLK_A, SDL_KMOD_LCTRL).type("another");
+    script.click([] { return centreOfWidget(SET_KEY); });
+    answerBox(script, refusal, SDLK_O);
+    script.click([] { return centreOfWidget(SECURE_CANCEL); });
+    EXPECT_EQ(app->showEncryptionPanel(), 0);
+    EXPECT_EQ(refusal, "This KDC already contains encrypted data. The key cannot be changed while it is open.");
+    EXPECT_EQ(std::string(status->key, static_cast<size_t>(status->keyLength)), "pw123");
+}
+
+TEST_F(ArchiveDialogs, DefragmentingDropsDeletedBlocksAndReopensTheSameFile) {
+    RunningClock running;
+    const std::string longName = "forty-characters-long-name-of-a-block-ok";
+    ASSERT_EQ(longName.size(), 40u);
+    const std::string path = makeArchive(uniqueTempPath("tools") + ".kdc", {"one", "two", longName});
+    ASSERT_EQ(app->openArchive(path.c_str()), 0);
+    const int firstId = status->archiveId;
+    const unsigned limit = openArchive()->getBlockLimit();
+    Panel* tools = panelOf(resources, ResourceManager::kToolsPanel);
+    float low = -1, high = -1, value = -1;
+    {
+        // Nothing to drop and the same size: Defrag does nothing and the panel comes back.
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.then([&] {
+            tools->getNumberEdit(MAX_BLOCKS)->getRange(&low, &high);
+            value = tools->getNumberEdit(MAX_BLOCKS)->getValue();
+        });
+        script.click([] { return centreOfWidget(DEFRAG); }).key(SDLK_Y);
+        script.click([] { return centreOfWidget(TOOLS_CLOSE); });
+        EXPECT_EQ(app->showToolsPanel(), 0);
+    }
+    EXPECT_EQ(low, 3.0f);
+    EXPECT_EQ(high, static_cast<float>(std::max(limit, 8192u)));
+    EXPECT_EQ(value, static_cast<float>(limit));
+    EXPECT_EQ(status->archiveId, firstId);
+
+    Archive::Block gone;
+    std::snprintf(gone.name, sizeof gone.name, "two");
+    std::snprintf(gone.type, sizeof gone.type, "ZOV_IMAGE");
+    ASSERT_EQ(openArchive()->blockDelete(gone), 0);
+    std::vector<std::string> table;
+    {
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.click([] { return centreOfWidget(SHOW_BLOCKS); }).then([&] {
+            WidgetTextEdit* text = frontPanel()->getTextEdit(112);
+            for (int n = 1; n <= text->getLineCount(); ++n) table.emplace_back(text->getLine(n).c_str());
+        });
+        script.click([] { return centreOfWidget(1); });
+        script.click([] { return centreOfWidget(DEFRAG); }).key(SDLK_Y);
+        script.click([] { return centreOfWidget(TOOLS_CLOSE); });
+        EXPECT_EQ(app->showToolsPanel(), 0);
+    }
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(table[0], "Index | Name                            | Type            | Block Size");
+    EXPECT_EQ(table[2].substr(0, 10), "0     | on");
+    EXPECT_EQ(table[3].substr(0, 11), "1     | two") << "a deleted block keeps its row";
+    EXPECT_EQ(table[4].substr(8, 34), longName.substr(0, 32) + "| ") << "names are cut to 32 characters";
+    EXPECT_EQ(table[4].size(), 70u);
+    EXPECT_NE(status->archiveId, firstId) << "reopened under a new id";
+    EXPECT_EQ(std::string(status->filePath.c_str()), path);
+    ASSERT_NE(openArchive(), nullptr);
+    EXPECT_EQ(openArchive()->getIndexCount(), 2u);
+    EXPECT_FALSE(status->listsChanged) << "the tabs were refreshed";
+    EXPECT_EQ(app->getControllers().front()->getListCount(), 2);
+}
+
+// The open flow asks what the KDCv1 upgrade needs, in its order, and stops at a cancel.
+TEST_F(ArchiveDialogs, AKDCv1UpgradeGetsTheOldKeyThenTheChoiceThenOpensWithThatKey) {
+    RunningClock running;
+    const std::string path = makeArchive(uniqueTempPath("legacy") + ".kdc", {"one"}, KEY);
+    struct Restore {
+        LegacyArchiveSupport installed = legacyArchiveSupport();
+        ~Restore() { legacyArchiveSupport() = installed; }
+    } restore;
+    std::vector<std::string> calls;
+    legacyArchiveSupport().upgradeKDCv1 = [&calls](const Kestrova::string&, const void* key, int keyLength, int choice,
+                                                   bool* upgraded, bool* keyNeeded, bool* choiceNeeded) {
+        *upgraded = *keyNeeded = *choiceNeeded = false;
+        calls.push_back(std::string(key ? static_cast<const char*>(key) : "-", key ? keyLength : 1) + " " +
+                        std::to_string(choice));
+        if (!key) return (*keyNeeded = true), -477;
+        if (choice == 0) return (*choiceNeeded = true), -477;
+        *upgraded = true;
+        return 0;
+    };
+
+    std::string prompt, question;
+    {
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.then([&] { prompt = labelText(frontPanel(), PROMPT); });
+        typeKey(script, KEY);
+        script.click([] { return centreOfWidget(SET_KEY); });
+        script.then([&] {
+            for (int line = MESSAGE_LINE; line < MESSAGE_LINE + 5; ++line) question += labelText(frontPanel(), line) + "|";
+        }).key(SDLK_Y).wait(30).quit();
+        ASSERT_EQ(app->openArchive(path.c_str()), 0);
+        EXPECT_FALSE(script.finished()) << "no KDCv2 prompt after the upgrade";
+    }
+    EXPECT_EQ(prompt, "KDCv1 encrypted index detected. Enter the old KDCv1 key:");
+    EXPECT_NE(question.find("the KDC index key you already entered"), std::string::npos) << question;
+    EXPECT_EQ(calls, (std::vector<std::string>{"- 0", std::string(KEY) + " 0", std::string(KEY) + " 1"}));
+    EXPECT_TRUE(status->keySet);
+
+    // A cancelled prompt is a failed upgrade.
+    calls.clear();
+    std::string failure;
+    {
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.click([] { return centreOfWidget(SECURE_CANCEL); });
+        answerBox(script, failure, SDLK_O);
+        EXPECT_EQ(app->openArchive(path.c_str()), -1);
+    }
+    EXPECT_EQ(failure, "Could not upgrade the KDC file.");
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
