@@ -63,7 +63,7 @@ TEST_F(ParticleConsoleTest, ListingsAndCompletion) {
     EXPECT_EQ(presets.rfind(" BLANK - Empty emitter state.\n", 0), 0u);
     EXPECT_NE(presets.find(" FIREWORK_ROCKET - Rising rocket that triggers a firework burst on death.\n"),
               std::string::npos);
-    for (int i = 0; i < 11; ++i) mgr().create(("e" + std::to_string(i)).c_str(), 10);
+    for (int i = 0; i < 11; ++i) mgr().create(std::string("e").append(std::to_string(i)).c_str(), 10);
     for (int i : {0, 1, 3, 4, 5, 6, 7, 8}) mgr().close(0x16000000 + i);
     EXPECT_EQ(runPrinting("particle list", 0), " 10 - e10\n 2 - e2\n 9 - e9\n");
 
