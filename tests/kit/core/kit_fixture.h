@@ -6,6 +6,8 @@
 
 #include "core/framework/pimpl.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,11 +19,12 @@ inline std::string readWholeFile(const std::string& path) {
     return text.str();
 }
 
+// The process id keeps what a crashed run left behind from meeting the next run.
 inline std::string uniqueTempPath(const std::string& stem) {
     static int counter = 0;
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     return testing::TempDir() + "kestrova_" + test->test_suite_name() + "_" + test->name() + "_" + stem + "_" +
-           std::to_string(++counter);
+           std::to_string(getpid()) + "_" + std::to_string(++counter);
 }
 
 class KitTest : public testing::Test {
