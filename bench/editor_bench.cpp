@@ -9,29 +9,13 @@
 
 #include <cstdlib>
 
+#include "bench_screen.h"
 #include "shell/editor_app.h"
 #include "shell/editor_memory.h"
 #include "shell/global_status.h"
 #include "shell/resource_manager.h"
 
 namespace {
-
-// A shown 1400 x 1000 screen at unlimited rates: every Main::update call without an event
-// runs one tick and draws one frame.
-Kestrova::Screen& startKit() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    Kestrova::Main& kit = Kestrova::Main::instance();
-    kit.timer().init(Kestrova::TS_START);
-    kit.timer().setRate(0, 0);
-    kit.configMgr().setMTFriendly(0);
-    Kestrova::Screen& screen = *kit.configMgr().get(0);
-    screen.setDriver(Kestrova::CRD_SOFTWARE);
-    screen.setSize(1400, 1000);
-    screen.show();
-    return screen;
-}
 
 // Calls Main::update until a frame was drawn.
 void drawOneFrame(Kestrova::Main& kit) {
@@ -63,7 +47,7 @@ struct Editor {
 
 void BM_EditorStartUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        Kestrova::Screen& screen = startKit();
+        Kestrova::Screen& screen = startBenchScreen(1400, 1000);
         {
             Editor editor(screen);
             drawOneFrame(Kestrova::Main::instance());
@@ -77,7 +61,7 @@ BENCHMARK(BM_EditorStartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 
 // No archive open: the menu bar over the centred background on white.
 void BM_IdleEditorFrame(benchmark::State& state) {
-    Kestrova::Screen& screen = startKit();
+    Kestrova::Screen& screen = startBenchScreen(1400, 1000);
     Kestrova::Main& kit = Kestrova::Main::instance();
     {
         Editor editor(screen);
@@ -92,7 +76,7 @@ BENCHMARK(BM_IdleEditorFrame)->Unit(benchmark::kMicrosecond);
 
 // The least an SDL program does per frame: drain the events, clear, present.
 void BM_EmptySdlEventAndPresentLoop(benchmark::State& state) {
-    Kestrova::Screen& screen = startKit();
+    Kestrova::Screen& screen = startBenchScreen(1400, 1000);
     SDL_Renderer* renderer = screen.getRenderer();
     for (auto _ : state) {
         SDL_Event event;

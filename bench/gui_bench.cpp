@@ -13,27 +13,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_screen.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace {
 
 constexpr int kPanels = 20;
 constexpr int kWidgetsPerPanel = 50;
-
-// A shown screen at unlimited rates, so that every Main::update call without an event runs
-// one tick and draws one frame.
-Kestrova::Screen& startKit() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    Kestrova::Main& kit = Kestrova::Main::instance();
-    kit.timer().init(Kestrova::TS_START);
-    kit.timer().setRate(0, 0);
-    kit.configMgr().setMTFriendly(0);
-    Kestrova::Screen& screen = *kit.configMgr().get(0);
-    screen.show();
-    return screen;
-}
 
 Kestrova::Position at(int value) { return Kestrova::Position{static_cast<float>(value), Kestrova::Position::ABSOLUTE}; }
 
@@ -63,7 +49,7 @@ std::vector<SDL_FRect> buildPanels(Kestrova::GUIMgr& gui) {
 }
 
 void BM_GuiFrameOf20PanelsOf50Buttons(benchmark::State& state) {
-    startKit();
+    startBenchScreen();
     Kestrova::Main& kit = Kestrova::Main::instance();
     buildPanels(kit.guiMgr());
     SDL_Event event;
@@ -73,7 +59,7 @@ void BM_GuiFrameOf20PanelsOf50Buttons(benchmark::State& state) {
 BENCHMARK(BM_GuiFrameOf20PanelsOf50Buttons)->Unit(benchmark::kMicrosecond);
 
 void BM_BareFillRectsOfTheSameFrame(benchmark::State& state) {
-    Kestrova::Screen& screen = startKit();
+    Kestrova::Screen& screen = startBenchScreen();
     const std::vector<SDL_FRect> rects = buildPanels(Kestrova::Main::instance().guiMgr());
     SDL_Renderer* renderer = screen.getRenderer();
     for (auto _ : state) {
@@ -88,7 +74,7 @@ void BM_BareFillRectsOfTheSameFrame(benchmark::State& state) {
 BENCHMARK(BM_BareFillRectsOfTheSameFrame)->Unit(benchmark::kMicrosecond);
 
 Kestrova::WidgetButton* skinnedButton() {
-    startKit();
+    startBenchScreen();
     Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
     Kestrova::Panel* panel = gui.getPanel(gui.create("skins", Kestrova::GUIMgr::KIND_PANEL));
     panel->setTheme(gui.getThemeDark());
