@@ -48,7 +48,7 @@ APT_PACKAGES=(
     xvfb xauth xdotool x11-apps imagemagick
     ccache clang libclang-rt-14-dev
     ffmpeg sox alsa-utils sound-theme-freedesktop python3-cryptography python3-pil
-    adwaita-icon-theme
+    adwaita-icon-theme webp fonts-dejavu-core
 )
 
 install_apt_packages() {

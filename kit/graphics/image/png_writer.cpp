@@ -79,6 +79,14 @@ bool choosePalette(PngJob& job, const SDL_Palette* palette) {
         job.alphas[i] = c.a;
         if (c.a != 255) job.alphaCount = i + 1;
     }
+    // A picture read with a transparent palette entry (PNG's tRNS) keeps it as its colour key;
+    // written out, that entry is transparent again.
+    Uint32 key = 0;
+    if (SDL_SurfaceHasColorKey(job.source) && SDL_GetSurfaceColorKey(job.source, &key) &&
+        key < Uint32(job.paletteCount)) {
+        job.alphas[key] = 0;
+        if (int(key) + 1 > job.alphaCount) job.alphaCount = int(key) + 1;
+    }
     return true;
 }
 

@@ -1,0 +1,104 @@
+// The image family's import of an image file and its export of the shown image as PNG.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cstdio>
+
+#include "tabs/ctrl_images.h"
+#include "tabs/export_file_name.h"
+#include "tabs/overwrite_question.h"
+
+using namespace Kestrova;
+
+namespace {
+
+// Name and pattern pairs, each ended by a zero, the list ended by an empty name.
+constexpr char IMPORT_FILTERS[] =
+    "All Images\0*.bmp;*.jpeg;*.jpg;*.pcx;*.png;*.tga;*.webp\0"
+    "Windows or OS/2 Bitmap (*.bmp)\0*.bmp\0"
+    "JPEG image (*.jpeg;*.jpg)\0*.jpeg;*.jpg\0"
+    "ZSoft PCX (*.pcx)\0*.pcx\0"
+    "Portable Network Graphics (*.png)\0*.png\0"
+    "Truevision TGA (*.tga)\0*.tga\0"
+    "WebP image (*.webp)\0*.webp\0"
+    "All Files\0*.*\0";
+
+// Counts the imports of the whole program, so that every imported image gets a name of its own.
+unsigned importCounter = 0;
+
+Main& kit() { return Main::instance(); }
+
+}  // namespace
+
+int CtrlImages::importImage() {
+    string path;
+    if (!kit().tool().fileOpenDialog("Image import", IMPORT_FILTERS, path)) return -1;
+    char name[48];
+    std::snprintf(name, sizeof name, "_edzov_image_import_%u", importCounter++);
+    ImageMgr& images = kit().imageMgr();
+    const int id = images.loadFromFile(path, name);
+    if (id <= 0 || !hasUsableSurface(id)) {
+        if (id > 0) images.close(id);
+        kit().tool().messageBox("Image import", "Image could not be imported.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
+    const float keptZoom = zoom;
+    const string keptZoomText = zoomText;
+    if (tabId == TAB_ID) {
+        CtrlImages::closeItem();
+    } else if (displayImageId > 0 && displayImageId != itemHandle) {
+        // An earlier import that no item took would otherwise stay open for good.
+        Image* previous = images.get(displayImageId);
+        if (previous && previous->getOwner() == UNOWNED) images.close(displayImageId);
+    }
+    displayImageId = id;
+    zoom = keptZoom;
+    zoomText = keptZoomText;
+    // A picture with a transparent colour of its own (a PNG palette entry, for one) keeps it:
+    // the key group shows it, so that applying the group does not take it away.
+    Image* imported = images.get(id);
+    short r = -1, g = -1, b = -1;
+    if (imported && imported->getColorKey(r, g, b) == 0 && r >= 0) showColorKey();
+    return validateDisplayImage();
+}
+
+int CtrlImages::exportImage(const string& archivePath) {
+    Tool& tool = kit().tool();
+    string itemName;
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
+    if (itemName.empty())
+        if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
+    if (itemName.empty()) {
+        tool.messageBox("Image export", "Could not export the image.\nAn image name is required.", MB_BUTTON_NONE,
+                        MB_TYPE_WARNING, 2000);
+        return -1;
+    }
+    string path;
+    if (!exportPathBesideArchive(archivePath, itemName, path)) {
+        tool.messageBox("Image export",
+                        "Could not export the image.\nThe name \"" + itemName + "\" cannot be used as a file name.",
+                        MB_BUTTON_OK, MB_TYPE_WARNING);
+        return -1;
+    }
+    if (!tool.fileCheckExtension(path, "png")) path += ".png";
+    if (confirmOverwriteOfPath(path) != 0) return -1;
+    Image* image = displayImageId > 0 ? kit().imageMgr().get(displayImageId) : nullptr;
+    if (image && image->saveToPNG(path)) {
+        notifyExported("Image", path);
+        return 0;
+    }
+    tool.messageBox("Image export", "Image exported to \"" + path + "\": Failed", MB_BUTTON_OK, MB_TYPE_WARNING);
+    return -1;
+}
+
+void CtrlImages::restoreItemImage(int itemImageId) {
+    ImageMgr& images = kit().imageMgr();
+    Image* refused = displayImageId > 0 ? images.get(displayImageId) : nullptr;
+    if (refused && displayImageId != itemImageId && refused->getOwner() == UNOWNED) images.close(displayImageId);
+    displayImageId = itemImageId > 0 ? itemImageId : 0;
+    if (displayImageId > 0) validateDisplayImage();
+}

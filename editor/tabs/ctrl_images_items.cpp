@@ -1,0 +1,98 @@
+// The Images tab's items: ZOV_IMAGE blocks loaded, saved and deleted through the image manager.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Log.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cstdio>
+
+#include "shell/editor_log.h"
+#include "shell/global_status.h"
+#include "tabs/ctrl_images.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr int NO_USABLE_SURFACE = -1791;
+
+Main& kit() { return Main::instance(); }
+
+}  // namespace
+
+int CtrlImages::loadItem() {
+    const bool wasModified = modified;
+    if (CtrlBase::loadItem() != 0) return -1;
+    string selected;
+    if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
+    if (selected == currentName) return 0;
+
+    ImageMgr& images = kit().imageMgr();
+    const int id = images.load(globalStatus->archiveId, selected);
+    if (id > 0 && hasUsableSurface(id)) {
+        CtrlImages::closeItem();
+        panX = panY = 0;
+        displayImageId = itemHandle = id;
+        currentName = selected;
+        if (validateDisplayImage() != 0) {
+            images.close(id);
+            displayImageId = itemHandle = 0;
+            return -1;
+        }
+        showItemInfo();
+        return 0;
+    }
+    int code = id;
+    if (id > 0) {
+        images.close(id);
+        code = NO_USABLE_SURFACE;
+    }
+    editorLog().msg(LL_ERROR, "\n[CtrlImages] Error: could not load image '%s' (error %d).\n", selected.c_str(), code);
+    selectListItem(currentName);
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(currentName);
+    setModified(wasModified);
+    char text[160];
+    std::snprintf(text, sizeof text, "Image '%s' could not be loaded.\n\nError code: %d", selected.c_str(), code);
+    kit().tool().messageBox("Loading resource", text, MB_BUTTON_OK, MB_TYPE_ERROR);
+    return -1;
+}
+
+int CtrlImages::saveItem() {
+    string itemName;
+    if (!requireName(itemName, "Image", "Image name cannot be empty.")) return -1;
+    ImageMgr& images = kit().imageMgr();
+    Image* image = displayImageId > 0 ? images.get(displayImageId) : nullptr;
+    if (!image) {
+        showSaveError("Image", "Could not get the image.", 2000);
+        return -1;
+    }
+    if (images.setName(displayImageId, itemName) < 0) {
+        showSaveWarning("Image", "Could not rename the image.", 2000);
+        return -1;
+    }
+    const int saved = image->save(globalStatus->archiveId, "");
+    if (saved != 0) {
+        showSaveError("Image", saveErrorText(saved, "Could not save the image."), 2000);
+        return -1;
+    }
+    itemHandle = displayImageId;
+    return finishSave("Image", itemName);
+}
+
+int CtrlImages::deleteItem() {
+    string selected;
+    if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
+    const eMsgBoxButton answer =
+        kit().tool().messageBox("Delete Image", "Are you sure you want to delete \"" + selected + "\" Image?",
+                                MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
+    if (answer != MB_BUTTON_YES) return -1;
+    CtrlImages::closeItem();
+    if (kit().imageMgr().remove(globalStatus->archiveId, selected) != 0) {
+        kit().tool().messageBox("Delete Image", "Image could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        return finishDeleteFailed(selected);
+    }
+    return finishDelete();
+}

@@ -1,0 +1,360 @@
+// The Images tab as a user meets it: pictures of every format it imports come out of its PNG
+// export with the same pixels, the preview zooms within its limits and pans, the colour key is
+// offered only to pictures without alpha, items are saved, reloaded and deleted as blocks, and
+// an export named by a hostile name stays beside the archive.
+#include <Kestrova/Image.h>
+#include <Kestrova/WidgetSimple.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "image_tabs_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr const char* ADWAITA_ICON = "/usr/share/icons/Adwaita/48x48/places/user-trash.png";
+
+// The largest difference of a colour component between two picture files as PIL reads them,
+// over pixels visible in either (alpha compared everywhere); -1 when they cannot be compared.
+int pilDifference(const std::string& a, const std::string& b) {
+    const std::string script =
+        "import sys\nfrom PIL import Image\n"
+        "a=Image.open(sys.argv[1]).convert('RGBA');b=Image.open(sys.argv[2]).convert('RGBA')\n"
+        "if a.size!=b.size: print(-1); sys.exit()\n"
+        "m=0\n"
+        "for p,q in zip(a.getdata(),b.getdata()):\n"
+        "  m=max(m,abs(p[3]-q[3]))\n"
+        "  if p[3] or q[3]: m=max(m,max(abs(p[i]-q[i]) for i in range(3)))\n"
+        "print(m)\n";
+    const std::string file = testing::TempDir() + "kestrova_pil_compare_" + std::to_string(getpid()) + ".py";
+    std::ofstream(file) << script;
+    const std::string command = "/usr/bin/python3 " + file + " '" + a + "' '" + b + "' 2>/dev/null";
+    int difference = -1;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        if (std::fscanf(pipe, "%d", &difference) != 1) difference = -1;
+        pclose(pipe);
+    }
+    std::remove(file.c_str());
+    return difference;
+}
+
+class ImagesTab : public ImageTabsTest {
+protected:
+    CtrlImages& images() { return tab<CtrlImages>(); }
+    Image* shown() { return kit().imageMgr().get(images().getDisplayImageId()); }
+};
+
+TEST_F(ImagesTab, EveryImportedFormatIsExportedWithTheSamePixels) {
+    struct Case {
+        const char* file;
+        const char* command;  // makes the file from "%s", its path; empty for the icon theme's
+        int tolerance;        // JPEG and lossy WebP may be decoded a little apart by PIL
+    };
+    const Case cases[] = {
+        {"icon.png", "", 0},
+        {"photo.jpg", "convert -size 40x30 gradient:red-blue -quality 90 '%s'", 3},
+        {"plain.bmp", "convert -size 24x16 gradient:yellow-navy BMP3:'%s'", 0},
+        {"targa.tga", "convert -size 17x9 gradient:white-green '%s'", 0},
+        {"paint.pcx", "convert -size 20x12 gradient:orange-purple '%s'", 0},
+        {"palette.png",
+         "convert -size 20x20 xc:none -fill red -draw 'rectangle 2,2 10,10' -fill blue -draw 'rectangle 11,11 17,17' "
+         "PNG8:'%s'",
+         0},
+        {"rgb.png", "convert -size 21x13 gradient:cyan-maroon PNG24:'%s'", 0},
+        {"lossy.webp", "convert -size 32x24 gradient:pink-teal PNG24:'%s.png' && cwebp -quiet -q 80 '%s.png' -o '%s'",
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string source = directory + "/" + c.file;
+        if (*c.command == '\0') {
+            source = ADWAITA_ICON;
+        } else {
+            char command[512];
+            std::snprintf(command, sizeof command, c.command, source.c_str(), source.c_str(), source.c_str());
+            ASSERT_TRUE(make(command)) << command;
+        }
+        ASSERT_EQ(import(images(), source), 0);
+        ASSERT_NE(shown(), nullptr);
+        const std::vector<uint8_t> imported = visiblePixels(shown()->getSurface());
+
+        std::string stem = std::string("out_") + c.file;
+        stem[stem.rfind('.')] = '_';
+        setText(images(), CtrlBase::ID_NAME_FIELD, stem);
+        EXPECT_EQ(images().onAction(CtrlImages::ID_EXPORT, 0), 0);
+        const std::string exported = directory + "/" + stem + ".png";
+        ASSERT_TRUE(std::filesystem::exists(exported));
+        EXPECT_EQ(lastTimedBox(), "Image: export\nImage saved to \"" + exported + "\".");
+
+        // The kit reads back exactly what it showed; PIL reads the export as it read the source.
+        const int back = kit().imageMgr().loadFromFile(exported.c_str(), "readBack");
+        ASSERT_GT(back, 0);
+        EXPECT_EQ(visiblePixels(kit().imageMgr().get(back)->getSurface()), imported);
+        kit().imageMgr().close(back);
+        const int difference = pilDifference(source, exported);
+        EXPECT_GE(difference, 0);
+        EXPECT_LE(difference, c.tolerance);
+    }
+}
+
+TEST_F(ImagesTab, AFailedImportLeavesTheShownImageAndLeaksNothing) {
+    const std::string good = directory + "/good.png";
+    ASSERT_TRUE(make("convert -size 10x10 xc:red PNG24:'" + good + "'"));
+    ASSERT_EQ(import(images(), good), 0);
+    const int before = images().getDisplayImageId();
+
+    const std::string broken = directory + "/broken.png";
+    std::ofstream(broken) << "not a picture at all";
+    std::string box;
+    EXPECT_EQ(answering(SDLK_O, box, [&] { return import(images(), broken); }), -1);
+    EXPECT_EQ(box, "Image import\nImage could not be imported.");
+    EXPECT_EQ(images().getDisplayImageId(), before);
+    EXPECT_EQ(openImports(), 1) << "only the shown import";
+
+    dialogAnswer().clear();
+    EXPECT_EQ(images().onAction(CtrlImages::ID_IMPORT, 0), -1) << "a cancelled dialog";
+    EXPECT_EQ(images().getDisplayImageId(), before);
+}
+
+TEST_F(ImagesTab, ZoomStaysWithinItsLimitsAndTheMouseZoomsAndPans) {
+    EXPECT_FALSE(enabled(images(), CtrlImages::ID_ZOOM_IN)) << "no image, no zoom";
+    const std::string picture = directory + "/p.png";
+    ASSERT_TRUE(make("convert -size 40x20 xc:green PNG24:'" + picture + "'"));
+    ASSERT_EQ(import(images(), picture), 0);
+    EXPECT_TRUE(enabled(images(), CtrlImages::ID_ZOOM_IN));
+
+    for (int i = 0; i < 6; ++i) images().onAction(CtrlImages::ID_ZOOM_OUT, 0);
+    EXPECT_FLOAT_EQ(images().getZoom(), 0.25f);
+    EXPECT_EQ(labelText(images(), CtrlImages::ID_ZOOM_LABEL), "Zoom: 0.25");
+    for (int i = 0; i < 20; ++i) images().onAction(CtrlImages::ID_ZOOM_IN, 0);
+    EXPECT_FLOAT_EQ(images().getZoom(), 4.0f);
+    EXPECT_EQ(labelText(images(), CtrlImages::ID_ZOOM_LABEL), "Zoom: 4.00");
+    // 160 x 80 centred in the 1200 x 960 area right of the panel and below the menu.
+    const SDL_FRect rect = images().getPreviewRect();
+    EXPECT_EQ((std::vector<float>{rect.x, rect.y, rect.w, rect.h}), (std::vector<float>{720, 480, 160, 80}));
+
+    // A drag that leaves the area keeps panning until the button goes up anywhere.
+    SDL_Event event{};
+    event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 700;
+    event.button.y = 500;
+    app->handleEvent(event);
+    event = SDL_Event{};
+    event.type = SDL_EVENT_MOUSE_MOTION;
+    event.motion.x = 100;
+    event.motion.y = 530;
+    app->handleEvent(event);
+    EXPECT_FLOAT_EQ(images().getPreviewRect().x, 120);
+    EXPECT_FLOAT_EQ(images().getPreviewRect().y, 510);
+    event = SDL_Event{};
+    event.type = SDL_EVENT_MOUSE_BUTTON_UP;
+    event.button.button = SDL_BUTTON_LEFT;
+    app->handleEvent(event);
+    event = SDL_Event{};
+    event.type = SDL_EVENT_MOUSE_MOTION;
+    event.motion.x = 300;
+    app->handleEvent(event);
+    EXPECT_FLOAT_EQ(images().getPreviewRect().x, 120) << "no drag after the release";
+
+    // The wheel over the area zooms; a middle click outside the area does nothing, inside it
+    // resets zoom and pan.
+    driver->moveMouse(800, 500);
+    event = SDL_Event{};
+    event.type = SDL_EVENT_MOUSE_WHEEL;
+    event.wheel.y = -1;
+    app->handleEvent(event);
+    EXPECT_FLOAT_EQ(images().getZoom(), 3.75f);
+    event = SDL_Event{};
+    event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+    event.button.button = SDL_BUTTON_MIDDLE;
+    event.button.x = 100;
+    event.button.y = 500;
+    app->handleEvent(event);
+    EXPECT_FLOAT_EQ(images().getZoom(), 3.75f);
+    event.button.x = 900;
+    app->handleEvent(event);
+    EXPECT_FLOAT_EQ(images().getZoom(), 1.0f);
+    EXPECT_EQ(labelText(images(), CtrlImages::ID_ZOOM_LABEL), "Zoom: 1.00");
+    EXPECT_FLOAT_EQ(images().getPreviewRect().x, 780);
+}
+
+TEST_F(ImagesTab, TheColorKeyIsOfferedOnlyToPicturesWithoutAlpha) {
+    ASSERT_EQ(import(images(), ADWAITA_ICON), 0);
+    EXPECT_FALSE(enabled(images(), CtrlImages::ID_KEY_ON));
+    EXPECT_FALSE(enabled(images(), CtrlImages::ID_KEY_FIELD));
+
+    const std::string rgb = directory + "/rgb.png";
+    ASSERT_TRUE(make("convert -size 8x8 xc:white -fill red -draw 'point 1,1' PNG24:'" + rgb + "'"));
+    ASSERT_EQ(import(images(), rgb), 0);
+    EXPECT_TRUE(enabled(images(), CtrlImages::ID_KEY_ON));
+    EXPECT_FALSE(enabled(images(), CtrlImages::ID_KEY_FIELD)) << "the field waits for On";
+    images().getPanel()->getCheckBox(CtrlImages::ID_KEY_ON)->setChecked(true);
+    images().onAction(CtrlImages::ID_KEY_ON, 1);
+    EXPECT_TRUE(enabled(images(), CtrlImages::ID_KEY_FIELD));
+    images().setModified(false);
+
+    short r = 0, g = 0, b = 0;
+    for (const char* typo : {"#FF00", "#FF00G0"}) {
+        setText(images(), CtrlImages::ID_KEY_FIELD, typo);
+        images().onAction(CtrlImages::ID_KEY_FIELD, 0);
+        shown()->getColorKey(r, g, b);
+        EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0, 0, 0})) << typo;
+        EXPECT_FALSE(images().isModified()) << typo;
+    }
+    setText(images(), CtrlImages::ID_KEY_FIELD, "#FF0000");
+    images().onAction(CtrlImages::ID_KEY_FIELD, 0);
+    shown()->getColorKey(r, g, b);
+    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{255, 0, 0}));
+    EXPECT_TRUE(images().isModified());
+
+    images().getPanel()->getCheckBox(CtrlImages::ID_KEY_ON)->setChecked(false);
+    images().onAction(CtrlImages::ID_KEY_ON, 0);
+    shown()->getColorKey(r, g, b);
+    EXPECT_LT(r, 0) << "unchecking removes the key";
+
+    // Colour and alpha modulation reach the image.
+    setText(images(), CtrlImages::ID_MOD_FIELD, "#102030");
+    images().onAction(CtrlImages::ID_MOD_FIELD, 0);
+    setNumber(images(), CtrlImages::ID_ALPHA, 77);
+    images().onAction(CtrlImages::ID_ALPHA, 0);
+    uint8_t mr = 0, mg = 0, mb = 0;
+    shown()->getColorMod(mr, mg, mb);
+    EXPECT_EQ((std::vector<int>{mr, mg, mb, shown()->getAlphaMod()}), (std::vector<int>{0x10, 0x20, 0x30, 77}));
+}
+
+TEST_F(ImagesTab, ItemsAreSavedReloadedAndDeletedAsBlocks) {
+    const std::string picture = directory + "/p.png";
+    ASSERT_TRUE(make("convert -size 6x5 xc:blue PNG24:'" + picture + "'"));
+    ASSERT_EQ(import(images(), picture), 0);
+    std::string box;
+    images().onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_EQ(lastTimedBox(), "Image: save to KDC\nImage name cannot be empty.");
+    EXPECT_TRUE(liveBlocks().empty());
+
+    setText(images(), CtrlBase::ID_NAME_FIELD, "hero");
+    EXPECT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"hero:ZOV_IMAGE"}));
+    EXPECT_EQ(images().getItemHandle(), images().getDisplayImageId());
+    // Saving under another name keeps the first block.
+    setText(images(), CtrlBase::ID_NAME_FIELD, "hero2");
+    EXPECT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"hero:ZOV_IMAGE", "hero2:ZOV_IMAGE"}));
+
+    images().onAction(CtrlBase::ID_NEW, 0);
+    EXPECT_EQ(images().getDisplayImageId(), 0);
+    EXPECT_EQ(labelText(images(), CtrlImages::ID_RESOLUTION), "No image");
+    EXPECT_EQ(select(images(), "hero"), 0);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->getWidth(), 6);
+    EXPECT_EQ(labelText(images(), CtrlImages::ID_RESOLUTION).rfind("6x5 ", 0), 0u);
+
+    // No answers No; Yes deletes the block and nothing else.
+    EXPECT_EQ(answering(SDLK_N, box, [&] { return images().onAction(CtrlBase::ID_DELETE, 0); }), -1);
+    EXPECT_EQ(box, "Delete Image\nAre you sure you want to delete \"hero\" Image?");
+    EXPECT_EQ(liveBlocks().size(), 2u);
+    EXPECT_EQ(answering(SDLK_Y, box, [&] { return images().onAction(CtrlBase::ID_DELETE, 0); }), 4);
+    EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"hero2:ZOV_IMAGE"}));
+    EXPECT_EQ(images().getDisplayImageId(), 0);
+}
+
+TEST_F(ImagesTab, AnImageThatCannotBeLoadedKeepsTheShownItem) {
+    const std::string picture = directory + "/p.png";
+    ASSERT_TRUE(make("convert -size 3x3 xc:blue PNG24:'" + picture + "'"));
+    ASSERT_EQ(import(images(), picture), 0);
+    setText(images(), CtrlBase::ID_NAME_FIELD, "good");
+    ASSERT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    Archive::Block bad;
+    std::snprintf(bad.name, sizeof bad.name, "bad");
+    std::snprintf(bad.type, sizeof bad.type, "ZOV_IMAGE");
+    uint8_t bytes[4] = {10, 0, 0, 0};
+    bad.data = bytes;
+    bad.size = sizeof bytes;
+    ASSERT_GE(archive().blockAdd(bad), 0);
+    images().refreshList();
+    const int shownBefore = images().getDisplayImageId();
+
+    std::string box;
+    EXPECT_EQ(answering(SDLK_O, box, [&] { return select(images(), "bad"); }), -1);
+    EXPECT_EQ(box.rfind("Loading resource\nImage 'bad' could not be loaded.\n\nError code: ", 0), 0u) << box;
+    EXPECT_EQ(images().getDisplayImageId(), shownBefore);
+    Kestrova::string field;
+    images().getPanel()->getTextEdit(CtrlBase::ID_NAME_FIELD)->getText(field);
+    EXPECT_EQ(field, "good");
+    EXPECT_NE(logText().find("[CtrlImages] Error: could not load image 'bad'"), std::string::npos);
+}
+
+TEST_F(ImagesTab, AnExportNamedByAHostileNameStaysBesideTheArchive) {
+    const std::string picture = directory + "/p.png";
+    ASSERT_TRUE(make("convert -size 4x4 xc:red PNG24:'" + picture + "'"));
+    ASSERT_EQ(import(images(), picture), 0);
+    const std::string outside = std::filesystem::path(directory).parent_path().parent_path().string();
+    struct Case {
+        const char* name;
+        const char* written;  // beside the archive; null: refused
+    };
+    const Case cases[] = {
+        {"../../hostile_x", "hostile_x.png"},
+        {"/abs/hostile_y", "hostile_y.png"},
+        {"a/b", "b.png"},
+        {"a\\c.png", "c.png"},
+        {"..", nullptr},
+        {"dir/", nullptr},
+        {"dir/.", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(images(), CtrlBase::ID_NAME_FIELD, c.name);
+        if (c.written) {
+            EXPECT_EQ(images().onAction(CtrlImages::ID_EXPORT, 0), 0);
+            EXPECT_TRUE(std::filesystem::exists(directory + "/" + c.written));
+        } else {
+            std::string box;
+            EXPECT_EQ(answering(SDLK_O, box, [&] { return images().onAction(CtrlImages::ID_EXPORT, 0); }), 0);
+            EXPECT_NE(box.find("cannot be used as a file name"), std::string::npos) << box;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside + "/hostile_x.png"));
+    EXPECT_FALSE(std::filesystem::exists("/abs"));
+    EXPECT_FALSE(std::filesystem::exists(directory + "/a"));
+
+    // A second export asks first, naming the whole path; No leaves the file as it was.
+    setText(images(), CtrlBase::ID_NAME_FIELD, "a/b");
+    const std::string written = directory + "/b.png";
+    std::ofstream(written) << "mine";
+    std::string box;
+    EXPECT_EQ(answering(SDLK_N, box, [&] { return images().onAction(CtrlImages::ID_EXPORT, 0); }), 0);
+    EXPECT_EQ(box, "Export file\nThe file \"" + written + "\" already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(readWholeFile(written), "mine");
+}
+
+TEST_F(ImagesTab, LeavingAndComingBackRestoresZoomAndPanOfTheSameSelection) {
+    const std::string picture = directory + "/p.png";
+    ASSERT_TRUE(make("convert -size 12x12 xc:red PNG24:'" + picture + "'"));
+    clickTab(CtrlImages::TAB_ID);
+    ASSERT_EQ(import(images(), picture), 0);
+    setText(images(), CtrlBase::ID_NAME_FIELD, "kept");
+    ASSERT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    images().onAction(CtrlImages::ID_ZOOM_IN, 0);
+    images().onAction(CtrlImages::ID_ZOOM_IN, 0);
+
+    clickTab(221);
+    EXPECT_EQ(images().getDisplayImageId(), 0) << "leaving closes the item";
+    clickTab(CtrlImages::TAB_ID);
+    EXPECT_GT(images().getDisplayImageId(), 0);
+    EXPECT_FLOAT_EQ(images().getZoom(), 1.5f);
+    EXPECT_EQ(labelText(images(), CtrlImages::ID_ZOOM_LABEL), "Zoom: 1.50");
+    // 18 x 18 pixels of red around the middle of the preview area, on the checkerboard, once
+    // the note of the save has gone.
+    runFrames(150);
+    for (const auto& [x, y] : {std::pair{791, 511}, std::pair{800, 520}, std::pair{808, 528}}) {
+        const SDL_Color inside = driver->pixel(x, y);
+        EXPECT_EQ((std::vector<int>{inside.r, inside.g, inside.b}), (std::vector<int>{255, 0, 0})) << x << "," << y;
+    }
+    const SDL_Color outside = driver->pixel(789, 520);
+    EXPECT_NE((std::vector<int>{outside.r, outside.g, outside.b}), (std::vector<int>{255, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The Tiles tab: the tile count follows the width and height fields, the grid covers whole
+// tiles only, and a tile set is saved, reloaded and deleted together with its image.
+#include <Kestrova/Tile.h>
+#include <Kestrova/WidgetSimple.h>
+
+#include <algorithm>
+
+#include "image_tabs_fixture.h"
+#include "tabs/ctrl_tiles.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class TilesTab : public ImageTabsTest {
+protected:
+    CtrlTiles& tiles() { return tab<CtrlTiles>(); }
+    std::string picture(int width, int height) {
+        const std::string path = directory + "/" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+        EXPECT_TRUE(make("convert -size " + std::to_string(width) + "x" + std::to_string(height) + " xc:white PNG24:'" +
+                         path + "'"));
+        return path;
+    }
+    void setTileSize(int width, int height) {
+        setNumber(tiles(), CtrlTiles::ID_TILE_WIDTH, static_cast<float>(width));
+        setNumber(tiles(), CtrlTiles::ID_TILE_HEIGHT, static_cast<float>(height));
+        tiles().onAction(CtrlTiles::ID_TILE_HEIGHT, 0);
+    }
+    static std::vector<std::string> sorted(std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(TilesTab, TheTileCountFollowsTheFields) {
+    clickTab(CtrlTiles::TAB_ID);
+    EXPECT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), "Number of tiles: 0");
+    EXPECT_FALSE(enabled(tiles(), CtrlTiles::ID_TILE_WIDTH));
+    ASSERT_EQ(import(tiles(), picture(100, 50)), 0);
+    EXPECT_GT(kit().tileMgr().get(tiles().getItemHandle())->getImage(), 0);
+    Kestrova::string tileName = kit().tileMgr().get(tiles().getItemHandle())->getName();
+    EXPECT_EQ(tileName, "defaultTile") << "an empty name field";
+    EXPECT_TRUE(enabled(tiles(), CtrlTiles::ID_TILE_WIDTH));
+    struct Case {
+        int width, height;
+        const char* label;
+    };
+    const Case cases[] = {
+        {32, 16, "Number of tiles: 3x3=9"}, {0, 16, "Number of tiles: 1x1=1"}, {32, 0, "Number of tiles: 1x1=1"},
+        {0, 0, "Number of tiles: 1x1=1"},   {500, 10, "Number of tiles: 1x5=5"}, {1, 1, "Number of tiles: 100x50=5000"},
+    };
+    for (const Case& c : cases) {
+        tiles().setModified(false);
+        setTileSize(c.width, c.height);
+        EXPECT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), c.label) << c.width << "x" << c.height;
+        EXPECT_TRUE(tiles().isModified());
+    }
+}
+
+TEST_F(TilesTab, TheGridOutlinesWholeTilesOnly) {
+    clickTab(CtrlTiles::TAB_ID);
+    ASSERT_EQ(import(tiles(), picture(100, 50)), 0);
+    setTileSize(32, 16);
+    runFrames(1);
+    // The 100 x 50 image lies at (750, 495); three by three tiles of 32 x 16 cover 96 x 48.
+    auto line = [this](int x, int y) {
+        const SDL_Color c = driver->pixel(x, y);
+        return c.r == 255 && c.g < 200 && c.b < 200;
+    };
+    auto white = [this](int x, int y) {
+        const SDL_Color c = driver->pixel(x, y);
+        return c.r == 255 && c.g == 255 && c.b == 255;
+    };
+    for (int x : {750, 781, 782, 813, 814, 845}) EXPECT_TRUE(line(x, 500)) << x;
+    for (int x : {751, 780, 783, 812, 815, 844, 846, 849}) EXPECT_TRUE(white(x, 500)) << x;
+    for (int y : {495, 510, 511, 526, 527, 542}) EXPECT_TRUE(line(760, y)) << y;
+    for (int y : {496, 509, 512, 541, 543, 544}) EXPECT_TRUE(white(760, y)) << y;
+
+    tiles().setModified(false);
+    tiles().getPanel()->getCheckBox(CtrlTiles::ID_SHOW_GRID)->setChecked(false);
+    tiles().onAction(CtrlTiles::ID_SHOW_GRID, 0);
+    runFrames(1);
+    EXPECT_TRUE(white(750, 500));
+    EXPECT_TRUE(white(781, 500));
+    EXPECT_FALSE(tiles().isModified());
+}
+
+TEST_F(TilesTab, ATileSetGoesToTheArchiveAndAwayWithItsImage) {
+    clickTab(CtrlTiles::TAB_ID);
+    Archive::Block other;
+    std::snprintf(other.name, sizeof other.name, "other");
+    std::snprintf(other.type, sizeof other.type, "ZOV_IMAGE");
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    other.data = bytes;
+    other.size = sizeof bytes;
+    ASSERT_GE(archive().blockAdd(other), 0);
+
+    for (const char* name : {"floor", "wall"}) {
+        tiles().onAction(CtrlBase::ID_NEW, 0);
+        setText(tiles(), CtrlBase::ID_NAME_FIELD, name);
+        ASSERT_EQ(import(tiles(), picture(64, 32)), 0);
+        setTileSize(16, 8);
+        ASSERT_EQ(tiles().onAction(CtrlBase::ID_SAVE, 0), 0) << name;
+    }
+    EXPECT_EQ(sorted(liveBlocks()), (std::vector<std::string>{"#T_floor:ZOV_IMAGE", "#T_wall:ZOV_IMAGE",
+                                                               "floor:ZOV_TILE", "other:ZOV_IMAGE", "wall:ZOV_TILE"}));
+
+    tiles().onAction(CtrlBase::ID_NEW, 0);
+    EXPECT_EQ(tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_WIDTH)->getValue(), 0);
+    EXPECT_EQ(select(tiles(), "wall"), 0);
+    EXPECT_EQ(tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_WIDTH)->getValue(), 16);
+    EXPECT_EQ(tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_HEIGHT)->getValue(), 8);
+    tiles().onAction(0, 0);
+    EXPECT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), "Number of tiles: 4x4=16");
+
+    std::string box;
+    EXPECT_EQ(answering(SDLK_Y, box, [&] { return tiles().onAction(CtrlBase::ID_DELETE, 0); }), 4);
+    EXPECT_EQ(box, "Delete Tile\nAre you sure you want to delete \"wall\" Tile?");
+    EXPECT_EQ(sorted(liveBlocks()),
+              (std::vector<std::string>{"#T_floor:ZOV_IMAGE", "floor:ZOV_TILE", "other:ZOV_IMAGE"}));
+    EXPECT_EQ(tiles().getItemHandle(), 0);
+    EXPECT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), "Number of tiles: 0");
+}
+
+}  // namespace
