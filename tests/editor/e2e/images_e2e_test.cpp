@@ -41,6 +41,13 @@ TEST_F(ImagesProgram, ClickingAnImageInTheListShowsItInThePreview) {
         }
     }
     SDL_DestroySurface(after);
+
+    // Viewing changed nothing: the editor ends at its close question without asking to save.
+    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
+    kill(editor, SIGTERM);
+    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+    editor = -1;
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
