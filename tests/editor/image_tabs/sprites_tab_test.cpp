@@ -1,0 +1,159 @@
+// The Sprites tab on a sheet of 4 x 3 cells of 16 pixels: every animation setting survives a
+// save and a reload, a hot spot outside the cell is refused and changes nothing, and the grid
+// outlines every cell with the current row and frame over it.
+#include <Kestrova/Sprite.h>
+#include <Kestrova/WidgetComboBox.h>
+
+#include <algorithm>
+
+#include "image_tabs_fixture.h"
+#include "tabs/ctrl_sprites.h"
+#include "tabs/packed_position.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class SpritesTab : public ImageTabsTest {
+protected:
+    CtrlSprites& sprites() { return tab<CtrlSprites>(); }
+    Sprite* sprite() { return kit().spriteMgr().get(sprites().getItemHandle()); }
+
+    // A white sheet of 64 x 48 cut into 16 x 16 frames: three animations of four frames.
+    void importSheet(const char* name) {
+        const std::string path = directory + "/sheet.png";
+        ASSERT_TRUE(make("convert -size 64x48 xc:white PNG24:'" + path + "'"));
+        clickTab(CtrlSprites::TAB_ID);
+        setText(sprites(), CtrlBase::ID_NAME_FIELD, name);
+        ASSERT_EQ(import(sprites(), path), 0);
+        setNumber(sprites(), CtrlSprites::ID_FRAME_WIDTH, 16);
+        setNumber(sprites(), CtrlSprites::ID_FRAME_HEIGHT, 16);
+        ASSERT_EQ(sprites().onAction(CtrlSprites::ID_FRAME_HEIGHT, 0), 0);
+        ASSERT_EQ(sprite()->getAnimCount(), 3);
+    }
+    void setHotSpot(int xEntry, int x, int yEntry, int y) {
+        Panel* panel = sprites().getPanel();
+        panel->getComboBox(CtrlSprites::ID_HOT_X_MODE)->setSelectedIndex(xEntry);
+        panel->getComboBox(CtrlSprites::ID_HOT_Y_MODE)->setSelectedIndex(yEntry);
+        setNumber(sprites(), CtrlSprites::ID_HOT_X, static_cast<float>(x));
+        setNumber(sprites(), CtrlSprites::ID_HOT_Y, static_cast<float>(y));
+        sprites().onAction(CtrlSprites::ID_HOT_Y, 0);
+    }
+    int number(int id) { return static_cast<int>(sprites().getPanel()->getNumberEdit(id)->getValue()); }
+    int entry(int id) {
+        Panel* panel = sprites().getPanel();
+        if (WidgetComboBox* combo = panel->getComboBox(id)) return combo->getSelectedIndex();
+        return panel->getList(id)->getSelectedIndex();
+    }
+};
+
+TEST_F(SpritesTab, EveryAnimationSettingSurvivesSaveCloseAndReload) {
+    importSheet("walker");
+    struct Setting {
+        int status, type, xEntry, x, yEntry, y, first, last, ms;
+    };
+    const Setting settings[] = {
+        {1, 1, 1, 3, 1, 4, 1, 4, 500},     // Normal, Loop, plain hot spot, every frame
+        {2, 2, 2, 2, 3, -1, 2, 4, 120},    // Up, PingPong, from the centre and from the far edge
+        {9, 4, 3, 0, 2, -3, 1, 3, 40},     // DownRight, OneShotReverse
+    };
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        const Setting& s = settings[i];
+        if (i > 0) sprites().onAction(CtrlSprites::ID_ANIM_NEXT, 0);
+        ASSERT_EQ(sprites().getCurrentAnimation(), static_cast<int>(i));
+        sprites().onAction(CtrlSprites::ID_STATUS, s.status);
+        sprites().onAction(CtrlSprites::ID_TYPE, s.type);
+        setHotSpot(s.xEntry, s.x, s.yEntry, s.y);
+        setNumber(sprites(), CtrlSprites::ID_FIRST_FRAME, static_cast<float>(s.first));
+        setNumber(sprites(), CtrlSprites::ID_LAST_FRAME, static_cast<float>(s.last));
+        sprites().onAction(CtrlSprites::ID_LAST_FRAME, 0);
+        setNumber(sprites(), CtrlSprites::ID_FRAME_TIME, static_cast<float>(s.ms));
+        sprites().onAction(CtrlSprites::ID_TIME_TO_ALL, 0);
+    }
+    EXPECT_EQ(lastTimedBox(), "Sprite timing\nApplied 40 ms to all frames in the current animation.");
+    ASSERT_EQ(sprites().onAction(CtrlBase::ID_SAVE, 0), 0);
+    std::vector<std::string> blocks = liveBlocks();
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(blocks, (std::vector<std::string>{"#S_walker:ZOV_IMAGE", "walker:ZOV_SPRITE"}));
+
+    sprites().onAction(CtrlBase::ID_NEW, 0);
+    EXPECT_EQ(sprites().getCurrentAnimation(), -1);
+    ASSERT_EQ(select(sprites(), "walker"), 0);
+    EXPECT_EQ(number(CtrlSprites::ID_FRAME_WIDTH), 16);
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        const Setting& s = settings[i];
+        SCOPED_TRACE(i);
+        if (i > 0) sprites().onAction(CtrlSprites::ID_ANIM_NEXT, 0);
+        EXPECT_EQ(entry(CtrlSprites::ID_STATUS), s.status);
+        EXPECT_EQ(entry(CtrlSprites::ID_TYPE), s.type);
+        EXPECT_EQ((std::vector<int>{entry(CtrlSprites::ID_HOT_X_MODE), number(CtrlSprites::ID_HOT_X),
+                                    entry(CtrlSprites::ID_HOT_Y_MODE), number(CtrlSprites::ID_HOT_Y)}),
+                  (std::vector<int>{s.xEntry, s.x, s.yEntry, s.y}));
+        EXPECT_EQ(number(CtrlSprites::ID_FIRST_FRAME), s.first);
+        EXPECT_EQ(number(CtrlSprites::ID_LAST_FRAME), s.last);
+        EXPECT_EQ(number(CtrlSprites::ID_FRAME_TIME), s.ms);
+    }
+}
+
+TEST_F(SpritesTab, AHotSpotOutsideTheCellIsRefusedAndChangesNothing) {
+    importSheet("hero");
+    setHotSpot(1, 5, 2, 0);
+    int x = 0, y = 0;
+    ASSERT_EQ(sprite()->getAnimHotSpotIndex(0, &x, &y), 0);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, PACKED_CENTER);
+
+    struct Case {
+        int xEntry, x, yEntry, y;
+    };
+    for (const Case& c : {Case{1, 16, 1, 0}, Case{1, -1, 1, 0}, Case{2, 8, 1, 0}, Case{3, 1, 1, 0}, Case{1, 0, 2, -9}}) {
+        std::string box;
+        answering(SDLK_O, box, [&] {
+            setHotSpot(c.xEntry, c.x, c.yEntry, c.y);
+            return 0;
+        });
+        EXPECT_EQ(box, "Sprite settings\nThe hotspot cannot be stored. Use a smaller value or a Center/Size offset. "
+                       "The previous hotspot was kept.")
+            << c.xEntry << " " << c.x;
+        ASSERT_EQ(sprite()->getAnimHotSpotIndex(0, &x, &y), 0);
+        EXPECT_EQ((std::vector<int>{x, y}), (std::vector<int>{5, PACKED_CENTER}));
+        EXPECT_EQ(entry(CtrlSprites::ID_HOT_X_MODE), 1) << "the fields show the stored hot spot again";
+        EXPECT_EQ(number(CtrlSprites::ID_HOT_X), 5);
+    }
+    EXPECT_TRUE(spriteHotSpotFits(packPosition(PACKED_SIZE, -15), 16));
+    EXPECT_FALSE(spriteHotSpotFits(packPosition(PACKED_SIZE, -16), 16));
+    EXPECT_TRUE(spriteHotSpotFits(packPosition(PACKED_CENTER, 7), 16));
+}
+
+TEST_F(SpritesTab, TheGridOutlinesEveryCellAndTheCurrentRowAndFrame) {
+    importSheet("grid");
+    sprites().onAction(CtrlSprites::ID_FRAME_NEXT, 0);
+    EXPECT_EQ(sprites().getCurrentFrame(), 1);
+    runFrames(1);
+    // The 64 x 48 sheet lies at (768, 496); row 0 is outlined blue, its frame 1 (784..799) green.
+    auto is = [this](int x, int y, int r, int g, int b) {
+        const SDL_Color c = driver->pixel(x, y);
+        return c.r == r && c.g == g && c.b == b;
+    };
+    auto red = [this](int x, int y) {
+        const SDL_Color c = driver->pixel(x, y);
+        return c.r == 255 && c.g < 200 && c.b < 200;
+    };
+    for (const auto& [x, y] : {std::pair{784, 500}, std::pair{799, 500}, std::pair{790, 496}, std::pair{790, 511}})
+        EXPECT_TRUE(is(x, y, 0, 255, 0)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{768, 500}, std::pair{831, 500}, std::pair{820, 496}, std::pair{775, 511}})
+        EXPECT_TRUE(is(x, y, 0, 0, 255)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{783, 520}, std::pair{784, 520}, std::pair{790, 512}, std::pair{790, 527},
+                               std::pair{831, 540}, std::pair{790, 543}})
+        EXPECT_TRUE(red(x, y)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{785, 520}, std::pair{790, 514}, std::pair{782, 520}})
+        EXPECT_TRUE(is(x, y, 255, 255, 255)) << x << "," << y;
+
+    sprites().getPanel()->getCheckBox(CtrlSprites::ID_SHOW_GRID)->setChecked(false);
+    sprites().onAction(CtrlSprites::ID_SHOW_GRID, 0);
+    runFrames(1);
+    EXPECT_TRUE(is(784, 520, 255, 255, 255)) << "no grid";
+    EXPECT_TRUE(is(784, 500, 0, 255, 0)) << "the current frame stays outlined";
+}
+
+}  // namespace
