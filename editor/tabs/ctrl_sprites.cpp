@@ -3,6 +3,7 @@
 
 #include <Kestrova/GFX.h>
 #include <Kestrova/GUI.h>
+#include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tool.h>
@@ -67,7 +68,18 @@ CtrlSprites::CtrlSprites(ResourceManager* resources, GlobalStatus* status)
     CtrlSprites::newItem();
 }
 
-CtrlSprites::~CtrlSprites() { CtrlSprites::closeItem(); }
+CtrlSprites::~CtrlSprites() {
+    closePreview();
+    CtrlSprites::closeItem();
+    if (previewPanelId <= 0) return;
+    // The canvas is the preview's own image: it goes with the panel.
+    GUIMgr& gui = kit().guiMgr();
+    Panel* preview = gui.getPanel(previewPanelId);
+    WidgetImage* canvasWidget = preview ? preview->getImage(ID_CANVAS) : nullptr;
+    const int canvas = canvasWidget ? canvasWidget->getBackgroundImage(0) : 0;
+    gui.close(previewPanelId);
+    if (canvas > 0) kit().imageMgr().close(canvas);
+}
 
 void CtrlSprites::buildSpritePanel() {
     const int font = editorFont();
@@ -127,6 +139,13 @@ void CtrlSprites::buildSpritePanel() {
                                                  ResourceManager::kWgtGrid, "Show or hide the sprite grid", centre(0),
                                                  bottom(-67)))
         grid->setChecked(true);
+    if (WidgetCheckBox* preview = panel->createCheckBox("Preview", ID_PREVIEW)) {
+        if (font > 0) preview->setFont(font, -1);
+        preview->setSize(90, 22);
+        preview->setText("Preview", centre(0), centre(0));
+        preview->setTooltip("Show or hide the sprite preview");
+        preview->setPosition(centre(0), bottom(-31));
+    }
 }
 
 int CtrlSprites::render(int logicTicked) {
@@ -136,6 +155,7 @@ int CtrlSprites::render(int logicTicked) {
         drawGrid();
         restoreClip();
     }
+    if (!refreshPreview()) closePreview();
     return 0;
 }
 
@@ -287,6 +307,8 @@ int CtrlSprites::deleteItem() {
 }
 
 int CtrlSprites::closeItem() {
+    stopPreviewSprite();
+    rememberedAnimation = rememberedFrame = -1;
     if (itemHandle > 0) kit().spriteMgr().close(itemHandle);
     itemHandle = 0;
     CtrlImages::closeItem();
@@ -295,8 +317,22 @@ int CtrlSprites::closeItem() {
 }
 
 int CtrlSprites::reset() {
+    closePreview();
     CtrlBase::reset();
     return newItem();
 }
 
-int CtrlSprites::onActivate() { return CtrlImages::onActivate(); }
+int CtrlSprites::onActivate() {
+    const bool wasBusy = busy;
+    busy = true;
+    const int result = CtrlImages::onActivate();
+    busy = wasBusy;
+    if (!refreshPreview()) closePreview();
+    return result;
+}
+
+int CtrlSprites::onDeactivate() {
+    if (Panel* preview = previewPanelId > 0 ? kit().guiMgr().getPanel(previewPanelId) : nullptr)
+        preview->baseWidget().hide();
+    return CtrlImages::onDeactivate();
+}

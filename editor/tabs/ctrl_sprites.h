@@ -30,6 +30,23 @@ public:
     static constexpr int ID_HOT_Y_MODE = 728;
     static constexpr int ID_HELP = 730;
     static constexpr int ID_TIME_TO_ALL = 752;
+    static constexpr int ID_PREVIEW = 741;
+    // The preview panel's widgets.
+    static constexpr int ID_PLAY = 733;
+    static constexpr int ID_PAUSE = 734;
+    static constexpr int ID_STOP = 735;
+    static constexpr int ID_CLOSE_PREVIEW = 736;
+    static constexpr int ID_PREVIEW_TITLE = 737;
+    static constexpr int ID_CANVAS = 738;
+    static constexpr int ID_MARK_X = 739;
+    static constexpr int ID_MARK_Y = 740;
+    static constexpr int CANVAS_WIDTH = 320;
+    static constexpr int CANVAS_HEIGHT = 226;
+    // Play states of the preview.
+    static constexpr int STOPPED = 0;
+    static constexpr int PLAYING = 1;
+    static constexpr int PAUSED = 2;
+    static constexpr int FINISHED = 16;
     // Colours of the grid, the current row and the current frame, 0xRRGGBBAA.
     static constexpr uint32_t GRID_COLOR = 0xFF000080;
     static constexpr uint32_t ROW_COLOR = 0x0000FFFF;
@@ -42,7 +59,12 @@ public:
     // The sheet, then the grid with the current row and frame.
     int render(int logicTicked) override;
     int reset() override;
+    // A right click on the open preview's canvas moves the sprite's anchor there; other events
+    // over the preview are its own, the rest go to the sheet's view.
+    int handleEvent(const SDL_Event& event) override;
     int onActivate() override;
+    // Hides the preview, which comes back with the tab.
+    int onDeactivate() override;
     int loadItem() override;
     int newItem() override;
     int saveItem() override;
@@ -53,6 +75,9 @@ public:
 
     int getCurrentAnimation() const { return currentAnimation; }
     int getCurrentFrame() const { return currentFrame; }
+    int getPreviewPanelId() const { return previewPanelId; }
+    int getPreviewSpriteId() const { return previewSpriteId; }
+    int getPlayState() const { return playState; }
 
 private:
     void buildSpritePanel();
@@ -66,9 +91,33 @@ private:
     void applyFrameTime(int widgetId);
     void drawGrid();
 
+    // The floating preview that plays the current animation on a child of the tab's sprite.
+    // Made once, then shown and hidden; false when a widget or the canvas cannot be made.
+    bool createPreviewPanel();
+    // Brings the preview up to date (nothing while closed or while an action runs): the child,
+    // its playing state, the canvas (redrawn only when the frame or zoom changed) and the
+    // buttons. False when the preview cannot be drawn.
+    bool refreshPreview();
+    // Drops the child, remembering where it stood.
+    void stopPreviewSprite();
+    void closePreview();
+    int previewAction(int widgetId);
+    void placeMarks();
+
     bool showGrid = true;
     int currentAnimation = -1;
     int currentFrame = -1;
+    int previewPanelId = 0;
+    int previewSpriteId = 0;
+    int rememberedAnimation = -1;
+    int rememberedFrame = -1;
+    int lastDrawnFrame = -1;
+    int anchorX = CANVAS_WIDTH / 2;
+    int anchorY = CANVAS_HEIGHT / 2;
+    float lastDrawnZoom = 1.0f;
+    bool previewOpen = false;
+    bool busy = false;
+    int playState = STOPPED;
 };
 
 // Whether a hot-spot word survives the sprite's 16-bit storage and lands inside a cell of

@@ -85,7 +85,23 @@ int CtrlSprites::onAction(int widgetId, int value) {
         kit().tool().messageBox("Sprite settings", SETTINGS_HELP, MB_BUTTON_OK, MB_TYPE_INFO);
         return result;
     }
-    return applySettingsAction(widgetId, value);
+    switch (widgetId) {
+    case ID_PLAY:
+    case ID_PAUSE:
+    case ID_STOP:
+    case ID_CLOSE_PREVIEW:
+    case ID_PREVIEW: return previewAction(widgetId);
+    default: break;
+    }
+    // The preview follows the settings once, after the action, on a fresh child.
+    const bool wasBusy = busy;
+    busy = true;
+    stopPreviewSprite();
+    if (widgetId == ID_TYPE) rememberedAnimation = rememberedFrame = -1;
+    const int result = applySettingsAction(widgetId, value);
+    busy = wasBusy;
+    if (!refreshPreview()) closePreview();
+    return result;
 }
 
 int CtrlSprites::applySettingsAction(int widgetId, int value) {

@@ -19,10 +19,17 @@ protected:
     CtrlSprites& sprites() { return tab<CtrlSprites>(); }
     Sprite* sprite() { return kit().spriteMgr().get(sprites().getItemHandle()); }
 
-    // A white sheet of 64 x 48 cut into 16 x 16 frames: three animations of four frames.
-    void importSheet(const char* name) {
+    // A sheet of 64 x 48 cut into 16 x 16 frames: three animations of four frames, white, or
+    // with the frames of every row red, lime, blue and yellow.
+    void importSheet(const char* name, bool coloured = false) {
         const std::string path = directory + "/sheet.png";
-        ASSERT_TRUE(make("convert -size 64x48 xc:white PNG24:'" + path + "'"));
+        if (coloured) {
+            const std::string row = directory + "/row.png";
+            ASSERT_TRUE(make("convert -size 16x16 xc:red xc:lime xc:blue xc:yellow +append PNG24:'" + row + "'"));
+            ASSERT_TRUE(make("convert '" + row + "' '" + row + "' '" + row + "' -append PNG24:'" + path + "'"));
+        } else {
+            ASSERT_TRUE(make("convert -size 64x48 xc:white PNG24:'" + path + "'"));
+        }
         clickTab(CtrlSprites::TAB_ID);
         setText(sprites(), CtrlBase::ID_NAME_FIELD, name);
         ASSERT_EQ(import(sprites(), path), 0);
@@ -154,6 +161,69 @@ TEST_F(SpritesTab, TheGridOutlinesEveryCellAndTheCurrentRowAndFrame) {
     runFrames(1);
     EXPECT_TRUE(is(784, 520, 255, 255, 255)) << "no grid";
     EXPECT_TRUE(is(784, 500, 0, 255, 0)) << "the current frame stays outlined";
+}
+
+TEST_F(SpritesTab, ThePreviewPlaysPausesAndStopsAChildOfTheSprite) {
+    importSheet("walker", true);
+    setNumber(sprites(), CtrlSprites::ID_FRAME_TIME, 100);
+    sprites().onAction(CtrlSprites::ID_TIME_TO_ALL, 0);
+    sprites().getPanel()->getCheckBox(CtrlSprites::ID_PREVIEW)->setChecked(true);
+    ASSERT_EQ(sprites().onAction(CtrlSprites::ID_PREVIEW, 1), 0);
+    Panel* preview = kit().guiMgr().getPanel(sprites().getPreviewPanelId());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->baseWidget().status(), GS_SHOWN);
+    Kestrova::string title;
+    preview->getLabel(CtrlSprites::ID_PREVIEW_TITLE)->getText(title);
+    EXPECT_EQ(title, "Sprite preview");
+    Image* canvas = kit().imageMgr().get(preview->getImage(CtrlSprites::ID_CANVAS)->getBackgroundImage(0));
+    ASSERT_NE(canvas, nullptr);
+    // The frame is drawn with its hot spot (its top left) on the anchor in the middle.
+    auto shownColour = [&] {
+        uint8_t r = 0, g = 0, b = 0;
+        SDL_ReadSurfacePixel(canvas->getSurface(), 168, 121, &r, &g, &b, nullptr);
+        return std::vector<int>{r, g, b};
+    };
+    auto childFrame = [&] {
+        Sprite* child = kit().spriteMgr().get(sprites().getPreviewSpriteId());
+        return child ? child->getFrameCurrent() : -1;
+    };
+    const std::vector<int> red{255, 0, 0}, lime{0, 255, 0};
+    EXPECT_EQ(shownColour(), red) << "stopped on the first frame";
+    EXPECT_EQ(preview->getCheckBox(CtrlSprites::ID_PAUSE)->getState(), WS_DEACTIVATED) << "Pause waits for playing";
+
+    EXPECT_EQ(sprites().onAction(CtrlSprites::ID_PLAY, 0), 0);
+    EXPECT_EQ(sprites().getPlayState(), CtrlSprites::PLAYING);
+    runFrames(8);
+    EXPECT_EQ(childFrame(), 1);
+    EXPECT_EQ(shownColour(), lime);
+    EXPECT_EQ(sprite()->getFrameCurrent(), 0) << "the tab's own sprite never moves";
+
+    preview->getCheckBox(CtrlSprites::ID_PAUSE)->setChecked(true);
+    EXPECT_EQ(sprites().onAction(CtrlSprites::ID_PAUSE, 1), 0);
+    runFrames(20);
+    EXPECT_EQ(childFrame(), 1) << "paused";
+    EXPECT_EQ(sprites().onAction(CtrlSprites::ID_PLAY, 0), 0);
+    EXPECT_EQ(childFrame(), 1) << "Play while paused resumes where it stood";
+    runFrames(6);
+    EXPECT_EQ(childFrame(), 2);
+
+    EXPECT_EQ(sprites().onAction(CtrlSprites::ID_STOP, 0), 0);
+    EXPECT_EQ(sprites().getPlayState(), CtrlSprites::STOPPED);
+    runFrames(20);
+    EXPECT_EQ(childFrame(), 0);
+    EXPECT_EQ(shownColour(), red);
+
+    // The child is the preview's alone: never listed, never saved.
+    ASSERT_EQ(sprites().onAction(CtrlBase::ID_SAVE, 0), 0);
+    std::vector<std::string> blocks = liveBlocks();
+    std::sort(blocks.begin(), blocks.end());
+    EXPECT_EQ(blocks, (std::vector<std::string>{"#S_walker:ZOV_IMAGE", "walker:ZOV_SPRITE"}));
+    EXPECT_EQ(sprites().getListCount(), 1);
+
+    EXPECT_EQ(sprites().onAction(CtrlSprites::ID_CLOSE_PREVIEW, 0), 0);
+    EXPECT_NE(preview->baseWidget().status(), GS_SHOWN);
+    EXPECT_FALSE(sprites().getPanel()->getCheckBox(CtrlSprites::ID_PREVIEW)->isChecked());
+    EXPECT_EQ(sprites().getPreviewSpriteId(), 0);
 }
 
 }  // namespace
