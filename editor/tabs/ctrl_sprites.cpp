@@ -71,6 +71,7 @@ CtrlSprites::CtrlSprites(ResourceManager* resources, GlobalStatus* status)
 CtrlSprites::~CtrlSprites() {
     closePreview();
     CtrlSprites::closeItem();
+    clearSnapshot();
     if (previewPanelId <= 0) return;
     // The canvas is the preview's own image: it goes with the panel.
     GUIMgr& gui = kit().guiMgr();
@@ -139,6 +140,35 @@ void CtrlSprites::buildSpritePanel() {
                                                  ResourceManager::kWgtGrid, "Show or hide the sprite grid", centre(0),
                                                  bottom(-67)))
         grid->setChecked(true);
+    addTitledFrame(*panel, font, "AlignmentFrame", 742, "AlignmentTitle", 743, "Alignment", 5, 732, 190, 135, 65);
+    auto addToolButton = [this, font](const char* name, int id, const char* caption, const char* tooltip, float x,
+                                      float y, int width) {
+        WidgetButton* button = panel->createButton(name, id);
+        if (!button) return;
+        if (font > 0) button->setFont(font, -1);
+        button->setSize(width, 22);
+        button->setText(caption, centre(0), centre(0));
+        button->setTooltip(tooltip);
+        button->setPosition(left(x), top(y));
+        button->disable();
+    };
+    addToolButton("Compact", ID_COMPACT, "Compact", "Compact whole sheet", 15, 802, 76);
+    if (WidgetLabel* label = panel->createLabel("CompactMarginLabel", 750)) {
+        if (font > 0) label->setFont(font, -1);
+        label->setText("Margin", centre(0), centre(0));
+        label->setSize(38, 19);
+        label->setPosition(left(96), top(804));
+    }
+    if (WidgetNumberEdit* margin =
+            addNumberField(*panel, font, "CompactMargin", ID_MARGIN, 34, 1, 4096, "Margin per side", left(136), top(804)))
+        margin->setValue(2);
+    if (WidgetLabel* label = panel->createLabel("CompactMarginUnit", 751)) {
+        if (font > 0) label->setFont(font, -1);
+        label->setText("px", centre(0), centre(0));
+        label->setSize(12, 19);
+        label->setPosition(left(174), top(804));
+    }
+    addToolButton("RestoreAlignment", ID_RESTORE, "Restore", "Undo last align or compact", 15, 830, 170);
     if (WidgetCheckBox* preview = panel->createCheckBox("Preview", ID_PREVIEW)) {
         if (font > 0) preview->setFont(font, -1);
         preview->setSize(90, 22);
@@ -307,6 +337,9 @@ int CtrlSprites::deleteItem() {
 }
 
 int CtrlSprites::closeItem() {
+    clearSnapshot();
+    if (Widget* compact = panel->getWidgetByID(ID_COMPACT); compact && compact->getState() != WS_DEACTIVATED)
+        compact->disable();
     stopPreviewSprite();
     rememberedAnimation = rememberedFrame = -1;
     if (itemHandle > 0) kit().spriteMgr().close(itemHandle);

@@ -5,6 +5,10 @@
 // playback type, hot spot, first and last frame, frame times) and a grid over the sheet with
 // the current animation's row and frame outlined. The tab's own sprite is never animated.
 // Application thread only.
+#include <SDL3/SDL_surface.h>
+
+#include <utility>
+
 #include "tabs/ctrl_images.h"
 
 class CtrlSprites : public CtrlImages {
@@ -31,6 +35,9 @@ public:
     static constexpr int ID_HELP = 730;
     static constexpr int ID_TIME_TO_ALL = 752;
     static constexpr int ID_PREVIEW = 741;
+    static constexpr int ID_RESTORE = 746;
+    static constexpr int ID_COMPACT = 748;
+    static constexpr int ID_MARGIN = 749;
     // The preview panel's widgets.
     static constexpr int ID_PLAY = 733;
     static constexpr int ID_PAUSE = 734;
@@ -78,6 +85,7 @@ public:
     int getPreviewPanelId() const { return previewPanelId; }
     int getPreviewSpriteId() const { return previewSpriteId; }
     int getPlayState() const { return playState; }
+    bool hasSnapshot() const { return snapshot != nullptr; }
 
 private:
     void buildSpritePanel();
@@ -104,6 +112,22 @@ private:
     int previewAction(int widgetId);
     void placeMarks();
 
+    // The sheet tools. Each leaves the sheet, the cell size, the hot spots and the snapshot
+    // as they were when it fails, after a box that says why.
+    // Crops every cell by the common box of the visible pixels plus the margin (field 749).
+    bool compactSheet();
+    // Puts back the sheet as it was before the last tool; true also when there is nothing.
+    bool restoreSnapshot();
+    void clearSnapshot();
+    // The sprite takes `sheet` (a copy) cut by the new cell size, every animation's hot spot
+    // moved by its row's shift so that it stays on the same artwork pixel; the old sheet
+    // becomes the snapshot. False with `message` when nothing was changed.
+    bool replaceSheetKeepingHotSpots(SDL_Surface* sheet, int cellWidth, int cellHeight,
+                                     const Kestrova::vector<std::pair<int, int>>& rowShifts, Kestrova::string& message);
+    // After a tool changed the sheet: Restore on, the tab modified, the preview open and playing.
+    void showOperationResult();
+    int sheetToolAction(int widgetId);
+
     bool showGrid = true;
     int currentAnimation = -1;
     int currentFrame = -1;
@@ -118,6 +142,12 @@ private:
     bool previewOpen = false;
     bool busy = false;
     int playState = STOPPED;
+    // The undo state of the last tool: the whole sheet before it, its cell size and every
+    // animation's hot-spot words.
+    SDL_Surface* snapshot = nullptr;
+    int snapshotCellWidth = 0;
+    int snapshotCellHeight = 0;
+    Kestrova::vector<std::pair<int, int>> snapshotHotSpots;
 };
 
 // Whether a hot-spot word survives the sprite's 16-bit storage and lands inside a cell of

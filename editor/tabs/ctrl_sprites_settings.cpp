@@ -91,6 +91,9 @@ int CtrlSprites::onAction(int widgetId, int value) {
     case ID_STOP:
     case ID_CLOSE_PREVIEW:
     case ID_PREVIEW: return previewAction(widgetId);
+    case ID_COMPACT:
+    case ID_RESTORE:
+    case ID_MARGIN: return sheetToolAction(widgetId);
     default: break;
     }
     // The preview follows the settings once, after the action, on a fresh child.
@@ -98,6 +101,7 @@ int CtrlSprites::onAction(int widgetId, int value) {
     busy = true;
     stopPreviewSprite();
     if (widgetId == ID_TYPE) rememberedAnimation = rememberedFrame = -1;
+    if (widgetId == ID_KEY_ON || widgetId == ID_KEY_FIELD) clearSnapshot();
     const int result = applySettingsAction(widgetId, value);
     busy = wasBusy;
     if (!refreshPreview()) closePreview();
@@ -153,7 +157,7 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
     default: break;
     }
 
-    for (int id : {ID_SHOW_GRID, ID_FRAME_WIDTH, ID_FRAME_HEIGHT, 729, 710, ID_HELP, ID_HOT_X_MODE, ID_HOT_Y_MODE,
+    for (int id : {ID_COMPACT, ID_SHOW_GRID, ID_FRAME_WIDTH, ID_FRAME_HEIGHT, 729, 710, ID_HELP, ID_HOT_X_MODE, ID_HOT_Y_MODE,
                    ID_HOT_X, ID_HOT_Y, ID_FIRST_FRAME, ID_LAST_FRAME, ID_FRAME_TIME, ID_TIME_TO_ALL, 719,
                    ID_ANIM_PREVIOUS, ID_ANIM_NEXT, ID_FRAME_PREVIOUS, ID_FRAME_NEXT, ID_STATUS, ID_TYPE})
         setEnabled(panel, id, result == 0);
@@ -180,6 +184,7 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
         sprite->getOffset(&oldWidth, &oldHeight);
         if (frameWidth != oldWidth || frameHeight != oldHeight) {
             if (sprite->setOffset(frameWidth, frameHeight)) {
+                clearSnapshot();
                 setModified(true);
             } else {
                 kit().tool().messageBox("Sprite settings",
@@ -230,6 +235,7 @@ bool CtrlSprites::takeImportedSheet(bool& refreshFields) {
     }
     Sprite* sprite = spriteOf(itemHandle);
     if (sprite && sprite->assignImage(displayImageId, 1) == 0) {
+        clearSnapshot();
         currentAnimation = 0;
         int first = 0, last = 0;
         currentFrame = sprite->getAnimRangeIndex(0, &first, &last) >= 0 ? first : 0;
