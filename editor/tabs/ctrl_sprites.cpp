@@ -15,6 +15,7 @@
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
 #include "tabs/panel_widgets.h"
+#include "tabs/sprite_alignment.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -152,6 +153,18 @@ void CtrlSprites::buildSpritePanel() {
         button->setPosition(left(x), top(y));
         button->disable();
     };
+    if (WidgetComboBox* modes = panel->createComboBox("AlignmentMode", ID_ALIGN_MODE)) {
+        if (font > 0) modes->setFont(font, -1);
+        modes->setSize(140, 19);
+        for (const SpriteAlignmentMode& mode : SPRITE_ALIGNMENT_MODES) modes->addItem(mode.name);
+        modes->setSelectedIndex(1);
+        modes->setTooltip("Body core or visible bounds");
+        modes->setPosition(left(15), top(746));
+    }
+    if (WidgetButton* help = addSpriteButton(*panel, resources, "AlignmentHelp", ID_ALIGN_HELP,
+                                             ResourceManager::kWgtInfoKDC, "Alignment help", left(160), top(741)))
+        help->setSize(24, 24);
+    addToolButton("Align", ID_ALIGN, "Align", "Align current animation", 15, 774, 170);
     addToolButton("Compact", ID_COMPACT, "Compact", "Compact whole sheet", 15, 802, 76);
     if (WidgetLabel* label = panel->createLabel("CompactMarginLabel", 750)) {
         if (font > 0) label->setFont(font, -1);
@@ -338,8 +351,8 @@ int CtrlSprites::deleteItem() {
 
 int CtrlSprites::closeItem() {
     clearSnapshot();
-    if (Widget* compact = panel->getWidgetByID(ID_COMPACT); compact && compact->getState() != WS_DEACTIVATED)
-        compact->disable();
+    for (int id : {ID_ALIGN, ID_COMPACT})
+        if (Widget* tool = panel->getWidgetByID(id); tool && tool->getState() != WS_DEACTIVATED) tool->disable();
     stopPreviewSprite();
     rememberedAnimation = rememberedFrame = -1;
     if (itemHandle > 0) kit().spriteMgr().close(itemHandle);

@@ -35,7 +35,10 @@ public:
     static constexpr int ID_HELP = 730;
     static constexpr int ID_TIME_TO_ALL = 752;
     static constexpr int ID_PREVIEW = 741;
+    static constexpr int ID_ALIGN_MODE = 744;
+    static constexpr int ID_ALIGN = 745;
     static constexpr int ID_RESTORE = 746;
+    static constexpr int ID_ALIGN_HELP = 747;
     static constexpr int ID_COMPACT = 748;
     static constexpr int ID_MARGIN = 749;
     // The preview panel's widgets.
@@ -114,6 +117,9 @@ private:
 
     // The sheet tools. Each leaves the sheet, the cell size, the hot spots and the snapshot
     // as they were when it fails, after a box that says why.
+    // Moves the current animation's frames onto a common reference point (mode box 744).
+    bool alignAnimation();
+    void showAlignmentHelp();
     // Crops every cell by the common box of the visible pixels plus the margin (field 749).
     bool compactSheet();
     // Puts back the sheet as it was before the last tool; true also when there is nothing.
@@ -142,9 +148,11 @@ private:
     bool previewOpen = false;
     bool busy = false;
     int playState = STOPPED;
-    // The undo state of the last tool: the whole sheet before it, its cell size and every
-    // animation's hot-spot words.
+    // The undo state of the last tool: the sheet before it, and either the rectangle an
+    // in-place change touched (cell width 0) or the old cell size and every animation's
+    // hot-spot words.
     SDL_Surface* snapshot = nullptr;
+    SDL_Rect snapshotRect{};
     int snapshotCellWidth = 0;
     int snapshotCellHeight = 0;
     Kestrova::vector<std::pair<int, int>> snapshotHotSpots;

@@ -86,11 +86,13 @@ int CtrlSprites::onAction(int widgetId, int value) {
         return result;
     }
     switch (widgetId) {
+    case ID_ALIGN_HELP: showAlignmentHelp(); return 0;
     case ID_PLAY:
     case ID_PAUSE:
     case ID_STOP:
     case ID_CLOSE_PREVIEW:
     case ID_PREVIEW: return previewAction(widgetId);
+    case ID_ALIGN:
     case ID_COMPACT:
     case ID_RESTORE:
     case ID_MARGIN: return sheetToolAction(widgetId);
@@ -157,7 +159,7 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
     default: break;
     }
 
-    for (int id : {ID_COMPACT, ID_SHOW_GRID, ID_FRAME_WIDTH, ID_FRAME_HEIGHT, 729, 710, ID_HELP, ID_HOT_X_MODE, ID_HOT_Y_MODE,
+    for (int id : {ID_ALIGN, ID_COMPACT, ID_SHOW_GRID, ID_FRAME_WIDTH, ID_FRAME_HEIGHT, 729, 710, ID_HELP, ID_HOT_X_MODE, ID_HOT_Y_MODE,
                    ID_HOT_X, ID_HOT_Y, ID_FIRST_FRAME, ID_LAST_FRAME, ID_FRAME_TIME, ID_TIME_TO_ALL, 719,
                    ID_ANIM_PREVIOUS, ID_ANIM_NEXT, ID_FRAME_PREVIOUS, ID_FRAME_NEXT, ID_STATUS, ID_TYPE})
         setEnabled(panel, id, result == 0);

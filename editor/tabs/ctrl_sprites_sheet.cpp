@@ -34,6 +34,7 @@ void CtrlSprites::clearSnapshot() {
     SDL_DestroySurface(snapshot);
     snapshot = nullptr;
     snapshotCellWidth = snapshotCellHeight = 0;
+    snapshotRect = SDL_Rect{};
     snapshotHotSpots.clear();
     if (Widget* restore = panel->getWidgetByID(ID_RESTORE); restore && restore->getState() != WS_DEACTIVATED)
         restore->disable();
@@ -99,7 +100,15 @@ bool CtrlSprites::restoreSnapshot() {
     if (!snapshot) return true;
     stopPreviewSprite();
     Sprite* sprite = spriteOf(itemHandle);
-    if (sprite && sprite->replaceSheet(snapshot, snapshotCellWidth, snapshotCellHeight) == 0) {
+    Image* shown = displayImageId > 0 ? kit().imageMgr().get(displayImageId) : nullptr;
+    if (snapshotCellWidth == 0 && shown && copySheetRegion(snapshot, shown->getSurface(), snapshotRect)) {
+        shown->markDirty(&snapshotRect);
+        clearSnapshot();
+        setModified(true);
+        return true;
+    }
+    if (snapshotCellWidth > 0 && sprite &&
+        sprite->replaceSheet(snapshot, snapshotCellWidth, snapshotCellHeight) == 0) {
         displayImageId = sprite->getImage();
         for (size_t i = 0; i < snapshotHotSpots.size(); ++i)
             sprite->setAnimHotSpotIndex(static_cast<int>(i), snapshotHotSpots[i].first, snapshotHotSpots[i].second);
@@ -175,7 +184,7 @@ int CtrlSprites::sheetToolAction(int widgetId) {
     const bool wasBusy = busy;
     busy = true;
     stopPreviewSprite();
-    const bool done = widgetId == ID_COMPACT ? compactSheet() : restoreSnapshot();
+    const bool done = widgetId == ID_COMPACT ? compactSheet() : widgetId == ID_ALIGN ? alignAnimation() : restoreSnapshot();
     busy = wasBusy;
     if (!refreshPreview()) {
         closePreview();
