@@ -169,6 +169,17 @@ TEST_F(PngWriter, PalettesKeepTheirEntriesAndTranslucency) {
     }
 }
 
+TEST_F(PngWriter, AColourKeyedPaletteEntryIsWrittenTransparent) {
+    // The way a PNG's transparent palette entry comes back from the decoder: as the colour key.
+    SDL_Surface* s = indexed(SDL_PIXELFORMAT_INDEX8, 16, -1);
+    ASSERT_TRUE(SDL_SetSurfaceColorKey(s, true, 5));
+    const std::vector<Chunk> chunks = walkChunks(write(s));
+    ASSERT_GE(chunks.size(), 3u);
+    ASSERT_EQ(chunks[2].type, "tRNS");
+    EXPECT_EQ(chunks[2].data, (Bytes{255, 255, 255, 255, 255, 0}));
+    SDL_DestroySurface(s);
+}
+
 TEST_F(PngWriter, TextChunksNameTheKitBeforeTheImageData) {
     SDL_Surface* s = patterned(SDL_PIXELFORMAT_ARGB8888);
     const std::vector<Chunk> chunks = walkChunks(write(s));
