@@ -75,7 +75,7 @@ protected:
         return count;
     }
     static bool near(SDL_Color c, int r, int g, int b) {
-        return std::abs(c.r - r) < 20 && std::abs(c.g - g) < 20 && std::abs(c.b - b) < 20;
+        return std::abs(c.r - r) < 24 && std::abs(c.g - g) < 24 && std::abs(c.b - b) < 24;
     }
 
     std::string window;

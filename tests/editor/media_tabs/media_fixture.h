@@ -26,21 +26,15 @@
 inline const char* const kAlsaWav = "/usr/share/sounds/alsa/Front_Center.wav";
 inline const char* const kBellOga = "/usr/share/sounds/freedesktop/stereo/bell.oga";
 
-// Half-second tones and short videos, made on first use into a directory of this process.
+// Half-second tones and short videos, made on first use by sox and ffmpeg and shared by every
+// test process (CTest runs each test in a process of its own): the directory is keyed by the
+// commands that make it, and made aside and renamed into place, so that processes running at
+// once never see half a set.
 inline const std::string& mediaDir() {
-    struct Directory {
-        std::string path;
-        ~Directory() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Directory made = [] {
-        Directory dir{testing::TempDir() + "kestrova_media_" + std::to_string(getpid()) + "/"};
-        std::filesystem::create_directories(dir.path);
+    static const std::string dir = [] {
         const std::string video = " -c:v libx264 -preset ultrafast -pix_fmt yuv420p ";
-        const std::string script =
-            "cd '" + dir.path + "' && ff() { ffmpeg -hide_banner -loglevel error -nostdin -y \"$@\"; } && "
+        const std::string commands =
+            "ff() { ffmpeg -hide_banner -loglevel error -nostdin -y \"$@\"; } && "
             "sox -D -q -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 441 gain -n -3 && "
             "sox -q tone.wav tone.flac && sox -q tone.wav tone.aiff && sox -q tone.wav tone.voc && "
             "ff -i tone.wav -c:a libmp3lame -b:a 64k tone.mp3 && "
@@ -54,10 +48,20 @@ inline const std::string& mediaDir() {
             "-f lavfi -i sine=frequency=660:sample_rate=22050:duration=0.4 -c:v mjpeg -pix_fmt yuvj420p "
             "-c:a pcm_s16le odd.avi && "
             "ff -f lavfi -i testsrc=size=160x120:rate=25:duration=0.4" + video + "-f h264 raw.h264";
-        if (std::system(script.c_str()) != 0) ADD_FAILURE() << script;
-        return dir;
+        const std::string ready =
+            testing::TempDir() + "kestrova_editor_media_" + std::to_string(std::hash<std::string>{}(commands));
+        if (!std::filesystem::exists(ready + "/done")) {
+            const std::string making = ready + ".making." + std::to_string(getpid());
+            std::filesystem::create_directories(making);
+            const std::string script = "cd '" + making + "' && " + commands + " && touch done";
+            if (std::system(script.c_str()) != 0) ADD_FAILURE() << script;
+            std::error_code ignored;
+            std::filesystem::rename(making, ready, ignored);
+            std::filesystem::remove_all(making, ignored);
+        }
+        return ready + "/";
     }();
-    return made.path;
+    return dir;
 }
 
 class MediaTabTest : public EditorTest {
@@ -71,6 +75,7 @@ protected:
         archivePath = archiveDir + "/media.kdc";
         createArchive(archivePath);
         app->updateFrame();
+        runFrames(2);  // the window takes the editor's size before pixels are read
     }
     void TearDown() override {
         EditorTest::TearDown();

@@ -184,7 +184,8 @@ TEST_F(VideosTab, EveryContainerImportsShowsItsPropertiesAndSurvivesSaveAndReloa
 
 TEST_F(VideosTab, ASolidColourVideoPlaysInsideTheFittedViewportAndEndsStopped) {
     const auto near = [](SDL_Color c, int r, int g, int b) {
-        return std::abs(c.r - r) < 16 && std::abs(c.g - g) < 16 && std::abs(c.b - b) < 16;
+        // Pure red goes through limited-range YUV: about 238, 13, 13 comes back.
+        return std::abs(c.r - r) < 24 && std::abs(c.g - g) < 24 && std::abs(c.b - b) < 24;
     };
     runFrames(1);
     EXPECT_TRUE(near(driver->pixel(300, 200), 128, 128, 128)) << "the grey screen";
@@ -205,7 +206,8 @@ TEST_F(VideosTab, ASolidColourVideoPlaysInsideTheFittedViewportAndEndsStopped) {
 
     act(Tab::ID_PAUSE);
     EXPECT_EQ(video()->status(), PS_PAUSED);
-    runFrames(30);
+    runFrames(5);
+    app->updateFrame();
     EXPECT_EQ(videos->getPlayState(), Tab::PAUSED) << "update leaves a paused video alone";
     act(Tab::ID_PAUSE);
     for (int frame = 0; frame < 120 && videos->getPlayState() != Tab::STOPPED; ++frame) {

@@ -122,6 +122,7 @@ protected:
         KitTest::SetUp();
         driver = std::make_unique<GuiDriver>();
         ASSERT_EQ(driver->screen().setSize(1000, 600), 0);
+        driver->runFrames(2);  // the window takes its new size
         monitor = std::make_unique<WaveMonitor>();
     }
     void TearDown() override {
