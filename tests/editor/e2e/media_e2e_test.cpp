@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 // tab's block list, and Play at the tab panel's bottom left.
 constexpr int AUDIO_TAB_X = 885, VIDEOS_TAB_X = 965, TAB_Y = 20;
 constexpr int FIRST_ENTRY_X = 60, FIRST_ENTRY_Y = 68;
-constexpr int PLAY_X = 46, PLAY_Y = 612;
+constexpr int PLAY_X = 44, PLAY_Y = 616;
 
 class MediaProgram : public EditorProgram {
 protected:
