@@ -146,14 +146,18 @@ protected:
     }
     static bool green(SDL_Color c) { return c.r == 0 && c.g == 238 && c.b == 0; }
     static bool zeroGrey(SDL_Color c) { return c.r == 96 && c.g == 96 && c.b == 96; }
-    // The rows of column x that are green.
+    // The first and last rows of column x that are green, read from one snapshot.
     std::pair<int, int> greenSpan(int x) {
+        SDL_Surface* frame = driver->screen().getSnapshot();
         int first = -1, last = -1;
-        for (int y = 0; y < 600; ++y)
-            if (green(driver->pixel(x, y))) {
-                if (first < 0) first = y;
-                last = y;
-            }
+        for (int y = 0; frame && y < frame->h; ++y) {
+            SDL_Color c{};
+            SDL_ReadSurfacePixel(frame, x, y, &c.r, &c.g, &c.b, &c.a);
+            if (!green(c)) continue;
+            if (first < 0) first = y;
+            last = y;
+        }
+        SDL_DestroySurface(frame);
         return {first, last};
     }
 
