@@ -1,0 +1,232 @@
+// The Videos tab's item: opening a block, importing a file, its properties, saving, deleting
+// and exporting.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/Video.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "shell/global_status.h"
+#include "tabs/ctrl_videos.h"
+#include "tabs/export_name.h"
+#include "tabs/media_tab_widgets.h"
+#include "tabs/video_layout.h"
+
+using namespace Kestrova;
+
+namespace {
+
+// Description and pattern pairs, each ended by a zero, and one more zero after the last pair
+// (the literal's own).
+const char VIDEO_FILTERS[] =
+    "Supported video files\0*.mp4;*.mov;*.avi;*.h264\0"
+    "MPEG-4 / QuickTime (*.mp4;*.mov)\0*.mp4;*.mov\0"
+    "Audio Video Interleave (*.avi)\0*.avi\0"
+    "Raw H.264 (*.h264)\0*.h264\0";
+
+const char* const NOUN = "Video";
+
+Main& kit() { return Main::instance(); }
+VideoMgr& videos() { return kit().videoMgr(); }
+
+const char* textOr(const char* text, const char* missing) { return text[0] != '\0' ? text : missing; }
+
+}  // namespace
+
+Kestrova::string CtrlVideos::selectedName() const {
+    Kestrova::string selected;
+    if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
+    return selected;
+}
+
+int CtrlVideos::loadItem() {
+    const bool wasModified = isModified();
+    if (CtrlBase::loadItem() != 0) return -1;
+    const Kestrova::string chosen = selectedName();
+    if (chosen == currentName) return 0;
+    int id = videos().load(globalStatus->archiveId, chosen);
+    if (id > 0 && id == itemHandle) {
+        // The open item (an unsaved import) already carries the block's name, so the loader
+        // answered with it instead of reading the block: put it away and read the block.
+        closeItem();
+        id = videos().load(globalStatus->archiveId, chosen);
+    }
+    if (id > 0 && videos().get(id)) {
+        closeItem();
+        itemHandle = id;
+        currentName = chosen;
+        showItemInfo();
+        updateViewport();
+        return 0;
+    }
+    if (id > 0) videos().close(id);
+    selectListItem(currentName);
+    setFieldText(panel, ID_NAME_FIELD, currentName);
+    setModified(wasModified);
+    kit().tool().messageBox("Loading resource", "Video resource could not be loaded.", MB_BUTTON_OK, MB_TYPE_ERROR);
+    return -1;
+}
+
+int CtrlVideos::newItem() {
+    closeItem();
+    if (CtrlBase::newItem() != 0) return -1;
+    setFieldText(panel, ID_INFO, "No video loaded");
+    setBoxChecked(panel, ID_PAUSE, false);
+    setTagChoice(ATT_MUSIC);
+    return 0;
+}
+
+int CtrlVideos::showItemInfo() {
+    Video* video = openVideo();
+    if (!video) return 0;
+    video->seek(0);
+    VideoInfo info;
+    video->getInfo(&info);
+    showVideoInfo(info);
+    setTagChoice(video->getTag());
+    updateViewport();
+    return 0;
+}
+
+void CtrlVideos::showVideoInfo(const VideoInfo& info) {
+    WidgetTextEdit* box = panel->getTextEdit(ID_INFO);
+    if (!box) return;
+    char line[128];
+    const auto add = [&](bool first) {
+        if (first) {
+            box->setText(line);
+        } else {
+            box->appendLine(line);
+        }
+    };
+    std::snprintf(line, sizeof line, "Container: %s", textOr(info.container, "Unknown"));
+    add(true);
+    std::snprintf(line, sizeof line, "Video: %s", textOr(info.videoCodec, "None"));
+    add(false);
+    std::snprintf(line, sizeof line, "Resolution: %dx%d", info.width, info.height);
+    add(false);
+    std::snprintf(line, sizeof line, "FPS: %.2f", static_cast<double>(info.fps));
+    add(false);
+    std::snprintf(line, sizeof line, "Frames: %" PRIu64, info.frameCount);
+    add(false);
+    std::snprintf(line, sizeof line, "Duration: %.2fs", static_cast<double>(static_cast<float>(info.durationMs) / 1000.0f));
+    add(false);
+    std::snprintf(line, sizeof line, "Pixel: %s", textOr(info.pixelFormat, "Unknown"));
+    add(false);
+    std::snprintf(line, sizeof line, "Video bitrate: %d Kbps", info.videoBitrateKbps);
+    add(false);
+    std::snprintf(line, sizeof line, "Audio: %s", textOr(info.audioCodec, "None"));
+    add(false);
+    std::snprintf(line, sizeof line, "Audio channels: %d", info.audioChannels);
+    add(false);
+    std::snprintf(line, sizeof line, "Audio frequency: %d Hz", info.audioFrequency);
+    add(false);
+    std::snprintf(line, sizeof line, "Audio bitrate: %d Kbps", info.audioBitrateKbps);
+    add(false);
+}
+
+int CtrlVideos::saveItem() {
+    Kestrova::string itemName;
+    if (!requireName(itemName, NOUN, "Video name cannot be empty.")) return -1;
+    Video* video = openVideo();
+    if (!video) {
+        showSaveError(NOUN, "Could not get the video.", 2000);
+        return -1;
+    }
+    if (videos().setName(itemHandle, itemName) < 0) {
+        showSaveWarning(NOUN, "Could not rename the video.", 2000);
+        return -1;
+    }
+    video->setTag(static_cast<eAudioTrackTag>(getTagChoice()));
+    if (video->save(globalStatus->archiveId, "") != 0) {
+        showSaveError(NOUN, "Could not save the video.", 2000);
+        return -1;
+    }
+    return finishSave(NOUN, itemName);
+}
+
+int CtrlVideos::deleteItem() {
+    const Kestrova::string chosen = selectedName();
+    if (chosen.empty()) return -1;
+    Tool& tool = kit().tool();
+    const eMsgBoxButton answer =
+        tool.messageBox("Delete Video", "Are you sure you want to delete \"" + chosen + "\" Video?",
+                        MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
+    if (answer != MB_BUTTON_YES) return -1;
+    closeItem();
+    if (videos().remove(globalStatus->archiveId, chosen) != 0) {
+        tool.messageBox("Delete Video", "Video could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        return finishDeleteFailed(chosen);
+    }
+    return finishDelete();
+}
+
+int CtrlVideos::importVideo() {
+    Tool& tool = kit().tool();
+    Kestrova::string path;
+    if (!tool.fileOpenDialog("Video import", VIDEO_FILTERS, path)) return -1;
+    const auto load = [&] { return videos().loadFromFile(path, "", static_cast<eAudioTrackTag>(getTagChoice())); };
+    int id = load();
+    if (id > 0 && id == itemHandle) {
+        // The open item already carries the file's name (the same file imported again): the
+        // loader answered with it. Close it and read the file afresh.
+        closeItem();
+        id = load();
+    }
+    if (id <= 0 || !videos().get(id)) {
+        tool.messageBox("Video import", "Video could not be imported.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
+    if (itemHandle > 0) videos().close(itemHandle);
+    itemHandle = id;
+    currentName.clear();
+    WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD);
+    Kestrova::string typed;
+    if (field) field->getText(typed);
+    if (field && typed.empty()) {
+        Kestrova::string fileName;
+        tool.fileGetName(path, fileName);
+        field->setText(fileName);
+    }
+    showItemInfo();
+    updateViewport();
+    return 0;
+}
+
+int CtrlVideos::exportVideo(const Kestrova::string& archivePath) {
+    Tool& tool = kit().tool();
+    Kestrova::string itemName;
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
+    if (itemName.empty()) itemName = selectedName();
+    Kestrova::string fileName;
+    if (!exportFileStem(itemName, fileName)) {
+        tool.messageBox("Video export", "Could not export the video.\nA video name is required.", MB_BUTTON_NONE,
+                        MB_TYPE_WARNING, 2000);
+        return -1;
+    }
+    Video* video = openVideo();
+    if (!video) {
+        tool.messageBox("Video export", "Video could not be exported:\nvideo resource is not opened.", MB_BUTTON_NONE,
+                        MB_TYPE_WARNING, 2000);
+        return -1;
+    }
+    VideoInfo info;
+    video->getInfo(&info);
+    Kestrova::string dir;
+    tool.fileGetDir(archivePath, dir);
+    Kestrova::string path = dir + (dir.empty() ? "" : "/") + fileName;
+    const Kestrova::string extension = videoFileExtension(info);
+    if (!tool.fileCheckExtension(path, extension)) path += "." + extension;
+    if (confirmOverwrite(path) != 0) return -1;
+    if (video->saveToFile(path) != 0) {
+        tool.messageBox("Video export", "Video could not be exported:\nfile write error.", MB_BUTTON_NONE,
+                        MB_TYPE_WARNING, 2000);
+        return -1;
+    }
+    notifyExported(NOUN, path);
+    return 0;
+}

@@ -1,0 +1,218 @@
+// The Videos tab: its widgets, playback and drawing.
+#include "tabs/ctrl_videos.h"
+
+#include <Kestrova/Config.h>
+#include <Kestrova/GFX.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/Video.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <algorithm>
+
+#include "shell/global_status.h"
+#include "shell/placement.h"
+#include "shell/resource_manager.h"
+#include "tabs/media_tab_widgets.h"
+#include "tabs/tab_fields.h"
+#include "tabs/video_layout.h"
+
+using namespace Kestrova;
+using namespace Placement;
+
+namespace {
+
+constexpr uint32_t BOX_COLOUR = 0x202020FF;
+constexpr uint32_t BAR_COLOUR = 0x303030FF;
+constexpr uint32_t PROGRESS_COLOUR = 0x0000AAFF;
+constexpr uint32_t MARK_COLOUR = 0xFFFFFFFF;
+constexpr float BAR_GAP = 10;
+constexpr float BAR_HEIGHT = 20;
+
+Main& kit() { return Main::instance(); }
+VideoMgr& videos() { return kit().videoMgr(); }
+
+}  // namespace
+
+CtrlVideos::CtrlVideos(ResourceManager* resources, GlobalStatus* status)
+    : CtrlBase("Videos", TAB_ID, resources, status) {
+    kit().tool().szCopy(blockType, "ZOV_VIDEO", sizeof blockType);
+    panel->baseWidget().setSize(200, 600);
+    addWidgets();
+    newItem();
+    alignItemWidgets();
+}
+
+CtrlVideos::~CtrlVideos() { closeItem(); }
+
+void CtrlVideos::addWidgets() {
+    const int font = editorFont();
+    ResourceManager& res = *resourceManager;
+    addSpriteButton(*panel, res, "Import", ID_IMPORT, ResourceManager::kWgtImportAudio, left(10), top(240),
+                    "Import a video file");
+    addSpriteButton(*panel, res, "Export", ID_EXPORT, ResourceManager::kWgtExportAudio, right(-10), top(240),
+                    "Export the current video");
+    if (WidgetTextEdit* info = panel->createTextEdit("VideoInfo", ID_INFO)) {
+        if (font > 0) info->setFont(font, -1);
+        info->setSize(180, 150);
+        info->setMultiline(true);
+        info->setReadOnly(true);
+        info->setText("");
+        info->setPosition(centre(0), top(277));
+    }
+    addCaptionCheckBox(*panel, font, "Music", ID_MUSIC, "Music", 80, centre(0), top(444), "Mark video audio as music");
+    addCaptionCheckBox(*panel, font, "SFX", ID_SFX, "SFX", 80, centre(0), top(471), "Mark video audio as sound effect");
+    addCaptionCheckBox(*panel, font, "Voice", ID_VOICE, "Voice", 80, centre(0), top(498), "Mark video audio as voice");
+    addCaptionCheckBox(*panel, font, "Custom", ID_CUSTOM, "Custom", 80, centre(0), top(525),
+                       "Mark video audio as custom");
+    addSpriteButton(*panel, res, "Play", ID_PLAY, ResourceManager::kWgtPlayAudio, left(30), bottom(-10),
+                    "Play the current video");
+    addSpriteCheckBox(*panel, res, "Pause", ID_PAUSE, ResourceManager::kWgtPauseAudio, centre(0), bottom(-10),
+                      "Pause or resume playback");
+    addSpriteButton(*panel, res, "Stop", ID_STOP, ResourceManager::kWgtStopAudio, right(-30), bottom(-10),
+                    "Stop playback");
+}
+
+Video* CtrlVideos::openVideo() { return itemHandle > 0 ? videos().get(itemHandle) : nullptr; }
+
+int CtrlVideos::onAction(int widgetId, int value) {
+    if (CtrlBase::onAction(widgetId, value) == -1) return -1;
+    int result = 0;
+    switch (widgetId) {
+    case ID_IMPORT:
+        if (importVideo() == 0) setModified(true);
+        break;
+    case ID_EXPORT: exportVideo(globalStatus->filePath); break;
+    case ID_PLAY: result = play(); break;
+    case ID_PAUSE: togglePause(); break;
+    case ID_STOP:
+        if (Video* video = openVideo()) video->stop();
+        setBoxChecked(panel, ID_PAUSE, false);
+        playState = STOPPED;
+        break;
+    case ID_MUSIC:
+    case ID_SFX:
+    case ID_VOICE:
+    case ID_CUSTOM: {
+        Video* video = openVideo();
+        if (!videoHasAudio(video)) {
+            // The click toggled the box; a video without sound keeps its tag.
+            if (video) setTagChoice(video->getTag());
+            break;
+        }
+        const int tag = checkGroupIndex(widgetId, ID_MUSIC, ID_SFX, ID_VOICE, ID_CUSTOM, ATT_MUSIC);
+        video->setTag(static_cast<eAudioTrackTag>(tag));
+        setTagChoice(tag);
+        setModified(true);
+        break;
+    }
+    default: break;
+    }
+    alignItemWidgets();
+    return result;
+}
+
+int CtrlVideos::play() {
+    Video* video = openVideo();
+    if (!video) return 0;
+    updateViewport();
+    setBoxChecked(panel, ID_PAUSE, false);
+    if (video->play(0) != 0) {
+        playState = STOPPED;
+        kit().tool().messageBox("Video playback", "Video could not be played.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
+    playState = PLAYING;
+    return 0;
+}
+
+void CtrlVideos::togglePause() {
+    if (Video* video = openVideo()) {
+        if (playState == PLAYING) {
+            video->pause();
+            playState = PAUSED;
+        } else if (playState == PAUSED) {
+            video->resume();
+            playState = PLAYING;
+        }
+    }
+    // The click toggled the box itself; it shows whether the tab is paused.
+    setBoxChecked(panel, ID_PAUSE, playState == PAUSED);
+}
+
+void CtrlVideos::alignItemWidgets() {
+    const bool open = itemHandle > 0;
+    setWidgetsEnabled(panel, {ID_EXPORT, ID_INFO, ID_PLAY, ID_PAUSE, ID_STOP}, open);
+    setWidgetsEnabled(panel, {ID_MUSIC, ID_SFX, ID_VOICE, ID_CUSTOM}, open && videoHasAudio(openVideo()));
+    if (!open) setWidgetsEnabled(panel, {ID_SAVE}, false);
+}
+
+bool CtrlVideos::updateViewport() {
+    Video* video = openVideo();
+    SDL_FRect picture{};
+    if (!video || !fitVideoRect(globalStatus, video, nullptr, &picture)) return false;
+    return video->setViewport(&picture);
+}
+
+int CtrlVideos::update() {
+    if (playState == STOPPED || itemHandle <= 0) return 0;
+    Video* video = openVideo();
+    if (video && video->status() != PS_STOPPED && video->status() != PS_ENDED) return 0;
+    playState = STOPPED;
+    setBoxChecked(panel, ID_PAUSE, false);
+    return 0;
+}
+
+int CtrlVideos::render(int) {
+    screen = kit().configMgr().get(0);
+    if (!screen) return 0;
+    screen->clear(128, 128, 128, 255);
+    GFX& gfx = kit().gfx();
+    SDL_FRect box{}, picture{};
+    videoPreviewRect(globalStatus, &box);
+    gfx.rectFilled(box.x, box.y, box.x + box.w, box.y + box.h, BOX_COLOUR, 0);
+    Video* video = openVideo();
+    if (!fitVideoRect(globalStatus, video, &box, &picture)) return 0;
+    video->setViewport(&picture);
+    const int duration = video->getDuration();
+    if (duration <= 0) return 0;
+    const int position = video->getPlaybackPosition();
+    const float top = box.y + VIDEO_BOX_HEIGHT + BAR_GAP;
+    const float bottom = top + BAR_HEIGHT;
+    gfx.rectFilled(box.x, top, box.x + VIDEO_BOX_WIDTH, bottom, BAR_COLOUR, 0);
+    const float fraction = std::clamp(static_cast<float>(position) / static_cast<float>(duration), 0.0f, 1.0f);
+    const float width = VIDEO_BOX_WIDTH * fraction;
+    gfx.rectFilled(box.x, top, box.x + width, bottom, PROGRESS_COLOUR, 0);
+    gfx.line(box.x + width, top, box.x + width, bottom, MARK_COLOUR, 0);
+    return 0;
+}
+
+int CtrlVideos::reset() {
+    CtrlBase::reset();
+    return newItem();
+}
+
+int CtrlVideos::onDeactivate() {
+    Video* video = openVideo();
+    if (video && video->status() != PS_STOPPED) video->stop();
+    playState = STOPPED;
+    setBoxChecked(panel, ID_PAUSE, false);
+    return 0;
+}
+
+int CtrlVideos::closeItem() {
+    if (itemHandle > 0) {
+        Video* video = openVideo();
+        if (video && video->status() != PS_STOPPED) video->stop();
+        videos().close(itemHandle);
+    }
+    itemHandle = 0;
+    playState = STOPPED;
+    setBoxChecked(panel, ID_PAUSE, false);
+    return 0;
+}
+
+int CtrlVideos::getTagChoice() { return getCheckGroup(panel, ID_MUSIC, ID_SFX, ID_VOICE, ID_CUSTOM, ATT_MUSIC); }
+
+void CtrlVideos::setTagChoice(int tag) { setCheckGroup(panel, tag, ID_MUSIC, ID_SFX, ID_VOICE, ID_CUSTOM, ATT_MUSIC); }

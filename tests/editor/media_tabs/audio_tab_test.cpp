@@ -1,0 +1,354 @@
+// The Audio tab as a user meets it: importing every sound format the kit reads, what each
+// state enables, playback with the live waveform and the progress bar, tags, saving and
+// reloading, deleting, and the files an export writes.
+#include <fstream>
+#include <thread>
+
+#include "media_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using Tab = CtrlAudioTracks;
+
+class AudioTab : public MediaTabTest {
+protected:
+    void SetUp() override {
+        MediaTabTest::SetUp();
+        openTab(Tab::TAB_ID);
+        audio = tab<Tab>();
+        panel = tabPanel("Audio");
+        ASSERT_NE(audio, nullptr);
+        ASSERT_NE(panel, nullptr);
+    }
+    AudioTrack* track() { return kit().audioTrackMgr().get(audio->getItemId()); }
+    void importFile(const std::string& path) { importThrough(Tab::ID_IMPORT, path); }
+    // Saves the item under name through the name field and Save.
+    void saveAs(const std::string& name) {
+        setField(panel, CtrlBase::ID_NAME_FIELD, name);
+        act(CtrlBase::ID_SAVE);
+    }
+    // Runs frames (and the application's per-pass update) for a while of real time, so that
+    // the dummy audio device moves on.
+    void playFor(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            app->updateFrame();
+            runFrames(1);
+        }
+    }
+    bool waitForColumns(int columns) {
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (audio->waveMonitor().writeIndex() >= columns) return true;
+            playFor(20ms);
+        }
+        return false;
+    }
+
+    Tab* audio = nullptr;
+    Panel* panel = nullptr;
+};
+
+const int ITEM_WIDGETS[] = {Tab::ID_EXPORT,        Tab::ID_DURATION_BOX, Tab::ID_CHANNELS_BOX, Tab::ID_FREQUENCY_BOX,
+                            Tab::ID_BITRATE_BOX,   Tab::ID_PLAY,         Tab::ID_PAUSE,        Tab::ID_STOP,
+                            Tab::ID_MUSIC,         Tab::ID_SFX,          Tab::ID_VOICE,        Tab::ID_CUSTOM};
+
+TEST_F(AudioTab, EachStateEnablesWhatItCanDo) {
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        bool item;
+        int playState;
+        bool pauseTicked;
+    };
+    const Step steps[] = {
+        {"no item", [] {}, false, Tab::STOPPED, false},
+        {"imported", [&] { importFile(media("long.wav")); }, true, Tab::STOPPED, false},
+        {"pause while stopped", [&] { act(Tab::ID_PAUSE); }, true, Tab::STOPPED, false},
+        {"playing", [&] { act(Tab::ID_PLAY); }, true, Tab::PLAYING, false},
+        {"paused", [&] { act(Tab::ID_PAUSE); }, true, Tab::PAUSED, true},
+        {"resumed", [&] { act(Tab::ID_PAUSE); }, true, Tab::PLAYING, false},
+        {"stopped", [&] { act(Tab::ID_STOP); }, true, Tab::STOPPED, false},
+        {"new", [&] { act(CtrlBase::ID_NEW); }, false, Tab::STOPPED, false},
+    };
+    for (const Step& step : steps) {
+        step.action();
+        for (int id : ITEM_WIDGETS) EXPECT_EQ(enabled(panel, id), step.item) << step.what << " widget " << id;
+        EXPECT_EQ(audio->getPlayState(), step.playState) << step.what;
+        EXPECT_EQ(checked(panel, Tab::ID_PAUSE), step.pauseTicked) << step.what;
+        EXPECT_TRUE(enabled(panel, Tab::ID_IMPORT)) << step.what;
+        EXPECT_FALSE(enabled(panel, Tab::ID_SPECTRUM)) << step.what;
+        if (!step.item) {
+            EXPECT_FALSE(enabled(panel, CtrlBase::ID_SAVE)) << step.what;
+        }
+    }
+    EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "No sound");
+    EXPECT_EQ(labelText(panel, Tab::ID_SIZE), "Size: 0 B");
+    EXPECT_EQ(fieldText(panel, Tab::ID_FREQUENCY_BOX), "0");
+    EXPECT_TRUE(checked(panel, Tab::ID_SFX)) << "a new item is a sound effect";
+}
+
+TEST_F(AudioTab, EverySoundFormatImportsShowsItsFactsAndSurvivesSaveAndReload) {
+    struct Format {
+        std::string file;
+        const char* type;
+        const char* channels;
+        const char* frequency;
+        const char* seconds;
+    };
+    const Format formats[] = {
+        {media("tone.wav"), "wav", "2", "44100", "0"},  {media("tone.flac"), "flac", "2", "44100", "0"},
+        {media("tone.aiff"), "aiff", "2", "44100", "0"}, {media("tone.voc"), "voc", "2", "44100", "0"},
+        {media("tone.mp3"), "mp3", "2", "44100", "0"},  {kAlsaWav, "wav", "1", "48000", "1"},
+        {kBellOga, "oga", "2", "44100", "0"},
+    };
+    int number = 0;
+    for (const Format& format : formats) {
+        const std::string name = "sound" + std::to_string(++number);
+        act(CtrlBase::ID_NEW);
+        importFile(format.file);
+        ASSERT_NE(track(), nullptr) << format.file;
+        EXPECT_TRUE(audio->isModified()) << format.file;
+        EXPECT_EQ(labelText(panel, Tab::ID_TYPE), format.type) << format.file;
+        EXPECT_EQ(labelText(panel, Tab::ID_SIZE).rfind("Size: ", 0), 0u);
+        EXPECT_NE(labelText(panel, Tab::ID_SIZE), "Size: 0 B") << format.file;
+        EXPECT_EQ(fieldText(panel, Tab::ID_CHANNELS_BOX), format.channels) << format.file;
+        EXPECT_EQ(fieldText(panel, Tab::ID_FREQUENCY_BOX), format.frequency) << format.file;
+        EXPECT_EQ(fieldText(panel, Tab::ID_DURATION_BOX), format.seconds) << format.file;
+        EXPECT_EQ(fieldText(panel, CtrlBase::ID_NAME_FIELD), "") << "an import leaves the name field";
+
+        saveAs(name);
+        EXPECT_FALSE(audio->isModified()) << format.file;
+        const std::string saved = blockBytes(name.c_str(), "ZOV_AUDIOTRACK");
+        ASSERT_FALSE(saved.empty()) << format.file;
+        act(CtrlBase::ID_NEW);
+        EXPECT_EQ(track(), nullptr);
+        choose(panel, name);
+        ASSERT_NE(track(), nullptr) << format.file;
+        EXPECT_EQ(fieldText(panel, Tab::ID_CHANNELS_BOX), format.channels) << format.file;
+        act(CtrlBase::ID_SAVE);
+        EXPECT_EQ(blockBytes(name.c_str(), "ZOV_AUDIOTRACK"), saved) << format.file;
+    }
+    std::vector<std::string> names;
+    for (int i = 1; i <= number; ++i) names.push_back("sound" + std::to_string(i));
+    EXPECT_EQ(listed(panel), names);
+}
+
+TEST_F(AudioTab, PlayingDrawsTheWaveformAndProgressPauseFreezesBothStopEndsIt) {
+    // The 800 x 400 box at (400, 320) of the 1400 x 1000 window; the bar from y 730 to 750.
+    const auto blue = [](SDL_Color c) { return c.r == 0 && c.g == 0 && c.b == 170; };
+    const auto green = [](SDL_Color c) { return c.g == 238; };
+    runFrames(1);
+    EXPECT_EQ(driver->pixel(300, 200).r, 128) << "the grey screen";
+    EXPECT_EQ(driver->pixel(520, 400).r, 64) << "the dark box";
+    EXPECT_EQ(driver->pixel(520, 740).r, 48) << "the empty bar";
+    EXPECT_EQ(driver->countPixels({400, 320, 800, 400}, green), 0) << "no waveform without a track";
+
+    importFile(media("long.wav"));
+    runFrames(1);
+    EXPECT_EQ(driver->countPixels({400, 520, 800, 1}, green), 800) << "the cleared monitor's zero line";
+    EXPECT_EQ(driver->pixel(400, 740).r, 255) << "the white mark at the start";
+    EXPECT_EQ(driver->countPixels({400, 730, 800, 21}, blue), 0);
+
+    act(Tab::ID_PLAY);
+    ASSERT_EQ(audio->getPlayState(), Tab::PLAYING);
+    ASSERT_TRUE(waitForColumns(40)) << "the audio thread fills the rings while playing";
+    runFrames(1);
+    EXPECT_GT(driver->countPixels({400, 320, 800, 190}, green), 500) << "the tone above the zero line";
+    EXPECT_GT(driver->countPixels({400, 730, 800, 21}, blue), 0) << "the progress bar fills";
+
+    act(Tab::ID_PAUSE);
+    ASSERT_EQ(audio->getPlayState(), Tab::PAUSED);
+    const int frozen = audio->waveMonitor().writeIndex();
+    runFrames(1);
+    const int progress = driver->countPixels({400, 730, 800, 21}, blue);
+    playFor(200ms);
+    EXPECT_EQ(audio->waveMonitor().writeIndex(), frozen) << "the waveform freezes";
+    EXPECT_EQ(driver->countPixels({400, 730, 800, 21}, blue), progress) << "the bar freezes";
+    EXPECT_EQ(audio->getPlayState(), Tab::PAUSED) << "update leaves a paused track alone";
+
+    act(Tab::ID_PAUSE);
+    EXPECT_EQ(audio->getPlayState(), Tab::PLAYING);
+    EXPECT_TRUE(waitForColumns(frozen + 10)) << "resume appends to the frozen rings";
+    act(Tab::ID_STOP);
+    EXPECT_EQ(track()->status(), PS_STOPPED);
+    const int stopped = audio->waveMonitor().writeIndex();
+    playFor(100ms);
+    EXPECT_EQ(audio->waveMonitor().writeIndex(), stopped);
+    EXPECT_GT(stopped, 0) << "the last waveform stays until the item closes";
+    act(CtrlBase::ID_NEW);
+    EXPECT_EQ(audio->waveMonitor().writeIndex(), 0);
+}
+
+TEST_F(AudioTab, ATrackThatEndsOrALeftTabReturnsToStopped) {
+    importFile(media("tone.wav"));
+    act(Tab::ID_PLAY);
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (audio->getPlayState() != Tab::STOPPED && std::chrono::steady_clock::now() < end) playFor(50ms);
+    EXPECT_EQ(audio->getPlayState(), Tab::STOPPED) << "the half-second tone ended by itself";
+    EXPECT_FALSE(checked(panel, Tab::ID_PAUSE));
+    EXPECT_GT(audio->waveMonitor().writeIndex(), 0) << "its waveform is still shown";
+
+    act(Tab::ID_PLAY);
+    act(Tab::ID_PAUSE);
+    ASSERT_EQ(track()->status(), PS_PAUSED);
+    openTab(CtrlVideos::TAB_ID);
+    EXPECT_EQ(track()->status(), PS_STOPPED) << "leaving the tab stops its track";
+    EXPECT_EQ(audio->getPlayState(), Tab::STOPPED);
+    EXPECT_FALSE(checked(panel, Tab::ID_PAUSE));
+}
+
+TEST_F(AudioTab, ATagBoxClickedTicksItAloneAndRetagsTheTrack) {
+    Widget* voice = panel->getWidgetByID(Tab::ID_VOICE);
+    ASSERT_NE(voice, nullptr);
+    const SDL_FPoint at = centreOf(panel, voice);
+    runFrames(1);
+    click(at.x, at.y);
+    EXPECT_FALSE(checked(panel, Tab::ID_VOICE)) << "disabled without a track";
+    EXPECT_TRUE(checked(panel, Tab::ID_SFX));
+
+    importFile(media("tone.wav"));
+    ASSERT_EQ(track()->getTag(), ATT_SFX) << "imported with the ticked tag";
+    saveAs("tone");
+    runFrames(1);
+    click(at.x, at.y);
+    EXPECT_TRUE(checked(panel, Tab::ID_VOICE));
+    EXPECT_FALSE(checked(panel, Tab::ID_SFX));
+    EXPECT_EQ(track()->getTag(), ATT_VOICE);
+    EXPECT_TRUE(audio->isModified());
+    click(at.x, at.y);
+    EXPECT_TRUE(checked(panel, Tab::ID_VOICE)) << "clicking the ticked box keeps it";
+
+    act(CtrlBase::ID_SAVE);
+    act(CtrlBase::ID_NEW);
+    choose(panel, "tone");
+    EXPECT_EQ(track()->getTag(), ATT_VOICE) << "the tag is saved with the track";
+    EXPECT_TRUE(checked(panel, Tab::ID_VOICE));
+}
+
+TEST_F(AudioTab, ABlockNamedLikeTheOpenImportIsReadFromTheArchive) {
+    importFile(media("tone.wav"));
+    saveAs("tone");
+    act(CtrlBase::ID_NEW);
+    // A second import of the same file: the kit names it "tone" too, like the open import.
+    importFile(media("tone.flac"));
+    importFile(media("tone.flac"));
+    ASSERT_NE(track(), nullptr) << "importing the open item's file again keeps an item";
+    EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "flac");
+    // The list entry "tone" while the unsaved import is named "tone".
+    choose(panel, "tone");
+    ASSERT_NE(track(), nullptr) << "the block is read, not the import closed and kept";
+    EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "wav");
+    EXPECT_EQ(kit().audioTrackMgr().getCount(), 1);
+}
+
+TEST_F(AudioTab, ABrokenBlockKeepsTheOpenItemSelectionNameAndMark) {
+    importFile(media("tone.wav"));
+    saveAs("tone");
+    Archive* archive = kit().archiveMgr().get(status->archiveId);
+    Archive::Block broken;
+    std::snprintf(broken.name, sizeof broken.name, "broken");
+    std::snprintf(broken.type, sizeof broken.type, "ZOV_AUDIOTRACK");
+    uint8_t junk[40] = {1, 2, 3};
+    broken.data = junk;
+    broken.size = sizeof junk;
+    ASSERT_GE(archive->blockAdd(broken), 0);
+    audio->refreshList();
+    const int open = audio->getItemId();
+    act(Tab::ID_MUSIC);
+    ASSERT_TRUE(audio->isModified());
+
+    const std::string box = answering(SDLK_O, [&] { choose(panel, "broken"); });
+    EXPECT_EQ(box, "Loading resource\nAudio track could not be loaded.");
+    EXPECT_EQ(audio->getItemId(), open);
+    EXPECT_EQ(fieldText(panel, CtrlBase::ID_NAME_FIELD), "tone");
+    EXPECT_TRUE(audio->isModified());
+    Kestrova::string selected;
+    panel->getList(CtrlBase::ID_LIST)->getSelectedText(&selected);
+    EXPECT_EQ(selected, "tone");
+}
+
+TEST_F(AudioTab, SavingNeedsANameAnOpenTrackAndAValidName) {
+    struct Refusal {
+        const char* what;
+        std::function<void()> prepare;
+        const char* box;
+    };
+    const Refusal refusals[] = {
+        {"no name", [&] { setField(panel, CtrlBase::ID_NAME_FIELD, ""); },
+         "AudioTrack: save to KDC\nAudio track name cannot be empty."},
+        {"no track", [&] { act(CtrlBase::ID_NEW); setField(panel, CtrlBase::ID_NAME_FIELD, "x"); },
+         "AudioTrack: save to KDC\nCould not get the audio track."},
+        {"a name the kit refuses", [&] { importFile(media("tone.wav")); setField(panel, CtrlBase::ID_NAME_FIELD, "#x"); },
+         "AudioTrack: save to KDC\nCould not rename the audio track."},
+    };
+    importFile(media("tone.wav"));
+    for (const Refusal& refusal : refusals) {
+        refusal.prepare();
+        EXPECT_EQ(audio->saveItem(), -1) << refusal.what;
+        EXPECT_EQ(frontBox(), refusal.box) << refusal.what;
+    }
+    EXPECT_TRUE(listed(panel).empty());
+}
+
+TEST_F(AudioTab, DeleteAsksFirstAndRemovesOnlyTheChosenBlock) {
+    importFile(media("tone.wav"));
+    saveAs("keep");
+    act(CtrlBase::ID_NEW);
+    importFile(media("tone.flac"));
+    saveAs("drop");
+    choose(panel, "drop");
+    EXPECT_EQ(answering(SDLK_N, [&] { act(CtrlBase::ID_DELETE); }),
+              "Delete Sound\nAre you sure you want to delete \"drop\" Sound?");
+    EXPECT_EQ(listed(panel), (std::vector<std::string>{"drop", "keep"}));
+    answering(SDLK_Y, [&] { act(CtrlBase::ID_DELETE); });
+    EXPECT_EQ(listed(panel), (std::vector<std::string>{"keep"}));
+    EXPECT_EQ(track(), nullptr);
+    EXPECT_TRUE(blockBytes("drop", "ZOV_AUDIOTRACK").empty());
+    EXPECT_FALSE(blockBytes("keep", "ZOV_AUDIOTRACK").empty());
+}
+
+TEST_F(AudioTab, ExportWritesTheSourceBytesBesideTheArchiveUnderTheNamesLastComponent) {
+    const std::string flac = media("tone.flac");
+    importFile(flac);
+    struct Export {
+        const char* name;
+        const char* file;
+    };
+    const Export exports[] = {
+        {"sounds/boom.take2", "boom.flac"},
+        {"../../escape", "escape.flac"},
+        {"a\\b\\windows", "windows.flac"},
+    };
+    for (const Export& e : exports) {
+        setField(panel, CtrlBase::ID_NAME_FIELD, e.name);
+        EXPECT_EQ(audio->exportAudio(archivePath.c_str()), 0) << e.name;
+        EXPECT_EQ(frontBox(), "Audio: export\nAudio saved to \"" + archiveDir + "/" + e.file + "\".") << e.name;
+        EXPECT_EQ(readWholeFile(archiveDir + "/" + e.file), readWholeFile(flac)) << e.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(archiveDir).parent_path() / "escape.flac"));
+
+    // An existing file is replaced only after a Yes.
+    std::ofstream(archiveDir + "/boom.flac") << "older";
+    setField(panel, CtrlBase::ID_NAME_FIELD, "boom");
+    answering(SDLK_N, [&] { EXPECT_EQ(audio->exportAudio(archivePath.c_str()), -1); });
+    EXPECT_EQ(readWholeFile(archiveDir + "/boom.flac"), "older");
+    answering(SDLK_Y, [&] { EXPECT_EQ(audio->exportAudio(archivePath.c_str()), 0); });
+    EXPECT_EQ(readWholeFile(archiveDir + "/boom.flac"), readWholeFile(flac));
+
+    for (const char* nameless : {"", "..", "dir/", ".hidden"}) {
+        setField(panel, CtrlBase::ID_NAME_FIELD, nameless);
+        EXPECT_EQ(audio->exportAudio(archivePath.c_str()), -1) << nameless;
+        EXPECT_EQ(frontBox(), "Audio export\nCould not export the audio.\nAn audio name is required.") << nameless;
+    }
+    act(CtrlBase::ID_NEW);
+    setField(panel, CtrlBase::ID_NAME_FIELD, "ghost");
+    EXPECT_EQ(answering(SDLK_O, [&] { EXPECT_EQ(audio->exportAudio(archivePath.c_str()), -1); }),
+              "Audio export\nAudio exported to \"" + archiveDir + "\": Failed");
+}
+
+}  // namespace
