@@ -83,7 +83,8 @@ private:
     bool replaceDocument();
     tinyxml2::XMLElement* cursorElement() const;
     // 0 for the document itself, 1 for its root, and so on down; -1 without a cursor. A load
-    // accepts elements down to kMaxElementDepth with content, and one level more when empty.
+    // accepts elements down to kMaxElementDepth with content, and one level more when empty
+    // (written "<name/>").
     int cursorDepth() const;
     // The library renames and sets attributes in place, freeing the old text before it asks
     // for the new: out of memory, the element would keep no name or value. So a copy is built

@@ -23,8 +23,8 @@ bool XMLTree::getText(string& text) const {
 
 bool XMLTree::setText(const string& text) {
     tinyxml2::XMLElement* element = cursorElement();
-    // An empty text is no node once printed, so removing text is allowed at any depth.
-    if (!element || (!text.empty() && cursorDepth() > kMaxElementDepth)) return false;
+    // Any text, even empty, prints the element with an end tag, which a load takes as content.
+    if (!element || cursorDepth() > kMaxElementDepth) return false;
     // A new text node takes the old one's place once it is whole: the library's own SetText
     // frees the old text before it asks for memory, and would leave a node without a value.
     return orOnOutOfMemory(false, [&] {
