@@ -47,6 +47,7 @@ int Archive::blockAddStream(Block& block, BlockReadCallback read, void* context)
 }
 
 int Archive::blockAddFile(const string& path, eArchiveBlockStore store) {
+    if (hasNul(path)) return AE_INVALID;
     const string normal = Main::instance().tool().pathNormalize(path);
     ArchiveFile file;
     if (file.open(normal.c_str(), "rb") != 0) return AE_ADD_FILE_OPEN;

@@ -30,11 +30,20 @@ int ArchiveContainer::setKey(const uint8_t* key, uint32_t length) {
     if (!key || length < 1 || length > kdc::kUserKeyMax) return AE_INVALID;
     // The key of an encrypted archive never changes: only the key it holds is accepted.
     if (keyInstalled && (isEncrypted() || isEncryptedBlocks())) return holdsKey(key, length) ? 0 : AE_INVALID;
+    // A refused key leaves the archive as it was, with the key it held before.
+    const bool hadKey = keyInstalled;
+    const uint32_t oldLength = userKeyLength;
+    uint8_t oldKey[kdc::kUserKeyMax];
+    std::memcpy(oldKey, userKey, sizeof oldKey);
     installKey(key, length);
     // A key that does not decrypt what the archive already holds would leave that data
     // unreadable, and would write an encrypted index that no key opens any more.
     const int fits = keyDecryptsStoredData();
-    if (fits != 0) clearKey();
+    if (fits != 0) {
+        clearKey();
+        if (hadKey) installKey(oldKey, oldLength);
+    }
+    secureWipe(oldKey, sizeof oldKey);
     return fits;
 }
 

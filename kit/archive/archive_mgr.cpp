@@ -183,7 +183,11 @@ int ArchiveMgr::close(int id) {
     return 0;
 }
 
-Archive* ArchiveMgr::get(int id) { return part(*this).getAs<Archive>(id); }
+// Other threads read the registry too (through get) while this one loads and closes archives.
+Archive* ArchiveMgr::get(int id) {
+    RegistryLock registryLock;
+    return part(*this).getAs<Archive>(id);
+}
 
 int ArchiveMgr::validate(int id, bool deep) {
     Archive* archive = get(id);
@@ -195,8 +199,14 @@ int ArchiveMgr::validate(int id, bool deep) {
 
 int ArchiveMgr::setName(int, const string&) { return kErrArchiveName; }
 
-int ArchiveMgr::getCount() const { return part(*this).count(); }
+int ArchiveMgr::getCount() const {
+    RegistryLock registryLock;
+    return part(*this).count();
+}
 
-bool ArchiveMgr::info(int key) { return reportManager(part(*this), kReportTexts, key); }
+bool ArchiveMgr::info(int key) {
+    RegistryLock registryLock;
+    return reportManager(part(*this), kReportTexts, key);
+}
 
 }  // namespace Kestrova

@@ -21,8 +21,11 @@ vector<string> missingDirectories(const string& path) {
     vector<string> missing;
     for (size_t slash = path.rfind('/'); slash != string::npos && slash > 0; slash = path.rfind('/', slash - 1)) {
         string directory = path.substr(0, slash);
+        // A path too long to look up is too long to have been made: its shorter parents may be.
         platform::FileIdentity identity;
-        if (platform::fileIdentity(directory.c_str(), identity) != platform::FileIdentityResult::Missing) break;
+        const platform::FileIdentityResult found = platform::fileIdentity(directory.c_str(), identity);
+        if (found != platform::FileIdentityResult::Missing && found != platform::FileIdentityResult::NameTooLong)
+            break;
         missing.push_back(std::move(directory));
     }
     return missing;

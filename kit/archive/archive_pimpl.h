@@ -7,6 +7,7 @@
 
 #include "archive/archive_container.h"
 #include "core/framework/pimpl_manager.h"
+#include "core/tool/nul_in_path.h"
 
 namespace Kestrova {
 
@@ -86,8 +87,6 @@ void fillBlockMetadata(Archive::Block& block, const kdc::Entry& entry);
 // "://" paths stay as they are.
 string normalizeArchivePath(const string& path);
 
-// The system takes paths up to their first NUL: a path holding one would name another file.
-inline bool hasNul(const string& path) { return path.find('\0') != string::npos; }
 
 // The directories of a file's path that do not exist, deepest first: what preparing the
 // path for the file will make.

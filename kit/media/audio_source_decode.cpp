@@ -1,5 +1,7 @@
 #include "media/audio_source_decode.h"
 
+#include "media/audio_decode_limits.h"
+
 #include <climits>
 #include <cstring>
 
@@ -46,7 +48,7 @@ MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
         SDL_SetError(fits ? "the audio stream cannot be read again" : "WAVE channel count out of range");
         return nullptr;
     }
-    return MIX_LoadAudio_IO(mixer, io, true, true);
+    return decodeWithinLimits(mixer, io);
 }
 
 int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, MIX_Mixer* mixer, bool keepBytes) {

@@ -1,7 +1,8 @@
 // Arbitrary bytes imported as a BIX document into a fresh archive: the importer must refuse or
 // import what the document names without crashing, whatever its counts, numbers and names say.
-// The fuzzer works in its own directory, which holds one small text file that documents can
-// name as "notes.txt"; other sources are missing files.
+// Each import runs in the fuzzer's own directory, which holds one small text file that
+// documents can name as "notes.txt"; other sources are missing files. The working directory
+// is given back after each input: libFuzzer reads the corpus by the paths it was given.
 // Seeds: tests/data/editor/bix_corpus.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
@@ -21,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::filesystem::temp_directory_path() / ("kestrova-bix-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(made);
         std::ofstream(made / "notes.txt") << "level notes";
-        std::filesystem::current_path(made);
         return made;
     }();
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
     const std::string archivePath = (dir / "import.kdc").string();
     std::filesystem::remove(archivePath);
     Main& kit = Main::instance();
@@ -37,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (document > 0) kit.xmlMgr().close(document);
     if (archiveId > 0) kit.archiveMgr().close(archiveId);
+    std::filesystem::current_path(started);
     return 0;
 }

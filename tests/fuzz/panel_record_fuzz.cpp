@@ -1,16 +1,20 @@
 // Arbitrary bytes as a stored panel and its widget blocks: a panel is either refused with a
-// code or loaded with the widgets whose blocks pass, stored again, and closed; nothing reads
-// outside a block. Input: chunks of a 16-bit little-endian length and that many bytes; the
+// code or loaded with the widgets whose blocks pass, shown and laid out, drawn for one frame,
+// stored again, and closed; nothing reads outside a block and no stored value makes the frame
+// take long. Input: chunks of a 16-bit little-endian length and that many bytes; the
 // first is the panel block "F", the second the frame's block "F", each further one the block
 // of the child the panel record names at that place (or "F/<n>" past its names). At most 16
 // widget chunks are taken, so one input's work stays small under the sanitizers.
 // Seeds: tests/data/gui/panel_corpus, made from saved panels.
 #include <Kestrova/Archive.h>
+#include <Kestrova/Config.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
+#include <SDL3/SDL_events.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,10 +54,29 @@ void put(Kestrova::Archive& archive, const std::string& name, const char* type, 
     archive.blockAdd(block);
 }
 
+// One frame of the kit with the panel shown: the GUI's update lays it out, then every shown
+// screen is drawn. Without a started timer each call may draw; a few calls are enough.
+void drawOneFrame(Kestrova::Panel& panel) {
+    panel.baseWidget().show();
+    for (int call = 0; call < 64; ++call) {
+        SDL_Event event{};
+        Kestrova::Main::instance().update(&event);
+        if (event.type == Kestrova::KIT_EVENT && event.user.code == Kestrova::KEC_FRAME_DRAWN) return;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Kestrova;
+    static const bool headless = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIO_DRIVER", "dummy", 1);
+        // The kit's own screen, shown, is where loaded panels are drawn.
+        if (Screen* screen = Main::instance().configMgr().get(0)) screen->show();
+        return true;
+    }();
+    (void)headless;
     static const std::string path = "/tmp/kestrova-panel-fuzz-" + std::to_string(getpid()) + ".kdc";
     static const std::string again = "/tmp/kestrova-panel-fuzz-again-" + std::to_string(getpid()) + ".kdc";
     static const int archiveId = [] {
@@ -76,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GUIMgr& gui = Main::instance().guiMgr();
     const int id = gui.load(archiveId, "F");
     if (id > 0) {
-        if (Panel* panel = gui.getPanel(id)) panel->save(againId);
+        if (Panel* panel = gui.getPanel(id)) {
+            drawOneFrame(*panel);
+            panel->save(againId);
+        }
         gui.close(id);
     }
     gui.remove(archiveId, "F");

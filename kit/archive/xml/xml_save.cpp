@@ -49,7 +49,7 @@ int XML::save(int archiveId, const string& name) {
 int XML::saveToFile(const string& file) {
     XMLTree& tree = documentPart(*this).tree;
     if (!tree.hasDocument()) return -2047;
-    if (file.empty()) return -511;
+    if (file.empty() || hasNul(file)) return -511;
     Tool& tool = Main::instance().tool();
     string path = tool.pathNormalize(file);
     if (!tool.fileCheckExtension(path, "xml") && !tool.fileCheckExtension(path, "tsx") &&

@@ -82,6 +82,17 @@ public:
 private:
     bool replaceDocument();
     tinyxml2::XMLElement* cursorElement() const;
+    // 0 for the document itself, 1 for its root, and so on down; -1 without a cursor. A load
+    // accepts elements down to kMaxElementDepth with content, and one level more when empty
+    // (written "<name/>").
+    int cursorDepth() const;
+    // The library renames and sets attributes in place, freeing the old text before it asks
+    // for the new: out of memory, the element would keep no name or value. So a copy is built
+    // first (named `name`, attribute `attributeName` set to `value` when given), null when
+    // the memory cannot be had, and takes the element's place, which allocates nothing.
+    tinyxml2::XMLElement* rebuiltElement(const tinyxml2::XMLElement& element, const char* name,
+                                         const char* attributeName, const char* value);
+    void replaceElement(tinyxml2::XMLElement* old, tinyxml2::XMLElement* fresh);
 
     tinyxml2::XMLDocument* document = nullptr;
     tinyxml2::XMLNode* cursor = nullptr;

@@ -7,6 +7,8 @@
 #include "archive/xml/xml_out_of_memory.h"
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 namespace Kestrova {
 
@@ -21,7 +23,8 @@ bool XMLTree::getText(string& text) const {
 
 bool XMLTree::setText(const string& text) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element) return false;
+    // Any text, even empty, prints the element with an end tag, which a load takes as content.
+    if (!element || cursorDepth() > kMaxElementDepth) return false;
     // A new text node takes the old one's place once it is whole: the library's own SetText
     // frees the old text before it asks for memory, and would leave a node without a value.
     return orOnOutOfMemory(false, [&] {
@@ -45,7 +48,7 @@ bool XMLTree::getComment(string& text) const {
 
 bool XMLTree::setComment(const string& text) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element || !isXMLCommentText(text)) return false;
+    if (!element || !isXMLCommentText(text) || cursorDepth() > kMaxElementDepth) return false;
     return orOnOutOfMemory(false, [&] { return element->InsertFirstChild(document->NewComment(text.c_str())) != nullptr; });
 }
 
@@ -95,8 +98,37 @@ float XMLTree::getAttributeFloat(const string& name, float def) const {
 bool XMLTree::setAttributeString(const string& name, const string& value) {
     tinyxml2::XMLElement* element = cursorElement();
     if (!element || !isXMLName(name)) return false;
-    element->SetAttribute(name.c_str(), value.c_str());
+    tinyxml2::XMLElement* fresh = rebuiltElement(*element, element->Name(), name.c_str(), value.c_str());
+    if (!fresh) return false;
+    replaceElement(element, fresh);
     return true;
+}
+
+tinyxml2::XMLElement* XMLTree::rebuiltElement(const tinyxml2::XMLElement& element, const char* name,
+                                              const char* attributeName, const char* value) {
+    tinyxml2::XMLElement* fresh = nullptr;
+    try {
+        fresh = document->NewElement(name);
+        bool set = false;
+        for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+            const bool replaced = attributeName && std::strcmp(a->Name(), attributeName) == 0;
+            fresh->SetAttribute(a->Name(), replaced ? value : a->Value());
+            set = set || replaced;
+        }
+        if (attributeName && !set) fresh->SetAttribute(attributeName, value);
+        return fresh;
+    } catch (const std::bad_alloc&) {
+        if (fresh) document->DeleteNode(fresh);
+        return nullptr;
+    }
+}
+
+void XMLTree::replaceElement(tinyxml2::XMLElement* old, tinyxml2::XMLElement* fresh) {
+    old->Parent()->InsertAfterChild(old, fresh);
+    while (tinyxml2::XMLNode* child = old->FirstChild()) fresh->InsertEndChild(child);
+    if (cursor == old) cursor = fresh;
+    if (stored == old) stored = fresh;
+    document->DeleteNode(old);
 }
 
 bool XMLTree::setAttributeInt(const string& name, int value) {

@@ -85,8 +85,10 @@ bool XMLTree::nodeRestore() {
     return true;
 }
 
+int XMLTree::cursorDepth() const { return cursor ? depthOf(cursor) : -1; }
+
 bool XMLTree::nodeCreate(const string& name) {
-    if (!cursor || !document || !isXMLName(name) || depthOf(cursor) >= kMaxElementDepth) return false;
+    if (!cursor || !document || !isXMLName(name) || cursorDepth() >= kMaxElementDepth) return false;
     return orOnOutOfMemory(false, [&] {
         tinyxml2::XMLNode* child = cursor->InsertEndChild(document->NewElement(name.c_str()));
         if (!child) return false;
@@ -108,7 +110,9 @@ bool XMLTree::nodeRemove() {
 bool XMLTree::nodeRename(const string& name) {
     tinyxml2::XMLElement* element = cursorElement();
     if (!element || !isXMLName(name)) return false;
-    element->SetName(name.c_str());
+    tinyxml2::XMLElement* fresh = rebuiltElement(*element, name.c_str(), nullptr, nullptr);
+    if (!fresh) return false;
+    replaceElement(element, fresh);
     return true;
 }
 

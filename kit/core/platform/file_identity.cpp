@@ -13,7 +13,8 @@ FileIdentityResult fileIdentity(const char* path, FileIdentity& identity) {
     // O_PATH reaches the file without reading rights, like an attribute-only open.
     int descriptor = ::open(path, O_PATH | O_CLOEXEC);
     if (descriptor < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? FileIdentityResult::Missing : FileIdentityResult::OpenFailed;
+        if (errno == ENOENT || errno == ENOTDIR) return FileIdentityResult::Missing;
+        return errno == ENAMETOOLONG ? FileIdentityResult::NameTooLong : FileIdentityResult::OpenFailed;
     }
     struct stat status;
     int statResult = ::fstat(descriptor, &status);

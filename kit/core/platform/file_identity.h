@@ -15,6 +15,7 @@ struct FileIdentity {
 enum class FileIdentityResult {
     Found,
     Missing,        // the file or a directory of its path does not exist
+    NameTooLong,    // the path, or one of its names, is longer than the system accepts
     OpenFailed,     // it exists but cannot be reached (permissions, loops, ...)
     IdentityFailed, // it was reached but its identity could not be read
 };

@@ -29,6 +29,7 @@ int Tool::fileIsSame(const string& a, const string& b, bool& same) {
         switch (platform::fileIdentity(path.c_str(), identities[i])) {
             case platform::FileIdentityResult::Found: found[i] = true; break;
             case platform::FileIdentityResult::Missing: break;
+            case platform::FileIdentityResult::NameTooLong:
             case platform::FileIdentityResult::OpenFailed: return sameFileOpenFailed;
             case platform::FileIdentityResult::IdentityFailed: return sameFileIdentityUnreadable;
         }

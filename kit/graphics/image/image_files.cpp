@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "core/tool/nul_in_path.h"
 #include "graphics/image/image_pimpl.h"
 #include "graphics/image/png_writer.h"
 
@@ -10,13 +11,25 @@ namespace Kestrova {
 namespace {
 
 // The path to write: normalised, with the extension appended unless it is exactly that,
-// and its directory made. False when there is nothing to write or nowhere to put it.
+// and its directory made. False when there is nothing to write (no pixels: no reader takes
+// an image without them) or nowhere to put it.
 bool preparePath(const Image::PIMPL& p, const string& path, const char* extension, string& file) {
-    if (!p.surface || path.empty()) return false;
+    if (!p.surface || p.surface->w < 1 || p.surface->h < 1 || path.empty() || hasNul(path)) return false;
     Tool& tool = Main::instance().tool();
     file = tool.pathNormalize(path);
     if (!tool.fileCheckExtension(file, extension)) file += string(".") + extension;
     return tool.dirCreate(file);
+}
+
+// Writes the file through `write`, which closes the stream; a file opened but not written
+// whole is removed rather than left half-written.
+template <class Write>
+bool writeFile(const string& file, Write write) {
+    SDL_IOStream* stream = SDL_IOFromFile(file.c_str(), "wb");
+    if (!stream) return false;
+    if (write(stream)) return true;
+    SDL_RemovePath(file.c_str());
+    return false;
 }
 
 }  // namespace
@@ -24,13 +37,16 @@ bool preparePath(const Image::PIMPL& p, const string& path, const char* extensio
 bool Image::saveToBMP(const string& path) {
     const PIMPL& p = imagePart(*this);
     string file;
-    return preparePath(p, path, "bmp", file) && SDL_SaveBMP(p.surface, file.c_str());
+    return preparePath(p, path, "bmp", file) &&
+           writeFile(file, [&](SDL_IOStream* stream) { return SDL_SaveBMP_IO(p.surface, stream, true); });
 }
 
 bool Image::saveToPNG(const string& path) {
     const PIMPL& p = imagePart(*this);
     string file;
-    return preparePath(p, path, "png", file) && writePNG(p.surface, SDL_IOFromFile(file.c_str(), "wb"));
+    // A size libpng refuses is refused before the file is opened.
+    return canWritePNG(p.surface) && preparePath(p, path, "png", file) &&
+           writeFile(file, [&](SDL_IOStream* stream) { return writePNG(p.surface, stream); });
 }
 
 }  // namespace Kestrova

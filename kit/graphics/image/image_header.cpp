@@ -39,20 +39,47 @@ ImageHeaderCheck sizeCheck(int64_t width, int64_t height, DeclaredSize& declared
     return isDecodableSize(width, height) ? ImageHeaderCheck::FITS : ImageHeaderCheck::TOO_LARGE;
 }
 
+// Uncompressed rows are stored padded to four bytes; a file that cannot hold every row
+// it declares is refused before a decoder allocates for them.
+bool bmpRowsFit(const HeaderReader& in, Uint32 pixelOffset, int64_t width, int64_t rows, Uint16 bitsPerPixel) {
+    const int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const int64_t available = in.length > pixelOffset ? in.length - pixelOffset : 0;
+    return rowBytes * rows <= available;
+}
+
 // The core header of 12 bytes keeps 16-bit sides; every later header has signed 32-bit ones,
-// a negative height meaning rows stored top first.
+// a negative height meaning rows stored top first. Run-length coded pixels (compression 1,
+// 2) and embedded JPEG or PNG data (4, 5) have no size fixed by the header.
 ImageHeaderCheck checkBmp(HeaderReader& in, DeclaredSize& declared) {
-    Uint32 headerSize = 0;
-    if (!in.at(14) || !SDL_ReadU32LE(in.stream, &headerSize)) return ImageHeaderCheck::DAMAGED;
+    Uint32 pixelOffset = 0, headerSize = 0;
+    if (!in.at(10) || !SDL_ReadU32LE(in.stream, &pixelOffset) || !SDL_ReadU32LE(in.stream, &headerSize))
+        return ImageHeaderCheck::DAMAGED;
+    int64_t width = 0, rows = 0;
+    Uint16 planes = 0, bitsPerPixel = 0;
+    Uint32 compression = 0;
     if (headerSize == 12) {
-        Uint16 width = 0, height = 0;
-        if (!SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height)) return ImageHeaderCheck::DAMAGED;
-        return sizeCheck(width, height, declared);
+        Uint16 coreWidth = 0, coreHeight = 0;
+        if (!SDL_ReadU16LE(in.stream, &coreWidth) || !SDL_ReadU16LE(in.stream, &coreHeight) ||
+            !SDL_ReadU16LE(in.stream, &planes) || !SDL_ReadU16LE(in.stream, &bitsPerPixel))
+            return ImageHeaderCheck::DAMAGED;
+        width = coreWidth;
+        rows = coreHeight;
+    } else {
+        Sint32 infoWidth = 0, infoHeight = 0;
+        if (!SDL_ReadS32LE(in.stream, &infoWidth) || !SDL_ReadS32LE(in.stream, &infoHeight))
+            return ImageHeaderCheck::DAMAGED;
+        width = infoWidth;
+        rows = infoHeight < 0 ? -int64_t(infoHeight) : int64_t(infoHeight);
+        // A header too short for the rest leaves the decoder to judge it.
+        if (!SDL_ReadU16LE(in.stream, &planes) || !SDL_ReadU16LE(in.stream, &bitsPerPixel) ||
+            !SDL_ReadU32LE(in.stream, &compression))
+            return sizeCheck(width, rows, declared);
     }
-    Sint32 width = 0, height = 0;
-    if (!SDL_ReadS32LE(in.stream, &width) || !SDL_ReadS32LE(in.stream, &height)) return ImageHeaderCheck::DAMAGED;
-    const int64_t rows = height < 0 ? -int64_t(height) : int64_t(height);
-    return sizeCheck(width, rows, declared);
+    const ImageHeaderCheck size = sizeCheck(width, rows, declared);
+    if (size != ImageHeaderCheck::FITS) return size;
+    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+    if (uncompressed && !bmpRowsFit(in, pixelOffset, width, rows, bitsPerPixel)) return ImageHeaderCheck::DAMAGED;
+    return size;
 }
 
 // IHDR comes first and holds the size; every chunk after it must end inside the data, since
@@ -78,6 +105,16 @@ ImageHeaderCheck checkPng(HeaderReader& in, DeclaredSize& declared) {
 
 bool isJpegFrameHeader(Uint8 marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Arithmetic coding (frame types 9 to 15) can spend less than a bit on a block.
+bool isHuffmanFrameHeader(Uint8 marker) { return marker <= 0xC7; }
+
+// Every 8x8 block of a component at full resolution starts with its DC difference, and a
+// Huffman code takes at least one bit: the file must hold a bit for each of those blocks.
+bool jpegBlocksFit(const HeaderReader& in, int64_t width, int64_t height) {
+    const int64_t blocks = ((width + 7) / 8) * ((height + 7) / 8);
+    return (blocks + 7) / 8 <= in.length;
 }
 
 bool isJpegMarkerWithoutLength(Uint8 marker) {
@@ -107,7 +144,10 @@ ImageHeaderCheck checkJpeg(HeaderReader& in, DeclaredSize& declared) {
             if (!SDL_ReadU8(in.stream, &precision) || !SDL_ReadU16BE(in.stream, &height) ||
                 !SDL_ReadU16BE(in.stream, &width))
                 return ImageHeaderCheck::DAMAGED;
-            return sizeCheck(width, height, declared);
+            const ImageHeaderCheck size = sizeCheck(width, height, declared);
+            if (size == ImageHeaderCheck::FITS && isHuffmanFrameHeader(marker) && !jpegBlocksFit(in, width, height))
+                return ImageHeaderCheck::DAMAGED;
+            return size;
         }
         if (!in.skip(segmentSize - 2)) return ImageHeaderCheck::DAMAGED;
     }
@@ -122,13 +162,50 @@ ImageHeaderCheck checkPcx(HeaderReader& in, DeclaredSize& declared) {
     return sizeCheck(int64_t(xMax) - xMin + 1, int64_t(yMax) - yMin + 1, declared);
 }
 
+constexpr int64_t kRiffHeaderSize = 12;
+constexpr int64_t kRiffChunkHeaderSize = 8;
+constexpr Uint32 kVp8FrameHeaderSize = 10;
+constexpr Uint32 kVp8lHeaderSize = 5;
+
+// Whether the bitstream chunk holds more than its own header: for a lossy frame, all of its
+// first partition and the start of the next. A decoder allocates the whole canvas before it
+// finds the pixels missing.
+bool webpBitstreamPresent(const char* type, Uint32 chunkSize, const Uint8* data) {
+    if (std::memcmp(type, "VP8L", 4) == 0) return chunkSize > kVp8lHeaderSize;
+    const Uint32 firstPartition = (Uint32(data[0]) | Uint32(data[1]) << 8 | Uint32(data[2]) << 16) >> 5;
+    return chunkSize > kVp8FrameHeaderSize && firstPartition > 0 &&
+           firstPartition < chunkSize - kVp8FrameHeaderSize;
+}
+
+// Every chunk must end inside the data, and some chunk must carry an image: a bitstream with
+// more than its header, or an animation frame.
+bool webpChunksFit(HeaderReader& in) {
+    for (int64_t offset = kRiffHeaderSize; offset < in.length;) {
+        char type[4] = {};
+        Uint32 chunkSize = 0;
+        if (!in.at(offset) || SDL_ReadIO(in.stream, type, 4) != 4 || !SDL_ReadU32LE(in.stream, &chunkSize))
+            return false;
+        const int64_t next = offset + kRiffChunkHeaderSize + chunkSize + (chunkSize & 1);
+        if (offset + kRiffChunkHeaderSize + chunkSize > in.length) return false;
+        if (std::memcmp(type, "ANMF", 4) == 0) return true;
+        if (std::memcmp(type, "VP8 ", 4) == 0 || std::memcmp(type, "VP8L", 4) == 0) {
+            Uint8 data[3] = {};
+            if (SDL_ReadIO(in.stream, data, sizeof data) != sizeof data) return false;
+            return webpBitstreamPresent(type, chunkSize, data);
+        }
+        offset = next;
+    }
+    return false;
+}
+
 Uint32 read24(const Uint8* at) { return Uint32(at[0]) | Uint32(at[1]) << 8 | Uint32(at[2]) << 16; }
 
 // The first chunk of the RIFF container: the extended header with the canvas size, or a
 // lossless or lossy bitstream whose own header has the size.
-ImageHeaderCheck checkWebp(HeaderReader& in, DeclaredSize& declared) {
+ImageHeaderCheck checkWebpSize(HeaderReader& in, DeclaredSize& declared) {
     Uint8 head[18] = {};
-    if (!in.at(12) || SDL_ReadIO(in.stream, head, sizeof head) != sizeof head) return ImageHeaderCheck::DAMAGED;
+    if (!in.at(kRiffHeaderSize) || SDL_ReadIO(in.stream, head, sizeof head) != sizeof head)
+        return ImageHeaderCheck::DAMAGED;
     const Uint8* data = head + 8;
     if (std::memcmp(head, "VP8X", 4) == 0)
         return sizeCheck(int64_t(read24(data + 4)) + 1, int64_t(read24(data + 7)) + 1, declared);
@@ -144,11 +221,41 @@ ImageHeaderCheck checkWebp(HeaderReader& in, DeclaredSize& declared) {
     return ImageHeaderCheck::DAMAGED;
 }
 
+ImageHeaderCheck checkWebp(HeaderReader& in, DeclaredSize& declared) {
+    const ImageHeaderCheck size = checkWebpSize(in, declared);
+    if (size == ImageHeaderCheck::FITS && !webpChunksFit(in)) return ImageHeaderCheck::DAMAGED;
+    return size;
+}
+
+constexpr int64_t kTgaHeaderSize = 18;
+constexpr int64_t kTgaPixelsPerPacket = 128;
+
+// Colour-mapped (1), true-colour (2) and grey (3) pixels are stored as they are; their
+// run-length forms (9 to 11) take at least a count byte and one pixel per 128 pixels.
+bool tgaPixelsFit(HeaderReader& in, int64_t width, int64_t height) {
+    Uint8 idLength = 0, colorMapType = 0, imageType = 0, entryBits = 0, pixelBits = 0;
+    Uint16 colorMapLength = 0;
+    if (!in.at(0) || !SDL_ReadU8(in.stream, &idLength) || !SDL_ReadU8(in.stream, &colorMapType) ||
+        !SDL_ReadU8(in.stream, &imageType) || !in.at(5) || !SDL_ReadU16LE(in.stream, &colorMapLength) ||
+        !SDL_ReadU8(in.stream, &entryBits) || !in.at(16) || !SDL_ReadU8(in.stream, &pixelBits))
+        return false;
+    const int64_t pixelBytes = (pixelBits + 7) / 8;
+    const int64_t mapBytes = colorMapType ? int64_t(colorMapLength) * ((entryBits + 7) / 8) : 0;
+    const int64_t available = in.length - kTgaHeaderSize - idLength - mapBytes;
+    const int64_t pixels = width * height;
+    if (imageType >= 1 && imageType <= 3) return pixels * pixelBytes <= available;
+    if (imageType >= 9 && imageType <= 11)
+        return (pixels + kTgaPixelsPerPacket - 1) / kTgaPixelsPerPacket * (1 + pixelBytes) <= available;
+    return true;
+}
+
 ImageHeaderCheck checkTga(HeaderReader& in, DeclaredSize& declared) {
     Uint16 width = 0, height = 0;
     if (!in.at(12) || !SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height))
         return ImageHeaderCheck::DAMAGED;
-    return sizeCheck(width, height, declared);
+    const ImageHeaderCheck size = sizeCheck(width, height, declared);
+    if (size == ImageHeaderCheck::FITS && !tgaPixelsFit(in, width, height)) return ImageHeaderCheck::DAMAGED;
+    return size;
 }
 
 }  // namespace

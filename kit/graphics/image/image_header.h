@@ -1,8 +1,8 @@
 #pragma once
 // What an image file declares before any decoder sees it: its width and height, read from the
-// header of its format, and for PNG whether every chunk lies inside the data. Decoders
-// allocate what the header declares and some spin on chunks that run past the end, so the
-// kit refuses those files first.
+// header of its format, and whether the data can hold what it declares. Decoders allocate
+// what the header declares before they find the pixels missing, and some spin on chunks
+// that run past the end, so the kit refuses those files first.
 #include <SDL3/SDL_iostream.h>
 
 #include <cstdint>
@@ -20,7 +20,9 @@ enum class ImageFormat { BMP, PNG, JPEG, PCX, WEBP, TGA };
 enum class ImageHeaderCheck {
     FITS,       // the declared size is within the limits
     TOO_LARGE,  // a side or the pixel memory is past the limits
-    DAMAGED,    // no size could be read, a side is not above 0, or a PNG chunk runs past the end
+    DAMAGED,    // no size could be read, a side is not above 0, a PNG or WebP chunk runs past the
+                // end, or the data is too short for the pixels declared (uncompressed BMP and
+                // TGA, Huffman-coded JPEG, a WebP without its bitstream)
 };
 
 struct DeclaredSize {

@@ -167,6 +167,11 @@ void release(PngJob& job) {
 
 }  // namespace
 
+bool canWritePNG(const SDL_Surface* surface) {
+    return surface && surface->w >= 1 && surface->h >= 1 && surface->w <= PNG_USER_WIDTH_MAX &&
+           surface->h <= PNG_USER_HEIGHT_MAX;
+}
+
 bool writePNG(SDL_Surface* surface, SDL_IOStream* stream) {
     if (!surface || !stream) {
         if (stream) SDL_CloseIO(stream);

@@ -1,7 +1,8 @@
 #pragma once
-// Consoles and debug windows write in the built-in "CourierNew10White". They take it when
-// first drawn rather than when created, so that starting the kit loads no font and no
-// image: the resources an application loads first keep the first ids.
+// Consoles and debug windows write in the built-in "CourierNew10White", which they take when
+// created. The console the kit makes at start-up takes it when first drawn instead, so that
+// starting the kit loads no font and no image: the resources an application loads first
+// keep the first ids.
 namespace Kestrova {
 
 class Widget;

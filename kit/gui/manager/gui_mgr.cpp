@@ -13,6 +13,7 @@
 #include "core/log/default_log.h"
 #include "core/main/main_pimpl.h"
 #include "graphics/resource/kit_modules.h"
+#include "gui/console/console_font.h"
 #include "gui/console/console_pimpl.h"
 #include "gui/console/current_console.h"
 #include "gui/debug/debug_window_pimpl.h"
@@ -131,6 +132,8 @@ int GUIMgr::create(const string& name, unsigned kindAndVersion) {
         partOf<Console::PIMPL>(*console).recordVersion = 10;
         const int added = p.add(id, console, -2043);
         if (added < 0) return added;
+        // The start-up console takes its font when first drawn (console_font.h).
+        if (id != DEFAULT_CONSOLE) giveConsoleFont(console->baseWidget());
     } else if (kind == KIND_DEBUGWINDOW) {
         if (version != 10) {
             warn(LL_WARNING, "\n[GUIMgr] Warning: requested debugwindow version '%d' has not a valid loader.\n",
@@ -142,6 +145,7 @@ int GUIMgr::create(const string& name, unsigned kindAndVersion) {
         partOf<DebugWindow::PIMPL>(*window).recordVersion = 10;
         const int added = p.add(id, window, -2041);
         if (added < 0) return added;
+        giveConsoleFont(window->baseWidget());
     } else {
         warn(LL_WARNING, "\n[GUIMgr] Warning: requested object type '%d' has not a valid loader.\n",
              static_cast<int>(kind));
@@ -211,10 +215,16 @@ int GUIMgr::PIMPL::closeNow(int id) {
     return 0;
 }
 
+void GUIMgr::PIMPL::runPendingCloses() {
+    const vector<int> closes = std::move(pendingCloses);
+    pendingCloses.clear();
+    for (int id : closes) closeNow(id);
+}
+
 int GUIMgr::close(int id) {
     PIMPL& p = part(*this);
     if (id < 0) return kErrBadArgument;
-    if (p.inUpdate || commandDepth() > 0) {
+    if (p.inUpdate || p.widgetCalls > 0 || commandDepth() > 0) {
         if (id == DEFAULT_CONSOLE) return -2047;
         if (id == 0) {
             p.pendingCloses.assign(1, 0);

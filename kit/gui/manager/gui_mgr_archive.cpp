@@ -67,7 +67,12 @@ int GUIMgr::load(int archiveId, const string& name) {
 
     Panel* panel = getPanel(id);
     Panel::PIMPL& part = partOf<Panel::PIMPL>(*panel);
-    Panel::PIMPL::loadWidgetBlock(panel, archive, name);
+    // Without its frame the panel would load as a default frame with every child at its
+    // corner, and saving it would lose the layout: the load is refused instead.
+    if (const int frame = Panel::PIMPL::loadWidgetBlock(panel, archive, name); frame != 0) {
+        p.closeNow(id);
+        return frame;
+    }
     for (const string& child : children) Panel::PIMPL::loadWidgetBlock(panel, archive, child);
     if (part.sizeMode == PSM_SCREEN) {
         part.fitToScreen();

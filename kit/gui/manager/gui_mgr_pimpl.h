@@ -22,6 +22,8 @@ public:
     // Refills the console and debug-window lists from the registry, unless a pass runs.
     void rebuildLists();
     int closeNow(int id);
+    // Closes what waited for the end of an update pass, a command or a widget call.
+    void runPendingCloses();
     GUITheme* findTheme(int id) const;
     GUITheme* findThemeByName(const string& name) const;
     // Enters a theme; the existing entry wins and the new theme is destroyed.
@@ -38,6 +40,7 @@ public:
     vector<DebugWindow*> debugWindows;
     uint8_t listsDirty = 1;
     uint8_t inUpdate = 0;
+    uint32_t widgetCalls = 0;  // application calls into widgets under way (widget_call_scope.h)
     vector<int> pendingCloses;  // the single entry 0 means close all
     unordered_map<int, GUITheme*> themes;
     GuiTooltip tooltip;

@@ -51,10 +51,11 @@ bool takesInput(eWidgetType type) {
            type == WT_NUMBEREDIT || type == WT_LIST || type == WT_COMBOBOX;
 }
 
-string shortName(const Widget& child) {
+// A child's full name is its panel's name, a slash and its own; either may hold slashes.
+string shortName(const string& panelName, const Widget& child) {
     const string& full = child.getName();
-    const size_t slash = full.find('/');
-    return slash == string::npos ? full : full.substr(slash + 1);
+    const size_t prefix = panelName.size() + 1;
+    return full.size() >= prefix ? full.substr(prefix) : full;
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ Widget* Panel::createWidgetByType(const string& name, eWidgetType type, int id) 
     }
     const string cut = name.substr(0, static_cast<size_t>(room));
     for (const auto& [childId, child] : p.widgets) {
-        if (shortName(*child) == cut) {
+        if (shortName(p.name, *child) == cut) {
             warn("\n[Panel] Warning: couldn't create new widget '%s': name is already in use.\n", cut);
             return nullptr;
         }
@@ -290,9 +291,9 @@ int Panel::setWidgetName(int id, const string& name) {
                      cut.c_str(), id);
         return -1791;
     }
-    if (shortName(*target) == cut) return 0;
+    if (shortName(p.name, *target) == cut) return 0;
     for (const auto& [childId, child] : p.widgets) {
-        if (child != target && shortName(*child) == cut) {
+        if (child != target && shortName(p.name, *child) == cut) {
             if (log)
                 log->msg(LL_WARNING, "\n[Panel] Warning: couldn't rename widget ID %d to '%s': name is already in use.\n",
                          id, cut.c_str());
@@ -306,7 +307,8 @@ int Panel::setWidgetName(int id, const string& name) {
 void Panel::getWidgetInfoList(vector<WidgetInfo>& out) const {
     const PIMPL& p = partOf<PIMPL>(*this);
     out.clear();
-    for (const auto& [id, child] : p.widgets) out.push_back(WidgetInfo{id, shortName(*child), child->getType()});
+    for (const auto& [id, child] : p.widgets)
+        out.push_back(WidgetInfo{id, shortName(p.name, *child), child->getType()});
 }
 
 int Panel::setPanelType(ePanelType type, int ttlMs) {

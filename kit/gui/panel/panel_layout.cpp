@@ -9,6 +9,12 @@
 
 namespace Kestrova {
 
+namespace {
+
+constexpr int64_t kLayoutReach = int64_t(1) << 24;
+
+}  // namespace
+
 void Panel::PIMPL::restoreStretched() {
     applyingLayout = 1;
     for (const auto& [id, size] : stretchedSizes)
@@ -25,30 +31,36 @@ void Panel::PIMPL::runLayout() {
     vector<Widget*> flow;
     for (int id : creationOrder)
         if (Widget* widget = child(id); widget && widget->status() != GS_HIDDEN) flow.push_back(widget);
-    const int roomWidth = base->getWidth() - paddingLeft - paddingRight;
-    const int roomHeight = base->getHeight() - paddingTop - paddingBottom;
+    // In 64 bits: stored spacing and padding may be as large as int holds.
+    const int64_t roomWidth = int64_t(base->getWidth()) - paddingLeft - paddingRight;
+    const int64_t roomHeight = int64_t(base->getHeight()) - paddingTop - paddingBottom;
     if (flow.empty() || roomWidth < 1 || roomHeight < 1) {
         applyingLayout = 0;
         return;
     }
 
     const bool horizontal = layout == PL_HORIZONTAL;
-    const int mainRoom = horizontal ? roomWidth : roomHeight;
-    const int crossRoom = horizontal ? roomHeight : roomWidth;
+    const int64_t mainRoom = horizontal ? roomWidth : roomHeight;
+    const int crossRoom = static_cast<int>(horizontal ? roomHeight : roomWidth);
     const int crossStart = horizontal ? paddingTop : paddingLeft;
-    int mainAt = horizontal ? paddingLeft : paddingTop;
+    int64_t mainAt = horizontal ? paddingLeft : paddingTop;
     const auto mainSize = [horizontal](const Widget* w) { return horizontal ? w->getWidth() : w->getHeight(); };
     const auto crossSize = [horizontal](const Widget* w) { return horizontal ? w->getHeight() : w->getWidth(); };
 
-    int sum = 0;
+    int64_t sum = 0;
     for (const Widget* widget : flow) sum += mainSize(widget);
-    const int count = static_cast<int>(flow.size());
-    int gap = spacing;
-    const int freeSpace = mainRoom - sum - gap * (count - 1);
+    const int64_t count = static_cast<int64_t>(flow.size());
+    int64_t gap = spacing;
+    const int64_t freeSpace = mainRoom - sum - gap * (count - 1);
     if (justify == LJ_CENTER) mainAt += freeSpace / 2;
     else if (justify == LJ_END) mainAt += freeSpace;
-    else if (justify == LJ_SPACE_BETWEEN && count >= 2) gap = std::max(0, (mainRoom - sum) / (count - 1));
+    else if (justify == LJ_SPACE_BETWEEN && count >= 2)
+        gap = std::max<int64_t>(0, (mainRoom - sum) / (count - 1));
 
+    // Children pushed out of reach stay where placement can still add to their position.
+    const auto placeable = [](int64_t at) {
+        return static_cast<float>(std::clamp<int64_t>(at, -kLayoutReach, kLayoutReach));
+    };
     for (Widget* widget : flow) {
         const int advance = mainSize(widget);
         int crossAt = crossStart;
@@ -63,8 +75,8 @@ void Panel::PIMPL::runLayout() {
             else
                 widget->setSize(crossRoom, widget->getHeight());
         }
-        const float atX = static_cast<float>(horizontal ? mainAt : crossAt);
-        const float atY = static_cast<float>(horizontal ? crossAt : mainAt);
+        const float atX = horizontal ? placeable(mainAt) : static_cast<float>(crossAt);
+        const float atY = horizontal ? static_cast<float>(crossAt) : placeable(mainAt);
         widget->setPosition(Position{atX, Position::ABSOLUTE}, Position{atY, Position::ABSOLUTE});
         mainAt += advance + gap;
     }

@@ -114,8 +114,10 @@ void readState(Widget::PIMPL& p, int s, const uint8_t* entry) {
     std::memcpy(skin.background, entry, 3);
     std::memcpy(skin.border, entry + 3, 4);
     std::memcpy(skin.selection, entry + 7, 4);
-    skin.borderWidth = getInt32(entry + 12);
-    skin.borderCorner = getInt32(entry + 16);
+    // Kept within half the widget, as setBorderWidth keeps them: drawing takes a step per pixel.
+    const int32_t half = std::min(p.width, p.height) / 2;
+    skin.borderWidth = std::clamp(getInt32(entry + 12), 0, half);
+    skin.borderCorner = std::clamp(getInt32(entry + 16), 0, half);
     skin.animation = getInt32(entry + IN_STATE_ANIMATION);
     skin.mask = getUInt32(entry + 24);
     skin.image = skin.sprite = skin.font = -1;

@@ -35,7 +35,8 @@ int WidgetFrame::render(int target, int alphaLimit) {
     if (!gfx) return drawn;
     const ResolvedSkin skin = p.skin(-1);
     const uint8_t opacity = static_cast<uint8_t>(opacityWithin(p.currentAlpha, alphaLimit));
-    const int thickness = std::max(skin.borderWidth, 1);
+    // A theme's width may exceed the widget: a line no wider than its longer side.
+    const int thickness = std::clamp(skin.borderWidth, 1, std::max({p.width, p.height, 1}));
     const float x = static_cast<float>(p.absoluteX), y = static_cast<float>(p.absoluteY);
     const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
     const uint8_t r = skin.background[0], g = skin.background[1], b = skin.background[2];

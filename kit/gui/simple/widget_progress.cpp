@@ -1,10 +1,12 @@
-// A progress bar of unit cells: one cell per step of the range, filled up to the value.
+// A progress bar of unit cells: one cell per step of the range (at most one per pixel),
+// filled up to the value.
 #include <Kestrova/GFX.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/WidgetSimple.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "graphics/resource/kit_modules.h"
 #include "gui/widget/kind_report.h"
@@ -15,12 +17,16 @@ namespace Kestrova {
 
 class WidgetProgress::KindPart : public CMemAllocator {
 public:
+    // One cell per step of the range, but never more than the bar has pixels: a range of
+    // billions would otherwise draw billions of cells a frame.
+    int cells = 0;
     float cellWidth = 0.0f;
 
     void recompute(const Widget::PIMPL& p) {
-        cellWidth = p.maximum > p.minimum ? static_cast<float>(p.width - p.marginLeft - p.marginRight) /
-                                                p.rangeSpan()
-                                          : 0.0f;
+        const int64_t span = int64_t(p.maximum) - p.minimum;
+        const int inner = p.width - p.marginLeft - p.marginRight;
+        cells = span > 0 && inner > 0 ? static_cast<int>(std::min<int64_t>(span, inner)) : 0;
+        cellWidth = cells > 0 ? static_cast<float>(inner) / static_cast<float>(cells) : 0.0f;
     }
 };
 
@@ -79,9 +85,10 @@ int WidgetProgress::setRange(int minimum, int maximum) {
     p.maximum = maximum;
     p.value = std::clamp(p.value, minimum, maximum);
     int cellWidth = 0, cellHeight = 0;
-    if (filledCellSize(p, cellWidth, cellHeight))
-        Widget::setSize(cellWidth * (maximum - minimum) + p.marginLeft + p.marginRight,
-                        cellHeight + p.marginTop + p.marginBottom);
+    if (filledCellSize(p, cellWidth, cellHeight)) {
+        const int64_t width = int64_t(cellWidth) * (int64_t(maximum) - minimum) + p.marginLeft + p.marginRight;
+        Widget::setSize(static_cast<int>(std::min<int64_t>(width, INT_MAX)), cellHeight + p.marginTop + p.marginBottom);
+    }
     kindPart->recompute(p);
     return 0;
 }
@@ -109,15 +116,17 @@ int WidgetProgress::render(int target, int alphaLimit) {
     if (drawn == -1) return drawn;
     PIMPL& p = WidgetAccess::part(*this);
     const float cellWidth = kindPart->cellWidth;
-    if (cellWidth <= 0.0f || p.maximum <= p.minimum) return drawn;
+    const int cells = kindPart->cells;
+    if (cells <= 0) return drawn;
+    const int64_t filledCells = (int64_t(p.value) - p.minimum) * cells / (int64_t(p.maximum) - p.minimum);
     const bool disabled = p.state == WS_DEACTIVATED;
     const int filled = disabled ? WS_DEACTIVATED : WS_PRESSED, empty = disabled ? WS_ACTION : WS_HOVERED;
     const int opacity = opacityWithin(p.currentAlpha, alphaLimit);
     GFX* gfx = kitGFX();
     const float top = static_cast<float>(p.absoluteY + p.marginTop);
     const float height = static_cast<float>(p.height - p.marginTop - p.marginBottom);
-    for (int i = 0; i < p.maximum - p.minimum; ++i) {
-        const int s = i < p.value - p.minimum ? filled : empty;
+    for (int i = 0; i < cells; ++i) {
+        const int s = i < filledCells ? filled : empty;
         const SDL_FRect cell{static_cast<float>(p.absoluteX + p.marginLeft) + static_cast<float>(i) * cellWidth, top,
                              cellWidth, height};
         if (p.drawBackground(s, cell, opacity, target) || !gfx) continue;

@@ -8,6 +8,7 @@
 #include <SDL3/SDL_events.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/main/update_loop.h"
 #include "graphics/resource/kit_modules.h"
@@ -55,9 +56,10 @@ Image* thumbImage(const Widget::PIMPL& p) {
     return id > 0 && images ? images->get(id) : nullptr;
 }
 
-int clampedToRange(int value, int minimum, int maximum) {
+// In 64 bits: a step past either end of a range as wide as int stays a number.
+int clampedToRange(int64_t value, int minimum, int maximum) {
     if (value < minimum || maximum < minimum) return minimum;
-    return std::min(value, maximum);
+    return static_cast<int>(std::min<int64_t>(value, maximum));
 }
 
 }  // namespace
@@ -101,17 +103,18 @@ void WidgetSlider::KindPart::computeThumb(const Widget::PIMPL& p) {
 void WidgetSlider::KindPart::valueFromMouse(Widget::PIMPL& p, float mouseX, float mouseY, bool mayStep) {
     const float along = vertical() ? mouseY - static_cast<float>(p.absoluteY) : mouseX - static_cast<float>(p.absoluteX);
     const int start = trackStart(p), end = trackEnd(p), size = length(p);
-    int value = p.value;
+    int64_t value = p.value;
     if (along < static_cast<float>(start)) {
-        if (mayStep) value = p.value - 1;
+        if (mayStep) value = int64_t(p.value) - 1;
     } else if (along > static_cast<float>(size - end)) {
-        if (mayStep) value = p.value + 1;
+        if (mayStep) value = int64_t(p.value) + 1;
     } else {
-        const float track = static_cast<float>(size - start - end) - thumbLength();
-        if (track > 0.0f && p.maximum > p.minimum)
-            value = p.minimum + static_cast<int>((along - static_cast<float>(start) - thumbLength() * 0.5f) *
-                                                     p.rangeSpan() / track +
-                                                 0.5f);
+        const double track = static_cast<double>(size - start - end) - thumbLength();
+        if (track > 0.0 && p.maximum > p.minimum) {
+            const double share =
+                std::clamp((static_cast<double>(along) - start - thumbLength() * 0.5) / track, 0.0, 1.0);
+            value = p.minimum + std::llround(share * (int64_t(p.maximum) - p.minimum));
+        }
     }
     p.value = clampedToRange(value, p.minimum, p.maximum);
     computeThumb(p);

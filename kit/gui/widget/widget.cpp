@@ -11,6 +11,7 @@
 #include "graphics/resource/kit_modules.h"
 #include "gui/gui_revisions.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/widget/widget_call_scope.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -161,6 +162,7 @@ bool Widget::setAlphaMod(uint8_t alpha) {
 }
 
 bool Widget::hide() {
+    const WidgetCallScope call;
     PIMPL& p = *pImpl;
     if (p.visibility == WV_HIDDEN || p.visibility == WV_FADING_OUT) return true;
     onDisabled();
@@ -237,6 +239,7 @@ bool Widget::enable() {
 }
 
 bool Widget::disable() {
+    const WidgetCallScope call;
     PIMPL& p = *pImpl;
     p.state = WS_DEACTIVATED;
     p.previousState = WS_DEACTIVATED;

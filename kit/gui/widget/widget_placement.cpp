@@ -5,6 +5,7 @@
 #include <Kestrova/GUI.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/resource/kit_modules.h"
 #include "gui/panel/panel_pimpl.h"
@@ -14,12 +15,17 @@ namespace Kestrova {
 
 namespace {
 
+constexpr int kPlacementReach = 1 << 24;
+
 // One axis: a mode of the other axis counts as absolute, then the anchor is resolved and
 // the result kept inside (enclose) or at least 4 pixels inside the container.
 int placeOnAxis(Position position, uint32_t otherAxisLow, uint32_t otherAxisHigh, int size, int extent,
                 bool enclose) {
     if (position.anchor == otherAxisLow || position.anchor == otherAxisHigh) position.anchor = Position::ABSOLUTE;
-    int at = static_cast<int>(position.resolve(static_cast<float>(size), static_cast<float>(extent)));
+    // A position far past any screen (or not a number) is no int: it is kept within reach.
+    const float resolved = position.resolve(static_cast<float>(size), static_cast<float>(extent));
+    const float reach = static_cast<float>(kPlacementReach);
+    int at = std::isnan(resolved) ? 0 : static_cast<int>(std::clamp(resolved, -reach, reach));
     if (enclose) {
         if (at < 0) at = 0;
         if (at + size > extent) at = extent - size;

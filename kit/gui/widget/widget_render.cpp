@@ -73,7 +73,9 @@ int Widget::render(int target, int alphaLimit) {
 
     if (skin.border[3] != 0 && skin.borderWidth > 0 && gfx) {
         const uint8_t alpha = static_cast<uint8_t>(std::min<int>(skin.border[3], opacity));
-        for (int i = 0; i < skin.borderWidth; ++i) {
+        // A theme's width may exceed the widget; rings past its middle would only draw over it.
+        const int rings = std::min(skin.borderWidth, (std::min(p.width, p.height) + 1) / 2);
+        for (int i = 0; i < rings; ++i) {
             const float inset = static_cast<float>(i);
             gfx->rectRound(x + inset, y + inset, x + w - inset, y + h - inset,
                            static_cast<float>(skin.borderCorner), skin.border[0], skin.border[1], skin.border[2],

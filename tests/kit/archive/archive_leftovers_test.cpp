@@ -1,6 +1,7 @@
 // What writers leave behind and how files are named: lock files of writers that are gone,
 // scratch files of their rewrites, links to an archive, and creations that fail.
 #include <Kestrova/Archive.h>
+#include <Kestrova/XML.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -117,9 +118,36 @@ TEST_F(ArchiveLeftovers, FailedCreateLeavesNothingAndNulIsRefused) {
     EXPECT_TRUE(fs::exists(dir.path("kept")));
     EXPECT_FALSE(fs::exists(dir.path("kept/new")));
 
+    // A whole path longer than the system looks up: the folders made while it still could go.
+    std::string deep = dir.path("deep");
+    while (deep.size() < 6000) deep += "/abcdefghijklm";
+    EXPECT_LT(manager().create((deep + "/a.kdc").c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir.path("deep")));
+
     const std::string withNul = dir.path("cut") + std::string("\0rest", 5);
     EXPECT_EQ(manager().create(string(withNul.data(), withNul.size())), AE_INVALID);
     EXPECT_EQ(manager().load(string(withNul.data(), withNul.size()), AOM_READONLY), AE_INVALID);
     EXPECT_EQ(manager().defrag(string(withNul.data(), withNul.size())), AE_INVALID);
     EXPECT_TRUE(rewrite::filesIn(dir.dir()) == (std::set<std::string>{"kept"}));
+}
+
+// The system stops at a NUL: a path holding one would read or write the file named by its
+// start. Adding a file and saving a document refuse such paths as the manager does.
+TEST_F(ArchiveLeftovers, PathsWithNulAreRefusedByFileReadersAndWriters) {
+    const std::string source = dir.path("source");
+    std::ofstream(source) << "text";
+    const int id = manager().create(dir.path("a.kdc").c_str(), 0);
+    ASSERT_GT(id, 0);
+    const std::string addCut = source + std::string("\0tail", 5);
+    EXPECT_EQ(manager().get(id)->blockAddFile(string(addCut.data(), addCut.size()), ABS_RAW), AE_INVALID);
+    EXPECT_EQ(manager().get(id)->getBlockCount(), 0u);
+    manager().close(id);
+
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const int document = documents.loadFromBuffer("<r/>", 4, "nul");
+    ASSERT_GT(document, 0);
+    const std::string saveCut = dir.path("saved") + std::string("\0tail.xml", 9);
+    EXPECT_LT(documents.get(document)->saveToFile(string(saveCut.data(), saveCut.size())), 0);
+    documents.close(document);
+    EXPECT_TRUE(rewrite::filesIn(dir.dir()) == (std::set<std::string>{"a.kdc", "source"}));
 }

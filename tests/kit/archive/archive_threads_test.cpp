@@ -150,3 +150,37 @@ TEST_F(ArchiveThreads, WritersReadersGrowthAndStreamsShareOneArchive) {
     EXPECT_EQ(archive.getBlockCount(), unsigned(kFilled + 1 + kAdded));
     EXPECT_EQ(manager.validate(id, true), 0);
 }
+
+// The registry changes under a reader that keeps looking one archive up: the main thread
+// loads and closes others. A lookup that read the registry unlocked saw it half-changed.
+TEST_F(ArchiveThreads, LookupsRaceWithOtherArchivesOpeningAndClosing) {
+    ArchiveMgr& manager = Main::instance().archiveMgr();
+    const int id = manager.create(dir.path("looked-up").c_str(), 0);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(put(*manager.get(id), "a", versionBytes(1), ABS_RAW), 0);
+    std::vector<std::string> others;
+    for (int i = 0; i < 8; ++i) {
+        others.push_back(dir.path(nameOf('o', i)));
+        const int other = manager.create(others.back().c_str(), 0);
+        ASSERT_GT(other, 0);
+        manager.close(other);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> wrongCounts{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            Archive* archive = manager.get(id);
+            if (!archive || archive->getBlockCount() != 1) ++wrongCounts;
+            if (manager.validate(id, false) != 0) ++wrongCounts;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        std::vector<int> opened;
+        for (const std::string& path : others) opened.push_back(manager.load(path.c_str(), AOM_READONLY));
+        for (int other : opened) manager.close(other);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrongCounts.load(), 0);
+    manager.close(id);
+}

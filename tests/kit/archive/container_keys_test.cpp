@@ -57,6 +57,22 @@ TEST(ContainerKeys, AfterClearKeyOnlyTheKeyOfTheStoredDataIsTaken) {
     }
 }
 
+// Only a deleted block is encrypted, so the archive takes a new key once it decrypts that
+// block: a key that does not is refused, and the archive keeps the key it held.
+TEST(ContainerKeys, ARefusedKeyLeavesTheHeldKeyInPlace) {
+    TempDir dir;
+    ArchiveContainer archive;
+    ASSERT_EQ(archive.create(dir.path("a.kdc").c_str(), 0), 0);
+    ASSERT_EQ(archive.setKey(bytes("first"), 5), 0);
+    const auto secret = textBytes(300);
+    ASSERT_EQ(addBlock(archive, "secret", "T", secret, BlockStore::Encrypted), 0);
+    ASSERT_EQ(archive.deleteBlock("secret", "T"), 0);
+    EXPECT_EQ(archive.setKey(bytes("other"), 5), AE_WRONG_KEY);
+    EXPECT_TRUE(archive.holdsKey(bytes("first"), 5));
+    ASSERT_EQ(archive.undeleteBlock(0, nullptr), 0);
+    EXPECT_TRUE(loadBlock(archive, "secret", "T") == secret);
+}
+
 TEST(ContainerKeys, EncryptedIndexRoundTrip) {
     TempDir dir;
     const std::string path = dir.path("a.kdc");

@@ -14,6 +14,32 @@ std::vector<char> fileBytes(const std::string& path) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Ogg pages: "OggS", version, flags, the granule position at 6 (little-endian, 8 bytes), serial
+// and sequence numbers, the CRC at 22, the segment count at 26, the segment table, the data.
+constexpr size_t kOggPageHeader = 27;
+
+size_t oggPageEnd(const std::vector<char>& ogg, size_t page) {
+    const size_t segments = uint8_t(ogg[page + 26]);
+    size_t end = page + kOggPageHeader + segments;
+    for (size_t i = 0; i < segments; ++i) end += uint8_t(ogg[page + kOggPageHeader + i]);
+    return end;
+}
+
+// Puts the page's CRC right again after a change (polynomial 0x04C11DB7, not reflected).
+void resealOggPage(std::vector<char>& ogg, size_t page) {
+    for (size_t i = 22; i < 26; ++i) ogg[page + i] = 0;
+    uint32_t crc = 0;
+    for (size_t i = page; i < oggPageEnd(ogg, page); ++i) {
+        crc ^= uint32_t(uint8_t(ogg[i])) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (size_t i = 0; i < 4; ++i) ogg[page + 22 + i] = char(crc >> (8 * i));
+}
+
+void putLittleEndian(std::vector<char>& bytes, size_t at, uint64_t value, size_t count) {
+    for (size_t i = 0; i < count; ++i) bytes[at + i] = char(value >> (8 * i));
+}
+
 class AudioSources : public AudioKitTest {
 protected:
     // A four-channel "M.K." module of one pattern whose first row plays a square-wave sample.
@@ -190,4 +216,36 @@ TEST_F(AudioSources, LoadersRefuseWithTheirCodesAndLeaveNoTrack) {
     EXPECT_EQ(tracks().loadFromBuffer(bytes, 4, "x", "wav"), -2016);
     EXPECT_NE(logText().find("[AudioTrackMgr] Warning: Audio system is not initialized."), std::string::npos);
     EXPECT_EQ(tracks().getCount(), 0);
+}
+
+// Decoding into memory stays within what the stream declares: a Vorbis stream whose last page
+// says it is far shorter than its packets, or whose rate no device plays, is refused instead
+// of being decoded (a few kilobytes of such a stream decoded for seconds into gigabytes).
+TEST_F(AudioSources, StreamsBeyondWhatTheyDeclareAreRefused) {
+    const std::string wav = makeTone("long.wav", 3.0);
+    const std::string ogg = dir + "long.ogg";
+    const std::string command = "ffmpeg -v quiet -y -i '" + wav + "' -c:a libvorbis '" + ogg + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<char> whole = fileBytes(ogg);
+    const int id = tracks().loadFromBuffer(whole.data(), int(whole.size()), "whole", "ogg", ATT_SFX);
+    ASSERT_GT(id, 0);
+    AudioInfo info;
+    tracks().get(id)->getInfo(nullptr, &info);
+    EXPECT_NEAR(info.durationMs, 3000, 50);
+
+    size_t lastPage = 0;
+    for (size_t page = 0; page + kOggPageHeader <= whole.size(); page = oggPageEnd(whole, page)) lastPage = page;
+    std::vector<char> shortDeclared = whole;
+    putLittleEndian(shortDeclared, lastPage + 6, 4410, 8);
+    resealOggPage(shortDeclared, lastPage);
+    // The identification header opens the first page: "\x01vorbis", version, channels, rate.
+    std::vector<char> fastRate = whole;
+    const size_t identification = kOggPageHeader + uint8_t(whole[26]);
+    ASSERT_EQ(std::string(&whole[identification], 7), "\x01vorbis");
+    putLittleEndian(fastRate, identification + 12, 9999999, 4);
+    resealOggPage(fastRate, 0);
+    for (const auto& [what, bytes] : {std::pair{"0.1 s declared", &shortDeclared}, std::pair{"10 MHz", &fastRate}}) {
+        EXPECT_EQ(tracks().loadFromBuffer(bytes->data(), int(bytes->size()), "bomb", "ogg", ATT_SFX), -1259) << what;
+        EXPECT_EQ(tracks().getCount(), 1) << what;
+    }
 }

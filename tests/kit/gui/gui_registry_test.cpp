@@ -1,5 +1,6 @@
 // The GUI manager's registry: one id counter for the three kinds, names, versions, the
 // default console, closing and renaming.
+#include <Kestrova/Font.h>
 #include <Kestrova/Image.h>
 
 #include <string>
@@ -105,6 +106,35 @@ TEST_F(GuiRegistry, ChildNamesFitTheKdcLimitAndStayUnique) {
     EXPECT_EQ(panel->closeWidget(99), -1791);
     EXPECT_EQ(panel->closeWidget(5), 0);
     EXPECT_EQ(panel->getWidgetByID(5), nullptr);
+}
+
+// A child's own name is what follows its panel's name, whatever slashes either holds.
+TEST_F(GuiRegistry, PanelNamesWithSlashesKeepTheirChildrensNames) {
+    const int id = gui().create("x/y", GUIMgr::KIND_PANEL);
+    Panel* panel = gui().getPanel(id);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->createButton("b", 1), nullptr);
+    ASSERT_NE(panel->createButton("y/b", 2), nullptr) << "another name than b";
+    vector<Panel::WidgetInfo> children;
+    panel->getWidgetInfoList(children);
+    ASSERT_EQ(children.size(), 2u);
+    for (const Panel::WidgetInfo& child : children) EXPECT_EQ(child.name, child.id == 1 ? "b" : "y/b");
+    ASSERT_EQ(gui().setName(id, "z"), 0);
+    EXPECT_EQ(panel->getButton(1)->getName(), "z/b");
+    EXPECT_EQ(panel->getButton(2)->getName(), "z/y/b");
+    ASSERT_EQ(panel->setWidgetName(1, "c"), 0);
+    EXPECT_EQ(panel->getButton(1)->getName(), "z/c");
+}
+
+TEST_F(GuiRegistry, ConsolesAndDebugWindowsHaveTheirFontFromCreation) {
+    const int console = gui().create("second console", GUIMgr::KIND_CONSOLE);
+    const int window = gui().create("watches", GUIMgr::KIND_DEBUGWINDOW);
+    ASSERT_GT(console, 0);
+    ASSERT_GT(window, 0);
+    const int font = Main::instance().fontMgr().getBuiltin("CourierNew10White");
+    ASSERT_GT(font, 0);
+    EXPECT_EQ(gui().getConsole(console)->baseWidget().getFont(WS_NORMAL), font);
+    EXPECT_EQ(gui().getDebugWindow(window)->baseWidget().getFont(WS_NORMAL), font);
 }
 
 TEST_F(GuiRegistry, IconsAreLoadedOnceAndAgainAfterTheApplicationClosedThem) {

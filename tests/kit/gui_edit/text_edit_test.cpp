@@ -258,4 +258,32 @@ TEST_F(TextEditTest, AMaskedFieldDrawsStarsNeverCopiesOrUndoesAndLogsNoSecret) {
     EXPECT_EQ(log.find("Wq7"), std::string::npos);
 }
 
+// The application hides or disables a field that holds uncommitted text: the commit runs its
+// callback, which closes the panel. The close waits until the application's call is over,
+// since that call goes on with the field after the callback.
+TEST_F(TextEditTest, ACommitCallbackClosingItsPanelFromHideOrDisableClosesItAfterTheCall) {
+    panel->baseWidget().hide();
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hide" : "disable");
+        Panel* form = makePanel("form", 0, 0, 400, 300);
+        const int formId = form->getID();
+        WidgetTextEdit* edit = form->createTextEdit("name", 1);
+        edit->setSize(200, 30);
+        edit->setText("a");
+        driver->click(static_cast<float>(edit->getX() + 5), static_cast<float>(edit->getY() + 5));
+        typeKeys("b");
+        int commits = 0;
+        edit->setOnValueCommitted([&](Widget&) {
+            ++commits;
+            EXPECT_EQ(gui().close(formId), 0);
+            EXPECT_NE(gui().getPanel(formId), nullptr) << "the panel stays while the call runs";
+        });
+        EXPECT_TRUE(hide ? edit->hide() : edit->disable());
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(gui().getPanel(formId), nullptr);
+        driver->runFrames(1);
+    }
+}
+
 }  // namespace
+

@@ -57,6 +57,44 @@ TEST_F(RecordsTest, BrokenPanelRecordsAreRefusedAndLeaveNoPanel) {
     EXPECT_EQ(gui().load(string(), "Form"), -511);
 }
 
+// A panel without a sound frame block would load as a default frame with every child at its
+// corner, and saving it would lose the layout: the load is refused with the block's code.
+TEST_F(RecordsTest, APanelWhoseFrameBlockFailsIsRefused) {
+    Panel* panel = makePanel("Form");
+    panel->baseWidget().setSize(200, 100);
+    ASSERT_NE(panel->createButton("One", 1), nullptr);
+    ASSERT_EQ(panel->save(archiveId), 0);
+    ASSERT_EQ(gui().close(panel->getID()), 0);
+    const std::vector<uint8_t> frame = readBlock("Form", kWidgetType);
+    ASSERT_FALSE(frame.empty());
+
+    const struct {
+        const char* what;
+        size_t size;  // bytes kept (0: all)
+        int32_t version;
+        int expected;
+    } cases[] = {
+        {"truncated", 31, 10, -1263},
+        {"another version", 0, 9, -2288},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = frame;
+        putInt32(bytes, 0, c.version);
+        if (c.size) bytes.resize(c.size);
+        writeBlock("Form", kWidgetType, bytes);
+        const int count = gui().getCount();
+        EXPECT_EQ(gui().load(archiveId, "Form"), c.expected) << c.what;
+        EXPECT_EQ(gui().getCount(), count) << c.what;
+    }
+    Archive::Block block;
+    std::strncpy(block.name, "Form", sizeof block.name - 1);
+    std::strncpy(block.type, kWidgetType, sizeof block.type - 1);
+    ASSERT_EQ(archive().blockDelete(block), 0);
+    const int count = gui().getCount();
+    EXPECT_LT(gui().load(archiveId, "Form"), 0) << "missing";
+    EXPECT_EQ(gui().getCount(), count);
+}
+
 struct WidgetCase {
     const char* what;
     const char* block;  // the block offered to the panel "Main"

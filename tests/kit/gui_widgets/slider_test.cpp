@@ -2,6 +2,8 @@
 // both axes.
 #include <Kestrova/WidgetSlider.h>
 
+#include <climits>
+
 #include "../gui/gui_fixture.h"
 #include "core/main/update_loop.h"
 
@@ -128,6 +130,11 @@ TEST_F(SliderTest, AClickTakesTheValueFromThePointOrStepsFromAMargin) {
         {SA_HORIZONTAL, 100, 8, 8, 0, 9, 4, 0, 96.0f, 5},    // after it: one step up
         {SA_VERTICAL, 100, 8, 8, 0, 9, 0, 0, 3.0f, 0},       // no step below the minimum
         {SA_VERTICAL, 100, 8, 8, 0, 9, 9, 0, 97.0f, 9},
+        // The whole range of int: the ends of the track are its ends, steps stop there.
+        {SA_HORIZONTAL, 100, 0, 0, INT_MIN, INT_MAX, 0, 20, 99.0f, INT_MAX},
+        {SA_HORIZONTAL, 100, 0, 0, INT_MIN, INT_MAX, 0, 20, 1.0f, INT_MIN},
+        {SA_HORIZONTAL, 100, 8, 8, INT_MIN, INT_MAX, INT_MAX, 0, 96.0f, INT_MAX},
+        {SA_VERTICAL, 100, 8, 8, INT_MIN, INT_MAX, INT_MIN, 0, 3.0f, INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "axis " << c.axis << " click at " << c.clickAlong);

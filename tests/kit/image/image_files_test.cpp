@@ -121,4 +121,33 @@ TEST_F(ImageFilesTest, SavedFilesComeBackTheSame) {
     EXPECT_FALSE(images().get(images().create("empty", 10))->saveToBMP((dir + "empty").c_str()));
 }
 
+// What no reader would take back is refused before a file is opened: images without pixels,
+// and for PNG sides past libpng's limit. A path that a NUL would cut names no file at all.
+TEST_F(ImageFilesTest, NothingIsWrittenThatCannotBeReadBackOrForPathsWithNul) {
+    Kestrova::Tool& tool = Kestrova::Main::instance().tool();
+    const struct {
+        int w, h;
+        bool bmp;
+    } sizes[] = {{0, 4, false}, {4, 0, false}, {0, 0, false}, {1000001, 1, true}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        const int id = images().create("unreadable", 10);
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(image(id).assignSurface(SDL_CreateSurface(size.w, size.h, SDL_PIXELFORMAT_ARGB8888), 1), 0);
+        EXPECT_EQ(image(id).saveToBMP((dir + "unreadable").c_str()), size.bmp);
+        EXPECT_FALSE(image(id).saveToPNG((dir + "unreadable").c_str()));
+        EXPECT_EQ(tool.fileExists((dir + "unreadable.bmp").c_str()), size.bmp);
+        EXPECT_FALSE(tool.fileExists((dir + "unreadable.png").c_str()));
+        images().close(id);
+    }
+
+    const int id = imageOf("plain");
+    const std::string cut = dir + "cut" + std::string("\0tail", 5);
+    EXPECT_FALSE(image(id).saveToBMP(Kestrova::string(cut.data(), cut.size())));
+    EXPECT_FALSE(image(id).saveToPNG(Kestrova::string(cut.data(), cut.size())));
+    EXPECT_FALSE(tool.fileExists((dir + "cut").c_str()));
+    EXPECT_FALSE(tool.fileExists((dir + "cut.bmp").c_str()));
+    EXPECT_FALSE(tool.fileExists((dir + "cut.png").c_str()));
+}
+
 }  // namespace

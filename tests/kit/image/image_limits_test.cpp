@@ -60,6 +60,51 @@ TEST_F(ImageLimitsTest, OversizedImagesAreRefusedFromTheirHeader) {
     EXPECT_EQ(images().getCount(), 0);
 }
 
+std::vector<char> bytesOf(std::initializer_list<int> values) { return std::vector<char>(values.begin(), values.end()); }
+
+// Headers alone, each declaring about 16384 x 16384 (1 GiB of pixels, within the limits): the
+// data cannot hold those pixels, and a decoder would allocate and clear the whole surface first.
+TEST_F(ImageLimitsTest, HeadersWithoutThePixelsTheyDeclareAreRefusedBeforeDecoding) {
+    using Kestrova::ImageFormat;
+    std::vector<char> bmp(54, 0);
+    const int bmpFields[][2] = {{0, 'B'}, {1, 'M'}, {2, 54}, {10, 54}, {14, 40}, {19, 0x40}, {23, 0x40}, {26, 1}, {28, 24}};
+    for (const auto& field : bmpFields) bmp[size_t(field[0])] = char(field[1]);
+    std::vector<char> tga(18, 0);
+    tga[2] = 2;
+    tga[13] = tga[15] = 0x40;
+    tga[16] = 24;
+    const std::vector<char> jpeg = bytesOf({0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x40, 0x00, 0x40, 0x00, 0x03,
+                                            0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9});
+    const std::vector<char> webp = bytesOf({'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10,
+                                            0, 0, 0, 0, 0, 0, 0, 0xFF, 0x3F, 0x00, 0xFF, 0x3F, 0x00});
+    // A lossy frame whose first partition would end past its chunk.
+    const std::vector<char> lossy = bytesOf({'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' ', 10,
+                                             0, 0, 0, 0x90, 0, 0, 0x9D, 0x01, 0x2A, 0xFF, 0x3F, 0xFF, 0x3F});
+    const struct {
+        const char* name;
+        const std::vector<char>& bytes;
+        ImageFormat format;
+        int code;
+    } cases[] = {
+        {"bmp", bmp, ImageFormat::BMP, -1260},
+        {"tga", tga, ImageFormat::TGA, -2284},
+        {"jpeg", jpeg, ImageFormat::JPEG, -1260},
+        {"webp", webp, ImageFormat::WEBP, -1260},
+        {"lossy webp", lossy, ImageFormat::WEBP, -1260},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_IOStream* stream = SDL_IOFromConstMem(c.bytes.data(), c.bytes.size());
+        Kestrova::DeclaredSize declared;
+        EXPECT_EQ(Kestrova::checkImageHeader(stream, c.format, declared), Kestrova::ImageHeaderCheck::DAMAGED);
+        EXPECT_GE(declared.width, 16383);
+        EXPECT_GE(declared.height, 16383);
+        SDL_CloseIO(stream);
+        EXPECT_EQ(images().loadFromBuffer(c.bytes.data(), int(c.bytes.size()), "header"), c.code);
+    }
+    EXPECT_EQ(images().getCount(), 0);
+}
+
 // Each file would keep the PNG decoder asking for the same chunk for minutes; the test's
 // own time limit catches that.
 TEST_F(ImageLimitsTest, PngChunksRunningPastTheEndAreRefused) {

@@ -78,3 +78,44 @@ TEST_F(XMLOutOfMemory, LoadingAndSavingAnswerTheOutOfMemoryCode) {
     EXPECT_TRUE(std::string(reinterpret_cast<char*>(data), size_t(length)).find(text) != std::string::npos);
     CMem::free(data);
 }
+
+// The library frees an element's old name or value before it asks for the new one: a refused
+// attribute or rename leaves the element as it was, attributes and children included.
+TEST_F(XMLOutOfMemory, RefusedAttributesAndRenamesLeaveTheElementWhole) {
+    constexpr size_t kCap = 64 * 1024;
+    const std::string text = "<root><item a=\"1\" b=\"2\"><child/>text</item></root>";
+    const int id = xml().loadFromBuffer(text.data(), int(text.size()), "small");
+    ASSERT_GT(id, 0);
+    XML& document = *xml().get(id);
+    ASSERT_TRUE(document.nodeFirst());
+    ASSERT_TRUE(document.nodeChild());
+    const string longText(2 * kCap, 'n');
+    {
+        MemoryCap cap(kCap);
+        EXPECT_FALSE(document.setAttributeString("a", longText));
+        EXPECT_FALSE(document.setAttributeString("c", longText));
+        EXPECT_FALSE(document.nodeRename(longText));
+    }
+    unsigned char* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(document.saveToBuffer(data, length), 0);
+    const std::string saved(reinterpret_cast<char*>(data), size_t(length));
+    CMem::free(data);
+    EXPECT_NE(saved.find("<item a=\"1\" b=\"2\">"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<child/>"), std::string::npos) << saved;
+
+    // Done with memory enough, in place: the cursor stays on the element, order is kept.
+    EXPECT_TRUE(document.setAttributeString("a", "3"));
+    EXPECT_TRUE(document.setAttributeInt("c", 4));
+    EXPECT_TRUE(document.nodeRename("renamed"));
+    string name;
+    ASSERT_TRUE(document.nodeGetName(name));
+    EXPECT_EQ(name, "renamed");
+    ASSERT_EQ(document.saveToBuffer(data, length), 0);
+    const std::string changed(reinterpret_cast<char*>(data), size_t(length));
+    CMem::free(data);
+    EXPECT_NE(changed.find("<renamed a=\"3\" b=\"2\" c=\"4\">"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("<child/>"), std::string::npos) << changed;
+    EXPECT_TRUE(document.nodeChild());
+    xml().close(id);
+}

@@ -357,6 +357,26 @@ TEST(XMLTree, ElementsAreNeverNestedDeeperThanALoadAccepts) {
     EXPECT_EQ(refused.parse(deeper.data(), deeper.size()), Kestrova::kXMLParseFailed);
 }
 
+// A load takes one level more for an empty element than with content: text and comments put
+// on that level would save a document that no load accepts.
+TEST(XMLTree, TextAndCommentsAreNeverPutDeeperThanALoadAccepts) {
+    std::string deepest;
+    for (int i = 0; i < Kestrova::kMaxElementDepth; ++i) deepest += "<d>";
+    deepest += "<d/>";
+    for (int i = 0; i < Kestrova::kMaxElementDepth; ++i) deepest += "</d>";
+    XMLTree tree;
+    ASSERT_EQ(tree.parse(deepest.data(), deepest.size()), 0) << tree.errorText();
+    while (tree.nodeChild()) {
+    }
+    EXPECT_FALSE(tree.setText("too deep"));
+    EXPECT_FALSE(tree.setText(""));
+    EXPECT_FALSE(tree.setComment("too deep"));
+    std::unique_ptr<XMLTree> unchanged(parsed(printed(tree)));
+    ASSERT_TRUE(tree.nodeParent());
+    EXPECT_TRUE(tree.setComment("one level up"));
+    std::unique_ptr<XMLTree> loaded(parsed(printed(tree)));
+}
+
 TEST(XMLTree, TextAtDocumentLevelNeverBecomesMarkup) {
     struct Case {
         const char* label;
