@@ -94,6 +94,9 @@ public:
     NetSocket::StreamSocket* clientSocket = nullptr;
     SDL_Thread* serverThread = nullptr;
     SDL_Thread* clientThread = nullptr;
+    // Raised whenever the application queues a DataNet, so that the client thread sends it at
+    // once instead of at the end of its wait for input; null when none could be made.
+    NetSocket::Signal* clientWake = nullptr;
 
     // Client role.
     IncomingQueue incoming{};

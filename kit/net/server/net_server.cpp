@@ -226,35 +226,45 @@ void notePing(NetTCP::PIMPL& part, int from) {
     part.clientListLock.unlock();
 }
 
+// One DataNet of client j, when a whole one has arrived: 1 handled, 0 none (yet), -1 the client
+// was removed (the next one has moved into position j).
+int serveDataNet(NetTCP::PIMPL& part, ServerRole& role, int j) {
+    DataNet record{};
+    const int read = receiveDataNetPieceLocked(part, role, part.clients[j].socket, part.clients[j].incoming, &record, j);
+    if (read < 0) {
+        logLine(LL_WARNING, "  [NetTCP Server] Warning: lost connection to client '%s'.\n", part.clients[j].name);
+        removeClient(part, j, false);
+        return -1;
+    }
+    if (read == 0) return 0;
+    int outcome = 1;
+    switch (record.kind) {
+        case NM_DATA: routeData(part, record, j); break;
+        case NM_CLIENT_LEFT:
+            removeClient(part, j, false);
+            outcome = -1;
+            break;
+        case NM_SHUTDOWN:
+            logLine(LL_WARNING, "  [NetTCP Server] Warning: rejected remote shutdown request from client '%s'.\n",
+                    part.clients[j].name);
+            break;
+        case NM_INFO: answerClientList(part, j); break;
+        case NM_PING: notePing(part, j); break;
+        default: break;
+    }
+    CMem::free(record.payload);
+    return outcome;
+}
+
+// A client that sent several DataNets at once gets a few of them served per pass, so that they
+// do not wait for a pass each, while no client holds up the others for long.
+constexpr int kDataNetsPerPass = 16;
+
 void serveClients(NetTCP::PIMPL& part, ServerRole& role) {
     for (int j = 0; j < part.clientCount;) {
-        DataNet record{};
-        const int read =
-            receiveDataNetPieceLocked(part, role, part.clients[j].socket, part.clients[j].incoming, &record, j);
-        if (read < 0) {
-            logLine(LL_WARNING, "  [NetTCP Server] Warning: lost connection to client '%s'.\n", part.clients[j].name);
-            removeClient(part, j, false);
-            continue;  // the next client has moved into this position
-        }
-        bool removed = false;
-        if (read > 0) {
-            switch (record.kind) {
-                case NM_DATA: routeData(part, record, j); break;
-                case NM_CLIENT_LEFT:
-                    removeClient(part, j, false);
-                    removed = true;
-                    break;
-                case NM_SHUTDOWN:
-                    logLine(LL_WARNING, "  [NetTCP Server] Warning: rejected remote shutdown request from client '%s'.\n",
-                            part.clients[j].name);
-                    break;
-                case NM_INFO: answerClientList(part, j); break;
-                case NM_PING: notePing(part, j); break;
-                default: break;
-            }
-        }
-        CMem::free(record.payload);
-        if (!removed) ++j;
+        int outcome = 1;
+        for (int n = 0; n < kDataNetsPerPass && outcome == 1; ++n) outcome = serveDataNet(part, role, j);
+        if (outcome >= 0) ++j;
     }
 }
 
