@@ -12,4 +12,8 @@ endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/editor/main.cpp)
     add_executable(EditorZov ${PROJECT_SOURCE_DIR}/editor/main.cpp)
     target_link_libraries(EditorZov PRIVATE kestrova_editor_static)
+    # The About box's ChangeLog button opens the change log that lies beside the program.
+    add_custom_command(TARGET EditorZov POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                $<TARGET_FILE_DIR:EditorZov>/CHANGELOG.md)
 endif()

@@ -3,6 +3,9 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include <set>
+#include <string>
+
 namespace EditorZov {
 
 namespace {
@@ -13,7 +16,16 @@ size_t fileNameDot(const Kestrova::string& path) {
     return path.find('.', slash == Kestrova::string::npos ? 0 : slash + 1);
 }
 
+std::set<std::string>& backedUp() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
 }  // namespace
+
+bool backedUpThisSession(const Kestrova::string& path) { return backedUp().count(path.c_str()) > 0; }
+
+void noteBackedUp(const Kestrova::string& path) { backedUp().insert(path.c_str()); }
 
 Kestrova::string makeBackupName(const Kestrova::string& path) {
     return path.substr(0, fileNameDot(path)) + ".backup.kdc";

@@ -13,4 +13,9 @@ Kestrova::string makeBackupName(const Kestrova::string& path);
 // stem + ".bak2" + rest, ... where stem ends before the file name's first '.'.
 Kestrova::string makeNumberedBackupName(const Kestrova::string& name);
 
+// Whether a backup of the archive at `path` was made in this run of the editor: one is enough,
+// however often the same file is migrated again.
+bool backedUpThisSession(const Kestrova::string& path);
+void noteBackedUp(const Kestrova::string& path);
+
 }  // namespace EditorZov

@@ -12,6 +12,7 @@
 #include "importers/backup_names.h"
 #include "shell/editor_log.h"
 #include "importers/editor_memory.h"
+#include "importers/free_block_name.h"
 #include "importers/kdc_v1_reader.h"
 #include "importers/kdc_v1_sprite_states.h"
 
@@ -53,10 +54,25 @@ int copyEntry(SDL_IOStream* input, const KDCv1Entry& entry, int choice, Kestrova
     Kestrova::Main::instance().tool().szCopy(block.type, type.c_str(), sizeof block.type);
     block.data = data.get();
     block.size = entry.dataSize();
-    if (type == "ZOV_XML" && block.size > 0 && block.data[block.size - 1] == 0) --block.size;
+    // The terminating zero of a legacy XML text goes, unless it is all there is: a block is
+    // never empty, so an empty text keeps its zero.
+    if (type == "ZOV_XML" && block.size > 1 && block.data[block.size - 1] == 0) --block.size;
     if (type == "ZOV_SPRITE" && migrateKDCv1SpriteStates(block.data, block.size))
         editorLog().msg(Kestrova::LL_INFO, "  Migrated KDCv1 sprite states for %s.\n", name.c_str());
 
+    // A second entry of one name and type would replace the first: it takes a name of its own.
+    const string freeName = freeBlockName(target, name, type.c_str());
+    if (freeName.empty()) {
+        editorLog().msg(Kestrova::LL_ERROR, "  Error: no free name for KDCv1 block name='%s' type='%s'.\n", name.c_str(),
+                        type.c_str());
+        return -1238;
+    }
+    if (freeName != name) {
+        editorLog().msg(Kestrova::LL_WARNING,
+                        "  Warning: KDCv1 holds more than one block name='%s' type='%s'; this one is kept as '%s'.\n",
+                        name.c_str(), type.c_str(), freeName.c_str());
+        Kestrova::Main::instance().tool().szCopy(block.name, freeName.c_str(), sizeof block.name);
+    }
     switch (entry.store()) {
     case KDCV1_STORE_ENCIPHERED:
         if (choice == EBC_STORE_RAW) {
@@ -79,7 +95,11 @@ int copyEntry(SDL_IOStream* input, const KDCv1Entry& entry, int choice, Kestrova
     }
     const int added = target.blockAdd(block);
     block.data = nullptr;
-    if (added != 0) return added;
+    if (added != 0) {
+        editorLog().msg(Kestrova::LL_ERROR, "  Error: KDCv1 block name='%s' type='%s' could not be copied (error %d).\n",
+                        name.c_str(), type.c_str(), added);
+        return added;
+    }
     ++counts.copied;
     return 0;
 }
@@ -150,7 +170,13 @@ int upgradeKDCv1(const string& originalPath, const void* key, int keyLength, int
     const int written = writeUpgraded(temporary, input.get(), index.get(), count, secure, key, keyLength, choice, counts);
     index.reset();
     input.reset();
-    if (written != 0) return written;
+    if (written != 0) {
+        // The original is untouched; what was written of the new archive goes.
+        SDL_RemovePath(temporary.c_str());
+        editorLog().msg(Kestrova::LL_ERROR, "  Error: the KDCv1 upgrade failed (error %d); the file is unchanged.\n",
+                        written);
+        return written;
+    }
 
     if (!SDL_RenamePath(path.c_str(), backup.c_str())) return -238;
     if (!SDL_RenamePath(temporary.c_str(), path.c_str())) {

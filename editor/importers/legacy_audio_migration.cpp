@@ -6,6 +6,7 @@
 
 #include "archive/kdc_format.h"
 #include "importers/editor_memory.h"
+#include "importers/free_block_name.h"
 #include "importers/kdc_v1_format.h"
 #include "importers/legacy_migration.h"
 
@@ -94,7 +95,18 @@ int migrateAudio(Archive* archive, int archiveId, const LegacyBlockRef& ref, Kes
         log->msg(LL_ERROR, "  Error: Could not get AudioTrack object. Skipping.\n");
         return -1792;
     }
-    const int saved = track->save(archiveId, ref.name);
+    // An audio track of the same name (one stored before, or a legacy music and a legacy sound
+    // of one name) is kept: the newcomer takes a name of its own.
+    const Kestrova::string name = freeBlockName(*archive, ref.name, "ZOV_AUDIOTRACK");
+    if (name.empty()) {
+        tracks.close(id);
+        log->msg(LL_ERROR, "  Error: No free name for the audio track '%s'. Skipping.\n", ref.name.c_str());
+        return -1238;
+    }
+    if (name != ref.name)
+        log->msg(Kestrova::LL_WARNING, "  Warning: An audio track named '%s' exists already; this one is saved as '%s'.\n",
+                 ref.name.c_str(), name.c_str());
+    const int saved = track->save(archiveId, name);
     tracks.close(id);
     if (saved != 0) {
         if (saved == -72)

@@ -136,17 +136,22 @@ int migrateLegacyBlocks(const Kestrova::string& path, int* archiveId, const void
     logFound(found, log);
 
     const Reopener reopenArchive{path, static_cast<const uint8_t*>(key), keyLength > 0 ? unsigned(keyLength) : 0u};
-    const Kestrova::string backup = makeNumberedBackupName(makeBackupName(path));
-    log.msg(LL_INFO, "  Creating backup: %s\n", backup.c_str());
-    archives.close(*archiveId);
-    if (const int failed = copyFileInChunks(path, backup)) {
-        log.msg(LL_ERROR, "  Error: Failed to create backup (error 0x%X). Aborting.\n", unsigned(failed));
-        reopenArchive(archiveId);
-        return failed;
+    if (backedUpThisSession(path)) {
+        log.msg(LL_INFO, "  A backup of this file was made earlier in this session; no second one.\n");
+    } else {
+        const Kestrova::string backup = makeNumberedBackupName(makeBackupName(path));
+        log.msg(LL_INFO, "  Creating backup: %s\n", backup.c_str());
+        archives.close(*archiveId);
+        if (const int failed = copyFileInChunks(path, backup)) {
+            log.msg(LL_ERROR, "  Error: Failed to create backup (error 0x%X). Aborting.\n", unsigned(failed));
+            reopenArchive(archiveId);
+            return failed;
+        }
+        noteBackedUp(path);
+        if (const int failed = reopen(reopenArchive, archiveId, "  Error: Failed to reopen KDC after backup.\n",
+                                      "  Error: Failed to access KDC after backup.\n", &archive))
+            return failed;
     }
-    if (const int failed = reopen(reopenArchive, archiveId, "  Error: Failed to reopen KDC after backup.\n",
-                                  "  Error: Failed to access KDC after backup.\n", &archive))
-        return failed;
     log.msg(LL_INFO, "\n  Starting migration...\n");
 
     const bool hasAudio = !found.music.empty() || !found.sound.empty();

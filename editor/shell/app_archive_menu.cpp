@@ -5,6 +5,7 @@
 #include <Kestrova/Tool.h>
 
 #include "shell/editor_app.h"
+#include "shell/file_choice.h"
 #include "shell/kdc_file_filter.h"
 #include "shell/global_status.h"
 #include "shell/open_url.h"
@@ -21,7 +22,7 @@ Main& kit() { return Main::instance(); }
 
 int EditorApp::createArchive() {
     Kestrova::string path;
-    if (!kit().tool().fileSaveDialog("Create a Kestrova Data Container file", KDC_FILE_FILTER, path)) return -1;
+    if (!chooseFileToSave("Create a Kestrova Data Container file", KDC_FILE_FILTER, path)) return -1;
     if (globalStatus->archiveId > 0 && closeArchive() != 0) return -1;
     const int id = kit().archiveMgr().create(path, 0);
     if (id <= 0) return -1;

@@ -11,6 +11,7 @@
 #include "importers/bix_import.h"
 #include "importers/bix_target_archive.h"
 #include "shell/editor_app.h"
+#include "shell/file_choice.h"
 #include "shell/global_status.h"
 
 using namespace Kestrova;
@@ -18,7 +19,7 @@ using namespace EditorZov;
 
 namespace {
 
-const char* const TITLE = "Import a Brackwell Interchange XML";
+const char* const IMPORT_TITLE = "Import a Brackwell Interchange XML";
 const char XML_FILTER[] = "Brackwell Interchange XML format (*.xml)\0*.xml\0";
 const char* const MERGE_QUESTION =
     "Do you want to merge the XML resources with the opened KDC?\nOtherwise, a new KDC will be created.";
@@ -26,7 +27,7 @@ const char* const KEY_PROMPT = "KDC is secured, enter the key:";
 
 Main& kit() { return Main::instance(); }
 
-void showError(const Kestrova::string& text) { kit().tool().messageBox(TITLE, text, MB_BUTTON_OK, MB_TYPE_ERROR); }
+void showError(const Kestrova::string& text) { kit().tool().messageBox(IMPORT_TITLE, text, MB_BUTTON_OK, MB_TYPE_ERROR); }
 
 // The key of the rebuild, wiped when the command ends on any path.
 struct KeyBuffer {
@@ -65,7 +66,7 @@ int EditorApp::importBIX(const Kestrova::string& requested) {
     Tool& tool = kit().tool();
     ArchiveMgr& archives = kit().archiveMgr();
     Kestrova::string path = requested;
-    if (path.empty() && !tool.fileOpenDialog(TITLE, XML_FILTER, path)) return -1;
+    if (path.empty() && !chooseFileToOpen(IMPORT_TITLE, XML_FILTER, path)) return -1;
 
     Document document;
     document.id = kit().xmlMgr().loadFromFile(path, "");
@@ -86,7 +87,7 @@ int EditorApp::importBIX(const Kestrova::string& requested) {
     Kestrova::string targetPath;
     int targetId = 0;
     if (globalStatus->archiveOpen) {
-        if (tool.messageBox(TITLE, MERGE_QUESTION, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) == MB_BUTTON_YES) {
+        if (tool.messageBox(IMPORT_TITLE, MERGE_QUESTION, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) == MB_BUTTON_YES) {
             targetPath = globalStatus->filePath;
             targetId = globalStatus->archiveId;
         } else if (closeArchive() == -1) {
@@ -144,7 +145,7 @@ int EditorApp::importBIX(const Kestrova::string& requested) {
 
     const uint8_t* sessionKey = globalStatus->keySet ? reinterpret_cast<const uint8_t*>(globalStatus->key) : nullptr;
     const unsigned sessionLength = globalStatus->keySet ? unsigned(globalStatus->keyLength) : 0;
-    const int imported = importBIXDocument(*xml, targetId, TITLE, sessionKey, sessionLength);
+    const int imported = importBIXDocument(*xml, targetId, IMPORT_TITLE, sessionKey, sessionLength);
     kit().xmlMgr().close(document.id);
     document.id = 0;
     if (recordTarget(*globalStatus, targetPath, targetId) != 0) {

@@ -10,6 +10,7 @@
 #include "shell/editor_app.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
+#include "shell/file_choice.h"
 #include "shell/kdc_file_filter.h"
 #include "shell/legacy_archive_support.h"
 
@@ -123,16 +124,21 @@ int EditorApp::openArchive(const Kestrova::string& requested) {
     Tool& tool = kit().tool();
     ArchiveMgr& archives = kit().archiveMgr();
     Kestrova::string path = requested;
-    if (path.empty() && !tool.fileOpenDialog(OPEN_TITLE, KDC_FILE_FILTER, path)) return -1;
-    if (!tool.fileCheckExtension(path, "kdc")) path += ".kdc";
+    if (path.empty() && !chooseFileToOpen(OPEN_TITLE, KDC_FILE_FILTER, path)) return -1;
+    if (!hasKdcExtension(path)) path += ".kdc";
+    if (tool.dirExists(path)) {
+        showError("The KDC file is a directory:\n" + path);
+        return -1;
+    }
     if (!tool.fileExists(path)) {
         showError("The KDC file does not exist:\n" + path);
         return -1;
     }
 
     EnteredKey key;
-    if (upgradeIfKDCv1(*this, path, key) != 0) {
-        showError("Could not upgrade the KDC file.");
+    if (const int failed = upgradeIfKDCv1(*this, path, key)) {
+        showError("Could not upgrade the KDC file (error " + Kestrova::string(std::to_string(failed).c_str()) +
+                  ").\nThe file is unchanged; EditorZov.log tells which block failed.");
         return -1;
     }
     // A key entered for the upgrade is the key the upgraded file was encrypted with.

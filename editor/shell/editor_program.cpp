@@ -10,6 +10,8 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_video.h>
 
 #include <cstdlib>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "shell/editor_log.h"
 #include "shell/editor_memory.h"
 #include "shell/global_status.h"
+#include "shell/kdc_file_filter.h"
 #include "shell/resource_manager.h"
 
 using namespace Kestrova;
@@ -98,7 +101,7 @@ bool openCommandLineFile(EditorApp& app, const Kestrova::string& path) {
     Kestrova::string extension;
     tool.fileGetExtension(path, extension);
     tool.strToLowerCase(extension);
-    if (extension == "kdc") {
+    if (hasKdcExtension(path)) {
         app.openArchive(path);
         return true;
     }
@@ -109,6 +112,36 @@ bool openCommandLineFile(EditorApp& app, const Kestrova::string& path) {
     tool.messageBox("EditorZov", "The given file could not be loaded.\nIs it a KDC or XML file?.", MB_BUTTON_OK,
                     MB_TYPE_ERROR);
     return false;
+}
+
+// Keeps the window within the display: a size the display cannot show goes back to the default.
+void fitResolution(GlobalStatus& status) {
+    if (status.resolutionRefused)
+        editorLog().msg(LL_WARNING,
+                        " [EditorZov] Warning: the -resolution size is beyond %d pixels a side; the default is used.\n",
+                        GlobalStatus::MAX_SCREEN_SIDE);
+    const SDL_DisplayMode* display = SDL_GetDesktopDisplayMode(SDL_GetPrimaryDisplay());
+    if (!display || (status.screenWidth <= display->w && status.screenHeight <= display->h)) return;
+    if (status.screenWidth == GlobalStatus::MIN_SCREEN_WIDTH && status.screenHeight == GlobalStatus::MIN_SCREEN_HEIGHT)
+        return;
+    editorLog().msg(LL_WARNING,
+                    " [EditorZov] Warning: %dx%d does not fit the display (%dx%d); the default %dx%d is used.\n",
+                    status.screenWidth, status.screenHeight, display->w, display->h, GlobalStatus::MIN_SCREEN_WIDTH,
+                    GlobalStatus::MIN_SCREEN_HEIGHT);
+    status.screenWidth = GlobalStatus::MIN_SCREEN_WIDTH;
+    status.screenHeight = GlobalStatus::MIN_SCREEN_HEIGHT;
+}
+
+// Archives holding sound need the mixer even where no sound can be heard: without an audio
+// device the dummy driver takes its place.
+void openAudio(ConfigMgr& config) {
+    if (config.audioInit(CAF_44100, CAS_S16, CAM_STEREO)) return;
+    editorLog().msg(LL_WARNING,
+                    " [EditorZov] Warning: the audio device could not be opened (%s); using the dummy audio driver.\n",
+                    SDL_GetError());
+    SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
+    if (!config.audioInit(CAF_44100, CAS_S16, CAM_STEREO))
+        editorLog().msg(LL_ERROR, " [EditorZov] Error: no audio at all: %s\n", SDL_GetError());
 }
 
 void setWindowIcon(Screen& screen, const ResourceManager& resources) {
@@ -128,6 +161,7 @@ int runEditorZov(int argc, char** argv) {
     Main& kit = Main::instance();
     GlobalStatus status(argc, argv);
 
+    fitResolution(status);
     Screen* screen = kit.configMgr().get(0);
     screen->setDriver(CRD_SOFTWARE);
     screen->setSize(status.screenWidth, status.screenHeight);
@@ -135,7 +169,7 @@ int runEditorZov(int argc, char** argv) {
         Main::terminate();
         return EXIT_NO_SCREEN;
     }
-    kit.configMgr().audioInit(CAF_44100, CAS_S16, CAM_STEREO);
+    openAudio(kit.configMgr());
     kit.audioTrackMgr().setKeepSourceData(true);
     editorLog().msg(LL_INFO,
                     " [EditorZov] Resolution set to %dx%d.\n             Can be changed using -resolution:WxH "

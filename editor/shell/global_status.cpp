@@ -16,6 +16,19 @@ bool isResolutionOption(Kestrova::Tool& tool, const Kestrova::string& argument) 
            tool.strCompare(argument.substr(0, RESOLUTION_OPTION.size()), RESOLUTION_OPTION);
 }
 
+// A size of decimal digits alone, or -1; values beyond the largest side are -1 as well, so
+// that no size wraps around.
+int32_t screenSide(const Kestrova::string& text) {
+    if (text.empty()) return -1;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+        if (value > GlobalStatus::MAX_SCREEN_SIDE) return -1;
+    }
+    return int32_t(value);
+}
+
 }  // namespace
 
 void wipeKeyBytes(void* bytes, size_t count) {
@@ -35,8 +48,9 @@ GlobalStatus::GlobalStatus(int argc, char** argv) {
             Kestrova::vector<Kestrova::string> sizes;
             tool.strTovStr(argument.substr(RESOLUTION_OPTION.size()), "x", sizes);
             if (sizes.size() != 2) continue;
-            const int width = tool.strDecToInt(sizes[0]);
-            const int height = tool.strDecToInt(sizes[1]);
+            const int32_t width = screenSide(sizes[0]);
+            const int32_t height = screenSide(sizes[1]);
+            resolutionRefused = resolutionRefused || width < 0 || height < 0;
             if (width >= MIN_SCREEN_WIDTH) screenWidth = width;
             if (height >= MIN_SCREEN_HEIGHT) screenHeight = height;
             ++accepted;

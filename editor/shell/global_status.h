@@ -8,6 +8,8 @@
 struct GlobalStatus {
     static constexpr int32_t MIN_SCREEN_WIDTH = 1400;
     static constexpr int32_t MIN_SCREEN_HEIGHT = 1000;
+    // The largest side a window's surfaces and textures can have.
+    static constexpr int32_t MAX_SCREEN_SIDE = 16384;
 
     bool archiveOpen = false;
     // The open archive has an encrypted index or encrypted blocks.
@@ -26,10 +28,14 @@ struct GlobalStatus {
     bool listsChanged = false;
     int32_t screenWidth = MIN_SCREEN_WIDTH;
     int32_t screenHeight = MIN_SCREEN_HEIGHT;
+    // A "-resolution:" size was beyond MAX_SCREEN_SIDE (or not a number at all) and the
+    // default was kept for it.
+    bool resolutionRefused = false;
 
     // Reads the command line (argv[1] on; the kit must exist): at most two arguments are
     // accepted, in order. "-resolution:WxH" (the option's name in any case, the x in lower
-    // case only) sets each size that reaches its minimum and counts even when neither does;
+    // case only) sets each size of decimal digits that reaches its minimum and stays within
+    // MAX_SCREEN_SIDE, and counts even when neither does;
     // any other form of the option is ignored. Any other argument becomes filePath, made
     // absolute; a later file replaces an earlier one.
     GlobalStatus(int argc, char** argv);

@@ -128,6 +128,11 @@ int ArchiveContainer::commit() {
             return enciphered;
         }
         stored = encryptedCopy;
+    } else if (isEncrypted()) {
+        // Without entries, the nonce is all that can tell the right key from a wrong one.
+        if (!keyInstalled) return AE_INVALID;
+        const int sealed = kdc::sealEmptyIndexNonce(head.indexNonce, blockKey);
+        if (sealed != 0) return sealed;
     }
 
     // Slots the file's header already covers and that this commit overwrites, then the new ones.

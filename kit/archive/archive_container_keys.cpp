@@ -49,6 +49,7 @@ int ArchiveContainer::setKey(const uint8_t* key, uint32_t length) {
 
 int ArchiveContainer::keyDecryptsStoredData() {
     ArchiveFile::Lock guard(handle);
+    if (isEncrypted() && head.used == 0 && !kdc::emptyIndexNonceMatches(head.indexNonce, blockKey)) return AE_WRONG_KEY;
     if (isEncrypted() && head.used > 0) {
         const uint64_t bytes = head.used * kdc::kEntrySize;
         uint8_t* stored = static_cast<uint8_t*>(CMem::alloc(bytes, MM_ZOV));

@@ -101,6 +101,8 @@ int ArchiveContainer::storedIndexMatches(uint8_t* stored) {
         const int deciphered = kdc::cipherCtr(stored, bytes, blockKey, head.indexNonce);
         if (deciphered != 0) return deciphered;
     }
+    if (isEncrypted() && head.used == 0 && !kdc::emptyIndexNonceMatches(head.indexNonce, blockKey))
+        return AE_WRONG_KEY;
     if (XXH64(stored, bytes, 0) == head.indexChecksum) return 0;
     return isEncrypted() ? AE_WRONG_KEY : AE_INDEX_INCONSISTENT;
 }

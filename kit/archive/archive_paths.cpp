@@ -13,7 +13,11 @@ string normalizeArchivePath(const string& path) {
     Tool& tool = Main::instance().tool();
     string normal = tool.pathNormalize(path);
     if (normal.find("://") != string::npos) return normal;
-    if (!tool.fileCheckExtension(normal, "kdc")) normal += ".kdc";
+    // "Level.KDC" names an archive as well as "level.kdc" does.
+    string extension;
+    tool.fileGetExtension(normal, extension);
+    tool.strToLowerCase(extension);
+    if (extension != "kdc") normal += ".kdc";
     return normal;
 }
 

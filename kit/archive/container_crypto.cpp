@@ -87,6 +87,32 @@ void deriveContainerKey(const uint8_t* userKey, uint32_t keyLength, const uint8_
     secureWipe(lanes, sizeof lanes);
 }
 
+namespace {
+
+constexpr size_t kNonceHalf = kNonceSize / 2;
+
+// The check half of an empty index's nonce for its random half.
+int emptyIndexCheck(const uint8_t nonce[kNonceSize], const uint8_t blockKey[kBlockKeySize], uint8_t check[kNonceHalf]) {
+    uint8_t counter[kNonceSize] = {};
+    std::memcpy(counter, nonce, kNonceHalf);
+    std::memset(check, 0, kNonceHalf);
+    return cipherCtr(check, kNonceHalf, blockKey, counter);
+}
+
+}  // namespace
+
+int sealEmptyIndexNonce(uint8_t nonce[kNonceSize], const uint8_t blockKey[kBlockKeySize]) {
+    randomBytes(nonce, kNonceHalf);
+    return emptyIndexCheck(nonce, blockKey, nonce + kNonceHalf);
+}
+
+bool emptyIndexNonceMatches(const uint8_t nonce[kNonceSize], const uint8_t blockKey[kBlockKeySize]) {
+    static const uint8_t unsealed[kNonceSize] = {};
+    if (std::memcmp(nonce, unsealed, kNonceSize) == 0) return true;
+    uint8_t check[kNonceHalf];
+    return emptyIndexCheck(nonce, blockKey, check) == 0 && std::memcmp(check, nonce + kNonceHalf, kNonceHalf) == 0;
+}
+
 void randomBytes(void* buffer, size_t count) {
     static std::atomic<uint64_t> pieceCounter{0};
     uint8_t* bytes = static_cast<uint8_t*>(buffer);

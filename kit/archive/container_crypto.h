@@ -20,6 +20,15 @@ int cipherCtr(uint8_t* data, uint64_t length, const uint8_t blockKey[kBlockKeySi
 void deriveContainerKey(const uint8_t* userKey, uint32_t keyLength, const uint8_t salt[kSaltSize],
                         uint8_t blockKey[kBlockKeySize]);
 
+// An encrypted index without entries has no ciphertext to check a key against, and its nonce
+// encrypts nothing: the nonce then carries the check instead. Its first half is random, its
+// second half the start of the key stream that the block key gives for that first half.
+// sealEmptyIndexNonce fills such a nonce (0, or the cipher's failure); emptyIndexNonceMatches
+// tells whether it was sealed with this block key. An all-zero nonce (written before such
+// checks existed) proves nothing and matches any key.
+int sealEmptyIndexNonce(uint8_t nonce[kNonceSize], const uint8_t blockKey[kBlockKeySize]);
+bool emptyIndexNonceMatches(const uint8_t nonce[kNonceSize], const uint8_t blockKey[kBlockKeySize]);
+
 // Fills a buffer with bytes that differ from call to call, for salts and nonces. Not
 // cryptographically strong.
 void randomBytes(void* buffer, size_t count);

@@ -14,7 +14,8 @@ inline constexpr int kErrUndecodable = -1259;
 int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, MIX_Mixer* mixer, bool keepBytes);
 
 // Decodes everything io holds (which it closes) on the mixer, within the limits of
-// audio_decode_limits.h; null with SDL's error set when the mixer cannot. WAVE data with 0 or more than 255 channels is refused before the mixer
+// audio_decode_limits.h; null with SDL's error set when the mixer cannot or the audio decodes
+// to no samples. WAVE data with 0 or more than 255 channels is refused before the mixer
 // sees it: SDL3_mixer's WAVE decoder divides by zero on a count whose low byte is zero.
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 

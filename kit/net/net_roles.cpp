@@ -79,4 +79,11 @@ int receiveDataNetLocked(NetTCP::PIMPL& part, TransferRole& role, NetSocket::Str
     return underOwnersLock(part, role, socket, record, position, receiveDataNet);
 }
 
+int receiveDataNetPieceLocked(NetTCP::PIMPL& part, TransferRole& role, NetSocket::StreamSocket* socket,
+                              PartialFrame& frame, DataNet* record, int position) {
+    return underOwnersLock(part, role, socket, record, position,
+                           [&frame](TransferRole& owner, NetConnection* connection, NetSocket::StreamSocket* stream,
+                                    DataNet* into) { return receiveDataNetPiece(owner, connection, stream, frame, into); });
+}
+
 }  // namespace Kestrova

@@ -139,6 +139,7 @@ int NetTCP::init(eLogMode mode) {
             log->setTimeStamp(true);
         }
     }
+    part.clientWake = NetSocket::createSignal();
     part.initialised = true;
     return NR_OK;
 }
@@ -173,6 +174,8 @@ int NetTCP::close() {
     part.connectionEnded = false;
     if (part.logId > 0) Main::instance().logMgr().close(part.logId);
     freeBuffers(part);
+    NetSocket::destroySignal(part.clientWake);
+    part.clientWake = nullptr;
     NetSocket::quit();
     part.reset();
     return NR_OK;

@@ -14,6 +14,8 @@ namespace Kestrova {
 inline constexpr int kDefaultTimeoutMs = 2000;
 inline constexpr NetTCP::TXBackpressure kDefaultBackpressure{262144, 131072};
 inline constexpr int kPingSamples = 10;
+// What one client of the server may have waiting: eight of the largest DataNets.
+inline constexpr uint32_t kDefaultClientOutputLimit = 8 * (kDataNetMaxPayload + kDataNetHeaderSize);
 
 // A logged-in client of the server, in admission order.
 struct ClientRecord {
@@ -27,18 +29,23 @@ struct ClientRecord {
     uint8_t pingCount;
     uint64_t pingSentAt;
     NetConnection connection;
+    PartialFrame incoming;   // the DataNet arriving from it
+    uint32_t droppedForIt;   // DataNets for it that found its queue full, since the drops began
+    bool overLimit;          // it left more output waiting than a client may; dropped at the pass's end
 };
 
 struct PendingLogin {
     NetSocket::StreamSocket* socket;
     uint64_t acceptedAt;
     uint32_t challenge;
+    PartialFrame incoming;
 };
 
 struct NetSettings {
     uint32_t features = 0;
     int simDelay = 0;
     NetTCP::TXBackpressure backpressure = kDefaultBackpressure;
+    uint32_t clientOutputLimit = kDefaultClientOutputLimit;
     NetTCP::WireConstants wire = defaultWireConstants();
 };
 
@@ -87,6 +94,9 @@ public:
     NetSocket::StreamSocket* clientSocket = nullptr;
     SDL_Thread* serverThread = nullptr;
     SDL_Thread* clientThread = nullptr;
+    // Raised whenever the application queues a DataNet, so that the client thread sends it at
+    // once instead of at the end of its wait for input; null when none could be made.
+    NetSocket::Signal* clientWake = nullptr;
 
     // Client role.
     IncomingQueue incoming{};
@@ -152,6 +162,9 @@ int sendDataNetLocked(NetTCP::PIMPL& part, TransferRole& role, NetSocket::Stream
                       int position);
 int receiveDataNetLocked(NetTCP::PIMPL& part, TransferRole& role, NetSocket::StreamSocket* socket, DataNet* record,
                          int position);
+// receiveDataNetPiece in the same way: what has arrived of the next DataNet, without waiting.
+int receiveDataNetPieceLocked(NetTCP::PIMPL& part, TransferRole& role, NetSocket::StreamSocket* socket,
+                              PartialFrame& frame, DataNet* record, int position);
 
 // The client role's outgoing queue: the DataNet waits out its share of the simulated delay
 // (all of it for a ping's echo, half rounded up for user data, none for other system kinds)

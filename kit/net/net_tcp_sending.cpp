@@ -18,6 +18,7 @@ int pushClientOutgoing(NetTCP::PIMPL& part, const DataNet& record) {
     part.pendingWritesLock.lock();
     part.pendingTotal += record.size;
     part.pendingWritesLock.unlock();
+    NetSocket::raiseSignal(part.clientWake);
     return NR_OK;
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMinTimeoutMs = 500;
 constexpr int kMaxSimDelayMs = 2500;
+constexpr unsigned kMinClientOutputLimit = 65536;
 
 }  // namespace
 
@@ -65,6 +66,23 @@ NetTCP::TXBackpressure NetTCP::getTXBackpressure() const {
     const TXBackpressure limits = part.settings.backpressure;
     part.settingsLock.unlock();
     return limits;
+}
+
+int NetTCP::setClientOutputLimit(unsigned bytes) {
+    if (bytes < kMinClientOutputLimit) return NR_BAD_ARGUMENT;
+    PIMPL& part = partOf<PIMPL>(*this);
+    part.settingsLock.lock();
+    part.settings.clientOutputLimit = bytes;
+    part.settingsLock.unlock();
+    return NR_OK;
+}
+
+unsigned NetTCP::getClientOutputLimit() const {
+    PIMPL& part = partOf<PIMPL>(*this);
+    part.settingsLock.lock();
+    const unsigned limit = part.settings.clientOutputLimit;
+    part.settingsLock.unlock();
+    return limit;
 }
 
 int NetTCP::setWireConstants(const WireConstants& constants) {

@@ -235,6 +235,7 @@ bool ParticleEmitter::PIMPL::moveParticle(Particle& p, float dx, float dy) {
     }
     if (collisionMode != PCM_BOUNCE) return true;
 
+    // A move that met a set and a tile wall bounces off both.
     const float b = collisionResponse;
     if (setHit) {
         const float d = p.vx * hit.normalX + p.vy * hit.normalY;
@@ -242,11 +243,10 @@ bool ParticleEmitter::PIMPL::moveParticle(Particle& p, float dx, float dy) {
             p.vx -= (1.0f + b) * d * hit.normalX;
             p.vy -= (1.0f + b) * d * hit.normalY;
         }
-    } else {
-        if (hitX) p.vx = -p.vx * b;
-        if (hitY) p.vy = -p.vy * b;
-        if (grounded && b * 12.0f > std::fabs(p.vy)) p.vy = 0.0f;
     }
+    if (hitX) p.vx = -p.vx * b;
+    if (hitY) p.vy = -p.vy * b;
+    if (grounded && b * 12.0f > std::fabs(p.vy)) p.vy = 0.0f;
     clampVelocity(p);
     return true;
 }

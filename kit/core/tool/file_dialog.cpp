@@ -11,6 +11,7 @@
 
 
 #include "core/log/default_log.h"
+#include "core/tool/tool_pimpl.h"
 
 namespace Kestrova {
 
@@ -82,9 +83,13 @@ FileDialogShow setFileDialogShow(FileDialogShow show) {
     return previous;
 }
 
-bool runFileDialog(SDL_FileDialogType type, const string& title, const char* filters, string& path) {
+bool runFileDialog(SDL_FileDialogType type, const string& title, const char* filters, string& path, string& failure) {
+    failure.clear();
     const SDL_PropertiesID props = SDL_CreateProperties();
-    if (!props) return false;
+    if (!props) {
+        failure = SDL_GetError();
+        return false;
+    }
     if (!title.empty()) SDL_SetStringProperty(props, SDL_PROP_FILE_DIALOG_TITLE_STRING, title.c_str());
     const vector<FileDialogFilter> parsed = parseFileDialogFilters(filters);
     vector<SDL_DialogFileFilter> sdlFilters;
@@ -104,19 +109,24 @@ bool runFileDialog(SDL_FileDialogType type, const string& title, const char* fil
         SDL_Delay(10);
     }
     SDL_DestroyProperties(props);
-    if (answer.error)
-        if (Log* log = defaultLog()) log->msg(LL_WARNING, "[Tool Module] Warning: file dialog failed: %s\n", SDL_GetError());
+    if (answer.error) {
+        failure = SDL_GetError();
+        if (failure.empty()) failure = "no file dialog is available";
+        if (Log* log = defaultLog()) log->msg(LL_WARNING, "[Tool Module] Warning: file dialog failed: %s\n", failure.c_str());
+    }
     if (answer.error || answer.path.empty()) return false;
     path = answer.path;
     return true;
 }
 
 bool Tool::fileOpenDialog(const string& title, const char* filters, string& path) {
-    return runFileDialog(SDL_FILEDIALOG_OPENFILE, title, filters, path);
+    return runFileDialog(SDL_FILEDIALOG_OPENFILE, title, filters, path, partOf<PIMPL>(*this).fileDialogFailure);
 }
 
 bool Tool::fileSaveDialog(const string& title, const char* filters, string& path) {
-    return runFileDialog(SDL_FILEDIALOG_SAVEFILE, title, filters, path);
+    return runFileDialog(SDL_FILEDIALOG_SAVEFILE, title, filters, path, partOf<PIMPL>(*this).fileDialogFailure);
 }
+
+const string& Tool::getFileDialogFailure() const { return partOf<PIMPL>(*this).fileDialogFailure; }
 
 }  // namespace Kestrova

@@ -26,6 +26,7 @@ using FileDialogShow = void (*)(SDL_FileDialogType type, SDL_DialogFileCallback 
 FileDialogShow setFileDialogShow(FileDialogShow show);
 
 // Shows the dialog and waits for its answer; the Tool operations are this with their type.
-bool runFileDialog(SDL_FileDialogType type, const string& title, const char* filters, string& path);
+// `failure` becomes the reason when no dialog could be shown, and empty otherwise.
+bool runFileDialog(SDL_FileDialogType type, const string& title, const char* filters, string& path, string& failure);
 
 }  // namespace Kestrova

@@ -1,5 +1,5 @@
 #pragma once
-// State of the tool box: the built-in random streams.
+// State of the tool box: the built-in random streams and the last file dialog's failure.
 #include <Kestrova/Tool.h>
 
 #include "core/framework/pimpl.h"
@@ -17,6 +17,8 @@ public:
     uint32_t wellIndex = 0;
     uint64_t pcgState = 0x853c49e6748fea9bULL;
     uint64_t pcgIncrement = 0xda3e39cb94b95bdbULL;
+    // Why the last file dialog could not be shown; empty when it was answered or cancelled.
+    string fileDialogFailure;
 };
 
 }  // namespace Kestrova

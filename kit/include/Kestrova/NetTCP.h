@@ -108,9 +108,6 @@ public:
         uint32_t cipherSeeds[6];
     };
 
-    NetTCP();
-    ~NetTCP() override;
-
     // Starts the module; the module's own log "NetTCP_GDK_log" writes "NetTCP.log" in `mode`.
     // Settings made before are kept. NR_OK, NR_ALREADY_INITIALIZED, NR_NET_INIT_FAILED or
     // NR_OUT_OF_MEMORY.
@@ -186,6 +183,13 @@ public:
     // NR_BAD_ARGUMENT when either is 0 or high is below low. Defaults 262144 and 131072.
     int setTXBackpressure(unsigned high, unsigned low);
     TXBackpressure getTXBackpressure() const;
+    // Server role: the most bytes one client may have waiting, its queued DataNets and the output
+    // its socket has not sent yet, the server's own answers included. A client that would go
+    // over it (one that does not read, or reads slower than it is sent to) is dropped with a log
+    // line. Default 33554624, eight of the largest DataNets; a DataNet bigger than the limit
+    // drops its receiver. NR_OK, or NR_BAD_ARGUMENT below 65536.
+    int setClientOutputLimit(unsigned bytes);
+    unsigned getClientOutputLimit() const;
     // Applies to connections made afterwards; both ends must use the same values.
     int setWireConstants(const WireConstants& constants);
     WireConstants getWireConstants() const;
@@ -202,6 +206,12 @@ public:
     bool info(int key) override;
 
     class PIMPL;
+
+private:
+    // The kit's one networking module is Main::netTCP().
+    friend class Main;
+    NetTCP();
+    ~NetTCP() override;
 };
 
 }  // namespace Kestrova

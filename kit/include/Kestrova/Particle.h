@@ -292,8 +292,6 @@ private:
 
 class KESTROVA_API ParticleMgr : public ManagerBase {
 public:
-    ParticleMgr();
-    ~ParticleMgr() override;
     bool info(int key) override;
     // 0 closes every emitter; -511 for a negative id, -1791 for an unknown one.
     int close(int id) override;
@@ -335,6 +333,12 @@ public:
     const ParticlePresetDesc* getPresetDesc(eParticleEffectPreset preset) const;
 
     class PIMPL;
+
+private:
+    // The kit's one particle manager is Main::particleMgr().
+    friend class Main;
+    ParticleMgr();
+    ~ParticleMgr() override;
 };
 
 }  // namespace Kestrova

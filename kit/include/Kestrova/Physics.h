@@ -72,8 +72,6 @@ public:
     class CollisionSet;
     class Collider;
 
-    Physics();
-    ~Physics() override;
     // Writes the module's report (mode and number of open sets) to the default log at the
     // info level. The argument is not used. Always true.
     bool info(int key) override;
@@ -187,6 +185,12 @@ public:
     bool resolve(SDL_FRect& box, const SDL_FRect& other);
 
     class PIMPL;
+
+private:
+    // The kit's one physics module is Main::physics().
+    friend class Main;
+    Physics();
+    ~Physics() override;
 };
 
 // Shape helpers shared with the scene module. Shape kinds: 0 rectangle, 1 ellipse, 2 point,

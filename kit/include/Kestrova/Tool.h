@@ -120,6 +120,9 @@ public:
     // cancelled, nothing was chosen or no dialog could be shown.
     bool fileOpenDialog(const string& title, const char* filters, string& path);
     bool fileSaveDialog(const string& title, const char* filters, string& path);
+    // Why the last file dialog could not be shown (no dialog program, no display...), so that a
+    // failure can be told from a cancel; empty after a dialog that was answered or cancelled.
+    const string& getFileDialogFailure() const;
 
     class PIMPL;
 

@@ -73,6 +73,10 @@ bool Video::PIMPL::openStreams(const string& text) {
 
     pixelFormat = decoder->pix_fmt != AV_PIX_FMT_NONE ? decoder->pix_fmt : stream->codecpar->format;
     textureFormat = textureFormatOf(pixelFormat);
+    if (pixelFormat == AV_PIX_FMT_NONE) {
+        logError("[Video] Error: the video stream of '%s' could not be decoded.\n", text.c_str());
+        return false;
+    }
     if (textureFormat == SDL_PIXELFORMAT_UNKNOWN) {
         logError("[Video] Error: unsupported video pixel format '%s'. Supported formats are yuv420p, yuvj420p and nv12.\n",
                  formatName(pixelFormat));

@@ -79,10 +79,8 @@ VideoMgr::VideoMgr() {
     if (!pImpl) fatalError("Out of memory for VideoMgr allocation.");
 }
 
-VideoMgr::~VideoMgr() {
-    warnLeftOpen(*this, "\n[VideoMgr] Warning: your application has left %d elements opened.\n", videoMgrPart(*this).count());
-    videoMgrPart(*this).close(0);
-}
+// Videos still open are closed without a warning: a video is an open stream, not a leak.
+VideoMgr::~VideoMgr() { videoMgrPart(*this).close(0); }
 
 int VideoMgr::create(const string& name, unsigned version) {
     PIMPL& p = videoMgrPart(*this);

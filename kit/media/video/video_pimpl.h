@@ -40,6 +40,8 @@ public:
     bool topUpSound(int ms);
     bool convertSound(const uint8_t** input, int count);
     int soundClock();
+    // The sound input reached its end and everything queued of it has been played.
+    bool soundPlayedOut();
     bool seekSound(int ms);
     bool restartSound();
     void giveUpSound(const char* warning);

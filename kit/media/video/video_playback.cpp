@@ -122,7 +122,8 @@ void Video::PIMPL::advance(float seconds) {
                 giveUpSound(kDecodeFailed);
         }
     }
-    const int sound = soundClock();
+    // Once the sound has played out, a longer picture goes on on logic time.
+    const int sound = soundPlayedOut() ? -1 : soundClock();
     if (sound >= 0) {
         clockMs = sound;
         positionMs = sound;
@@ -131,40 +132,46 @@ void Video::PIMPL::advance(float seconds) {
         positionMs = int32_t(provisional);
     }
 
-    if (info.durationMs > 0 && positionMs >= info.durationMs) {
-        if (repeats != -1 && repeatsDone >= repeats) {
-            if (AudioTrack* track = soundTrack(audioTrackId)) track->stop();
-            positionMs = info.durationMs;
-            clockMs = info.durationMs;
+    const bool durationReached = info.durationMs > 0 && positionMs >= info.durationMs;
+    if (!durationReached) {
+        if (decodeTo(positionMs, false)) return;
+        // A failure ends the video; so does a picture that ran out before the duration the
+        // container declares (which may be far off): that is where this video ends.
+        if (!videoEnded) {
             status = PS_ENDED;
             return;
         }
-        bool restarted = seekPicture(0);
-        positionMs = 0;
-        clockMs = 0.0;
-        restarted = restarted && decodeTo(0, true);
-        if (restarted && hasSound()) {
-            AudioTrack* track = setupSound() ? soundTrack(audioTrackId) : nullptr;
-            restarted = track && track->setTag(tag);
-            if (restarted) track->stop();
-            restarted = restarted && seekSound(0) && topUpSound(kSoundAheadMs) && track->play(0) >= 0;
+    }
+    if (repeats != -1 && repeatsDone >= repeats) {
+        if (AudioTrack* track = soundTrack(audioTrackId)) track->stop();
+        if (durationReached) {
+            positionMs = info.durationMs;
+            clockMs = info.durationMs;
         }
-        if (restarted)
-            ++repeatsDone;
-        else
-            status = PS_ENDED;
+        status = PS_ENDED;
         return;
     }
-    // A picture stream may end a little before the container's duration: the last picture
-    // stays up until the clock reaches the duration, where the repeats are decided.
-    if (!decodeTo(positionMs, false) && !(videoEnded && info.durationMs > 0)) status = PS_ENDED;
+    bool restarted = seekPicture(0);
+    positionMs = 0;
+    clockMs = 0.0;
+    restarted = restarted && decodeTo(0, true);
+    if (restarted && hasSound()) {
+        AudioTrack* track = setupSound() ? soundTrack(audioTrackId) : nullptr;
+        restarted = track && track->setTag(tag);
+        if (restarted) track->stop();
+        restarted = restarted && seekSound(0) && topUpSound(kSoundAheadMs) && track->play(0) >= 0;
+    }
+    if (restarted)
+        ++repeatsDone;
+    else
+        status = PS_ENDED;
 }
 
 ePlaybackStatus Video::status() const { return videoPart(*this).status; }
 
 int Video::getPlaybackPosition() {
     PIMPL& p = videoPart(*this);
-    if (p.status == PS_PLAYING) {
+    if (p.status == PS_PLAYING && !p.soundPlayedOut()) {
         const int sound = p.soundClock();
         if (sound >= 0) return sound;
     }

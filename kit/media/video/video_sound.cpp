@@ -223,6 +223,10 @@ int Video::PIMPL::soundClock() {
     return clock > INT_MAX ? INT_MAX : int(clock);
 }
 
+bool Video::PIMPL::soundPlayedOut() {
+    return audioTrackId > 0 && audioEnded && tracks().getStreamQueued(audioTrackId) <= 0;
+}
+
 bool Video::PIMPL::seekSound(int ms) {
     if (!setupSound() || audioStreamIndex < 0) return false;
     const AVStream* stream = soundDemuxer->streams[audioStreamIndex];

@@ -30,6 +30,15 @@ void flushOutgoing(NetTCP::PIMPL& part, ClientRole& role) {
     refreshPendingWrites(part);
 }
 
+constexpr int kDataNetsPerTurn = 16;
+
+bool incomingHasRoom(NetTCP::PIMPL& part) {
+    part.incoming.lock.lock();
+    const bool room = part.incoming.occupied < kQueueSlots;
+    part.incoming.lock.unlock();
+    return room;
+}
+
 bool reportsErrors(const NetTCP::PIMPL& part) {
     return part.clientRunning && part.clientThreadState == 1 && !part.clientClosing;
 }
@@ -114,10 +123,7 @@ int clientThreadMain(void* data) {
     part.clientThreadState = 1;
     while (part.clientRunning) {
         flushOutgoing(part, role);
-        part.incoming.lock.lock();
-        const bool full = part.incoming.occupied >= kQueueSlots;
-        part.incoming.lock.unlock();
-        if (full) {
+        if (!incomingHasRoom(part)) {
             SDL_Delay(10);
             continue;
         }
@@ -127,30 +133,35 @@ int clientThreadMain(void* data) {
         part.clientSocketLock.lock();
         NetSocket::StreamSocket* socket = part.clientSocket;
         part.clientSocketLock.unlock();
-        NetSocket::Pollable* items[] = {NetSocket::asPollable(socket)};
-        const int ready = socket ? NetSocket::waitUntilInputAvailable(items, 1, 10) : -1;
+        NetSocket::Pollable* items[] = {NetSocket::asPollable(socket), NetSocket::asPollable(part.clientWake)};
+        const int ready = socket ? NetSocket::waitUntilInputAvailable(items, part.clientWake ? 2 : 1, 10) : -1;
+        NetSocket::clearSignal(part.clientWake);
         if (ready < 0) {
             connectionLost(part, 0);
             break;
         }
-        if (ready > 0) {
+        // Several DataNets that arrived together are taken in one turn, while the incoming queue
+        // has room for them.
+        bool ended = false;
+        for (int taken = 0; ready > 0 && !ended && taken < kDataNetsPerTurn && incomingHasRoom(part); ++taken) {
             DataNet record{};
             const int read = receiveDataNetLocked(part, role, socket, &record, -1);
             if (read < 0) {
                 connectionLost(part, read);
+                ended = true;
                 break;
             }
-            if (read > 0) {
-                if (record.kind == NM_PING) {
-                    DataNet echo = record;
-                    if (pushClientOutgoing(part, echo) != NR_OK)
-                        logLine(LL_DEBUG, "  [NetTCP Client] Debug: ping response dropped (TX queue full).\n");
-                } else if (record.kind == NM_INFO) {
-                    keepClientList(part, record);
-                }
-                if (!deliver(part, record, delay)) break;
+            if (read == 0) break;
+            if (record.kind == NM_PING) {
+                DataNet echo = record;
+                if (pushClientOutgoing(part, echo) != NR_OK)
+                    logLine(LL_DEBUG, "  [NetTCP Client] Debug: ping response dropped (TX queue full).\n");
+            } else if (record.kind == NM_INFO) {
+                keepClientList(part, record);
             }
+            ended = !deliver(part, record, delay);
         }
+        if (ended) break;
         flushOutgoing(part, role);
     }
     part.clientStatistics.currentSend = 0;

@@ -141,11 +141,28 @@ int openDataNetHeader(const TransferRole& role, const uint8_t header[kDataNetHea
 // NR_OUT_OF_MEMORY or NR_PROTOCOL_ERROR.
 int acceptDataNet(const TransferRole& role, NetConnection* connection, DataNet& record);
 
+// A DataNet read piece by piece as its bytes arrive, so that a reader serving many peers never
+// waits on one of them. The payload block is reserved once the header passed its check.
+struct PartialFrame {
+    uint8_t header[kDataNetHeaderSize];
+    uint32_t got;  // bytes of the frame received so far, header included
+    DataNet record;  // its header is valid once `got` reached the header's size
+    int64_t lastProgressMs;
+    // Frees the payload block and starts over.
+    void discard();
+};
+
 // Writes one DataNet; the caller keeps its payload. 24 + size, or NR_BAD_ARGUMENT,
 // NR_OUT_OF_MEMORY or NR_SEND_FAILED (a user DataNet's tag is then drawn again next time).
 int sendDataNet(TransferRole& role, NetConnection* connection, NetSocket::StreamSocket* socket, DataNet* record);
 // Reads one DataNet: 24 + size with a new payload block (memory module 1) that the caller
 // owns, 0 when no byte was waiting, or a negative result with no payload left in the record.
 int receiveDataNet(TransferRole& role, NetConnection* connection, NetSocket::StreamSocket* socket, DataNet* record);
+// Reads what has arrived of the next DataNet without waiting for more: 24 + size once it is
+// whole (`record` then owns the payload), 0 while nothing or only part of it arrived, or a
+// negative result (the frame discarded) when the read failed, the frame was refused, or no byte
+// arrived within the stall limit since the last one.
+int receiveDataNetPiece(TransferRole& role, NetConnection* connection, NetSocket::StreamSocket* socket,
+                        PartialFrame& frame, DataNet* record);
 
 }  // namespace Kestrova

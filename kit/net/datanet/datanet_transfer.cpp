@@ -25,31 +25,18 @@ void logTransportError(const TransferRole& role, int code) {
         log->msg(LL_ERROR, "\n  [NetTCP %s] Error: %s (ErrCode %d).\n", role.name(), NetSocket::lastError(), code);
 }
 
-// Reads exactly `size` bytes. A stall is waited out while the role runs and no more than the
-// stall limit passed since the last byte; waiting yields rather than sleeps. 1 done, 0 nothing
-// arrived at all (only when `mayFindNothing`), -1 failed or stalled.
-int readWhole(const TransferRole& role, NetSocket::StreamSocket* socket, uint8_t* buffer, uint32_t size,
-              bool mayFindNothing) {
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+int64_t stallLimitMs(const TransferRole& role) {
     const int timeout = role.timeoutMs() > 0 ? role.timeoutMs() : 2000;
-    const auto stallLimit = std::chrono::milliseconds(timeout / 2 > 1000 ? timeout / 2 : 1000);
-    uint32_t got = 0;
-    Clock::time_point lastProgress = Clock::now();
-    while (got < size) {
-        const int read = NetSocket::readFromStreamSocket(socket, buffer + got, int(size - got));
-        if (read < 0) return -1;
-        if (read > 0) {
-            got += uint32_t(read);
-            lastProgress = Clock::now();
-            continue;
-        }
-        if (got == 0 && mayFindNothing) return 0;
-        if (!role.stillRunning() || Clock::now() - lastProgress > stallLimit) {
-            NetSocket::fail("Transfer stalled");
-            return -1;
-        }
-        std::this_thread::yield();
-    }
-    return 1;
+    return timeout / 2 > 1000 ? timeout / 2 : 1000;
+}
+
+// The code of a frame that broke off: in its header or in its payload.
+int brokenFrameCode(const PartialFrame& frame) {
+    return frame.got < kDataNetHeaderSize ? NR_BAD_HEADER : NR_BAD_PAYLOAD;
 }
 
 void countReceived(RoleStatistics& statistics, const DataNet& record) {
@@ -131,30 +118,74 @@ int sendDataNet(TransferRole& role, NetConnection* connection, NetSocket::Stream
     return int(frameSize);
 }
 
-int receiveDataNet(TransferRole& role, NetConnection* connection, NetSocket::StreamSocket* socket, DataNet* record) {
+void PartialFrame::discard() {
+    CMem::free(record.payload);
+    *this = PartialFrame{};
+}
+
+int receiveDataNetPiece(TransferRole& role, NetConnection* connection, NetSocket::StreamSocket* socket,
+                        PartialFrame& frame, DataNet* record) {
     if (!record || !socket) return NR_BAD_ARGUMENT;
     *record = DataNet{};
-    uint8_t header[kDataNetHeaderSize];
-    const int headerRead = readWhole(role, socket, header, kDataNetHeaderSize, true);
-    if (headerRead == 0) return 0;
-    if (headerRead < 0) return refuseReceived(role, *record, NR_BAD_HEADER);
-    if (openDataNetHeader(role, header, *record) != NR_OK) {
-        NetSocket::fail("Invalid DataNet header");
-        return refuseReceived(role, *record, NR_BAD_HEADER);
+    const auto refuse = [&](int code) {
+        *record = frame.record;
+        frame.record.payload = nullptr;
+        frame.discard();
+        return refuseReceived(role, *record, code);
+    };
+    for (;;) {
+        const uint32_t total = kDataNetHeaderSize + (frame.got < kDataNetHeaderSize ? 0 : frame.record.size);
+        if (frame.got == total) break;
+        uint8_t* into = frame.got < kDataNetHeaderSize ? frame.header + frame.got
+                                                       : frame.record.payload + (frame.got - kDataNetHeaderSize);
+        const int read = NetSocket::readFromStreamSocket(socket, into, int(total - frame.got));
+        if (read < 0) return refuse(brokenFrameCode(frame));
+        if (read == 0) {
+            if (frame.got == 0) return 0;
+            if (nowMs() - frame.lastProgressMs <= stallLimitMs(role)) return 0;
+            NetSocket::fail("Transfer stalled");
+            return refuse(brokenFrameCode(frame));
+        }
+        frame.got += uint32_t(read);
+        frame.lastProgressMs = nowMs();
+        if (frame.got != kDataNetHeaderSize) continue;
+        // The header is checked before any payload memory is reserved.
+        if (openDataNetHeader(role, frame.header, frame.record) != NR_OK) {
+            NetSocket::fail("Invalid DataNet header");
+            return refuse(NR_BAD_HEADER);
+        }
+        if (frame.record.size > 0) {
+            frame.record.payload = static_cast<uint8_t*>(CMem::alloc(frame.record.size, MM_ZOV_NET));
+            if (!frame.record.payload) return refuse(NR_OUT_OF_MEMORY);
+        }
     }
-    if (record->size > 0) {
-        record->payload = static_cast<uint8_t*>(CMem::alloc(record->size, MM_ZOV_NET));
-        if (!record->payload) return refuseReceived(role, *record, NR_OUT_OF_MEMORY);
-        if (readWhole(role, socket, record->payload, record->size, false) < 0)
-            return refuseReceived(role, *record, NR_BAD_PAYLOAD);
-        Main::instance().tool().xorBuffer(record->payload, record->size, role.wire.scramble);
-    }
+    *record = frame.record;
+    frame.record.payload = nullptr;
+    frame.discard();
+    if (record->size > 0) Main::instance().tool().xorBuffer(record->payload, record->size, role.wire.scramble);
     role.statistics.currentReceive = record->size;
     raisePeak(role.statistics.peakReceive, record->size);
     if (const int accepted = acceptDataNet(role, connection, *record); accepted != NR_OK)
         return refuseReceived(role, *record, accepted);
     countReceived(role.statistics, *record);
     return int(kDataNetHeaderSize + record->size);
+}
+
+int receiveDataNet(TransferRole& role, NetConnection* connection, NetSocket::StreamSocket* socket, DataNet* record) {
+    if (!record || !socket) return NR_BAD_ARGUMENT;
+    // A connection with one peer may wait for the rest of a frame; waiting yields, not sleeps.
+    PartialFrame frame{};
+    for (;;) {
+        const int result = receiveDataNetPiece(role, connection, socket, frame, record);
+        if (result != 0 || frame.got == 0) return result;
+        if (!role.stillRunning()) {
+            NetSocket::fail("Transfer stalled");
+            record->payload = frame.record.payload;
+            frame.record.payload = nullptr;
+            return refuseReceived(role, *record, brokenFrameCode(frame));
+        }
+        std::this_thread::yield();
+    }
 }
 
 }  // namespace Kestrova

@@ -9,6 +9,7 @@
 
 #include "archive/secure_wipe.h"
 #include "core/log/default_log.h"
+#include "core/platform/secure_random.h"
 #include "net/address/net_address.h"
 #include "net/server/net_server.h"
 
@@ -69,9 +70,16 @@ void acceptConnections(NetTCP::PIMPL& part, ServerRole& role) {
             closeAfterDraining(socket);
             continue;
         }
+        // A peer that could predict the challenge could replay a proof it once saw.
+        uint32_t fresh = 0;
+        if (!platform::secureRandom32(&fresh)) {
+            logLine(LL_ERROR, "  [NetTCP Server] Error: no random challenge for a new connection; it is closed.\n");
+            NetSocket::destroyStreamSocket(socket);
+            continue;
+        }
         logLine(LL_DEBUG, "  [NetTCP Server] Debug: new connection detected, waiting for login...\n");
         PendingLogin& entry = part.pendingLogins[part.pendingLoginCount];
-        entry = PendingLogin{socket, netNowMs(), Main::instance().tool().randMWC()};
+        entry = PendingLogin{socket, netNowMs(), fresh, PartialFrame{}};
         const uint32_t challenge[2] = {entry.challenge, features & NTF_AES_CRYPT};
         if (writeNotice(part, role, socket, NM_LOGIN_CHALLENGE, 0, challenge, sizeof challenge, -1) < 0) {
             NetSocket::destroyStreamSocket(socket);
@@ -90,10 +98,13 @@ void deny(NetTCP::PIMPL& part, ServerRole& role, NetSocket::StreamSocket* socket
 
 void acceptLogin(NetTCP::PIMPL& part, ServerRole& role, const PendingLogin& entry, const char* name) {
     const uint32_t granted = grantedFeatures(part) & NTF_AES_CRYPT;
-    const uint32_t loginValue = Main::instance().tool().randMWC();
+    // The login value seeds the sequencers and the keys: nobody may predict it.
+    uint32_t loginValue = 0;
+    const bool drawn = platform::secureRandom32(&loginValue);
     const uint32_t answer[2] = {loginValue, granted};
     const int position = clientPositionOf(part, entry.socket, part.clientCount - 1);
-    const int written = writeNotice(part, role, entry.socket, NM_LOGIN_ACCEPTED, 0, answer, sizeof answer, position);
+    const int written = drawn ? writeNotice(part, role, entry.socket, NM_LOGIN_ACCEPTED, 0, answer, sizeof answer, position)
+                              : NR_PROTOCOL_ERROR;
     if (written < 0) {
         logLine(LL_WARNING,
                 "  [NetTCP Server] Warning: could not send login acceptance to '%s' (%d). Rolling back login.\n", name,
@@ -121,13 +132,15 @@ void acceptLogin(NetTCP::PIMPL& part, ServerRole& role, const PendingLogin& entr
 bool servePendingLogin(NetTCP::PIMPL& part, ServerRole& role, PendingLogin& entry) {
     if (netNowMs() >= entry.acceptedAt + 2 * uint64_t(part.timeoutMs.load())) {
         logLine(LL_WARNING, "  [NetTCP Server] Warning: login timeout for new connection.\n");
+        entry.incoming.discard();
         NetSocket::destroyStreamSocket(entry.socket);
         return true;
     }
     DataNet query{};
-    const int read = receiveDataNetLocked(part, role, entry.socket, &query, -1);
+    const int read = receiveDataNetPieceLocked(part, role, entry.socket, entry.incoming, &query, -1);
     if (read == 0) return false;
     if (read < 0) {
+        logLine(LL_WARNING, "  [NetTCP Server] Warning: new connection dropped before its login (ErrCode %d).\n", read);
         NetSocket::destroyStreamSocket(entry.socket);
         return true;
     }
@@ -186,17 +199,21 @@ void routeData(NetTCP::PIMPL& part, DataNet& record, int from) {
 }
 
 void answerClientList(NetTCP::PIMPL& part, int to) {
+    // The application's getClientsInfo refills the shared buffer at any time: the answer leaves
+    // from a copy taken under the lock.
+    NetTCP::ClientInfo answer[kMaxClients];
     part.clientListLock.lock();
     std::memset(part.clientList, 0, sizeof(NetTCP::ClientInfo) * kMaxClients);
     const int count = part.clientCount;
     for (int i = 0; i < count; ++i) fillClientInfo(part.clients[i], uint8_t(i), part.clientList[i]);
+    std::memcpy(answer, part.clientList, sizeof answer);
     part.clientListLock.unlock();
     if (count == 0) return;
     DataNet list{};
     list.kind = NM_INFO;
     list.tag = uint64_t(count);
     list.size = uint32_t(count) * kClientInfoSize;
-    list.payload = reinterpret_cast<uint8_t*>(part.clientList);
+    list.payload = reinterpret_cast<uint8_t*>(answer);
     sendToClients(part, list, -1, to);
 }
 
@@ -209,34 +226,45 @@ void notePing(NetTCP::PIMPL& part, int from) {
     part.clientListLock.unlock();
 }
 
+// One DataNet of client j, when a whole one has arrived: 1 handled, 0 none (yet), -1 the client
+// was removed (the next one has moved into position j).
+int serveDataNet(NetTCP::PIMPL& part, ServerRole& role, int j) {
+    DataNet record{};
+    const int read = receiveDataNetPieceLocked(part, role, part.clients[j].socket, part.clients[j].incoming, &record, j);
+    if (read < 0) {
+        logLine(LL_WARNING, "  [NetTCP Server] Warning: lost connection to client '%s'.\n", part.clients[j].name);
+        removeClient(part, j, false);
+        return -1;
+    }
+    if (read == 0) return 0;
+    int outcome = 1;
+    switch (record.kind) {
+        case NM_DATA: routeData(part, record, j); break;
+        case NM_CLIENT_LEFT:
+            removeClient(part, j, false);
+            outcome = -1;
+            break;
+        case NM_SHUTDOWN:
+            logLine(LL_WARNING, "  [NetTCP Server] Warning: rejected remote shutdown request from client '%s'.\n",
+                    part.clients[j].name);
+            break;
+        case NM_INFO: answerClientList(part, j); break;
+        case NM_PING: notePing(part, j); break;
+        default: break;
+    }
+    CMem::free(record.payload);
+    return outcome;
+}
+
+// A client that sent several DataNets at once gets a few of them served per pass, so that they
+// do not wait for a pass each, while no client holds up the others for long.
+constexpr int kDataNetsPerPass = 16;
+
 void serveClients(NetTCP::PIMPL& part, ServerRole& role) {
     for (int j = 0; j < part.clientCount;) {
-        DataNet record{};
-        const int read = receiveDataNetLocked(part, role, part.clients[j].socket, &record, j);
-        if (read < 0) {
-            logLine(LL_WARNING, "  [NetTCP Server] Warning: lost connection to client '%s'.\n", part.clients[j].name);
-            removeClient(part, j, false);
-            continue;  // the next client has moved into this position
-        }
-        bool removed = false;
-        if (read > 0) {
-            switch (record.kind) {
-                case NM_DATA: routeData(part, record, j); break;
-                case NM_CLIENT_LEFT:
-                    removeClient(part, j, false);
-                    removed = true;
-                    break;
-                case NM_SHUTDOWN:
-                    logLine(LL_WARNING, "  [NetTCP Server] Warning: rejected remote shutdown request from client '%s'.\n",
-                            part.clients[j].name);
-                    break;
-                case NM_INFO: answerClientList(part, j); break;
-                case NM_PING: notePing(part, j); break;
-                default: break;
-            }
-        }
-        CMem::free(record.payload);
-        if (!removed) ++j;
+        int outcome = 1;
+        for (int n = 0; n < kDataNetsPerPass && outcome == 1; ++n) outcome = serveDataNet(part, role, j);
+        if (outcome >= 0) ++j;
     }
 }
 
@@ -258,6 +286,20 @@ void pingClients(NetTCP::PIMPL& part) {
     ping.kind = NM_PING;
     ping.tag = now;
     sendToClients(part, ping, -1, -1);
+}
+
+// Clients that left more output waiting than the limit allows cannot keep up (or do not read):
+// they are let go before their backlog costs the server its memory.
+void dropClientsOverLimit(NetTCP::PIMPL& part) {
+    for (int j = 0; j < part.clientCount;) {
+        if (!part.clients[j].overLimit) {
+            ++j;
+            continue;
+        }
+        logLine(LL_WARNING, "  [NetTCP Server] Warning: client '%s' dropped: more output waits for it than the limit of %u bytes.\n",
+                part.clients[j].name, clientOutputLimitOf(part));
+        removeClient(part, j, false);
+    }
 }
 
 void waitForInput(NetTCP::PIMPL& part) {
@@ -292,6 +334,7 @@ int serverThreadMain(void* data) {
         serveClients(part, role);
         flushAll(part, role);
         pingClients(part);
+        dropClientsOverLimit(part);
     }
     part.serverStatistics.currentReceive = 0;
     part.serverStatistics.currentSend = 0;

@@ -12,6 +12,8 @@ int serverThreadMain(void* data);
 // Admits a logged-in connection as the last client record. NR_OK, NR_BAD_CLIENT_NAME,
 // NR_DUPLICATE_CLIENT_NAME, NR_CLIENT_LIMIT or NR_PROTOCOL_ERROR.
 int admitClient(NetTCP::PIMPL& part, NetSocket::StreamSocket* socket, const char* name);
+// The most output a client may have waiting (queued and unsent) before it is dropped.
+uint32_t clientOutputLimitOf(NetTCP::PIMPL& part);
 // Removes client `position`; without `quiet` the others learn its name. Later clients move up.
 void removeClient(NetTCP::PIMPL& part, int position, bool quiet);
 // Queues a copy for client `only` when it is 0 or more, else for every client but `except`.

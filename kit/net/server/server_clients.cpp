@@ -108,9 +108,20 @@ int admitClient(NetTCP::PIMPL& part, NetSocket::StreamSocket* socket, const char
     return NR_OK;
 }
 
+uint32_t clientOutputLimitOf(NetTCP::PIMPL& part) {
+    part.settingsLock.lock();
+    const uint32_t limit = part.settings.clientOutputLimit;
+    part.settingsLock.unlock();
+    return limit;
+}
+
 void removeClient(NetTCP::PIMPL& part, int position, bool quiet) {
     if (position < 0 || position >= part.clientCount) return;
     ClientRecord& leaving = part.clients[position];
+    leaving.incoming.discard();
+    if (leaving.droppedForIt > 0)
+        logLine(LL_INFO, "  [NetTCP Server] Info: %u DataNets for client '%s' were dropped before it left.\n",
+                leaving.droppedForIt, leaving.name);
     if (!quiet) {
         DataNet notice{};
         notice.kind = NM_CLIENT_LEFT;
@@ -149,11 +160,51 @@ void removeClient(NetTCP::PIMPL& part, int position, bool quiet) {
     logLine(LL_DEBUG, "  [NetTCP Server] Debug: client removed. Total clients: %d.\n", remaining);
 }
 
+namespace {
+
+// Bytes waiting to reach client `position`: its queued DataNets, headers included, and the
+// output its socket has not handed to the system yet.
+uint64_t outputWaitingFor(NetTCP::PIMPL& part, int position) {
+    OutgoingQueue& queue = part.clientQueues[position];
+    queue.lock.lock();
+    const uint64_t queued = queue.queuedBytes + uint64_t(queue.count) * kDataNetHeaderSize;
+    queue.lock.unlock();
+    ClientRecord& client = part.clients[position];
+    if (client.socketLock) client.socketLock->lock();
+    const int unsent = NetSocket::pendingWrites(client.socket);
+    if (client.socketLock) client.socketLock->unlock();
+    return queued + uint64_t(unsent > 0 ? unsent : 0);
+}
+
+// Queues one DataNet for client `position` unless that would leave more output waiting for it
+// than a client may have; such a client is marked to be dropped.
+int queueForClient(NetTCP::PIMPL& part, int position, const DataNet& record, uint32_t limit) {
+    ClientRecord& client = part.clients[position];
+    if (!client.socket) return NR_BAD_ARGUMENT;
+    if (client.overLimit) return NR_TX_QUEUE_FULL;
+    if (outputWaitingFor(part, position) + kDataNetHeaderSize + record.size > limit) {
+        client.overLimit = true;
+        return NR_TX_QUEUE_FULL;
+    }
+    const int result = pushOutgoing(part.clientQueues[position], record, 0, part.serverStatistics);
+    if (result == NR_TX_QUEUE_FULL && client.droppedForIt++ == 0)
+        logLine(LL_WARNING, "  [NetTCP Server] Warning: client '%s' does not read; DataNets for it are dropped.\n",
+                client.name);
+    if (result == NR_OK && client.droppedForIt > 0) {
+        logLine(LL_INFO, "  [NetTCP Server] Info: client '%s' reads again; %u DataNets for it were dropped.\n",
+                client.name, client.droppedForIt);
+        client.droppedForIt = 0;
+    }
+    return result;
+}
+
+}  // namespace
+
 void sendToClients(NetTCP::PIMPL& part, const DataNet& record, int except, int only) {
+    const uint32_t limit = clientOutputLimitOf(part);
     for (int i = 0; i < part.clientCount; ++i) {
         if ((only >= 0 && i != only) || (only < 0 && i == except)) continue;
-        int result = NR_BAD_ARGUMENT;
-        if (part.clients[i].socket) result = pushOutgoing(part.clientQueues[i], record, 0, part.serverStatistics);
+        const int result = queueForClient(part, i, record, limit);
         if (result != NR_OK && result != NR_TX_QUEUE_FULL && part.serverRunning && part.serverThreadState == 1)
             logLine(LL_ERROR, "\n  [NetTCP Server] Error: DataNet could not be sent to '%s' (ErrCode %d).\n",
                     part.clients[i].name, result);
@@ -177,7 +228,10 @@ void shutdownServer(NetTCP::PIMPL& part, ServerRole& role) {
         SDL_Delay(100);
     }
     while (part.clientCount > 0) removeClient(part, part.clientCount - 1, true);
-    for (int i = 0; i < part.pendingLoginCount; ++i) NetSocket::destroyStreamSocket(part.pendingLogins[i].socket);
+    for (int i = 0; i < part.pendingLoginCount; ++i) {
+        part.pendingLogins[i].incoming.discard();
+        NetSocket::destroyStreamSocket(part.pendingLogins[i].socket);
+    }
     std::memset(part.pendingLogins, 0, sizeof part.pendingLogins);
     part.pendingLoginCount = 0;
     part.listeningLock.lock();

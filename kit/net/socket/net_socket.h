@@ -5,13 +5,17 @@
 // caller never blocks on a slow peer. Failures leave their text for lastError().
 #include <Kestrova/Memory.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Kestrova::NetSocket {
 
-// Anything readiness can be waited for: stream sockets and listening servers.
+// Anything readiness can be waited for: stream sockets and listening servers. `buffered` counts
+// input the layer has taken from the system and not handed out yet: such an item has input
+// whatever the system says.
 struct Pollable {
     int descriptor = -1;
+    size_t buffered = 0;
 };
 
 struct Address;
@@ -67,6 +71,15 @@ int readFromStreamSocket(StreamSocket* socket, void* buffer, int size);
 int waitUntilInputAvailable(Pollable* const* items, int count, int timeoutMs);
 Pollable* asPollable(StreamSocket* socket);
 Pollable* asPollable(Server* server);
+
+// A wake-up that one thread raises to end another's wait for input early: it has input while
+// raised. Null when it could not be made.
+struct Signal;
+Signal* createSignal();
+void raiseSignal(Signal* signal);
+void clearSignal(Signal* signal);
+void destroySignal(Signal* signal);
+Pollable* asPollable(Signal* signal);
 // Unsent bytes are dropped.
 void destroyStreamSocket(StreamSocket* socket);
 

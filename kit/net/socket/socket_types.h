@@ -28,6 +28,9 @@ struct StreamSocket : Pollable, CMemAllocator {
     size_t pendingSize = 0;
     size_t pendingCapacity = 0;
     size_t sent = 0;
+    // Input taken from the system in one piece for small reads: `buffered` bytes from `inputAt`.
+    uint8_t* input = nullptr;
+    size_t inputAt = 0;
 };
 
 struct Server : Pollable, CMemAllocator {};

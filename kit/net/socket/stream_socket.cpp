@@ -194,16 +194,17 @@ int waitUntilDrained(StreamSocket* socket, int timeoutMs) {
     }
 }
 
-int readFromStreamSocket(StreamSocket* socket, void* buffer, int size) {
-    if (!socket || !buffer || size < 0) {
-        fail("Parameter is invalid");
-        return -1;
-    }
-    if (socket->connectState == 1 && !pump(socket)) return -1;
-    if (size == 0) return 0;
+namespace {
+
+// Small reads (headers, small payloads) take what the system holds in one piece of this size,
+// so that many small frames cost one system call instead of two each.
+constexpr size_t kInputPiece = 65536;
+
+// Up to `size` bytes from the system: their count, 0 when none waits, -1 on failure or end.
+ssize_t receive(StreamSocket* socket, void* buffer, size_t size) {
     for (;;) {
-        const ssize_t got = ::recv(socket->descriptor, buffer, size_t(size), 0);
-        if (got > 0) return int(got);
+        const ssize_t got = ::recv(socket->descriptor, buffer, size, 0);
+        if (got > 0) return got;
         if (got == 0) {
             fail("End of stream");
             return -1;
@@ -216,20 +217,49 @@ int readFromStreamSocket(StreamSocket* socket, void* buffer, int size) {
     }
 }
 
+}  // namespace
+
+int readFromStreamSocket(StreamSocket* socket, void* buffer, int size) {
+    if (!socket || !buffer || size < 0) {
+        fail("Parameter is invalid");
+        return -1;
+    }
+    if (socket->connectState == 1 && !pump(socket)) return -1;
+    if (size == 0) return 0;
+    if (socket->buffered == 0) {
+        if (size_t(size) >= kInputPiece) return int(receive(socket, buffer, size_t(size)));
+        if (!socket->input) socket->input = static_cast<uint8_t*>(CMem::alloc(kInputPiece, MM_ZOV_NET));
+        if (!socket->input) return int(receive(socket, buffer, size_t(size)));
+        const ssize_t got = receive(socket, socket->input, kInputPiece);
+        if (got <= 0) return int(got);
+        socket->inputAt = 0;
+        socket->buffered = size_t(got);
+    }
+    const size_t taken = socket->buffered < size_t(size) ? socket->buffered : size_t(size);
+    std::memcpy(buffer, socket->input + socket->inputAt, taken);
+    socket->inputAt += taken;
+    socket->buffered -= taken;
+    return int(taken);
+}
+
 int waitUntilInputAvailable(Pollable* const* items, int count, int timeoutMs) {
     if (!items || count < 0 || count > 64) {
         fail("Parameter is invalid");
         return -1;
     }
     pollfd watch[64];
+    int buffered = 0;
     for (int i = 0; i < count; ++i) {
-        watch[i].fd = items[i] ? items[i]->descriptor : -1;
+        // Input already buffered needs no wait; the system is asked only about the others.
+        const bool holds = items[i] && items[i]->buffered > 0;
+        buffered += holds ? 1 : 0;
+        watch[i].fd = items[i] && !holds ? items[i]->descriptor : -1;
         watch[i].events = POLLIN;
         watch[i].revents = 0;
     }
     for (;;) {
-        const int ready = ::poll(watch, nfds_t(count), timeoutMs < 0 ? -1 : timeoutMs);
-        if (ready >= 0) return ready;
+        const int ready = ::poll(watch, nfds_t(count), buffered > 0 ? 0 : (timeoutMs < 0 ? -1 : timeoutMs));
+        if (ready >= 0) return ready + buffered;
         if (errno != EINTR) {
             failErrno("poll");
             return -1;
@@ -244,6 +274,7 @@ void destroyStreamSocket(StreamSocket* socket) {
     if (socket->descriptor >= 0) ::close(socket->descriptor);
     unrefAddress(socket->remote);
     CMem::free(socket->pending);
+    CMem::free(socket->input);
     delete socket;
 }
 

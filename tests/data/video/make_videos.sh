@@ -17,6 +17,22 @@ ff -f lavfi -i testsrc2=size=160x120:rate=25:duration=10 -f lavfi -i sine=freque
 # MJPEG (full-range yuvj420p) in AVI, 1 s, with PCM sound.
 ff -f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -f lavfi -i sine=frequency=660:sample_rate=22050:duration=1 \
    -c:v mjpeg -pix_fmt yuvj420p -c:a pcm_s16le clip.avi
+# Sound that ends before the picture: 2 s of picture, 1.9 s of tone, not cut to the shorter.
+ff -f lavfi -i testsrc2=size=160x120:rate=25:duration=2 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1.9 \
+   -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 -c:a aac -b:a 64k short_sound.mp4
+# Ten pictures in an AVI whose headers declare a million (40,000 s).
+ff -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.4 -c:v mjpeg -pix_fmt yuvj420p long_header.avi
+python3 - <<'PY'
+import struct
+data = bytearray(open("long_header.avi", "rb").read())
+struct.pack_into("<I", data, data.find(b"avih") + 8 + 16, 1000000)  # total frames
+strh = data.find(b"strh")
+struct.pack_into("<I", data, strh + 8 + 32, 1000000)  # the picture stream's length
+dmlh = data.find(b"dmlh")
+if dmlh >= 0:
+    struct.pack_into("<I", data, dmlh + 8, 1000000)
+open("long_header.avi", "wb").write(data)
+PY
 # A picture format the kit refuses.
 ff -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.4 -c:v rawvideo -pix_fmt yuv444p yuv444p.nut
 # No sound.

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +118,54 @@ TEST_F(ArchiveDialogs, APlainArchiveOpensWithoutAQuestionUnderTheNameWithKdcAdde
     answerBox(script, said, SDLK_O);
     EXPECT_EQ(app->openArchive((base + "-missing").c_str()), -1);
     EXPECT_EQ(said, "The KDC file does not exist:");
+}
+
+void failingDialog(SDL_FileDialogType, SDL_DialogFileCallback callback, void* userdata, SDL_PropertiesID) {
+    SDL_SetError("zenity is not installed");
+    callback(userdata, nullptr, -1);
+}
+
+TEST_F(ArchiveDialogs, ADialogThatCannotOpenIsAnErrorBoxNotACancel) {
+    RunningClock running;
+    Kestrova::setFileDialogShow(&failingDialog);
+    const struct {
+        const char* what;
+        std::function<int()> command;
+    } commands[] = {
+        {"New", [this] { return app->createArchive(); }},
+        {"Open", [this] { return app->openArchiveDialog(); }},
+        {"Import", [this] { return app->importBIXDialog(); }},
+    };
+    for (const auto& command : commands) {
+        auto owner = answering();
+        std::string said;
+        answerBox(*owner, said, SDLK_O);
+        EXPECT_EQ(command.command(), -1) << command.what;
+        EXPECT_EQ(said, "The file dialog could not be opened:") << command.what;
+    }
+    EXPECT_NE(logText().find("the file dialog could not be opened: zenity is not installed"), std::string::npos);
+}
+
+TEST_F(ArchiveDialogs, TheExtensionMatchesInAnyCaseAndADirectoryIsNamedAsOne) {
+    RunningClock running;
+    const std::string upper = uniqueTempPath("Archive") + ".KDC";
+    makeArchive(upper, {"one"});
+    {
+        auto owner = answering();
+        std::string said;
+        answerBox(*owner, said, SDLK_O);
+        ASSERT_EQ(app->openArchive(upper.c_str()), 0) << said;
+    }
+    EXPECT_EQ(std::string(status->filePath.c_str()), upper) << "no second extension added";
+
+    const std::string directory = uniqueTempPath("folder") + ".kdc";
+    ASSERT_TRUE(std::filesystem::create_directory(directory));
+    auto owner = answering();
+    std::string said;
+    answerBox(*owner, said, SDLK_O);
+    EXPECT_EQ(app->openArchive(directory.c_str()), -1);
+    EXPECT_EQ(said, "The KDC file is a directory:");
+    std::filesystem::remove(directory);
 }
 
 TEST_F(ArchiveDialogs, AnEncryptedIndexAsksOnceForTheKeyInAMaskedFieldThatKeepsNothing) {
@@ -322,7 +372,7 @@ TEST_F(ArchiveDialogs, AKDCv1UpgradeGetsTheOldKeyThenTheChoiceThenOpensWithThatK
         answerBox(script, failure, SDLK_O);
         EXPECT_EQ(app->openArchive(path.c_str()), -1);
     }
-    EXPECT_EQ(failure, "Could not upgrade the KDC file.");
+    EXPECT_EQ(failure, "Could not upgrade the KDC file (error -477).");
     EXPECT_EQ(calls.size(), 1u);
 }
 

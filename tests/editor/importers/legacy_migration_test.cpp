@@ -137,9 +137,11 @@ TEST_F(LegacyMigration, ImagesFontsAndScenesAreRewrittenInPlaceAfterABackup) {
                              "\n  Migration complete: 3 successful, 1 failed.\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n---\n" << log;
 
-    // The failed font is tried again on the next open, with a numbered backup.
+    // The failed font is tried again on the next open, without a second backup of the file.
     EXPECT_EQ(migrate(), -254);
-    EXPECT_TRUE(std::filesystem::exists(path("level.bak.backup.kdc")));
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"level.backup.kdc", "level.kdc"}));
+    EXPECT_NE(logText().find("A backup of this file was made earlier in this session; no second one."),
+              std::string::npos);
 }
 
 TEST_F(LegacyMigration, AudioBecomesTracksWithoutTouchingATrackOfTheSameName) {
@@ -173,6 +175,33 @@ TEST_F(LegacyMigration, AudioBecomesTracksWithoutTouchingATrackOfTheSameName) {
     ASSERT_GT(sound, 0);
     EXPECT_EQ(tracks.get(sound)->getTag(), Kestrova::ATT_SFX);
     EXPECT_NE(logText().find("  Error: Legacy sound block has invalid audio size. Skipping.\n"), std::string::npos);
+}
+
+TEST_F(LegacyMigration, AudioOfANameInUseKeepsBothUnderNamesOfTheirOwn) {
+    ASSERT_TRUE(Main::instance().configMgr().audioInit(Kestrova::CAF_44100, Kestrova::CAS_S16, Kestrova::CAM_STEREO));
+    const std::string wav = readWholeFile(kWav);
+    // A track stored before under the name, and a legacy music and a legacy sound of that name.
+    const std::string bell = readWholeFile(kBell);
+    Kestrova::AudioTrackMgr& tracks = Main::instance().audioTrackMgr();
+    tracks.setKeepSourceData(true);
+    const int stored = tracks.loadFromBuffer(bell.data(), int(bell.size()), "bell", "ogg", Kestrova::ATT_SFX);
+    ASSERT_GT(stored, 0);
+    ASSERT_EQ(tracks.get(stored)->save(id, "theme"), 0);
+    tracks.close(stored);
+    const std::string before = loadBlock(archive(), "theme", "ZOV_AUDIOTRACK").bytes;
+    add("theme", "ZOV_MUSIC", audioRecord(wav, "wav", int32_t(wav.size())));
+    add("theme", "ZOV_SOUND", audioRecord(wav, "wav", int32_t(wav.size())));
+
+    EXPECT_EQ(migrate(), 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(loadBlock(archive(), "theme", "ZOV_AUDIOTRACK").bytes, before) << "the stored track is untouched";
+    EXPECT_TRUE(loadBlock(archive(), "theme_2", "ZOV_AUDIOTRACK").found);
+    EXPECT_TRUE(loadBlock(archive(), "theme_3", "ZOV_AUDIOTRACK").found);
+    const std::string log = logText();
+    EXPECT_NE(log.find("  Warning: An audio track named 'theme' exists already; this one is saved as 'theme_2'.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("saved as 'theme_3'"), std::string::npos);
 }
 
 TEST_F(LegacyMigration, AFullIndexGrowsBeforeAudioIsMigrated) {

@@ -33,6 +33,11 @@ TEST_F(CommandLine, ArgumentsAreReadAsTheRulesSay) {
         {{"-resolution:800x600", "a.kdc", "-resolution:1600x1200"}, 1400, 1000, "/a.kdc"},
         {{"a.kdc", "b.kdc", "-resolution:1600x1200"}, 1400, 1000, "/b.kdc"},
         {{"-resolution:1920X1080", "-resolution:1500x1100", "sub\\Archive.KDC"}, 1500, 1100, "/sub/Archive.KDC"},
+        // Sizes no window can hold, or that would wrap, keep the default.
+        {{"-resolution:100000x100000"}, 1400, 1000, ""},
+        {{"-resolution:99999999999x1000"}, 1400, 1000, ""},
+        {{"-resolution:16384x1200"}, 16384, 1200, ""},
+        {{"-resolution:16385x1200"}, 1400, 1200, ""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> storage = c.arguments;
@@ -54,6 +59,9 @@ TEST_F(CommandLine, ArgumentsAreReadAsTheRulesSay) {
         }
         EXPECT_FALSE(status.archiveOpen);
         EXPECT_EQ(status.archiveId, 0);
+        bool refused = false;
+        for (const char* beyond : {"100000x", "99999999999x", "16385x"}) refused = refused || description.find(beyond) != std::string::npos;
+        EXPECT_EQ(status.resolutionRefused, refused) << description;
     }
 }
 

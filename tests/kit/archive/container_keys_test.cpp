@@ -73,6 +73,43 @@ TEST(ContainerKeys, ARefusedKeyLeavesTheHeldKeyInPlace) {
     EXPECT_TRUE(loadBlock(archive, "secret", "T") == secret);
 }
 
+TEST(ContainerKeys, AnEncryptedIndexWithoutEntriesStillRefusesAWrongKey) {
+    TempDir dir;
+    const std::string path = dir.path("empty.kdc");
+    {
+        ArchiveContainer archive;
+        ASSERT_EQ(archive.create(path.c_str(), 0), 0);
+        ASSERT_EQ(archive.setKey(bytes("first"), 5), 0);
+        ASSERT_EQ(archive.encryptIndex(), 0);
+        EXPECT_EQ(archive.header().used, 0u);
+    }
+    auto open = [&](const char* key, int mode) {
+        ArchiveContainer archive;
+        return archive.open(path.c_str(), mode, bytes(key), uint32_t(strlen(key)));
+    };
+    EXPECT_EQ(open("other", 0), AE_WRONG_KEY);
+    EXPECT_EQ(open("other", 1), AE_WRONG_KEY);
+    EXPECT_EQ(open("first", 0), 0);
+    {
+        // Once its key is cleared, only the archive's own key is taken for it again.
+        ArchiveContainer archive;
+        ASSERT_EQ(archive.create(dir.path("late.kdc").c_str(), 0), 0);
+        ASSERT_EQ(archive.setKey(bytes("first"), 5), 0);
+        ASSERT_EQ(archive.encryptIndex(), 0);
+        archive.clearKey();
+        EXPECT_EQ(archive.setKey(bytes("other"), 5), AE_WRONG_KEY);
+        EXPECT_EQ(archive.setKey(bytes("first"), 5), 0);
+    }
+    {
+        // The right key still adds the first entry, and the file opens with it afterwards.
+        ArchiveContainer archive;
+        ASSERT_EQ(archive.open(path.c_str(), 1, bytes("first"), 5), 0);
+        ASSERT_EQ(addBlock(archive, "x", "T", textBytes(5)), 0);
+    }
+    EXPECT_EQ(open("other", 0), AE_WRONG_KEY);
+    EXPECT_EQ(open("first", 0), 0);
+}
+
 TEST(ContainerKeys, EncryptedIndexRoundTrip) {
     TempDir dir;
     const std::string path = dir.path("a.kdc");
@@ -141,8 +178,8 @@ TEST(ContainerKeys, SwitchingNeedsWriteAccessAndAKey) {
         ASSERT_EQ(archive.setKey(bytes("k"), 1), 0);
         ASSERT_EQ(archive.encryptIndex(), 0);
         EXPECT_EQ(archive.encryptIndex(), 0) << "already on";
-        // With no entry used the index has nothing to encrypt and no nonce.
-        EXPECT_EQ(std::vector<uint8_t>(archive.header().indexNonce, archive.header().indexNonce + 12),
+        // With no entry used the index has nothing to encrypt: its nonce carries the key check.
+        EXPECT_NE(std::vector<uint8_t>(archive.header().indexNonce, archive.header().indexNonce + 12),
                   std::vector<uint8_t>(12, 0));
     }
     ArchiveContainer reader;

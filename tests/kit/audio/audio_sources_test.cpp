@@ -175,6 +175,24 @@ TEST_F(AudioSources, BuffersDecodeTheirOwnCopy) {
     EXPECT_EQ(tracks().get(id)->play(0), 0);
 }
 
+TEST_F(AudioSources, AudioThatDecodesToNoSamplesIsRefusedAtLoad) {
+    // A flac cut after its stream header and a WAVE whose data chunk is empty both decode to
+    // nothing; a track of them could never play.
+    const std::string flac = makeTone("whole.flac", 1.0);
+    std::ifstream in(flac, std::ios::binary);
+    std::vector<char> head(200);
+    in.read(head.data(), std::streamsize(head.size()));
+    const std::string cut = dir + "cut.flac";
+    std::ofstream(cut, std::ios::binary).write(head.data(), std::streamsize(head.size()));
+    const uint8_t wave[44] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                              1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    for (const eAudioLoadMode mode : {ALM_MEMORY, ALM_STREAM})
+        EXPECT_EQ(tracks().loadFromFile(k(cut), "cut", ATT_SFX, mode), -1259) << int(mode);
+    EXPECT_EQ(tracks().loadFromBuffer(wave, sizeof wave, "silent", "wav"), -1259);
+    EXPECT_EQ(tracks().getCount(), 0);
+    EXPECT_NE(logText().find("the audio decodes to no samples"), std::string::npos);
+}
+
 TEST_F(AudioSources, LoadersRefuseWithTheirCodesAndLeaveNoTrack) {
     const std::string empty = dir + "empty.wav";
     std::ofstream(empty).close();

@@ -134,7 +134,6 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
     const char* expected[] = {
         "[SceneMgr] Warning: your application has left 1 elements opened.\n",
         "\n[GUIMgr] Warning: your application has left 3 elements opened.\n",
-        "\n[VideoMgr] Warning: your application has left 1 elements opened.\n",
         "\n[FontMgr] Warning: your application has left 1 elements opened.\n",
         "\n[SpriteMgr] Warning: your application has left 1 elements opened.\n",
         "\n[TileMgr] Warning: your application has left 1 elements opened.\n",
@@ -154,6 +153,7 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
         at = found + 1;
     }
     EXPECT_EQ(text.find("ParticleMgr"), std::string::npos);
+    EXPECT_EQ(text.find("VideoMgr"), std::string::npos) << "videos left open are closed silently";
 }
 
 TEST(MainShutdown, MemoryShutdownWhileTheKitRunsWarns) {

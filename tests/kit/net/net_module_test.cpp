@@ -52,6 +52,10 @@ TEST_F(NetModule, SettingsAreClampedOrRefused) {
     for (const auto& row : limits) EXPECT_EQ(net().setTXBackpressure(row.high, row.low), row.result) << row.high;
     EXPECT_EQ(net().getTXBackpressure().high, 200u);
     EXPECT_EQ(net().getTXBackpressure().low, 200u);
+    EXPECT_EQ(net().getClientOutputLimit(), 33554624u);
+    EXPECT_EQ(net().setClientOutputLimit(65535), NR_BAD_ARGUMENT);
+    EXPECT_EQ(net().setClientOutputLimit(65536), NR_OK);
+    EXPECT_EQ(net().getClientOutputLimit(), 65536u);
     EXPECT_TRUE(net().setFeatures(NTF_AES_CRYPT | NTF_DISABLE_LOGIN, true));
     EXPECT_TRUE(net().setFeatures(NTF_DISABLE_LOGIN, false));
     EXPECT_EQ(net().getFeatures(), uint32_t(NTF_AES_CRYPT));
@@ -66,11 +70,13 @@ TEST_F(NetModule, SettingsMadeBeforeInitStayAndCloseRestoresTheDefaults) {
     net().setTimeout(900);
     net().setSimDelay(40);
     net().setTXBackpressure(1000, 10);
+    net().setClientOutputLimit(100000);
     net().setFeatures(NTF_AES_CRYPT, true);
     ASSERT_EQ(net().init(LM_NULL), NR_OK);
     EXPECT_EQ(net().getTimeout(), 900);
     EXPECT_EQ(net().getSimDelay(), 40);
     EXPECT_EQ(net().getTXBackpressure().high, 1000u);
+    EXPECT_EQ(net().getClientOutputLimit(), 100000u);
     EXPECT_EQ(net().getFeatures(), uint32_t(NTF_AES_CRYPT));
     EXPECT_EQ(net().getWireConstants().scramble, wire.scramble);
     std::memcpy(part().password, "hunter2", 7);
@@ -79,6 +85,7 @@ TEST_F(NetModule, SettingsMadeBeforeInitStayAndCloseRestoresTheDefaults) {
     EXPECT_EQ(net().getSimDelay(), 0);
     EXPECT_EQ(net().getTXBackpressure().high, 262144u);
     EXPECT_EQ(net().getTXBackpressure().low, 131072u);
+    EXPECT_EQ(net().getClientOutputLimit(), 33554624u);
     EXPECT_EQ(net().getFeatures(), 0u);
     const NetTCP::WireConstants restored = net().getWireConstants();
     EXPECT_EQ(restored.scramble, defaults.scramble);

@@ -58,6 +58,21 @@ TEST_F(ParticleMotionTest, CollisionSetsReflectTheVelocityAtTheSurface) {
     EXPECT_EQ(p.collided, 1);
 }
 
+TEST_F(ParticleMotionTest, AMoveIntoASetAndATileFloorBouncesOffBoth) {
+    Physics& physics = Main::instance().physics();
+    const int set = physics.createCollisionSet("wall");
+    ASSERT_GT(physics.addColliderRectangle(set, 20, -100, 10, 200), 0);
+    ParticleEmitter& e = oneParticle(16, 28, 45, 100);
+    ASSERT_TRUE(e.setCollision(floorLayer(), PCM_BOUNCE, 0.5f));
+    ASSERT_TRUE(e.setCollisionSet(set));
+    ASSERT_TRUE(e.update(0.1f));
+    const Particle& p = e.getParticles()[0];
+    EXPECT_NEAR(p.vx, -0.5f * 70.71f, 0.05f) << "off the wall of the set";
+    EXPECT_NEAR(p.vy, -0.5f * 70.71f, 0.05f) << "off the tile floor";
+    EXPECT_LT(p.x, 20.0f);
+    EXPECT_LE(p.y, 32.0f);
+}
+
 TEST_F(ParticleMotionTest, StopHoldsTheParticleUntilItDiesAndKillRemovesIt) {
     SceneLayerTile* layer = floorLayer();
     const vector<ParticleSubEmitter> rules{{PEP_EXPLOSION, PSE_ON_DEATH, 1, 0}, {PEP_RAIN_SPLASH, PSE_ON_COLLISION, 1, 0}};

@@ -85,14 +85,19 @@ TEST_F(FileDialog, AChoiceIsReturnedAndACancelOrErrorLeavesThePath) {
     ASSERT_EQ(seen.filters.size(), 1u);
     EXPECT_EQ(seen.filters[0].second, "kdc");
 
+    EXPECT_TRUE(tool().getFileDialogFailure().empty());
+
     path = "unchanged";
     answerFiles = none;
     EXPECT_FALSE(tool().fileOpenDialog("", nullptr, path));
     EXPECT_EQ(seen.type, SDL_FILEDIALOG_OPENFILE);
     EXPECT_TRUE(seen.filters.empty());
+    EXPECT_TRUE(tool().getFileDialogFailure().empty()) << "a cancel is no failure";
     answerFiles = nullptr;
+    SDL_SetError("no dialog program");
     EXPECT_FALSE(tool().fileOpenDialog("Open", nullptr, path));
     EXPECT_EQ(path, "unchanged");
+    EXPECT_EQ(tool().getFileDialogFailure(), "no dialog program") << "a failure tells why";
 }
 
 }  // namespace
@@ -104,6 +109,7 @@ TEST(PlatformFileDialog, FailsAtOnceWithoutADialogService) {
     Kestrova::string path = "unchanged";
     EXPECT_FALSE(Kestrova::Main::instance().tool().fileOpenDialog("Open", "All\0*.*\0\0", path));
     EXPECT_EQ(path, "unchanged");
+    EXPECT_FALSE(Kestrova::Main::instance().tool().getFileDialogFailure().empty());
     Kestrova::Main::terminate();
     SDL_ResetHint(SDL_HINT_FILE_DIALOG_DRIVER);
 }

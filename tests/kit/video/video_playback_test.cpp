@@ -125,3 +125,23 @@ TEST_F(VideoKitTest, AVideoWhoseSoundCannotBeSetUpPlaysSilently) {
     EXPECT_EQ(v.getPlaybackPosition(), 250);
     EXPECT_EQ(v.status(), PS_PLAYING);
 }
+
+TEST_F(VideoKitTest, AVideoEndsWhenItsPicturesRunOutWhateverItsHeaderDeclares) {
+    const int id = load("long_header.avi");
+    Video& v = *videos().get(id);
+    ASSERT_GT(v.getDuration(), 1000000);
+    ASSERT_EQ(v.play(0), 0);
+    tick(40, 0.04f);
+    EXPECT_EQ(v.status(), PS_ENDED);
+    EXPECT_LT(v.getPlaybackPosition(), 1000);
+    // With a repeat it starts over once, as at the end of its duration.
+    ASSERT_EQ(v.play(1), 0);
+    int restarts = 0, previous = 0;
+    for (int i = 0; i < 60 && v.status() == PS_PLAYING; ++i) {
+        tick(1, 0.04f);
+        restarts += videoOf(id).positionMs < previous;
+        previous = videoOf(id).positionMs;
+    }
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(v.status(), PS_ENDED);
+}

@@ -44,3 +44,21 @@ TEST_F(VideoKitTest, SoundAndPictureStayWithinOneFrameOverTenSeconds) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_NEAR(seconds, 10.0, 1.5);
 }
+
+TEST_F(VideoKitTest, APictureLongerThanItsSoundEndsOnLogicTimeAfterTheSound) {
+    const int id = load("short_sound.mp4");
+    Video& v = *videos().get(id);
+    const Video::PIMPL& p = videoOf(id);
+    ASSERT_EQ(v.play(0), 0);
+    ASSERT_GT(p.audioTrackId, 0);
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (v.status() == PS_PLAYING && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto now = std::chrono::steady_clock::now();
+        videosPart().update(std::chrono::duration<float>(now - last).count());
+        last = now;
+    }
+    EXPECT_EQ(v.status(), PS_ENDED) << "stopped at " << p.positionMs << " ms";
+    EXPECT_GE(p.positionMs, 1960);
+}
