@@ -14,6 +14,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include <cstdio>
+#include <string>
 
 #include "editors/ctrl_effects.h"
 #include "editors/effects_ids.h"
@@ -30,8 +31,9 @@ namespace {
 
 constexpr unsigned RECORD_VERSION = 10;
 constexpr const char* BLANK_NAME = "Effect";
-// The open blank effect steps aside under this name while a block of its own name loads.
-constexpr const char* STEPPED_ASIDE_NAME = "#EffectsTabOpenEffect";
+// The open blank effect steps aside under this name (and its id) while a block of its own
+// name loads.
+constexpr const char* STEPPED_ASIDE_NAME = "EffectsTabOpenEffect";
 constexpr float PREVIEW_LEFT = 200.0f;
 constexpr float PREVIEW_TOP = 40.0f;
 constexpr int RESULT_NO_EFFECT = 4;
@@ -318,7 +320,7 @@ int CtrlEffects::loadItem() {
     // A blank effect is named like a block the user may pick; it steps aside for the load.
     ParticleEmitter* open = emitter();
     const bool steppedAside = open && open->getName() == selected &&
-                              particles().setName(itemHandle, STEPPED_ASIDE_NAME) == 0;
+                              particles().setName(itemHandle, (STEPPED_ASIDE_NAME + std::to_string(itemHandle)).c_str()) == 0;
     const int id = particles().load(globalStatus->archiveId, selected);
     if (id > 0) {
         closeItem();
