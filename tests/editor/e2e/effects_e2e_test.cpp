@@ -20,7 +20,7 @@ constexpr SDL_Rect INFO_LABELS{0, 275, 200, 45};
 
 class EffectsProgram : public EditorProgram {
 protected:
-    // A KDC file holding the effect "fire" of the kit's fire preset.
+    // A KDC file holding the effect "fire" of the kit's fire preset, placed in the preview.
     std::string makeEffectArchive() {
         const std::string path = uniqueTempPath("effects") + ".kdc";
         std::remove(path.c_str());
@@ -30,6 +30,8 @@ protected:
         const int effect = kit.particleMgr().create("fire", 10);
         EXPECT_GT(effect, 0);
         EXPECT_TRUE(kit.particleMgr().get(effect)->applyPreset(Kestrova::PEP_FIRE));
+        // A loaded effect stays where it was saved: in the middle of the preview.
+        EXPECT_TRUE(kit.particleMgr().get(effect)->setPosition(800, 520));
         EXPECT_EQ(kit.particleMgr().get(effect)->save(archive, "fire"), 0);
         kit.particleMgr().close(effect);
         kit.archiveMgr().close(archive);
@@ -55,7 +57,7 @@ TEST_F(EffectsProgram, APlayingEffectChangesThePreviewOnly) {
     clickAt(window, EFFECTS_TAB_X, MENU_Y);
     clickAt(window, LIST_X, LIST_Y);
     clickAt(window, PLAY_X, PLAY_Y);
-    run(x("xdotool mousemove --window " + window + " 100 20"));
+    run(x("xdotool mousemove --window " + window + " 1350 950"));
     std::this_thread::sleep_for(1500ms);
 
     SDL_Surface* before = screenshot(window);
@@ -83,6 +85,13 @@ TEST_F(EffectsProgram, APlayingEffectChangesThePreviewOnly) {
     EXPECT_TRUE(grey(at(after, 1390, 990), 0));
     SDL_DestroySurface(before);
     SDL_DestroySurface(after);
+
+    // The editor still ends normally: Yes (its shortcut y) to the close question.
+    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
+    kill(editor, SIGTERM);
+    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+    editor = -1;
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
