@@ -1,0 +1,97 @@
+// The built EditorZov's Effects tab on a real X server: an effect saved by the kit is picked
+// from the tab's list with a click, Play starts it, and the preview moves from frame to frame
+// while the rest of the window stays as it was.
+#include <Kestrova/Particle.h>
+
+#include "editor_program_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The centre of the Effects tab's box in the menu (the seventh, 80 pixels apart).
+constexpr int EFFECTS_TAB_X = 325 + 6 * 80;
+constexpr int MENU_Y = 20;
+// The first entry of the tab's block list, and the Play button at the tab panel's foot.
+constexpr int LIST_X = 60, LIST_Y = 67;
+constexpr int PLAY_X = 44, PLAY_Y = 951;
+// The live-particle and renderer labels of the tab panel change while an effect plays.
+constexpr SDL_Rect INFO_LABELS{0, 275, 200, 45};
+
+class EffectsProgram : public EditorProgram {
+protected:
+    // A KDC file holding the effect "fire" of the kit's fire preset, placed in the preview.
+    std::string makeEffectArchive() {
+        const std::string path = uniqueTempPath("effects") + ".kdc";
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(path.c_str());
+        EXPECT_GT(archive, 0);
+        const int effect = kit.particleMgr().create("fire", 10);
+        EXPECT_GT(effect, 0);
+        EXPECT_TRUE(kit.particleMgr().get(effect)->applyPreset(Kestrova::PEP_FIRE));
+        // A loaded effect stays where it was saved: in the middle of the preview.
+        EXPECT_TRUE(kit.particleMgr().get(effect)->setPosition(800, 520));
+        EXPECT_EQ(kit.particleMgr().get(effect)->save(archive, "fire"), 0);
+        kit.particleMgr().close(effect);
+        kit.archiveMgr().close(archive);
+        return path;
+    }
+    void clickAt(const std::string& window, int px, int py) {
+        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
+              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1 sleep 0.4"));
+    }
+    static bool inRect(const SDL_Rect& rect, int px, int py) {
+        return px >= rect.x && px < rect.x + rect.w && py >= rect.y && py < rect.y + rect.h;
+    }
+};
+
+TEST_F(EffectsProgram, APlayingEffectChangesThePreviewOnly) {
+    startEditor({makeEffectArchive()});
+    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    ASSERT_FALSE(window.empty()) << "the editor's window never showed the open archive";
+    SDL_Surface* first = firstFrame(window);
+    ASSERT_NE(first, nullptr) << "no frame was drawn";
+    SDL_DestroySurface(first);
+
+    clickAt(window, EFFECTS_TAB_X, MENU_Y);
+    clickAt(window, LIST_X, LIST_Y);
+    clickAt(window, PLAY_X, PLAY_Y);
+    run(x("xdotool mousemove --window " + window + " 1350 950"));
+    std::this_thread::sleep_for(1500ms);
+
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    std::this_thread::sleep_for(150ms);
+    SDL_Surface* after = screenshot(window);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(before->w, after->w);
+    ASSERT_EQ(before->h, after->h);
+
+    int insidePreview = 0, outsidePreview = 0;
+    for (int py = 0; py < before->h; ++py)
+        for (int px = 0; px < before->w; ++px) {
+            const SDL_Color a = at(before, px, py), b = at(after, px, py);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            if (px >= 200 && py >= 40) {
+                ++insidePreview;
+            } else if (!inRect(INFO_LABELS, px, py)) {
+                ++outsidePreview;
+            }
+        }
+    EXPECT_GT(insidePreview, 50) << "the effect did not move in the preview";
+    EXPECT_EQ(outsidePreview, 0) << "something outside the preview changed while the effect played";
+    // The preview's black background is behind the flames.
+    EXPECT_TRUE(grey(at(after, 1390, 990), 0));
+    SDL_DestroySurface(before);
+    SDL_DestroySurface(after);
+
+    // The editor still ends normally: Yes (its shortcut y) to the close question.
+    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
+    kill(editor, SIGTERM);
+    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+    editor = -1;
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace

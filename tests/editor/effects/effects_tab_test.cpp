@@ -1,0 +1,575 @@
+// The Effects tab as a user meets it: values typed into its fields reach the emitter or are
+// replaced by the emitter's own, lists stop at their limits, presets play in the preview,
+// effects survive a save and a reload, and the appearance panel previews the colours.
+#include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cmath>
+#include <functional>
+
+#include "../shell/editor_fixture.h"
+#include "editors/ctrl_effects.h"
+#include "editors/effects_ids.h"
+
+using namespace Kestrova;
+namespace Id = EffectsId;
+
+namespace {
+
+constexpr float PREVIEW_CENTRE_X = (1400 - 200) * 0.5f + 200;
+constexpr float PREVIEW_CENTRE_Y = (1000 - 40) * 0.5f + 40;
+
+class EffectsTab : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        createArchive(uniqueTempPath("effects") + ".kdc");
+        app->updateFrame();
+        clickTab(CtrlEffects::TAB_ID);
+        for (CtrlBase* controller : app->getControllers())
+            if (controller->getTabId() == CtrlEffects::TAB_ID) tab = dynamic_cast<CtrlEffects*>(controller);
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NE(tab->emitter(), nullptr);
+    }
+
+    ParticleEmitter& effect() { return *tab->emitter(); }
+    Panel* mainPanel() { return tab->tabPanel(); }
+    Panel* advanced() { return tab->advancedPanel(); }
+    Panel* appearance() { return tab->appearancePanel(); }
+
+    // Clicks a widget of a panel where a user would.
+    void clickWidget(Panel* owner, int id) {
+        Widget* widget = owner->getWidgetByID(id);
+        ASSERT_NE(widget, nullptr) << id;
+        const SDL_FPoint at = centreOf(owner, widget);
+        click(at.x, at.y);
+    }
+    // Clicks into a field, replaces its text by typing and presses Return.
+    void typeInto(Panel* owner, int id, const std::string& text) {
+        clickWidget(owner, id);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->pressKey(SDLK_DELETE);
+        driver->typeText(text);
+        driver->runFrames(1);
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
+    // Picks a combo entry and hands the selection to the application as its event would.
+    void choose(Panel* owner, int id, int entry) {
+        WidgetComboBox* box = owner->getComboBox(id);
+        ASSERT_NE(box, nullptr) << id;
+        box->setSelectedIndex(entry);
+        app->onAction(id, entry);
+    }
+    void choosePreset(eParticleEffectPreset preset) {
+        WidgetComboBox* box = mainPanel()->getComboBox(Id::PRESET);
+        for (int entry = 1; entry <= box->getItemCount(); ++entry) {
+            Kestrova::string name;
+            box->setSelectedIndex(entry);
+            box->getSelectedText(&name);
+            if (name == kit().particleMgr().getPresetDesc(preset)->name) {
+                app->onAction(Id::PRESET, entry);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no preset " << preset;
+    }
+    void showAdvanced() {
+        if (!tab->isAdvancedShown()) clickWidget(mainPanel(), Id::ADVANCED);
+        ASSERT_TRUE(tab->isAdvancedShown());
+    }
+    void showAppearance() {
+        if (tab->isAdvancedShown()) clickWidget(advanced(), Id::CLOSE_ADVANCED);
+        if (!tab->isAppearanceShown()) clickWidget(mainPanel(), Id::APPEARANCE);
+        ASSERT_TRUE(tab->isAppearanceShown());
+    }
+    bool isEnabled(Panel* owner, int id) { return owner->getWidgetByID(id)->getState() != WS_DEACTIVATED; }
+    float fieldValue(Panel* owner, int id) { return owner->getNumberEdit(id)->getValue(); }
+    std::string text(Panel* owner, int id) {
+        Kestrova::string out;
+        owner->getTextEdit(id)->getText(out);
+        return out.c_str();
+    }
+    SDL_Color swatch(int id) {
+        SDL_Color colour{0, 0, 0, 255};
+        appearance()->getFrame(id)->getBackgroundColor(&colour.r, &colour.g, &colour.b, WS_NORMAL);
+        return colour;
+    }
+    std::vector<std::string> comboEntries(Panel* owner, int id) {
+        std::vector<std::string> names;
+        WidgetComboBox* box = owner->getComboBox(id);
+        const int selected = box->getSelectedIndex();
+        for (int entry = 1; entry <= box->getItemCount(); ++entry) {
+            Kestrova::string name;
+            box->setSelectedIndex(entry);
+            box->getSelectedText(&name);
+            names.push_back(name.c_str());
+        }
+        box->setSelectedIndex(selected);
+        return names;
+    }
+    void addBlock(const char* name, const char* type) {
+        Archive* archive = kit().archiveMgr().get(status->archiveId);
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name);
+        std::snprintf(block.type, sizeof block.type, "%s", type);
+        uint8_t bytes[4] = {1, 2, 3, 4};
+        block.data = bytes;
+        block.size = sizeof bytes;
+        ASSERT_GE(archive->blockAdd(block), 0) << name;
+    }
+    void deleteBlock(const char* name, const char* type) {
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name);
+        std::snprintf(block.type, sizeof block.type, "%s", type);
+        ASSERT_EQ(kit().archiveMgr().get(status->archiveId)->blockDelete(block), 0) << name;
+    }
+    // A square image block of the archive, saved through the image manager.
+    void addImage(const char* name, int width, int height) {
+        SDL_Surface* surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF8000FF);
+        const int id = kit().imageMgr().loadFromSurface(surface, name);
+        SDL_DestroySurface(surface);
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(kit().imageMgr().get(id)->save(status->archiveId, name), 0);
+        kit().imageMgr().close(id);
+    }
+    void selectListEntry(const std::string& name) {
+        WidgetList* list = mainPanel()->getList(CtrlBase::ID_LIST);
+        for (int i = 1; i <= list->getItemCount(); ++i) {
+            Kestrova::string entry;
+            list->getItemText(i, &entry);
+            if (entry == name.c_str()) {
+                list->setSelectedIndex(i);
+                app->onAction(CtrlBase::ID_LIST, i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "not listed: " << name;
+    }
+    // Saves under `name` and waits for the self-closing note to go.
+    void saveAs(const std::string& name) {
+        typeInto(mainPanel(), CtrlBase::ID_NAME_FIELD, name);
+        clickWidget(mainPanel(), CtrlBase::ID_SAVE);
+        runFrames(100);
+    }
+    // Frames of the program's loop: the application's pass (the tab's preview step), then a frame.
+    void playFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            app->updateFrame();
+            runFrames(1);
+        }
+    }
+
+    CtrlEffects* tab = nullptr;
+};
+
+TEST_F(EffectsTab, RefusedValuesAreReplacedByTheEmittersAndLeaveTheEffectUnmodified) {
+    showAdvanced();
+    struct Case {
+        const char* what;
+        bool onAdvanced;
+        int field;
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"life min above max", false, Id::LIFE_MIN, "5", false},
+        {"speed min above max", false, Id::SPEED_MIN, "50", false},
+        {"seed zero", true, Id::SEED, "0", false},
+        {"negative seed", true, Id::SEED, "-5", false},
+        {"seed with a letter", true, Id::SEED, "12a", false},
+        {"seed beyond 32 bits", true, Id::SEED, "4294967296", false},
+        {"life max raised", false, Id::LIFE_MAX, "7", true},
+        {"largest seed", true, Id::SEED, "4294967295", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab->newItem();
+        ASSERT_FALSE(tab->isModified());
+        Panel* owner = c.onAdvanced ? advanced() : mainPanel();
+        typeInto(owner, c.field, c.typed);
+        EXPECT_EQ(tab->isModified(), c.accepted);
+        float low = 0, high = 0;
+        effect().getLifeSpan(&low, &high);
+        EXPECT_EQ(fieldValue(mainPanel(), Id::LIFE_MIN), low);
+        EXPECT_EQ(fieldValue(mainPanel(), Id::LIFE_MAX), high);
+        effect().getSpeed(&low, &high);
+        EXPECT_EQ(fieldValue(mainPanel(), Id::SPEED_MIN), low);
+        EXPECT_EQ(text(advanced(), Id::SEED), std::to_string(effect().getSeed()));
+    }
+    EXPECT_EQ(effect().getSeed(), 4294967295u);
+}
+
+TEST_F(EffectsTab, ListsStopAtTheirLimitsWithThePlusButtonDisabled) {
+    choose(mainPanel(), Id::VISUAL, 2);  // Rect, so that scale keys can be edited
+    showAdvanced();
+    struct Case {
+        const char* what;
+        bool onAdvanced;
+        int add;
+        size_t limit;
+        std::function<size_t()> count;
+    };
+    const Case cases[] = {
+        {"bursts", true, Id::ADD_TIMED_BURST, 16, [this] { return effect().getBursts().size(); }},
+        {"sub-emitters", true, Id::ADD_SUB_EMITTER, 8, [this] { return effect().getSubEmitters().size(); }},
+        {"colour keys", false, Id::ADD_COLOUR_KEY, 8, [this] { return effect().getColorKeys().size(); }},
+        {"tints", false, Id::ADD_TINT, 16, [this] { return effect().getTintPalette().size(); }},
+        {"scale keys", false, Id::ADD_SCALE_KEY, 8, [this] { return effect().getScaleKeys().size(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.onAdvanced) showAppearance();
+        Panel* owner = c.onAdvanced ? advanced() : appearance();
+        while (c.count() < c.limit) {
+            const size_t before = c.count();
+            ASSERT_TRUE(isEnabled(owner, c.add));
+            clickWidget(owner, c.add);
+            ASSERT_EQ(c.count(), before + 1);
+        }
+        EXPECT_FALSE(isEnabled(owner, c.add));
+        clickWidget(owner, c.add);
+        EXPECT_EQ(c.count(), c.limit);
+    }
+    EXPECT_TRUE(tab->isModified());
+}
+
+TEST_F(EffectsTab, ABurstAddedAfterTheSelectedOneFollowsItAndAnEditedOneStaysSelected) {
+    showAdvanced();
+    clickWidget(advanced(), Id::ADD_TIMED_BURST);
+    typeInto(advanced(), Id::TIMED_TIME, "12");
+    typeInto(advanced(), Id::TIMED_COUNT, "40");
+    clickWidget(advanced(), Id::ADD_TIMED_BURST);
+    ASSERT_EQ(effect().getBursts().size(), 2u);
+    EXPECT_FLOAT_EQ(effect().getBursts()[1].time, 12.1f);
+    EXPECT_EQ(effect().getBursts()[1].count, 40);
+
+    // The second burst moved before the first is still the selected one after the sort.
+    typeInto(advanced(), Id::TIMED_TIME, "3");
+    EXPECT_EQ(effect().getBursts()[0].time, 3.0f);
+    EXPECT_EQ(comboEntries(advanced(), Id::TIMED_ENTRY), (std::vector<std::string>{"1: 3.00s / 40", "2: 12.00s / 40"}));
+    EXPECT_EQ(advanced()->getComboBox(Id::TIMED_ENTRY)->getSelectedIndex(), 1);
+
+    // A sub-emitter left without a trigger gets "On death" back and stays as it was.
+    clickWidget(advanced(), Id::ADD_SUB_EMITTER);
+    clickWidget(advanced(), Id::SUB_DEATH);
+    EXPECT_TRUE(advanced()->getCheckBox(Id::SUB_DEATH)->isChecked());
+    EXPECT_EQ(effect().getSubEmitters()[0].trigger, PSE_ON_DEATH);
+}
+
+TEST_F(EffectsTab, APresetPlaysAtThePreviewsCentreWithEveryWidgetShowingIt) {
+    effect().setPosition(300, 300);
+    choosePreset(PEP_FIRE);
+    EXPECT_EQ(effect().getPreset(), PEP_FIRE);
+    EXPECT_EQ(tab->previewState(), EffectPreviewState::PLAYING);
+    EXPECT_EQ(effect().getX(), PREVIEW_CENTRE_X);
+    EXPECT_EQ(effect().getY(), PREVIEW_CENTRE_Y);
+    EXPECT_EQ(fieldValue(mainPanel(), Id::RATE), effect().getEmissionRate());
+    EXPECT_EQ(fieldValue(mainPanel(), Id::MAX), effect().getMaxParticles());
+    EXPECT_TRUE(tab->isModified());
+
+    playFrames(30);
+    ASSERT_GT(effect().getLiveCount(), 0);
+    for (const Particle& particle : effect().getParticles()) {
+        EXPECT_LT(std::fabs(particle.x - PREVIEW_CENTRE_X), 300.0f);
+        EXPECT_LT(std::fabs(particle.y - PREVIEW_CENTRE_Y), 400.0f);
+    }
+    // The particles are drawn inside the preview, over its black background.
+    const int lit = driver->countPixels({600, 200, 400, 400}, [](SDL_Color c) { return c.r + c.g + c.b > 60; });
+    EXPECT_GT(lit, 0);
+
+    clickWidget(mainPanel(), Id::PAUSE);
+    EXPECT_EQ(tab->previewState(), EffectPreviewState::PAUSED);
+    clickWidget(mainPanel(), Id::STOP);
+    EXPECT_EQ(tab->previewState(), EffectPreviewState::STOPPED);
+    EXPECT_EQ(effect().getLiveCount(), 0);
+}
+
+TEST_F(EffectsTab, ARightClickInThePreviewBurstsTheFieldsCountThereAndADragMovesTheEmitter) {
+    typeInto(mainPanel(), Id::BURST, "50");
+    SDL_Event press{};
+    press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+    press.button.button = SDL_BUTTON_RIGHT;
+    press.button.x = 700;
+    press.button.y = 500;
+    app->handleEvent(press);
+    EXPECT_EQ(effect().getLiveCount(), 50);
+    EXPECT_EQ(effect().getX(), 700.0f);
+    EXPECT_EQ(tab->previewState(), EffectPreviewState::PLAYING);
+
+    press.button.button = SDL_BUTTON_LEFT;
+    app->handleEvent(press);
+    SDL_Event motion{};
+    motion.type = SDL_EVENT_MOUSE_MOTION;
+    motion.motion.x = 900;
+    motion.motion.y = 600;
+    app->handleEvent(motion);
+    EXPECT_EQ(effect().getX(), 900.0f);
+
+    // Over a shown floating panel a press ends the drag and moves nothing.
+    showAdvanced();
+    Widget& base = advanced()->baseWidget();
+    press.button.x = static_cast<float>(base.getX() + 10);
+    press.button.y = static_cast<float>(base.getY() + 100);
+    app->handleEvent(press);
+    motion.motion.x = 1300;
+    app->handleEvent(motion);
+    EXPECT_EQ(effect().getX(), 900.0f);
+}
+
+struct Snapshot {
+    std::vector<float> numbers;
+    std::vector<int> integers;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshotOf(ParticleEmitter& e) {
+    Snapshot s;
+    float a = 0, b = 0, c = 0;
+    int id = 0, anim = 0;
+    eParticleVisual visual = PV_PIXEL;
+    e.getVisual(&visual, &id, &anim);
+    s.integers = {visual, anim, e.getSpriteAnimation(), static_cast<int>(e.getBlendMode()), e.getDirectionMode(),
+                  e.getMaxParticles(), e.getLoop(), e.getLocalSpace(), e.getDrawOrder(), static_cast<int>(e.getSeed()),
+                  e.getPreset()};
+    auto add = [&s](std::initializer_list<float> values) { s.numbers.insert(s.numbers.end(), values); };
+    bool glow = e.getGlowRender(&a);
+    add({static_cast<float>(glow), a});
+    eParticleEmitterShape shape = PES_POINT;
+    e.getShape(&shape, &a, &b);
+    add({static_cast<float>(shape), a, b, e.getEmissionRate(), e.getEmissionDistance(), e.getDuration()});
+    e.getLifeSpan(&a, &b);
+    add({a, b});
+    e.getDirection(&a, &b);
+    add({a, b});
+    e.getSpeed(&a, &b);
+    add({a, b, e.getVelocityLimit(), e.getVelocityInheritance()});
+    e.getPhysics(&a, &b, &c);
+    add({a, b, c, e.getTurbulence()});
+    e.getAttraction(&a, &b, &c);
+    add({a, b, c});
+    e.getOrbit(&a, &b, &c);
+    add({a, b, c});
+    e.getRotation(&a, &b);
+    add({a, b});
+    bool align = false;
+    e.getStretch(&a, &align);
+    add({a, static_cast<float>(align), e.getSimulationScale(), e.getWarmUp()});
+    eParticleCollisionMode mode = PCM_NONE;
+    e.getCollision(nullptr, &mode, &a);
+    add({static_cast<float>(mode), a});
+    for (const ParticleBurst& burst : e.getBursts()) add({burst.time, static_cast<float>(burst.count)});
+    for (const ParticleSubEmitter& sub : e.getSubEmitters())
+        add({static_cast<float>(sub.preset), static_cast<float>(sub.trigger), sub.probability, sub.velocityInheritance});
+    for (const ParticleColorKey& key : e.getColorKeys())
+        add({key.time, float(key.color.r), float(key.color.g), float(key.color.b), float(key.color.a)});
+    for (const ParticleScaleKey& key : e.getScaleKeys()) add({key.time, key.scale});
+    for (const SDL_Color& tint : e.getTintPalette()) add({float(tint.r), float(tint.g), float(tint.b), float(tint.a)});
+    return s;
+}
+
+TEST_F(EffectsTab, ASavedEffectReloadsWithEveryValueItHad) {
+    const eParticleEffectPreset presets[] = {PEP_FIRE, PEP_SNOW, PEP_EXPLOSION, PEP_PORTAL, PEP_CONFETTI};
+    showAdvanced();
+    for (eParticleEffectPreset preset : presets) {
+        const std::string name = kit().particleMgr().getPresetDesc(preset)->name;
+        SCOPED_TRACE(name);
+        tab->newItem();
+        choosePreset(preset);
+        clickWidget(advanced(), Id::ADD_TIMED_BURST);
+        clickWidget(advanced(), Id::ADD_SUB_EMITTER);
+        typeInto(advanced(), Id::SEED, "77");
+        const Snapshot saved = snapshotOf(effect());
+        saveAs("fx_" + name);
+        EXPECT_FALSE(tab->isModified());
+
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        ASSERT_NE(snapshotOf(effect()), saved);
+        selectListEntry("fx_" + name);
+        ASSERT_NE(tab->emitter(), nullptr);
+        EXPECT_EQ(snapshotOf(effect()), saved);
+        EXPECT_EQ(tab->previewState(), EffectPreviewState::STOPPED);
+        EXPECT_EQ(text(advanced(), Id::SEED), "77");
+    }
+    EXPECT_EQ(mainPanel()->getList(CtrlBase::ID_LIST)->getItemCount(), 5);
+}
+
+TEST_F(EffectsTab, DeletedAndHashNamedBlocksAreNeitherListedNorOffered) {
+    addBlock("kept", "ZOV_PARTICLE");
+    addBlock("#companion", "ZOV_PARTICLE");
+    addBlock("gone", "ZOV_PARTICLE");
+    deleteBlock("gone", "ZOV_PARTICLE");
+    addBlock("picture", "ZOV_IMAGE");
+    addBlock("#picture", "ZOV_IMAGE");
+    addBlock("old", "ZOV_IMAGE");
+    deleteBlock("old", "ZOV_IMAGE");
+    addBlock("walker", "ZOV_SPRITE");
+    addBlock("#walker", "ZOV_SPRITE");
+
+    tab->refreshList();
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    WidgetList* list = mainPanel()->getList(CtrlBase::ID_LIST);
+    ASSERT_EQ(list->getItemCount(), 1);
+    Kestrova::string only;
+    list->getItemText(1, &only);
+    EXPECT_EQ(only, "kept");
+    EXPECT_EQ(comboEntries(mainPanel(), Id::IMAGE), (std::vector<std::string>{"None", "picture"}));
+    EXPECT_EQ(comboEntries(mainPanel(), Id::SPRITE), (std::vector<std::string>{"None", "walker"}));
+}
+
+TEST_F(EffectsTab, AFailedLoadKeepsTheOpenEffectItsNameAndItsChanges) {
+    addBlock("broken", "ZOV_PARTICLE");
+    tab->refreshList();
+    choosePreset(PEP_SNOW);
+    const int open = tab->emitter() ? effect().getPreset() : -1;
+    ASSERT_TRUE(tab->isModified());
+    WidgetList* list = mainPanel()->getList(CtrlBase::ID_LIST);
+    list->setSelectedIndex(1);
+    const int result = answeringBox(SDLK_O, [this] { return tab->loadItem(); });
+    EXPECT_EQ(result, -1);
+    ASSERT_NE(tab->emitter(), nullptr);
+    EXPECT_EQ(effect().getPreset(), open);
+    EXPECT_TRUE(tab->isModified());
+    EXPECT_EQ(text(mainPanel(), CtrlBase::ID_NAME_FIELD), "");
+    EXPECT_EQ(list->getSelectedIndex(), 0);
+    EXPECT_NE(logText().find("[CtrlEffects] Error: could not load particle effect 'broken'"), std::string::npos);
+}
+
+TEST_F(EffectsTab, ABlankEffectNamedLikeABlockStillLetsThatBlockLoad) {
+    choosePreset(PEP_RAIN);
+    saveAs("Effect");
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    selectListEntry("Effect");
+    ASSERT_NE(tab->emitter(), nullptr);
+    EXPECT_EQ(effect().getPreset(), PEP_RAIN);
+}
+
+TEST_F(EffectsTab, AVisualLargerThan64PixelsIsRefusedAndTheOldOneKept) {
+    addImage("small", 16, 16);
+    addImage("wide", 65, 64);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    kit().guiMgr().getIconError();  // the message box's icon stays loaded once shown
+    const int imagesBefore = kit().imageMgr().getCount();
+
+    choose(mainPanel(), Id::VISUAL, 3);  // Image: the first image is picked at once
+    eParticleVisual visual = PV_PIXEL;
+    int id = 0, anim = 0;
+    effect().getVisual(&visual, &id, &anim);
+    ASSERT_EQ(visual, PV_IMAGE);
+    EXPECT_EQ(kit().imageMgr().get(id)->getName(), "small");
+    EXPECT_EQ(mainPanel()->getComboBox(Id::IMAGE)->getSelectedIndex(), 2);
+
+    answeringBox(SDLK_O, [this] {
+        choose(mainPanel(), Id::IMAGE, 3);
+        return 0;
+    });
+    int after = 0;
+    effect().getVisual(&visual, &after, &anim);
+    EXPECT_EQ(after, id);
+    EXPECT_EQ(mainPanel()->getComboBox(Id::IMAGE)->getSelectedIndex(), 2);
+    EXPECT_EQ(kit().imageMgr().getCount(), imagesBefore + 1) << "the refused image is closed again";
+
+    choose(mainPanel(), Id::VISUAL, 1);
+    EXPECT_EQ(kit().imageMgr().getCount(), imagesBefore) << "the tab's image goes with the visual";
+}
+
+TEST_F(EffectsTab, TheRampShowsATwoKeyGradientAndThePaletteFillsTheSwatchesInThirds) {
+    showAppearance();
+    choose(appearance(), Id::COLOUR_KEY, 1);
+    typeInto(appearance(), Id::COLOUR_VALUE, "#000000FF");
+    choose(appearance(), Id::COLOUR_KEY, 2);
+    typeInto(appearance(), Id::COLOUR_VALUE, "FFFFFFFF");
+    ASSERT_EQ(effect().getColorKeys().size(), 2u);
+    EXPECT_EQ(effect().getColorKeys()[0].color.r, 0);
+    EXPECT_EQ(effect().getColorKeys()[1].color.a, 255);
+    EXPECT_TRUE(tab->isModified());
+    const struct {
+        int swatch;
+        uint8_t grey;
+    } ramp[] = {{0, 0}, {5, 116}, {11, 255}};
+    for (const auto& row : ramp) {
+        const SDL_Color colour = swatch(Id::RAMP_SWATCH_FIRST + row.swatch);
+        EXPECT_EQ(colour.r, row.grey) << row.swatch;
+        EXPECT_EQ(colour.g, row.grey) << row.swatch;
+        EXPECT_EQ(colour.b, row.grey) << row.swatch;
+    }
+
+    // Six digits carry no alpha and are refused: the field shows the key's colour again.
+    typeInto(appearance(), Id::COLOUR_VALUE, "#FF0000");
+    EXPECT_EQ(text(appearance(), Id::COLOUR_VALUE), "#FFFFFFFF");
+    EXPECT_EQ(effect().getColorKeys()[1].color.g, 255);
+
+    // "+" on the first key adds one half-way to the next, with the first key's colour.
+    choose(appearance(), Id::COLOUR_KEY, 1);
+    clickWidget(appearance(), Id::ADD_COLOUR_KEY);
+    ASSERT_EQ(effect().getColorKeys().size(), 3u);
+    EXPECT_EQ(effect().getColorKeys()[1].time, 0.5f);
+    EXPECT_EQ(effect().getColorKeys()[1].color.r, 0);
+
+    typeInto(appearance(), Id::TINT_COLOUR, "#FF0000FF");
+    clickWidget(appearance(), Id::ADD_TINT);
+    typeInto(appearance(), Id::TINT_COLOUR, "#00FF00FF");
+    clickWidget(appearance(), Id::ADD_TINT);
+    typeInto(appearance(), Id::TINT_COLOUR, "#0000FFFF");
+    ASSERT_EQ(effect().getTintPalette().size(), 3u);
+    for (int i = 0; i < 12; ++i) {
+        const SDL_Color expected = effect().getTintPalette()[i / 4];
+        const SDL_Color shown = swatch(Id::TINT_PREVIEW_FIRST + i);
+        EXPECT_EQ(shown.r, expected.r) << i;
+        EXPECT_EQ(shown.g, expected.g) << i;
+        EXPECT_EQ(shown.b, expected.b) << i;
+    }
+}
+
+TEST_F(EffectsTab, AScaleKeyEditUpdatesTheScaleFieldsOfTheAdvancedPanel) {
+    choose(mainPanel(), Id::VISUAL, 2);
+    showAppearance();
+    choose(appearance(), Id::SCALE_KEY, 2);
+    typeInto(appearance(), Id::SCALE_VALUE, "3");
+    ASSERT_EQ(effect().getScaleKeys().back().scale, 3.0f);
+    EXPECT_EQ(fieldValue(advanced(), Id::SCALE_END), 3.0f);
+
+    // A key moved past its neighbour stays selected after the emitter sorts the keys.
+    choose(appearance(), Id::SCALE_KEY, 1);
+    clickWidget(appearance(), Id::ADD_SCALE_KEY);
+    choose(appearance(), Id::SCALE_KEY, 1);
+    typeInto(appearance(), Id::SCALE_VALUE, "5");
+    typeInto(appearance(), Id::SCALE_TIME, "0.75");
+    ASSERT_EQ(effect().getScaleKeys().size(), 3u);
+    EXPECT_EQ(effect().getScaleKeys()[1].time, 0.75f);
+    EXPECT_EQ(effect().getScaleKeys()[1].scale, 5.0f);
+    EXPECT_EQ(appearance()->getComboBox(Id::SCALE_KEY)->getSelectedIndex(), 2);
+    EXPECT_EQ(fieldValue(advanced(), Id::SCALE_START), effect().getScaleKeys()[0].scale);
+}
+
+TEST_F(EffectsTab, LeavingTheTabPausesAPlayingEffectAndComingBackResumesIt) {
+    choosePreset(PEP_FIRE);
+    showAdvanced();
+    clickTab(app->getControllers().front()->getTabId());
+    EXPECT_EQ(effect().status(), GS_PAUSED);
+    EXPECT_EQ(advanced()->baseWidget().status(), GS_HIDDEN);
+    clickTab(CtrlEffects::TAB_ID);
+    EXPECT_EQ(tab->previewState(), EffectPreviewState::PLAYING);
+    EXPECT_EQ(effect().status(), GS_ENABLED);
+    EXPECT_NE(advanced()->baseWidget().status(), GS_HIDDEN);
+}
+
+TEST_F(EffectsTab, DeletingAsksFirstAndRemovesTheBlock) {
+    choosePreset(PEP_SMOKE);
+    saveAs("smoke");
+    ASSERT_EQ(tab->getListCount(), 1);
+    EXPECT_EQ(answeringBox(SDLK_N, [this] { return tab->deleteItem(); }), -1);
+    EXPECT_EQ(tab->getListCount(), 1);
+    EXPECT_EQ(answeringBox(SDLK_Y, [this] { return tab->deleteItem(); }), 0);
+    EXPECT_EQ(tab->getListCount(), 0);
+    EXPECT_FALSE(kit().particleMgr().exists(status->archiveId, "smoke"));
+    ASSERT_NE(tab->emitter(), nullptr);
+    EXPECT_EQ(effect().getPreset(), PEP_BLANK);
+}
+
+}  // namespace
