@@ -28,7 +28,7 @@ GuiSelectionOutline::~GuiSelectionOutline() {
 bool GuiSelectionOutline::ensureStrips() {
     for (int i = 0; i < STRIPS; ++i) {
         if (stripIds[i] > 0 && gui().getPanel(stripIds[i])) continue;
-        stripIds[i] = gui().create(("#GUITabOutline" + std::to_string(i)).c_str(), GUIMgr::KIND_PANEL);
+        stripIds[i] = gui().create(("GUITabOutline" + std::to_string(i)).c_str(), GUIMgr::KIND_PANEL);
         Panel* strip = stripIds[i] > 0 ? gui().getPanel(stripIds[i]) : nullptr;
         if (!strip) {
             stripIds[i] = 0;

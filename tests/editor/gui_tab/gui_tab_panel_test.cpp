@@ -14,7 +14,7 @@ TEST_F(GuiTabPanel, TheLivePanelIsCentredInThePreviewAreaAndOverhangsItEquallyWh
         int width, height, x, y;
     };
     // Window 1400 x 1000; the preview starts at (200, 40).
-    const Case cases[] = {{300, 200, 650, 420}, {1300, 900, 150, 70}, {1200, 960, 200, 40}};
+    const Case cases[] = {{300, 200, 650, 420}, {1300, 900, 150, 70}, {1100, 960, 250, 40}};
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = "Centred" + std::to_string(n++);
@@ -28,10 +28,10 @@ TEST_F(GuiTabPanel, TheLivePanelIsCentredInThePreviewAreaAndOverhangsItEquallyWh
         EXPECT_EQ(base.status(), GS_SHOWN) << name;
     }
     runFrames(2);
-    // The last panel shows its default skin from (200, 40) on; the preview around it is grey.
-    EXPECT_NE(driver->pixel(205, 45).r, 180);
-    const SDL_Color preview = driver->pixel(1300, 900);
-    EXPECT_EQ(preview.r, 180);
+    // The last panel shows its default skin from (250, 40) on; the preview beside it is grey.
+    EXPECT_NE(driver->pixel(255, 45).r, 180);
+    EXPECT_EQ(driver->pixel(230, 500).r, 180);
+    EXPECT_EQ(driver->pixel(1370, 500).r, 180);
 }
 
 TEST_F(GuiTabPanel, ChoosingTheLoadedBlockKeepsThePanelAndAnotherOneStartsOnThePanelRow) {
@@ -193,7 +193,14 @@ TEST_F(GuiTabPanel, ANewPanelIsCreatedByItsFirstSaveAndRefusedWithoutAName) {
 }
 
 TEST_F(GuiTabPanel, APanelNamedLikeOneOfTheEditorsOwnIsNotTakenOver) {
-    storePanel("Images", 100, 100);
+    // Loading by a name the GUI manager holds answers that panel without reading the block.
+    Archive::Block block;
+    std::snprintf(block.name, sizeof block.name, "Images");
+    std::snprintf(block.type, sizeof block.type, "ZOV_GUIPANEL");
+    uint8_t bytes[4] = {10, 0, 0, 0};
+    block.data = bytes;
+    block.size = sizeof bytes;
+    ASSERT_GE(kit().archiveMgr().get(status->archiveId)->blockAdd(block), 0);
     status->listsChanged = true;
     app->updateFrame();
     ASSERT_EQ(tabPanel()->getList(CtrlBase::ID_LIST)->setSelectedText("Images"), 0);
