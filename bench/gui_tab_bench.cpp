@@ -41,8 +41,9 @@ int archiveWithPanel() {
     const Kestrova::eWidgetType kinds[] = {Kestrova::WT_BUTTON, Kestrova::WT_LABEL, Kestrova::WT_CHECKBOX,
                                           Kestrova::WT_PROGRESS, Kestrova::WT_SLIDER, Kestrova::WT_FRAME};
     for (int w = 0; w < WIDGETS; ++w) {
-        Kestrova::Widget* widget = panel->createWidgetByType("w" + Kestrova::string(std::to_string(w).c_str()),
-                                                            kinds[w % 6], w + 1);
+        char name[16];
+        std::snprintf(name, sizeof name, "w%d", w);
+        Kestrova::Widget* widget = panel->createWidgetByType(name, kinds[w % 6], w + 1);
         widget->setSize(90, 30);
         widget->setPosition(at((w % 10) * 98 + 6), at((w / 10) * 38 + 6));
     }

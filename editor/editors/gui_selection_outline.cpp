@@ -57,8 +57,18 @@ void GuiSelectionOutline::follow(int livePanelId, Widget* widget) {
         return;
     }
     if (!ensureStrips()) return;
-    // Raised only above the live panel: whatever else is in front (a modal box, the tab) stays.
-    const bool raise = gui().getPanelFocus() == livePanelId;
+    // The strips go in front when the live panel has come forward, and when they appear while
+    // no modal box is in front (which must stay first). Raising them only then leaves the
+    // keyboard with the field the user types in.
+    const int front = gui().getPanelFocus();
+    const Panel* frontPanel = front > 0 ? gui().getPanel(front) : nullptr;
+    const bool modalInFront = frontPanel && frontPanel->getPanelType() == PT_MODAL;
+    bool appearing = false;
+    for (int id : stripIds) {
+        Panel* strip = gui().getPanel(id);
+        appearing = appearing || (strip && strip->baseWidget().status() == GS_HIDDEN);
+    }
+    const bool raise = front == livePanelId || (appearing && !modalInFront);
 
     const Widget& base = live->baseWidget();
     const int x = base.getX() + widget->getX();

@@ -70,8 +70,13 @@ TEST_F(GuiTabPanel, TheChosenWidgetIsOutlinedInThePreviewAndThePanelRowOutlinesN
     runFrames(2);
     EXPECT_EQ(driver->countPixels({600, 400, 400, 300}, [](SDL_Color c) { return c.r == 255 && c.g == 0 && c.b == 255; }),
               0);
-    chooseRow(2);
+    // A real click on the button's row brings the tab's panel to the front.
+    WidgetList* rows = tabPanel()->getList(WIDGET_LIST);
+    const int rowHeight = kit().fontMgr().get(resources->getResource(ResourceManager::kEditorFont))->getHeight();
+    const SDL_FPoint list = centreOf(tabPanel(), rows);
+    click(list.x, list.y - rows->getHeight() / 2.0f + rowHeight * 1.5f);
     runFrames(2);
+    EXPECT_EQ(tab->getSelectedWidgetId(), 1);
     // The button spans (670, 450) to (750, 474) on the screen; the outline lies two pixels around it.
     EXPECT_TRUE(magenta(700, 448));
     EXPECT_TRUE(magenta(700, 475));
