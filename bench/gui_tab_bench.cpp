@@ -62,6 +62,7 @@ void BM_GuiTabFrameWith200WidgetPanel(benchmark::State& state) {
         GlobalStatus status(1, argv);
         status.archiveId = archiveWithPanel();
         status.archiveOpen = true;
+        status.listsChanged = true;
         ResourceManager* resources = newInEditorModule<ResourceManager>();
         resources->init();
         EditorApp* app = newInEditorModule<EditorApp>(&status, resources);
