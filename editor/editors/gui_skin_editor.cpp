@@ -172,9 +172,19 @@ void CtrlGUI::applySkinState() {
         if (!spriteName.empty()) {
             const int entry = comboIndex(SKIN_ANIM);
             const int animation = entry >= 1 && entry <= static_cast<int>(animIndexes.size()) ? animIndexes[entry - 1] : 0;
+            int shownAnimation = -1;
+            const int shownId = widget->getBackgroundSprite(state, &shownAnimation);
+            const Sprite* shown = shownId > 0 ? kit().spriteMgr().get(shownId) : nullptr;
+            const bool sameSprite = shown && shown->getName() == spriteName;
+            if (sameSprite && shownAnimation == animation) return;
+            // Loading the sprite the state shows gives a copy that shares it, and the widget
+            // cannot close a shared sprite when it takes the copy; so the state lets go first.
+            if (sameSprite) widget->clearBackground(state);
             widget->setBackgroundSprite(archiveId(), spriteName, state, animation);
         } else if (!imageName.empty()) {
-            widget->setBackgroundImage(archiveId(), imageName, state);
+            const int shownId = widget->getBackgroundImage(state);
+            const Image* shown = shownId > 0 ? kit().imageMgr().get(shownId) : nullptr;
+            if (!shown || shown->getName() != imageName) widget->setBackgroundImage(archiveId(), imageName, state);
         } else {
             widget->clearBackground(state);
         }

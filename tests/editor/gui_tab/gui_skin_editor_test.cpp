@@ -1,5 +1,10 @@
 // The GUI tab's skin editor: the mode each state shows, the question before custom skins are
 // dropped, colour texts as the user types them, and the rows a kind has.
+#include <Kestrova/Sprite.h>
+#include <SDL3_image/SDL_image.h>
+
+#include <vector>
+
 #include "gui_tab_fixture.h"
 
 using namespace Kestrova;
@@ -13,11 +18,39 @@ protected:
         GuiTabTest::SetUp();
         if (HasFatalFailure()) return;
         storeImage("stone", 48, 32);
+        storeSprite("four", 4);
+        storeSprite("five", 5);
         storePanel("Skins", 400, 300, [](Panel& panel) {
             panel.createButton("Play", 1)->setBackgroundColor(200, 10, 10, WS_NORMAL);
             panel.createLabel("Title", 2);
         });
         openPanel("Skins");
+    }
+    // A sprite sheet of 32 x 16 frames, one animation per row, stored into the open archive.
+    void storeSprite(const char* name, int rows) {
+        SDL_Surface* surface = SDL_CreateSurface(64, 16 * rows, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF40A040);
+        SDL_IOStream* stream = SDL_IOFromDynamicMem();
+        ASSERT_TRUE(IMG_SavePNG_IO(surface, stream, false));
+        SDL_DestroySurface(surface);
+        std::vector<uint8_t> png(size_t(SDL_TellIO(stream)));
+        SDL_SeekIO(stream, 0, SDL_IO_SEEK_SET);
+        SDL_ReadIO(stream, png.data(), png.size());
+        SDL_CloseIO(stream);
+        const int sprite = kit().spriteMgr().loadFromBuffer(png.data(), int(png.size()), name, 32, 16);
+        ASSERT_GT(sprite, 0);
+        ASSERT_EQ(kit().spriteMgr().get(sprite)->getAnimCount(), rows);
+        ASSERT_EQ(kit().spriteMgr().get(sprite)->save(status->archiveId, ""), 0);
+        kit().spriteMgr().close(sprite);
+    }
+    // Chooses a combo entry; a box it raises meanwhile is answered with `key`. Whether one was raised.
+    bool choiceAsks(int id, int chosen, SDL_Keycode key) {
+        bool asked = false;
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&] { asked = true; }).key(key);
+        chooseEntry(id, chosen);
+        return asked;
     }
     // Runs the action; a box it raises meanwhile is answered with `key`. Whether one was raised.
     bool actionAsks(int id, bool checkedNow, SDL_Keycode key) {
@@ -112,6 +145,33 @@ TEST_F(GuiSkinEditor, AnImageOfTheArchiveBecomesTheStatesBackgroundInAssetMode) 
     EXPECT_EQ(entry(SKIN_SPRITE), 1);
     chooseEntry(SKIN_IMAGE, 1);
     EXPECT_LE(play->getBackgroundImage(WS_NORMAL), 0) << "None clears it";
+}
+
+TEST_F(GuiSkinEditor, ASpriteGoesToTheChosenStateOrWithAnAnimationPerStateToAllFive) {
+    chooseRow(2);
+    setBox(SKIN_ASSET, true);
+    chooseEntry(SKIN_IMAGE, 2);
+    WidgetComboBox* sprites = tabPanel()->getComboBox(SKIN_SPRITE);
+    ASSERT_EQ(sprites->getItemCount(), 3);
+    Widget* play = live()->getButton(1);
+
+    EXPECT_FALSE(choiceAsks(SKIN_SPRITE, 2, SDLK_Y)) << "four animations ask nothing";
+    EXPECT_EQ(entry(SKIN_IMAGE), 1) << "a sprite replaces the image choice";
+    EXPECT_EQ(tabPanel()->getComboBox(SKIN_ANIM)->getItemCount(), 4);
+    int animation = -1;
+    EXPECT_GT(play->getBackgroundSprite(WS_NORMAL, &animation), 0);
+    EXPECT_EQ(animation, 0);
+    EXPECT_LE(play->getBackgroundSprite(WS_ACTION, nullptr), 0);
+    EXPECT_TRUE(enabled(SKIN_ANIM));
+    chooseEntry(SKIN_ANIM, 3);
+    EXPECT_GT(play->getBackgroundSprite(WS_NORMAL, &animation), 0);
+    EXPECT_EQ(animation, 2);
+
+    EXPECT_TRUE(choiceAsks(SKIN_SPRITE, 3, SDLK_Y));
+    for (int state = WS_NORMAL; state <= WS_DEACTIVATED; ++state) {
+        EXPECT_GT(play->getBackgroundSprite(state, &animation), 0) << state;
+        EXPECT_EQ(animation, state);
+    }
 }
 
 }  // namespace
