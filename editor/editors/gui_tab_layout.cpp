@@ -149,9 +149,9 @@ void CtrlGUI::buildWidgetRows() {
     for (const GuiFeatureBox& box : GUI_FEATURE_BOXES)
         form.check(box.name, box.id, 54, box.caption, box.tooltip, box.x, box.y);
     form.label("TooltipLabel", TOOLTIP_LABEL, "Tooltip:", 10, 683);
-    form.text("WidgetTooltip", TOOLTIP, 105, "Tooltip text of the selected widget", 52, 680);
+    form.text("WidgetTooltip", TOOLTIP, 105, "Tooltip text of the selected widget", 56, 680);
     form.spriteButton("TooltipSettings", TOOLTIP_SETTINGS, ResourceManager::kWgtSettings,
-                      "Tooltip settings of the selected widget", 162, 678);
+                      "Tooltip settings of the selected widget", 165, 678);
 }
 
 void CtrlGUI::buildSkinRows() {
