@@ -334,8 +334,8 @@ int CtrlGUI::loadItem() {
         selectedWidgetId = 0;
         forgetSkinModes();
         fillResourceCombos();
-        fillWidgetList();
     }
+    fillWidgetList();
     showItemInfo();
     showLivePanel();
     return 0;
