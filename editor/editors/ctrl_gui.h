@@ -1,10 +1,161 @@
 #pragma once
-// The GUI tab's controller (tab id 230).
-#include "shell/ctrl_placeholder.h"
+// The GUI tab (tab id 230): lists the archive's GUI panels, loads one as a live panel of the
+// GUI manager shown centred in the preview area, edits the panel's and its widgets' properties,
+// skins and tooltips straight in the kit objects, adds and deletes widgets, and saves the panel
+// back with the kit's own panel save. The controller keeps only what the live panel cannot hold
+// while it is edited: its own screen, position, status and type (in the editor it stays on the
+// default screen, centred, shown and modeless) and its fit-to-screen size mode. It holds the
+// panel and widgets by id and finds them again on every use, so a panel or widget that went
+// simply ends the operation. Application thread only.
+#include <Kestrova/GUI.h>
 
-class CtrlGUI : public CtrlPlaceholder {
+
+#include "editors/gui_selection_outline.h"
+#include "shell/ctrl_base.h"
+
+class CtrlGUI : public CtrlBase {
 public:
     static constexpr int TAB_ID = 230;
-    CtrlGUI(ResourceManager* resources, GlobalStatus* status)
-        : CtrlPlaceholder("GUI", TAB_ID, "ZOV_GUIPANEL", resources, status) {}
+
+    CtrlGUI(ResourceManager* resources, GlobalStatus* status);
+    // Closes the live panel.
+    ~CtrlGUI() override;
+
+    // The standard actions, then the tab's own handler for widgetId, then the apply pass that
+    // writes the editor's fields into the live panel or the selected widget (widget id 0 runs
+    // the pass alone). 0, or -1 when a standard action failed.
+    int onAction(int widgetId, int value) override;
+    // Clears the window to (180, 180, 180); the live panel is drawn by the GUI manager, with the
+    // selected widget outlined.
+    int render(int logicTicked) override;
+    int reset() override;
+    // Loads the current panel again when none is live, and shows it.
+    int onActivate() override;
+    // Closes the live panel, dropping changes that were not saved.
+    int onDeactivate() override;
+    int loadItem() override;
+    int newItem() override;
+    int saveItem() override;
+    int deleteItem() override;
+    // The live panel's and the selected widget's values into the editor's fields.
+    int showItemInfo() override;
+    int closeItem() override;
+
+    // The live panel's id, 0 when none is open.
+    int getLivePanelId() const { return livePanelId; }
+    // 0 while the panel itself is selected in the widget list.
+    int getSelectedWidgetId() const { return selectedWidgetId; }
+    // The skin state (0 to 4) the skin editor shows.
+    int getSkinState() const { return skinState; }
+    Kestrova::Panel* getTabPanel() const { return panel; }
+    // The selected widget, the live panel's base widget while the panel is selected, or null.
+    Kestrova::Widget* editedWidget();
+
+private:
+    struct WidgetSize {
+        int width;
+        int height;
+    };
+
+    Kestrova::Panel* livePanel();
+    int archiveId() const;
+
+    // Construction of the tab's rows.
+    void buildPanelRows();
+    void buildWidgetRows();
+    void buildSkinRows();
+    void buildSpecialRows();
+
+    // The live panel.
+    // GUIMgr::load of the archive's panel: its id, or 0 when it cannot be loaded or is one the
+    // editor holds already (refused with a message box).
+    int loadLivePanel(const Kestrova::string& panelName);
+    void onPanelLoaded();
+    void capturePanelState();
+    void attachForEditing();
+    void centerInPreview();
+    void showLivePanel();
+    void restorePanelState();
+    void applyThemeAndLayout();
+    void applyPanelPass(Kestrova::Widget& base);
+    void resetEditorFields();
+
+    // The widget property editor.
+    void fillWidgetList();
+    void syncWidgetListSlider();
+    void onWidgetRowChosen();
+    void deleteSelectedWidget();
+    void applyWidgetPass(Kestrova::Widget& widget);
+    void applyWidgetSize(Kestrova::Widget& widget, int id, bool hadBgFit);
+    void applyFeatures(Kestrova::Widget& widget);
+    void applyKindAction(int widgetId);
+    void showWidgetInfo(Kestrova::Widget& widget);
+    void showKindFields(Kestrova::Widget& widget);
+    void resetKindFields();
+    void recordManualSize(Kestrova::Widget& widget, int id);
+    void loadPositionAndFeatures(Kestrova::Widget& widget, const Kestrova::Position* x, const Kestrova::Position* y);
+    void updateEnabledStates(int mode);
+    void layoutSpecialRows(Kestrova::eWidgetType type);
+
+    // The skin editor.
+    void fillResourceCombos();
+    void fillAnimCombo(const Kestrova::string& spriteName, int animIndex);
+    void loadSkinState();
+    void applySkinState();
+    void onSkinAction(int widgetId);
+    void onSpriteChosen();
+    void normalizeColorField(int fieldId);
+    void setSwatchColor(int swatchId, uint8_t r, uint8_t g, uint8_t b);
+    void showAssetRows(bool show);
+    void showColorRows(bool show, bool enable);
+    void updateSkinRowStates(Kestrova::Widget* widget);
+    void cacheSkinMode(Kestrova::Widget& widget, int state);
+    int detectSkinMode(Kestrova::Widget* widget, int state) const;
+    bool hasCustomSkin(Kestrova::Widget& widget, int state) const;
+    int skinSlot(int state) const;
+    void forgetSkinModes();
+
+    // The dialogs.
+    void runAddWidgetDialog();
+    void runTooltipSettingsDialog();
+
+    // Small field access on the tab panel.
+    bool isChecked(int id);
+    void setChecked(int id, bool checked);
+    int comboIndex(int id);
+    void setComboIndex(int id, int index);
+    Kestrova::string fieldText(int id);
+    void setFieldText(int id, const Kestrova::string& text);
+    void setNumber(int id, float value);
+    void setWidgetEnabled(int id, bool enabled);
+    void setWidgetShown(int id, bool shown);
+
+    int livePanelId = 0;
+    int selectedWidgetId = 0;
+    int skinState = 0;
+    int skinModes[5] = {-1, -1, -1, -1, -1};
+    int pendingListScroll = -9999;
+    bool skipNextApply = false;
+    int screenDesired = 0;
+    int panelType = 0;
+    int ttlSeconds = 1;
+    int themeIndex = 0;
+    int layoutIndex = 0;
+    int alignIndex = 0;
+    int justifyIndex = 0;
+    bool fitScreen = false;
+    int capturedScreen = 0;
+    Kestrova::Position capturedPosX;
+    Kestrova::Position capturedPosY;
+    int capturedStatus = 5;
+    bool panelStateCaptured = false;
+    Kestrova::vector<int> rowWidgetIds;
+    Kestrova::vector<Kestrova::Panel::WidgetInfo> widgetInfos;
+    Kestrova::unordered_map<int, WidgetSize> manualSizes;
+    Kestrova::vector<Kestrova::string> fontNames;
+    Kestrova::vector<Kestrova::string> imageNames;
+    Kestrova::vector<Kestrova::string> spriteNames;
+    Kestrova::vector<int> animIndexes;
+    Kestrova::string animSpriteName;
+    GuiSelectionOutline outline;
 };

@@ -1,0 +1,517 @@
+// The GUI tab's live panel: loading it, showing it centred in the preview, the panel-level
+// properties, the action dispatch with its apply pass, saving, deleting and closing.
+#include <Kestrova/Config.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetSlider.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <algorithm>
+#include <string>
+
+#include "editors/ctrl_gui.h"
+#include "editors/gui_position_modes.h"
+#include "editors/gui_tab_ids.h"
+#include "shell/global_status.h"
+#include "shell/placement.h"
+
+using namespace Kestrova;
+using namespace GuiTabIds;
+
+namespace {
+
+constexpr int PREVIEW_LEFT = 200;
+constexpr int PREVIEW_TOP = 40;
+constexpr int NO_SCROLL = -9999;
+const char* const NOUN = "Panel";
+
+GUIMgr& gui() { return Main::instance().guiMgr(); }
+Tool& tool() { return Main::instance().tool(); }
+
+// Shows or hides at once, even when the widget fades.
+void setShownAtOnce(Widget& widget, bool shown) {
+    const bool fading = (widget.getFeatures() & WF_FADING) != 0;
+    if (fading) widget.setFeatures(WF_FADING, false);
+    if (shown) {
+        widget.show();
+    } else {
+        widget.hide();
+    }
+    if (fading) widget.setFeatures(WF_FADING, true);
+}
+
+// index - 1 when that lies in 0..last, else 0.
+int zeroBased(int index, int last) { return index - 1 >= 0 && index - 1 <= last ? index - 1 : 0; }
+
+bool isFlow(int layout) { return layout == PL_HORIZONTAL || layout == PL_VERTICAL; }
+
+// The actions that change the panel or one of its widgets, and so leave unsaved changes.
+bool changesPanel(int id) {
+    static const int ids[] = {ADD_WIDGET, DELETE_WIDGET, SCREEN_BOX, PANEL_TYPE, TTL_SECONDS, THEME, LAYOUT, ALIGN,
+                              JUSTIFY, STATUS, ALPHA, WIDTH, HEIGHT, FIT_SCREEN, POS_X_MODE, POS_X_OFFSET, POS_Y_MODE,
+                              POS_Y_OFFSET, MARGIN_TOP, MARGIN_RIGHT, MARGIN_BOTTOM, MARGIN_LEFT, FEATURE_EVENTS,
+                              FEATURE_OVER, FEATURE_LOST, FEATURE_DRAG, FEATURE_FADE, FEATURE_ENCLOSE, FEATURE_BGFIT,
+                              FEATURE_NOBG, TOOLTIP, SKIN_THEME, SKIN_FONT, SKIN_IMAGE, SKIN_SPRITE, SKIN_ANIM,
+                              SKIN_BG_COLOR, SKIN_BORDER_COLOR, SKIN_BORDER_WIDTH, SKIN_CORNER, SKIN_COLORS, SKIN_ASSET,
+                              SKIN_SELECT_COLOR, VALUE, RANGE, THUMB, AXIS, TEXT, FILLED, KEY, CHECKED, GROUP,
+                              AUTO_SORT, MULTILINE, READ_ONLY, MIN, MAX, STEP, ALLOW_FLOAT, MULTI_SELECT,
+                              TOOLTIP_SETTINGS};
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+bool isSkinAction(int id) {
+    return (id >= SKIN_NORMAL && id <= SKIN_DEACTIVATED) || id == SKIN_THEME || id == SKIN_COLORS ||
+           id == SKIN_ASSET || id == SKIN_FONT || id == SKIN_IMAGE || id == SKIN_SPRITE || id == SKIN_ANIM;
+}
+
+}  // namespace
+
+Panel* CtrlGUI::livePanel() { return livePanelId > 0 ? gui().getPanel(livePanelId) : nullptr; }
+
+int CtrlGUI::archiveId() const { return globalStatus->archiveId; }
+
+Widget* CtrlGUI::editedWidget() {
+    Panel* live = livePanel();
+    if (!live) return nullptr;
+    return selectedWidgetId == 0 ? &live->baseWidget() : live->getWidgetByID(selectedWidgetId);
+}
+
+// The panel's own screen, place, status and type are kept here while the editor shows it
+// attached to its own window, centred and modeless: a modal panel in front would take the
+// editor's input, and an ephemeral one would close itself.
+void CtrlGUI::capturePanelState() {
+    Panel* live = livePanel();
+    if (!live) return;
+    Widget& base = live->baseWidget();
+    capturedScreen = live->getScreen();
+    capturedPosX = base.getPositionX();
+    capturedPosY = base.getPositionY();
+    capturedStatus = base.status();
+    panelType = live->getPanelType();
+    ttlSeconds = std::max(live->getPanelTTL() / 1000, 1);
+    panelStateCaptured = true;
+}
+
+void CtrlGUI::onPanelLoaded() {
+    Panel* live = livePanel();
+    if (!live) return;
+    fitScreen = live->getSizeMode() == PSM_SCREEN;
+    capturePanelState();
+    attachForEditing();
+    setShownAtOnce(live->baseWidget(), false);
+}
+
+void CtrlGUI::attachForEditing() {
+    Panel* live = livePanel();
+    if (!live) return;
+    live->attachTo(0);
+    if (fitScreen) live->setSizeMode(PSM_MANUAL);
+    live->setPanelType(PT_MODELESS, 0);
+    centerInPreview();
+}
+
+void CtrlGUI::centerInPreview() {
+    Panel* live = livePanel();
+    if (!live) return;
+    live->attachTo(0);
+    Widget& base = live->baseWidget();
+    const int x = PREVIEW_LEFT + (globalStatus->screenWidth - base.getWidth() - PREVIEW_LEFT) / 2;
+    const int y = PREVIEW_TOP + (globalStatus->screenHeight - base.getHeight() - PREVIEW_TOP) / 2;
+    base.setPosition(Placement::absolute(static_cast<float>(x)), Placement::absolute(static_cast<float>(y)));
+}
+
+void CtrlGUI::showLivePanel() {
+    if (!livePanel()) return;
+    onAction(0, 0);
+    Panel* live = livePanel();
+    if (!live) return;
+    centerInPreview();
+    live->getWidgetInfoList(widgetInfos);
+    for (const Panel::WidgetInfo& info : widgetInfos) {
+        if (Widget* child = live->getWidgetByID(info.id)) {
+            const Position x = child->getPositionX();
+            const Position y = child->getPositionY();
+            child->setPosition(x, y);
+        }
+    }
+    setShownAtOnce(live->baseWidget(), true);
+    gui().setPanelFocus(livePanelId);
+}
+
+void CtrlGUI::restorePanelState() {
+    Panel* live = livePanel();
+    if (!live || !panelStateCaptured) return;
+    live->attachTo(capturedScreen);
+    Widget& base = live->baseWidget();
+    base.setPosition(capturedPosX, capturedPosY);
+    if (capturedStatus == GS_SHOWN) {
+        setShownAtOnce(base, true);
+    } else if (capturedStatus == GS_NONE) {
+        base.disable();
+    } else {
+        setShownAtOnce(base, false);
+    }
+}
+
+void CtrlGUI::applyThemeAndLayout() {
+    Panel* live = livePanel();
+    if (!live) return;
+    const int theme = themeIndex == 1 ? gui().getThemeDark() : themeIndex == 2 ? gui().getThemeFlat() : gui().getThemeDefault();
+    live->setTheme(theme);
+    live->setLayout(isFlow(layoutIndex) ? static_cast<ePanelLayout>(layoutIndex) : PL_NONE);
+    if (!isFlow(layoutIndex)) return;
+    live->setLayoutAlign(static_cast<eLayoutAlign>(alignIndex >= 0 && alignIndex <= 3 ? alignIndex : 0));
+    live->setLayoutJustify(static_cast<eLayoutJustify>(justifyIndex >= 0 && justifyIndex <= 3 ? justifyIndex : 0));
+}
+
+int CtrlGUI::onAction(int widgetId, int value) {
+    if (CtrlBase::onAction(widgetId, value) < 0) return -1;
+    bool skipApply = false;
+    switch (widgetId) {
+    case ADD_WIDGET:
+        setWidgetEnabled(ADD_WIDGET, false);
+        runAddWidgetDialog();
+        setWidgetEnabled(ADD_WIDGET, true);
+        skipApply = true;
+        break;
+    case DELETE_WIDGET: deleteSelectedWidget(); break;
+    case WIDGET_LIST_SLIDER:
+        if (WidgetList* list = panel->getList(WIDGET_LIST)) {
+            int first = 0;
+            list->getScroll(&first);
+            if (WidgetSlider* slider = panel->getSlider(WIDGET_LIST_SLIDER))
+                list->setScroll(slider->getValue() - first, nullptr);
+        }
+        break;
+    case WIDGET_LIST:
+        onWidgetRowChosen();
+        skipApply = true;
+        break;
+    case PANEL_TYPE: panelType = zeroBased(comboIndex(PANEL_TYPE), 2); break;
+    case THEME:
+        themeIndex = zeroBased(comboIndex(THEME), 2);
+        applyThemeAndLayout();
+        break;
+    case LAYOUT:
+        layoutIndex = zeroBased(comboIndex(LAYOUT), 2);
+        applyThemeAndLayout();
+        break;
+    case ALIGN:
+    case JUSTIFY:
+        alignIndex = zeroBased(comboIndex(ALIGN), 3);
+        justifyIndex = zeroBased(comboIndex(JUSTIFY), 3);
+        if (livePanel() && isFlow(layoutIndex)) applyThemeAndLayout();
+        break;
+    case TOOLTIP_SETTINGS:
+        runTooltipSettingsDialog();
+        skipApply = true;
+        break;
+    default:
+        if (isSkinAction(widgetId)) onSkinAction(widgetId);
+        if (widgetId >= VALUE && widgetId <= MULTI_SELECT) applyKindAction(widgetId);
+        break;
+    }
+
+    updateEnabledStates(livePanelId == 0 ? 4 : 0);
+    syncWidgetListSlider();
+    screenDesired = readIntField(SCREEN_BOX, 0, 16, 0);
+    ttlSeconds = readIntField(TTL_SECONDS, 1, 86400, 1);
+    if (skipNextApply && widgetId == 0) {
+        skipNextApply = false;
+        return 0;
+    }
+    Panel* live = livePanel();
+    if (!skipApply && live) {
+        live->setScreenDesired(screenDesired);
+        if (selectedWidgetId == 0) {
+            applyPanelPass(live->baseWidget());
+        } else if (Widget* widget = live->getWidgetByID(selectedWidgetId)) {
+            applyWidgetPass(*widget);
+        }
+    }
+    if (livePanelId > 0 && changesPanel(widgetId)) setModified(true);
+    return 0;
+}
+
+void CtrlGUI::applyPanelPass(Widget& base) {
+    Panel* live = livePanel();
+    if (!live) return;
+    const bool hadBgFit = (base.getFeatures() & WF_BGFIT) != 0;
+    fitScreen = isChecked(FIT_SCREEN);
+    live->setSizeMode(PSM_MANUAL);
+    base.setAlphaMod(static_cast<uint8_t>(readIntField(ALPHA, 255, 255, 0)));
+    applyFeatures(base);
+    if (!fitScreen) applyWidgetSize(base, 0, hadBgFit);
+    base.setTooltip(fieldText(TOOLTIP));
+    capturedPosX = Position{static_cast<float>(readIntField(POS_X_OFFSET, 0, 8192, -8192)),
+                            xAnchorOfEntry(comboIndex(POS_X_MODE))};
+    capturedPosY = Position{static_cast<float>(readIntField(POS_Y_OFFSET, 0, 8192, -8192)),
+                            yAnchorOfEntry(comboIndex(POS_Y_MODE))};
+    capturedScreen = live->getScreen();
+    panelStateCaptured = true;
+}
+
+int CtrlGUI::showItemInfo() {
+    Panel* live = livePanel();
+    if (!live) return 0;
+    setChecked(FIT_SCREEN, fitScreen);
+    setComboIndex(PANEL_TYPE, panelType + 1);
+    setNumber(TTL_SECONDS, static_cast<float>(ttlSeconds));
+    screenDesired = live->getScreenDesired();
+    setNumber(SCREEN_BOX, static_cast<float>(screenDesired));
+    const int theme = live->getTheme();
+    themeIndex = theme == gui().getThemeDark() ? 1 : theme == gui().getThemeFlat() ? 2 : 0;
+    setComboIndex(THEME, themeIndex + 1);
+    layoutIndex = isFlow(live->getLayout()) ? live->getLayout() : 0;
+    const int align = live->getLayoutAlign();
+    const int justify = live->getLayoutJustify();
+    alignIndex = align >= 0 && align <= 3 ? align : 0;
+    justifyIndex = justify >= 0 && justify <= 3 ? justify : 0;
+    setComboIndex(LAYOUT, layoutIndex + 1);
+    setComboIndex(ALIGN, alignIndex + 1);
+    setComboIndex(JUSTIFY, justifyIndex + 1);
+
+    if (selectedWidgetId != 0) {
+        if (Widget* widget = live->getWidgetByID(selectedWidgetId)) {
+            showWidgetInfo(*widget);
+        } else {
+            loadSkinState();
+        }
+        return 0;
+    }
+    Widget& base = live->baseWidget();
+    setFieldText(WIDGET_NAME, live->getName());
+    setFieldText(WIDGET_ID, std::to_string(base.getID() & 0xFFFFFF).c_str());
+    setComboIndex(STATUS, 2);
+    setNumber(ALPHA, base.getAlphaMod());
+    setNumber(WIDTH, static_cast<float>(base.getWidth()));
+    setNumber(HEIGHT, static_cast<float>(base.getHeight()));
+    recordManualSize(base, 0);
+    const Position x = panelStateCaptured ? capturedPosX : base.getPositionX();
+    const Position y = panelStateCaptured ? capturedPosY : base.getPositionY();
+    setNumber(POS_X_OFFSET, x.value);
+    setNumber(POS_Y_OFFSET, y.value);
+    int top = 0, right = 0, bottom = 0, left = 0;
+    base.getMargin(&top, &right, &bottom, &left);
+    setNumber(MARGIN_TOP, static_cast<float>(top));
+    setNumber(MARGIN_RIGHT, static_cast<float>(right));
+    setNumber(MARGIN_BOTTOM, static_cast<float>(bottom));
+    setNumber(MARGIN_LEFT, static_cast<float>(left));
+    resetKindFields();
+    loadPositionAndFeatures(base, &x, &y);
+    setFieldText(TOOLTIP, base.getTooltip());
+    loadSkinState();
+    return 0;
+}
+
+// A panel of that name that the editor holds already is one of the editor's own panels or
+// dialogs: editing it live would change the editor itself, and closing it would take it away.
+int CtrlGUI::loadLivePanel(const Kestrova::string& panelName) {
+    const int before = gui().getCount();
+    const int id = gui().load(archiveId(), panelName);
+    if (id <= 0) return 0;
+    if (gui().getCount() > before) return id;
+    gui().close(id);
+    tool().messageBox("Load Panel",
+                      "The panel \"" + panelName + "\" cannot be edited:\nthe editor itself uses a panel of that name.",
+                      MB_BUTTON_OK, MB_TYPE_ERROR);
+    return 0;
+}
+
+int CtrlGUI::loadItem() {
+    if (CtrlBase::loadItem() != 0) return -1;
+    WidgetList* list = panel->getList(ID_LIST);
+    Kestrova::string itemName;
+    if (!list || list->getSelectedText(&itemName) <= 0 || itemName == currentName) return 0;
+    currentName = itemName;
+    pendingListScroll = NO_SCROLL;
+    closeItem();
+    livePanelId = loadLivePanel(itemName);
+    if (livePanelId > 0) {
+        onPanelLoaded();
+        selectedWidgetId = 0;
+        forgetSkinModes();
+        fillResourceCombos();
+    }
+    fillWidgetList();
+    showItemInfo();
+    showLivePanel();
+    return 0;
+}
+
+int CtrlGUI::onActivate() {
+    if (livePanelId == 0 && !currentName.empty() && archiveId() > 0) {
+        livePanelId = loadLivePanel(currentName);
+        if (livePanelId > 0) {
+            onPanelLoaded();
+            forgetSkinModes();
+            fillWidgetList();
+        }
+    }
+    Panel* live = livePanel();
+    if (!live) return 0;
+    live->attachTo(0);
+    gui().setPanelFocus(livePanelId);
+    showItemInfo();
+    showLivePanel();
+    return 0;
+}
+
+int CtrlGUI::onDeactivate() {
+    if (WidgetList* list = panel->getList(WIDGET_LIST)) list->getScroll(&pendingListScroll);
+    closeItem();
+    setModified(false);
+    return 0;
+}
+
+int CtrlGUI::newItem() {
+    closeItem();
+    if (CtrlBase::newItem() != 0) return -1;
+    pendingListScroll = NO_SCROLL;
+    resetEditorFields();
+    return 0;
+}
+
+int CtrlGUI::reset() {
+    CtrlBase::reset();
+    return newItem();
+}
+
+int CtrlGUI::saveItem() {
+    const Kestrova::string itemName = fieldText(ID_NAME_FIELD);
+    if (itemName.empty()) {
+        showSaveWarning(NOUN, "Panel name cannot be empty.", 2000);
+        return -1;
+    }
+    const bool created = livePanelId == 0;
+    if (created) {
+        livePanelId = gui().create(itemName, GUIMgr::KIND_PANEL);
+        if (livePanelId <= 0) {
+            livePanelId = 0;
+            showSaveError(NOUN, "Could not create the panel.", 2000);
+            return -1;
+        }
+    }
+    Panel* live = livePanel();
+    if (!live) {
+        showSaveError(NOUN, "Could not get the panel.", 2000);
+        return -1;
+    }
+    restorePanelState();
+    if (gui().setName(livePanelId, itemName) != 0) {
+        showSaveWarning(NOUN, "Could not rename the panel. Check duplicate names and child widget name lengths.", 2500);
+        attachForEditing();
+        showLivePanel();
+        return -1;
+    }
+    // The panel's own type and size mode are stored whichever row is selected; the other
+    // panel-level values reach the panel here only from the panel's own row.
+    live->setPanelType(static_cast<ePanelType>(panelType), panelType == PT_EPHEMERAL ? ttlSeconds * 1000 : 0);
+    if (selectedWidgetId == 0) {
+        screenDesired = readIntField(SCREEN_BOX, 0, 16, 0);
+        live->setScreenDesired(screenDesired);
+        applyThemeAndLayout();
+    }
+    live->setSizeMode(fitScreen ? PSM_SCREEN : PSM_MANUAL);
+    const int saved = live->save(archiveId());
+    if (saved != 0) {
+        showSaveError(NOUN, saveErrorText(saved, "Could not save the panel."), 2000);
+        attachForEditing();
+        showLivePanel();
+        return -1;
+    }
+    capturePanelState();
+    attachForEditing();
+    if (created) {
+        fillWidgetList();
+        showItemInfo();
+    }
+    showLivePanel();
+    return finishSave(NOUN, itemName);
+}
+
+int CtrlGUI::deleteItem() {
+    WidgetList* list = panel->getList(ID_LIST);
+    Kestrova::string itemName;
+    if (!list || list->getSelectedText(&itemName) <= 0) return -1;
+    if (tool().messageBox("Delete Panel", "Are you sure you want to delete \"" + itemName + "\" Panel?",
+                          static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO), MB_TYPE_INFO) != MB_BUTTON_YES)
+        return -1;
+    closeItem();
+    if (gui().remove(archiveId(), itemName) != 0) {
+        tool().messageBox("Delete Panel", "Panel could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        return finishDeleteFailed(itemName);
+    }
+    return finishDelete();
+}
+
+int CtrlGUI::closeItem() {
+    if (livePanelId > 0) {
+        if (Panel* live = livePanel()) setShownAtOnce(live->baseWidget(), false);
+        gui().close(livePanelId);
+    }
+    outline.hide();
+    livePanelId = 0;
+    screenDesired = panelType = themeIndex = layoutIndex = alignIndex = justifyIndex = 0;
+    fitScreen = false;
+    capturedScreen = 0;
+    ttlSeconds = 1;
+    capturedStatus = GS_HIDDEN;
+    panelStateCaptured = false;
+    animSpriteName.clear();
+    manualSizes.clear();
+    return 0;
+}
+
+int CtrlGUI::render(int) {
+    screen->clear(180, 180, 180, 255);
+    syncWidgetListSlider();
+    outline.follow(livePanelId, selectedWidgetId != 0 ? editedWidget() : nullptr);
+    return 0;
+}
+
+void CtrlGUI::resetEditorFields() {
+    for (int id : {PANEL_TYPE, THEME, LAYOUT, ALIGN, JUSTIFY, POS_X_MODE, POS_Y_MODE, AXIS, KEY})
+        setComboIndex(id, 1);
+    setComboIndex(STATUS, 2);
+    setNumber(TTL_SECONDS, 1);
+    setNumber(SCREEN_BOX, 0);
+    setNumber(ALPHA, 255);
+    setNumber(WIDTH, 15);
+    setNumber(HEIGHT, 15);
+    for (int id : {POS_X_OFFSET, POS_Y_OFFSET, MARGIN_TOP, MARGIN_RIGHT, MARGIN_BOTTOM, MARGIN_LEFT, GROUP, MIN, MAX,
+                   STEP})
+        setNumber(id, 0);
+    resetKindFields();
+    setFieldText(WIDGET_NAME, "");
+    setFieldText(TOOLTIP, "");
+    setFieldText(WIDGET_ID, "0");
+    for (int id : {FIT_SCREEN, FILLED, CHECKED, AUTO_SORT, MULTILINE, READ_ONLY, ALLOW_FLOAT, MULTI_SELECT,
+                   SKIN_COLORS, SKIN_ASSET})
+        setChecked(id, false);
+    for (const int id : {FEATURE_EVENTS, FEATURE_OVER, FEATURE_LOST, FEATURE_DRAG, FEATURE_FADE, FEATURE_ENCLOSE,
+                         FEATURE_BGFIT, FEATURE_NOBG})
+        setChecked(id, false);
+    setChecked(SKIN_NORMAL, true);
+    setChecked(SKIN_THEME, true);
+    setFieldText(SKIN_SELECT_COLOR, "#000000A0");
+    setFieldText(SKIN_BG_COLOR, "#000000");
+    setFieldText(SKIN_BORDER_COLOR, "#000000FF");
+    for (int id : {SKIN_SELECT_SWATCH, SKIN_BG_SWATCH, SKIN_BORDER_SWATCH}) setSwatchColor(id, 0, 0, 0);
+    setNumber(SKIN_BORDER_WIDTH, 1);
+    setNumber(SKIN_CORNER, 0);
+
+    if (WidgetList* list = panel->getList(WIDGET_LIST)) list->setScroll(NO_SCROLL, nullptr);
+    if (WidgetSlider* slider = panel->getSlider(WIDGET_LIST_SLIDER)) {
+        slider->setRange(0, 0);
+        slider->setValue(0);
+    }
+    selectedWidgetId = 0;
+    skinState = 0;
+    rowWidgetIds.clear();
+    forgetSkinModes();
+    fillResourceCombos();
+    fillWidgetList();
+}

@@ -1,0 +1,177 @@
+// The GUI tab's skin editor: the mode each state shows, the question before custom skins are
+// dropped, colour texts as the user types them, and the rows a kind has.
+#include <Kestrova/Sprite.h>
+#include <SDL3_image/SDL_image.h>
+
+#include <vector>
+
+#include "gui_tab_fixture.h"
+
+using namespace Kestrova;
+using namespace GuiTabIds;
+
+namespace {
+
+class GuiSkinEditor : public GuiTabTest {
+protected:
+    void SetUp() override {
+        GuiTabTest::SetUp();
+        if (HasFatalFailure()) return;
+        storeImage("stone", 48, 32);
+        storeSprite("four", 4);
+        storeSprite("five", 5);
+        storePanel("Skins", 400, 300, [](Panel& panel) {
+            panel.createButton("Play", 1)->setBackgroundColor(200, 10, 10, WS_NORMAL);
+            panel.createLabel("Title", 2);
+        });
+        openPanel("Skins");
+    }
+    // A sprite sheet of 32 x 16 frames, one animation per row, stored into the open archive.
+    void storeSprite(const char* name, int rows) {
+        SDL_Surface* surface = SDL_CreateSurface(64, 16 * rows, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF40A040);
+        SDL_IOStream* stream = SDL_IOFromDynamicMem();
+        ASSERT_TRUE(IMG_SavePNG_IO(surface, stream, false));
+        SDL_DestroySurface(surface);
+        std::vector<uint8_t> png(size_t(SDL_TellIO(stream)));
+        SDL_SeekIO(stream, 0, SDL_IO_SEEK_SET);
+        SDL_ReadIO(stream, png.data(), png.size());
+        SDL_CloseIO(stream);
+        const int sprite = kit().spriteMgr().loadFromBuffer(png.data(), int(png.size()), name, 32, 16);
+        ASSERT_GT(sprite, 0);
+        ASSERT_EQ(kit().spriteMgr().get(sprite)->getAnimCount(), rows);
+        ASSERT_EQ(kit().spriteMgr().get(sprite)->save(status->archiveId, ""), 0);
+        kit().spriteMgr().close(sprite);
+    }
+    // Chooses a combo entry; a box it raises meanwhile is answered with `key`. Whether one was raised.
+    bool choiceAsks(int id, int chosen, SDL_Keycode key) {
+        bool asked = false;
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&] { asked = true; }).key(key);
+        chooseEntry(id, chosen);
+        return asked;
+    }
+    // Runs the action; a box it raises meanwhile is answered with `key`. Whether one was raised.
+    bool actionAsks(int id, bool checkedNow, SDL_Keycode key) {
+        bool asked = false;
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&] { asked = true; }).key(key);
+        setBox(id, checkedNow);
+        return asked;
+    }
+    // A colour typed into a field of the tab the way a user does, committed with Return.
+    void typeColour(int fieldId, const std::string& typed) {
+        Widget* field = tabPanel()->getWidgetByID(fieldId);
+        const SDL_FPoint at = centreOf(tabPanel(), field);
+        click(at.x, at.y);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->typeText(typed);
+        driver->pressKey(SDLK_RETURN);
+        runFrames(2);
+    }
+};
+
+TEST_F(GuiSkinEditor, DroppingACustomStateAsksFirstAndAThemeStateAsksNothing) {
+    chooseRow(2);
+    EXPECT_TRUE(checked(SKIN_COLORS)) << "the normal state has a colour of its own";
+    EXPECT_EQ(text(SKIN_BG_COLOR), "#C80A0A");
+    Widget* play = live()->getButton(1);
+
+    EXPECT_TRUE(actionAsks(SKIN_THEME, true, SDLK_N));
+    EXPECT_NE(play->getSkinOverrideMask(WS_NORMAL), 0u) << "No keeps the custom skin";
+    EXPECT_TRUE(checked(SKIN_COLORS));
+    EXPECT_FALSE(checked(SKIN_THEME));
+
+    EXPECT_TRUE(actionAsks(SKIN_THEME, true, SDLK_Y));
+    EXPECT_EQ(play->getSkinOverrideMask(WS_NORMAL), 0u);
+    EXPECT_TRUE(checked(SKIN_THEME));
+    EXPECT_FALSE(enabled(SKIN_BG_COLOR)) << "theme values are shown, not edited";
+
+    setBox(SKIN_HOVERED, true);
+    EXPECT_EQ(tab->getSkinState(), WS_HOVERED);
+    setBox(SKIN_COLORS, true);
+    EXPECT_TRUE(enabled(SKIN_BG_COLOR));
+    EXPECT_FALSE(actionAsks(SKIN_THEME, true, SDLK_N)) << "nothing custom in the hovered state";
+    EXPECT_TRUE(checked(SKIN_THEME));
+}
+
+TEST_F(GuiSkinEditor, TypedColoursAreNormalisedAndAnUnreadableOneTurnsBackToTheWidgetsColour) {
+    chooseRow(2);
+    ASSERT_TRUE(checked(SKIN_COLORS));
+    Widget* play = live()->getButton(1);
+    uint8_t r = 0, g = 0, b = 0;
+
+    typeColour(SKIN_BG_COLOR, "a0b1c2");
+    EXPECT_EQ(text(SKIN_BG_COLOR), "#A0B1C2");
+    play->getBackgroundColor(&r, &g, &b, WS_NORMAL);
+    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0xA0, 0xB1, 0xC2}));
+
+    for (const char* unreadable : {"1234567", "red"}) {
+        typeColour(SKIN_BG_COLOR, unreadable);
+        EXPECT_EQ(text(SKIN_BG_COLOR), "#A0B1C2") << unreadable;
+    }
+    play->getBackgroundColor(&r, &g, &b, WS_NORMAL);
+    EXPECT_EQ(r, 0xA0);
+    EXPECT_EQ(tabPanel()->getFrame(SKIN_BG_SWATCH)->getBackgroundColor(&r, &g, &b, WS_NORMAL), 0);
+    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0xA0, 0xB1, 0xC2})) << "the swatch follows";
+}
+
+TEST_F(GuiSkinEditor, ALabelHasNoSelectionColourRowAndIgnoresItsText) {
+    chooseRow(3);
+    setBox(SKIN_COLORS, true);
+    EXPECT_FALSE(shown(SKIN_SELECT_COLOR));
+    tabPanel()->getTextEdit(SKIN_SELECT_COLOR)->setText("#FF0000FF");
+    tabPanel()->getTextEdit(SKIN_BG_COLOR)->setText("#00FF00");
+    chooseEntry(SKIN_FONT, 3);
+    Widget* title = live()->getLabel(2);
+    EXPECT_EQ(title->getSkinOverrideMask(WS_NORMAL) & 0x10, 0u);
+    EXPECT_NE(title->getSkinOverrideMask(WS_NORMAL) & 0x01, 0u);
+    EXPECT_EQ(title->getFont(WS_NORMAL), kit().fontMgr().getBuiltin("Arial8White"));
+}
+
+TEST_F(GuiSkinEditor, AnImageOfTheArchiveBecomesTheStatesBackgroundInAssetMode) {
+    chooseRow(2);
+    setBox(SKIN_ASSET, true);
+    EXPECT_TRUE(shown(SKIN_IMAGE));
+    EXPECT_FALSE(shown(SKIN_BG_COLOR));
+    WidgetComboBox* images = tabPanel()->getComboBox(SKIN_IMAGE);
+    ASSERT_EQ(images->getItemCount(), 2);
+    chooseEntry(SKIN_IMAGE, 2);
+    Widget* play = live()->getButton(1);
+    EXPECT_GT(play->getBackgroundImage(WS_NORMAL), 0);
+    EXPECT_EQ(entry(SKIN_IMAGE), 2);
+    EXPECT_EQ(entry(SKIN_SPRITE), 1);
+    chooseEntry(SKIN_IMAGE, 1);
+    EXPECT_LE(play->getBackgroundImage(WS_NORMAL), 0) << "None clears it";
+}
+
+TEST_F(GuiSkinEditor, ASpriteGoesToTheChosenStateOrWithAnAnimationPerStateToAllFive) {
+    chooseRow(2);
+    setBox(SKIN_ASSET, true);
+    chooseEntry(SKIN_IMAGE, 2);
+    WidgetComboBox* sprites = tabPanel()->getComboBox(SKIN_SPRITE);
+    ASSERT_EQ(sprites->getItemCount(), 3);
+    Widget* play = live()->getButton(1);
+
+    EXPECT_FALSE(choiceAsks(SKIN_SPRITE, 2, SDLK_Y)) << "four animations ask nothing";
+    EXPECT_EQ(entry(SKIN_IMAGE), 1) << "a sprite replaces the image choice";
+    EXPECT_EQ(tabPanel()->getComboBox(SKIN_ANIM)->getItemCount(), 4);
+    int animation = -1;
+    EXPECT_GT(play->getBackgroundSprite(WS_NORMAL, &animation), 0);
+    EXPECT_EQ(animation, 0);
+    EXPECT_LE(play->getBackgroundSprite(WS_ACTION, nullptr), 0);
+    EXPECT_TRUE(enabled(SKIN_ANIM));
+    chooseEntry(SKIN_ANIM, 3);
+    EXPECT_GT(play->getBackgroundSprite(WS_NORMAL, &animation), 0);
+    EXPECT_EQ(animation, 2);
+
+    EXPECT_TRUE(choiceAsks(SKIN_SPRITE, 3, SDLK_Y));
+    for (int state = WS_NORMAL; state <= WS_DEACTIVATED; ++state) {
+        EXPECT_GT(play->getBackgroundSprite(state, &animation), 0) << state;
+        EXPECT_EQ(animation, state);
+    }
+}
+
+}  // namespace

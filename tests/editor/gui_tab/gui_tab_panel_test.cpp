@@ -1,0 +1,249 @@
+// The GUI tab's live panel: shown centred in the preview, edited in the kit, saved with its own
+// place, status, type and size mode, and dropped when the tab is left.
+#include "gui_tab_fixture.h"
+
+using namespace Kestrova;
+using namespace GuiTabIds;
+
+namespace {
+
+class GuiTabPanel : public GuiTabTest {};
+
+TEST_F(GuiTabPanel, TheLivePanelIsCentredInThePreviewAreaAndOverhangsItEquallyWhenLarger) {
+    struct Case {
+        int width, height, x, y;
+    };
+    // Window 1400 x 1000; the preview starts at (200, 40).
+    const Case cases[] = {{300, 200, 650, 420}, {1300, 900, 150, 70}, {1100, 960, 250, 40}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Centred" + std::to_string(n++);
+        storePanel(name.c_str(), c.width, c.height);
+        openPanel(name.c_str());
+        Widget& base = live()->baseWidget();
+        EXPECT_EQ(base.getWidth(), c.width) << name;
+        EXPECT_EQ(base.getPositionX().anchor, Position::ABSOLUTE) << name;
+        EXPECT_EQ(base.getPositionX().value, c.x) << name;
+        EXPECT_EQ(base.getPositionY().value, c.y) << name;
+        EXPECT_EQ(base.status(), GS_SHOWN) << name;
+    }
+    runFrames(2);
+    // The last panel shows its default skin from (250, 40) on; the preview beside it is grey.
+    EXPECT_NE(driver->pixel(255, 45).r, 180);
+    EXPECT_EQ(driver->pixel(230, 500).r, 180);
+    EXPECT_EQ(driver->pixel(1370, 500).r, 180);
+}
+
+TEST_F(GuiTabPanel, ChoosingTheLoadedBlockKeepsThePanelAndAnotherOneStartsOnThePanelRow) {
+    storePanel("First", 200, 100, [](Panel& panel) { panel.createButton("Go", 4); });
+    storePanel("Second", 200, 100, [](Panel& panel) { panel.createLabel("Caption", 9); });
+    openPanel("First");
+    const int firstId = tab->getLivePanelId();
+    chooseRow(2);
+    EXPECT_EQ(tab->getSelectedWidgetId(), 4);
+    app->onAction(CtrlBase::ID_LIST, 0);
+    EXPECT_EQ(tab->getLivePanelId(), firstId);
+    EXPECT_EQ(tab->getSelectedWidgetId(), 4);
+
+    openPanel("Second");
+    EXPECT_EQ(kit().guiMgr().getPanel(firstId), nullptr) << "the first panel was closed";
+    EXPECT_EQ(tab->getSelectedWidgetId(), 0);
+    EXPECT_EQ(tabPanel()->getList(WIDGET_LIST)->getSelectedIndex(), 1);
+    EXPECT_EQ(tabPanel()->getList(WIDGET_LIST)->getItemCount(), 2);
+    EXPECT_EQ(text(WIDGET_NAME), "Second");
+    EXPECT_FALSE(enabled(DELETE_WIDGET)) << "the panel row cannot be deleted";
+    EXPECT_FALSE(enabled(STATUS));
+}
+
+TEST_F(GuiTabPanel, TheChosenWidgetIsOutlinedInThePreviewAndThePanelRowOutlinesNothing) {
+    storePanel("Outlined", 300, 200, [](Panel& panel) {
+        WidgetButton* play = panel.createButton("Play", 1);
+        play->setSize(80, 24);
+        play->setPosition(Position{20, Position::ABSOLUTE}, Position{30, Position::ABSOLUTE});
+    });
+    openPanel("Outlined");
+    EXPECT_EQ(tabPanel()->baseWidget().getY(), 40) << "the tab panel stays below the menu";
+    const auto magenta = [this](int x, int y) {
+        const SDL_Color c = driver->pixel(x, y);
+        return c.r == 255 && c.g == 0 && c.b == 255;
+    };
+    runFrames(2);
+    EXPECT_EQ(driver->countPixels({600, 400, 400, 300}, [](SDL_Color c) { return c.r == 255 && c.g == 0 && c.b == 255; }),
+              0);
+    // A real click on the button's row brings the tab's panel to the front.
+    WidgetList* rows = tabPanel()->getList(WIDGET_LIST);
+    const int rowHeight = kit().fontMgr().get(resources->getResource(ResourceManager::kEditorFont))->getHeight();
+    const SDL_FPoint list = centreOf(tabPanel(), rows);
+    click(list.x, list.y - rows->getHeight() / 2.0f + rowHeight * 1.5f);
+    runFrames(2);
+    EXPECT_EQ(tab->getSelectedWidgetId(), 1);
+    // The button spans (670, 450) to (750, 474) on the screen; the outline lies two pixels around it.
+    EXPECT_TRUE(magenta(700, 448));
+    EXPECT_TRUE(magenta(700, 475));
+    EXPECT_TRUE(magenta(668, 460));
+    EXPECT_TRUE(magenta(751, 460));
+    EXPECT_FALSE(magenta(700, 460));
+    chooseRow(1);
+    runFrames(2);
+    EXPECT_FALSE(magenta(700, 448));
+}
+
+// The editor keeps the panel on its own screen, centred, shown and modeless: a modal panel would
+// take the editor's input and an ephemeral one would close itself. The save stores the panel's own.
+TEST_F(GuiTabPanel, SavingStoresThePanelsOwnPlaceStatusTypeAndSizeMode) {
+    storePanel("Dialog", 320, 200, [](Panel& panel) {
+        panel.baseWidget().setPosition(Position{0, Position::CENTER}, Position{-40, Position::BOTTOM});
+        panel.baseWidget().hide();
+        panel.setPanelType(PT_EPHEMERAL, 4000);
+        panel.setSizeMode(PSM_SCREEN);
+        panel.createButton("Ok", 1);
+    });
+    openPanel("Dialog");
+    EXPECT_EQ(live()->getPanelType(), PT_MODELESS);
+    EXPECT_EQ(live()->getSizeMode(), PSM_MANUAL);
+    EXPECT_EQ(entry(PANEL_TYPE), 3);
+    EXPECT_EQ(number(TTL_SECONDS), 4);
+    EXPECT_TRUE(checked(FIT_SCREEN));
+    EXPECT_TRUE(enabled(TTL_SECONDS));
+    EXPECT_EQ(entry(POS_Y_MODE), 4);
+    EXPECT_EQ(number(POS_Y_OFFSET), -40);
+
+    enterNumber(TTL_SECONDS, 9);
+    // Saved while a widget row is selected: the panel keeps its fit-to-screen size mode.
+    chooseRow(2);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_FALSE(tab->isModified());
+    EXPECT_EQ(live()->getPanelType(), PT_MODELESS) << "back to editing";
+    EXPECT_EQ(live()->baseWidget().status(), GS_SHOWN);
+
+    app->onAction(CtrlBase::ID_NEW, 0);
+    EXPECT_EQ(tab->getLivePanelId(), 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Dialog");
+    ASSERT_GT(reloaded, 0);
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    EXPECT_EQ(stored->getPanelType(), PT_EPHEMERAL);
+    EXPECT_EQ(stored->getPanelTTL(), 9000);
+    EXPECT_EQ(stored->getSizeMode(), PSM_SCREEN);
+    EXPECT_EQ(stored->baseWidget().status(), GS_HIDDEN);
+    EXPECT_EQ(stored->baseWidget().getPositionY().anchor, Position::BOTTOM);
+    EXPECT_EQ(stored->baseWidget().getPositionY().value, -40);
+    kit().guiMgr().close(reloaded);
+}
+
+TEST_F(GuiTabPanel, PanelLevelValuesReachThePanelAndMarkItChanged) {
+    storePanel("Flow", 400, 300, [](Panel& panel) {
+        panel.createButton("A", 1);
+        panel.createButton("B", 2);
+    });
+    openPanel("Flow");
+    EXPECT_FALSE(tab->isModified());
+    EXPECT_FALSE(enabled(ALIGN)) << "alignment only with a flow layout";
+    chooseEntry(ALIGN, 3);
+    chooseEntry(THEME, 2);
+    EXPECT_EQ(live()->getTheme(), kit().guiMgr().getThemeDark());
+    EXPECT_TRUE(tab->isModified());
+    chooseEntry(LAYOUT, 3);
+    EXPECT_EQ(live()->getLayout(), PL_VERTICAL);
+    EXPECT_EQ(live()->getLayoutAlign(), LA_END) << "the alignment chosen before reaches the flow layout";
+    EXPECT_TRUE(enabled(JUSTIFY));
+    chooseRow(2);
+    EXPECT_FALSE(enabled(POS_X_OFFSET)) << "the flow layout places its widgets";
+    const float x = live()->getButton(1)->getPositionX().value;
+    enterNumber(POS_X_OFFSET, x + 50);
+    EXPECT_EQ(live()->getButton(1)->getPositionX().value, x);
+
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Flow");
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getTheme(), kit().guiMgr().getThemeDark());
+    EXPECT_EQ(stored->getLayout(), PL_VERTICAL);
+    EXPECT_EQ(stored->getLayoutAlign(), LA_END);
+    kit().guiMgr().close(reloaded);
+}
+
+TEST_F(GuiTabPanel, LeavingTheTabDropsUnsavedChangesAndComingBackLoadsTheStoredPanel) {
+    storePanel("Hud", 300, 120, [](Panel& panel) { panel.createLabel("Score", 3); });
+    openPanel("Hud");
+    chooseRow(2);
+    enterNumber(ALPHA, 90);
+    EXPECT_TRUE(tab->isModified());
+    EXPECT_EQ(live()->getLabel(3)->getAlphaMod(), 90);
+
+    clickTab(220);
+    EXPECT_EQ(tab->getLivePanelId(), 0);
+    EXPECT_FALSE(tab->isModified());
+    clickTab(CtrlGUI::TAB_ID);
+    ASSERT_GT(tab->getLivePanelId(), 0);
+    EXPECT_EQ(live()->getLabel(3)->getAlphaMod(), 255);
+    EXPECT_EQ(tabPanel()->getList(WIDGET_LIST)->getItemCount(), 2);
+}
+
+TEST_F(GuiTabPanel, ANewPanelIsCreatedByItsFirstSaveAndRefusedWithoutAName) {
+    app->onAction(CtrlBase::ID_NEW, 0);
+    EXPECT_FALSE(enabled(ADD_WIDGET)) << "nothing to edit yet";
+    EXPECT_EQ(app->onAction(CtrlBase::ID_SAVE, 0), 0);
+    EXPECT_EQ(tab->getLivePanelId(), 0) << "an empty name saves nothing";
+
+    tabPanel()->getTextEdit(CtrlBase::ID_NAME_FIELD)->setText("Fresh");
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_GT(tab->getLivePanelId(), 0);
+    EXPECT_EQ(live()->getName(), "Fresh");
+    EXPECT_EQ(tabPanel()->getList(WIDGET_LIST)->getItemCount(), 1);
+    EXPECT_TRUE(enabled(ADD_WIDGET));
+    Kestrova::string selected;
+    tabPanel()->getList(CtrlBase::ID_LIST)->getSelectedText(&selected);
+    EXPECT_EQ(selected, "Fresh");
+}
+
+TEST_F(GuiTabPanel, APanelNamedLikeOneOfTheEditorsOwnIsNotTakenOver) {
+    // Loading by a name the GUI manager holds answers that panel without reading the block.
+    Archive::Block block;
+    std::snprintf(block.name, sizeof block.name, "Images");
+    std::snprintf(block.type, sizeof block.type, "ZOV_GUIPANEL");
+    uint8_t bytes[4] = {10, 0, 0, 0};
+    block.data = bytes;
+    block.size = sizeof bytes;
+    ASSERT_GE(kit().archiveMgr().get(status->archiveId)->blockAdd(block), 0);
+    status->listsChanged = true;
+    app->updateFrame();
+    ASSERT_EQ(tabPanel()->getList(CtrlBase::ID_LIST)->setSelectedText("Images"), 0);
+    int answered = 0;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&] { ++answered; }).key(SDLK_O);
+        app->onAction(CtrlBase::ID_LIST, 0);
+    }
+    EXPECT_EQ(answered, 1) << "the refusal is shown";
+    EXPECT_EQ(tab->getLivePanelId(), 0);
+    clickTab(220);
+    int images = 0;
+    for (int id = 0x42000000; id < 0x42000400; ++id)
+        if (Panel* panel = kit().guiMgr().getPanel(id); panel && panel->getName() == "Images") images = id;
+    ASSERT_GT(images, 0) << "the Images tab's panel is still there";
+    EXPECT_EQ(kit().guiMgr().getPanel(images)->baseWidget().status(), GS_SHOWN);
+}
+
+TEST_F(GuiTabPanel, DeletingAsksThenRemovesThePanelsBlocks) {
+    storePanel("Old", 100, 100, [](Panel& panel) { panel.createButton("Go", 1); });
+    openPanel("Old");
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(1).key(SDLK_N);
+        app->onAction(CtrlBase::ID_DELETE, 0);
+    }
+    EXPECT_EQ(tabPanel()->getList(CtrlBase::ID_LIST)->getItemCount(), 1) << "No keeps the panel";
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(1).key(SDLK_Y);
+        app->onAction(CtrlBase::ID_DELETE, 0);
+    }
+    EXPECT_EQ(tab->getLivePanelId(), 0);
+    EXPECT_LE(kit().guiMgr().load(status->archiveId, "Old"), 0);
+}
+
+}  // namespace

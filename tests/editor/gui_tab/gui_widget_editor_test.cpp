@@ -1,0 +1,318 @@
+// The GUI tab's widget property editor: every kind's properties go into the live widget and come
+// back from the archive after a save; ranges, background fitting and keys follow their rules.
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetSlider.h>
+
+#include "editors/gui_hotkeys.h"
+#include "editors/gui_widget_kinds.h"
+#include "gui_tab_fixture.h"
+
+using namespace Kestrova;
+using namespace GuiTabIds;
+
+namespace {
+
+class GuiWidgetEditor : public GuiTabTest {};
+
+TEST(GuiHotkeys, TheKeyTableListsItsFiftySevenKeysInOrderAndUnknownKeysAsNone) {
+    struct Entry {
+        int entry;
+        const char* caption;
+        uint32_t code;
+    };
+    const Entry entries[] = {{1, "None", 0},          {2, "A", 'a'},           {27, "Z", 'z'},
+                             {28, "0", '0'},          {37, "9", '9'},          {38, "Space", 32},
+                             {39, "Enter", 13},       {40, "Esc", 27},         {41, "Tab", 9},
+                             {42, "Up", 0x40000052},  {43, "Down", 0x40000051}, {44, "Left", 0x40000050},
+                             {45, "Right", 0x4000004F}, {46, "F1", 0x4000003A}, {55, "F10", 0x40000043},
+                             {57, "F12", 0x40000045}};
+    EXPECT_EQ(hotkeyCount(), 57);
+    for (const Entry& e : entries) {
+        EXPECT_STREQ(hotkeyEntry(e.entry).caption, e.caption) << e.entry;
+        EXPECT_EQ(hotkeyEntry(e.entry).code, e.code) << e.entry;
+        EXPECT_EQ(hotkeyEntryOf(e.code), e.entry) << e.caption;
+    }
+    EXPECT_EQ(hotkeyEntryOf('A'), 1) << "upper-case codes are not SDL key codes";
+    EXPECT_EQ(hotkeyEntryOf(0x40000046), 1);
+    EXPECT_EQ(hotkeyEntry(58).code, 0u);
+}
+
+TEST_F(GuiWidgetEditor, AButtonKeyOutsideTheTableShowsNoneAndIsKeptUnlessTheKeyIsChosen) {
+    storePanel("Keys", 300, 200, [](Panel& panel) {
+        panel.createButton("Odd", 1)->setKey(0x4000004A);
+        panel.createButton("Quit", 2)->setKey('q');
+    });
+    openPanel("Keys");
+    chooseRow(3);
+    EXPECT_EQ(entry(KEY), 18) << "Q";
+    chooseRow(2);
+    EXPECT_EQ(entry(KEY), 1) << "None";
+    enterNumber(ALPHA, 200);
+    EXPECT_EQ(live()->getButton(1)->getKey(), 0x4000004Au);
+    chooseEntry(KEY, 46);
+    EXPECT_EQ(live()->getButton(1)->getKey(), 0x4000003Au);
+}
+
+TEST_F(GuiWidgetEditor, SliderRangesCountPositionsAndProgressRangesTheirMaximum) {
+    storePanel("Ranges", 300, 200, [](Panel& panel) {
+        panel.createSlider("Volume", 1, SA_HORIZONTAL);
+        panel.createProgress("Health", 2);
+    });
+    openPanel("Ranges");
+    struct Case {
+        int row;
+        float range;
+        int minimum, maximum;
+        float shown;
+    };
+    const Case cases[] = {{2, 1, 0, 0, 1}, {2, 10, 0, 9, 10}, {3, 1, 0, 1, 1}, {3, 10, 0, 10, 10}};
+    for (const Case& c : cases) {
+        chooseRow(c.row);
+        enterNumber(RANGE, c.range);
+        int minimum = -1, maximum = -1;
+        if (c.row == 2) {
+            live()->getSlider(1)->getRange(&minimum, &maximum);
+        } else {
+            live()->getProgress(2)->getRange(&minimum, &maximum);
+        }
+        EXPECT_EQ(minimum, c.minimum) << c.row << " " << c.range;
+        EXPECT_EQ(maximum, c.maximum) << c.row << " " << c.range;
+        chooseRow(1);
+        chooseRow(c.row);
+        EXPECT_EQ(number(RANGE), c.shown) << c.row << " " << c.range;
+    }
+}
+
+TEST_F(GuiWidgetEditor, SwitchingBgFitOffTakesTheBackgroundsSizeAndOnAgainGivesTheUsersSizeBack) {
+    storeImage("tile64", 64, 64);
+    storePanel("Fit", 300, 200, [this](Panel& panel) {
+        WidgetImage* picture = panel.createImage("Picture", 5);
+        picture->setFeatures(WF_BGFIT, true);
+        ASSERT_EQ(picture->setBackgroundImage(status->archiveId, "tile64", WS_NORMAL), 0);
+        picture->setSize(30, 20);
+    });
+    openPanel("Fit");
+    chooseRow(2);
+    ASSERT_TRUE(checked(FEATURE_BGFIT));
+    EXPECT_EQ(number(WIDTH), 30);
+
+    setBox(FEATURE_BGFIT, false);
+    EXPECT_EQ(live()->getImage(5)->getWidth(), 64);
+    EXPECT_EQ(live()->getImage(5)->getHeight(), 64);
+    EXPECT_EQ(number(WIDTH), 64);
+    EXPECT_EQ(number(HEIGHT), 64);
+
+    setBox(FEATURE_BGFIT, true);
+    EXPECT_EQ(live()->getImage(5)->getWidth(), 30);
+    EXPECT_EQ(live()->getImage(5)->getHeight(), 20);
+    EXPECT_EQ(number(WIDTH), 30);
+}
+
+TEST_F(GuiWidgetEditor, OnlyTheRowsOfTheSelectedKindShowAndMarginsOnlyForKindsWithALayout) {
+    storePanel("Kinds", 400, 300, [](Panel& panel) {
+        panel.createLabel("Text", 1);
+        panel.createSlider("Slide", 2, SA_HORIZONTAL);
+        panel.createImage("Pic", 3);
+    });
+    openPanel("Kinds");
+    for (int id : {TEXT, VALUE, MARGIN_TOP, KEY}) EXPECT_FALSE(shown(id)) << "panel row " << id;
+    chooseRow(2);
+    EXPECT_TRUE(shown(TEXT));
+    EXPECT_FALSE(shown(VALUE));
+    EXPECT_FALSE(shown(MARGIN_TOP));
+    chooseRow(3);
+    for (int id : {VALUE, RANGE, THUMB, AXIS, MARGIN_TOP, MARGIN_LEFT}) {
+        EXPECT_TRUE(shown(id)) << id;
+        EXPECT_TRUE(enabled(id)) << id;
+    }
+    EXPECT_FALSE(shown(TEXT));
+    chooseRow(4);
+    for (int id : {TEXT, VALUE, FILLED, MARGIN_TOP}) EXPECT_FALSE(shown(id)) << "image " << id;
+    EXPECT_TRUE(shown(SPECIAL_FRAME));
+}
+
+// Every kind: the common rows, the kind's own rows and a custom normal skin, saved through the
+// tab and read back from the archive.
+TEST_F(GuiWidgetEditor, EveryPropertyOfEveryKindSurvivesASaveAndAReload) {
+    struct Kind {
+        eWidgetType type;
+        std::function<void()> edit;
+        std::function<void(Widget&)> check;
+    };
+    const Kind kinds[] = {
+        {WT_LABEL, [this] { enterText(TEXT, "Score"); },
+         [](Widget& w) {
+             Kestrova::string text;
+             static_cast<WidgetLabel&>(w).getText(text);
+             EXPECT_EQ(text, "Score");
+         }},
+        {WT_IMAGE, [] {}, [](Widget&) {}},
+        {WT_FRAME, [this] { setBox(FILLED, true); },
+         [](Widget& w) { EXPECT_TRUE(static_cast<WidgetFrame&>(w).isFilled()); }},
+        {WT_BUTTON,
+         [this] {
+             enterText(TEXT, "Play");
+             chooseEntry(KEY, 17);
+         },
+         [](Widget& w) {
+             Kestrova::string text;
+             static_cast<WidgetButton&>(w).getText(text);
+             EXPECT_EQ(text, "Play");
+             EXPECT_EQ(static_cast<WidgetButton&>(w).getKey(), uint32_t('p'));
+         }},
+        {WT_CHECKBOX,
+         [this] {
+             enterText(TEXT, "Music");
+             chooseEntry(KEY, 14);
+             setBox(CHECKED, true);
+             enterNumber(GROUP, 3);
+         },
+         [](Widget& w) {
+             auto& box = static_cast<WidgetCheckBox&>(w);
+             Kestrova::string text;
+             box.getText(text);
+             EXPECT_EQ(text, "Music");
+             EXPECT_EQ(box.getKey(), uint32_t('m'));
+             EXPECT_TRUE(box.isChecked());
+             EXPECT_EQ(box.getGroup(), 3);
+         }},
+        {WT_PROGRESS,
+         [this] {
+             enterNumber(RANGE, 8);
+             enterNumber(VALUE, 5);
+         },
+         [](Widget& w) {
+             int minimum = -1, maximum = -1;
+             static_cast<WidgetProgress&>(w).getRange(&minimum, &maximum);
+             EXPECT_EQ(maximum, 8);
+             EXPECT_EQ(static_cast<WidgetProgress&>(w).getValue(), 5);
+         }},
+        {WT_SLIDER,
+         [this] {
+             enterNumber(RANGE, 21);
+             enterNumber(VALUE, 12);
+             enterNumber(THUMB, 9);
+             chooseEntry(AXIS, 2);
+         },
+         [](Widget& w) {
+             auto& slider = static_cast<WidgetSlider&>(w);
+             int minimum = -1, maximum = -1;
+             slider.getRange(&minimum, &maximum);
+             EXPECT_EQ(maximum, 20);
+             EXPECT_EQ(slider.getValue(), 12);
+             EXPECT_EQ(slider.getThumbSize(), 9);
+             EXPECT_EQ(slider.getAxis(), SA_VERTICAL);
+         }},
+        {WT_TEXTEDIT,
+         [this] {
+             setBox(READ_ONLY, true);
+             enterText(TEXT, "Player one");
+             // A text edit's contents are not part of its record: only the live widget has them.
+             Kestrova::string text;
+             live()->getTextEdit(7)->getText(text);
+             EXPECT_EQ(text, "Player one");
+         },
+         [](Widget& w) { EXPECT_TRUE(static_cast<WidgetTextEdit&>(w).isReadOnly()); }},
+        {WT_NUMBEREDIT,
+         [this] {
+             enterNumber(MIN, -5);
+             enterNumber(MAX, 50);
+             setBox(ALLOW_FLOAT, true);
+             enterNumber(STEP, 0.5f);
+             enterNumber(VALUE, 2.5f);
+         },
+         [](Widget& w) {
+             auto& number = static_cast<WidgetNumberEdit&>(w);
+             float minimum = 0, maximum = 0;
+             number.getRange(&minimum, &maximum);
+             EXPECT_EQ(minimum, -5);
+             EXPECT_EQ(maximum, 50);
+             EXPECT_TRUE(number.isFloatAllowed());
+             EXPECT_EQ(number.getStep(), 0.5f);
+             EXPECT_EQ(number.getValue(), 2.5f);
+         }},
+        {WT_LIST,
+         [this] {
+             setBox(AUTO_SORT, true);
+             setBox(MULTI_SELECT, true);
+         },
+         [](Widget& w) {
+             EXPECT_TRUE(static_cast<WidgetList&>(w).isAutoSort());
+             EXPECT_TRUE(static_cast<WidgetList&>(w).isMultiSelect());
+         }},
+        {WT_COMBOBOX, [this] { setBox(AUTO_SORT, true); },
+         [](Widget& w) { EXPECT_TRUE(static_cast<WidgetComboBox&>(w).isAutoSort()); }},
+    };
+
+    int n = 0;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(widgetTypeName(kind.type));
+        const std::string name = "Kind" + std::to_string(n++);
+        storePanel(name.c_str(), 500, 400, [&](Panel& panel) { ASSERT_NE(panel.createWidgetByType("W", kind.type, 7), nullptr); });
+        openPanel(name.c_str());
+        chooseRow(2);
+        ASSERT_EQ(tab->getSelectedWidgetId(), 7);
+        kind.edit();
+        enterNumber(ALPHA, 180);
+        enterNumber(WIDTH, 120);
+        enterNumber(HEIGHT, 40);
+        chooseEntry(POS_X_MODE, 4);
+        enterNumber(POS_X_OFFSET, -10);
+        chooseEntry(POS_Y_MODE, 3);
+        enterNumber(POS_Y_OFFSET, 6);
+        setBox(FEATURE_DRAG, true);
+        setBox(FEATURE_EVENTS, true);
+        enterText(TOOLTIP, "Tip");
+        if (shown(MARGIN_TOP)) {
+            tabPanel()->getNumberEdit(MARGIN_TOP)->setValue(1);
+            tabPanel()->getNumberEdit(MARGIN_RIGHT)->setValue(2);
+            tabPanel()->getNumberEdit(MARGIN_BOTTOM)->setValue(3);
+            enterNumber(MARGIN_LEFT, 4);
+        }
+        setBox(SKIN_COLORS, true);
+        tabPanel()->getTextEdit(SKIN_BG_COLOR)->setText("#102030");
+        tabPanel()->getTextEdit(SKIN_BORDER_COLOR)->setText("#405060FF");
+        tabPanel()->getNumberEdit(SKIN_BORDER_WIDTH)->setValue(2);
+        chooseEntry(SKIN_FONT, 1);
+        EXPECT_TRUE(tab->isModified());
+        app->onAction(CtrlBase::ID_SAVE, 0);
+        EXPECT_FALSE(tab->isModified());
+        app->onAction(CtrlBase::ID_NEW, 0);
+
+        const int reloaded = kit().guiMgr().load(status->archiveId, name.c_str());
+        Panel* stored = kit().guiMgr().getPanel(reloaded);
+        ASSERT_NE(stored, nullptr);
+        Widget* widget = stored->getWidgetByID(7);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->getType(), kind.type);
+        EXPECT_EQ(widget->getAlphaMod(), 180);
+        EXPECT_EQ(widget->getWidth(), 120);
+        EXPECT_EQ(widget->getHeight(), 40);
+        EXPECT_EQ(widget->getPositionX().anchor, Position::RIGHT);
+        EXPECT_EQ(widget->getPositionX().value, -10);
+        EXPECT_EQ(widget->getPositionY().anchor, Position::CENTER);
+        EXPECT_EQ(widget->getPositionY().value, 6);
+        EXPECT_NE(widget->getFeatures() & WF_DRAGDROP, 0u);
+        EXPECT_NE(widget->getFeatures() & WF_EVENTS, 0u);
+        EXPECT_EQ(widget->getTooltip(), "Tip");
+        if (typeHasMargins(kind.type)) {
+            int top = 0, right = 0, bottom = 0, left = 0;
+            widget->getMargin(&top, &right, &bottom, &left);
+            EXPECT_EQ(top + 10 * right + 100 * bottom + 1000 * left, 4321);
+        }
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+        widget->getBackgroundColor(&r, &g, &b, WS_NORMAL);
+        EXPECT_EQ(r, 0x10);
+        EXPECT_EQ(g, 0x20);
+        EXPECT_EQ(b, 0x30);
+        widget->getBorderColor(&r, &g, &b, &a, WS_NORMAL);
+        EXPECT_EQ(r, 0x40);
+        EXPECT_EQ(a, 0xFF);
+        EXPECT_EQ(widget->getBorderWidth(WS_NORMAL), 2);
+        kind.check(*widget);
+        kit().guiMgr().close(reloaded);
+    }
+}
+
+}  // namespace
