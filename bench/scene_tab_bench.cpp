@@ -6,6 +6,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Memory.h>
+#include <Kestrova/Tool.h>
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/XML.h>
@@ -129,9 +130,12 @@ void BM_SceneTabLightDrag(benchmark::State& state) {
             mouse(*app, SDL_EVENT_MOUSE_BUTTON_UP, to, 100, SDL_BUTTON_RIGHT, 0);
             x = to;
         }
-        if (tab->getSceneText().find("x=\"110\"") == Kestrova::string::npos &&
-            tab->getSceneText().find("x=\"100\"") == Kestrova::string::npos)
+        // The writer's text carries its version property and the lamp where the last drag left it.
+        const Kestrova::string text = tab->getSceneText();
+        const Kestrova::string lamp = x == 310 ? "x=\"110\"" : "x=\"100\"";
+        if (text.find("zovscn_version") == Kestrova::string::npos || text.find(lamp) == Kestrova::string::npos)
             state.SkipWithError("the drags did not reach the text");
+        state.counters["text_bytes"] = double(text.size());
         status.listsChanged = false;
         deleteInEditorModule(app);
         deleteInEditorModule(resources);

@@ -97,6 +97,13 @@ TEST_F(ScenesProgram, OpensATiledExampleMapAndDrawsItInThePreview) {
         EXPECT_GT(differs, 1000) << "the preview looks like the empty tab";
     }
     for (SDL_Surface* shot : {first, emptyTab, text, preview}) SDL_DestroySurface(shot);
+
+    // Nothing was saved: the editor asks only about closing the archive and ends normally.
+    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
+    kill(editor, SIGTERM);
+    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+    editor = -1;
+    EXPECT_EQ(status, 0);
     std::filesystem::remove(archive);
 }
 
