@@ -232,7 +232,8 @@ int CtrlScenes::onDeactivate() {
     Scene* scene = loadedScene();
     WidgetList* layers = panel->getList(ID_LAYERS);
     const int layer = layers ? layers->getSelectedIndex() : 0;
-    if (scene && sceneChanged) {
+    // Unsaved work stays open for the user's return; closing it would drop it.
+    if ((scene && sceneChanged) || (sceneText && isModified())) {
         restoreLayerIndex = layer;
         restoreRender = false;
         renderEnabled = false;

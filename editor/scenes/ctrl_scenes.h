@@ -82,10 +82,6 @@ public:
     // The Scene written back into the text and the text editor, with nothing stored in the
     // archive. -1 without a Scene or an item name, or when the writer fails (nothing changes).
     int serializeSceneToText();
-    // Stores a Scene an importer built as the map `blockName` with everything it refers to;
-    // failures are shown under `noun`. -1 for a null scene or an empty name.
-    int saveSceneToArchive(Kestrova::Scene* scene, const Kestrova::string& blockName, const Kestrova::string& noun);
-
     // The extension after the last dot of `path`, lower-cased.
     static Kestrova::string getLowerExtension(const Kestrova::string& path);
     // Whether a ZOV_XML block belongs in the list: type ZOV_XML, no leading '#', and an
@@ -140,7 +136,6 @@ private:
     // Layer list and layer information.
     void fillLayerList(Kestrova::Scene* scene, int count);
     void updateLayerInfo(Kestrova::Scene* scene);
-    Kestrova::SceneObject* getSelectedContentObject() const;
     void selectSceneObject(Kestrova::Scene* scene, Kestrova::SceneObject* object, int layerId, int kind);
     void scrollTextToLayer(int entry);
 

@@ -312,30 +312,3 @@ int CtrlScenes::saveItem() {
     notifySaved(NOUN);
     return 0;
 }
-
-int CtrlScenes::saveSceneToArchive(Scene* scene, const Kestrova::string& blockName, const Kestrova::string& noun) {
-    if (!scene || blockName.empty()) return -1;
-    Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
-    if (!archive) {
-        showSaveError(noun, "Could not get the KDC archive.", NOTE_LIFETIME);
-        return -1;
-    }
-    uint8_t* text = nullptr;
-    int length = 0;
-    if (scene->saveToBuffer(text, length, blockName, blockName, globalStatus->filePath, true) != 0 || !text) {
-        showSaveError(noun, "Scene could not be serialized.", NOTE_LIFETIME);
-        return -1;
-    }
-    prepareSceneBlock(blockName);
-    block.data = text;
-    block.size = uint64_t(length);
-    const int added = archive->blockAdd(block);
-    block.data = nullptr;
-    CMem::free(text);
-    if (added != 0) {
-        showSaveError(noun, saveErrorText(added, "Scene could not be saved to the KDC."), NOTE_LIFETIME);
-        return -1;
-    }
-    globalStatus->listsChanged = true;
-    return 0;
-}

@@ -125,13 +125,6 @@ void CtrlScenes::updateLayerInfo(Scene* scene) {
     contents->setSelectedIndex(contents->getItemCount() > 0 ? 1 : 0);
 }
 
-SceneObject* CtrlScenes::getSelectedContentObject() const {
-    WidgetList* contents = panel->getList(ID_CONTENTS);
-    if (!contents) return nullptr;
-    const int selected = contents->getSelectedIndex();
-    return selected >= 1 && size_t(selected) <= contentObjects.size() ? contentObjects[size_t(selected - 1)] : nullptr;
-}
-
 void CtrlScenes::selectSceneObject(Scene* scene, SceneObject* object, int layerId, int kind) {
     if (!scene || !object || layerId <= 0 || kind < KIND_ALL || kind > KIND_OCCLUDERS) return;
     if (WidgetList* layers = panel->getList(ID_LAYERS)) layers->setSelectedIndex(layerId);

@@ -199,7 +199,7 @@ void CtrlScenes::buildPanel() {
     }
     build.label("LightingAmbientLabel", ID_AMBIENT_LABEL, "Ambient:", left(19), top(517));
     addColorSwatch(panel, resourceManager, "LightingAmbient", ID_AMBIENT_ICON, ID_AMBIENT, ID_AMBIENT_SWATCH, 78, 513,
-                   "Ambient lighting colour", "#FFFFFF", 60, {});
+                   "Ambient lighting colour", "#FFFFFF", 60, [this](Widget&) { onAction(ID_AMBIENT, 0); });
     build.textCheck("LightingPreview", ID_LIGHTING_PREVIEW, "Enable lighting", 540,
                     "Enable Scene lights and light occluders in the preview");
     build.label("EffectsLabel", ID_EFFECTS_LABEL, "Effects:", left(11), top(572));

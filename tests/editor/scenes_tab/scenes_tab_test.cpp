@@ -220,6 +220,15 @@ TEST_F(ScenesTabTest, LeavingWithThePreviewOnAndComingBackRestoresTheTab) {
     EXPECT_EQ(tab()->getSceneId(), changed);
     EXPECT_EQ(tab()->getSceneText(), text.c_str());
     EXPECT_TRUE(tab()->isModified());
+
+    // So do unsaved edits of a tile set, which has no scene.
+    openBlock("tiles.tsx");
+    editLine("name=\"tiles\"", "name=\"renamed\"");
+    ASSERT_TRUE(tab()->isModified());
+    clickTab(220);
+    clickTab(CtrlScenes::TAB_ID);
+    EXPECT_NE(editorText().find("name=\"renamed\""), std::string::npos);
+    EXPECT_TRUE(tab()->isModified());
 }
 
 TEST_F(ScenesTabTest, NothingReachesTheArchiveUntilSaveAndSaveStoresTheTextShown) {
