@@ -1,10 +1,193 @@
 #pragma once
-// The Scenes tab's controller (tab id 232).
-#include "shell/ctrl_placeholder.h"
+// The Scenes tab (tab id 232): the Tiled maps, tile sets and templates an archive stores as
+// ZOV_XML blocks. One document is open at a time. Its text is the stored form; for a map the
+// tab also builds a live kit Scene from it, drawn in place of the text editor when the preview
+// is on. Visual edits change the Scene and mark it changed; drags write the Scene back into the
+// text at once, and a save writes it again before the text is stored. Nothing reaches the
+// archive until the user saves: re-serialising for the text view stores no tile set, template
+// or image. Application thread only.
+#include <Kestrova/Archive.h>
 
-class CtrlScenes : public CtrlPlaceholder {
+#include "shell/ctrl_base.h"
+
+namespace Kestrova {
+class Scene;
+class SceneObject;
+}  // namespace Kestrova
+
+class CtrlScenes : public CtrlBase {
 public:
     static constexpr int TAB_ID = 232;
-    CtrlScenes(ResourceManager* resources, GlobalStatus* status)
-        : CtrlPlaceholder("Scenes", TAB_ID, "", resources, status) {}
+
+    // Widget ids of the tab panel beside the standard ones.
+    static constexpr int ID_IMPORT = 1100;
+    static constexpr int ID_EXPORT = 1101;
+    static constexpr int ID_BG_CHECKER = 1102;
+    static constexpr int ID_BG_WHITE = 1103;
+    static constexpr int ID_BG_BLACK = 1104;
+    static constexpr int ID_RENDER = 1105;
+    static constexpr int ID_SET_VIEWPORT = 1106;
+    static constexpr int ID_SHOW_LAYER = 1107;
+    static constexpr int ID_TYPE = 1108;
+    static constexpr int ID_SIZE = 1109;
+    static constexpr int ID_BLOCKSIZE = 1110;
+    static constexpr int ID_TEXT = 1118;
+    static constexpr int ID_VIEWPORT_WIDTH = 1119;
+    static constexpr int ID_VIEWPORT_HEIGHT = 1120;
+    static constexpr int ID_LAYERS = 1121;
+    static constexpr int ID_ADD_LAYER = 1122;
+    static constexpr int ID_REMOVE_LAYER = 1123;
+    static constexpr int ID_TEXT_SCROLL = 1187;
+    static constexpr int ID_LIGHTING_PREVIEW = 1188;
+    static constexpr int ID_FPS = 1192;
+    static constexpr int ID_RENDERER = 1193;
+    static constexpr int ID_EFFECTS_PREVIEW = 1194;
+    static constexpr int ID_LIGHTING_INTENSITY = 1198;
+    static constexpr int ID_AMBIENT_ICON = 1220;
+    static constexpr int ID_AMBIENT = 1221;
+    static constexpr int ID_AMBIENT_SWATCH = 1222;
+    static constexpr int ID_LAYER_TYPE = 1852;
+    static constexpr int ID_CONTENTS_FILTER = 1854;
+    static constexpr int ID_CONTENTS = 1855;
+    static constexpr int ID_ADD_CONTENT = 1856;
+    static constexpr int ID_REMOVE_CONTENT = 1857;
+    static constexpr int ID_EDIT_CONTENT = 1858;
+
+    // Contents filter entries and the content kind of an object.
+    enum ContentKind : int { KIND_ALL = 1, KIND_OBJECTS, KIND_LIGHTS, KIND_EFFECTS, KIND_PORTALS, KIND_OCCLUDERS };
+
+    CtrlScenes(ResourceManager* resources, GlobalStatus* status);
+    ~CtrlScenes() override;
+
+    int refreshList() override;
+    int updateControls() override;
+    int onAction(int widgetId, int value) override;
+    int update() override;
+    int render(int logicTicked) override;
+    int reset() override;
+    int handleEvent(const SDL_Event& event) override;
+    int onActivate() override;
+    int onDeactivate() override;
+    int loadItem() override;
+    int newItem() override;
+    int saveItem() override;
+    int deleteItem() override;
+    int showItemInfo() override;
+    int closeItem() override;
+
+    // After a new document was put into the text (callers close the previous one first):
+    // resets the layer and object views, names the kind, builds or drops the Scene and shows
+    // the text in the editor.
+    int refreshDocument();
+    // The Scene written back into the text and the text editor, with nothing stored in the
+    // archive. -1 without a Scene or an item name, or when the writer fails (nothing changes).
+    int serializeSceneToText();
+    // The extension after the last dot of `path`, lower-cased.
+    static Kestrova::string getLowerExtension(const Kestrova::string& path);
+    // Whether a ZOV_XML block belongs in the list: type ZOV_XML, no leading '#', and an
+    // extension that is tmx, tsx or tx in any letter case.
+    static bool isSceneBlock(const Kestrova::Archive::Block& block);
+    // The viewport of a scene of the given size in a window of the given size: centred in the
+    // preview area right of x 200 and below y 40, or at its top-left corner when larger.
+    // With a custom size (customWidth/customHeight above 0) that size is used instead of the
+    // scene's, clamped to 1 .. the scene's size and the area.
+    static SDL_Rect computeViewport(int windowWidth, int windowHeight, int sceneWidth, int sceneHeight,
+                                    int customWidth, int customHeight);
+
+    // What the tab holds, for the application's tests and the importers.
+    int getSceneId() const { return sceneId; }
+    Kestrova::string getSceneText() const;
+    bool isSceneChanged() const { return sceneChanged; }
+    bool isRenderEnabled() const { return renderEnabled; }
+    Kestrova::Panel* getPanel() const { return panel; }
+
+private:
+    // One right-button drag of a light, a particle effect or another object.
+    struct SceneDrag {
+        int index = -1;
+        float offsetX = 0;
+        float offsetY = 0;
+        bool moved = false;
+    };
+    using AnchorFunction = bool (*)(const Kestrova::SceneObject&, float*, float*);
+
+    void buildPanel();
+    Kestrova::Scene* loadedScene() const;
+    Kestrova::string itemName() const;
+    bool isTextDocument() const { return lineEnding != -1; }
+    bool isNativeScene() const;
+    void prepareSceneBlock(const Kestrova::string& blockName);
+    void replaceSceneText(uint8_t* text, int length);
+    void showText();
+    int loadSceneFromText(const Kestrova::string& sceneName);
+    int reloadFromText(bool* changed);
+    void setBackground(int checkedId);
+    void refreshControls();
+    void setRenderEnabled(bool on);
+    void applyLayerSelection(int layer);
+    void onLightingIntensity();
+    void onAmbientColour();
+    void onViewportFields();
+    void onSceneSwitch(int widgetId, int value);
+    // The layer selected in the list when it is a valid non-empty slot, else 0.
+    int validSelectedLayer() const;
+    void showLayerRenderBit(int layer);
+
+    // Layer list and layer information.
+    void fillLayerList(Kestrova::Scene* scene, int count);
+    void updateLayerInfo(Kestrova::Scene* scene);
+    void selectSceneObject(Kestrova::Scene* scene, Kestrova::SceneObject* object, int layerId, int kind);
+    void scrollTextToLayer(int entry);
+
+    // Preview.
+    void applyViewport();
+    void readViewportFields(int* width, int* height);
+    void syncViewportFields(Kestrova::Scene* scene);
+    void collectSceneObjects(Kestrova::Scene* scene);
+    static void enableObjectOverlays(Kestrova::Scene* scene);
+    void drawMarkers(Kestrova::Scene& scene);
+    int pickNearest(Kestrova::Scene* scene, const Kestrova::vector<Kestrova::SceneObject*>& objects,
+                    const Kestrova::vector<int>& layerIds, float x, float y, AnchorFunction anchor) const;
+    int pickLight(Kestrova::Scene* scene, float x, float y) const;
+    int pickParticleEffect(Kestrova::Scene* scene, float x, float y) const;
+    int pickObject(Kestrova::Scene* scene, float x, float y) const;
+    void finishDrag(SceneDrag& drag, const char* title, const char* message);
+    void finishAllDrags();
+    void endPan();
+    void clearObjectLists();
+    bool startDrag(Kestrova::Scene& scene, float x, float y);
+    bool moveDrag(Kestrova::Scene& scene, float x, float y);
+    void handlePan(Kestrova::Scene& scene, const SDL_Event& event, float x, float y);
+
+    Kestrova::Archive::Block block;
+    uint8_t* sceneText = nullptr;
+    int sceneTextLength = 0;
+    int lineEnding = -1;
+    bool trailingNewline = false;
+    bool renderEnabled = false;
+    int sceneId = 0;
+    int checkerImageId = 0;
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    bool viewportCustom = false;
+    int panLastX = 0;
+    int panLastY = 0;
+    bool panActive = false;
+    bool panMoved = false;
+    bool sceneChanged = false;
+    // The editor holds a map text the scene loader refused; Save stays off until it loads.
+    bool textRefused = false;
+    int restoreLayerIndex = 0;
+    bool restoreRender = false;
+    Kestrova::vector<Kestrova::SceneObject*> particleObjects;
+    Kestrova::vector<int> particleLayerIds;
+    Kestrova::vector<Kestrova::SceneObject*> lightObjects;
+    Kestrova::vector<int> lightLayerIds;
+    Kestrova::vector<Kestrova::SceneObject*> shapeObjects;
+    Kestrova::vector<int> shapeLayerIds;
+    Kestrova::vector<Kestrova::SceneObject*> contentObjects;
+    int contentFilter = KIND_ALL;
+    SceneDrag lightDrag;
+    SceneDrag particleDrag;
+    SceneDrag objectDrag;
 };

@@ -118,12 +118,12 @@ int Scene::save(const string& filePath, const string& levelName, const string& a
     return runSave(*this, context, nullptr, nullptr);
 }
 
-int Scene::saveToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
-                        const string& archivePath, bool forceConsolidation) {
+namespace {
+
+int saveIntoBuffer(Scene& scene, SceneSaveContext& context, unsigned char*& out, int& size) {
     out = nullptr;
     size = 0;
-    SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, true);
-    const int result = runSave(*this, context, &out, &size);
+    const int result = runSave(scene, context, &out, &size);
     // A caller checking only the result must not be left holding a buffer it never frees.
     if (result < 0 && out) {
         CMem::free(out);
@@ -131,6 +131,21 @@ int Scene::saveToBuffer(unsigned char*& out, int& size, const string& filePath, 
         size = 0;
     }
     return result;
+}
+
+}  // namespace
+
+int Scene::saveToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
+                        const string& archivePath, bool forceConsolidation) {
+    SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, true);
+    return saveIntoBuffer(*this, context, out, size);
+}
+
+int Scene::serializeToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
+                             const string& archivePath, bool forceConsolidation) {
+    SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, true);
+    context.textOnly = true;
+    return saveIntoBuffer(*this, context, out, size);
 }
 
 }  // namespace Kestrova

@@ -133,12 +133,12 @@ bool renameToRequestedPath(const string& path) {
 }
 
 int saveTXDocument(SceneSaveContext& c, XML& tx, const string& reference, const string& relativePath) {
+    if (c.storesNothing()) return 0;
     if (c.archiveMode()) {
         const int stored = tx.save(c.archivePath, reference);
         if (stored < 0) sceneLog(LL_WARNING, "Warning: Could not save template '%s' to KDC.\n", reference.c_str());
         return stored;
     }
-    if (c.storesNothing()) return 0;
     const string path = joinPath(c.directory, relativePath);
     const int stored = tx.saveToFile(path);
     if (stored < 0) {

@@ -21,6 +21,8 @@ struct SceneSaveContext {
     string archivePath;
     bool forceConsolidation = false;
     bool bufferMode = false;
+    // Only the map text is made, whatever the archive path.
+    bool textOnly = false;
     int firstError = 0;
     int pixelWidth = 0;
     int pixelHeight = 0;
@@ -44,8 +46,8 @@ struct SceneSaveContext {
         if (firstError == 0 && code < 0) firstError = code;
     }
     bool archiveMode() const { return !archivePath.empty(); }
-    // In buffer mode without an archive only the map text is made.
-    bool storesNothing() const { return bufferMode && archivePath.empty(); }
+    // In buffer mode without an archive, and when asked for the text only, only the map text is made.
+    bool storesNothing() const { return textOnly || (bufferMode && archivePath.empty()); }
     // The reference to an entry written by this call: a kdc:// address in archive mode.
     string referenceTo(const string& name) const;
 };

@@ -230,6 +230,11 @@ public:
     // template or image is stored either; filePath must not be empty.
     int saveToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
                      const string& archivePath, bool forceConsolidation);
+    // As saveToBuffer with the same arguments, giving the same text, but nothing at all is
+    // stored: the tile sets, templates and images only get the names the map refers to them
+    // by. For showing a map as it would be saved without touching the archive.
+    int serializeToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
+                          const string& archivePath, bool forceConsolidation);
 
     // Turns a picture into a layer in slot layerId (-1: the first free slot). With a tile size
     // (both above 0) the picture is cut into tiles, tiles agreeing on at least `accuracy`

@@ -1,0 +1,314 @@
+// The open document's two forms kept in step: the text shown in the editor and stored in the
+// archive, and the kit Scene built from a map's text for the preview.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetTextEdit.h>
+#include <Kestrova/XML.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "scenes/ctrl_scenes.h"
+#include "shell/global_status.h"
+#include "shell/placement.h"
+#include "tabs/hex_color.h"
+
+using namespace Kestrova;
+using namespace Placement;
+
+namespace {
+
+constexpr const char* NOUN = "TileMap";
+constexpr int NOTE_LIFETIME = 2000;
+
+// Reloads of a map's text load their scene under a name of their own while the old one lives.
+int textReloadCounter = 0;
+
+Main& kit() { return Main::instance(); }
+
+bool sameBytes(const char* a, int aLength, const uint8_t* b, int bLength) {
+    return aLength == bLength && (aLength == 0 || std::memcmp(a, b, size_t(aLength)) == 0);
+}
+
+// Every layer of a freshly built scene updates, as the preview needs; false when a tile
+// layer refuses (its tile sets are missing).
+bool enableLayerUpdates(Scene& scene) {
+    const int count = scene.getLayerCount(SLT_NONE);
+    bool ok = true;
+    for (int slot = 1; slot <= count; ++slot) {
+        scene.setLayerFeatures(slot, SLF_UPDATE, true);
+        if (scene.getLayerType(slot) == SLT_TILE && !(scene.getLayerFeatures(slot) & SLF_UPDATE)) ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int CtrlScenes::refreshDocument() {
+    if (!sceneText) return -1;
+    const Kestrova::string name = itemName();
+    const Kestrova::string extension = getLowerExtension(name);
+
+    for (int id : {ID_LAYERS, ID_CONTENTS})
+        if (WidgetList* list = panel->getList(id)) list->clearItems();
+    for (int id : {ID_REMOVE_CONTENT, ID_EDIT_CONTENT})
+        if (Widget* widget = panel->getWidgetByID(id)) widget->disable();
+    clearObjectLists();
+    contentObjects.clear();
+    contentFilter = KIND_ALL;
+    if (WidgetCheckBox* show = panel->getCheckBox(ID_SHOW_LAYER)) show->setChecked(false);
+    updateLayerInfo(nullptr);
+
+    const char* kind = "Unknown type";
+    if (extension == "tmx")
+        kind = isNativeScene() ? "DIZUDUZO" : "Tiled Map";
+    else if (extension == "tsx")
+        kind = "Tiled TileSet";
+    else if (extension == "tx")
+        kind = "Tiled Template";
+    if (WidgetLabel* type = panel->getLabel(ID_TYPE)) {
+        type->setText(kind, centre(0), centre(0));
+        type->setPosition(centre(0), top(241));
+    }
+
+    if (extension != "tmx") {
+        if (sceneId > 0) kit().sceneMgr().close(sceneId);
+        sceneId = 0;
+        for (int id : {ID_RENDER, ID_LIGHTING_PREVIEW, ID_EFFECTS_PREVIEW})
+            if (WidgetCheckBox* box = panel->getCheckBox(id)) {
+                box->setChecked(false);
+                box->disable();
+            }
+        renderEnabled = false;
+        updateLayerInfo(nullptr);
+    } else {
+        if (WidgetCheckBox* render = panel->getCheckBox(ID_RENDER)) render->enable();
+        if (sceneId <= 0 && loadSceneFromText(name) != 0) {
+            if (WidgetList* layers = panel->getList(ID_LAYERS)) layers->clearItems();
+            if (WidgetCheckBox* show = panel->getCheckBox(ID_SHOW_LAYER)) show->setChecked(false);
+            updateLayerInfo(nullptr);
+        }
+    }
+    showText();
+    return 0;
+}
+
+int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
+    if (getLowerExtension(sceneName) != "tmx" || !sceneText || sceneTextLength <= 0) return -1;
+    if (sceneId > 0) {
+        if (kit().sceneMgr().close(sceneId) != 0) return -1;
+        sceneId = 0;
+        clearObjectLists();
+        contentObjects.clear();
+    }
+    const int id = kit().sceneMgr().loadFromBuffer(sceneText, sceneTextLength, sceneName, globalStatus->filePath,
+                                                   nullptr);
+    if (id <= 0) return -1;
+    Scene* scene = kit().sceneMgr().get(id);
+    if (!scene) {
+        kit().sceneMgr().close(id);
+        return -1;
+    }
+    enableObjectOverlays(scene);
+    sceneId = id;
+    enableLayerUpdates(*scene);
+    const int count = scene->getLayerCount(SLT_NONE);
+    if (count > 0) {
+        fillLayerList(scene, count);
+        if (const int layer = validSelectedLayer()) {
+            showLayerRenderBit(layer);
+            for (int widget : {ID_REMOVE_LAYER, ID_SHOW_LAYER})
+                if (Widget* w = panel->getWidgetByID(widget)) w->enable();
+        }
+    }
+    collectSceneObjects(scene);
+    for (int widget : {ID_LAYERS, ID_ADD_LAYER})
+        if (Widget* w = panel->getWidgetByID(widget)) w->enable();
+    syncViewportFields(scene);
+
+    if (WidgetCheckBox* lighting = panel->getCheckBox(ID_LIGHTING_PREVIEW))
+        lighting->setChecked(scene->isLightingEnabled());
+    if (WidgetNumberEdit* intensity = panel->getNumberEdit(ID_LIGHTING_INTENSITY))
+        intensity->setValue(scene->getLightingAmbientIntensity());
+    const unsigned ambient = scene->getLightingAmbient();
+    const uint8_t r = uint8_t(ambient >> 24), g = uint8_t(ambient >> 16), b = uint8_t(ambient >> 8);
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_AMBIENT)) field->setText(formatHexColor(r, g, b));
+    if (Widget* swatch = panel->getWidgetByID(ID_AMBIENT_SWATCH)) swatch->setBackgroundColor(r, g, b, -1);
+    if (WidgetCheckBox* effects = panel->getCheckBox(ID_EFFECTS_PREVIEW)) effects->setChecked(scene->isEffectsEnabled());
+
+    readViewportFields(&viewportWidth, &viewportHeight);
+    WidgetCheckBox* custom = panel->getCheckBox(ID_SET_VIEWPORT);
+    viewportCustom = custom && custom->isChecked();
+    applyViewport();
+    sceneChanged = false;
+    restoreRender = false;
+    return 0;
+}
+
+int CtrlScenes::reloadFromText(bool* changed) {
+    *changed = false;
+    const Kestrova::string name = itemName();
+    if (name.empty() || !isTextDocument()) return -1;
+    char* joined = nullptr;
+    int length = 0;
+    if (joinTextEdit(ID_TEXT, lineEnding, trailingNewline, &joined, &length) != 0) return -1;
+    if (sameBytes(joined, length, sceneText, sceneTextLength)) {
+        CMem::free(joined);
+        return 0;
+    }
+    *changed = true;
+    uint8_t* text = reinterpret_cast<uint8_t*>(joined);
+
+    if (getLowerExtension(name) != "tmx") {
+        const int xml = kit().xmlMgr().loadFromBuffer(text, length, name);
+        if (xml <= 0) {
+            CMem::free(text);
+            return -1;
+        }
+        kit().xmlMgr().close(xml);
+        replaceSceneText(text, length);
+        prepareSceneBlock(name);
+        return 0;
+    }
+
+    Scene* old = loadedScene();
+    const Kestrova::string oldName = old ? old->getName() : Kestrova::string();
+    Kestrova::string loadName = name;
+    if (old) {
+        char counted[64];
+        std::snprintf(counted, sizeof counted, "__scene_text_reload_%d.tmx", textReloadCounter++);
+        loadName = counted;
+    }
+    const int id = kit().sceneMgr().loadFromBuffer(text, length, loadName, globalStatus->filePath, nullptr);
+    Scene* scene = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+    if (scene) {
+        enableObjectOverlays(scene);
+        if (!enableLayerUpdates(*scene)) scene = nullptr;
+    }
+    if (!scene) {
+        if (id > 0) kit().sceneMgr().close(id);
+        CMem::free(text);
+        return -1;
+    }
+    if (old) {
+        clearObjectLists();
+        contentObjects.clear();
+        kit().sceneMgr().close(sceneId);
+    }
+    sceneId = id;
+    if (!oldName.empty()) kit().sceneMgr().setName(id, oldName);
+    replaceSceneText(text, length);
+    prepareSceneBlock(name);
+    fillLayerList(scene, scene->getLayerCount(SLT_NONE));
+    collectSceneObjects(scene);
+    syncViewportFields(scene);
+    applyViewport();
+    if (const int layer = validSelectedLayer()) showLayerRenderBit(layer);
+    sceneChanged = true;
+    return 0;
+}
+
+int CtrlScenes::serializeSceneToText() {
+    Scene* scene = loadedScene();
+    const Kestrova::string name = itemName();
+    if (!scene || name.empty()) return -1;
+    uint8_t* text = nullptr;
+    int length = 0;
+    if (scene->serializeToBuffer(text, length, name, name, globalStatus->filePath, true) != 0 || !text) return -1;
+    // The shell's loader needs the text in the editor's memory like every other document.
+    uint8_t* owned = static_cast<uint8_t*>(CMem::alloc(size_t(length > 0 ? length : 1), EDITOR_MEMORY_MODULE));
+    if (!owned) {
+        CMem::free(text);
+        return -1;
+    }
+    std::memcpy(owned, text, size_t(length));
+    CMem::free(text);
+    replaceSceneText(owned, length);
+    prepareSceneBlock(name);
+    showText();
+    textRefused = false;
+    return 0;
+}
+
+int CtrlScenes::saveItem() {
+    Kestrova::string name;
+    if (!requireName(name, NOUN, "TileMap name cannot be empty.")) return -1;
+    Scene* scene = loadedScene();
+    if (scene) {
+        char* joined = nullptr;
+        int length = 0;
+        if (joinTextEdit(ID_TEXT, lineEnding, trailingNewline, &joined, &length) != 0) {
+            showSaveError(NOUN, "Could not read the XML editor contents.", NOTE_LIFETIME);
+            return -1;
+        }
+        const bool same = sameBytes(joined, length, sceneText, sceneTextLength);
+        CMem::free(joined);
+        if (!same) {
+            showSaveWarning(NOUN,
+                            "The XML editor contains changes that could not be loaded. Fix or revert them before saving.",
+                            NOTE_LIFETIME);
+            return -1;
+        }
+    }
+    prepareSceneBlock(name);
+    Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
+    if (scene && sceneChanged) {
+        // Only now do the tile sets, templates and images the map refers to reach the
+        // archive; the map text is the one the text view showed.
+        uint8_t* text = nullptr;
+        int length = 0;
+        const int written =
+            archive ? scene->saveToBuffer(text, length, name, name, globalStatus->filePath, true) : -1;
+        uint8_t* owned =
+            written == 0 && text ? static_cast<uint8_t*>(CMem::alloc(size_t(length > 0 ? length : 1), EDITOR_MEMORY_MODULE))
+                                 : nullptr;
+        if (owned) std::memcpy(owned, text, size_t(length));
+        CMem::free(text);
+        if (!owned) {
+            showSaveError(NOUN, archive ? "Could not serialize the loaded Scene." : "Could not get the KDC archive.",
+                          NOTE_LIFETIME);
+            return -1;
+        }
+        replaceSceneText(owned, length);
+        showText();
+    } else if (!scene && isTextDocument()) {
+        char* joined = nullptr;
+        int length = 0;
+        if (joinTextEdit(ID_TEXT, lineEnding, trailingNewline, &joined, &length) != 0) {
+            showSaveError(NOUN, "Could not rebuild TileMap data from the text editor.", NOTE_LIFETIME);
+            return -1;
+        }
+        replaceSceneText(reinterpret_cast<uint8_t*>(joined), length);
+    }
+    if (!archive) {
+        showSaveError(NOUN, "Could not get the KDC archive.", NOTE_LIFETIME);
+        return -1;
+    }
+    block.data = sceneText;
+    block.size = uint64_t(sceneTextLength);
+    const int added = archive->blockAdd(block);
+    block.data = nullptr;
+    if (added != 0) {
+        showSaveError(NOUN, saveErrorText(added, "TileMap could not be saved."), NOTE_LIFETIME);
+        return -1;
+    }
+    Archive::Block stored;
+    kit().tool().szCopy(stored.name, block.name, sizeof stored.name);
+    kit().tool().szCopy(stored.type, block.type, sizeof stored.type);
+    if (archive->blockSearch(stored) >= 0) {
+        block.store = stored.store;
+        block.size = stored.size;
+        block.storedSize = stored.storedSize;
+    }
+    globalStatus->archiveEncrypted = archive->isEncrypted() || archive->isEncryptedBlocks();
+    if (scene) sceneChanged = false;
+    globalStatus->listsChanged = true;
+    refreshAndSelect(name);
+    showItemInfo();
+    notifySaved(NOUN);
+    return 0;
+}

@@ -1,0 +1,267 @@
+// The Scenes tab as a user meets it: which blocks it lists, documents that come back from a
+// save byte for byte, the live scene rebuilt from edited text, the preview's viewport, picking
+// and dragging objects, leaving and re-entering the tab, and an archive that nothing changes
+// until the user saves.
+#include "scenes_fixture.h"
+
+namespace {
+
+using namespace Kestrova;
+
+std::string objects() {
+    return "  <object id=\"1\" name=\"lamp\" type=\"ZovLight\" x=\"100\" y=\"60\"/>\n"
+           "  <object id=\"2\" name=\"crate\" type=\"Door\" x=\"40\" y=\"40\" width=\"8\" height=\"8\"/>\n";
+}
+
+// The screen point of a world point of layer `layer` in the loaded scene.
+SDL_FPoint onScreen(Scene& scene, float x, float y, int layer) {
+    SDL_FPoint point{};
+    EXPECT_TRUE(scene.worldToScreen(x, y, &point.x, &point.y, layer));
+    return point;
+}
+
+TEST_F(ScenesTabTest, ListsMapsTileSetsAndTemplatesOnlyAndNamesTheirKind) {
+    const std::string tsx = "<?xml version=\"1.0\"?>\n<tileset name=\"x\"/>\n";
+    std::string native = mapText(2, 2, "");
+    native.insert(native.find(" <tileset"),
+                  " <properties><property name=\"zovscn_version\" type=\"int\" value=\"40\"/></properties>\n");
+    storeBlock("Level.TMX", "ZOV_XML", mapText(2, 2, ""));
+    storeBlock("native.tmx", "ZOV_XML", native);
+    storeBlock("chest.tx", "ZOV_XML", "<?xml version=\"1.0\"?>\n<template/>\n");
+    for (const char* refused : {"map.tmx.bak", "#hidden.tmx", "notes.xml", "tmx"}) storeBlock(refused, "ZOV_XML", tsx);
+    storeBlock("picture.tmx", "ZOV_IMAGE", tsx);
+    openTab();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Level.TMX", "chest.tx", "native.tmx", "tiles.tsx"}));
+
+    struct Case {
+        const char* block;
+        const char* kind;
+        bool scene;
+    };
+    for (const Case& c : {Case{"Level.TMX", "Tiled Map", true}, Case{"native.tmx", "DIZUDUZO", true},
+                          Case{"tiles.tsx", "Tiled TileSet", false}, Case{"chest.tx", "Tiled Template", false}}) {
+        openBlock(c.block);
+        Kestrova::string kind;
+        widget<WidgetLabel>(CtrlScenes::ID_TYPE)->getText(kind);
+        EXPECT_EQ(kind, c.kind) << c.block;
+        EXPECT_EQ(tab()->getSceneId() > 0, c.scene) << c.block;
+        EXPECT_EQ(widget<Widget>(CtrlScenes::ID_RENDER)->getState() != WS_DEACTIVATED, c.scene) << c.block;
+    }
+}
+
+TEST_F(ScenesTabTest, UneditedCrlfDocumentsAreSavedByteForByte) {
+    const std::string map = mapText(4, 3, objects(), "\r\n");
+    const std::string tileSet = "<?xml version=\"1.0\"?>\r\n<tileset name=\"crlf\">\r\n</tileset>";
+    storeBlock("crlf.tmx", "ZOV_XML", map);
+    storeBlock("crlf.tsx", "ZOV_XML", tileSet);
+    openTab();
+    for (const auto& [name, bytes] : {std::pair{std::string("crlf.tmx"), map}, std::pair{std::string("crlf.tsx"), tileSet}}) {
+        openBlock(name);
+        EXPECT_EQ(editorText().find('\r'), std::string::npos) << "the editor shows lines, not line ends";
+        app->onAction(CtrlBase::ID_SAVE, 0);
+        EXPECT_EQ(loadBlock(name), bytes) << name;
+        EXPECT_FALSE(tab()->isModified()) << name;
+    }
+}
+
+TEST_F(ScenesTabTest, EditedMapTextRebuildsTheSceneUnderItsNameAndRefusedTextKeepsTheLastGoodOne) {
+    storeBlock("level.tmx", "ZOV_XML", mapText(4, 3, objects()));
+    openTab();
+    openBlock("level.tmx");
+    ASSERT_NE(scene(), nullptr);
+    const int first = tab()->getSceneId();
+    const std::string sceneName = scene()->getName().c_str();
+
+    // Two reloads in a row: each scene is built beside the old one, then takes its name.
+    editLine("x=\"100\"", "x=\"101\"");
+    const int second = tab()->getSceneId();
+    EXPECT_NE(second, first);
+    editLine("x=\"101\"", "x=\"102\"");
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_NE(tab()->getSceneId(), second);
+    EXPECT_EQ(scene()->getName(), sceneName.c_str());
+    EXPECT_EQ(kit().sceneMgr().get(first), nullptr) << "replaced scenes are closed";
+    EXPECT_TRUE(tab()->isModified());
+    EXPECT_NE(tab()->getSceneText().find("x=\"102\""), std::string::npos);
+
+    // Text the loader refuses keeps the last good scene and text, and Save refuses.
+    const int good = tab()->getSceneId();
+    const std::string goodText = tab()->getSceneText().c_str();
+    editLine("<layer id=\"1\"", "<layer id=\"1\" width=\"oops\"><broken");
+    EXPECT_EQ(tab()->getSceneId(), good);
+    EXPECT_EQ(tab()->getSceneText(), goodText.c_str());
+    EXPECT_EQ(widget<Widget>(CtrlBase::ID_SAVE)->getState(), WS_DEACTIVATED);
+    const std::vector<std::string> before = blockIndex();
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_EQ(blockIndex(), before);
+    EXPECT_EQ(loadBlock("level.tmx"), mapText(4, 3, objects()));
+
+    // Putting the text right makes the scene and Save follow it again.
+    editLine("<layer id=\"1\" width=\"oops\"><broken", "<layer id=\"1\"");
+    EXPECT_NE(widget<Widget>(CtrlBase::ID_SAVE)->getState(), WS_DEACTIVATED);
+}
+
+TEST_F(ScenesTabTest, ViewportIsCentredInThePreviewAreaOrFillsIt) {
+    struct Case {
+        int cols, rows, cell;
+        SDL_Rect viewport;
+    };
+    const Case cases[] = {{200, 150, 10, {200, 40, 1200, 960}}, {32, 20, 10, {640, 420, 320, 200}}};
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string name = "size" + std::to_string(index++) + ".tmx";
+        storeBlock(name, "ZOV_XML", mapText(c.cols, c.rows, "", "\n", c.cell));
+    }
+    openTab();
+    index = 0;
+    for (const Case& c : cases) {
+        openBlock("size" + std::to_string(index++) + ".tmx");
+        check(CtrlScenes::ID_RENDER, true);
+        ASSERT_NE(scene(), nullptr);
+        SDL_Rect viewport{};
+        ASSERT_TRUE(scene()->getViewport(&viewport));
+        EXPECT_EQ(viewport.x, c.viewport.x);
+        EXPECT_EQ(viewport.y, c.viewport.y);
+        EXPECT_EQ(viewport.w, c.viewport.w);
+        EXPECT_EQ(viewport.h, c.viewport.h);
+    }
+
+    // A custom size beyond the scene is cut to it and centred like the scene.
+    const SDL_Rect custom = CtrlScenes::computeViewport(1400, 1000, 1000, 800, 3000, 600);
+    EXPECT_EQ(custom.x, 300);
+    EXPECT_EQ(custom.y, 220);
+    EXPECT_EQ(custom.w, 1000);
+    EXPECT_EQ(custom.h, 600);
+    WidgetNumberEdit* width = widget<WidgetNumberEdit>(CtrlScenes::ID_VIEWPORT_WIDTH);
+    width->setValue(3000);
+    check(CtrlScenes::ID_SET_VIEWPORT, true);
+    EXPECT_EQ(width->getValue(), 320.0f);
+    SDL_Rect viewport{};
+    ASSERT_TRUE(scene()->getViewport(&viewport));
+    EXPECT_EQ(viewport.w, 320);
+    EXPECT_TRUE(tab()->isModified());
+}
+
+TEST_F(ScenesTabTest, ObjectsArePickedWithinEightPixelsAndDragsRewriteTheText) {
+    storeBlock("level.tmx", "ZOV_XML", mapText(32, 20, objects()));
+    openTab();
+    openBlock("level.tmx");
+    check(CtrlScenes::ID_RENDER, true);
+    ASSERT_NE(scene(), nullptr);
+    const SDL_FPoint crate = onScreen(*scene(), 40, 40, 2);
+    const SDL_FPoint lamp = onScreen(*scene(), 100, 60, 2);
+
+    // Just outside the pick radius nothing is dragged.
+    rightDrag(crate.x + 8.1f, crate.y, crate.x + 30, crate.y);
+    EXPECT_NE(lineWith(editorText(), "name=\"crate\"").find("x=\"40\" y=\"40\""), std::string::npos)
+        << lineWith(editorText(), "name=\"crate\"");
+    EXPECT_FALSE(tab()->isModified());
+
+    // Just inside it the crate follows the pointer and is selected in the lists.
+    rightDrag(crate.x + 8, crate.y, crate.x + 18, crate.y + 5);
+    EXPECT_NE(lineWith(editorText(), "name=\"crate\"").find("x=\"50\" y=\"45\""), std::string::npos)
+        << lineWith(editorText(), "name=\"crate\"");
+    Kestrova::string selected;
+    widget<WidgetList>(CtrlScenes::ID_CONTENTS)->getSelectedText(&selected);
+    EXPECT_EQ(selected, "crate");
+    EXPECT_EQ(widget<WidgetList>(CtrlScenes::ID_LAYERS)->getSelectedIndex(), 2);
+
+    // A light moves by the drag; the text shown is the scene's text.
+    rightDrag(lamp.x, lamp.y, lamp.x + 30, lamp.y + 20);
+    const std::string text = editorText();
+    EXPECT_NE(lineWith(text, "name=\"lamp\"").find("x=\"130\" y=\"80\""), std::string::npos) << lineWith(text, "name=\"lamp\"");
+    EXPECT_EQ(text, tab()->getSceneText().c_str());
+    EXPECT_TRUE(tab()->isModified());
+    EXPECT_TRUE(tab()->isSceneChanged());
+    widget<WidgetList>(CtrlScenes::ID_CONTENTS)->getSelectedText(&selected);
+    EXPECT_EQ(selected, "lamp");
+}
+
+TEST_F(ScenesTabTest, LeavingWithThePreviewOnAndComingBackRestoresTheTab) {
+    storeBlock("level.tmx", "ZOV_XML", mapText(32, 20, objects()));
+    openTab();
+    openBlock("level.tmx");
+    check(CtrlScenes::ID_RENDER, true);
+    widget<WidgetNumberEdit>(CtrlScenes::ID_VIEWPORT_WIDTH)->setValue(200);
+    widget<WidgetNumberEdit>(CtrlScenes::ID_VIEWPORT_HEIGHT)->setValue(100);
+    check(CtrlScenes::ID_SET_VIEWPORT, true);
+    app->onAction(CtrlBase::ID_SAVE, 0);  // the custom viewport is a change of the scene
+    choose(CtrlScenes::ID_LAYERS, 2);
+    SDL_Rect before{};
+    ASSERT_TRUE(scene()->getViewport(&before));
+    runFrames(2);
+
+    clickTab(220);
+    EXPECT_EQ(tab()->getSceneId(), 0) << "an unchanged scene is closed while the tab is away";
+    clickTab(CtrlScenes::TAB_ID);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_TRUE(tab()->isRenderEnabled());
+    EXPECT_TRUE(widget<WidgetCheckBox>(CtrlScenes::ID_RENDER)->isChecked());
+    Kestrova::string block;
+    widget<WidgetList>(CtrlBase::ID_LIST)->getSelectedText(&block);
+    EXPECT_EQ(block, "level.tmx");
+    EXPECT_EQ(widget<WidgetList>(CtrlScenes::ID_LAYERS)->getSelectedIndex(), 2);
+    SDL_Rect after{};
+    ASSERT_TRUE(scene()->getViewport(&after));
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.w, before.w);
+    EXPECT_EQ(after.h, before.h);
+    EXPECT_FALSE(tab()->isModified());
+
+    // Unsaved changes of the scene survive a visit to another tab.
+    const SDL_FPoint lamp = onScreen(*scene(), 100, 60, 2);
+    rightDrag(lamp.x, lamp.y, lamp.x + 10, lamp.y + 10);
+    ASSERT_TRUE(tab()->isSceneChanged());
+    const int changed = tab()->getSceneId();
+    const std::string text = tab()->getSceneText().c_str();
+    clickTab(220);
+    clickTab(CtrlScenes::TAB_ID);
+    EXPECT_EQ(tab()->getSceneId(), changed);
+    EXPECT_EQ(tab()->getSceneText(), text.c_str());
+    EXPECT_TRUE(tab()->isModified());
+
+    // So do unsaved edits of a tile set, which has no scene.
+    openBlock("tiles.tsx");
+    editLine("name=\"tiles\"", "name=\"renamed\"");
+    ASSERT_TRUE(tab()->isModified());
+    clickTab(220);
+    clickTab(CtrlScenes::TAB_ID);
+    EXPECT_NE(editorText().find("name=\"renamed\""), std::string::npos);
+    EXPECT_TRUE(tab()->isModified());
+}
+
+TEST_F(ScenesTabTest, NothingReachesTheArchiveUntilSaveAndSaveStoresTheTextShown) {
+    storeBlock("level.tmx", "ZOV_XML", mapText(32, 20, objects()));
+    openTab();
+    const std::vector<std::string> before = blockIndex();
+
+    openBlock("level.tmx");
+    check(CtrlScenes::ID_RENDER, true);
+    runFrames(3);
+    const SDL_FPoint lamp = onScreen(*scene(), 100, 60, 2);
+    rightDrag(lamp.x, lamp.y, lamp.x + 10, lamp.y + 10);
+    check(CtrlScenes::ID_RENDER, false);
+    editLine("name=\"crate\"", "name=\"box\"");
+    choose(CtrlScenes::ID_LAYERS, 1);
+    check(CtrlScenes::ID_SHOW_LAYER, false);
+    ASSERT_TRUE(tab()->isSceneChanged());
+    EXPECT_EQ(blockIndex(), before) << "previewing and editing stored nothing";
+
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_NE(blockIndex(), before);
+    const std::string stored = loadBlock("level.tmx");
+    EXPECT_EQ(stored, editorText());
+    EXPECT_EQ(stored, tab()->getSceneText().c_str());
+    EXPECT_NE(lineWith(stored, "name=\"box\"").find("x=\"40\""), std::string::npos) << stored;
+    EXPECT_FALSE(tab()->isModified());
+    EXPECT_FALSE(tab()->isSceneChanged());
+
+    // What the save stored is a map the kit opens from the archive again.
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reopened = kit().sceneMgr().load(status->filePath.c_str(), "level.tmx", nullptr);
+    EXPECT_GT(reopened, 0) << logText();
+    if (reopened > 0) kit().sceneMgr().close(reopened);
+}
+
+}  // namespace
