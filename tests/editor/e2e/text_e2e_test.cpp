@@ -77,9 +77,12 @@ TEST_F(TextTabProgram, TheFilesTabShowsTheTextOfTheSelectedFile) {
     });
     EXPECT_NE(shown, nullptr) << "the file's text was not drawn in the view";
     SDL_DestroySurface(shown);
-    kill(editor, SIGKILL);
-    waitpid(editor, nullptr, 0);
+
+    // Unchanged text leaves nothing to save: the close question is the archive's alone.
+    kill(editor, SIGTERM);
+    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
     editor = -1;
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
