@@ -158,7 +158,8 @@ int CtrlTextFile::onAction(int widgetId, int value) {
     } else if (widgetId == descriptor.textEditId) {
         setModified(true);
     }
-    syncItemWidgets();
+    // An import or a choice may have changed what Save and Export can do.
+    updateControls();
     string type;
     if (WidgetLabel* label = panel->getLabel(descriptor.typeLabelId)) label->getText(type);
     return type == NO_FILE ? 4 : 0;

@@ -99,6 +99,7 @@ TEST_F(TextFileTabs, RealFilesComeBackByteForByteInEveryStorageMode) {
             importThroughButton(files, FILES, source.path);
             EXPECT_EQ(labelText(filesPanel, FILES.typeLabelId), source.kind);
             EXPECT_TRUE(files->isModified());
+            EXPECT_TRUE(enabled(filesPanel, CtrlBase::ID_SAVE)) << "the import named the item";
             const std::string name = "item" + std::to_string(++number);
             setName(filesPanel, name);
             files->onAction(box, 0);
