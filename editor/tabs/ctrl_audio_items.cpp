@@ -10,7 +10,7 @@
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "tabs/ctrl_audio_tracks.h"
-#include "tabs/export_name.h"
+#include "tabs/export_file_name.h"
 #include "tabs/media_tab_widgets.h"
 
 using namespace Kestrova;
@@ -182,7 +182,7 @@ int CtrlAudioTracks::exportAudio(const Kestrova::string& archivePath) {
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
     if (itemName.empty()) itemName = selectedName();
     Kestrova::string base;
-    if (exportFileStem(itemName, base)) base = base.substr(0, base.find('.'));
+    if (exportFileName(itemName, base)) base = base.substr(0, base.find('.'));
     if (base.empty()) {
         tool.messageBox("Audio export", "Could not export the audio.\nAn audio name is required.", MB_BUTTON_NONE,
                         MB_TYPE_WARNING, 2000);

@@ -12,7 +12,7 @@
 
 #include "shell/global_status.h"
 #include "tabs/ctrl_videos.h"
-#include "tabs/export_name.h"
+#include "tabs/export_file_name.h"
 #include "tabs/media_tab_widgets.h"
 #include "tabs/video_layout.h"
 
@@ -203,7 +203,7 @@ int CtrlVideos::exportVideo(const Kestrova::string& archivePath) {
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
     if (itemName.empty()) itemName = selectedName();
     Kestrova::string fileName;
-    if (!exportFileStem(itemName, fileName)) {
+    if (!exportFileName(itemName, fileName)) {
         tool.messageBox("Video export", "Could not export the video.\nA video name is required.", MB_BUTTON_NONE,
                         MB_TYPE_WARNING, 2000);
         return -1;

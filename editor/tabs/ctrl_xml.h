@@ -1,10 +1,15 @@
 #pragma once
-// The XML tab's controller (tab id 227).
-#include "shell/ctrl_placeholder.h"
+// The XML tab's controller (tab id 227): XML documents other than scene files.
+#include "tabs/ctrl_text_file.h"
 
-class CtrlXML : public CtrlPlaceholder {
+class CtrlXML : public CtrlTextFile {
 public:
     static constexpr int TAB_ID = 227;
-    CtrlXML(ResourceManager* resources, GlobalStatus* status)
-        : CtrlPlaceholder("XML", TAB_ID, "ZOV_XML", resources, status) {}
+    static constexpr Descriptor DESCRIPTOR{
+        "XML", TAB_ID, "ZOV_XML", "XML", 1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208,
+        "XML Files (*.xml)\0*.xml\0", "XML import", "Import an XML", "XML export", "Import an XML file",
+        "Export the current XML file", true};
+
+    CtrlXML(ResourceManager* resources, GlobalStatus* status) : CtrlTextFile(DESCRIPTOR, resources, status) {}
+    ~CtrlXML() override = default;
 };

@@ -41,6 +41,7 @@ int joinTextEdit(Panel* panel, int widgetId, int lineEnding, bool trailingNewlin
     WidgetTextEdit* edit = panel ? panel->getTextEdit(widgetId) : nullptr;
     if (lineEnding == TBLE_NOT_TEXT || !edit || !out || !outLength) return -1;
     vector<string> lines;
+    lines.reserve(static_cast<size_t>(edit->getLineCount()));
     for (int n = 1; n <= edit->getLineCount(); ++n) lines.push_back(edit->getLine(n));
     const string bytes = joinTextBlock(lines, lineEnding, trailingNewline);
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return -1;

@@ -41,7 +41,11 @@ bool splitTextBlock(const uint8_t* data, int length, TextBlockLines& out) {
 
 string joinTextBlock(const vector<string>& lines, int lineEnding, bool trailingNewline) {
     const char* separator = lineEnding == TBLE_LF ? "\n" : (lineEnding == TBLE_NONE && lines.size() < 2 ? "" : "\r\n");
+    const size_t separatorSize = std::char_traits<char>::length(separator);
+    size_t total = trailingNewline ? separatorSize : 0;
+    for (const string& line : lines) total += line.size() + separatorSize;
     string bytes;
+    bytes.reserve(total);
     for (size_t n = 0; n < lines.size(); ++n) {
         if (n > 0) bytes += separator;
         bytes += lines[n];

@@ -1,0 +1,121 @@
+// A text-file tab's way in and out of ordinary files: Import reads a whole file as a new item,
+// Export writes the item beside the open archive.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
+#include <SDL3/SDL_iostream.h>
+
+#include <cstdint>
+
+#include "tabs/ctrl_text_file.h"
+#include "tabs/export_file_name.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr int NOTE_LIFETIME = 2000;
+
+Tool& tool() { return Main::instance().tool(); }
+
+// The whole file, or null; `size` 0 with null means the file is empty.
+uint8_t* readWholeFile(const string& path, int& size) {
+    size = -1;
+    SDL_IOStream* in = SDL_IOFromFile(path.c_str(), "rb");
+    if (!in) return nullptr;
+    const Sint64 length = SDL_GetIOSize(in);
+    uint8_t* bytes = nullptr;
+    if (length == 0) {
+        size = 0;
+    } else if (length > 0 && length <= INT32_MAX) {
+        bytes = static_cast<uint8_t*>(CMem::alloc(static_cast<size_t>(length), EDITOR_MEMORY_MODULE));
+        if (bytes && SDL_ReadIO(in, bytes, static_cast<size_t>(length)) == static_cast<size_t>(length)) {
+            size = static_cast<int>(length);
+        } else {
+            CMem::free(bytes);
+            bytes = nullptr;
+        }
+    }
+    SDL_CloseIO(in);
+    return bytes;
+}
+
+// 0, or the end of the export error text.
+const char* writeWholeFile(const string& path, const void* bytes, int length) {
+    SDL_IOStream* out = SDL_IOFromFile(path.c_str(), "wb");
+    if (!out) return "file creation error.";
+    const bool written = length <= 0 || SDL_WriteIO(out, bytes, static_cast<size_t>(length)) == static_cast<size_t>(length);
+    const bool closed = SDL_CloseIO(out);
+    if (written && closed) return nullptr;
+    // A half-written export would pass for the item.
+    tool().fileRemove(path);
+    return "file write error.";
+}
+
+}  // namespace
+
+int CtrlTextFile::importFile() {
+    string path;
+    if (!tool().fileOpenDialog(descriptor.importDialogTitle, descriptor.dialogFilter, path)) return -1;
+    int size = 0;
+    uint8_t* bytes = readWholeFile(path, size);
+    if (!bytes) {
+        if (size == 0)
+            tool().messageBox(descriptor.importTitle,
+                              "Empty resources cannot be imported because KDC archives require non-empty blocks.",
+                              MB_BUTTON_OK, MB_TYPE_WARNING);
+        else
+            tool().messageBox(descriptor.importTitle, string(descriptor.noun) + " could not be imported.", MB_BUTTON_OK,
+                              MB_TYPE_ERROR);
+        return -1;
+    }
+    closeItem();
+    itemBuffer = bytes;
+    itemSize = size;
+    currentName.clear();
+    // Not stored yet: nothing of the block loaded before describes it.
+    block.storedSize = 0;
+    WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD);
+    string typed;
+    if (field) field->getText(typed);
+    string suggested;
+    if (field && typed.empty() && exportFileName(path, suggested)) field->setText(suggested);
+    loadTextView();
+    showItemInfo();
+    return 0;
+}
+
+int CtrlTextFile::exportFile(const string& archivePath) {
+    const string noun = descriptor.noun;
+    string itemName;
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
+    if (itemName.empty())
+        if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
+    string path;
+    if (!exportPathBesideArchive(archivePath, itemName, path)) {
+        tool().messageBox(descriptor.exportTitle, "Could not export the " + noun + ".\nA " + noun + " name is required.",
+                          MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+        return -1;
+    }
+    if (confirmOverwrite(path) != 0) return -1;
+
+    char* rebuilt = nullptr;
+    int length = itemSize;
+    if (bytesToWrite(&rebuilt, &length) != 0) {
+        tool().messageBox(descriptor.exportTitle, noun + " could not be exported:\ntext rebuild error.", MB_BUTTON_NONE,
+                          MB_TYPE_WARNING, NOTE_LIFETIME);
+        return -1;
+    }
+    const void* bytes = rebuilt ? static_cast<const void*>(rebuilt) : itemBuffer;
+    const char* failure = writeWholeFile(path, bytes, length);
+    CMem::free(rebuilt);
+    if (failure) {
+        tool().messageBox(descriptor.exportTitle, noun + " could not be exported:\n" + failure, MB_BUTTON_NONE,
+                          MB_TYPE_WARNING, NOTE_LIFETIME);
+        return -1;
+    }
+    notifyExported(noun, path);
+    return 0;
+}

@@ -1,0 +1,124 @@
+// A text-file tab's changes to the archive: saving the item as a block with the chosen
+// storage, and deleting the selected block.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cstdio>
+
+#include "shell/global_status.h"
+#include "tabs/ctrl_text_file.h"
+#include "tabs/text_block_lines.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr int NOTE_LIFETIME = 2000;
+const char* const EMPTY_TEXT = "Empty resources cannot be saved to KDC archives.";
+const char* const DELETE_TITLE = "Delete File";
+
+Tool& tool() { return Main::instance().tool(); }
+
+Archive* openArchive(const GlobalStatus& status) {
+    return status.archiveId > 0 ? Main::instance().archiveMgr().get(status.archiveId) : nullptr;
+}
+
+}  // namespace
+
+bool CtrlTextFile::textEditShowsItem() {
+    WidgetTextEdit* edit = panel->getTextEdit(descriptor.textEditId);
+    if (!edit || !itemBuffer) return false;
+    TextBlockLines item;
+    splitTextBlock(itemBuffer, itemSize, item);
+    // An edit always holds one line, so an empty item shows as one empty line.
+    const size_t shown = item.lines.empty() ? 1 : item.lines.size();
+    if (static_cast<size_t>(edit->getLineCount()) != shown) return false;
+    for (size_t n = 0; n < item.lines.size(); ++n)
+        if (edit->getLine(static_cast<int>(n + 1)) != item.lines[n]) return false;
+    return item.lines.size() > 0 || edit->getLine(1).empty();
+}
+
+// Writing the item's own bytes while the text is unchanged keeps every byte, also those a
+// rebuild cannot restore (a lone LF or CR ending a CR LF text).
+int CtrlTextFile::bytesToWrite(char** out, int* outLength) {
+    *out = nullptr;
+    *outLength = itemSize;
+    if (lineEnding == -1 || textEditShowsItem()) return 0;
+    return joinTextEdit(descriptor.textEditId, lineEnding, trailingNewline, out, outLength);
+}
+
+int CtrlTextFile::saveItem() {
+    const string noun = descriptor.noun;
+    string itemName;
+    if (!requireName(itemName, noun, noun + " name cannot be empty.")) return -1;
+    std::snprintf(block.name, sizeof block.name, "%s", itemName.c_str());
+    std::snprintf(block.type, sizeof block.type, "%s", blockType);
+
+    char* rebuilt = nullptr;
+    int length = itemSize;
+    if (bytesToWrite(&rebuilt, &length) != 0) {
+        if (length == 0)
+            showSaveWarning(noun, EMPTY_TEXT, NOTE_LIFETIME);
+        else
+            showSaveError(noun, "Could not rebuild " + noun + " data from the text editor.", NOTE_LIFETIME);
+        return -1;
+    }
+    if (length <= 0) {
+        showSaveWarning(noun, EMPTY_TEXT, NOTE_LIFETIME);
+        return -1;
+    }
+    block.data = rebuilt ? reinterpret_cast<uint8_t*>(rebuilt) : itemBuffer;
+    block.size = static_cast<uint64_t>(length);
+
+    Archive* archive = openArchive(*globalStatus);
+    int result = -1;
+    if (!archive) {
+        showSaveError(noun, "Could not get the KDC archive.", NOTE_LIFETIME);
+    } else if (block.store != ABS_ENCRYPTED || applySessionKey(archive, noun)) {
+        const int code = archive->blockAdd(block);
+        if (code < 0)
+            showSaveError(noun, saveErrorText(code, noun + " could not be saved."), NOTE_LIFETIME);
+        else
+            result = 0;
+    }
+    block.data = nullptr;
+    if (result != 0) {
+        // The item keeps the bytes it had; the edited text stays in the edit.
+        CMem::free(rebuilt);
+        return -1;
+    }
+    if (rebuilt) {
+        CMem::free(itemBuffer);
+        itemBuffer = reinterpret_cast<uint8_t*>(rebuilt);
+        itemSize = length;
+    }
+    globalStatus->archiveEncrypted = archive->isEncrypted() || archive->isEncryptedBlocks();
+    globalStatus->listsChanged = true;
+    refreshAndSelect(acceptsBlock(block) ? itemName : string());
+    showItemInfo();
+    notifySaved(noun);
+    return 0;
+}
+
+int CtrlTextFile::deleteItem() {
+    const string noun = descriptor.noun;
+    string itemName;
+    if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
+    if (itemName.empty()) return -1;
+    if (tool().messageBox(DELETE_TITLE, "Are you sure you want to delete \"" + itemName + "\" " + noun + "?",
+                          static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO), MB_TYPE_INFO) != MB_BUTTON_YES)
+        return -1;
+    Archive* archive = openArchive(*globalStatus);
+    if (!archive) return -1;
+    closeItem();
+    std::snprintf(block.name, sizeof block.name, "%s", itemName.c_str());
+    std::snprintf(block.type, sizeof block.type, "%s", blockType);
+    if (archive->blockDelete(block) < 0) {
+        tool().messageBox(DELETE_TITLE, noun + " could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        return finishDeleteFailed(itemName);
+    }
+    return finishDelete();
+}

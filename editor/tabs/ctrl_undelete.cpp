@@ -1,0 +1,243 @@
+// The Undelete tab's widgets, its list of deleted entries and the entry it shows.
+#include "tabs/ctrl_undelete.h"
+
+#include <Kestrova/Config.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetSlider.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "shell/global_status.h"
+#include "shell/placement.h"
+#include "tabs/tab_fields.h"
+
+using namespace Kestrova;
+using namespace Placement;
+
+namespace {
+
+constexpr uint8_t LABEL_GREY = 225;
+constexpr float TYPE_TOP = 241;
+constexpr float SIZE_TOP = 257;
+constexpr float BLOCK_SIZE_TOP = 273;
+
+void setEnabled(Widget* widget, bool enabled) {
+    if (!widget) return;
+    const bool disabled = widget->getState() == WS_DEACTIVATED;
+    if (enabled && disabled) widget->enable();
+    if (!enabled && !disabled) widget->disable();
+}
+
+string byteSize(int64_t bytes) {
+    char text[32];
+    formatByteSize(bytes, text, sizeof text, true);
+    return text;
+}
+
+}  // namespace
+
+CtrlUndelete::CtrlUndelete(ResourceManager* resources, GlobalStatus* status)
+    : CtrlUndelete("Undelete", TAB_ID, resources, status) {}
+
+CtrlUndelete::CtrlUndelete(const char* tabName, int tabId, ResourceManager* resources, GlobalStatus* status)
+    : CtrlBase(tabName, tabId, resources, status) {
+    block.data = nullptr;
+    createWidgets();
+    for (int id : {ID_SAVE, ID_DELETE, ID_NEW, ID_UNDELETE}) setEnabled(panel->getWidgetByID(id), false);
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) {
+        field->setFeatures(WF_EVENTS, true);
+        field->setReadOnly(true);
+    }
+    // List entry n stands for entries[n - 1], so the list keeps the index order.
+    if (WidgetList* list = panel->getList(ID_LIST)) list->setAutoSort(false);
+    newItem();
+}
+
+void CtrlUndelete::createWidgets() {
+    const int font = editorFont();
+    const std::pair<const char*, int> labels[] = {{"Type", ID_TYPE}, {"Size", ID_SIZE}, {"Blocksize", ID_BLOCK_SIZE}};
+    for (const auto& [labelName, id] : labels) {
+        WidgetLabel* label = panel->createLabel(labelName, id);
+        if (!label) continue;
+        if (font > 0) label->setFont(font, -1);
+        label->setBackgroundColor(LABEL_GREY, LABEL_GREY, LABEL_GREY, -1);
+    }
+    const std::pair<const char*, int> boxes[] = {{"Raw", ID_RAW}, {"Compressed", ID_COMPRESSED}, {"Crypted", ID_CRYPTED}};
+    float boxTop = 300;
+    for (const auto& [caption, id] : boxes) {
+        WidgetCheckBox* box = panel->createCheckBox(caption, id);
+        if (box) {
+            if (font > 0) box->setFont(font, -1);
+            box->setSize(80, 22);
+            box->setText(caption, centre(0), centre(0));
+            box->setFeatures(WF_EVENTS, true);
+            box->setPosition(centre(0), top(boxTop));
+        }
+        boxTop += 27;
+    }
+    if (WidgetButton* button = panel->createButton("UndeleteButton", ID_UNDELETE)) {
+        if (font > 0) button->setFont(font, -1);
+        button->setSize(70, 20);
+        button->setText("Undelete", centre(0), centre(0));
+        button->setTooltip("Restore the selected deleted block");
+        button->setPosition(centre(0), bottom(-15));
+    }
+}
+
+int CtrlUndelete::refreshList() {
+    WidgetList* list = panel->getList(ID_LIST);
+    if (!list) return -1;
+    Archive* archive = globalStatus->archiveId > 0 ? Main::instance().archiveMgr().get(globalStatus->archiveId) : nullptr;
+    list->clearItems();
+    entries.clear();
+    if (archive) {
+        const unsigned count = archive->getIndexCount();
+        for (unsigned i = 0; i < count; ++i) {
+            Archive::Block entry;
+            entry.data = nullptr;
+            if (archive->blockAt(i, entry) != 0 || !entry.deleted) continue;
+            entry.name[sizeof entry.name - 1] = '\0';
+            if (entry.name[0] == '#') continue;
+            list->addItem(entry.name);
+            entries.push_back(i);
+        }
+    }
+    if (shownEntry != -1) {
+        const int selected = list->getSelectedIndex();
+        const bool stillShown = selected > 0 && static_cast<size_t>(selected) <= entries.size() &&
+                                entries[static_cast<size_t>(selected) - 1] == static_cast<unsigned>(shownEntry);
+        if (!stillShown) newItem();
+    }
+    return 0;
+}
+
+int CtrlUndelete::updateControls() {
+    const int result = CtrlBase::updateControls();
+    for (int id : {ID_SAVE, ID_DELETE, ID_NEW}) setEnabled(panel->getWidgetByID(id), false);
+    return result;
+}
+
+int CtrlUndelete::onAction(int widgetId, int) {
+    WidgetList* list = panel->getList(ID_LIST);
+    WidgetSlider* slider = panel->getSlider(ID_LIST_SLIDER);
+    if (!list || !slider) return -1;
+    switch (widgetId) {
+    case ID_LIST: loadItem(); break;
+    case ID_LIST_SLIDER: {
+        int first = 0;
+        list->getScroll(&first);
+        list->setScroll(slider->getValue() - first, nullptr);
+        break;
+    }
+    case ID_UNDELETE: restoreBlock(); break;
+    case ID_RAW:
+    case ID_COMPRESSED:
+    case ID_CRYPTED:
+        // The boxes show the entry's storage; a click does not change it.
+        if (shownEntry != -1)
+            checkStoreBox();
+        else
+            uncheckStoreBoxes();
+        break;
+    default: break;
+    }
+    string type;
+    if (WidgetLabel* label = panel->getLabel(ID_TYPE)) label->getText(type);
+    const bool shown = type != NO_BLOCK;
+    for (int id : {ID_RAW, ID_COMPRESSED, ID_CRYPTED, ID_UNDELETE}) setEnabled(panel->getWidgetByID(id), shown);
+    return shown ? 0 : 4;
+}
+
+int CtrlUndelete::render(int) {
+    screen->clear(128, 128, 128, 255);
+    return 0;
+}
+
+int CtrlUndelete::reset() {
+    CtrlBase::reset();
+    entries.clear();
+    return newItem();
+}
+
+int CtrlUndelete::loadItem() {
+    if (CtrlBase::loadItem() != 0) return -1;
+    WidgetList* list = panel->getList(ID_LIST);
+    string selected;
+    if (!list) return -1;
+    list->getSelectedText(&selected);
+    const int n = list->getSelectedIndex();
+    if (n <= 0 || static_cast<size_t>(n) > entries.size()) return -1;
+    const unsigned index = entries[static_cast<size_t>(n) - 1];
+    if (shownEntry != -1 && index == static_cast<unsigned>(shownEntry)) return 0;
+    currentName = selected;
+    closeItem();
+    Archive* archive = globalStatus->archiveId > 0 ? Main::instance().archiveMgr().get(globalStatus->archiveId) : nullptr;
+    if (!archive || archive->blockAt(index, block) != 0 || !block.deleted || block.size > INT32_MAX) {
+        // Nothing may stay on show that a restore would then act on.
+        showNoBlock();
+        return -1;
+    }
+    block.data = nullptr;
+    block.name[sizeof block.name - 1] = '\0';
+    block.type[sizeof block.type - 1] = '\0';
+    shownEntry = static_cast<int>(index);
+    shownSize = static_cast<int>(block.size);
+    setLabel(ID_TYPE, block.type, TYPE_TOP);
+    showItemInfo();
+    return 0;
+}
+
+int CtrlUndelete::newItem() {
+    if (CtrlBase::newItem() != 0) return -1;
+    closeItem();
+    showNoBlock();
+    return 0;
+}
+
+void CtrlUndelete::showNoBlock() {
+    setLabel(ID_TYPE, NO_BLOCK, TYPE_TOP);
+    setLabel(ID_SIZE, "Size: 0 B", SIZE_TOP);
+    setLabel(ID_BLOCK_SIZE, "KDC Blocksize: 0 B", BLOCK_SIZE_TOP);
+    uncheckStoreBoxes();
+    setEnabled(panel->getButton(ID_UNDELETE), false);
+}
+
+int CtrlUndelete::showItemInfo() {
+    if (shownSize == 0) return 0;
+    if (WidgetLabel* label = panel->getLabel(ID_TYPE)) label->setPosition(centre(0), top(TYPE_TOP));
+    setLabel(ID_SIZE, "Size: " + byteSize(shownSize), SIZE_TOP);
+    setLabel(ID_BLOCK_SIZE, "KDC Blocksize: " + byteSize(static_cast<int64_t>(block.storedSize)), BLOCK_SIZE_TOP);
+    checkStoreBox();
+    setEnabled(panel->getButton(ID_UNDELETE), true);
+    return 0;
+}
+
+void CtrlUndelete::setLabel(int widgetId, const string& text, float topOffset) {
+    WidgetLabel* label = panel->getLabel(widgetId);
+    if (!label) return;
+    label->setText(text, centre(0), centre(0));
+    label->setPosition(centre(0), top(topOffset));
+}
+
+void CtrlUndelete::checkStoreBox() {
+    const int choice = block.store == ABS_RAW || block.store == ABS_ZLIB ? block.store : ABS_ENCRYPTED;
+    setCheckGroup(panel, choice, ID_RAW, ID_COMPRESSED, ID_CRYPTED, 0, ABS_ENCRYPTED);
+}
+
+void CtrlUndelete::uncheckStoreBoxes() {
+    for (int id : {ID_RAW, ID_COMPRESSED, ID_CRYPTED})
+        if (WidgetCheckBox* box = panel->getCheckBox(id)) box->setChecked(false);
+}
+
+int CtrlUndelete::closeItem() {
+    block.data = nullptr;
+    shownSize = 0;
+    shownEntry = -1;
+    return 0;
+}

@@ -1,0 +1,88 @@
+// The built EditorZov on its own Xvfb shows a text file of the archive: a real click on the
+// Files tab and then on the file's list entry draws the file's lines in the tab's text view.
+#include "editor_program_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class TextTabProgram : public EditorProgram {
+protected:
+    // Dark pixels (the editor font's black) in the first lines of the text view.
+    static int darkPixelsInTextView(SDL_Surface* pixels) {
+        int dark = 0;
+        for (int py = 46; py < 100; ++py)
+            for (int px = 208; px < 900; ++px) {
+                const SDL_Color colour = at(pixels, px, py);
+                dark += colour.r < 80 && colour.g < 80 && colour.b < 80;
+            }
+        return dark;
+    }
+    // A KDC file with one text file block, written by the kit.
+    std::string makeTextArchive() {
+        const std::string path = uniqueTempPath("text") + ".kdc";
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.archiveMgr().create(path.c_str());
+        EXPECT_GT(id, 0);
+        std::string text;
+        for (int line = 1; line <= 40; ++line)
+            text += "Line " + std::to_string(line) + ": MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\r\n";
+        Kestrova::Archive::Block block;
+        block.store = Kestrova::ABS_ZLIB;
+        block.data = reinterpret_cast<uint8_t*>(text.data());
+        block.size = text.size();
+        std::snprintf(block.name, sizeof block.name, "notes.txt");
+        std::snprintf(block.type, sizeof block.type, "ZOV_FILE");
+        EXPECT_GE(kit.archiveMgr().get(id)->blockAdd(block), 0);
+        kit.archiveMgr().close(id);
+        return path;
+    }
+    // Screenshots until `done` holds for one; that one, or null.
+    SDL_Surface* screenshotWhen(const std::string& window, const std::function<bool(SDL_Surface*)>& done) {
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(100ms);
+            SDL_Surface* pixels = screenshot(window);
+            if (pixels && done(pixels)) return pixels;
+            SDL_DestroySurface(pixels);
+        }
+        return nullptr;
+    }
+    void clickAt(const std::string& window, int px, int py) {
+        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
+              " sleep 0.5 mousedown 1 sleep 0.3 mouseup 1"));
+    }
+};
+
+TEST_F(TextTabProgram, TheFilesTabShowsTheTextOfTheSelectedFile) {
+    startEditor({makeTextArchive()});
+    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    ASSERT_FALSE(window.empty()) << "the editor's window never showed the open archive";
+    SDL_Surface* first = firstFrame(window);
+    ASSERT_NE(first, nullptr) << "no frame was drawn";
+    SDL_DestroySurface(first);
+
+    // The Files tab is the twelfth box of the menu bar, 80 pixels apart from x 286 on; its view
+    // is the grey of the text tabs.
+    clickAt(window, 286 + 11 * 80 + 39, 20);
+    SDL_Surface* filesTab = screenshotWhen(window, [](SDL_Surface* pixels) { return grey(at(pixels, 1390, 998), 128); });
+    ASSERT_NE(filesTab, nullptr) << "the Files tab did not come up";
+    const int emptyView = darkPixelsInTextView(filesTab);
+    SDL_DestroySurface(filesTab);
+
+    // The list's first entry, 10 pixels into the tab panel and just below its title.
+    clickAt(window, 60, 67);
+    SDL_Surface* shown = screenshotWhen(window, [&](SDL_Surface* pixels) {
+        return darkPixelsInTextView(pixels) > emptyView + 500;
+    });
+    EXPECT_NE(shown, nullptr) << "the file's text was not drawn in the view";
+    SDL_DestroySurface(shown);
+
+    // Unchanged text leaves nothing to save: the close question is the archive's alone.
+    kill(editor, SIGTERM);
+    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+    editor = -1;
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The XML and Files tabs: real files imported, stored raw, compressed or encrypted, exported
+// byte for byte; which blocks each lists; text edited and saved with its own line breaks; and
+// what the tabs refuse.
+#include <Kestrova/Tool.h>
+
+#include "tab_test_fixture.h"
+#include "tabs/ctrl_files.h"
+#include "tabs/ctrl_xml.h"
+
+using namespace Kestrova;
+
+namespace {
+
+const char* const GPL = "/usr/share/common-licenses/GPL-3";
+constexpr CtrlTextFile::Descriptor FILES = CtrlFiles::DESCRIPTOR;
+constexpr CtrlTextFile::Descriptor XML = CtrlXML::DESCRIPTOR;
+const char* const SESSION_KEY = "tab-session-key";
+
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+}
+
+class TextFileTabs : public TabTest {
+protected:
+    void SetUp() override {
+        TabTest::SetUp();
+        files = tab<CtrlTextFile>(CtrlFiles::TAB_ID);
+        xml = tab<CtrlTextFile>(CtrlXML::TAB_ID);
+        ASSERT_NE(files, nullptr);
+        ASSERT_NE(xml, nullptr);
+        filesPanel = panelNamed("Files");
+        xmlPanel = panelNamed("XML");
+        ASSERT_NE(filesPanel, nullptr);
+        ASSERT_NE(xmlPanel, nullptr);
+    }
+    void setName(Panel* panel, const std::string& name) {
+        panel->getTextEdit(CtrlBase::ID_NAME_FIELD)->setText(name.c_str());
+    }
+    // Import through the tab's button, the file dialog answered with `path`.
+    void importThroughButton(CtrlTextFile* tab, const CtrlTextFile::Descriptor& which, const std::string& path) {
+        dialogAnswer() = path;
+        EXPECT_EQ(tab->onAction(which.importId, 0), 0) << path;
+    }
+    void useSessionKey() {
+        status->keySet = true;
+        status->keyLength = static_cast<int>(std::strlen(SESSION_KEY));
+        std::snprintf(status->key, sizeof status->key, "%s", SESSION_KEY);
+    }
+
+    CtrlTextFile* files = nullptr;
+    CtrlTextFile* xml = nullptr;
+    Panel* filesPanel = nullptr;
+    Panel* xmlPanel = nullptr;
+};
+
+TEST_F(TextFileTabs, RealFilesComeBackByteForByteInEveryStorageMode) {
+    const std::string gpl = readWholeFile(GPL);
+    ASSERT_FALSE(gpl.empty());
+    std::string crlfNoBreak = withCrLf(gpl);
+    crlfNoBreak.resize(crlfNoBreak.size() - 2);
+    const std::string sources = directory + "/sources";
+    ASSERT_EQ(std::system(("mkdir -p '" + sources + "'").c_str()), 0);
+    writeFile(sources + "/gpl-lf.txt", gpl);
+    writeFile(sources + "/gpl-crlf.txt", withCrLf(gpl));
+    writeFile(sources + "/gpl-crlf-open.txt", crlfNoBreak);
+    struct Source {
+        std::string path;
+        const char* kind;
+    };
+    const Source table[] = {
+        {sources + "/gpl-lf.txt", CtrlTextFile::ASCII_FILE},
+        {sources + "/gpl-crlf.txt", CtrlTextFile::ASCII_FILE},
+        {sources + "/gpl-crlf-open.txt", CtrlTextFile::ASCII_FILE},
+        {std::string(KESTROVA_TEST_DATA) + "/images/grey.png", CtrlTextFile::BINARY_FILE},
+        {"/bin/true", CtrlTextFile::BINARY_FILE},
+    };
+    useSessionKey();
+    const std::pair<int, eArchiveBlockStore> modes[] = {
+        {FILES.rawId, ABS_RAW}, {FILES.compressedId, ABS_ZLIB}, {FILES.cryptedId, ABS_ENCRYPTED}};
+    int number = 0;
+    for (const Source& source : table) {
+        const std::string original = readWholeFile(source.path);
+        ASSERT_FALSE(original.empty()) << source.path;
+        for (const auto& [box, mode] : modes) {
+            SCOPED_TRACE(source.path + " mode " + std::to_string(mode));
+            files->onAction(CtrlBase::ID_NEW, 0);
+            importThroughButton(files, FILES, source.path);
+            EXPECT_EQ(labelText(filesPanel, FILES.typeLabelId), source.kind);
+            EXPECT_TRUE(files->isModified());
+            EXPECT_TRUE(enabled(filesPanel, CtrlBase::ID_SAVE)) << "the import named the item";
+            const std::string name = "item" + std::to_string(++number);
+            setName(filesPanel, name);
+            files->onAction(box, 0);
+            EXPECT_EQ(files->onAction(CtrlBase::ID_SAVE, 0), 0);
+            EXPECT_FALSE(files->isModified());
+            EXPECT_EQ(lastNote(), "File: save to KDC|File saved.");
+
+            Archive::Block stored = descriptor(name, "ZOV_FILE");
+            ASSERT_GE(archive().blockSearch(stored), 0);
+            EXPECT_EQ(stored.store, mode);
+            EXPECT_TRUE(blockBytes(name, "ZOV_FILE") == original);
+
+            EXPECT_EQ(files->onAction(FILES.exportId, 0), 0);
+            EXPECT_EQ(lastNote(), "File: export|File saved to \"" + directory + "/" + name + "\".");
+            EXPECT_TRUE(readWholeFile(directory + "/" + name) == original) << "exported bytes differ";
+        }
+    }
+    EXPECT_TRUE(status->archiveEncrypted) << "the archive now holds encrypted blocks";
+}
+
+TEST_F(TextFileTabs, EachTabListsItsOwnBlocksAndXmlLeavesSceneFilesOut) {
+    for (const char* name : {"notes.xml", "readme", "a.tmx.bak", "map.TMX", "level.tsx", "set.tx", "#hidden.xml"})
+        addBlock(name, "ZOV_XML", "<x/>");
+    addBlock("old.xml", "ZOV_XML", "<x/>");
+    deleteBlock("old.xml", "ZOV_XML");
+    for (const char* name : {"data.bin", "map.tmx", "#companion"}) addBlock(name, "ZOV_FILE", "bytes");
+    addBlock("picture", "ZOV_IMAGE", "bytes");
+
+    ASSERT_EQ(xml->refreshList(), 0);
+    ASSERT_EQ(files->refreshList(), 0);
+    EXPECT_EQ(listed(xmlPanel), (std::vector<std::string>{"a.tmx.bak", "notes.xml", "readme"}));
+    EXPECT_EQ(listed(filesPanel), (std::vector<std::string>{"data.bin", "map.tmx"}));
+}
+
+TEST_F(TextFileTabs, EditedTextIsSavedWithTheLineBreaksItCameWith) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string editedLine2;  // empty: no edit, a line appended instead
+        std::string saved;
+    };
+    const Case table[] = {
+        {"crlf", "one\r\ntwo\r\nthree\r\n", "TWO", "one\r\nTWO\r\nthree\r\n"},
+        {"lf", "one\ntwo\nthree", "TWO", "one\nTWO\nthree"},
+        // A single line given more lines is joined with CR LF.
+        {"single", "only", "", "only\r\nadded"},
+        // Bytes a rebuild could not restore stay as they were while the text is unchanged.
+        {"mixed", "one\r\ntwo\n", "two\n", "one\r\ntwo\n"},
+    };
+    for (const Case& c : table) addBlock(c.name, "ZOV_XML", c.stored);
+    xml->refreshList();
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        select(xml, xmlPanel, c.name);
+        WidgetTextEdit* edit = xmlPanel->getTextEdit(XML.textEditId);
+        ASSERT_TRUE(enabled(xmlPanel, XML.textEditId));
+        if (c.editedLine2.empty())
+            edit->appendLine("added");
+        else
+            edit->setLine(2, c.editedLine2.c_str());
+        xml->onAction(XML.textEditId, 0);
+        EXPECT_TRUE(xml->isModified());
+        EXPECT_EQ(xml->onAction(CtrlBase::ID_SAVE, 0), 0);
+        EXPECT_TRUE(blockBytes(c.name, "ZOV_XML") == c.saved) << blockBytes(c.name, "ZOV_XML");
+    }
+
+    // Selecting the current item again keeps what is being edited.
+    WidgetTextEdit* edit = xmlPanel->getTextEdit(XML.textEditId);
+    edit->setLine(1, "unsaved");
+    select(xml, xmlPanel, "mixed");
+    EXPECT_EQ(edit->getLine(1), "unsaved");
+}
+
+TEST_F(TextFileTabs, BinaryBlocksAreShownAsSuchAndSavedUnchanged) {
+    const std::string table[] = {std::string("a\0b", 3), "esc\x1b", "del\x7f"};
+    int number = 0;
+    for (const std::string& bytes : table) {
+        const std::string name = "bin" + std::to_string(++number);
+        addBlock(name, "ZOV_FILE", bytes);
+        files->refreshList();
+        select(files, filesPanel, name);
+        EXPECT_EQ(labelText(filesPanel, FILES.typeLabelId), CtrlTextFile::BINARY_FILE);
+        EXPECT_FALSE(enabled(filesPanel, FILES.textEditId));
+        EXPECT_EQ(editText(filesPanel, FILES.textEditId), "");
+        files->render(0);
+        EXPECT_NE(filesPanel->getSlider(CtrlTextFile::ID_TEXT_SCROLL)->status(), GS_SHOWN);
+        files->onAction(FILES.rawId, 0);
+        EXPECT_EQ(files->onAction(CtrlBase::ID_SAVE, 0), 0);
+        EXPECT_TRUE(blockBytes(name, "ZOV_FILE") == bytes);
+    }
+    addBlock("text", "ZOV_FILE", "a\nb\n");
+    files->refreshList();
+    select(files, filesPanel, "text");
+    files->render(0);
+    EXPECT_EQ(filesPanel->getSlider(CtrlTextFile::ID_TEXT_SCROLL)->status(), GS_SHOWN);
+}
+
+TEST_F(TextFileTabs, ABlockThatCannotBeLoadedLeavesNothingToSave) {
+    addBlock("plain.xml", "ZOV_XML", "<plain/>\n");
+    useSessionKey();
+    ASSERT_EQ(archive().setKey(reinterpret_cast<const uint8_t*>(SESSION_KEY), std::strlen(SESSION_KEY)), 0);
+    addBlock("secret.xml", "ZOV_XML", "<secret/>\n", ABS_ENCRYPTED);
+    ASSERT_EQ(archive().clearKey(), 0);
+    xml->refreshList();
+
+    select(xml, xmlPanel, "plain.xml");
+    EXPECT_EQ(editText(xmlPanel, XML.textEditId), "<plain/>");
+    select(xml, xmlPanel, "secret.xml");
+    EXPECT_EQ(labelText(xmlPanel, XML.typeLabelId), CtrlTextFile::NO_FILE);
+    EXPECT_EQ(labelText(xmlPanel, XML.sizeLabelId), "Size: 0 B");
+    EXPECT_EQ(labelText(xmlPanel, XML.blockSizeLabelId), "KDC Blocksize: 0 B");
+    EXPECT_EQ(editText(xmlPanel, XML.textEditId), "");
+    EXPECT_EQ(xml->itemLineEnding(), -1);
+    EXPECT_FALSE(enabled(xmlPanel, CtrlBase::ID_SAVE));
+    EXPECT_FALSE(enabled(xmlPanel, XML.exportId));
+    xml->updateControls();
+    EXPECT_FALSE(enabled(xmlPanel, CtrlBase::ID_SAVE)) << "the base's controls do not bring Save back";
+    EXPECT_EQ(xml->saveItem(), -1);
+    EXPECT_EQ(lastNote(), "XML: save to KDC|Empty resources cannot be saved to KDC archives.");
+
+    // With the key in the archive, selecting it again loads it.
+    ASSERT_EQ(archive().setKey(reinterpret_cast<const uint8_t*>(SESSION_KEY), std::strlen(SESSION_KEY)), 0);
+    select(xml, xmlPanel, "secret.xml");
+    EXPECT_EQ(editText(xmlPanel, XML.textEditId), "<secret/>");
+    EXPECT_EQ(labelText(xmlPanel, XML.typeLabelId), CtrlTextFile::ASCII_FILE);
+}
+
+TEST_F(TextFileTabs, AnUnsavedImportHasNoStoredSizeYetAndKeepsATypedName) {
+    addBlock("stored.xml", "ZOV_XML", std::string(1536, 'x'));
+    xml->refreshList();
+    select(xml, xmlPanel, "stored.xml");
+    EXPECT_EQ(labelText(xmlPanel, XML.sizeLabelId), "Size: 1.50 KB");
+    EXPECT_NE(labelText(xmlPanel, XML.blockSizeLabelId), "KDC Blocksize: 0 B");
+
+    const std::string source = directory + "/fresh.xml";
+    writeFile(source, "<fresh/>");
+    importThroughButton(xml, XML, source);
+    EXPECT_EQ(labelText(xmlPanel, XML.blockSizeLabelId), "KDC Blocksize: 0 B");
+    EXPECT_EQ(editText(xmlPanel, CtrlBase::ID_NAME_FIELD), "stored.xml") << "the typed name stays";
+    EXPECT_EQ(xml->onAction(CtrlBase::ID_SAVE, 0), 0);
+    EXPECT_EQ(blockBytes("stored.xml", "ZOV_XML"), "<fresh/>");
+
+    xml->onAction(CtrlBase::ID_NEW, 0);
+    importThroughButton(xml, XML, source);
+    EXPECT_EQ(editText(xmlPanel, CtrlBase::ID_NAME_FIELD), "fresh.xml") << "an empty name takes the file's";
+}
+
+TEST_F(TextFileTabs, ImportsAndSavesThatCannotBeDoneSayWhy) {
+    const std::string empty = directory + "/empty.txt";
+    writeFile(empty, "");
+    std::string text;
+    dialogAnswer() = empty;
+    EXPECT_EQ(answering(SDLK_O, text, [&] { return files->importFile(); }), -1);
+    EXPECT_EQ(text, "File import|Empty resources cannot be imported because KDC archives require non-empty blocks.");
+    dialogAnswer() = directory + "/missing.txt";
+    EXPECT_EQ(answering(SDLK_O, text, [&] { return files->importFile(); }), -1);
+    EXPECT_EQ(text, "File import|File could not be imported.");
+    dialogAnswer() = "";
+    EXPECT_EQ(files->importFile(), -1) << "a cancelled dialog";
+
+    const std::string source = directory + "/note.txt";
+    writeFile(source, "note");
+    importThroughButton(files, FILES, source);
+    setName(filesPanel, "");
+    EXPECT_EQ(files->saveItem(), -1);
+    EXPECT_EQ(lastNote(), "File: save to KDC|File name cannot be empty.");
+    EXPECT_EQ(files->exportFile(archivePath.c_str()), -1);
+    EXPECT_EQ(lastNote(), "File export|Could not export the File.|A File name is required.");
+
+    // Crypted without a session key: the key warning, nothing written.
+    setName(filesPanel, "note.txt");
+    files->onAction(FILES.cryptedId, 0);
+    EXPECT_EQ(files->storeMode(), ABS_ENCRYPTED);
+    EXPECT_EQ(answering(SDLK_O, text, [&] { return files->saveItem(); }), -1);
+    EXPECT_EQ(text, "File|Encrypted blocks require a KDC password.|Use the menu Encryption and password button to set it "
+                    "before saving this block.");
+    EXPECT_EQ(blockBytes("note.txt", "ZOV_FILE"), "");
+
+    // An emptied text cannot be saved.
+    files->onAction(FILES.rawId, 0);
+    filesPanel->getTextEdit(FILES.textEditId)->setText("");
+    files->onAction(FILES.textEditId, 0);
+    EXPECT_EQ(files->saveItem(), -1);
+    EXPECT_EQ(lastNote(), "File: save to KDC|Empty resources cannot be saved to KDC archives.");
+    EXPECT_EQ(blockBytes("note.txt", "ZOV_FILE"), "");
+}
+
+TEST_F(TextFileTabs, ExportStaysInTheArchiveDirectoryAndAsksBeforeOverwriting) {
+    addBlock("maps/../../escape.txt", "ZOV_FILE", "inner\n");
+    addBlock("kept.txt", "ZOV_FILE", "new\n");
+    files->refreshList();
+    select(files, filesPanel, "maps/../../escape.txt");
+    EXPECT_EQ(files->exportFile(archivePath.c_str()), 0);
+    EXPECT_EQ(readWholeFile(directory + "/escape.txt"), "inner\n");
+
+    select(files, filesPanel, "kept.txt");
+    writeFile(directory + "/kept.txt", "old\n");
+    std::string question;
+    EXPECT_EQ(answering(SDLK_N, question, [&] { return files->exportFile(archivePath.c_str()); }), -1);
+    EXPECT_EQ(question, "Export file|The file \"kept.txt\" already exists.|Do you want to overwrite it?");
+    EXPECT_EQ(readWholeFile(directory + "/kept.txt"), "old\n");
+    EXPECT_EQ(answering(SDLK_Y, question, [&] { return files->exportFile(archivePath.c_str()); }), 0);
+    EXPECT_EQ(readWholeFile(directory + "/kept.txt"), "new\n");
+
+    // An edited text is exported as edited, the block left alone.
+    filesPanel->getTextEdit(FILES.textEditId)->setLine(1, "edited");
+    files->onAction(FILES.textEditId, 0);
+    EXPECT_EQ(answering(SDLK_Y, question, [&] { return files->exportFile(archivePath.c_str()); }), 0);
+    EXPECT_EQ(readWholeFile(directory + "/kept.txt"), "edited\n");
+    EXPECT_EQ(blockBytes("kept.txt", "ZOV_FILE"), "new\n");
+}
+
+TEST_F(TextFileTabs, DeletingAsksFirstAndLeavesNoItem) {
+    addBlock("gone.xml", "ZOV_XML", "<gone/>");
+    xml->refreshList();
+    select(xml, xmlPanel, "gone.xml");
+    std::string question;
+    EXPECT_EQ(answering(SDLK_N, question, [&] { return xml->onAction(CtrlBase::ID_DELETE, 0); }), 0);
+    EXPECT_EQ(question, "Delete File|Are you sure you want to delete \"gone.xml\" XML?");
+    EXPECT_EQ(blockBytes("gone.xml", "ZOV_XML"), "<gone/>");
+
+    EXPECT_EQ(answering(SDLK_Y, question, [&] { return xml->onAction(CtrlBase::ID_DELETE, 0); }), 4);
+    EXPECT_EQ(blockBytes("gone.xml", "ZOV_XML"), "");
+    EXPECT_TRUE(listed(xmlPanel).empty());
+    EXPECT_EQ(labelText(xmlPanel, XML.typeLabelId), CtrlTextFile::NO_FILE);
+    EXPECT_TRUE(status->listsChanged);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The Undelete tab: which deleted entries it lists, restoring an entry with its companion
+// image, under a new name when its own is taken, and the refusals, which leave the archive's
+// index exactly as it was.
+#include "tab_test_fixture.h"
+#include "tabs/ctrl_undelete.h"
+
+using namespace Kestrova;
+
+namespace {
+
+// The Undelete tab with its last change failing, as an index write error would.
+class FailingCommitUndelete : public CtrlUndelete {
+public:
+    FailingCommitUndelete(ResourceManager* resources, GlobalStatus* status)
+        : CtrlUndelete("UndeleteProbe", 242, resources, status) {}
+    int commits = 0;
+
+protected:
+    int commitUndelete(Archive&, unsigned, const char*) override {
+        ++commits;
+        return -1;
+    }
+};
+
+class UndeleteTab : public TabTest {
+protected:
+    void SetUp() override {
+        TabTest::SetUp();
+        undelete = tab<CtrlUndelete>(CtrlUndelete::TAB_ID);
+        ASSERT_NE(undelete, nullptr);
+        panel = panelNamed("Undelete");
+        ASSERT_NE(panel, nullptr);
+    }
+    // A sprite "name" with its hidden image, both deleted as the Sprites tab deletes them.
+    void deletedSprite(const std::string& name) {
+        addBlock(name, "ZOV_SPRITE", "sprite");
+        addBlock("#S_" + name, "ZOV_IMAGE", "picture");
+        deleteBlock(name, "ZOV_SPRITE");
+        deleteBlock("#S_" + name, "ZOV_IMAGE");
+    }
+    std::string restore(CtrlUndelete* tab, int expected) {
+        std::string text;
+        EXPECT_EQ(answering(SDLK_O, text, [&] { return tab->restoreBlock(); }), expected);
+        return text;
+    }
+
+    CtrlUndelete* undelete = nullptr;
+    Panel* panel = nullptr;
+};
+
+TEST_F(UndeleteTab, OnlyDeletedEntriesAreListedInIndexOrderWithoutCompanions) {
+    addBlock("zeta", "ZOV_XML", "1");
+    addBlock("alpha", "ZOV_FILE", "2");
+    addBlock("live", "ZOV_IMAGE", "3");
+    deletedSprite("hero");
+    deleteBlock("zeta", "ZOV_XML");
+    addBlock("zeta", "ZOV_XML", "4");
+    deleteBlock("zeta", "ZOV_XML");
+    deleteBlock("alpha", "ZOV_FILE");
+
+    ASSERT_EQ(undelete->refreshList(), 0);
+    EXPECT_EQ(listed(panel), (std::vector<std::string>{"zeta", "alpha", "hero", "zeta"}));
+
+    select(undelete, panel, "hero");
+    EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_SPRITE");
+    EXPECT_EQ(labelText(panel, CtrlUndelete::ID_SIZE), "Size: 6 B");
+    EXPECT_TRUE(panel->getCheckBox(CtrlUndelete::ID_RAW)->isChecked());
+    EXPECT_TRUE(enabled(panel, CtrlUndelete::ID_UNDELETE));
+    undelete->updateControls();
+    for (int id : {CtrlBase::ID_NEW, CtrlBase::ID_SAVE, CtrlBase::ID_DELETE}) EXPECT_FALSE(enabled(panel, id)) << id;
+
+    // A click on a storage box does not change what it shows.
+    panel->getCheckBox(CtrlUndelete::ID_CRYPTED)->setChecked(true);
+    undelete->onAction(CtrlUndelete::ID_CRYPTED, 1);
+    EXPECT_TRUE(panel->getCheckBox(CtrlUndelete::ID_RAW)->isChecked());
+    EXPECT_FALSE(panel->getCheckBox(CtrlUndelete::ID_CRYPTED)->isChecked());
+
+    // A re-listing ends with nothing shown.
+    undelete->refreshList();
+    EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), CtrlUndelete::NO_BLOCK);
+    EXPECT_EQ(undelete->onAction(0, 0), 4);
+    EXPECT_FALSE(enabled(panel, CtrlUndelete::ID_UNDELETE));
+}
+
+TEST_F(UndeleteTab, ASpriteComesBackWithItsImage) {
+    deletedSprite("hero");
+    undelete->refreshList();
+    select(undelete, panel, "hero");
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE");
+    EXPECT_EQ(blockBytes("hero", "ZOV_SPRITE"), "sprite");
+    EXPECT_EQ(blockBytes("#S_hero", "ZOV_IMAGE"), "picture");
+    EXPECT_TRUE(listed(panel).empty());
+    EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), CtrlUndelete::NO_BLOCK);
+    EXPECT_TRUE(status->listsChanged);
+}
+
+TEST_F(UndeleteTab, ATakenNameGetsANumberUnlessTheEntryHasACompanion) {
+    addBlock("doc", "ZOV_XML", "old");
+    deleteBlock("doc", "ZOV_XML");
+    addBlock("doc", "ZOV_XML", "new");
+    undelete->refreshList();
+    select(undelete, panel, "doc");
+    const std::string note = restore(undelete, 0);
+    ASSERT_EQ(note.rfind("Undelete a block|Block was recovered:| Name: doc", 0), 0u) << note;
+    const size_t from = note.find(" Name: ") + 7;
+    const std::string renamed = note.substr(from, note.find("| Type") - from);
+    EXPECT_GE(renamed.size(), 4u);
+    EXPECT_LE(renamed.size(), 7u);
+    EXPECT_EQ(renamed.find_first_not_of("0123456789", 3), std::string::npos) << renamed;
+    EXPECT_EQ(blockBytes(renamed, "ZOV_XML"), "old");
+    EXPECT_EQ(blockBytes("doc", "ZOV_XML"), "new");
+
+    deletedSprite("hero");
+    addBlock("hero", "ZOV_SPRITE", "again");
+    undelete->refreshList();
+    select(undelete, panel, "hero");
+    const std::vector<std::string> before = indexEntries();
+    EXPECT_EQ(restore(undelete, -1),
+              "Undelete a block|Block could not be recovered.|It has an associated image and already exist.|Can not be "
+              "renamed.");
+    EXPECT_EQ(indexEntries(), before);
+}
+
+TEST_F(UndeleteTab, RefusedRestoresChangeNothing) {
+    // The companion image is still active, so there is no deleted one to bring back.
+    addBlock("arrow", "ZOV_CURSOR", "cursor");
+    addBlock("#C_arrow", "ZOV_IMAGE", "picture");
+    deleteBlock("arrow", "ZOV_CURSOR");
+    undelete->refreshList();
+    select(undelete, panel, "arrow");
+    std::vector<std::string> before = indexEntries();
+    EXPECT_EQ(restore(undelete, -1), "Undelete a block|Block could not be recovered.|Deleted associated image was not found.");
+    EXPECT_EQ(indexEntries(), before);
+
+    // Nothing shown: refused before anything else.
+    undelete->newItem();
+    EXPECT_EQ(restore(undelete, -1), "Undelete a block|Block could not be recovered.|No deleted block is selected.");
+    EXPECT_EQ(indexEntries(), before);
+
+    // An entry restored behind the tab's back cannot be shown; the tab shows nothing.
+    addBlock("page", "ZOV_XML", "text");
+    deleteBlock("page", "ZOV_XML");
+    undelete->refreshList();
+    select(undelete, panel, "arrow");
+    Archive::Block page = descriptor("page", "ZOV_XML");
+    const int pageIndex = static_cast<int>(indexEntries().size()) - 1;
+    ASSERT_EQ(archive().blockUndelete(static_cast<unsigned>(pageIndex), nullptr), 0);
+    select(undelete, panel, "page");
+    EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), CtrlUndelete::NO_BLOCK);
+    EXPECT_EQ(labelText(panel, CtrlUndelete::ID_SIZE), "Size: 0 B");
+    EXPECT_FALSE(enabled(panel, CtrlUndelete::ID_UNDELETE));
+    before = indexEntries();
+    EXPECT_EQ(restore(undelete, -1), "Undelete a block|Block could not be recovered.|No deleted block is selected.");
+    EXPECT_EQ(indexEntries(), before);
+    ASSERT_GE(archive().blockSearch(page), 0);
+}
+
+TEST_F(UndeleteTab, AFailedCommitTakesTheRestoredCompanionBack) {
+    FailingCommitUndelete* failing = new (std::nothrow) FailingCommitUndelete(resources, status.get());
+    ASSERT_NE(failing, nullptr);
+    app->addController(failing);
+    Panel* probe = panelNamed("UndeleteProbe");
+    ASSERT_NE(probe, nullptr);
+    deletedSprite("hero");
+    failing->refreshList();
+    select(failing, probe, "hero");
+    const std::vector<std::string> before = indexEntries();
+
+    EXPECT_EQ(restore(failing, -1), "Undelete a block|Block could not be recovered.");
+    EXPECT_EQ(failing->commits, 1);
+    EXPECT_EQ(indexEntries(), before);
+    EXPECT_EQ(blockBytes("#S_hero", "ZOV_IMAGE"), "") << "the companion is deleted again";
+    EXPECT_EQ(listed(probe), (std::vector<std::string>{"hero"}));
+}
+
+}  // namespace
