@@ -11,7 +11,11 @@ Kestrova::string freeBlockName(Kestrova::Archive& archive, const Kestrova::strin
     Kestrova::Tool& tool = Kestrova::Main::instance().tool();
     constexpr size_t kLongest = sizeof(Kestrova::Archive::Block::name) - 1;
     for (unsigned number = 1; number < 10000; ++number) {
-        const Kestrova::string suffix = number == 1 ? Kestrova::string() : ("_" + std::to_string(number)).c_str();
+        Kestrova::string suffix;
+        if (number > 1) {
+            suffix = "_";
+            suffix += std::to_string(number).c_str();
+        }
         const Kestrova::string candidate = name.substr(0, kLongest - suffix.size()) + suffix;
         Kestrova::Archive::Block probe;
         tool.szCopy(probe.name, candidate.c_str(), sizeof probe.name);
