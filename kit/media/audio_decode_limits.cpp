@@ -51,6 +51,16 @@ bool decodeAll(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec, int64_t lim
 }  // namespace
 
 MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io) {
+    // SDL_mixer's decoder leaks when no format takes the data; its loader, which decodes
+    // nothing yet here, says first whether one does.
+    const Sint64 start = SDL_TellIO(io);
+    MIX_Audio* probe = MIX_LoadAudio_IO(mixer, io, false, false);
+    if (!probe || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
+        MIX_DestroyAudio(probe);
+        SDL_CloseIO(io);
+        return nullptr;
+    }
+    MIX_DestroyAudio(probe);
     MIX_AudioDecoder* decoder = MIX_CreateAudioDecoder_IO(io, true, 0);
     if (!decoder) return nullptr;
     SDL_AudioSpec spec{};
