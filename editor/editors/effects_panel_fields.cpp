@@ -21,10 +21,6 @@ bool isBoxChecked(Panel* panel, int id) {
     return box && box->isChecked();
 }
 
-void setBoxChecked(Panel* panel, int id, bool checked) {
-    if (WidgetCheckBox* box = panel ? panel->getCheckBox(id) : nullptr) box->setChecked(checked);
-}
-
 int comboEntry(Panel* panel, int id) {
     WidgetComboBox* box = panel ? panel->getComboBox(id) : nullptr;
     return box ? box->getSelectedIndex() : 0;

@@ -54,17 +54,6 @@ WidgetCheckBox* addCaptionCheckBox(Panel& panel, int font, const char* name, int
     return box;
 }
 
-WidgetLabel* addGreyLabel(Panel& panel, int font, const char* name, int id, const char* text, const Position& x,
-                          const Position& y) {
-    WidgetLabel* label = panel.createLabel(name, id);
-    if (!label) return nullptr;
-    if (font > 0) label->setFont(font, -1);
-    label->setBackgroundColor(PANEL_GREY, PANEL_GREY, PANEL_GREY, -1);
-    label->setText(text, centre(0), centre(0));
-    label->setPosition(x, y);
-    return label;
-}
-
 void placeLabel(Panel* panel, int id, const Kestrova::string& text, const Position& x, const Position& y) {
     WidgetLabel* label = panel ? panel->getLabel(id) : nullptr;
     if (!label) return;
@@ -92,10 +81,6 @@ void setWidgetsEnabled(Panel* panel, std::initializer_list<int> ids, bool enable
         if (enabled && disabled) widget->enable();
         if (!enabled && !disabled) widget->disable();
     }
-}
-
-void setBoxChecked(Panel* panel, int id, bool checked) {
-    if (WidgetCheckBox* box = panel ? panel->getCheckBox(id) : nullptr) box->setChecked(checked);
 }
 
 void setFieldText(Panel* panel, int id, const Kestrova::string& text) {

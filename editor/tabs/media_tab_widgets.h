@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 
+#include "tabs/panel_widgets.h"
+
 class ResourceManager;
 
 // No caption; the sprite of spriteCode (a ResourceManager code) behind it in every state.
@@ -20,9 +22,6 @@ Kestrova::WidgetCheckBox* addSpriteCheckBox(Kestrova::Panel& panel, ResourceMana
 Kestrova::WidgetCheckBox* addCaptionCheckBox(Kestrova::Panel& panel, int font, const char* name, int id,
                                              const char* caption, int width, const Kestrova::Position& x,
                                              const Kestrova::Position& y, const char* tooltip);
-// A label on the panel's grey with its text centred.
-Kestrova::WidgetLabel* addGreyLabel(Kestrova::Panel& panel, int font, const char* name, int id, const char* text,
-                                    const Kestrova::Position& x, const Kestrova::Position& y);
 // Replaces a label's text and places it again (a label takes the size of its text).
 void placeLabel(Kestrova::Panel* panel, int id, const Kestrova::string& text, const Kestrova::Position& x,
                 const Kestrova::Position& y);
@@ -31,5 +30,4 @@ Kestrova::WidgetTextEdit* addNumberBox(Kestrova::Panel& panel, int font, const c
                                        const Kestrova::Position& x, const Kestrova::Position& y);
 
 void setWidgetsEnabled(Kestrova::Panel* panel, std::initializer_list<int> ids, bool enabled);
-void setBoxChecked(Kestrova::Panel* panel, int id, bool checked);
 void setFieldText(Kestrova::Panel* panel, int id, const Kestrova::string& text);

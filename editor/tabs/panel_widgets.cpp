@@ -99,3 +99,7 @@ void addTitledFrame(Panel& panel, int font, const char* frameName, int frameId, 
     label->setSize(drawn ? drawn->getWidth(title) + 10 : fallbackWidth, 9);
     label->setText(title, centre(0), centre(0));
 }
+
+void setBoxChecked(Panel* panel, int id, bool checked) {
+    if (WidgetCheckBox* box = panel ? panel->getCheckBox(id) : nullptr) box->setChecked(checked);
+}

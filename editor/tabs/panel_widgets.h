@@ -44,3 +44,6 @@ Kestrova::WidgetNumberEdit* addNumberField(Kestrova::Panel& panel, int font, con
 // plus 10 (fallbackWidth without the font), 9 high, its background drawn.
 void addTitledFrame(Kestrova::Panel& panel, int font, const char* frameName, int frameId, const char* titleName,
                     int titleId, const char* title, int x, int y, int width, int height, int fallbackWidth);
+
+// Ticks or clears check box `id` of the panel; nothing when there is no such box.
+void setBoxChecked(Kestrova::Panel* panel, int id, bool checked);
