@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the kit (and whatever else exists) and runs every test, then builds every fuzz target
-# and runs each briefly over its seeds (scripts/fuzz.sh).
+# Builds the kit (and whatever else exists), builds every fuzz target and runs it over its seeds
+# (scripts/fuzz.sh), then runs every test.
 # Usage: scripts/test.sh [preset]   (release by default; asan for the sanitizers)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -12,5 +12,5 @@ KESTROVA_TILED_EXAMPLES=$(bash scripts/deps.sh --print-tiled-examples)
 export KESTROVA_TILED_EXAMPLES
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
-ctest --preset "$preset" -j "$(nproc)" --timeout 600
 bash scripts/fuzz.sh
+ctest --preset "$preset" -j "$(nproc)" --timeout 600
