@@ -70,7 +70,9 @@ MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io) {
     if (MIX_GetAudioDecoderFormat(decoder, &spec)) limit = decodedByteLimit(decoder, spec);
     const bool decoded = limit >= 0 && decodeAll(decoder, spec, limit, samples, size);
     MIX_DestroyAudioDecoder(decoder);
-    if (!decoded) {
+    if (!decoded || size == 0) {
+        // A truncated file can decode to nothing at all: such a track could never play.
+        if (decoded) SDL_SetError("the audio decodes to no samples");
         SDL_free(samples);
         return nullptr;
     }

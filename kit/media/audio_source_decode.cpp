@@ -48,14 +48,7 @@ MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
         SDL_SetError(fits ? "the audio stream cannot be read again" : "WAVE channel count out of range");
         return nullptr;
     }
-    MIX_Audio* audio = decodeWithinLimits(mixer, io);
-    // A truncated file can decode to nothing at all: such a track could never play.
-    if (audio && MIX_GetAudioDuration(audio) <= 0) {
-        MIX_DestroyAudio(audio);
-        SDL_SetError("the audio decodes to no samples");
-        return nullptr;
-    }
-    return audio;
+    return decodeWithinLimits(mixer, io);
 }
 
 int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, MIX_Mixer* mixer, bool keepBytes) {

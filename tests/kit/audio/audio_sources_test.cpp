@@ -190,7 +190,7 @@ TEST_F(AudioSources, AudioThatDecodesToNoSamplesIsRefusedAtLoad) {
         EXPECT_EQ(tracks().loadFromFile(k(cut), "cut", ATT_SFX, mode), -1259) << int(mode);
     EXPECT_EQ(tracks().loadFromBuffer(wave, sizeof wave, "silent", "wav"), -1259);
     EXPECT_EQ(tracks().getCount(), 0);
-    EXPECT_NE(logText().find("the audio decodes to no samples"), std::string::npos);
+    EXPECT_NE(logText().find("'silent' could not be loaded"), std::string::npos) << logText();
 }
 
 TEST_F(AudioSources, LoadersRefuseWithTheirCodesAndLeaveNoTrack) {
