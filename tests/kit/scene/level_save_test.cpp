@@ -289,3 +289,38 @@ TEST_F(LevelSaveTest, SameNamedTileSetsAndCollectionImagesGetDistinctFiles) {
     EXPECT_EQ(loaded.getTileSetType(11), STST_TILESET);
     EXPECT_EQ(loaded.getTileSetType(21), STST_COLLECTION);
 }
+
+// References are written relative to the map, whichever working directory the map was read from.
+TEST_F(LevelSaveTest, ReferencesClimbingOutOfAMapReadThroughDotDotStillResolveAfterSaving) {
+    const std::string root = freshDir("climbing");
+    fs::create_directories(root + "/a/work");
+    fs::create_directories(root + "/a/level");
+    fs::create_directories(root + "/shared");
+    fs::copy_file(sceneData("tile_sheet.png"), root + "/shared/sheet.png");
+    fs::copy_file(sceneData("background.png"), root + "/shared/sky.png");
+    writeFile(root + "/shared/tiles.tsx",
+              "<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
+    writeFile(root + "/a/level/map.tmx",
+              map("<tileset firstgid=\"1\" source=\"../../shared/tiles.tsx\"/>"
+                  "<layer id=\"1\" name=\"cells\" width=\"4\" height=\"3\"><data encoding=\"csv\">1,2,3,4,1,2,3,4,1,2,3,4</data></layer>"
+                  "<imagelayer id=\"2\" name=\"sky\"><image source=\"../../shared/sky.png\"/></imagelayer>"));
+    struct WorkingDirectory {
+        fs::path previous = fs::current_path();
+        explicit WorkingDirectory(const std::string& to) { fs::current_path(to); }
+        ~WorkingDirectory() { fs::current_path(previous); }
+    } beside(root + "/a/work");
+
+    const int loaded = scenes().loadFromFile("../level/map.tmx", nullptr);
+    ASSERT_GT(loaded, 0);
+    const std::vector<uint32_t> cells = cellsOf(*scenes().get(loaded), 1);
+    ASSERT_EQ(scenes().get(loaded)->save("../level/map.tmx", "", "", false), 0);
+    scenes().close(loaded);
+    const std::string saved = readWholeFile(root + "/a/level/map.tmx");
+    EXPECT_TRUE(contains(saved, "source=\"../../shared/tiles.tsx\"")) << saved;
+    EXPECT_TRUE(contains(saved, "source=\"../../shared/sky.png\"")) << saved;
+
+    const int reloaded = scenes().loadFromFile("../level/map.tmx", nullptr);
+    ASSERT_GT(reloaded, 0);
+    EXPECT_EQ(cellsOf(*scenes().get(reloaded), 1), cells);
+    EXPECT_GT(scenes().get(reloaded)->accessLayerImage(2)->getImageID(), 0);
+}
