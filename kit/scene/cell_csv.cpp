@@ -15,9 +15,13 @@ int digitValue(char c) {
     return 99;
 }
 
-// One token in C notation (decimal, 0x hexadecimal, leading-0 octal): false when characters
-// are left over or the value does not fit 32 bits.
+// One token in C notation (decimal, 0x hexadecimal, leading-0 octal) after an optional '+':
+// false when characters are left over or the value does not fit 32 bits.
 bool parseToken(const char* begin, const char* end, uint32_t& out) {
+    if (begin < end && *begin == '+') {
+        ++begin;
+        if (begin == end) return false;
+    }
     unsigned base = 10;
     if (end - begin >= 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
         base = 16;

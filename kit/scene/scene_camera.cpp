@@ -70,13 +70,14 @@ void Scene::PIMPL::computeEffectiveViewport(const SceneLayer* only) {
     for (SceneLayer* layer : layers) {
         if (!layer || (only && layer != only)) continue;
         const SceneLayer::PIMPL& l = SceneAccess::layer(*layer);
+        // Compared as floats: a layer wider than an int holds would not survive the cast.
         if (!l.has(SLF_REPEAT_X)) {
             const float w = layer->getTotalWidth();
-            if (w > 0.0f) effectiveViewport.w = std::min(effectiveViewport.w, static_cast<int>(w));
+            if (w > 0.0f && w < static_cast<float>(effectiveViewport.w)) effectiveViewport.w = static_cast<int>(w);
         }
         if (!l.has(SLF_REPEAT_Y)) {
             const float h = layer->getTotalHeight();
-            if (h > 0.0f) effectiveViewport.h = std::min(effectiveViewport.h, static_cast<int>(h));
+            if (h > 0.0f && h < static_cast<float>(effectiveViewport.h)) effectiveViewport.h = static_cast<int>(h);
         }
     }
 }

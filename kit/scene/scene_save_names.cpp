@@ -103,8 +103,18 @@ string makeRelativePath(const string& reference, const string& fromDirectory) {
         const size_t slash = path.find_last_of('/');
         path = path.substr(slash + 1);
     }
-    const vector<string> target = splitPathComponents(path);
-    const vector<string> from = splitPathComponents(fromDirectory);
+    int targetClimbs = 0, fromClimbs = 0;
+    vector<string> target = splitPathComponents(path, &targetClimbs);
+    vector<string> from = splitPathComponents(fromDirectory, &fromClimbs);
+    // Leading ".." parts only cancel out when both climb equally far; otherwise the parts they
+    // climb over must be known, so both are compared from the root.
+    if (targetClimbs != fromClimbs) {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::current_path(error);
+        if (error) return reference;
+        target = splitPathComponents(string((base / path).generic_string().c_str()));
+        from = splitPathComponents(string((base / fromDirectory).generic_string().c_str()));
+    }
     size_t shared = 0;
     while (shared < target.size() && shared < from.size() && target[shared] == from[shared]) ++shared;
     vector<string> parts(from.size() - shared, "..");

@@ -1,10 +1,12 @@
-// Sheets cut with spacing or margin are repacked into a plain grid of tiles, written beside
-// the sheet, since tile resources cut only packed grids.
+// Sheets cut with spacing or margin are repacked into a plain grid of tiles, written where the
+// caller says, since tile resources cut only packed grids.
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
 #include "scene/tmx_reader.h"
+
+#include <filesystem>
 
 namespace Kestrova {
 
@@ -21,8 +23,19 @@ string repackedImageName(const string& tileSetName) {
     return safePathComponent(tileSetName, "tileset") + "_dizuduzo.png";
 }
 
-int repackTileSetImage(const string& imagePath, const string& tileSetName, int tileWidth, int tileHeight, int spacing,
-                       int margin) {
+string repackedImageDirectory(const string& sheetDirectory, const string& treeDirectory) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path tree = fs::absolute(treeDirectory.empty() ? "." : treeDirectory, error).lexically_normal();
+    const fs::path sheet = fs::absolute(sheetDirectory.empty() ? "." : sheetDirectory, error).lexically_normal();
+    if (error) return treeDirectory;
+    const fs::path inside = sheet.lexically_relative(tree);
+    const bool contained = !inside.empty() && *inside.begin() != "..";
+    return contained ? sheetDirectory : treeDirectory;
+}
+
+int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName, int tileWidth,
+                       int tileHeight, int spacing, int margin) {
     ImageMgr& images = Main::instance().imageMgr();
     const int sheetId = images.loadFromFile(imagePath, "");
     Image* sheet = sheetId > 0 ? images.get(sheetId) : nullptr;
@@ -77,9 +90,7 @@ int repackTileSetImage(const string& imagePath, const string& tileSetName, int t
         images.close(packedId);
         return -5;
     }
-    string directory;
-    Main::instance().tool().fileGetDir(imagePath, directory);
-    image->saveToPNG(joinPath(directory, repackedImageName(tileSetName)));
+    image->saveToPNG(joinPath(outputDirectory, repackedImageName(tileSetName)));
     images.close(packedId);
     return 0;
 }

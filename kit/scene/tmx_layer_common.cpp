@@ -5,6 +5,7 @@
 #include "scene/tmx_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kestrova {
 
@@ -46,8 +47,15 @@ void readTMXLayerAttributes(XML& xml, SceneLayer& layer) {
         l.features |= SLF_RENDER;
     else
         l.features &= ~uint32_t(SLF_RENDER);
-    l.parallaxX = xml.getAttributeFloat("parallaxx", 1.0f);
-    l.parallaxY = xml.getAttributeFloat("parallaxy", 1.0f);
+    const float parallaxX = xml.getAttributeFloat("parallaxx", 1.0f);
+    const float parallaxY = xml.getAttributeFloat("parallaxy", 1.0f);
+    if (std::isfinite(parallaxX) && std::isfinite(parallaxY)) {
+        l.parallaxX = parallaxX;
+        l.parallaxY = parallaxY;
+    } else {
+        sceneLog(LL_WARNING, "[SceneMgr] Warning: parallax of layer '%s' is not a finite number and was ignored.\n",
+                 l.name.c_str());
+    }
     if (xml.getAttributeInt("repeatx", 0) != 0) l.features |= SLF_REPEAT_X;
     if (xml.getAttributeInt("repeaty", 0) != 0) l.features |= SLF_REPEAT_Y;
     // NaN clamps to 0 through the comparisons below.
@@ -91,14 +99,21 @@ bool readTMXLayerProperty(XML& xml, const string& name, SceneLayer& layer) {
                  name.c_str(), l.name.c_str());
         return true;
     }
+    const float number = entry->kind == Float ? xml.getAttributeFloat("value", 0.0f) : 0.0f;
+    if (!std::isfinite(number)) {
+        sceneLog(LL_WARNING,
+                 "[SceneMgr] Warning: property '%s' on layer '%s' is not a finite number and was ignored.\n",
+                 name.c_str(), l.name.c_str());
+        return true;
+    }
     if (name == "zovscn_position_x") {
-        l.position.x = l.previous.x = l.older.x = l.drawn.x = xml.getAttributeFloat("value", 0.0f);
+        l.position.x = l.previous.x = l.older.x = l.drawn.x = number;
     } else if (name == "zovscn_position_y") {
-        l.position.y = l.previous.y = l.older.y = l.drawn.y = xml.getAttributeFloat("value", 0.0f);
+        l.position.y = l.previous.y = l.older.y = l.drawn.y = number;
     } else if (name == "zovscn_speed_x") {
-        l.camera.params.autoscrollSpeedX = xml.getAttributeFloat("value", 0.0f);
+        l.camera.params.autoscrollSpeedX = number;
     } else if (name == "zovscn_speed_y") {
-        l.camera.params.autoscrollSpeedY = xml.getAttributeFloat("value", 0.0f);
+        l.camera.params.autoscrollSpeedY = number;
     } else if (name == "zovscn_cellgridcolor") {
         l.cellGridColor = static_cast<uint32_t>(xml.getAttributeInt("value", 0));
     } else if (flag) {

@@ -79,11 +79,14 @@ int readTMXTileSetReference(TMXLoadContext& context);
 int loadTileSetDocument(Scene& scene, const string& source, const string& base, bool fromArchive,
                         const string& archivePath, int requestedFirstGid);
 // Cuts the tiles of a sheet with spacing and margin into a packed PNG named after the tile
-// set, beside the sheet; 0 or a negative code.
-int repackTileSetImage(const string& imagePath, const string& tileSetName, int tileWidth, int tileHeight, int spacing,
-                       int margin);
+// set, in outputDirectory; 0 or a negative code.
+int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName, int tileWidth,
+                       int tileHeight, int spacing, int margin);
 // The file name a repacked sheet gets: the tile set's name reduced to one safe path component.
 string repackedImageName(const string& tileSetName);
+// Where a repacked sheet goes: beside the sheet when that lies in the map's directory tree,
+// else in the map's directory, so that a map never makes the kit replace a file elsewhere.
+string repackedImageDirectory(const string& sheetDirectory, const string& treeDirectory);
 
 // Layers (the cursor on the layer element): 0 when the layer was made, -1 otherwise.
 int readTMXTileLayer(TMXLoadContext& context, int& layerId);

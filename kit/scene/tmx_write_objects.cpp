@@ -81,16 +81,13 @@ void writeObjectBody(XML& xml, const SceneObject::PIMPL& o, uint32_t gid, bool w
     writeObjectProperties(xml, o);
 }
 
+// An object made from a template carries all it has as its own overrides: the template is
+// shared with other objects and maps and is never rewritten from one of them.
 void writeTMXObject(XML& xml, const SceneObject::PIMPL& o) {
     xml.nodeCreate("object");
     xml.setAttributeInt("id", o.id);
-    if (!o.templatePath.empty()) {
-        xml.setAttributeString("template", o.templatePath);
-        xml.setAttributeFloat("x", o.x);
-        xml.setAttributeFloat("y", isTileObject(o) ? o.y + o.height : o.y);
-    } else {
-        writeObjectBody(xml, o, o.tileGid, true);
-    }
+    if (!o.templatePath.empty()) xml.setAttributeString("template", o.templatePath);
+    writeObjectBody(xml, o, o.tileGid, true);
     xml.nodeParent();
 }
 
@@ -151,7 +148,8 @@ int saveTXDocument(SceneSaveContext& c, XML& tx, const string& reference, const 
     return 0;
 }
 
-// False when the template failed; each reference is handled once per save.
+// False when the template failed; each reference is handled once per save. A template file
+// that exists already is left as it is: other objects and maps may use it.
 bool writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     const string& reference = o.templatePath;
     if (!c.processedTemplates.insert(reference).second) return true;
@@ -162,6 +160,8 @@ bool writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
         c.record(kErrTemplate);
         return false;
     }
+    if (!c.archiveMode() && !c.storesNothing() && Main::instance().tool().fileExists(joinPath(c.directory, contained)))
+        return true;
     XMLMgr& documents = Main::instance().xmlMgr();
     const int id = documents.create("template");
     if (id <= 0) {

@@ -97,10 +97,12 @@ void recordSource(TileSetReading& reading, SceneTileSet& set, const ResolvedRefe
 int tileSetFromFile(TileSetReading& reading, const ResolvedReference& where, bool& geometryRefused) {
     Scene& scene = *reading.context.scene;
     string file = where.name;
+    string directory = where.directory;
     const string extension = fileExtension(file);
     if ((reading.spacing != 0 || reading.margin != 0) && (extension == "png" || extension == "bmp")) {
-        const int repacked = repackTileSetImage(joinPath(where.directory, where.name), reading.name, reading.tileWidth,
-                                                reading.tileHeight, reading.spacing, reading.margin);
+        directory = repackedImageDirectory(where.directory, reading.context.resourceBase);
+        const int repacked = repackTileSetImage(joinPath(where.directory, where.name), directory, reading.name,
+                                                reading.tileWidth, reading.tileHeight, reading.spacing, reading.margin);
         if (repacked != 0) {
             sceneLog(LL_ERROR, "Error: invalid tileset image geometry (%d).\n", repacked);
             geometryRefused = true;
@@ -108,7 +110,7 @@ int tileSetFromFile(TileSetReading& reading, const ResolvedReference& where, boo
         }
         file = repackedImageName(reading.name);
     }
-    const int first = scene.createTileSetFromFile(joinPath(where.directory, file), reading.firstGid, reading.tileWidth,
+    const int first = scene.createTileSetFromFile(joinPath(directory, file), reading.firstGid, reading.tileWidth,
                                                   reading.tileHeight);
     if (first <= 0) return first;
     const int tileId = scene.getTileResourceID(first);

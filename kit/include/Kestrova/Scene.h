@@ -218,10 +218,12 @@ public:
     // files are written beside the map; forceConsolidation writes every tile set and image-layer
     // image. An empty levelName takes the scene's name. Template references that are absolute
     // or climb out of the map's directory are kept in the map but their documents are not
-    // written. Returns 0, -511 for an empty path or a scene without layers, -2047 when the map
-    // document cannot be made (also while a document named "map" is open), or the first error
-    // met; the pass goes on after an error, so the map is stored whenever it can be. Runs on the
-    // application's thread; the scene must not change meanwhile.
+    // written; a template document that exists already is left as it is (others may share it),
+    // and each object made from a template keeps all it has in the map. Returns 0, -511 for an
+    // empty path or a scene without layers, -2047 when the map document cannot be made (also
+    // while a document named "map" is open), or the first error met; the pass goes on after an
+    // error, so the map is stored whenever it can be. Runs on the application's thread; the
+    // scene must not change meanwhile.
     int save(const string& filePath, const string& levelName, const string& archivePath,
              bool forceConsolidation);
     // As save, but the map text is handed back instead of stored: out and size are set to

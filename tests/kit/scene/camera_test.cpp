@@ -299,3 +299,21 @@ TEST_F(Cameras, OverlaySwitchesAndColoursKeepToTheirKinds) {
     EXPECT_EQ(scene->getDebugOverlayColor(SDO_CAMERA), 0x11223344u);
     EXPECT_EQ(scene->getDebugOverlayColor(SDO_NAMES), 0u);
 }
+
+TEST_F(Cameras, AViewportOverALayerWiderThanAnIntStaysTheViewport) {
+    const int layer = sheetTileLayer(1, 1000, 1000);
+    SceneLayerTile* tiles = scene->accessLayerTile(layer);
+    ASSERT_TRUE(tiles->setCellWidth(4'000'000));  // 4e9 pixels across and down
+    ASSERT_TRUE(tiles->setCellHeight(4'000'000));
+    ASSERT_TRUE(scene->setLayerFeatures(layer, SLF_RENDER, true));
+    SDL_Rect viewport{10, 20, 320, 200};
+    ASSERT_TRUE(scene->setViewport(&viewport));
+    SDL_Rect effective{};
+    ASSERT_TRUE(scene->getViewport(&effective));
+    EXPECT_EQ(effective.w, 320);
+    EXPECT_EQ(effective.h, 200);
+    float wx = -1, wy = -1;
+    ASSERT_TRUE(scene->screenToWorld(110, 70, &wx, &wy, layer));
+    EXPECT_EQ(wx, 100.0f);
+    EXPECT_EQ(wy, 50.0f);
+}

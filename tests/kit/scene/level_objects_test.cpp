@@ -77,6 +77,36 @@ TEST_F(LevelTest, LayerAttributesAndPropertiesSetTheLayer) {
         EXPECT_TRUE(logHas(line)) << line;
 }
 
+// The API refuses these values; a map must not bring them in either.
+TEST_F(LevelTest, NonFiniteParallaxPositionsAndSpeedsFromAMapAreIgnored) {
+    const std::string properties =
+        "<properties>"
+        "<property name=\"zovscn_position_x\" type=\"float\" value=\"nan\"/>"
+        "<property name=\"zovscn_position_y\" type=\"float\" value=\"1e999\"/>"
+        "<property name=\"zovscn_speed_x\" type=\"float\" value=\"-inf\"/>"
+        "<property name=\"zovscn_speed_y\" type=\"float\" value=\"3\"/>"
+        "</properties>";
+    const int id = loadText(
+        map("<objectgroup id=\"1\" name=\"o\" parallaxx=\"nan\" parallaxy=\"inf\">" + properties + "</objectgroup>"),
+        levelData("non_finite.tmx"));
+    ASSERT_GT(id, 0);
+    Scene& level = *scenes().get(id);
+    float px = 0, py = 0;
+    ASSERT_EQ(level.getLayerParallaxRatio(1, &px, &py), 0);
+    EXPECT_EQ(px, 1.0f);
+    EXPECT_EQ(py, 1.0f);
+    const SceneLayer::PIMPL& l = SceneAccess::layer(*level.accessLayerObject(1));
+    for (float value : {l.position.x, l.position.y, l.drawn.x, l.drawn.y, l.older.x, l.previous.y})
+        EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(l.camera.params.autoscrollSpeedX, 0.0f);
+    EXPECT_EQ(l.camera.params.autoscrollSpeedY, 3.0f);
+    for (const char* line : {"[SceneMgr] Warning: parallax of layer 'o' is not a finite number and was ignored.\n",
+                             "[SceneMgr] Warning: property 'zovscn_position_x' on layer 'o' is not a finite number and was ignored.\n",
+                             "[SceneMgr] Warning: property 'zovscn_position_y' on layer 'o' is not a finite number and was ignored.\n",
+                             "[SceneMgr] Warning: property 'zovscn_speed_x' on layer 'o' is not a finite number and was ignored.\n"})
+        EXPECT_TRUE(logHas(line)) << line;
+}
+
 TEST_F(LevelTest, ObjectsAreMadeReadOrSkipped) {
     Factory factory;
     const std::string objects =

@@ -151,8 +151,10 @@ TEST_F(LevelSaveTest, SavedLevelReadsBackWithItsCellsObjectsAndTypes) {
              "<property name=\"zovscn_spatialgridcellsize\" value=\"16\" type=\"int\"/>",
              "1,2,3,4,0,\n2147483649,1073741826,536870915,3758096388,1,\n0,0,4,3,2</data>",
              "<polyline points=\"0.00,0.00 8.50,2.25 16.00,-4.00\"/>",
-             "<object id=\"16387\" template=\"templates/chest.tx\" x=\"32\" y=\"18\"/>",
-             "<object id=\"16389\" template=\"templates/chest.tx\" x=\"48\" y=\"38\"/>",
+             "<object id=\"16387\" template=\"templates/chest.tx\" name=\"chest\" gid=\"2147483651\" x=\"32\" y=\"18\" "
+             "width=\"8\" height=\"8\">",
+             "<object id=\"16389\" template=\"templates/chest.tx\" name=\"chest\" gid=\"2147483651\" x=\"48\" y=\"38\" "
+             "width=\"8\" height=\"8\">",
              "<object id=\"16384\" name=\"door\" type=\"ZovPortal\" x=\"10\" y=\"20\" width=\"16\" height=\"32\">",
              "type=\"ZovLight\" rotation=\"30\" x=\"40\" y=\"8\" width=\"24\" height=\"24\" visible=\"0\">",
              "<imagelayer id=\"2\" name=\"sky\" opacity=\"0.50196081\" visible=\"0\" parallaxx=\"0.5\" parallaxy=\"0.25\">",
@@ -288,4 +290,69 @@ TEST_F(LevelSaveTest, SameNamedTileSetsAndCollectionImagesGetDistinctFiles) {
     Scene& loaded = *scenes().get(loadedId);
     EXPECT_EQ(loaded.getTileSetType(11), STST_TILESET);
     EXPECT_EQ(loaded.getTileSetType(21), STST_COLLECTION);
+}
+
+// A template is shared by every object and map using it: saving keeps each object's own
+// overrides in the map and leaves the template as it was.
+TEST_F(LevelSaveTest, SavingInPlaceKeepsEveryObjectsOverridesAndLeavesTheTemplateAlone) {
+    const std::string dir = freshDir("shared_template");
+    const std::string ghost =
+        "<?xml version=\"1.0\"?>\n<template>\n <object name=\"ghost\" width=\"16\" height=\"12\">\n"
+        "  <properties><property name=\"hp\" value=\"3\"/><property name=\"kind\" value=\"spook\"/></properties>\n"
+        " </object>\n</template>\n";
+    writeFile(dir + "/ghost.tx", ghost);
+    writeFile(dir + "/level.tmx",
+              map(objectLayer("<object id=\"1\" template=\"ghost.tx\" name=\"boss\" x=\"5\" y=\"6\" width=\"40\" "
+                              "visible=\"0\"><properties><property name=\"hp\" value=\"9\"/></properties></object>"
+                              "<object id=\"2\" template=\"ghost.tx\" x=\"1\" y=\"2\"/>")));
+    const int before = scenes().loadFromFile((dir + "/level.tmx").c_str(), nullptr);
+    ASSERT_GT(before, 0);
+    const std::vector<ObjectState> objects = objectStates(*scenes().get(before), 1);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].name, "boss");
+    EXPECT_EQ(objects[0].properties.at("hp"), "9");
+    EXPECT_EQ(objects[1].name, "ghost");
+    EXPECT_EQ(objects[1].properties.at("hp"), "3");
+    ASSERT_EQ(scenes().get(before)->save((dir + "/level.tmx").c_str(), "", "", false), 0);
+    scenes().close(before);
+
+    EXPECT_EQ(readWholeFile(dir + "/ghost.tx"), ghost);
+    const int after = scenes().loadFromFile((dir + "/level.tmx").c_str(), nullptr);
+    ASSERT_GT(after, 0);
+    EXPECT_EQ(objectStates(*scenes().get(after), 1), objects);
+}
+
+// References are written relative to the map, whichever working directory the map was read from.
+TEST_F(LevelSaveTest, ReferencesClimbingOutOfAMapReadThroughDotDotStillResolveAfterSaving) {
+    const std::string root = freshDir("climbing");
+    fs::create_directories(root + "/a/work");
+    fs::create_directories(root + "/a/level");
+    fs::create_directories(root + "/shared");
+    fs::copy_file(sceneData("tile_sheet.png"), root + "/shared/sheet.png");
+    fs::copy_file(sceneData("background.png"), root + "/shared/sky.png");
+    writeFile(root + "/shared/tiles.tsx",
+              "<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
+    writeFile(root + "/a/level/map.tmx",
+              map("<tileset firstgid=\"1\" source=\"../../shared/tiles.tsx\"/>"
+                  "<layer id=\"1\" name=\"cells\" width=\"4\" height=\"3\"><data encoding=\"csv\">1,2,3,4,1,2,3,4,1,2,3,4</data></layer>"
+                  "<imagelayer id=\"2\" name=\"sky\"><image source=\"../../shared/sky.png\"/></imagelayer>"));
+    struct WorkingDirectory {
+        fs::path previous = fs::current_path();
+        explicit WorkingDirectory(const std::string& to) { fs::current_path(to); }
+        ~WorkingDirectory() { fs::current_path(previous); }
+    } beside(root + "/a/work");
+
+    const int loaded = scenes().loadFromFile("../level/map.tmx", nullptr);
+    ASSERT_GT(loaded, 0);
+    const std::vector<uint32_t> cells = cellsOf(*scenes().get(loaded), 1);
+    ASSERT_EQ(scenes().get(loaded)->save("../level/map.tmx", "", "", false), 0);
+    scenes().close(loaded);
+    const std::string saved = readWholeFile(root + "/a/level/map.tmx");
+    EXPECT_TRUE(contains(saved, "source=\"../../shared/tiles.tsx\"")) << saved;
+    EXPECT_TRUE(contains(saved, "source=\"../../shared/sky.png\"")) << saved;
+
+    const int reloaded = scenes().loadFromFile("../level/map.tmx", nullptr);
+    ASSERT_GT(reloaded, 0);
+    EXPECT_EQ(cellsOf(*scenes().get(reloaded), 1), cells);
+    EXPECT_GT(scenes().get(reloaded)->accessLayerImage(2)->getImageID(), 0);
 }

@@ -133,3 +133,34 @@ TEST_F(LevelTest, SpacedSheetsAreRepackedBesideTheSheetUnderASafeName) {
     EXPECT_EQ(scene->createTileSetFromFile((dir + "/small.tsx").c_str(), -1, 0, 0), -1);
     EXPECT_TRUE(logHas("Error: invalid tileset image geometry (-2).\n"));
 }
+
+// A map may name any sheet, but the file it brings about must not replace one outside its own tree.
+TEST_F(LevelTest, ASheetOutsideTheMapsTreeIsRepackedBesideTheMap) {
+    const std::string root = freshDir("repack_tree");
+    std::filesystem::create_directories(root + "/map");
+    std::filesystem::create_directories(root + "/outside");
+    // 65 x 32 pixels: two 32 x 32 tiles with spacing 1.
+    SDL_Surface* sheet = SDL_CreateSurface(65, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillSurfaceRect(sheet, nullptr, SDL_MapSurfaceRGBA(sheet, 10, 20, 30, 255));
+    const int picture = images().loadFromSurface(sheet, "secret");
+    SDL_DestroySurface(sheet);
+    ASSERT_TRUE(images().get(picture)->saveToPNG((root + "/outside/secret.png").c_str()));
+    images().close(picture);
+    writeFile(root + "/outside/secret_dizuduzo.png", "precious");
+
+    for (const std::string& source : {std::string("../outside/secret.png"), root + "/outside/secret.png"}) {
+        SCOPED_TRACE(source);
+        const int id = loadText(map(tileSet("firstgid=\"1\" name=\"secret\" tilewidth=\"32\" tileheight=\"32\" spacing=\"1\"",
+                                            "<image source=\"" + source + "\"/>") +
+                                    objectLayer()),
+                                root + "/map/level.tmx");
+        ASSERT_GT(id, 0) << logText();
+        Tile* tile = Main::instance().tileMgr().get(scenes().get(id)->getTileResourceID(1));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->getTileCount(nullptr, nullptr), 2);
+        scenes().close(id);
+        std::ifstream kept(root + "/outside/secret_dizuduzo.png", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == "precious") << "replaced";
+        EXPECT_TRUE(std::filesystem::remove(root + "/map/secret_dizuduzo.png"));
+    }
+}
