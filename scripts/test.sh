@@ -10,6 +10,9 @@ KESTROVA_DEPS_PREFIX=$(bash scripts/deps.sh --print-prefix)
 export KESTROVA_DEPS_PREFIX
 KESTROVA_TILED_EXAMPLES=$(bash scripts/deps.sh --print-tiled-examples)
 export KESTROVA_TILED_EXAMPLES
+# Paths below the checkout reach the compiler cache relative to it, so a fresh clone elsewhere
+# reuses what an earlier build compiled.
+export CCACHE_BASEDIR="$PWD"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 bash scripts/fuzz.sh
