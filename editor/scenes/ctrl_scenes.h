@@ -10,9 +10,12 @@
 
 #include "shell/ctrl_base.h"
 
+struct SceneImportSettings;
+
 namespace Kestrova {
 class Scene;
 class SceneObject;
+class WidgetProgress;
 }  // namespace Kestrova
 
 class CtrlScenes : public CtrlBase {
@@ -100,6 +103,33 @@ public:
     bool isSceneChanged() const { return sceneChanged; }
     bool isRenderEnabled() const { return renderEnabled; }
     Kestrova::Panel* getPanel() const { return panel; }
+
+    // Scene import. Each validation leaves its message in `error` when it refuses; each import
+    // returns 0, or a negative code after its own message (-1948: the application is quitting).
+    // Whether an imported scene can be stored: a scene name (name field, else the list's
+    // selection) and an open archive. A null scene passes.
+    bool checkArchiveReady(Kestrova::Scene* scene, Kestrova::string& error);
+    int importTmxScene(const Kestrova::string& path, const Kestrova::string& name, Kestrova::string& report);
+    int importTileSet();
+    bool validateImageImport(Kestrova::Scene* scene, const SceneImportSettings& settings, Kestrova::string& error);
+    int importImageLayer(Kestrova::Scene* scene, const SceneImportSettings& settings,
+                         const Kestrova::string& layerName);
+    bool validateAnimatedImageImport(Kestrova::Scene* scene, const SceneImportSettings& settings,
+                                     Kestrova::string& error);
+    bool validateVideoImport(Kestrova::Scene* scene, const SceneImportSettings& settings, Kestrova::string& error);
+    int importAnimatedImageFrame(Kestrova::Scene* scene, const SceneImportSettings& settings,
+                                 const Kestrova::string& layerName);
+    int importAnimatedImageLayer(Kestrova::Scene* scene, const SceneImportSettings& settings,
+                                 Kestrova::WidgetProgress* progress, Kestrova::string* report);
+    int importVideoLayer(Kestrova::Scene* scene, const SceneImportSettings& settings,
+                         Kestrova::WidgetProgress* progress, Kestrova::string* report);
+    // Fills the Universal VTT summary of `settings`; false when the file cannot be read as one.
+    bool readUvttSummary(const Kestrova::string& path, SceneImportSettings& settings, Kestrova::string& error);
+    bool validateUvttImport(Kestrova::Scene* scene, const SceneImportSettings& settings, bool newScene,
+                            Kestrova::string& error);
+    // May replace `scene` by the one it built (New Scene mode).
+    int importUvtt(Kestrova::Scene*& scene, const SceneImportSettings& settings, bool newScene,
+                   Kestrova::string& report, Kestrova::string& error);
 
 private:
     // One right-button drag of a light, a particle effect or another object.
