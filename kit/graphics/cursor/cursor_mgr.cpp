@@ -137,6 +137,10 @@ int CursorMgr::PIMPL::update() {
     SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
     if (screen->getLogicalPresentation(&logicalWidth, &logicalHeight, &mode) &&
         mode != SDL_LOGICAL_PRESENTATION_DISABLED) {
+        // The renderer knows the letterbox bars and integer scaling of the presentation; a
+        // plain ratio of the sizes is right only when the picture is stretched.
+        SDL_Renderer* renderer = screen->getRenderer();
+        if (renderer && SDL_RenderCoordinatesFromWindow(renderer, x, y, &mouseX, &mouseY)) return 0;
         int width = screen->getWidth(), height = screen->getHeight();
         if (logicalWidth != width && width > 0) mouseX = float(logicalWidth) * mouseX / float(width);
         if (logicalHeight != height && height > 0) mouseY = float(logicalHeight) * mouseY / float(height);

@@ -182,6 +182,12 @@ TEST_F(CursorOnX11, TheMouseIsReportedInTheScreensLogicalSize) {
     ASSERT_TRUE(moveTo(128, 72));
     EXPECT_EQ(cursors().getX(), 64.0f);
     EXPECT_EQ(cursors().getY(), 36.0f);
+
+    // 320x240 in 1280x720 is drawn three times its size between bars 160 pixels wide.
+    ASSERT_TRUE(screen->setLogicalPresentation(320, 240, SDL_LOGICAL_PRESENTATION_LETTERBOX));
+    ASSERT_TRUE(moveTo(190, 90));
+    EXPECT_EQ(cursors().getX(), 10.0f);
+    EXPECT_EQ(cursors().getY(), 30.0f);
 }
 
 TEST_F(CursorOnX11, TheSelectedCursorIsThePointersImageWithItsHotSpot) {
