@@ -39,7 +39,7 @@ log() { echo "[deps] $*" >&2; }
 APT_PACKAGES=(
     cmake ninja-build pkg-config dpkg-dev g++ git ca-certificates debian-archive-keyring
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
     zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libtiff-dev libxmp-dev
     libogg-dev libvorbis-dev libflac-dev libmpg123-dev libopusfile-dev
     libtinyxml2-dev libxxhash-dev libdeflate-dev

@@ -2,43 +2,57 @@
 // on every machine: limited-range (studio) YUV unless the picture says it is full range.
 #include "media/video/video_pimpl.h"
 
+#include <algorithm>
+
 namespace Kestrova {
 
 namespace {
 
-uint32_t pack(int r, int g, int b) {
-    const auto clamp = [](int value) { return uint32_t(value < 0 ? 0 : value > 255 ? 255 : value); };
-    return 0xFF000000u | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
+uint32_t clampByte(int value) { return uint32_t(std::clamp(value, 0, 255)); }
+
+// One row, two pixels per chroma sample. Limited range: channel = (298 (Y - 16) + term) >> 8
+// with R term 409 V + 128, G term -100 U - 208 V + 128, B term 516 U + 128. Full range:
+// R = Y + ((359 V + 128) >> 8), G = Y - ((88 U + 183 V + 128) >> 8), B = Y + ((454 U + 128) >> 8).
+// U and V are centred on 0. The loop is the same for every pair, so that the compiler can run
+// it on vectors; an odd last pixel is done after it.
+template <bool Full, int ChromaStep>
+[[gnu::always_inline]] inline void convertRow(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int width,
+                                              uint32_t* out) {
+    const auto pixel = [](int y, int cu, int cv) {
+        if (Full) {
+            return 0xFF000000u | clampByte(y + ((359 * cv + 128) >> 8)) << 16 |
+                   clampByte(y - ((88 * cu + 183 * cv + 128) >> 8)) << 8 | clampByte(y + ((454 * cu + 128) >> 8));
+        }
+        const int c = 298 * (y - 16);
+        return 0xFF000000u | clampByte((c + 409 * cv + 128) >> 8) << 16 |
+               clampByte((c - 100 * cu - 208 * cv + 128) >> 8) << 8 | clampByte((c + 516 * cu + 128) >> 8);
+    };
+    const int pairs = width / 2;
+    for (int i = 0; i < pairs; ++i) {
+        const int cu = u[i * ChromaStep] - 128, cv = v[i * ChromaStep] - 128;
+        out[2 * i] = pixel(luma[2 * i], cu, cv);
+        out[2 * i + 1] = pixel(luma[2 * i + 1], cu, cv);
+    }
+    if (width & 1) out[width - 1] = pixel(luma[width - 1], u[pairs * ChromaStep] - 128, v[pairs * ChromaStep] - 128);
 }
 
-// The chroma terms of one 2x2 block, shared by its pixels; u and v are centred on 0.
-struct FullRange {
-    int r, g, b;
-    FullRange(int u, int v) : r((359 * v + 128) >> 8), g((88 * u + 183 * v + 128) >> 8), b((454 * u + 128) >> 8) {}
-    uint32_t pixel(int y) const { return pack(y + r, y - g, y + b); }
-};
-
-struct LimitedRange {
-    int r, g, b;
-    LimitedRange(int u, int v) : r(409 * v + 128), g(-100 * u - 208 * v + 128), b(516 * u + 128) {}
-    uint32_t pixel(int y) const {
-        const int c = 298 * (y - 16);
-        return pack((c + r) >> 8, (c + g) >> 8, (c + b) >> 8);
-    }
-};
-
-// One row; chroma holds U then V at the given steps (1 apart in nv12, separate planes otherwise).
-template <class Range>
-void convertRow(const uint8_t* luma, const uint8_t* u, const uint8_t* v, int chromaStep, int width, uint32_t* out) {
-    for (int x = 0; x + 1 < width; x += 2) {
-        const Range terms(u[(x / 2) * chromaStep] - 128, v[(x / 2) * chromaStep] - 128);
-        out[x] = terms.pixel(luma[x]);
-        out[x + 1] = terms.pixel(luma[x + 1]);
-    }
-    if (width & 1) {
-        const int x = width - 1;
-        out[x] = Range(u[(x / 2) * chromaStep] - 128, v[(x / 2) * chromaStep] - 128).pixel(luma[x]);
-    }
+// Built for AVX2 beside the baseline; the loader picks the one the processor runs.
+[[gnu::target_clones("avx2", "default")]] void convertLimitedPlanar(const uint8_t* luma, const uint8_t* u,
+                                                                     const uint8_t* v, int width, uint32_t* out) {
+    convertRow<false, 1>(luma, u, v, width, out);
+}
+[[gnu::target_clones("avx2", "default")]] void convertFullPlanar(const uint8_t* luma, const uint8_t* u,
+                                                                  const uint8_t* v, int width, uint32_t* out) {
+    convertRow<true, 1>(luma, u, v, width, out);
+}
+[[gnu::target_clones("avx2", "default")]] void convertLimitedInterleaved(const uint8_t* luma, const uint8_t* u,
+                                                                          const uint8_t* v, int width,
+                                                                          uint32_t* out) {
+    convertRow<false, 2>(luma, u, v, width, out);
+}
+[[gnu::target_clones("avx2", "default")]] void convertFullInterleaved(const uint8_t* luma, const uint8_t* u,
+                                                                       const uint8_t* v, int width, uint32_t* out) {
+    convertRow<true, 2>(luma, u, v, width, out);
 }
 
 }  // namespace
@@ -57,16 +71,14 @@ SDL_Surface* Video::PIMPL::pictureToSurface() const {
         return nullptr;
     }
     const bool full = format == AV_PIX_FMT_YUVJ420P || frame->color_range == AVCOL_RANGE_JPEG;
+    const auto convert = nv12 ? (full ? convertFullInterleaved : convertLimitedInterleaved)
+                              : (full ? convertFullPlanar : convertLimitedPlanar);
     for (int row = 0; row < frame->height; ++row) {
         const uint8_t* luma = frame->data[0] + ptrdiff_t(row) * frame->linesize[0];
         const uint8_t* u = frame->data[1] + ptrdiff_t(row / 2) * frame->linesize[1];
         const uint8_t* v = nv12 ? u + 1 : frame->data[2] + ptrdiff_t(row / 2) * frame->linesize[2];
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + ptrdiff_t(row) * surface->pitch);
-        const int step = nv12 ? 2 : 1;
-        if (full)
-            convertRow<FullRange>(luma, u, v, step, frame->width, out);
-        else
-            convertRow<LimitedRange>(luma, u, v, step, frame->width, out);
+        convert(luma, u, v, frame->width, out);
     }
     return surface;
 }
