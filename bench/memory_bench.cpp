@@ -1,12 +1,15 @@
 // One allocation mix (8 B to 64 KiB, with a large block of 1 to 3 MiB now and then, or
 // without them: large:0) through CMem without statistics, through CMem at the high statistics
-// level and through the C runtime's malloc, on one thread and on eight threads that free each
-// other's blocks.
+// level, through the C runtime's malloc and through mimalloc (when built with it), on one thread
+// and on eight threads that free each other's blocks.
 //
 // The statistics level is meant to be chosen before the first allocation, so each
 // configuration runs in a fresh child process.
 #include <Kestrova/Memory.h>
 #include <benchmark/benchmark.h>
+#if KESTROVA_BENCH_MIMALLOC
+#include <mimalloc.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +22,7 @@
 
 namespace {
 
-enum class Allocator { cmemDisabled, cmemHigh, glibc };
+enum class Allocator { cmemDisabled, cmemHigh, glibc, mimalloc };
 
 constexpr int kMaxThreads = 8;
 constexpr size_t kWindow = 64;        // blocks a thread holds before passing one on
@@ -47,6 +50,10 @@ template <Allocator A>
 void* take(size_t size) {
     if constexpr (A == Allocator::glibc) {
         return std::malloc(size);
+#if KESTROVA_BENCH_MIMALLOC
+    } else if constexpr (A == Allocator::mimalloc) {
+        return mi_malloc(size);
+#endif
     } else {
         return Kestrova::CMem::alloc(size, Kestrova::MM_ZOV);
     }
@@ -56,6 +63,10 @@ template <Allocator A>
 void give(void* block) {
     if constexpr (A == Allocator::glibc) {
         std::free(block);
+#if KESTROVA_BENCH_MIMALLOC
+    } else if constexpr (A == Allocator::mimalloc) {
+        mi_free(block);
+#endif
     } else {
         Kestrova::CMem::free(block);
     }
@@ -125,6 +136,13 @@ void registerFor(Allocator allocator, int withLarge) {
         case Allocator::glibc:
             benchmark = benchmark::RegisterBenchmark("Glibc_Malloc", allocationMix<Allocator::glibc>);
             break;
+        case Allocator::mimalloc:
+#if KESTROVA_BENCH_MIMALLOC
+            benchmark = benchmark::RegisterBenchmark("Mimalloc", allocationMix<Allocator::mimalloc>);
+            break;
+#else
+            return;
+#endif
     }
     benchmark->ArgName("large")->Arg(withLarge)->Threads(1)->Threads(kMaxThreads)->UseRealTime();
 }
@@ -137,7 +155,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     // glibc tunes itself to the large blocks it has seen, so each mix gets its own process too.
     for (int withLarge : {1, 0}) {
-        for (Allocator allocator : {Allocator::cmemDisabled, Allocator::cmemHigh, Allocator::glibc}) {
+        for (Allocator allocator :
+             {Allocator::cmemDisabled, Allocator::cmemHigh, Allocator::glibc, Allocator::mimalloc}) {
             std::fflush(stdout);
             const pid_t child = fork();
             if (child < 0) return 1;

@@ -26,6 +26,12 @@ if(SWSCALE_FOUND AND TARGET video_bench)
     target_link_libraries(video_bench PRIVATE PkgConfig::SWSCALE)
     target_compile_definitions(video_bench PRIVATE KESTROVA_BENCH_SWSCALE=1)
 endif()
+# mimalloc is the yardstick of the kit's allocator and its accounting, in their benchmark only.
+find_package(mimalloc QUIET)
+if(mimalloc_FOUND AND TARGET memory_bench)
+    target_link_libraries(memory_bench PRIVATE mimalloc)
+    target_compile_definitions(memory_bench PRIVATE KESTROVA_BENCH_MIMALLOC=1)
+endif()
 # The editor's benchmark runs the editor's own code.
 if(TARGET editor_bench AND TARGET kestrova_editor_static)
     target_link_libraries(editor_bench PRIVATE kestrova_editor_static)

@@ -42,7 +42,7 @@ APT_PACKAGES=(
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
     zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libtiff-dev libxmp-dev
     libogg-dev libvorbis-dev libflac-dev libmpg123-dev libopusfile-dev
-    libtinyxml2-dev libxxhash-dev libdeflate-dev
+    libtinyxml2-dev libxxhash-dev libdeflate-dev libmimalloc-dev
     libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev
     libxfixes-dev libxtst-dev libxkbcommon-dev libpulse-dev libasound2-dev
     xvfb xauth xdotool x11-apps imagemagick zenity
