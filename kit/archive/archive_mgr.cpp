@@ -8,7 +8,7 @@
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 #include "core/platform/file_identity.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "media/video/video_mgr_pimpl.h"
 
 namespace Kestrova {

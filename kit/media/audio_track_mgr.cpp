@@ -7,7 +7,7 @@
 #include "core/framework/names.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "media/audio_track_mgr_pimpl.h"
 #include "media/audio_track_pimpl.h"
 

@@ -6,7 +6,7 @@
 #include <Kestrova/Scene.h>
 
 #include "particles/particle_mgr_pimpl.h"
-#include "particles/physics/object_shapes.h"
+#include "physics/object_shapes.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_object_pimpl.h"

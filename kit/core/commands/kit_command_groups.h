@@ -32,10 +32,6 @@ int registerXMLCommands(Console* console);
 int registerLogCommands(Console* console);
 int registerPhysicsCommands(Console* console);
 
-// The physics group's handler and completion.
-int physicsCommandHandler(vector<string>* args, Console* console);
-void physicsCommandCompletion(const vector<string>& tokens, int argIndex, vector<Console::Completion>& out);
-
 int registerNetCommands(Console* console);
 
 }  // namespace Kestrova

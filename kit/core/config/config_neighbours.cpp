@@ -7,7 +7,7 @@
 
 #include "core/config/screen_pimpl.h"
 #include "core/main/main_pimpl.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "media/audio_track_mgr_pimpl.h"
 #include "graphics/gfx/gfx_pimpl.h"
 

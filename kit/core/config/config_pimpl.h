@@ -6,7 +6,7 @@
 #include "core/config/audio_output.h"
 #include "core/config/screen_pimpl.h"
 #include "core/framework/pimpl_manager.h"
-#include "core/setup/setup_mgr.h"
+#include "setup/setup_mgr.h"
 
 #include <memory>
 

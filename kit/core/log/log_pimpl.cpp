@@ -9,7 +9,7 @@
 #include "core/main/main_pimpl.h"
 #include "core/platform/local_time.h"
 #include "core/platform/paths.h"
-#include "gui/console/current_console.h"
+#include "core/commands/current_console.h"
 
 #include <SDL3/SDL_cpuinfo.h>
 

@@ -7,7 +7,7 @@
 #include "graphics/cursor/cursor_pimpl.h"
 #include "graphics/cursor/cursor_record.h"
 #include "graphics/cursor/system_cursors.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "graphics/resource/resource_errors.h"
 

@@ -6,7 +6,7 @@
 #include "graphics/font/font_pimpl.h"
 #include "graphics/font/font_record.h"
 #include "graphics/font/font_strip.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "graphics/resource/resource_errors.h"
 

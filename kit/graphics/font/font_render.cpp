@@ -6,7 +6,7 @@
 
 #include "graphics/font/font_pimpl.h"
 #include "graphics/image/screen_lookup.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 
 namespace Kestrova {

@@ -5,7 +5,7 @@
 
 #include "core/tool/nul_in_path.h"
 #include "graphics/image/image_pimpl.h"
-#include "graphics/image/png_writer.h"
+#include "core/tool/png_writer.h"
 
 namespace Kestrova {
 namespace {

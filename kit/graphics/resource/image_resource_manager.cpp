@@ -8,7 +8,7 @@
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "graphics/resource/loaded_block.h"
 #include "graphics/resource/resource_errors.h"

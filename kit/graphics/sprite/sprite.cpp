@@ -3,7 +3,7 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Timer.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 #include "graphics/sprite/sprite_hot_spot.h"
 #include "graphics/sprite/sprite_pimpl.h"

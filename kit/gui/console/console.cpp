@@ -9,7 +9,7 @@
 #include "core/log/default_log.h"
 #include "gui/console/argument_splitter.h"
 #include "gui/console/console_pimpl.h"
-#include "gui/console/current_console.h"
+#include "core/commands/current_console.h"
 #include "gui/console/utf8_index.h"
 
 namespace Kestrova {

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "core/main/update_loop.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/kind_report.h"
 #include "gui/widget/draw_target.h"

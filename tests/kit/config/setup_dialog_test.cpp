@@ -15,7 +15,7 @@
 #include "../gui/gui_fixture.h"
 #include "core/config/config_file.h"
 #include "core/config/config_pimpl.h"
-#include "core/setup/open_url.h"
+#include "setup/open_url.h"
 #include "running_clock.h"
 
 using namespace Kestrova;

@@ -7,7 +7,7 @@
 
 #include "console_fixture.h"
 #include "core/log/default_log.h"
-#include "gui/console/current_console.h"
+#include "core/commands/current_console.h"
 
 namespace {
 
