@@ -7,8 +7,8 @@
 #include "archive/archive_pimpl.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
-#include "core/platform/file_identity.h"
 #include "core/main/kit_modules.h"
+#include "core/platform/file_identity.h"
 #include "media/video/video_mgr_pimpl.h"
 
 namespace Kestrova {

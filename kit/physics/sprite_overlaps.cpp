@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/sprite/sprite_pimpl.h"
+#include "graphics/sprite/sprite_frame_source.h"
 
 namespace Kestrova {
 
@@ -28,7 +28,7 @@ struct PlacedFrame {
     float x = 0.0f, y = 0.0f;
 
     bool of(Sprite* sprite, float px, float py) {
-        if (!sprite || !partOf<Sprite::PIMPL>(*sprite).frameSource(sheet, frame)) return false;
+        if (!sprite || !spriteFrameSource(*sprite, sheet, frame)) return false;
         x = px;
         y = py;
         return true;

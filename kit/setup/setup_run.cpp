@@ -8,6 +8,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Log.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tool.h>
 #include <SDL3/SDL_events.h>
@@ -17,11 +18,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/archive_pimpl.h"
-#include "core/config/config_pimpl.h"
+#include "archive/archive_blocks_io.h"
+#include "core/config/kept_setup_dialog.h"
 #include "core/log/default_log.h"
 #include "setup/open_url.h"
 #include "setup/setup_layout.h"
+#include "setup/setup_mgr.h"
 #include "setup/setup_widgets.h"
 
 namespace Kestrova {
@@ -305,7 +307,10 @@ void SetupMgr::release() {
 }
 
 int ConfigMgr::setup(const string& configName, int archiveId, const string& customSetup, vector<string>* customKeys) {
-    return configPart(*this).setup->run(configName, archiveId, customSetup, customKeys);
+    KeptSetupDialog& kept = keptSetupDialog(*this);
+    if (!kept) kept = KeptSetupDialog(new (std::nothrow) SetupMgr(), [](SetupMgr* dialog) { delete dialog; });
+    if (!kept) fatalError("Out of memory for SetupMgr allocation.");
+    return kept->run(configName, archiveId, customSetup, customKeys);
 }
 
 int ConfigMgr::setup(const string& configName, const string& archivePath, const string& customSetup,

@@ -12,6 +12,10 @@ struct CommandGroupRegistrar {
 // In the order every new console receives them.
 vector<CommandGroupRegistrar> kitCommandGroups();
 
+// Gives a new console the groups of the running kit, in order, stopping at the first
+// failure; 0 or that failure's code.
+int registerKitCommandGroups(Console* console);
+
 int registerSysCommands(Console* console);
 int registerMemCommands(Console* console);
 int registerGUICommands(Console* console);

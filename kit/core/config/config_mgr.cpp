@@ -2,8 +2,8 @@
 
 #include <Kestrova/Routines.h>
 
-#include "core/config/config_pimpl.h"
 #include "core/config/config_neighbours.h"
+#include "core/config/config_pimpl.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 
@@ -41,13 +41,13 @@ void ConfigMgr::reset(int mode) {
         }
         pImpl = new (std::nothrow) PIMPL();
         if (!pImpl) fatalError("Out of memory for ConfigMgr allocation.");
-        configPart(*this).setup.reset(new (std::nothrow) SetupMgr());
-        if (!configPart(*this).setup) fatalError("Out of memory for SetupMgr allocation.");
     } else {
         configPart(*this).destroyAllScreens();
     }
     create(kDefaultScreenName);
 }
+
+KeptSetupDialog& keptSetupDialog(ConfigMgr& config) { return configPart(config).setup; }
 
 ConfigMgr::PIMPL::Registry::iterator ConfigMgr::PIMPL::destroyScreen(Registry::iterator position) {
     dropImageTexturesOf(static_cast<int>(position->first));

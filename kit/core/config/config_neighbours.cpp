@@ -6,10 +6,10 @@
 #include <Kestrova/Main.h>
 
 #include "core/config/screen_pimpl.h"
-#include "core/main/main_pimpl.h"
 #include "core/main/kit_modules.h"
-#include "media/audio_track_mgr_pimpl.h"
+#include "core/main/main_pimpl.h"
 #include "graphics/gfx/gfx_pimpl.h"
+#include "media/audio_track_mgr_pimpl.h"
 
 namespace Kestrova {
 

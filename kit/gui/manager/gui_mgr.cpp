@@ -9,13 +9,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/commands/current_console.h"
+#include "core/commands/kit_command_groups.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
-#include "core/main/main_pimpl.h"
 #include "core/main/kit_modules.h"
 #include "gui/console/console_font.h"
 #include "gui/console/console_pimpl.h"
-#include "core/commands/current_console.h"
 #include "gui/debug/debug_window_pimpl.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
@@ -125,7 +125,7 @@ int GUIMgr::create(const string& name, unsigned kindAndVersion) {
         }
         Console* console = new (std::nothrow) Console(id, name);
         if (!console) return -1534;
-        if (const int registered = Main::PIMPL::registerAllCommands(&Main::instance(), console); registered != 0) {
+        if (const int registered = registerKitCommandGroups(console); registered != 0) {
             delete console;
             return registered;
         }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "archive/archive_pimpl.h"
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"

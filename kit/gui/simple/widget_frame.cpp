@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "core/main/kit_modules.h"
-#include "gui/widget/kind_report.h"
 #include "gui/widget/draw_target.h"
+#include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {

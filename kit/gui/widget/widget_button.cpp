@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "core/main/update_loop.h"
 #include "core/main/kit_modules.h"
+#include "core/main/update_loop.h"
 #include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 
