@@ -6,7 +6,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 
-#include "graphics/image/png_writer.h"
+#include "core/tool/png_writer.h"
 
 #include <SDL3_image/SDL_image.h>
 #include <benchmark/benchmark.h>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/framework/pimpl.h"
-#include "particles/physics/physics_pimpl.h"
+#include "physics/physics_pimpl.h"
 
 namespace {
 

@@ -5,11 +5,10 @@
 
 #include "archive/archive_errors.h"
 #include "archive/archive_pimpl.h"
+#include "archive/archives_closing.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 #include "core/platform/file_identity.h"
-#include "graphics/resource/kit_modules.h"
-#include "media/video/video_mgr_pimpl.h"
 
 namespace Kestrova {
 
@@ -156,10 +155,9 @@ int ArchiveMgr::create(const string& path, unsigned entries) {
 int ArchiveMgr::close(int id) {
     if (id < 0) return kErrBadArgument;
     PIMPL& p = part(*this);
-    // Videos read their blocks in place, so they go before the archives they stream from;
-    // outside the registry lock, because their block streams take it as they close.
-    if (id == 0)
-        if (VideoMgr* videos = kitVideoMgr()) videoMgrPart(*videos).closeArchiveVideos(0);
+    // Readers in place (videos) go before the archives they stream from; outside the registry
+    // lock, because their block streams take it as they close.
+    if (id == 0) archivesClosing().notify(0);
     RegistryLock registryLock;
     if (id == 0) {
         for (auto at = p.registry.begin(); at != p.registry.end();) {
@@ -181,6 +179,11 @@ int ArchiveMgr::close(int id) {
     a.ownerRefs = 0;
     p.destroyIfUnused(at);
     return 0;
+}
+
+Listeners<int>& archivesClosing() {
+    static Listeners<int> listeners;
+    return listeners;
 }
 
 // Other threads read the registry too (through get) while this one loads and closes archives.

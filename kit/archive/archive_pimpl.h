@@ -3,8 +3,7 @@
 #include <Kestrova/Archive.h>
 #include <SDL3/SDL_mutex.h>
 
-#include <functional>
-
+#include "archive/archive_blocks_io.h"
 #include "archive/archive_container.h"
 #include "core/framework/pimpl_manager.h"
 #include "core/tool/nul_in_path.h"
@@ -83,22 +82,11 @@ public:
 // What a block's entry says about it; the data pointer is left alone.
 void fillBlockMetadata(Archive::Block& block, const kdc::Entry& entry);
 
-// Backslashes become slashes and ".kdc" is added when the path has another extension;
-// "://" paths stay as they are.
-string normalizeArchivePath(const string& path);
-
-
 // The directories of a file's path that do not exist, deepest first: what preparing the
 // path for the file will make.
 vector<string> missingDirectories(const string& path);
 // Removes those of the directories that are empty, in the order given.
 void removeDirectories(const vector<string>& directories);
-
-// What a resource's save into an archive file does around its save into an open archive:
-// the normalised file is opened read-write, or created with the default index size, save
-// runs with its id, and the archive is closed again. The archive manager's code when the
-// file cannot be opened or made, else what save answered.
-int saveIntoArchiveFile(const string& archivePath, const std::function<int(int archiveId)>& save);
 
 // Codes of the manager.
 inline constexpr int kErrNoMemoryLoad = -1434;

@@ -2,12 +2,15 @@
 // tag, the tag gains, and its report.
 #include <Kestrova/Audio.h>
 #include <Kestrova/Config.h>
+#include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
+#include "core/config/config_neighbours.h"
 #include "core/framework/names.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
+#include "core/main/loop_listeners.h"
 #include "media/audio_track_mgr_pimpl.h"
 #include "media/audio_track_pimpl.h"
 
@@ -64,12 +67,37 @@ int AudioTrackMgr::PIMPL::updateGain(eAudioTrackTag tag, float gain, MIX_Mixer* 
     return 0;
 }
 
+namespace {
+
+// Finished tracks are reaped once per logic step.
+void reapFinishedTracks(float) {
+    if (AudioTrackMgr* tracks = kitAudioTrackMgr()) managerPart(*tracks).update();
+}
+
+// Every track is closed before the mixer it plays on goes away.
+void closeTracksBeforeMixer() {
+    if (Main::isInit()) Main::instance().audioTrackMgr().close(0);
+}
+
+void applyTagGain(int tag, float gain, MIX_Mixer* mixer) {
+    if (AudioTrackMgr* tracks = kitAudioTrackMgr())
+        managerPart(*tracks).updateGain(static_cast<eAudioTrackTag>(tag), gain, mixer);
+}
+
+}  // namespace
+
 AudioTrackMgr::AudioTrackMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for AudioTrackMgr allocation.");
+    loopStepListeners().add(reapFinishedTracks);
+    mixerClosing().add(closeTracksBeforeMixer);
+    tagGainChanged().add(applyTagGain);
 }
 
 AudioTrackMgr::~AudioTrackMgr() {
+    loopStepListeners().remove(reapFinishedTracks);
+    mixerClosing().remove(closeTracksBeforeMixer);
+    tagGainChanged().remove(applyTagGain);
     stopAll();
     warnLeftOpen(*this, "\n[AudioTrackMgr] Warning: your application has left %d elements opened.\n",
                  managerPart(*this).count());

@@ -9,7 +9,7 @@
 #include <Kestrova/Config.h>
 
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "media/audio_track_pimpl.h"
 
 #include <cmath>

@@ -4,8 +4,7 @@
 
 #include <Kestrova/Tool.h>
 
-#include "scene/scene_access.h"
-#include "scene/scene_layer_object_pimpl.h"
+#include "scene/object_layer_collision.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,7 +276,7 @@ void ParticleEmitter::PIMPL::shiftParticles(float dx, float dy) {
 void ParticleEmitter::PIMPL::refreshCollisionSet() {
     if (status == GS_NONE || status == GS_PAUSED || status == GS_ONESHOT_END) return;
     if (!collisionObjectLayer || collisionMode == PCM_NONE) return;
-    objectLayerSetId = SceneAccess::objects(*collisionObjectLayer).getParticleCollisionSet();
+    objectLayerSetId = particleCollisionSetOf(*collisionObjectLayer);
 }
 
 }  // namespace Kestrova

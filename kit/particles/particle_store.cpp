@@ -5,7 +5,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
 
-#include "archive/archive_pimpl.h"
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "particles/particle_mgr_pimpl.h"

@@ -4,6 +4,7 @@
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 
+#include "scene/object_layer_collision.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_layer_pimpl.h"
@@ -183,6 +184,8 @@ int SceneLayerObject::PIMPL::getParticleCollisionSet() {
     }
     return particleSetCompiled && !objectsByCollider.empty() ? particleCollisionSetId : 0;
 }
+
+int particleCollisionSetOf(SceneLayerObject& layer) { return SceneAccess::objects(layer).getParticleCollisionSet(); }
 
 void SceneLayerObject::PIMPL::releaseParticleCollisionLayer(SceneLayer* closingLayer) {
     ActiveOperationGuard guard(*this);

@@ -5,8 +5,8 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Scene.h>
 
-#include "particles/particle_mgr_pimpl.h"
-#include "particles/physics/object_shapes.h"
+#include "particles/object_emitters.h"
+#include "physics/object_shapes.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_object_pimpl.h"
@@ -74,8 +74,7 @@ SceneObject::SceneObject() {
 
 SceneObject::~SceneObject() {
     if (objectPart->emitterId > 0 && Main::isInit()) {
-        ParticleMgr& particles = Main::instance().particleMgr();
-        partOf<ParticleMgr::PIMPL>(particles).closeGroup(particles, this);
+        closeObjectEmitters(Main::instance().particleMgr(), this);
     }
     delete objectPart;
 }
@@ -225,10 +224,9 @@ void SceneObject::render(Scene* scene, SceneLayerContext& context) {
             localX = drawn.objectX - o.x;
             localY = drawn.objectY - o.y;
         }
-        ParticleMgr& particles = Main::instance().particleMgr();
-        partOf<ParticleMgr::PIMPL>(particles).renderGroup(this, context.targetId,
-                                                          float(context.viewport.x) - context.originX,
-                                                          float(context.viewport.y) - context.originY, localX, localY);
+        renderObjectEmitters(Main::instance().particleMgr(), this, context.targetId,
+                             float(context.viewport.x) - context.originX, float(context.viewport.y) - context.originY,
+                             localX, localY);
         return;
     }
     if (o.tileGid != 0) renderTileObject(*this, scene, context);

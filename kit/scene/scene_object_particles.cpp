@@ -5,7 +5,7 @@
 #include <Kestrova/Scene.h>
 
 #include "core/uri/archive_uri.h"
-#include "particles/particle_mgr_pimpl.h"
+#include "particles/object_emitters.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_log.h"
@@ -23,8 +23,6 @@ namespace {
 constexpr float kMinOffscreenRate = 1.0f;
 constexpr float kMinExtent = 3.0f;
 
-ParticleMgr::PIMPL& particleMgrPart() { return partOf<ParticleMgr::PIMPL>(Main::instance().particleMgr()); }
-
 int createEmitter(SceneObject& object, SceneObject::PIMPL& o, const string& resource, const string& preset) {
     ParticleMgr& manager = Main::instance().particleMgr();
     if (!resource.empty()) {
@@ -39,13 +37,13 @@ int createEmitter(SceneObject& object, SceneObject::PIMPL& o, const string& reso
                      resource.c_str(), o.name.c_str());
             return 0;
         }
-        o.emitterId = particleMgrPart().createObjectEmitterFromArchive(manager, archive, block, &object);
+        o.emitterId = createObjectEmitterFromArchive(manager, archive, block, &object);
     } else if (!preset.empty()) {
         const int count = manager.getPresetCount();
         for (int i = 0; i < count; ++i) {
             const ParticlePresetDesc* desc = manager.getPresetDesc(i);
             if (!desc || !desc->name || preset != desc->name) continue;
-            o.emitterId = particleMgrPart().createObjectEmitterFromPreset(manager, desc->id, &object);
+            o.emitterId = createObjectEmitterFromPreset(manager, desc->id, &object);
             break;
         }
     }
@@ -166,7 +164,7 @@ void SceneObject::initialize() {
         if (emitter->play()) return;
         sceneLog(LL_ERROR, "[SceneObject] Error: could not start particle for object '%s'.\n", o.name.c_str());
     }
-    particleMgrPart().closeGroup(Main::instance().particleMgr(), this);
+    closeObjectEmitters(Main::instance().particleMgr(), this);
     o.emitterId = -1;
 }
 
@@ -197,7 +195,7 @@ void SceneObject::update(Scene* scene, SceneLayerContext& context) {
         o.offscreenAccumulator -= step;
     }
     const bool wantsEvents = bool(scenePart(*scene).onParticleCollisionEvent);
-    particleMgrPart().updateGroup(Main::instance().particleMgr(), this, step, wantsEvents ? &o.particleEvents : nullptr);
+    updateObjectEmitters(Main::instance().particleMgr(), this, step, wantsEvents ? &o.particleEvents : nullptr);
     if (wantsEvents) reportParticleHits(*scene, *this, o, step);
 }
 

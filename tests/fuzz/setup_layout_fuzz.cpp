@@ -13,7 +13,7 @@
 #include <cstring>
 #include <set>
 
-#include "core/setup/setup_layout.h"
+#include "setup/setup_layout.h"
 
 using namespace Kestrova;
 

@@ -12,6 +12,10 @@ struct CommandGroupRegistrar {
 // In the order every new console receives them.
 vector<CommandGroupRegistrar> kitCommandGroups();
 
+// Gives a new console the groups of the running kit, in order, stopping at the first
+// failure; 0 or that failure's code.
+int registerKitCommandGroups(Console* console);
+
 int registerSysCommands(Console* console);
 int registerMemCommands(Console* console);
 int registerGUICommands(Console* console);
@@ -31,10 +35,6 @@ int registerArchiveCommands(Console* console);
 int registerXMLCommands(Console* console);
 int registerLogCommands(Console* console);
 int registerPhysicsCommands(Console* console);
-
-// The physics group's handler and completion.
-int physicsCommandHandler(vector<string>* args, Console* console);
-void physicsCommandCompletion(const vector<string>& tokens, int argIndex, vector<Console::Completion>& out);
 
 int registerNetCommands(Console* console);
 

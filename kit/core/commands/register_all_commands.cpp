@@ -9,4 +9,6 @@ int Main::PIMPL::registerAllCommands(Main* kit, Console* console) {
     return 0;
 }
 
+int registerKitCommandGroups(Console* console) { return Main::PIMPL::registerAllCommands(&Main::instance(), console); }
+
 }  // namespace Kestrova

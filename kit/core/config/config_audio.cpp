@@ -1,8 +1,8 @@
 // The configuration manager's audio operations.
 #include <SDL3_mixer/SDL_mixer.h>
 
-#include "core/config/config_pimpl.h"
 #include "core/config/config_neighbours.h"
+#include "core/config/config_pimpl.h"
 
 namespace Kestrova {
 
@@ -16,7 +16,7 @@ bool ConfigMgr::audioInit(eConfigAudioFreq freq, eConfigAudioSample sample, eCon
 bool ConfigMgr::audioClose() {
     AudioOutput& audio = configPart(*this).audio;
     if (!audio.isOpen()) return true;
-    closeAllAudioTracks();
+    mixerClosing().notify();
     audio.shutdown();
     return true;
 }
@@ -40,7 +40,7 @@ float ConfigMgr::audioGetMasterGain() const { return configPart(*this).audio.get
 bool ConfigMgr::audioSetTagGain(eAudioTrackTag tag, float gain) {
     AudioOutput& audio = configPart(*this).audio;
     if (!audio.storeTagGain(tag, gain)) return false;
-    applyTagGainToTracks(tag, audio.getTagGain(tag), audio.getMixer());
+    tagGainChanged().notify(tag, audio.getTagGain(tag), audio.getMixer());
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include <Kestrova/Routines.h>
 
-#include "core/config/config_pimpl.h"
 #include "core/config/config_neighbours.h"
+#include "core/config/config_pimpl.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 
@@ -31,7 +31,7 @@ ConfigMgr::~ConfigMgr() {
 }
 
 void ConfigMgr::reset(int mode) {
-    releaseGfxRenderResources();
+    renderersChanging().notify();
     if (mode == 0) {
         if (pImpl) {
             // A full reset must not leave the mixer device playing behind the new state.
@@ -41,16 +41,16 @@ void ConfigMgr::reset(int mode) {
         }
         pImpl = new (std::nothrow) PIMPL();
         if (!pImpl) fatalError("Out of memory for ConfigMgr allocation.");
-        configPart(*this).setup.reset(new (std::nothrow) SetupMgr());
-        if (!configPart(*this).setup) fatalError("Out of memory for SetupMgr allocation.");
     } else {
         configPart(*this).destroyAllScreens();
     }
     create(kDefaultScreenName);
 }
 
+KeptSetupDialog& keptSetupDialog(ConfigMgr& config) { return configPart(config).setup; }
+
 ConfigMgr::PIMPL::Registry::iterator ConfigMgr::PIMPL::destroyScreen(Registry::iterator position) {
-    dropImageTexturesOf(static_cast<int>(position->first));
+    screenRendererGoing().notify(static_cast<int>(position->first));
     return erase(position);
 }
 
@@ -77,7 +77,7 @@ int ConfigMgr::create(const string& name, unsigned) {
 }
 
 int ConfigMgr::close(int id) {
-    releaseGfxRenderResources();
+    renderersChanging().notify();
     if (id < 0) return kErrBadArgument;
     PIMPL& config = configPart(*this);
     for (auto at = config.registry.begin(); at != config.registry.end();) {

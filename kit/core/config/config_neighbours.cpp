@@ -1,44 +1,39 @@
 #include "core/config/config_neighbours.h"
 
-#include <Kestrova/Audio.h>
-#include <Kestrova/GUI.h>
-#include <Kestrova/Image.h>
-#include <Kestrova/Main.h>
-
 #include "core/config/screen_pimpl.h"
-#include "core/main/main_pimpl.h"
-#include "graphics/resource/kit_modules.h"
-#include "media/audio_track_mgr_pimpl.h"
-#include "graphics/gfx/gfx_pimpl.h"
 
 namespace Kestrova {
 
-void releaseGfxRenderResources() {
-    if (Main::PIMPL* kit = mainPartOrNull(); kit && kit->gfx) partOf<GFX::PIMPL>(*kit->gfx).releaseRenderResources();
+Listeners<>& renderersChanging() {
+    static Listeners<> listeners;
+    return listeners;
 }
 
-void dropImageTexturesOf(int screenId) {
-    if (Main::isInit()) Main::instance().imageMgr().close(screenId);
+Listeners<int>& screenRendererGoing() {
+    static Listeners<int> listeners;
+    return listeners;
 }
 
-void closeAllAudioTracks() {
-    if (Main::isInit()) Main::instance().audioTrackMgr().close(0);
+Listeners<>& mixerClosing() {
+    static Listeners<> listeners;
+    return listeners;
 }
 
-void applyTagGainToTracks(int tag, float gain, MIX_Mixer* mixer) {
-    if (Main::PIMPL* kit = mainPartOrNull(); kit && kit->audioTrackMgr)
-        partOf<AudioTrackMgr::PIMPL>(*kit->audioTrackMgr).updateGain(static_cast<eAudioTrackTag>(tag), gain, mixer);
+Listeners<int, float, MIX_Mixer*>& tagGainChanged() {
+    static Listeners<int, float, MIX_Mixer*> listeners;
+    return listeners;
 }
 
-void Screen::PIMPL::resizeDefaultConsole() const {
-    GUIMgr* gui = kitGUIMgr();
-    Console* console = gui ? gui->getConsole(GUIMgr::DEFAULT_CONSOLE) : nullptr;
-    if (console) console->baseWidget().setSize(logicalWidth, static_cast<int>(logicalHeight * 0.75));
+Listeners<int, int>& firstScreenResized() {
+    static Listeners<int, int> listeners;
+    return listeners;
 }
+
+void Screen::PIMPL::announceLogicalSize() const { firstScreenResized().notify(logicalWidth, logicalHeight); }
 
 void Screen::PIMPL::releaseRendererBoundResources() {
-    releaseGfxRenderResources();
-    dropImageTexturesOf(static_cast<int>(id));
+    renderersChanging().notify();
+    screenRendererGoing().notify(static_cast<int>(id));
 }
 
 }  // namespace Kestrova

@@ -1,20 +1,27 @@
 #pragma once
-// What screens and the audio device need of the modules around them. Each does nothing
-// while the kit is being built or torn down, when the modules cannot be reached.
+// What screens and the audio device tell the modules above them. Those modules add their
+// listeners as they are made and remove them as they go, so nothing is told while a module
+// is missing.
 #include <Kestrova/Config.h>
+
+#include "core/framework/listeners.h"
 
 namespace Kestrova {
 
-// The GFX module gives back what it holds on any renderer (lighting targets and the like).
-void releaseGfxRenderResources();
+// The screens' renderers are about to change or go: what was made on any renderer (lighting
+// targets and the like) is let go.
+Listeners<>& renderersChanging();
 
-// Every image lets go of its texture for that screen.
-void dropImageTexturesOf(int screenId);
+// The screen of that id is about to lose its renderer: textures made for it are let go.
+Listeners<int>& screenRendererGoing();
 
-// Every audio track is closed before the mixer they play on goes away.
-void closeAllAudioTracks();
+// The mixer is about to close: everything playing on it is closed first.
+Listeners<>& mixerClosing();
 
-// The tracks of that tag take the gain on the mixer (which may be null).
-void applyTagGainToTracks(int tag, float gain, MIX_Mixer* mixer);
+// The gain of the tag changed on the mixer (which may be null).
+Listeners<int, float, MIX_Mixer*>& tagGainChanged();
+
+// The first screen has a new logical size, in pixels.
+Listeners<int, int>& firstScreenResized();
 
 }  // namespace Kestrova

@@ -4,11 +4,9 @@
 #include <Kestrova/Config.h>
 
 #include "core/config/audio_output.h"
+#include "core/config/kept_setup_dialog.h"
 #include "core/config/screen_pimpl.h"
 #include "core/framework/pimpl_manager.h"
-#include "core/setup/setup_mgr.h"
-
-#include <memory>
 
 namespace Kestrova {
 
@@ -31,7 +29,7 @@ public:
     AudioOutput audio;
     uint8_t mtFriendly = 0;
     // The setup dialog, whose settings last as long as this part.
-    std::unique_ptr<SetupMgr> setup;
+    KeptSetupDialog setup{nullptr, nullptr};
 };
 
 inline ConfigMgr::PIMPL& configPart(const ConfigMgr& manager) { return partOf<ConfigMgr::PIMPL>(manager); }

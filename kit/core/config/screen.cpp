@@ -154,7 +154,7 @@ int Screen::setSize(int width, int height) {
         screen.logicalMode = SDL_LOGICAL_PRESENTATION_DISABLED;
         screen.logicalWidth = width;
         screen.logicalHeight = height;
-        if (screen.id == kFirstScreenId) screen.resizeDefaultConsole();
+        if (screen.id == kFirstScreenId) screen.announceLogicalSize();
     }
     screen.requestedWidth = screen.actualWidth = screen.logicalWidth = width;
     screen.requestedHeight = screen.actualHeight = screen.logicalHeight = height;
@@ -188,7 +188,7 @@ bool Screen::setLogicalPresentation(int width, int height, SDL_RendererLogicalPr
     screen.logicalWidth = width;
     screen.logicalHeight = height;
     screen.logicalMode = mode;
-    if (apply && screen.id == kFirstScreenId) screen.resizeDefaultConsole();
+    if (apply && screen.id == kFirstScreenId) screen.announceLogicalSize();
     return result;
 }
 

@@ -21,10 +21,11 @@ public:
     // Re-creation after a driver or mode change; no window stays no window.
     int recreateIfWindowExists();
     void destroyWindowAndRenderer();
-    // Images keep a texture per screen; they must let go of ours before the renderer goes.
+    // What upper modules made on our renderer (image textures, lighting targets) must go
+    // before the renderer does.
     void releaseRendererBoundResources();
-    // The in-game console follows the first screen's logical size.
-    void resizeDefaultConsole() const;
+    // Whoever follows the first screen's logical size (the in-game console) hears it.
+    void announceLogicalSize() const;
 
     bool isShown() const { return status == GS_SHOWN; }
 

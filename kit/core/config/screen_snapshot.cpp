@@ -4,7 +4,7 @@
 #include <SDL3/SDL.h>
 
 #include "core/config/screen_pimpl.h"
-#include "graphics/image/png_writer.h"
+#include "core/tool/png_writer.h"
 
 namespace Kestrova {
 

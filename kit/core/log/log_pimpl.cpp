@@ -5,11 +5,11 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Timer.h>
 
+#include "core/commands/current_console.h"
 #include "core/log/default_log.h"
 #include "core/main/main_pimpl.h"
 #include "core/platform/local_time.h"
 #include "core/platform/paths.h"
-#include "gui/console/current_console.h"
 
 #include <SDL3/SDL_cpuinfo.h>
 

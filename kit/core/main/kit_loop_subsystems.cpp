@@ -5,12 +5,10 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Timer.h>
-#include <Kestrova/Video.h>
 #include <Kestrova/Widget.h>
 
 #include "core/config/config_pimpl.h"
-#include "media/audio_track_mgr_pimpl.h"
-#include "media/video/video_mgr_pimpl.h"
+#include "core/main/loop_listeners.h"
 
 namespace Kestrova {
 
@@ -34,14 +32,13 @@ void KitLoopSubsystems::setTextInput(bool on) { partOf<ConfigMgr::PIMPL>(*kit.co
 void KitLoopSubsystems::tickModules(float step) {
     kit.cursorMgr->update();
     kit.spriteMgr->update();
-    partOf<AudioTrackMgr::PIMPL>(*kit.audioTrackMgr).update();
-    partOf<VideoMgr::PIMPL>(*kit.videoMgr).update(step);
+    loopStepListeners().notify(step);
 }
 
 void KitLoopSubsystems::drawFrame(int ticksRan) {
     ConfigMgr::PIMPL& screens = partOf<ConfigMgr::PIMPL>(*kit.configMgr);
     screens.callRenderCallbacks(ticksRan);
-    partOf<VideoMgr::PIMPL>(*kit.videoMgr).render();
+    frameDrawListeners().notify();
     kit.guiMgr->render();
     screens.render();
 }

@@ -1,8 +1,8 @@
 #include <Kestrova/Routines.h>
 
+#include "core/main/kit_modules.h"
 #include "graphics/cursor/cursor_hot_spot.h"
 #include "graphics/cursor/cursor_pimpl.h"
-#include "graphics/resource/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 #include "graphics/resource/resource_report.h"
 

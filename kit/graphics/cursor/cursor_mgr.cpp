@@ -3,11 +3,11 @@
 #include <Kestrova/Routines.h>
 
 #include "core/framework/report.h"
+#include "core/main/kit_modules.h"
 #include "graphics/cursor/cursor_hot_spot.h"
 #include "graphics/cursor/cursor_pimpl.h"
 #include "graphics/cursor/cursor_record.h"
 #include "graphics/cursor/system_cursors.h"
-#include "graphics/resource/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "graphics/resource/resource_errors.h"
 

@@ -1,7 +1,7 @@
 #include <Kestrova/Routines.h>
 
+#include "core/main/kit_modules.h"
 #include "graphics/font/font_pimpl.h"
-#include "graphics/resource/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 #include "graphics/resource/resource_report.h"
 

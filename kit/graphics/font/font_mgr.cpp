@@ -2,11 +2,11 @@
 #include <Kestrova/Routines.h>
 
 #include "core/framework/report.h"
+#include "core/main/kit_modules.h"
 #include "graphics/font/builtin_fonts.h"
 #include "graphics/font/font_pimpl.h"
 #include "graphics/font/font_record.h"
 #include "graphics/font/font_strip.h"
-#include "graphics/resource/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "graphics/resource/resource_errors.h"
 

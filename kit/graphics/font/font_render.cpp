@@ -4,9 +4,9 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Timer.h>
 
+#include "core/main/kit_modules.h"
 #include "graphics/font/font_pimpl.h"
 #include "graphics/image/screen_lookup.h"
-#include "graphics/resource/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 
 namespace Kestrova {

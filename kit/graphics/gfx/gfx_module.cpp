@@ -1,17 +1,30 @@
 #include <Kestrova/GFX.h>
 #include <Kestrova/Routines.h>
 
+#include "core/config/config_neighbours.h"
 #include "core/framework/report.h"
+#include "core/main/kit_modules.h"
 #include "graphics/gfx/gfx_pimpl.h"
 
 namespace Kestrova {
 
+namespace {
+
+// What the module holds on any renderer (lighting targets and the like) goes before the
+// renderers change.
+void letGoOfRendererResources() {
+    if (GFX* gfx = kitGFX()) partOf<GFX::PIMPL>(*gfx).releaseRenderResources();
+}
+
+}  // namespace
+
 GFX::GFX() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for GFX allocation.");
+    renderersChanging().add(letGoOfRendererResources);
 }
 
-GFX::~GFX() = default;
+GFX::~GFX() { renderersChanging().remove(letGoOfRendererResources); }
 
 bool GFX::info(int) {
     ReportScope report("\n[GFX Module] Info:\n");

@@ -4,8 +4,8 @@
 #include <Kestrova/Tool.h>
 
 #include "core/tool/nul_in_path.h"
+#include "core/tool/png_writer.h"
 #include "graphics/image/image_pimpl.h"
-#include "graphics/image/png_writer.h"
 
 namespace Kestrova {
 namespace {

@@ -1,6 +1,8 @@
 #include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
+#include "core/config/config_neighbours.h"
 #include "core/framework/names.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
@@ -93,12 +95,23 @@ Image* ImageMgr::PIMPL::rootOf(Image* start) const {
     return at;
 }
 
+namespace {
+
+// Every image lets go of its texture for a screen whose renderer goes.
+void dropTexturesOf(int screenId) {
+    if (Main::isInit()) Main::instance().imageMgr().close(screenId);
+}
+
+}  // namespace
+
 ImageMgr::ImageMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for ImageMgr allocation.");
+    screenRendererGoing().add(dropTexturesOf);
 }
 
 ImageMgr::~ImageMgr() {
+    screenRendererGoing().remove(dropTexturesOf);
     warnLeftOpen(*this, "\n[ImageMgr] Warning: your application has left %d elements opened.\n",
                  imageMgrPart(*this).count());
 }

@@ -4,7 +4,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
-#include "archive/archive_pimpl.h"
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/log/default_log.h"

@@ -4,13 +4,13 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Tool.h>
 
-#include "archive/archive_pimpl.h"
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
-#include "graphics/resource/record_bytes.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/loaded_block.h"
+#include "graphics/resource/record_bytes.h"
 #include "graphics/resource/resource_errors.h"
 
 #include <cstdio>

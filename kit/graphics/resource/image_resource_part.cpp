@@ -2,7 +2,7 @@
 
 #include <Kestrova/Image.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 
 namespace Kestrova {
 

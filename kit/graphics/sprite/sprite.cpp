@@ -3,8 +3,9 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Timer.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
+#include "graphics/sprite/sprite_frame_source.h"
 #include "graphics/sprite/sprite_hot_spot.h"
 #include "graphics/sprite/sprite_pimpl.h"
 
@@ -67,6 +68,10 @@ bool Sprite::PIMPL::frameSource(SDL_Surface*& sheet, SDL_Rect& frame) const {
     sheet = image->getSurface();
     frame = {cellStart(playback.currentFrame, frameWidth), cellStart(currentAnim, frameHeight), frameWidth, frameHeight};
     return true;
+}
+
+bool spriteFrameSource(const Sprite& sprite, SDL_Surface*& sheet, SDL_Rect& frame) {
+    return partOf<Sprite::PIMPL>(sprite).frameSource(sheet, frame);
 }
 
 int Sprite::PIMPL::drawAt(float x, float y, float scaleX, float scaleY, bool transformed, double angle,

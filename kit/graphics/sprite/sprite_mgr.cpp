@@ -5,7 +5,7 @@
 
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 #include "graphics/sprite/sprite_pimpl.h"
 #include "graphics/sprite/sprite_record.h"

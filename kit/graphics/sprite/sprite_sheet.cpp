@@ -3,7 +3,7 @@
 // changed step by step and put back on every failure, so the sprite keeps its old sheet.
 #include <Kestrova/Image.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 #include "graphics/sprite/sprite_pimpl.h"
 

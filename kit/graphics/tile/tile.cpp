@@ -1,7 +1,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Routines.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/resource_errors.h"
 #include "graphics/resource/resource_report.h"
 #include "graphics/tile/tile_pimpl.h"

@@ -2,7 +2,7 @@
 #include <Kestrova/Routines.h>
 
 #include "core/framework/report.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "graphics/resource/resource_errors.h"
 #include "graphics/tile/tile_pimpl.h"

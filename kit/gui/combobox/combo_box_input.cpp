@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "core/main/kit_modules.h"
 #include "core/main/update_loop.h"
-#include "graphics/resource/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/pointer_state.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/console/utf8_index.h"
 #include "gui/list/sorted_items.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/textedit/text_align.h"
 #include "gui/widget/draw_scopes.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "core/commands/command_line.h"
+#include "core/commands/current_console.h"
 #include "core/log/default_log.h"
 #include "gui/console/argument_splitter.h"
 #include "gui/console/console_pimpl.h"
-#include "gui/console/current_console.h"
 #include "gui/console/utf8_index.h"
 
 namespace Kestrova {

@@ -3,7 +3,7 @@
 #include <Kestrova/Font.h>
 #include <Kestrova/Widget.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {

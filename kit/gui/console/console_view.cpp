@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/console/console_font.h"
 #include "gui/console/console_pimpl.h"
 #include "gui/console/utf8_index.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/console/console_font.h"
 #include "gui/debug/debug_window_pimpl.h"
 #include "gui/panel/panel_pimpl.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/list/list_pimpl.h"
 
 namespace Kestrova {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/list/list_pimpl.h"
 #include "gui/list/sorted_items.h"
 

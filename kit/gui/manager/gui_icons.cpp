@@ -3,7 +3,7 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/manager/builtin_icons.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 

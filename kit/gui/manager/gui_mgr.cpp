@@ -9,13 +9,14 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/commands/current_console.h"
+#include "core/commands/kit_command_groups.h"
+#include "core/config/config_neighbours.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
-#include "core/main/main_pimpl.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/console/console_font.h"
 #include "gui/console/console_pimpl.h"
-#include "gui/console/current_console.h"
 #include "gui/debug/debug_window_pimpl.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
@@ -60,6 +61,13 @@ GUIMgr::PIMPL::~PIMPL() {
 
 static GUIMgr::PIMPL& part(const GUIMgr& manager) { return partOf<GUIMgr::PIMPL>(manager); }
 
+// The in-game console covers the first screen's width and three quarters of its height.
+static void fitDefaultConsole(int width, int height) {
+    GUIMgr* gui = kitGUIMgr();
+    Console* console = gui ? gui->getConsole(GUIMgr::DEFAULT_CONSOLE) : nullptr;
+    if (console) console->baseWidget().setSize(width, static_cast<int>(height * 0.75));
+}
+
 GUIMgr::GUIMgr() {
     PIMPL* p = new (std::nothrow) PIMPL();
     if (!p) fatalError("Out of memory for GUIMgr allocation.");
@@ -80,9 +88,11 @@ GUIMgr::GUIMgr() {
     p->globalTheme = 1;
     for (GUITheme* theme : builtins)
         if (p->addTheme(theme) != 0) fatalError("Couldn't register built-in GUITheme.");
+    firstScreenResized().add(fitDefaultConsole);
 }
 
 GUIMgr::~GUIMgr() {
+    firstScreenResized().remove(fitDefaultConsole);
     PIMPL& p = part(*this);
     // The default console is the kit's own and is not counted.
     const int count = p.count();
@@ -125,7 +135,7 @@ int GUIMgr::create(const string& name, unsigned kindAndVersion) {
         }
         Console* console = new (std::nothrow) Console(id, name);
         if (!console) return -1534;
-        if (const int registered = Main::PIMPL::registerAllCommands(&Main::instance(), console); registered != 0) {
+        if (const int registered = registerKitCommandGroups(console); registered != 0) {
             delete console;
             return registered;
         }

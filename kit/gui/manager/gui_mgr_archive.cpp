@@ -7,7 +7,7 @@
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/loaded_block.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/panel/panel_pimpl.h"

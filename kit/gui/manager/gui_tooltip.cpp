@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/gui_revisions.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/draw_scopes.h"

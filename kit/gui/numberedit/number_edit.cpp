@@ -11,7 +11,7 @@
 
 #include "core/framework/pimpl.h"
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "gui/textedit/text_edit_pimpl.h"
 

@@ -10,7 +10,7 @@
 #include <Kestrova/WidgetList.h>
 
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/gui_revisions.h"
 #include "gui/list/list_pimpl.h"

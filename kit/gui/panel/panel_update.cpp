@@ -7,7 +7,7 @@
 
 #include <SDL3/SDL_events.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/simple/radio_group.h"

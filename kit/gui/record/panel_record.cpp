@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/panel/panel_pimpl.h"

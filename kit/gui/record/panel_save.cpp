@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "archive/archive_pimpl.h"
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/record/panel_record.h"
 #include "gui/widget/widget_pimpl.h"

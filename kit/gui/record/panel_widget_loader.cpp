@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/loaded_block.h"
 #include "graphics/resource/record_bytes.h"
 #include "gui/panel/panel_pimpl.h"

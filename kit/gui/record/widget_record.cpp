@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
 #include "gui/widget/widget_pimpl.h"
 

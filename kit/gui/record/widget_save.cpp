@@ -10,7 +10,7 @@
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/record/widget_record.h"
 #include "gui/widget/widget_pimpl.h"
 

@@ -3,11 +3,11 @@
 #include <Kestrova/GFX.h>
 #include <Kestrova/WidgetSimple.h>
 
+#include "core/main/kit_modules.h"
 #include "core/main/update_loop.h"
-#include "graphics/resource/kit_modules.h"
 #include "gui/simple/radio_group.h"
-#include "gui/widget/kind_report.h"
 #include "gui/widget/draw_target.h"
+#include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {

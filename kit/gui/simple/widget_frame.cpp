@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
-#include "gui/widget/kind_report.h"
+#include "core/main/kit_modules.h"
 #include "gui/widget/draw_target.h"
+#include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {

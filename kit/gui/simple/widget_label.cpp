@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/main/kit_modules.h"
 #include "core/main/update_loop.h"
-#include "graphics/resource/kit_modules.h"
 #include "gui/widget/draw_scopes.h"
-#include "gui/widget/kind_report.h"
 #include "gui/widget/draw_target.h"
+#include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "core/tool/utf8.h"
-#include "graphics/resource/kit_modules.h"
 #include "archive/secure_wipe.h"
+#include "core/main/kit_modules.h"
+#include "core/tool/utf8.h"
 #include "gui/console/utf8_index.h"
 #include "gui/textedit/text_edit_pimpl.h"
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/console/utf8_index.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/textedit/text_align.h"

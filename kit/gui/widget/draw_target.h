@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 
 namespace Kestrova {
 

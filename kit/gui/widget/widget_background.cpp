@@ -4,7 +4,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Sprite.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {

@@ -5,7 +5,7 @@
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Widget.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 
 namespace Kestrova {
 

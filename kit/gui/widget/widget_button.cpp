@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
+#include "core/main/kit_modules.h"
 #include "core/main/update_loop.h"
-#include "graphics/resource/kit_modules.h"
 #include "gui/widget/kind_report.h"
 #include "gui/widget/widget_pimpl.h"
 

@@ -1,7 +1,7 @@
 #include "gui/widget/widget_call_scope.h"
 
-#include "graphics/resource/kit_modules.h"
-#include "gui/console/current_console.h"
+#include "core/commands/current_console.h"
+#include "core/main/kit_modules.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 
 namespace Kestrova {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"

@@ -6,8 +6,8 @@
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_video.h>
 
+#include "core/main/kit_modules.h"
 #include "core/main/update_loop.h"
-#include "graphics/resource/kit_modules.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
 

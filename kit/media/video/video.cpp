@@ -4,7 +4,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "media/video/video_pimpl.h"
 
 #include <cmath>

@@ -5,10 +5,13 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archives_closing.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
+#include "core/main/kit_modules.h"
+#include "core/main/loop_listeners.h"
 #include "media/video/video_mgr_pimpl.h"
 #include "media/video/video_pimpl.h"
 #include "media/video/video_record.h"
@@ -74,13 +77,38 @@ bool bindBlock(Video::PIMPL& v, Archive& archive, const string& blockName) {
 
 }  // namespace
 
+namespace {
+
+void stepVideos(float seconds) {
+    if (VideoMgr* videos = kitVideoMgr()) videoMgrPart(*videos).update(seconds);
+}
+
+void drawVideos() {
+    if (VideoMgr* videos = kitVideoMgr()) videoMgrPart(*videos).render();
+}
+
+// Videos read their blocks in place, so they go before the archives they stream from.
+void closeVideosStreamingFrom(int archiveId) {
+    if (VideoMgr* videos = kitVideoMgr()) videoMgrPart(*videos).closeArchiveVideos(archiveId);
+}
+
+}  // namespace
+
 VideoMgr::VideoMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for VideoMgr allocation.");
+    loopStepListeners().add(stepVideos);
+    frameDrawListeners().add(drawVideos);
+    archivesClosing().add(closeVideosStreamingFrom);
 }
 
 // Videos still open are closed without a warning: a video is an open stream, not a leak.
-VideoMgr::~VideoMgr() { videoMgrPart(*this).close(0); }
+VideoMgr::~VideoMgr() {
+    loopStepListeners().remove(stepVideos);
+    frameDrawListeners().remove(drawVideos);
+    archivesClosing().remove(closeVideosStreamingFrom);
+    videoMgrPart(*this).close(0);
+}
 
 int VideoMgr::create(const string& name, unsigned version) {
     PIMPL& p = videoMgrPart(*this);

@@ -1,6 +1,6 @@
 #pragma once
 // The private part of the video manager: the registry of videos, the per-tick update and the
-// per-frame drawing Main calls, and the door the archive manager closes streaming videos by.
+// per-frame drawing of the update loop, and the closing of videos streaming from archives.
 #include <Kestrova/Video.h>
 
 #include "core/framework/pimpl_manager.h"

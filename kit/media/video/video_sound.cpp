@@ -5,7 +5,7 @@
 #include <Kestrova/Main.h>
 
 #include "core/log/default_log.h"
-#include "graphics/resource/kit_modules.h"
+#include "core/main/kit_modules.h"
 #include "media/audio_track_mgr_pimpl.h"
 #include "media/video/video_pimpl.h"
 #include "media/video/video_record.h"

@@ -4,9 +4,10 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
-#include "archive/archive_pimpl.h"
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
+#include "core/framework/pimpl_manager.h"
 #include "media/video/video_pimpl.h"
 #include "media/video/video_record.h"
 

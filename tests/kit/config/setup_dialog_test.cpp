@@ -15,8 +15,9 @@
 #include "../gui/gui_fixture.h"
 #include "core/config/config_file.h"
 #include "core/config/config_pimpl.h"
-#include "core/setup/open_url.h"
 #include "running_clock.h"
+#include "setup/open_url.h"
+#include "setup/setup_mgr.h"
 
 using namespace Kestrova;
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "core/commands/current_console.h"
 #include "core/log/default_log.h"
-#include "gui/console/current_console.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // format calls for, the kit's six text chunks before the image data, and the same pixels
 // when read back by another decoder.
 #include "graphics/image/image_decode.h"
-#include "graphics/image/png_writer.h"
+#include "core/tool/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/framework/pimpl.h"
-#include "particles/physics/collision_grid.h"
-#include "particles/physics/physics_pimpl.h"
+#include "physics/collision_grid.h"
+#include "physics/physics_pimpl.h"
 #include "physics_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "core/framework/pimpl.h"
 #include "core/memory/module_counters.h"
-#include "particles/physics/physics_pimpl.h"
-#include "particles/physics/sweep_scratch.h"
+#include "physics/physics_pimpl.h"
+#include "physics/sweep_scratch.h"
 #include "physics_fixture.h"
 
 namespace {

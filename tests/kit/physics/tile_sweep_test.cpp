@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "particles/physics/tile_sweep.h"
+#include "physics/tile_sweep.h"
 #include "physics_fixture.h"
 
 namespace {

@@ -1,0 +1,20 @@
+#pragma once
+// What the modules that keep their resources as archive blocks (images, GUI records, audio,
+// video, particles, the setup dialog) need of the archive module, beside its public classes.
+#include <Kestrova/Memory.h>
+
+#include <functional>
+
+namespace Kestrova {
+
+// Backslashes become slashes and ".kdc" is added when the path has another extension;
+// "://" paths stay as they are.
+string normalizeArchivePath(const string& path);
+
+// What a resource's save into an archive file does around its save into an open archive:
+// the normalised file is opened read-write, or created with the default index size, save
+// runs with its id, and the archive is closed again. The archive manager's code when the
+// file cannot be opened or made, else what save answered.
+int saveIntoArchiveFile(const string& archivePath, const std::function<int(int archiveId)>& save);
+
+}  // namespace Kestrova

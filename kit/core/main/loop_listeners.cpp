@@ -1,0 +1,15 @@
+#include "core/main/loop_listeners.h"
+
+namespace Kestrova {
+
+Listeners<float>& loopStepListeners() {
+    static Listeners<float> listeners;
+    return listeners;
+}
+
+Listeners<>& frameDrawListeners() {
+    static Listeners<> listeners;
+    return listeners;
+}
+
+}  // namespace Kestrova

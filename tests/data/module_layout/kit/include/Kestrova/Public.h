@@ -1,0 +1,1 @@
+#include "gui/widget/widget_pimpl.h"

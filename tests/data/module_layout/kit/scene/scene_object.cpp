@@ -1,0 +1,3 @@
+#include "particles/particle_mgr_pimpl.h"
+#include "scene/scene_pimpl.h"
+#include <vector>
