@@ -43,9 +43,13 @@ inline void putShort(std::string& out, int value) {
     out += char((value >> 8) & 0xFF);
 }
 
-// `frames` frames of width x height pixels; delaysMs (cycled) are rounded down to hundredths
-// of a second as GIF stores them.
-inline std::string animation(int width, int height, int frames, const std::vector<int>& delaysMs) {
+// `frames` frames on a canvas of width x height pixels; delaysMs (cycled) are rounded down to
+// hundredths of a second as GIF stores them. Each frame's picture is frameWidth x frameHeight
+// at the canvas's corner (0: the whole canvas), so a small file can declare a large canvas.
+inline std::string animation(int width, int height, int frames, const std::vector<int>& delaysMs, int frameWidth = 0,
+                             int frameHeight = 0) {
+    if (frameWidth < 1) frameWidth = width;
+    if (frameHeight < 1) frameHeight = height;
     std::string out = "GIF89a";
     putShort(out, width);
     putShort(out, height);
@@ -54,7 +58,7 @@ inline std::string animation(int width, int height, int frames, const std::vecto
     out += '\0';
     out += std::string("\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF", 12);
     out += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    const int pixels = width * height;
+    const int pixels = frameWidth * frameHeight;
     for (int frame = 0; frame < frames; ++frame) {
         out += std::string("\x21\xF9\x04\x04", 4);
         putShort(out, delaysMs[size_t(frame) % delaysMs.size()] / 10);
@@ -62,8 +66,8 @@ inline std::string animation(int width, int height, int frames, const std::vecto
         out += '\x2C';
         putShort(out, 0);
         putShort(out, 0);
-        putShort(out, width);
-        putShort(out, height);
+        putShort(out, frameWidth);
+        putShort(out, frameHeight);
         out += '\0';
         out += '\x02';  // minimum code size: 4 colours, clear code 4, end code 5
         // A clear code before every pair of pixels keeps every code 3 bits wide.

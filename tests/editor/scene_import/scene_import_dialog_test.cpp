@@ -52,6 +52,38 @@ TEST_F(SceneImportTest, ANameEndingInTmxKeepsItsExtensionAndOtherCasesGetOneAdde
     }
 }
 
+TEST_F(SceneImportTest, AnExistingSceneIsReplacedOnlyWhenTheUserSaysSo) {
+    storeBlock("Level.tmx", "ZOV_XML", mapText(2, 2, ""));
+    const std::string original = loadBlock("Level.tmx");
+    openTab();
+    for (const SDL_Keycode answer : {SDLK_N, SDLK_Y}) {
+        std::string question, info;
+        const int result = withUser(
+            [&](ModalScript& user) {
+                retype(user, LAYER_NAME, "Level");
+                press(user, OK);
+                readBox(user, question);  // answered with 'o', which the question ignores
+                user.key(answer).wait(4);
+                if (answer == SDLK_N) {
+                    press(user, CANCEL);  // the dialog came back
+                } else {
+                    readBox(user, info);
+                }
+            },
+            [&] { return tab()->importNewScene(); });
+        EXPECT_NE(question.find("The KDC already holds a Scene named \"Level.tmx\". Replace it?"), std::string::npos)
+            << question;
+        if (answer == SDLK_N) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(loadBlock("Level.tmx"), original);
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_NE(loadBlock("Level.tmx"), original);
+            EXPECT_NE(info.find("Empty Scene was created."), std::string::npos) << info;
+        }
+    }
+}
+
 TEST_F(SceneImportTest, ARefusedRecordIsShownWithItsReasonAndTheDialogComesBackUntilCancelled) {
     openTab();
     std::string refusal;

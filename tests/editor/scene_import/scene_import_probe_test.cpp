@@ -202,6 +202,26 @@ TEST_F(SceneImportProbe, AnimatedPicturesAreMeasuredFromTheirHeaderAndFrameTable
     }
 }
 
+// A tiny file whose canvas makes each decoded frame 64 MiB: two of them pass the limit, which
+// the checks must see from the probed header before anything is decoded.
+TEST_F(SceneImportProbe, AnAnimationBeyondTheFrameLimitIsRefusedFromItsHeader) {
+    const std::string gif = writeFile("huge.gif", gif_writer::animation(4096, 4096, 2, {100}, 1, 1));
+    int w = 0, h = 0, f = 0, d = 0;
+    if (!readAnimationInfo(gif.c_str(), w, h, f, d)) GTEST_SKIP() << "waits for readAnimationInfo (frames-import)";
+    openTab();
+    SceneImportSettings settings(false);
+    SceneImportDialog dialog(*tab(), resources, settings, false);
+    ASSERT_TRUE(dialog.build(nullptr));
+    dialog.probeImportSource(gif.c_str());
+    EXPECT_EQ(labelText(dialog.getPanel(), RESOLUTION), "4096x4096");
+    dialog.close();
+    settings.tileWidth = settings.tileHeight = 16;
+    settings.maxFrames = 1;
+    Kestrova::string title, error;
+    EXPECT_FALSE(tab()->validateImportSettings(nullptr, settings, false, title, error));
+    EXPECT_STREQ(error.c_str(), "Decoded frame data exceeds the import limit.");
+}
+
 TEST_F(SceneImportProbe, AStillPictureShowsItsSize) {
     const std::string png = makeFile("wall.png", "convert -size 40x30 xc:teal %s");
     ASSERT_FALSE(png.empty());
