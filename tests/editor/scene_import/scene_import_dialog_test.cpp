@@ -254,3 +254,38 @@ TEST_F(SceneImportTest, AddLayerKeepsOkDisabledUntilASourceIsRecognised) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last step of every import, on a scene an importer built.
+TEST_F(SceneImportTest, AnImportedSceneIsStoredThenOpenedWithTheGivenLayerChosen) {
+    openTab();
+    const int id = kit().sceneMgr().create("built.tmx", 0);
+    Kestrova::Scene* built = kit().sceneMgr().get(id);
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(built->createLayer("first", Kestrova::SLT_OBJECT, 1, 32, 0), 1);
+    ASSERT_EQ(built->createLayer("second", Kestrova::SLT_OBJECT, 2, 32, 0), 2);
+
+    std::string refusal;
+    const int unnamed = withUser([&](ModalScript& user) { readBox(user, refusal); },
+                                 [&] { return tab()->saveImportedScene(built, "", 2, "Add image layer"); });
+    EXPECT_EQ(unnamed, -1);
+    EXPECT_NE(refusal.find("Add image layer"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("Scene name is required to save imported resources to the KDC."), std::string::npos);
+    EXPECT_TRUE(tab()->isSceneChanged()) << "the unsaved scene stays marked for a retry";
+    EXPECT_TRUE(tab()->isModified());
+
+    ASSERT_EQ(tab()->saveImportedScene(built, "built.tmx", 2, "Add image layer"), 0);
+    kit().sceneMgr().close(id);
+    const std::string stored = loadBlock("built.tmx");
+    EXPECT_NE(stored.find("second"), std::string::npos) << stored;
+    EXPECT_EQ(std::string(tab()->getSceneText().c_str()), stored);
+    EXPECT_EQ(widget<Kestrova::WidgetList>(CtrlScenes::ID_LAYERS)->getSelectedIndex(), 2);
+    Kestrova::string selected;
+    widget<Kestrova::WidgetList>(CtrlBase::ID_LIST)->getSelectedText(&selected);
+    EXPECT_STREQ(selected.c_str(), "built.tmx");
+    EXPECT_FALSE(tab()->isModified());
+    EXPECT_FALSE(tab()->isSceneChanged());
+}
+
+}  // namespace
