@@ -99,6 +99,16 @@ TEST_F(SceneImportTest, ARefusedRecordIsShownWithItsReasonAndTheDialogComesBackU
     EXPECT_EQ(listed().size(), 1u) << "nothing was stored";
 }
 
+TEST_F(SceneImportTest, ClosingTheWindowCancelsTheDialogAndLeavesTheQuitForTheEditor) {
+    openTab();
+    SceneImportSettings settings(true);
+    const bool confirmed =
+        withUser([](ModalScript& user) { user.quit(); }, [&] { return tab()->runImportDialog(settings, nullptr, true); });
+    EXPECT_FALSE(confirmed);
+    SDL_Event event{};
+    EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_QUIT, SDL_EVENT_QUIT), 1);
+}
+
 TEST_F(SceneImportTest, ReopeningTheDialogAfterTheTipsKeepsEveryValueEntered) {
     openTab();
     const std::string picture = writeFile("Photo.PNG", "not decoded by the dialog");
