@@ -10,12 +10,15 @@
 
 #include "shell/ctrl_base.h"
 
+#include <functional>
+
 struct SceneImportSettings;
 
 namespace Kestrova {
 class Scene;
 class SceneObject;
 class WidgetProgress;
+class XML;
 }  // namespace Kestrova
 
 class CtrlScenes : public CtrlBase {
@@ -131,6 +134,23 @@ public:
     int importUvtt(Kestrova::Scene*& scene, const SceneImportSettings& settings, bool newScene,
                    Kestrova::string& report, Kestrova::string& error);
 
+    // Tiled tile sets, templates and maps from disk, and importers' Scenes stored.
+    // Calls `visit` with the reader on every image of the document's first tileset: its own
+    // image and those of its tiles, in document order. False without a reader, a visitor or a
+    // tileset, or when a visit returns false (the walk stops there).
+    static bool forEachTileSetImage(Kestrova::XML* reader, const std::function<bool(Kestrova::XML&)>& visit);
+    // The tile set at `path` stored as block `name` with its pictures as image blocks, its
+    // references rewritten to kdc:// addresses. Nothing is written unless every picture is
+    // found under a name of its own and the user accepts replacing existing ones.
+    int integrateTileSet(const Kestrova::string& path, const Kestrova::string& name);
+    // The picture at `path` stored as an image block named after the file; `reference` its
+    // kdc:// address. -1 when it cannot be loaded or stored (the kit logs why).
+    int importImageBlock(const Kestrova::string& path, const Kestrova::string& archiveName,
+                         Kestrova::string& reference);
+    // `scene` stored as map block `name` with what it needs; the save-error box titled `noun`
+    // tells why it failed. The document the tab shows is untouched.
+    int saveSceneToArchive(Kestrova::Scene* scene, const Kestrova::string& name, const Kestrova::string& noun);
+
 private:
     // One right-button drag of a light, a particle effect or another object.
     struct SceneDrag {
@@ -162,6 +182,12 @@ private:
     // The layer selected in the list when it is a valid non-empty slot, else 0.
     int validSelectedLayer() const;
     void showLayerRenderBit(int layer);
+
+    // Tiled import: the open archive's file name as kdc:// addresses carry it, and the two
+    // ways a tile set or template enters the tab.
+    Kestrova::string archiveFileName() const;
+    int integrateTileSetFully(const Kestrova::string& path);
+    int importTileSetText(const Kestrova::string& path);
 
     // Layer list and layer information.
     void fillLayerList(Kestrova::Scene* scene, int count);
