@@ -27,6 +27,7 @@ constexpr const char* TILESET_TITLE = "TileSet import";
 constexpr int64_t TILESET_FILE_LIMIT = INT_MAX;
 constexpr uint64_t LARGEST_DOCUMENT = 1073741824;
 constexpr int NOTICE_LIFETIME = 2000;
+constexpr size_t LONGEST_BLOCK_NAME = sizeof(Archive::Block::name) - 1;
 constexpr const char* IMPORT_FILTERS =
     "Tiled TileSets and Templates\0*.tsx;*.tx\0Tiled TileSets (*.tsx)\0*.tsx\0Tiled Templates (*.tx)\0*.tx\0"
     "All Files\0*.*\0\0";
@@ -67,8 +68,9 @@ bool integrateTileSetImage(TileSetIntegration& state, XML& reader) {
     const string source = reader.getAttributeString("source", "");
     if (source.empty()) return true;
     string path, name;
+    // A name the archive cannot hold is refused here, before anything is written.
     if (!resolveRelativePath(state.directory, source, path) || !kit().tool().fileExists(path) ||
-        !makeImageResourceName(path, name))
+        !makeImageResourceName(path, name) || name.size() > LONGEST_BLOCK_NAME)
         return false;
     const auto known = state.pathToUri.find(path.c_str());
     if (known != state.pathToUri.end()) return reader.setAttributeString("source", known->second.c_str());

@@ -138,6 +138,7 @@ TEST_F(TiledImportTest, RefusedChoicesAndFilesWriteNothing) {
     openTab();
     writeFile(folder + "/pictures/tiles.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
     writeFile(folder + "/other/tiles.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
+    writeFile(folder + "/pictures/" + std::string(60, 'n') + ".png", "x");
     const std::string head = "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\">\n";
     struct Case {
         std::string file, bytes, box;
@@ -149,6 +150,11 @@ TEST_F(TiledImportTest, RefusedChoicesAndFilesWriteNothing) {
         {"broken.tsx", "<tileset><image", "TileSet import|Failed to parse TSX file."},
         {"nothing.tsx", "<?xml version=\"1.0\"?>\n<map/>\n", "TileSet import|Failed to resolve a TSX image dependency."},
         {"missing.tsx", head + " <image source=\"pictures/absent.png\"/>\n</tileset>\n",
+         "TileSet import|Failed to resolve a TSX image dependency."},
+        // A picture whose name no block can hold, after one that could be stored.
+        {"long.tsx",
+         head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"1\"><image source=\"pictures/" +
+             std::string(60, 'n') + ".png\"/></tile>\n</tileset>\n",
          "TileSet import|Failed to resolve a TSX image dependency."},
         // Checked before anything is stored: the first picture is not written either.
         {"clash.tsx",
