@@ -134,6 +134,17 @@ TEST_F(TiledImportTest, TemplatesAndTileSetsTakenAsTextLeaveTheArchiveAlone) {
     EXPECT_EQ(loadBlock("mine.tsx"), fileText(map + "/objs.tsx"));
 }
 
+TEST_F(TiledImportTest, TheTabsImportChoiceRunsTheTileSetCommand) {
+    openTab();
+    const std::string tx = "<?xml version=\"1.0\"?>\n<template>\n <object name=\"crate\" width=\"8\" height=\"8\"/>\n</template>\n";
+    writeFile(folder + "/crate.tx", tx);
+    dialogAnswer() = folder + "/crate.tx";
+    std::vector<std::string> seen;
+    answeringAll({{0, 8}}, seen, [&] { return app->onAction(CtrlScenes::ID_IMPORT, 0); });
+    EXPECT_EQ(getText(tab()), tx);
+    EXPECT_TRUE(tab()->isModified()) << "the imported text is not in the archive yet";
+}
+
 TEST_F(TiledImportTest, RefusedChoicesAndFilesWriteNothing) {
     openTab();
     writeFile(folder + "/pictures/tiles.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
