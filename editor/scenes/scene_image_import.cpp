@@ -43,7 +43,8 @@ const char* paddingWord(const SceneImportSettings& settings) {
     return settings.padColor == 0xFFFFFF ? "white" : "black";
 }
 
-// The padded copy of the source as an image of its own, whose id is returned (or a code).
+// The source padded to whole tiles as an image of its own, whose id is returned (or a code).
+// A source of whole tiles already is returned as loaded, without a copy.
 int loadPaddedSource(const SceneImportSettings& settings) {
     const string number = counted("", paddingCounter);
     const int sourceId = kit().imageMgr().loadFromFile(settings.sourcePath, "__scene_image_pad_source_" + number);
@@ -54,6 +55,7 @@ int loadPaddedSource(const SceneImportSettings& settings) {
         kit().imageMgr().close(sourceId);
         return NO_SOURCE_PIXELS;
     }
+    if (pixels->w % settings.tileWidth == 0 && pixels->h % settings.tileHeight == 0) return sourceId;
     SDL_Surface* converted = SDL_ConvertSurface(pixels, SDL_PIXELFORMAT_ARGB8888);
     kit().imageMgr().close(sourceId);
     if (!converted) return CONVERSION_FAILED;
