@@ -10,12 +10,15 @@
 
 #include "shell/ctrl_base.h"
 
+#include <functional>
+
 struct SceneImportSettings;
 
 namespace Kestrova {
 class Scene;
 class SceneObject;
 class WidgetProgress;
+class XML;
 }  // namespace Kestrova
 
 class CtrlScenes : public CtrlBase {
@@ -131,6 +134,20 @@ public:
     int importUvtt(Kestrova::Scene*& scene, const SceneImportSettings& settings, bool newScene,
                    Kestrova::string& report, Kestrova::string& error);
 
+    // Tiled tile sets, templates and maps from disk.
+    // Calls `visit` with the reader on every image of the document's first tileset: its own
+    // image and those of its tiles, in document order. False without a reader, a visitor or a
+    // tileset, or when a visit returns false (the walk stops there).
+    static bool forEachTileSetImage(Kestrova::XML* reader, const std::function<bool(Kestrova::XML&)>& visit);
+    // The tile set at `path` stored as block `name` with its pictures as image blocks, its
+    // references rewritten to kdc:// addresses. Nothing is written unless every picture is
+    // found under a name of its own and the user accepts replacing existing ones.
+    int integrateTileSet(const Kestrova::string& path, const Kestrova::string& name);
+    // The picture at `path` stored as an image block named after the file; `reference` its
+    // kdc:// address. -1 when it cannot be loaded or stored (the kit logs why).
+    int importImageBlock(const Kestrova::string& path, const Kestrova::string& archiveName,
+                         Kestrova::string& reference);
+
     // The import dialog and its two commands.
     // Shows the dialog filled from `settings` (scene: the tab's scene in Add layer mode, null
     // for a new scene); true when the user pressed OK, `settings` then holding the dialog.
@@ -193,6 +210,12 @@ private:
     // The layer selected in the list when it is a valid non-empty slot, else 0.
     int validSelectedLayer() const;
     void showLayerRenderBit(int layer);
+
+    // Tiled import: the open archive's file name as kdc:// addresses carry it, and the two
+    // ways a tile set or template enters the tab.
+    Kestrova::string archiveFileName() const;
+    int integrateTileSetFully(const Kestrova::string& path);
+    int importTileSetText(const Kestrova::string& path);
 
     // Layer list and layer information.
     void fillLayerList(Kestrova::Scene* scene, int count);

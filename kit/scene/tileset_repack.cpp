@@ -34,16 +34,7 @@ string repackedImageDirectory(const string& sheetDirectory, const string& treeDi
     return contained ? sheetDirectory : treeDirectory;
 }
 
-int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName, int tileWidth,
-                       int tileHeight, int spacing, int margin) {
-    ImageMgr& images = Main::instance().imageMgr();
-    const int sheetId = images.loadFromFile(imagePath, "");
-    Image* sheet = sheetId > 0 ? images.get(sheetId) : nullptr;
-    SDL_Surface* source = sheet ? sheet->getSurface() : nullptr;
-    if (!source) {
-        if (sheetId > 0) images.close(sheetId);
-        return -1;
-    }
+SDL_Surface* repackTileSheet(SDL_Surface* source, int tileWidth, int tileHeight, int spacing, int margin, int& error) {
     const int64_t tw = tileWidth, th = tileHeight;
     int64_t columns = 0, rows = 0;
     bool valid = spacing >= 0 && margin >= 0 && tw > 0 && th > 0 && tw * th * 4 <= kMaxBytes && tw + spacing - 1 <= kMaxSide - 1 &&
@@ -55,16 +46,18 @@ int repackTileSetImage(const string& imagePath, const string& outputDirectory, c
                 columns * tw * rows * th * 4 <= kMaxBytes;
     }
     if (!valid) {
-        images.close(sheetId);
-        return -2;
+        error = -2;
+        return nullptr;
     }
     SDL_Surface* packed = SDL_CreateSurface(int(columns * tw), int(rows * th), source->format);
     if (!packed) {
-        images.close(sheetId);
-        return -3;
+        error = -3;
+        return nullptr;
     }
     Uint32 key = 0;
     if (SDL_GetSurfaceColorKey(source, &key)) SDL_SetSurfaceColorKey(packed, true, key);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(source, &blend);
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     for (int64_t row = 0; row < rows; ++row) {
         for (int64_t column = 0; column < columns; ++column) {
@@ -72,6 +65,27 @@ int repackTileSetImage(const string& imagePath, const string& outputDirectory, c
             SDL_Rect to{int(column * tw), int(row * th), tileWidth, tileHeight};
             SDL_BlitSurface(source, &from, packed, &to);
         }
+    }
+    SDL_SetSurfaceBlendMode(source, blend);
+    error = 0;
+    return packed;
+}
+
+int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName, int tileWidth,
+                       int tileHeight, int spacing, int margin) {
+    ImageMgr& images = Main::instance().imageMgr();
+    const int sheetId = images.loadFromFile(imagePath, "");
+    Image* sheet = sheetId > 0 ? images.get(sheetId) : nullptr;
+    SDL_Surface* source = sheet ? sheet->getSurface() : nullptr;
+    if (!source) {
+        if (sheetId > 0) images.close(sheetId);
+        return -1;
+    }
+    int error = 0;
+    SDL_Surface* packed = repackTileSheet(source, tileWidth, tileHeight, spacing, margin, error);
+    if (!packed) {
+        images.close(sheetId);
+        return error;
     }
     images.close(sheetId);
     const int packedId = images.create(tileSetName);

@@ -4,6 +4,7 @@
 // element it was given.
 #include <Kestrova/Scene.h>
 #include <Kestrova/XML.h>
+#include <SDL3/SDL_surface.h>
 
 #include "scene/scene_reference.h"
 
@@ -78,6 +79,10 @@ int readTMXTileSetReference(TMXLoadContext& context);
 // A TSX file or block as a tile set of the scene: its first global id or -1.
 int loadTileSetDocument(Scene& scene, const string& source, const string& base, bool fromArchive,
                         const string& archivePath, int requestedFirstGid);
+// The tiles of a sheet with spacing and margin packed into a plain grid in a new surface of the
+// sheet's format (the sheet is left as it is); null with `error` -2 for a geometry refused, -3
+// when the surface cannot be made.
+SDL_Surface* repackTileSheet(SDL_Surface* sheet, int tileWidth, int tileHeight, int spacing, int margin, int& error);
 // Cuts the tiles of a sheet with spacing and margin into a packed PNG named after the tile
 // set, in outputDirectory; 0 or a negative code.
 int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName, int tileWidth,

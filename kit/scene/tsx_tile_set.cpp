@@ -122,13 +122,40 @@ int tileSetFromFile(TileSetReading& reading, const ResolvedReference& where, boo
     return first;
 }
 
+// The loaded sheet replaced by its packed grid, as a new image; its id, or -1 with the sheet
+// closed.
+int repackedArchiveSheet(const TileSetReading& reading, int sheetId) {
+    ImageMgr& images = Main::instance().imageMgr();
+    Image* sheet = images.get(sheetId);
+    int error = -1;
+    SDL_Surface* packed = sheet && sheet->getSurface() ? repackTileSheet(sheet->getSurface(), reading.tileWidth,
+                                                                         reading.tileHeight, reading.spacing,
+                                                                         reading.margin, error)
+                                                       : nullptr;
+    images.close(sheetId);
+    const int packedId = packed ? images.create(reading.tileName) : -1;
+    Image* image = packedId > 0 ? images.get(packedId) : nullptr;
+    if (!image || image->assignSurface(packed, 1) != 0) {
+        SDL_DestroySurface(packed);
+        if (packedId > 0) images.close(packedId);
+        sceneLog(LL_ERROR, "Error: invalid tileset image geometry (%d).\n", error);
+        return -1;
+    }
+    return packedId;
+}
+
 int tileSetFromArchive(TileSetReading& reading, const ResolvedReference& where) {
     ImageMgr& images = Main::instance().imageMgr();
     TileMgr& tiles = Main::instance().tileMgr();
-    const int imageId = where.name.empty() ? -1 : images.load(where.archive, where.name);
+    int imageId = where.name.empty() ? -1 : images.load(where.archive, where.name);
     if (imageId < 0) {
         sceneLog(LL_ERROR, "Error: could not load image '%s' from KDC '%s'.\n", where.name.c_str(), where.archive.c_str());
         return -1;
+    }
+    // A stored sheet with spacing or margin is cut as a sheet on disk is: packed first.
+    if (reading.spacing != 0 || reading.margin != 0) {
+        imageId = repackedArchiveSheet(reading, imageId);
+        if (imageId < 0) return -1;
     }
     Image* image = images.get(imageId);
     if (reading.colourKey != -1) setImageColourKey(imageId, uint32_t(reading.colourKey));

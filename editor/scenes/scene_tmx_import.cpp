@@ -1,0 +1,56 @@
+// A Tiled map from disk made a map of the archive: the kit reads it with its tile sets,
+// templates and pictures, and the tab's scene save stores them all.
+#include <Kestrova/Main.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/Tool.h>
+
+#include "importers/tiled_file_names.h"
+#include "scenes/ctrl_scenes.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr const char* TITLE = "TileMap import";
+
+string decimal(int value) {
+    string text;
+    Main::instance().tool().intToStrDec(value, text);
+    return text;
+}
+
+}  // namespace
+
+int CtrlScenes::importTmxScene(const string& path, const string& name, string& report) {
+    Main& kit = Main::instance();
+    report.clear();
+    const int id = kit.sceneMgr().loadFromFile(path, nullptr);
+    if (id <= 0) {
+        kit.tool().messageBox(TITLE, "Failed to load TileMap. File may be invalid or dependencies missing.",
+                              MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
+    Scene* scene = kit.sceneMgr().get(id);
+    if (!scene) {
+        kit.sceneMgr().close(id);
+        kit.tool().messageBox(TITLE, "Failed to save TileMap resources to KDC.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
+    if (saveSceneToArchive(scene, name, TITLE) != 0) {
+        kit.sceneMgr().close(id);
+        return -1;
+    }
+    string source;
+    makeImageResourceName(path, source);
+    const int tiles = scene->getLayerCount(SLT_TILE);
+    const int objects = scene->getLayerCount(SLT_OBJECT);
+    const int images = scene->getLayerCount(SLT_IMAGE);
+    report = "TMX Scene was imported.\n\nSource: " + source + "\nKDC resource: " + name +
+             "\nScene size: " + decimal(scene->getWidth()) + "x" + decimal(scene->getHeight()) +
+             "\nLayers: " + decimal(tiles + objects + images) + "\nTile layers: " + decimal(tiles) +
+             "\nObject layers: " + decimal(objects) + "\nImage layers: " + decimal(images);
+    // The tab loads the stored text, not this Scene.
+    kit.sceneMgr().close(id);
+    refreshList();
+    return 0;
+}

@@ -1,0 +1,1 @@
+<tileset><tile><image source="/abs/a.b/c"/></tile><image source="x.PNG"/></tileset>

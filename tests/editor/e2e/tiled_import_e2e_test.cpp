@@ -1,0 +1,131 @@
+// The built EditorZov on its own Xvfb: a user imports a picture as a new scene. Real clicks
+// open the Scenes tab, its Import choice ("Import Scene"), the import dialog's Load button and
+// OK; the file chooser is a stand-in "zenity" on the program's PATH that answers with the
+// picture, since a real one cannot be driven from outside. The stored map is then read back,
+// and its preview shows the picture's colours.
+#include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
+
+#include <fstream>
+
+#include "editor_program_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Window points: the Scenes tab box; the tab's Import button and Render check box; the
+// choice box's first row button ("Import Scene"), 535 pixels wide and centred; the import
+// dialog's Load button, 450 x 551 and centred.
+constexpr int SCENES_TAB_X = 1045;
+constexpr int TAB_Y = 20;
+constexpr int IMPORT_X = 22;
+constexpr int IMPORT_Y = 292;
+constexpr int RENDER_X = 134;
+constexpr int RENDER_Y = 355;
+constexpr int IMPORT_SCENE_X = (1400 - 535) / 2 + 535 - 30 - 61;
+constexpr int IMPORT_SCENE_Y = 467;
+constexpr int LOAD_X = (1400 - 450) / 2 + 24 + 35;
+constexpr int LOAD_Y = (1000 - 551) / 2 + 55 + 12;
+
+// 128 x 96 pixels of 16-pixel squares, magenta and cyan like a checkerboard.
+bool isMagenta(SDL_Color c) { return c.r == 255 && c.g == 0 && c.b == 255; }
+bool isCyan(SDL_Color c) { return c.r == 0 && c.g == 255 && c.b == 255; }
+
+class TiledImportProgram : public EditorProgram {
+protected:
+    void click(const std::string& window, int px, int py) {
+        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
+              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1"));
+        std::this_thread::sleep_for(700ms);
+    }
+    void key(const std::string& window, const char* name) {
+        run(x("xdotool windowfocus " + window + " 2>/dev/null"));
+        run(x(std::string("xdotool key --clearmodifiers ") + name));
+        std::this_thread::sleep_for(700ms);
+    }
+    std::string picture() {
+        // A short name: the scene is named after it, and block names hold 63 characters.
+        const std::string folder = uniqueTempPath("picture");
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/sight.bmp";
+        SDL_Surface* surface = SDL_CreateSurface(128, 96, SDL_PIXELFORMAT_ARGB8888);
+        for (int row = 0; row < 6; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const SDL_Rect square{column * 16, row * 16, 16, 16};
+                SDL_FillSurfaceRect(surface, &square, (row + column) % 2 ? 0xFF00FFFF : 0xFFFF00FF);
+            }
+        EXPECT_TRUE(SDL_SaveBMP(surface, path.c_str()));
+        SDL_DestroySurface(surface);
+        return path;
+    }
+    // A folder holding a "zenity" that reports itself and chooses `answer`.
+    std::string chooserAnswering(const std::string& answer) {
+        const std::string folder = uniqueTempPath("chooser");
+        std::filesystem::create_directories(folder);
+        const std::string script = folder + "/zenity";
+        std::ofstream(script) << "#!/bin/sh\ncase \"$*\" in *--version*) echo 4.0.0; exit 0;; esac\necho '" << answer
+                              << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        return folder;
+    }
+    int countPreview(const std::string& window, bool (*match)(SDL_Color)) {
+        SDL_Surface* shot = screenshot(window);
+        if (!shot) return 0;
+        int count = 0;
+        for (int py = 40; py < 1000; py += 2)
+            for (int px = 200; px < 1400; px += 2) count += match(at(shot, px, py));
+        SDL_DestroySurface(shot);
+        return count;
+    }
+};
+
+TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
+    const std::string archive = makeArchive();
+    const std::string source = picture();
+    const std::string chooser = chooserAnswering(source);
+    startEditor({archive}, {"PATH=" + chooser + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""),
+                            "SDL_FILE_DIALOG_DRIVER=zenity"});
+    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    ASSERT_FALSE(window.empty());
+    SDL_Surface* first = firstFrame(window);
+    ASSERT_NE(first, nullptr);
+    SDL_DestroySurface(first);
+
+    click(window, SCENES_TAB_X, TAB_Y);
+    click(window, IMPORT_X, IMPORT_Y);            // the Import choice
+    click(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);  // "Import Scene": the dialog
+    click(window, LOAD_X, LOAD_Y);                // the chooser answers; the probe names the scene
+    key(window, "o");                             // OK: the import runs
+    key(window, "o");                             // the report's OK
+    click(window, RENDER_X, RENDER_Y);
+    int magenta = 0, cyan = 0;
+    for (int i = 0; i < 10 && (magenta == 0 || cyan == 0); ++i) {
+        std::this_thread::sleep_for(300ms);
+        magenta = countPreview(window, isMagenta);
+        cyan = countPreview(window, isCyan);
+    }
+    // 24 squares of each colour, 16 x 16 pixels, every other pixel counted both ways.
+    EXPECT_GE(magenta, 24 * 64) << "the picture's magenta squares are not drawn";
+    EXPECT_GE(cyan, 24 * 64) << "the picture's cyan squares are not drawn";
+
+    // The editor ends normally (nothing unsaved), and the archive holds the scene.
+    kill(editor, SIGTERM);
+    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+    editor = -1;
+    EXPECT_EQ(status, 0);
+    const std::string sceneName = std::filesystem::path(source).stem().string() + ".tmx";
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    const int stored = scenes.load(archive.c_str(), sceneName.c_str(), nullptr);
+    ASSERT_GT(stored, 0) << sceneName;
+    Kestrova::SceneLayerTile* layer = scenes.get(stored)->accessLayerTile(1);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getWidth(), 8);
+    EXPECT_EQ(layer->getHeight(), 6);
+    scenes.close(stored);
+    std::filesystem::remove(archive);
+    std::filesystem::remove_all(std::filesystem::path(source).parent_path());
+    std::filesystem::remove_all(chooser);
+}
+
+}  // namespace

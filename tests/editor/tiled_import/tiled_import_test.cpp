@@ -1,0 +1,270 @@
+// Tiled tile sets, templates and maps brought in from disk through the Scenes tab's commands:
+// the real example files of Debian's Tiled package, and small hand-made ones for the refusals.
+#include <Kestrova/Scene.h>
+#include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <regex>
+#include <set>
+
+#include "tiled_import_fixture.h"
+
+namespace {
+
+using namespace Kestrova;
+
+std::vector<std::string> sourcesOf(const std::string& text) {
+    std::vector<std::string> sources;
+    const std::regex image("<image[^>]*source=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), image); it != std::sregex_iterator(); ++it)
+        sources.push_back((*it)[1]);
+    return sources;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string getText(CtrlScenes* tab) {
+    const Kestrova::string text = tab->getSceneText();
+    return std::string(text.data(), text.size());
+}
+
+constexpr int FULL_INTEGRATION = 4;
+constexpr int TSX_ONLY = 8;
+
+TEST_F(TiledImportTest, IntegratedTileSetsStoreEachPictureOnceAndTheirMapsDrawAsFromDisk) {
+    if (examples().empty()) GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder (scripts/test.sh sets it)";
+    struct Case {
+        std::vector<std::string> copies;  // copied from the examples
+        std::string tileSet, map;         // in the test's folder
+    };
+    const Case cases[] = {
+        {{"sticker-knight/map"}, "map/objs.tsx", "map/sandbox.tmx"},                    // image collection
+        {{"desert.tsx", "desert.tmx", "tmw_desert_spacing.png"}, "desert.tsx", "desert.tmx"},  // spaced sheet
+    };
+    openTab();
+    for (const Case& c : cases) {
+        for (const std::string& copy : c.copies) copyExamples(copy);
+        const std::string tileSetPath = folder + "/" + c.tileSet;
+        const std::string tileSetName = std::filesystem::path(tileSetPath).filename().string();
+        const std::vector<std::string> onDisk = sourcesOf(fileText(tileSetPath));
+        ASSERT_FALSE(onDisk.empty()) << c.tileSet;
+        const std::vector<std::string> imagesBefore = activeBlocks("ZOV_IMAGE");
+
+        dialogAnswer() = tileSetPath;
+        std::vector<std::string> seen;
+        ASSERT_EQ(answeringAll({{0, FULL_INTEGRATION}}, seen, [&] { return tab()->importTileSet(); }), 0)
+            << c.tileSet << "\n" << logText();
+
+        // One image block per distinct picture, and every reference an address of them.
+        const std::set<std::string> distinct(onDisk.begin(), onDisk.end());
+        const std::vector<std::string> images = activeBlocks("ZOV_IMAGE");
+        EXPECT_EQ(images.size(), imagesBefore.size() + distinct.size()) << c.tileSet;
+        const std::vector<std::string> stored = sourcesOf(loadBlock(tileSetName));
+        EXPECT_EQ(stored.size(), onDisk.size()) << c.tileSet;
+        const std::string prefix = "kdc://" + archiveName + "/";
+        for (const std::string& source : stored) {
+            ASSERT_EQ(source.rfind(prefix, 0), 0u) << source;
+            EXPECT_NE(std::find(images.begin(), images.end(), source.substr(prefix.size())), images.end()) << source;
+        }
+        // The tab shows the stored tile set.
+        EXPECT_EQ(getText(tab()), loadBlock(tileSetName));
+        Kestrova::string shownName, kind;
+        widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->getText(shownName);
+        widget<WidgetLabel>(CtrlScenes::ID_TYPE)->getText(kind);
+        EXPECT_EQ(std::string(shownName.c_str()), tileSetName);
+        EXPECT_STREQ(kind.c_str(), "Tiled TileSet");
+
+        // The map drawn with the stored tile set shows what it shows from disk. Its objects made
+        // from templates go: the templates name the tile set on disk.
+        const std::string mapPath = folder + "/" + c.map + ".plain.tmx";
+        writeFile(mapPath, std::regex_replace(fileText(folder + "/" + c.map), std::regex("<object [^>]*template=[^>]*/>"), ""));
+        const std::string viaArchive = replaced(fileText(mapPath), "source=\"" + tileSetName + "\"",
+                                                "source=\"kdc://" + archiveName + "/" + tileSetName + "\"");
+        const int fromDisk = kit().sceneMgr().loadFromFile(mapPath.c_str(), nullptr);
+        const int fromArchive = kit().sceneMgr().loadFromBuffer(viaArchive.data(), int(viaArchive.size()),
+                                                                "through_archive.tmx", status->filePath, nullptr);
+        ASSERT_GT(fromDisk, 0) << logText();
+        ASSERT_GT(fromArchive, 0) << logText();
+        SDL_Surface* disk = drawScene(*kit().sceneMgr().get(fromDisk));
+        SDL_Surface* archived = drawScene(*kit().sceneMgr().get(fromArchive));
+        ASSERT_TRUE(disk && archived);
+        const auto [differing, drawn] = compareFrames(disk, archived);
+        EXPECT_EQ(differing, 0) << c.map;
+        EXPECT_GT(drawn, 10000) << c.map << " drew almost nothing";
+        SDL_DestroySurface(disk);
+        SDL_DestroySurface(archived);
+        kit().sceneMgr().close(fromDisk);
+        kit().sceneMgr().close(fromArchive);
+    }
+}
+
+TEST_F(TiledImportTest, TemplatesAndTileSetsTakenAsTextLeaveTheArchiveAlone) {
+    if (examples().empty()) GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder (scripts/test.sh sets it)";
+    openTab();
+    const std::string map = copyExamples("sticker-knight/map");
+    const std::vector<std::string> before = blockIndex();
+
+    // A template never offers the mode choice.
+    dialogAnswer() = map + "/templates/hero.tx";
+    ASSERT_EQ(tab()->importTileSet(), 0);
+    EXPECT_EQ(getText(tab()), fileText(map + "/templates/hero.tx"));
+    Kestrova::string shownName, kind;
+    widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->getText(shownName);
+    widget<WidgetLabel>(CtrlScenes::ID_TYPE)->getText(kind);
+    EXPECT_STREQ(shownName.c_str(), "hero.tx");
+    EXPECT_STREQ(kind.c_str(), "Tiled Template");
+
+    // "TSX Only" keeps a name the user typed.
+    widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->setText("mine.tsx");
+    dialogAnswer() = map + "/objs.tsx";
+    std::vector<std::string> seen;
+    ASSERT_EQ(answeringAll({{0, TSX_ONLY}}, seen, [&] { return tab()->importTileSet(); }), 0);
+    EXPECT_EQ(getText(tab()), fileText(map + "/objs.tsx"));
+    widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->getText(shownName);
+    EXPECT_STREQ(shownName.c_str(), "mine.tsx");
+    EXPECT_EQ(blockIndex(), before);
+
+    // Saving stores it as typed, under that name.
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_EQ(loadBlock("mine.tsx"), fileText(map + "/objs.tsx"));
+}
+
+TEST_F(TiledImportTest, TheTabsImportChoiceRunsTheTileSetCommand) {
+    openTab();
+    const std::string tx = "<?xml version=\"1.0\"?>\n<template>\n <object name=\"crate\" width=\"8\" height=\"8\"/>\n</template>\n";
+    writeFile(folder + "/crate.tx", tx);
+    dialogAnswer() = folder + "/crate.tx";
+    std::vector<std::string> seen;
+    answeringAll({{0, 8}}, seen, [&] { return app->onAction(CtrlScenes::ID_IMPORT, 0); });
+    EXPECT_EQ(getText(tab()), tx);
+    EXPECT_TRUE(tab()->isModified()) << "the imported text is not in the archive yet";
+}
+
+TEST_F(TiledImportTest, RefusedChoicesAndFilesWriteNothing) {
+    openTab();
+    writeFile(folder + "/pictures/tiles.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
+    writeFile(folder + "/other/tiles.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
+    writeFile(folder + "/pictures/" + std::string(60, 'n') + ".png", "x");
+    const std::string head = "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\">\n";
+    struct Case {
+        std::string file, bytes, box;
+    };
+    const Case cases[] = {
+        {"map.tmx", "<map/>", "Scene Import|Use Create or import Scene for TMX files."},
+        {"picture.png", "x", "Scene Import|Only TSX TileSet and TX Template files are supported here."},
+        {"empty.tsx", "", "TileSet import|Failed to read TSX file."},
+        {"broken.tsx", "<tileset><image", "TileSet import|Failed to parse TSX file."},
+        {"nothing.tsx", "<?xml version=\"1.0\"?>\n<map/>\n", "TileSet import|Failed to resolve a TSX image dependency."},
+        {"missing.tsx", head + " <image source=\"pictures/absent.png\"/>\n</tileset>\n",
+         "TileSet import|Failed to resolve a TSX image dependency."},
+        // A picture whose name no block can hold, after one that could be stored.
+        {"long.tsx",
+         head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"1\"><image source=\"pictures/" +
+             std::string(60, 'n') + ".png\"/></tile>\n</tileset>\n",
+         "TileSet import|Failed to resolve a TSX image dependency."},
+        // Checked before anything is stored: the first picture is not written either.
+        {"clash.tsx",
+         head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"1\"><image source=\"other/tiles.png\"/></tile>\n</tileset>\n",
+         "TileSet import|Different image files use the same resource name: \"tiles.png\". Rename one of them before "
+         "importing."},
+    };
+    const std::vector<std::string> before = blockIndex();
+    for (const Case& c : cases) {
+        writeFile(folder + "/" + c.file, c.bytes);
+        dialogAnswer() = folder + "/" + c.file;
+        std::vector<Answer> answers;
+        if (c.file.find(".tsx") != std::string::npos) answers.push_back({0, FULL_INTEGRATION});
+        answers.push_back({SDLK_O, 0});
+        std::vector<std::string> seen;
+        EXPECT_EQ(answeringAll(answers, seen, [&] { return tab()->importTileSet(); }), -1) << c.file;
+        EXPECT_EQ(seen.empty() ? "" : seen.back(), c.box) << c.file;
+        EXPECT_EQ(blockIndex(), before) << c.file;
+    }
+    // A cancelled file dialog does nothing at all.
+    dialogAnswer() = "";
+    EXPECT_EQ(tab()->importTileSet(), -1);
+    EXPECT_EQ(blockIndex(), before);
+}
+
+TEST_F(TiledImportTest, OnePictureNamedThroughTwoPathsIsStoredOnce) {
+    openTab();
+    const std::string sheet = fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png");
+    writeFile(folder + "/art/tiles.png", sheet);
+    writeFile(folder + "/art/plain", sheet);
+    const std::string tsx =
+        "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\">\n"
+        " <image source=\"art/tiles.png\"/>\n"
+        " <tile id=\"1\"><image source=\"art/../art/tiles.png\"/></tile>\n"
+        " <tile id=\"2\"><image source=\"\"/></tile>\n"
+        " <tile id=\"3\"><image source=\"art\\plain\"/></tile>\n"
+        "</tileset>\n";
+    writeFile(folder + "/set.tsx", tsx);
+    ASSERT_EQ(tab()->integrateTileSet((folder + "/set.tsx").c_str(), "set.tsx"), 0) << logText();
+    const std::vector<std::string> images = activeBlocks("ZOV_IMAGE");
+    EXPECT_EQ(std::set<std::string>(images.begin(), images.end()),
+              (std::set<std::string>{"tile_sheet.png", "tiles.png", "plain.png"}));
+    const std::string k = "kdc://" + archiveName + "/";
+    EXPECT_EQ(sourcesOf(loadBlock("set.tsx")), (std::vector<std::string>{k + "tiles.png", k + "tiles.png", "", k + "plain.png"}));
+
+    // Again: the user is told which pictures are replaced, and may decline.
+    std::vector<std::string> seen;
+    EXPECT_EQ(answeringAll({{SDLK_N, 0}}, seen, [&] { return tab()->integrateTileSet((folder + "/set.tsx").c_str(), "set.tsx"); }),
+              -1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "TileSet import|The following image resources already exist and will be replaced:|- tiles.png|- "
+                       "plain.png||Continue?");
+}
+
+TEST_F(TiledImportTest, ReIntegratingAsksFirstWhetherTheStoredTileSetMayBeReplaced) {
+    openTab();
+    writeFile(folder + "/tiles.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\"/>\n");
+    dialogAnswer() = folder + "/tiles.tsx";
+    const std::string kept = loadBlock("tiles.tsx");
+    std::vector<std::string> seen;
+    EXPECT_EQ(answeringAll({{0, FULL_INTEGRATION}, {SDLK_N, 0}}, seen, [&] { return tab()->importTileSet(); }), -1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "File exists|The file \"tiles.tsx\" already exists in the KDC.||Full integration will overwrite "
+                       "the existing file and all its dependencies.||Do you want to continue?");
+    EXPECT_EQ(loadBlock("tiles.tsx"), kept);
+    // Accepted: a tile set without pictures replaces it with no further question.
+    seen.clear();
+    EXPECT_EQ(answeringAll({{0, FULL_INTEGRATION}, {SDLK_Y, 0}}, seen, [&] { return tab()->importTileSet(); }), 0);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_NE(loadBlock("tiles.tsx"), kept);
+}
+
+TEST_F(TiledImportTest, MapsFromDiskAreStoredWithAReportOrRefusedWithABox) {
+    if (examples().empty()) GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder (scripts/test.sh sets it)";
+    openTab();
+    for (const char* file : {"desert.tsx", "desert.tmx", "tmw_desert_spacing.png", "rpg"}) copyExamples(file);
+
+    Kestrova::string report = "old";
+    ASSERT_EQ(tab()->importTmxScene((folder + "/desert.tmx").c_str(), "sands.tmx", report), 0) << logText();
+    EXPECT_EQ(std::string(report.c_str()),
+              "TMX Scene was imported.\n\nSource: desert.tmx\nKDC resource: sands.tmx\nScene size: 1280x1280\nLayers: 1\n"
+              "Tile layers: 1\nObject layers: 0\nImage layers: 0");
+    const int stored = kit().sceneMgr().load(status->archiveId, "sands.tmx", nullptr);
+    ASSERT_GT(stored, 0) << logText();
+    EXPECT_EQ(kit().sceneMgr().get(stored)->getLayerCount(SLT_TILE), 1);
+    kit().sceneMgr().close(stored);
+    const std::vector<std::string> names = listed();
+    EXPECT_NE(std::find(names.begin(), names.end(), "sands.tmx"), names.end());
+
+    // The island map's layers carry no ids, which the kit's reader refuses.
+    const std::vector<std::string> before = blockIndex();
+    std::vector<std::string> seen;
+    EXPECT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] { return tab()->importTmxScene((folder + "/rpg/island.tmx").c_str(), "island.tmx", report); }),
+              -1);
+    EXPECT_TRUE(report.empty());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "TileMap import|Failed to load TileMap. File may be invalid or dependencies missing.");
+    EXPECT_EQ(blockIndex(), before);
+}
+
+}  // namespace
