@@ -1,0 +1,26 @@
+#include "scenes/surface_padding.h"
+
+#include <SDL3/SDL_surface.h>
+
+#include <climits>
+
+SDL_Surface* padSurfaceToTiles(SDL_Surface* source, int tileWidth, int tileHeight, bool transparent, uint32_t rgb) {
+    if (!source || tileWidth < 1 || tileHeight < 1) return nullptr;
+    const int64_t width = (int64_t(source->w) + tileWidth - 1) / tileWidth * tileWidth;
+    const int64_t height = (int64_t(source->h) + tileHeight - 1) / tileHeight * tileHeight;
+    if (width > INT_MAX || height > INT_MAX) {
+        SDL_DestroySurface(source);
+        return nullptr;
+    }
+    if (width == source->w && height == source->h) return source;
+    SDL_Surface* padded = SDL_CreateSurface(int(width), int(height), SDL_PIXELFORMAT_ARGB8888);
+    const uint32_t fill = transparent ? 0u : 0xFF000000u | (rgb & 0xFFFFFFu);
+    // Without blending the source's pixels, alpha included, are copied as they are.
+    const bool done = padded && SDL_FillSurfaceRect(padded, nullptr, fill) &&
+                      SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE) &&
+                      SDL_BlitSurface(source, nullptr, padded, nullptr);
+    SDL_DestroySurface(source);
+    if (done) return padded;
+    SDL_DestroySurface(padded);
+    return nullptr;
+}
