@@ -22,21 +22,6 @@ namespace {
 // One process-wide counter for the names of the staged documents and Scenes.
 unsigned nextImportNumber = 0;
 
-// Which layers the import makes and where they go.
-struct UvttPlan {
-    string base;
-    bool walls = false;
-    bool objectOccluders = false;
-    bool portals = false;
-    bool lights = false;
-    bool occluderLayer = false;
-    bool lightLayer = false;
-    bool mapBootstrap = false;
-    int occluderSlot = 0;
-    int lightSlot = 0;
-    int lastSlot = 0;
-};
-
 bool isFreeSlot(Scene& scene, int slot) {
     return slot > scene.getLayerCount(SLT_NONE) || scene.getLayerType(slot) == SLT_NONE;
 }
@@ -47,8 +32,8 @@ int firstFreeSlotAfter(Scene& scene, int slot) {
     return slot;
 }
 
-UvttPlan planLayers(Scene& scene, const SceneImportSettings& settings, bool newScene, const UvttDocument& doc) {
-    UvttPlan plan;
+UvttLayerPlan planLayers(Scene& scene, const SceneImportSettings& settings, bool newScene, const UvttDocument& doc) {
+    UvttLayerPlan plan;
     plan.base = uvttLayerNameBase(settings, newScene);
     plan.walls = settings.uvttImportWalls && uvttArrayCount(doc.walls) > 0;
     plan.objectOccluders = settings.uvttImportObjectOccluders && uvttArrayCount(doc.objectOccluders) > 0;
@@ -119,7 +104,7 @@ int openDocument(Scene& scene, bool newScene, const UvttDocument& doc, unsigned 
 }
 
 // Steps 9 to 12: the object groups and their objects, then the root's counters. 0 or a code.
-int writeGroups(XML& xml, const SceneImportSettings& settings, const UvttDocument& doc, const UvttPlan& plan,
+int writeGroups(XML& xml, const SceneImportSettings& settings, const UvttDocument& doc, const UvttLayerPlan& plan,
                 UvttWriteCounters& counters, string& error) {
     const int readNextLayerId = xml.getAttributeInt("nextlayerid", 1);
     if (plan.mapBootstrap) {
@@ -167,7 +152,7 @@ string sourceName(const string& path) {
     return name.empty() ? path : name;
 }
 
-string buildReport(const SceneImportSettings& settings, bool newScene, const UvttDocument& doc, const UvttPlan& plan,
+string buildReport(const SceneImportSettings& settings, bool newScene, const UvttDocument& doc, const UvttLayerPlan& plan,
                    const UvttWriteCounters& counters) {
     char imageLine[96], mapLine[192], portalLine[96], text[1024];
     const bool hasImage = yyjson_is_str(doc.image) && yyjson_get_len(doc.image) > 0;
@@ -213,15 +198,32 @@ string uvttLayerNameBase(const SceneImportSettings& settings, bool newScene) {
     return newScene ? string() : uvttLayerPrefix(settings, newScene) + " ";
 }
 
-int buildUvttScene(Scene*& scene, const SceneImportSettings& settings, bool newScene, const string& archivePath,
-                   int& newSceneId, string& report, string& error) {
+UvttSceneText::~UvttSceneText() { CMem::free(text); }
+
+int stageUvttSceneText(Scene& scene, const SceneImportSettings& settings, bool newScene, const UvttDocument& doc,
+                       UvttSceneText& staged, string& error) {
+    staged.plan = planLayers(scene, settings, newScene, doc);
+    staged.number = nextImportNumber++;
+    Main& kit = Main::instance();
+    const int documentId = openDocument(scene, newScene, doc, staged.number, error);
+    if (documentId < 0) return documentId;
+    XML& xml = *kit.xmlMgr().get(documentId);
+    int result = 0;
+    if (!reserveUvttObjectIds(xml, reservedObjectCount(settings, doc), staged.counters.nextObjectId))
+        result = failWith(error, "UVTT objects exceed the available TMX object ID range.", -508);
+    if (result == 0) result = writeGroups(xml, settings, doc, staged.plan, staged.counters, error);
+    if (result == 0 && (xml.saveToBuffer(staged.text, staged.size) != 0 || !staged.text || staged.size <= 0))
+        result = failWith(error, "UVTT-generated TMX could not be serialized.", -2046);
+    kit.xmlMgr().close(documentId);
+    return result;
+}
+
+int buildUvttScene(Scene*& scene, const SceneImportSettings& settings, bool newScene, const UvttDocument& doc,
+                   const string& archivePath, int& newSceneId, string& report, string& error) {
     report.clear();
     error.clear();
     newSceneId = 0;
     if (!scene) return failWith(error, "Scene is not available for UVTT import.", -511);
-    UvttDocument doc;
-    if (const int parsed = parseUvttDocument(settings.sourcePath, doc, error); parsed != 0) return parsed;
-    const UvttPlan plan = planLayers(*scene, settings, newScene, doc);
     Main& kit = Main::instance();
     if (doc.newerFormat)
         if (Log* log = kit.logMgr().get(0))
@@ -231,34 +233,21 @@ int buildUvttScene(Scene*& scene, const SceneImportSettings& settings, bool newS
                      formatUvttNumber(doc.formatVersion).c_str());
     const string oldName = scene->getName();
     const int oldId = scene->getID();
-    const unsigned number = nextImportNumber++;
-
-    const int documentId = openDocument(*scene, newScene, doc, number, error);
-    if (documentId < 0) return documentId;
-    XML& xml = *kit.xmlMgr().get(documentId);
-    UvttWriteCounters counters;
-    int result = 0;
-    if (!reserveUvttObjectIds(xml, reservedObjectCount(settings, doc), counters.nextObjectId))
-        result = failWith(error, "UVTT objects exceed the available TMX object ID range.", -508);
-    if (result == 0) result = writeGroups(xml, settings, doc, plan, counters, error);
-    unsigned char* text = nullptr;
-    int size = 0;
-    if (result == 0 && (xml.saveToBuffer(text, size) != 0 || !text || size <= 0)) {
-        CMem::free(text);
-        result = failWith(error, "UVTT-generated TMX could not be serialized.", -2046);
-    }
-    kit.xmlMgr().close(documentId);
-    if (result != 0) return result;
+    UvttSceneText staged;
+    if (const int staging = stageUvttSceneText(*scene, settings, newScene, doc, staged, error); staging != 0)
+        return staging;
+    const UvttLayerPlan& plan = staged.plan;
 
     char temporaryName[48];
-    std::snprintf(temporaryName, sizeof temporaryName, "__uvtt_scene_%u.tmx", number);
+    std::snprintf(temporaryName, sizeof temporaryName, "__uvtt_scene_%u.tmx", staged.number);
     const string loadName = newScene && !oldName.empty() ? oldName : string(temporaryName);
     if (newScene && oldId > 0) {
         kit.sceneMgr().close(oldId);
         scene = nullptr;
     }
-    const int id = kit.sceneMgr().loadFromBuffer(text, size, loadName, archivePath, nullptr);
-    CMem::free(text);
+    const int id = kit.sceneMgr().loadFromBuffer(staged.text, staged.size, loadName, archivePath, nullptr);
+    CMem::free(staged.text);
+    staged.text = nullptr;
     Scene* built = id > 0 ? kit.sceneMgr().get(id) : nullptr;
     if (!built) {
         if (id > 0) kit.sceneMgr().close(id);
@@ -266,6 +255,7 @@ int buildUvttScene(Scene*& scene, const SceneImportSettings& settings, bool newS
     }
     if (doc.hasAmbientLight) built->setLightingAmbient(doc.ambientColor);
     if (plan.mapBootstrap) built->closeLayer(settings.targetLayer);
+    int result = 0;
     if (plan.occluderLayer && !configureObjectLayer(*built, plan.occluderSlot, doc))
         result = failWith(error, "UVTT Occluders layer could not be configured.", -2045);
     else if (plan.lightLayer && !configureObjectLayer(*built, plan.lightSlot, doc))
@@ -282,6 +272,6 @@ int buildUvttScene(Scene*& scene, const SceneImportSettings& settings, bool newS
     if (!oldName.empty()) kit.sceneMgr().setName(id, oldName);
     scene = kit.sceneMgr().get(id);
     if (!scene) return failWith(error, "Imported UVTT Scene could not be selected.", -1790);
-    report = buildReport(settings, newScene, doc, plan, counters);
+    report = buildReport(settings, newScene, doc, plan, staged.counters);
     return 0;
 }

@@ -117,7 +117,15 @@ int CtrlScenes::importUvtt(Scene*& scene, const SceneImportSettings& settings, b
                            string& error) {
     const int previousId = sceneId;
     int newId = 0;
-    const int result = buildUvttScene(scene, settings, newScene, globalStatus->filePath, newId, report, error);
+    report.clear();
+    error.clear();
+    if (!scene) {
+        error = "Scene is not available for UVTT import.";
+        return -511;
+    }
+    UvttDocument doc;
+    if (const int parsed = parseUvttDocument(settings.sourcePath, doc, error); parsed != 0) return parsed;
+    const int result = buildUvttScene(scene, settings, newScene, doc, globalStatus->filePath, newId, report, error);
     if (newId > 0) {
         sceneId = newId;
     } else if (newScene && !scene && previousId > 0 && !Main::instance().sceneMgr().get(previousId)) {

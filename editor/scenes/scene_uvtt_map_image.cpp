@@ -80,7 +80,7 @@ int importUvttMapImage(Scene* scene, const SceneImportSettings& settings, const 
     string bytes;
     const bool decoded = kit.tool().decodeBase64(text, bytes, true);
     text = string();
-    if (!decoded || bytes.size() > UVTT_MAX_IMAGE_BYTES)
+    if (!decoded || bytes.empty() || bytes.size() > UVTT_MAX_IMAGE_BYTES)
         return failWith(error, "UVTT embedded image base64 data could not be decoded.", -1279);
     // A picture that declares another size is refused before it is decoded.
     int64_t declaredWidth = 0, declaredHeight = 0;
