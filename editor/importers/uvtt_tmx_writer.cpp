@@ -4,6 +4,7 @@
 #include <yyjson.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -94,9 +95,10 @@ string numbered(const char* kind, int32_t n) {
 
 string formatUvttNumber(double value) {
     if (std::fabs(value) < 0.0000005) return "0";
+    // The same digits as "%.6f", without the cost of a format string per coordinate.
     char text[400];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    string out = text;
+    const std::to_chars_result printed = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    string out(text, printed.ptr);
     const size_t point = out.find('.');
     if (point != string::npos) {
         size_t end = out.find_last_not_of('0');

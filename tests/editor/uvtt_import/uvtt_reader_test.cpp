@@ -9,6 +9,7 @@
 #include <yyjson.h>
 
 #include "importers/uvtt_reader.h"
+#include "importers/uvtt_tmx_writer.h"
 #include "uvtt_files.h"
 
 namespace {
@@ -322,6 +323,14 @@ TEST_F(UvttReaderTest, FilesAreReadUpToTheLimitInclusive) {
     string error;
     EXPECT_EQ(parseUvttDocument(atLimit.c_str(), doc, error), 0) << error.c_str();
     for (const std::string& path : {empty, over, atLimit}) std::filesystem::remove(path);
+}
+
+TEST(UvttNumberText, SixDecimalsWithoutTrailingZeros) {
+    const std::vector<std::pair<double, const char*>> cases = {
+        {12.5, "12.5"}, {100, "100"},       {-0.0000001, "0"},    {0.0000004999, "0"},  {-3.25, "-3.25"},
+        {0.1, "0.1"},   {2.0 / 3, "0.666667"}, {1e9, "1000000000"}, {1234.0000001, "1234"}, {-0.00001, "-0.00001"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_STREQ(formatUvttNumber(value).c_str(), text) << value;
 }
 
 }  // namespace
