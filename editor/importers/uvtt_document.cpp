@@ -10,7 +10,7 @@
 
 #include "importers/editor_memory.h"
 #include "importers/uvtt_reader.h"
-#include "importers/whole_file.h"
+#include "importers/read_whole_file.h"
 
 using namespace Kestrova;
 

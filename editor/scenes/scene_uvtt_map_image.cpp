@@ -12,7 +12,7 @@
 #include "importers/uvtt_reader.h"
 #include "scenes/scene_import_settings.h"
 #include "scenes/scene_uvtt_builder.h"
-#include "scenes/surface_padding.h"
+#include "scenes/scene_image_import.h"
 
 using namespace Kestrova;
 

@@ -1,8 +1,10 @@
-#include "scenes/surface_padding.h"
-
+// Pictures whose size is not a whole number of tiles, grown so that the edge tiles are whole.
 #include <SDL3/SDL_surface.h>
 
 #include <climits>
+#include <cstdint>
+
+#include "scenes/scene_image_import.h"
 
 SDL_Surface* padSurfaceToTiles(SDL_Surface* source, int tileWidth, int tileHeight, bool transparent, uint32_t rgb) {
     if (!source || tileWidth < 1 || tileHeight < 1) return nullptr;
@@ -14,13 +16,13 @@ SDL_Surface* padSurfaceToTiles(SDL_Surface* source, int tileWidth, int tileHeigh
     }
     if (width == source->w && height == source->h) return source;
     SDL_Surface* padded = SDL_CreateSurface(int(width), int(height), SDL_PIXELFORMAT_ARGB8888);
-    const uint32_t fill = transparent ? 0u : 0xFF000000u | (rgb & 0xFFFFFFu);
-    // Without blending the source's pixels, alpha included, are copied as they are.
-    const bool done = padded && SDL_FillSurfaceRect(padded, nullptr, fill) &&
-                      SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE) &&
-                      SDL_BlitSurface(source, nullptr, padded, nullptr);
+    bool ok = padded != nullptr;
+    if (ok) ok = SDL_FillSurfaceRect(padded, nullptr, transparent ? 0u : 0xFF000000u | (rgb & 0xFFFFFFu));
+    // Copied as they are: no blending, and a keyed colour is a pixel like any other.
+    if (ok) ok = SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE) && SDL_SetSurfaceColorKey(source, false, 0);
+    if (ok) ok = SDL_BlitSurface(source, nullptr, padded, nullptr);
     SDL_DestroySurface(source);
-    if (done) return padded;
+    if (ok) return padded;
     SDL_DestroySurface(padded);
     return nullptr;
 }
