@@ -182,6 +182,8 @@ private:
     void refreshControls();
     // The Import button's choice between a new scene and a tile set or template.
     void chooseImport();
+    // A new scene may take `name`: no such block yet, or the user agreed to replace it.
+    bool mayReplaceScene(const Kestrova::string& name);
     void setRenderEnabled(bool on);
     void applyLayerSelection(int layer);
     void onLightingIntensity();

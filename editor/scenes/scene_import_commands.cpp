@@ -65,28 +65,48 @@ bool CtrlScenes::runImportDialog(SceneImportSettings& settings, Scene* scene, bo
 
 namespace {
 
-// Runs the dialog until the record passes the checks; false when the user cancelled.
+// Runs the dialog until the record passes the checks; false when the user cancelled. A
+// refusal without a message (the user declined a question) shows no box.
 template <class Validate, class Run>
 bool askUntilValid(Validate validate, Run run) {
     if (!run()) return false;
     string title, error;
     while (!validate(title, error)) {
-        showBox(title, error, MB_TYPE_WARNING);
+        if (!error.empty()) showBox(title, error, MB_TYPE_WARNING);
         if (!run()) return false;
     }
     return true;
 }
 
+// The resource name of a new scene: the name typed, with ".tmx" unless it ends so already.
+string newSceneName(const SceneImportSettings& settings) {
+    string name = settings.name;
+    if (!kit().tool().fileCheckExtension(name, "tmx")) name += ".tmx";
+    return name;
+}
+
 }  // namespace
+
+bool CtrlScenes::mayReplaceScene(const string& name) {
+    Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
+    Archive::Block existing;
+    kit().tool().szCopy(existing.name, name.c_str(), sizeof existing.name);
+    kit().tool().szCopy(existing.type, "ZOV_XML", sizeof existing.type);
+    if (!archive || archive->blockSearch(existing) < 0) return true;
+    return kit().tool().messageBox(NEW_SCENE, "The KDC already holds a Scene named \"" + name + "\". Replace it?",
+                                   MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION) == MB_BUTTON_YES;
+}
 
 int CtrlScenes::importNewScene() {
     SceneImportSettings settings(true);
     if (!askUntilValid(
-            [&](string& title, string& error) { return validateImportSettings(nullptr, settings, true, title, error); },
+            [&](string& title, string& error) {
+                return validateImportSettings(nullptr, settings, true, title, error) &&
+                       mayReplaceScene(newSceneName(settings));
+            },
             [&] { return runImportDialog(settings, nullptr, true); }))
         return -1;
-    string sceneName = settings.name;
-    if (!kit().tool().fileCheckExtension(sceneName, "tmx")) sceneName += ".tmx";
+    const string sceneName = newSceneName(settings);
     WidgetTextEdit* nameField = panel->getTextEdit(ID_NAME_FIELD);
 
     if (settings.sourceKind == SceneImportSettings::SOURCE_TMX) {

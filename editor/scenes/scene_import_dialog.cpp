@@ -5,7 +5,6 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
-#include <Kestrova/Tool.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>

@@ -52,6 +52,38 @@ TEST_F(SceneImportTest, ANameEndingInTmxKeepsItsExtensionAndOtherCasesGetOneAdde
     }
 }
 
+TEST_F(SceneImportTest, AnExistingSceneIsReplacedOnlyWhenTheUserSaysSo) {
+    storeBlock("Level.tmx", "ZOV_XML", mapText(2, 2, ""));
+    const std::string original = loadBlock("Level.tmx");
+    openTab();
+    for (const SDL_Keycode answer : {SDLK_N, SDLK_Y}) {
+        std::string question, info;
+        const int result = withUser(
+            [&](ModalScript& user) {
+                retype(user, LAYER_NAME, "Level");
+                press(user, OK);
+                readBox(user, question);  // answered with 'o', which the question ignores
+                user.key(answer).wait(4);
+                if (answer == SDLK_N) {
+                    press(user, CANCEL);  // the dialog came back
+                } else {
+                    readBox(user, info);
+                }
+            },
+            [&] { return tab()->importNewScene(); });
+        EXPECT_NE(question.find("The KDC already holds a Scene named \"Level.tmx\". Replace it?"), std::string::npos)
+            << question;
+        if (answer == SDLK_N) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(loadBlock("Level.tmx"), original);
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_NE(loadBlock("Level.tmx"), original);
+            EXPECT_NE(info.find("Empty Scene was created."), std::string::npos) << info;
+        }
+    }
+}
+
 TEST_F(SceneImportTest, ARefusedRecordIsShownWithItsReasonAndTheDialogComesBackUntilCancelled) {
     openTab();
     std::string refusal;
@@ -65,6 +97,16 @@ TEST_F(SceneImportTest, ARefusedRecordIsShownWithItsReasonAndTheDialogComesBackU
     EXPECT_EQ(result, -1);
     EXPECT_NE(refusal.find("Scene name is required."), std::string::npos) << refusal;
     EXPECT_EQ(listed().size(), 1u) << "nothing was stored";
+}
+
+TEST_F(SceneImportTest, ClosingTheWindowCancelsTheDialogAndLeavesTheQuitForTheEditor) {
+    openTab();
+    SceneImportSettings settings(true);
+    const bool confirmed =
+        withUser([](ModalScript& user) { user.quit(); }, [&] { return tab()->runImportDialog(settings, nullptr, true); });
+    EXPECT_FALSE(confirmed);
+    SDL_Event event{};
+    EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_QUIT, SDL_EVENT_QUIT), 1);
 }
 
 TEST_F(SceneImportTest, ReopeningTheDialogAfterTheTipsKeepsEveryValueEntered) {
@@ -219,6 +261,41 @@ TEST_F(SceneImportTest, AddLayerKeepsOkDisabledUntilASourceIsRecognised) {
     EXPECT_FALSE(okWithout);
     EXPECT_TRUE(okWithImage);
     EXPECT_EQ(type, "image");
+}
+
+}  // namespace
+
+namespace {
+
+// The last step of every import, on a scene an importer built.
+TEST_F(SceneImportTest, AnImportedSceneIsStoredThenOpenedWithTheGivenLayerChosen) {
+    openTab();
+    const int id = kit().sceneMgr().create("built.tmx", 0);
+    Kestrova::Scene* built = kit().sceneMgr().get(id);
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(built->createLayer("first", Kestrova::SLT_OBJECT, 1, 32, 0), 1);
+    ASSERT_EQ(built->createLayer("second", Kestrova::SLT_OBJECT, 2, 32, 0), 2);
+
+    std::string refusal;
+    const int unnamed = withUser([&](ModalScript& user) { readBox(user, refusal); },
+                                 [&] { return tab()->saveImportedScene(built, "", 2, "Add image layer"); });
+    EXPECT_EQ(unnamed, -1);
+    EXPECT_NE(refusal.find("Add image layer"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("Scene name is required to save imported resources to the KDC."), std::string::npos);
+    EXPECT_TRUE(tab()->isSceneChanged()) << "the unsaved scene stays marked for a retry";
+    EXPECT_TRUE(tab()->isModified());
+
+    ASSERT_EQ(tab()->saveImportedScene(built, "built.tmx", 2, "Add image layer"), 0);
+    kit().sceneMgr().close(id);
+    const std::string stored = loadBlock("built.tmx");
+    EXPECT_NE(stored.find("second"), std::string::npos) << stored;
+    EXPECT_EQ(std::string(tab()->getSceneText().c_str()), stored);
+    EXPECT_EQ(widget<Kestrova::WidgetList>(CtrlScenes::ID_LAYERS)->getSelectedIndex(), 2);
+    Kestrova::string selected;
+    widget<Kestrova::WidgetList>(CtrlBase::ID_LIST)->getSelectedText(&selected);
+    EXPECT_STREQ(selected.c_str(), "built.tmx");
+    EXPECT_FALSE(tab()->isModified());
+    EXPECT_FALSE(tab()->isSceneChanged());
 }
 
 }  // namespace

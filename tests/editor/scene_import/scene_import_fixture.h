@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "../modal_script.h"
+#include "gif_writer.h"
 #include "../scenes_tab/scenes_fixture.h"
 #include "scenes/scene_import_dialog.h"
 #include "scenes/scene_import_settings.h"
@@ -15,7 +16,7 @@
 class SceneImportTest : public ScenesTabTest {
 protected:
     void TearDown() override {
-        for (const std::string& file : madeFiles) std::filesystem::remove(file);
+        if (!sourceDir.empty()) std::filesystem::remove_all(sourceDir);
         ScenesTabTest::TearDown();
     }
 
@@ -81,28 +82,30 @@ protected:
 
     // A file made by a shell command in which %s stands for its path; "" when it failed.
     std::string makeFile(const std::string& name, const std::string& command) {
-        const std::string path = uniqueTempPath("src") + "_" + name;
+        const std::string path = sourcePath(name);
         std::string line = command;
         for (size_t at = line.find("%s"); at != std::string::npos; at = line.find("%s", at + path.size()))
             line.replace(at, 2, "'" + path + "'");
-        madeFiles.push_back(path);
         return std::system((line + " >/dev/null 2>&1").c_str()) == 0 && std::filesystem::exists(path) ? path : "";
     }
     std::string writeFile(const std::string& name, const std::string& bytes) {
-        const std::string path = uniqueTempPath("src") + "_" + name;
+        const std::string path = sourcePath(name);
         std::ofstream(path, std::ios::binary) << bytes;
-        madeFiles.push_back(path);
         return path;
     }
-    // A GIF of `frames` frames of 16 x 8 pixels, each different from the one before, with the
-    // given delays in milliseconds (one per frame, cycled).
-    std::string makeGif(const std::string& name, int frames, const std::string& delays) {
-        return makeFile(name, "python3 -c \"import sys\nfrom PIL import Image\nd=[" + delays + "]\nn=" +
-                                  std::to_string(frames) +
-                                  "\nf=[Image.new('RGB',(16,8),((i*37)%256,(i*91)%256,255-(i%2)*255)) for i in range(n)]\n"
-                                  "f[0].save(sys.argv[1],save_all=True,append_images=f[1:],duration=[d[i%len(d)] for i in "
-                                  "range(n)],loop=0,optimize=False,disposal=1)\" %s");
+    // A GIF of `frames` frames of 16 x 8 pixels (tests/support/gif_writer.h).
+    std::string makeGif(const std::string& name, int frames, const std::vector<int>& delaysMs) {
+        return writeFile(name, gif_writer::animation(16, 8, frames, delaysMs));
     }
 
-    std::vector<std::string> madeFiles;
+    // `name` in a directory of the test's own, so the dialog sees the name as it is.
+    std::string sourcePath(const std::string& name) {
+        if (sourceDir.empty()) {
+            sourceDir = uniqueTempPath("sources");
+            std::filesystem::create_directories(sourceDir);
+        }
+        return sourceDir + "/" + name;
+    }
+
+    std::string sourceDir;
 };
