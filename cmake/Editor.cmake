@@ -6,7 +6,8 @@ list(FILTER KESTROVA_EDITOR_SOURCES EXCLUDE REGEX "/editor/main\\.cpp$")
 if(KESTROVA_EDITOR_SOURCES)
     add_library(kestrova_editor_static STATIC ${KESTROVA_EDITOR_SOURCES})
     target_include_directories(kestrova_editor_static PUBLIC ${PROJECT_SOURCE_DIR}/editor)
-    target_link_libraries(kestrova_editor_static PUBLIC kestrova_static)
+    # The Universal VTT reader parses its JSON with yyjson.
+    target_link_libraries(kestrova_editor_static PUBLIC kestrova_static yyjson::yyjson)
 endif()
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/editor/main.cpp)

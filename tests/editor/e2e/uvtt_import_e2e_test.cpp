@@ -1,0 +1,126 @@
+// The built EditorZov imports a Universal VTT map as a new scene on a real X server: real
+// clicks on the Scenes tab's Import button, the choice box and the import dialog's Load and OK
+// buttons. The file chooser is a stand-in for zenity, first on the program's PATH, that answers
+// with the map's path; everything after it is the program's own. The stored scene is then
+// read back from the archive.
+#include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
+
+#include "../uvtt_import/uvtt_files.h"
+#include "editor_program_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Window points: the Scenes tab, its Import button, the choice box's "Import Scene" button,
+// and the import dialog's Load and OK buttons (the dialog is centred in the window).
+constexpr int SCENES_TAB_X = 1045, TAB_Y = 20;
+constexpr int IMPORT_X = 22, IMPORT_Y = 293;
+constexpr int IMPORT_SCENE_X = 875, IMPORT_SCENE_Y = 466;
+constexpr int LOAD_X = 534, LOAD_Y = 291;
+constexpr int OK_X = 882, OK_Y = 749;
+
+class UvttImportProgram : public EditorProgram {
+protected:
+    void TearDown() override {
+        if (!savedPath.empty()) setenv("PATH", savedPath.c_str(), 1);
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+        EditorProgram::TearDown();
+    }
+    void click(const std::string& window, int px, int py) {
+        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
+              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1"));
+    }
+    // Screenshots until the pixel at (px, py) differs from `before`; false after 6 s.
+    bool waitForChangeAt(const std::string& window, int px, int py, SDL_Color before) {
+        for (int i = 0; i < 60; ++i) {
+            std::this_thread::sleep_for(100ms);
+            SDL_Surface* shot = screenshot(window);
+            if (!shot) continue;
+            const SDL_Color now = at(shot, px, py);
+            SDL_DestroySurface(shot);
+            if (now.r != before.r || now.g != before.g || now.b != before.b) return true;
+        }
+        return false;
+    }
+    SDL_Color pixel(const std::string& window, int px, int py) {
+        SDL_Surface* shot = screenshot(window);
+        const SDL_Color colour = shot ? at(shot, px, py) : SDL_Color{};
+        SDL_DestroySurface(shot);
+        return colour;
+    }
+    // A zenity that answers every file question with `path`, first on the PATH the program
+    // inherits.
+    void answerFileDialogsWith(const std::string& path) {
+        const std::string tools = folder + "/tools";
+        std::filesystem::create_directories(tools);
+        uvtt_test::writeFile(tools + "/zenity",
+                             "#!/bin/sh\ncase \"$*\" in *--version*) echo 3.44.0 ;; *) echo '" + path + "' ;; esac\n");
+        std::filesystem::permissions(tools + "/zenity", std::filesystem::perms::owner_all);
+        savedPath = std::getenv("PATH");
+        setenv("PATH", (tools + ":" + savedPath).c_str(), 1);
+    }
+
+    std::string folder;
+    std::string savedPath;
+};
+
+TEST_F(UvttImportProgram, AUserImportsAMapAsANewScene) {
+    const std::string archive = makeArchive();
+    // A short file name: the scene, its tile set and its tiles are named after it.
+    folder = uniqueTempPath("uvtt");
+    std::filesystem::create_directories(folder);
+    const uvtt_test::Picture picture = uvtt_test::loadPicture();
+    const std::string map = uvtt_test::writeFile(
+        folder + "/cellar.dd2vtt",
+        uvtt_test::mapJson(picture.width / picture.cell, picture.height / picture.cell, picture.cell,
+                           "\"image\":\"" + uvtt_test::base64(picture.bytes) + "\",\"line_of_sight\":[" +
+                               uvtt_test::pointsJson({{1, 1}, {2, 1}, {2, 2}}) +
+                               "],\"lights\":[{\"position\":{\"x\":1,\"y\":1},\"range\":1,\"color\":\"ffcc00\"}]"));
+    answerFileDialogsWith(map);
+
+    startEditor({archive});
+    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    ASSERT_FALSE(window.empty());
+    SDL_Surface* first = firstFrame(window);
+    ASSERT_NE(first, nullptr);
+    SDL_DestroySurface(first);
+
+    click(window, SCENES_TAB_X, TAB_Y);
+    SDL_Color before = pixel(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);
+    click(window, IMPORT_X, IMPORT_Y);
+    ASSERT_TRUE(waitForChangeAt(window, IMPORT_SCENE_X, IMPORT_SCENE_Y, before)) << "no choice box";
+    before = pixel(window, LOAD_X, LOAD_Y);
+    click(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);
+    ASSERT_TRUE(waitForChangeAt(window, LOAD_X, LOAD_Y, before)) << "no import dialog";
+    click(window, LOAD_X, LOAD_Y);
+    std::this_thread::sleep_for(1500ms);
+    click(window, OK_X, OK_Y);
+    // The report box waits for its OK (key o); then nothing is left to save, so the editor
+    // asks only about closing the archive.
+    std::this_thread::sleep_for(3s);
+    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
+    run(x("xdotool key --clearmodifiers o 2>/dev/null"));
+    std::this_thread::sleep_for(1s);
+    kill(editor, SIGTERM);
+    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+    editor = -1;
+    EXPECT_EQ(status, 0);
+
+    // The archive holds the scene, which loads with the map, its wall and its light.
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    const int id = scenes.load(archive.c_str(), "cellar.tmx", nullptr);
+    ASSERT_GT(id, 0) << "the imported scene was not stored";
+    Kestrova::Scene& scene = *scenes.get(id);
+    EXPECT_EQ(scene.getLayerType(1), Kestrova::SLT_TILE);
+    ASSERT_EQ(scene.getLayerType(2), Kestrova::SLT_OBJECT);
+    EXPECT_EQ(scene.accessLayerObject(2)->getObjectCount(), 1);
+    ASSERT_EQ(scene.getLayerType(3), Kestrova::SLT_OBJECT);
+    Kestrova::SceneObject* light = scene.accessLayerObject(3)->findFirstByType("ZovLight");
+    EXPECT_NE(light, nullptr);
+    scenes.close(id);
+    std::filesystem::remove(archive);
+}
+
+}  // namespace
