@@ -132,6 +132,33 @@ public:
     int importUvtt(Kestrova::Scene*& scene, const SceneImportSettings& settings, bool newScene,
                    Kestrova::string& report, Kestrova::string& error);
 
+    // The import dialog and its two commands.
+    // Shows the dialog filled from `settings` (scene: the tab's scene in Add layer mode, null
+    // for a new scene); true when the user pressed OK, `settings` then holding the dialog.
+    bool runImportDialog(SceneImportSettings& settings, Kestrova::Scene* scene, bool newScene);
+    // Import > Import Scene: a new scene resource from a source, or an empty one. 0 when it
+    // was created, stored and opened; -1 otherwise (cancelled, refused or failed).
+    int importNewScene();
+    // AddLayer: the layers of a source added to the tab's scene, stored and reloaded. -1 at
+    // once without a loaded scene.
+    int importLayer();
+    // Whether the record may be imported; `title` always receives the title of its boxes, and
+    // `error` the reason of a refusal. May zero the tile size of an image-layer import.
+    bool validateImportSettings(Kestrova::Scene* scene, SceneImportSettings& settings, bool newScene,
+                                Kestrova::string& title, Kestrova::string& error);
+    // Stores an importer's scene as the block `name` (with its tile sets and images) and opens
+    // that block in the tab with layer `layerToSelect` chosen. 0, or -1 after a box titled
+    // `title`; a failed store leaves the scene in the tab, changed and unsaved.
+    int saveImportedScene(Kestrova::Scene* scene, const Kestrova::string& name, int layerToSelect,
+                          const Kestrova::string& title);
+    // Opens the block `name` just stored; a failure leaves the archive as it is.
+    int reloadSavedScene(const Kestrova::string& name, int layerToSelect, const Kestrova::string& title);
+    // Drops the scene a failed New Scene import was building.
+    void discardNewScene();
+    // Stores a scene an importer built as the block `name`, without touching the tab's text.
+    // 0, or -1 after a save-error box for the resource word `noun`.
+    int saveSceneToArchive(Kestrova::Scene* scene, const Kestrova::string& name, const Kestrova::string& noun);
+
     // Animated tile layers from videos and animated pictures. Turns the frames (ARGB8888, one
     // size, whole tiles; taken over and destroyed whatever happens) into a tile set and a tile
     // layer of `scene` in slot settings.targetLayer, with one tile animation per distinct cell
@@ -166,6 +193,8 @@ private:
     int reloadFromText(bool* changed);
     void setBackground(int checkedId);
     void refreshControls();
+    // The Import button's choice between a new scene and a tile set or template.
+    void chooseImport();
     void setRenderEnabled(bool on);
     void applyLayerSelection(int layer);
     void onLightingIntensity();

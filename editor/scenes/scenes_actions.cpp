@@ -177,6 +177,10 @@ int CtrlScenes::onAction(int widgetId, int value) {
         if (changed) setModified(true);
         break;
     }
+    case ID_IMPORT: chooseImport(); break;
+    case ID_ADD_LAYER:
+        if (scene) importLayer();
+        break;
     case ID_LAYERS: applyLayerSelection(value); break;
     case ID_LIGHTING_PREVIEW:
     case ID_EFFECTS_PREVIEW: onSceneSwitch(widgetId, value); break;
@@ -193,6 +197,18 @@ int CtrlScenes::onAction(int widgetId, int value) {
     return 0;
 }
 
+void CtrlScenes::chooseImport() {
+    const int choice = showChoiceBox(
+        "Scene Import", "Choose the action to perform.",
+        {{4, "Import Scene", "Import a Scene from TMX, image, video, or Universal VTT.", "Import Scene"},
+         {8, "Import TileSet/Template", "Import a TSX TileSet or TX Template file.", "Import TSX/TX"}},
+        "Cancel");
+    if (choice == 4)
+        importNewScene();
+    else if (choice == 8 && importTileSet() == 0)
+        setModified(true);
+}
+
 void CtrlScenes::refreshControls() {
     const bool document = sceneText && sceneTextLength > 0;
     Scene* scene = loadedScene();
@@ -207,21 +223,24 @@ void CtrlScenes::refreshControls() {
             setEnabled(*panel, ID_RENDER, true);
         }
     }
-    // Exporting, importing and the layer and object commands are not part of this tab yet.
-    for (int id : {ID_EXPORT, ID_IMPORT, ID_ADD_LAYER, ID_REMOVE_LAYER, ID_ADD_CONTENT, ID_REMOVE_CONTENT,
-                   ID_EDIT_CONTENT})
+    // Exporting and the layer and object commands other than adding layers are not part of
+    // this tab yet.
+    for (int id : {ID_EXPORT, ID_REMOVE_LAYER, ID_ADD_CONTENT, ID_REMOVE_CONTENT, ID_EDIT_CONTENT})
         setEnabled(*panel, id, false);
+    setEnabled(*panel, ID_IMPORT, true);
 
     const bool preview = renderEnabled && scene;
     const int layer = validSelectedLayer();
     const bool objectLayer = layer > 0 && scene->getLayerType(layer) == SLT_OBJECT;
     if (scene) {
         setEnabled(*panel, ID_LAYERS, true);
+        setEnabled(*panel, ID_ADD_LAYER, true);
         setEnabled(*panel, ID_CONTENTS_FILTER, objectLayer);
         setEnabled(*panel, ID_CONTENTS, objectLayer);
         setEnabled(*panel, ID_SHOW_LAYER, layer > 0);
     } else {
-        for (int id : {ID_LAYERS, ID_CONTENTS_FILTER, ID_CONTENTS, ID_SHOW_LAYER}) setEnabled(*panel, id, false);
+        for (int id : {ID_LAYERS, ID_ADD_LAYER, ID_CONTENTS_FILTER, ID_CONTENTS, ID_SHOW_LAYER})
+            setEnabled(*panel, id, false);
     }
     for (int id : {ID_BG_CHECKER, ID_BG_WHITE, ID_BG_BLACK, ID_VIEWPORT_WIDTH, ID_VIEWPORT_HEIGHT, ID_SET_VIEWPORT,
                    ID_LIGHTING_PREVIEW, ID_LIGHTING_INTENSITY, ID_AMBIENT_ICON, ID_AMBIENT, ID_AMBIENT_SWATCH,

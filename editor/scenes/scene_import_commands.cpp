@@ -1,0 +1,260 @@
+// The Scenes tab's two import commands: Import Scene makes a new scene resource (from a source
+// or empty), AddLayer adds a source's layers to the open scene. Both ask through the import
+// dialog until the record passes the checks or the user cancels, run the importer for the
+// source kind, store the scene and open the stored block.
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cstring>
+
+#include "scenes/ctrl_scenes.h"
+#include "scenes/scene_frame_sources.h"
+#include "scenes/scene_image_import.h"
+#include "scenes/scene_import_dialog.h"
+#include "scenes/scene_import_settings.h"
+#include "shell/global_status.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr int QUITTING = -1948;
+constexpr uint64_t MAX_SCENE_TEXT = 0x40000000;
+constexpr const char* NEW_SCENE = "New Scene";
+constexpr const char* UVTT_LAYERS = "Import UVTT layers";
+constexpr const char* EMPTY_SCENE_LAYER = "Objects";
+
+Main& kit() { return Main::instance(); }
+
+void showBox(const string& title, const string& text, eMsgBoxType type) {
+    kit().tool().messageBox(title, text, MB_BUTTON_OK, type);
+}
+
+// The words of a frame sequence's messages: "Video", or the animated picture's format.
+string sequenceWord(const SceneImportSettings& settings) {
+    return settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION ? animatedFormatName(settings.sourcePath)
+                                                                         : "Video";
+}
+
+}  // namespace
+
+bool CtrlScenes::runImportDialog(SceneImportSettings& settings, Scene* scene, bool newScene) {
+    for (;;) {
+        SceneImportDialog dialog(*this, resourceManager, settings, newScene);
+        if (!dialog.build(scene)) return false;
+        const int answer = kit().tool().messageBox(newScene ? "New Scene" : "Add Scene Layer", "", MB_BUTTON_NONE,
+                                                   MB_TYPE_NONE, 0, dialog.getPanelId(), 0);
+        const bool tips = answer == SceneImportIds::VIDEO_HELP || answer == SceneImportIds::IMAGE_HELP;
+        if (answer == SceneImportIds::OK || tips) dialog.readBack();
+        dialog.close();
+        if (answer == SceneImportIds::VIDEO_HELP) {
+            showVideoImportTips();
+        } else if (answer == SceneImportIds::IMAGE_HELP) {
+            if (settings.sourceKind == SceneImportSettings::SOURCE_UVTT)
+                showUvttImportTips();
+            else
+                showImageImportTips();
+        } else {
+            return answer == SceneImportIds::OK;
+        }
+    }
+}
+
+namespace {
+
+// Runs the dialog until the record passes the checks; false when the user cancelled.
+template <class Validate, class Run>
+bool askUntilValid(Validate validate, Run run) {
+    if (!run()) return false;
+    string title, error;
+    while (!validate(title, error)) {
+        showBox(title, error, MB_TYPE_WARNING);
+        if (!run()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CtrlScenes::importNewScene() {
+    SceneImportSettings settings(true);
+    if (!askUntilValid(
+            [&](string& title, string& error) { return validateImportSettings(nullptr, settings, true, title, error); },
+            [&] { return runImportDialog(settings, nullptr, true); }))
+        return -1;
+    string sceneName = settings.name;
+    if (!kit().tool().fileCheckExtension(sceneName, "tmx")) sceneName += ".tmx";
+    WidgetTextEdit* nameField = panel->getTextEdit(ID_NAME_FIELD);
+
+    if (settings.sourceKind == SceneImportSettings::SOURCE_TMX) {
+        string report;
+        if (importTmxScene(settings.sourcePath, sceneName, report) != 0) return -1;
+        closeItem();
+        if (selectListItem(sceneName)) currentName = sceneName;
+        Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
+        prepareSceneBlock(sceneName);
+        Archive::Block loaded = block;
+        if (!archive || archive->blockLoad(loaded) != 0) return -1;
+        uint8_t* copy = loaded.size >= 1 && loaded.size <= MAX_SCENE_TEXT
+                            ? static_cast<uint8_t*>(CMem::alloc(size_t(loaded.size), EDITOR_MEMORY_MODULE))
+                            : nullptr;
+        if (copy) std::memcpy(copy, loaded.data, size_t(loaded.size));
+        archive->blockFree(loaded);
+        if (!copy) {
+            sceneTextLength = 0;
+            return -1;
+        }
+        sceneText = copy;
+        sceneTextLength = int(loaded.size);
+        if (nameField) nameField->setText(sceneName);
+        refreshDocument();
+        showItemInfo();
+        showBox(NEW_SCENE, report, MB_TYPE_INFO);
+        return 0;
+    }
+
+    closeItem();
+    const int created = kit().sceneMgr().create(sceneName);
+    sceneId = created > 0 ? created : 0;
+    Scene* scene = loadedScene();
+    if (!scene) {
+        discardNewScene();
+        showBox(NEW_SCENE, "Could not create the Scene.", MB_TYPE_ERROR);
+        return -1;
+    }
+    string layerName;
+    kit().tool().fileGetName(settings.sourcePath, layerName);
+    settings.targetLayer = 1;
+    string report;
+    string title = NEW_SCENE;
+    switch (settings.sourceKind) {
+    case SceneImportSettings::SOURCE_NONE:
+        // The scene writer stores no map without a layer, and no such map would load again,
+        // so an empty scene starts with one empty object layer.
+        if (scene->createLayer(EMPTY_SCENE_LAYER, SLT_OBJECT, 1, 0, 0) != 1) {
+            discardNewScene();
+            showBox(NEW_SCENE, "Could not create the Scene.", MB_TYPE_ERROR);
+            return -1;
+        }
+        report = "Empty Scene was created.";
+        break;
+    case SceneImportSettings::SOURCE_IMAGE: {
+        const int imported = settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION
+                                 ? importAnimatedImageFrame(scene, settings, layerName)
+                                 : importImageLayer(scene, settings, layerName);
+        if (imported != 0) {
+            discardNewScene();
+            showBox(NEW_SCENE, "Image could not be imported as the first Scene layer.", MB_TYPE_ERROR);
+            return -1;
+        }
+        buildImageImportReport(report, scene, settings, layerName);
+        break;
+    }
+    case SceneImportSettings::SOURCE_FRAMES: {
+        const bool animated = settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION;
+        const string word = sequenceWord(settings);
+        if (nameField) nameField->setText(sceneName);
+        // Checked again now that the scene exists; the first check had none to look at.
+        string error;
+        if (!(animated ? validateAnimatedImageImport(scene, settings, error) : validateVideoImport(scene, settings, error))) {
+            if (error.empty())
+                error = animated ? "Animated image import settings are invalid." : "Video import settings are invalid.";
+            discardNewScene();
+            showBox(NEW_SCENE, error, MB_TYPE_WARNING);
+            return -1;
+        }
+        settings.name = layerName;
+        ImportProgress progress = openImportProgress(kit(), resourceManager,
+                                                     animated ? "Creating " + word + " Scene" : "Creating video Scene",
+                                                     settings.maxFrames);
+        const int converted = animated ? importAnimatedImageLayer(scene, settings, progress.bar, &report)
+                                       : importVideoLayer(scene, settings, progress.bar, &report);
+        closeImportProgress(kit(), progress);
+        if (converted != 0) {
+            discardNewScene();
+            if (converted != QUITTING) showBox(NEW_SCENE, word + " could not be converted to an animated tile layer.", MB_TYPE_ERROR);
+            return -1;
+        }
+        if (report.empty()) report = word + " was converted to an animated tile layer.";
+        break;
+    }
+    case SceneImportSettings::SOURCE_UVTT: {
+        string error;
+        if (importUvtt(scene, settings, true, report, error) != 0) {
+            discardNewScene();
+            showBox("New UVTT Scene", error.empty() ? string("UVTT could not be converted into a Scene.") : error,
+                    MB_TYPE_ERROR);
+            return -1;
+        }
+        // The builder may hand back a scene of its own in place of the one made here.
+        if (scene && scene != loadedScene()) {
+            if (sceneId > 0) kit().sceneMgr().close(sceneId);
+            sceneId = scene->getID();
+        }
+        title = "New UVTT Scene";
+        break;
+    }
+    default:
+        discardNewScene();
+        showBox(NEW_SCENE, "Unsupported source type.", MB_TYPE_WARNING);
+        return -1;
+    }
+    if (nameField) nameField->setText(sceneName);
+    if (saveImportedScene(scene, sceneName, 1, NEW_SCENE) != 0) return -1;
+    showBox(title, report, MB_TYPE_INFO);
+    return 0;
+}
+
+int CtrlScenes::importLayer() {
+    Scene* scene = loadedScene();
+    if (!scene) return -1;
+    SceneImportSettings settings(false);
+    settings.targetLayer = scene->getLayerCount(SLT_NONE) + 1;
+    if (!askUntilValid(
+            [&](string& title, string& error) { return validateImportSettings(scene, settings, false, title, error); },
+            [&] { return runImportDialog(settings, scene, false); }))
+        return -1;
+    const string sceneName = itemName();
+    string report;
+    if (settings.sourceKind == SceneImportSettings::SOURCE_FRAMES) {
+        const bool animated = settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION;
+        const string word = sequenceWord(settings);
+        const string title = animated ? "Import " + word + " layer" : string("Import video layer");
+        ImportProgress progress = openImportProgress(kit(), resourceManager, title, settings.maxFrames);
+        const int converted = animated ? importAnimatedImageLayer(scene, settings, progress.bar, &report)
+                                       : importVideoLayer(scene, settings, progress.bar, &report);
+        closeImportProgress(kit(), progress);
+        if (converted != 0) {
+            if (converted != QUITTING) showBox(title, word + " could not be converted to an animated tile layer.", MB_TYPE_ERROR);
+            return -1;
+        }
+        if (saveImportedScene(scene, sceneName, settings.targetLayer, title) != 0) return -1;
+        showBox(title, report.empty() ? word + " was converted to an animated tile layer." : report, MB_TYPE_INFO);
+        return 0;
+    }
+    if (settings.sourceKind == SceneImportSettings::SOURCE_UVTT) {
+        string error;
+        if (importUvtt(scene, settings, false, report, error) != 0) {
+            showBox(UVTT_LAYERS, error.empty() ? string("UVTT could not be converted into Scene layers.") : error,
+                    MB_TYPE_ERROR);
+            return -1;
+        }
+        if (saveImportedScene(scene, sceneName, settings.targetLayer, UVTT_LAYERS) != 0) return -1;
+        showBox(UVTT_LAYERS, report, MB_TYPE_INFO);
+        return 0;
+    }
+    const int imported = settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION
+                             ? importAnimatedImageFrame(scene, settings, settings.name)
+                             : importImageLayer(scene, settings, settings.name);
+    if (imported != 0) {
+        showBox("Add image layer", "Image could not be imported as a Scene layer.", MB_TYPE_ERROR);
+        return -1;
+    }
+    buildImageImportReport(report, scene, settings, settings.name);
+    if (saveImportedScene(scene, sceneName, settings.targetLayer, "Add image layer") != 0) return -1;
+    showBox("Add image layer", report, MB_TYPE_INFO);
+    return 0;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The Scenes tab with its archive (see scenes_fixture.h), the import dialog answered the way a
+// user answers it, and source files made at test time.
+#include <Kestrova/WidgetComboBox.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "../modal_script.h"
+#include "../scenes_tab/scenes_fixture.h"
+#include "scenes/scene_import_dialog.h"
+#include "scenes/scene_import_settings.h"
+
+class SceneImportTest : public ScenesTabTest {
+protected:
+    void TearDown() override {
+        for (const std::string& file : madeFiles) std::filesystem::remove(file);
+        ScenesTabTest::TearDown();
+    }
+
+    // Runs `call` while `steps` play the user's part in the modal dialogs it opens. Steps left
+    // when it returns (the frames after the last answer) are dropped.
+    template <class Call>
+    auto withUser(const std::function<void(ModalScript&)>& steps, Call call) {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(2);
+        steps(script);
+        return call();
+    }
+    // Click into a field of the front dialog, replace its text, and leave it with Return.
+    static void retype(ModalScript& script, int id, const std::string& typed) {
+        script.click([id] { return centreOfWidget(id); }).key(SDLK_A, SDL_KMOD_CTRL).type(typed).key(SDLK_RETURN);
+    }
+    static void press(ModalScript& script, int id) {
+        script.click([id] { return centreOfWidget(id); }).wait(2);
+    }
+    // Reads the front message box (title and lines) into `text`, then answers it with OK.
+    static void readBox(ModalScript& script, std::string& text) {
+        script.wait(2).then([&text] { text = boxText(frontPanel()); }).key(SDLK_O);
+    }
+    static std::string boxText(Kestrova::Panel* box) {
+        std::string text;
+        if (!box) return text;
+        for (int id = 10; id < 60; ++id) {
+            Kestrova::WidgetLabel* label = box->getLabel(id);
+            if (!label) continue;
+            Kestrova::string line;
+            label->getText(line);
+            text += std::string(text.empty() ? "" : "\n") + line.c_str();
+        }
+        return text;
+    }
+    static std::string labelText(Kestrova::Panel* panel, int id) {
+        Kestrova::string text;
+        if (Kestrova::WidgetLabel* label = panel ? panel->getLabel(id) : nullptr) label->getText(text);
+        return text.c_str();
+    }
+    static std::string fieldText(Kestrova::Panel* panel, int id) {
+        Kestrova::string text;
+        if (Kestrova::WidgetTextEdit* field = panel ? panel->getTextEdit(id) : nullptr) field->getText(text);
+        return text.c_str();
+    }
+    static int numberValue(Kestrova::Panel* panel, int id) {
+        Kestrova::WidgetNumberEdit* field = panel ? panel->getNumberEdit(id) : nullptr;
+        return field ? int(field->getValue()) : -1;
+    }
+    static bool isChecked(Kestrova::Panel* panel, int id) {
+        Kestrova::WidgetCheckBox* box = panel ? panel->getCheckBox(id) : nullptr;
+        return box && box->isChecked();
+    }
+    static bool isEnabled(Kestrova::Panel* panel, int id) {
+        Kestrova::Widget* widget = panel ? panel->getWidgetByID(id) : nullptr;
+        return widget && widget->getState() != Kestrova::WS_DEACTIVATED;
+    }
+    static bool isShown(Kestrova::Panel* panel, int id) {
+        Kestrova::Widget* widget = panel ? panel->getWidgetByID(id) : nullptr;
+        return widget && widget->status() != Kestrova::GS_HIDDEN;
+    }
+
+    // A file made by a shell command in which %s stands for its path; "" when it failed.
+    std::string makeFile(const std::string& name, const std::string& command) {
+        const std::string path = uniqueTempPath("src") + "_" + name;
+        std::string line = command;
+        for (size_t at = line.find("%s"); at != std::string::npos; at = line.find("%s", at + path.size()))
+            line.replace(at, 2, "'" + path + "'");
+        madeFiles.push_back(path);
+        return std::system((line + " >/dev/null 2>&1").c_str()) == 0 && std::filesystem::exists(path) ? path : "";
+    }
+    std::string writeFile(const std::string& name, const std::string& bytes) {
+        const std::string path = uniqueTempPath("src") + "_" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        madeFiles.push_back(path);
+        return path;
+    }
+    // A GIF of `frames` frames of 16 x 8 pixels, each different from the one before, with the
+    // given delays in milliseconds (one per frame, cycled).
+    std::string makeGif(const std::string& name, int frames, const std::string& delays) {
+        return makeFile(name, "python3 -c \"import sys\nfrom PIL import Image\nd=[" + delays + "]\nn=" +
+                                  std::to_string(frames) +
+                                  "\nf=[Image.new('RGB',(16,8),((i*37)%256,(i*91)%256,255-(i%2)*255)) for i in range(n)]\n"
+                                  "f[0].save(sys.argv[1],save_all=True,append_images=f[1:],duration=[d[i%len(d)] for i in "
+                                  "range(n)],loop=0,optimize=False,disposal=1)\" %s");
+    }
+
+    std::vector<std::string> madeFiles;
+};
