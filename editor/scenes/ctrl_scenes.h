@@ -7,6 +7,7 @@
 // archive until the user saves: re-serialising for the text view stores no tile set, template
 // or image. Application thread only.
 #include <Kestrova/Archive.h>
+#include <SDL3/SDL_surface.h>
 
 #include "shell/ctrl_base.h"
 
@@ -174,6 +175,18 @@ public:
     // Stores a scene an importer built as the block `name`, without touching the tab's text.
     // 0, or -1 after a save-error box for the resource word `noun`.
     int saveSceneToArchive(Kestrova::Scene* scene, const Kestrova::string& name, const Kestrova::string& noun);
+
+    // Animated tile layers from videos and animated pictures. Turns the frames (ARGB8888, one
+    // size, whole tiles; taken over and destroyed whatever happens) into a tile set and a tile
+    // layer of `scene` in slot settings.targetLayer, with one tile animation per distinct cell
+    // sequence. 0, or a negative code with nothing of the attempt left in the scene or the
+    // image and tile managers (-1948: a quit arrived while the progress bar moved). On success
+    // the import report goes to the default log and the user's report into `report`.
+    static int buildAnimatedTileLayer(Kestrova::Scene* scene, const SceneImportSettings& settings,
+                                      Kestrova::vector<SDL_Surface*>& frames, int sourceWidth, int sourceHeight,
+                                      bool padded, const char* sourceKindName,
+                                      const Kestrova::vector<int32_t>* frameDurations,
+                                      Kestrova::WidgetProgress* progress, Kestrova::string* report);
 
 private:
     // One right-button drag of a light, a particle effect or another object.
