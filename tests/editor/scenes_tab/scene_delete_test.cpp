@@ -116,7 +116,7 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
     openTab();
     int n = 0;
     for (const auto& c : cases) {
-        useArchive(folder + "/inner/case" + std::to_string(n++) + ".kdc");
+        useArchive(archiveFolder + "/case" + std::to_string(n++) + ".kdc");
         storeFixture();
         const std::vector<std::string> before = activeBlocks();
         std::vector<std::string> said;

@@ -19,9 +19,12 @@ class SceneFilesTest : public ScenesTabTest {
 protected:
     void SetUp() override {
         ScenesTabTest::SetUp();
+        // Two folders down, so that a name climbing out of the archive's folder still lands
+        // in the test's own tree, where it is seen and removed.
         folder = uniqueTempPath("tree");
-        std::filesystem::create_directories(folder + "/inner");
-        useArchive(folder + "/inner/game.kdc");
+        archiveFolder = folder + "/outer/inner";
+        std::filesystem::create_directories(archiveFolder);
+        useArchive(archiveFolder + "/game.kdc");
     }
     void TearDown() override {
         ScenesTabTest::TearDown();
@@ -67,11 +70,11 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Every file below the test's folder, relative to it.
+    // Every file below the test's folder, relative to it, but for the archive's lock file.
     std::vector<std::string> filesInTree() {
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+            if (entry.is_regular_file() && entry.path().extension() != ".lock") files.push_back(std::filesystem::relative(entry.path(), folder).string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -121,4 +124,5 @@ protected:
     }
 
     std::string folder;
+    std::string archiveFolder;
 };
