@@ -123,8 +123,6 @@ int CtrlScenes::reset() {
     return 0;
 }
 
-int CtrlScenes::deleteItem() { return -1; }
-
 int CtrlScenes::showItemInfo() {
     if (!sceneText) return 0;
     char size[64];

@@ -188,6 +188,25 @@ public:
                                       const Kestrova::vector<int32_t>* frameDurations,
                                       Kestrova::WidgetProgress* progress, Kestrova::string* report);
 
+    // Deleting and exporting maps and tile sets. The stored blocks are what a delete reads;
+    // an export writes below the directory of the open KDC file and nowhere else.
+    // The full delete of the map or tile set `name`: 0 when its block was deleted (companions
+    // that failed afterwards are only reported), -1 when nothing was deleted.
+    int deleteFull(const Kestrova::string& name);
+    // The Export command for the archive at `archivePath`: 0 when everything was written.
+    int exportItem(const Kestrova::string& archivePath);
+    // The stored map (or the preview's Scene of it) as a TMX file with its tile sets,
+    // templates and pictures beside it; `target` is where the TMX goes. 0 or -1.
+    int exportMapFull(const Kestrova::string& target, const Kestrova::string& mapName);
+    // The tab's tile set text to `target` with its pictures as PNG files in `directory` (ends
+    // with '/', or empty for the working directory), its sources rewritten to them. 0 or -1.
+    int exportTileSetFull(const Kestrova::string& target, const Kestrova::string& directory);
+    // The archive holding an image `reference` names and the image's block name. A kdc://
+    // reference to another KDC file opens it read-only (`opened`; the caller closes it). False,
+    // `archiveId` -1, when the reference is malformed or its archive cannot be opened.
+    bool resolveImageSource(const Kestrova::string& reference, int& archiveId, Kestrova::string& blockName,
+                            bool& opened);
+
 private:
     // One right-button drag of a light, a particle effect or another object.
     struct SceneDrag {

@@ -93,26 +93,6 @@ bool integrateTileSetImage(TileSetIntegration& state, XML& reader) {
 
 }  // namespace
 
-bool CtrlScenes::forEachTileSetImage(XML* reader, const std::function<bool(XML&)>& visit) {
-    if (!reader || !visit || !reader->nodePointTo(1, "tileset")) return false;
-    if (!reader->nodeChild()) return true;
-    do {
-        string element;
-        reader->nodeGetName(element);
-        if (element == "image") {
-            if (!visit(*reader)) return false;
-        } else if (element == "tile" && reader->nodeChild()) {
-            do {
-                string inner;
-                reader->nodeGetName(inner);
-                if (inner == "image" && !visit(*reader)) return false;
-            } while (reader->nodeNext());
-            reader->nodeParent();
-        }
-    } while (reader->nodeNext());
-    return true;
-}
-
 string CtrlScenes::archiveFileName() const {
     string name, extension;
     kit().tool().fileGetName(globalStatus->filePath, name);

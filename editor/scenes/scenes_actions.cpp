@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "scenes/ctrl_scenes.h"
+#include "shell/global_status.h"
 #include "tabs/hex_color.h"
 
 using namespace Kestrova;
@@ -31,8 +32,6 @@ void setEnabled(Panel& panel, int id, bool enabled) {
 
 int CtrlScenes::updateControls() {
     const int result = CtrlBase::updateControls();
-    // Deleting maps and tile sets is not part of this tab yet.
-    setEnabled(*panel, ID_DELETE, false);
     const bool document = sceneText && sceneTextLength > 0;
     if (!document || (textRefused && loadedScene())) setEnabled(*panel, ID_SAVE, false);
     return result;
@@ -181,6 +180,7 @@ int CtrlScenes::onAction(int widgetId, int value) {
     case ID_ADD_LAYER:
         if (scene) importLayer();
         break;
+    case ID_EXPORT: exportItem(globalStatus->filePath); break;
     case ID_LAYERS: applyLayerSelection(value); break;
     case ID_LIGHTING_PREVIEW:
     case ID_EFFECTS_PREVIEW: onSceneSwitch(widgetId, value); break;
@@ -216,6 +216,7 @@ void CtrlScenes::refreshControls() {
         for (int id : {ID_EXPORT, ID_TEXT, ID_RENDER, ID_LIGHTING_PREVIEW, ID_EFFECTS_PREVIEW})
             setEnabled(*panel, id, false);
     } else {
+        setEnabled(*panel, ID_EXPORT, true);
         setEnabled(*panel, ID_TEXT, isTextDocument());
         if (getLowerExtension(itemName()) != "tmx") {
             for (int id : {ID_RENDER, ID_LIGHTING_PREVIEW, ID_EFFECTS_PREVIEW}) setEnabled(*panel, id, false);
@@ -223,9 +224,8 @@ void CtrlScenes::refreshControls() {
             setEnabled(*panel, ID_RENDER, true);
         }
     }
-    // Exporting and the layer and object commands other than adding layers are not part of
-    // this tab yet.
-    for (int id : {ID_EXPORT, ID_REMOVE_LAYER, ID_ADD_CONTENT, ID_REMOVE_CONTENT, ID_EDIT_CONTENT})
+    // The layer and object commands other than adding layers are not part of this tab yet.
+    for (int id : {ID_REMOVE_LAYER, ID_ADD_CONTENT, ID_REMOVE_CONTENT, ID_EDIT_CONTENT})
         setEnabled(*panel, id, false);
     setEnabled(*panel, ID_IMPORT, true);
 

@@ -14,12 +14,45 @@ bool exportFileName(const string& itemName, string& out) {
     return true;
 }
 
-bool exportPathBesideArchive(const string& archivePath, const string& itemName, string& out) {
-    string fileName;
-    if (!exportFileName(itemName, fileName)) return false;
+namespace {
+
+string besideArchive(const string& archivePath, const string& relative) {
     string directory;
     Main::instance().tool().fileGetDir(archivePath, directory);
     if (!directory.empty() && directory.back() != '/') directory += '/';
-    out = directory + fileName;
+    return directory + relative;
+}
+
+}  // namespace
+
+bool exportPathBesideArchive(const string& archivePath, const string& itemName, string& out) {
+    string fileName;
+    if (!exportFileName(itemName, fileName)) return false;
+    out = besideArchive(archivePath, fileName);
+    return true;
+}
+
+bool confinedExportName(const string& itemName, string& out) {
+    if (itemName.empty() || itemName.find('\0') != string::npos) return false;
+    if (itemName.size() > 1 && itemName[1] == ':') return false;
+    string path = itemName;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        const string part = path.substr(start, slash == string::npos ? string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == string::npos) break;
+        start = slash + 1;
+    }
+    out = path;
+    return true;
+}
+
+bool exportTreePathBesideArchive(const string& archivePath, const string& itemName, string& out) {
+    string relative;
+    if (!confinedExportName(itemName, relative)) return false;
+    out = besideArchive(archivePath, relative);
     return true;
 }

@@ -13,3 +13,12 @@ bool exportFileName(const Kestrova::string& itemName, Kestrova::string& out);
 // created. False, `out` untouched, when the name is refused.
 bool exportPathBesideArchive(const Kestrova::string& archivePath, const Kestrova::string& itemName,
                              Kestrova::string& out);
+
+// `itemName` as a path below the archive's directory, every backslash taken as '/', into `out`.
+// Refused (false, `out` untouched): an empty name, a NUL, a leading slash or backslash, a drive
+// colon ("C:"), and any empty, "." or ".." component. Subdirectories are kept.
+bool confinedExportName(const Kestrova::string& itemName, Kestrova::string& out);
+
+// As exportPathBesideArchive, but `itemName` keeps its subdirectories (confinedExportName).
+bool exportTreePathBesideArchive(const Kestrova::string& archivePath, const Kestrova::string& itemName,
+                                 Kestrova::string& out);

@@ -1,0 +1,224 @@
+// The references a full delete collects from the stored maps and templates, and its report.
+#include "scenes/full_delete_scan.h"
+
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+#include <Kestrova/XML.h>
+
+#include "scenes/ctrl_scenes.h"
+#include "scenes/scene_references.h"
+
+#include <cstring>
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr size_t LINES_PER_PAGE = 10;
+constexpr const char* XML_TYPE = "ZOV_XML";
+constexpr const char* IMAGE_TYPE = "ZOV_IMAGE";
+
+void warnNothingDeleted(const string& text) {
+    Main::instance().tool().messageBox("Full delete", text, MB_BUTTON_OK, MB_TYPE_WARNING);
+}
+
+bool isStored(Archive& archive, const string& name, const char* type) {
+    Archive::Block block = namedBlock(name, type);
+    return archive.blockSearch(block) >= 0;
+}
+
+string nameOf(XML& xml) {
+    string name;
+    xml.nodeGetName(name);
+    return name;
+}
+
+}  // namespace
+
+Archive::Block namedBlock(const string& name, const char* type) {
+    Archive::Block block;
+    Main::instance().tool().szCopy(block.name, name.c_str(), sizeof block.name);
+    Main::instance().tool().szCopy(block.type, type, sizeof block.type);
+    return block;
+}
+
+bool readStoredDocument(int archiveId, const string& name, const std::function<bool(XML&)>& read) {
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const int id = documents.load(archiveId, name);
+    XML* xml = id > 0 ? documents.get(id) : nullptr;
+    const bool ok = xml && read(*xml);
+    if (id > 0) documents.close(id);
+    return ok;
+}
+
+bool FullDeleteScan::scanDocument(XML& xml, const string& documentName, bool selected) {
+    const char* root = CtrlScenes::getLowerExtension(documentName) == "tx" ? "template" : "map";
+    if (!xml.nodePointTo(1, root)) return false;
+    if (!xml.nodeChild()) return true;
+    return scanNodes(xml, documentName, selected, true);
+}
+
+bool FullDeleteScan::scanNodes(XML& xml, const string& documentName, bool selected, bool topLevel) {
+    do {
+        const string element = nameOf(xml);
+        if (element == "imagelayer" && (selected || deletingTileSet()) && xml.nodeChild()) {
+            do {
+                const string source = nameOf(xml) == "image" ? xml.getAttributeString("source", "") : string();
+                if (source.empty()) continue;
+                string name;
+                bool external = false;
+                if (!resolveSceneReference(source, archivePath, name, external)) {
+                    xml.nodeParent();
+                    return false;
+                }
+                if (selected)
+                    keptReport.insert("Image " + (external ? source : name) + " - referenced by image layer in " +
+                                      documentName);
+                else if (!external)
+                    imageUsers.emplace(name, documentName);
+            } while (xml.nodeNext());
+            xml.nodeParent();
+        } else if (element == "group" && xml.nodeChild()) {
+            const bool walked = scanNodes(xml, documentName, selected, false);
+            xml.nodeParent();
+            if (!walked) return false;
+        } else if (element == "tileset" && topLevel) {
+            const string source = xml.getAttributeString("source", "");
+            if (!source.empty()) {
+                string name;
+                bool external = false;
+                if (!resolveSceneReference(source, archivePath, name, external)) return false;
+                if (!external) {
+                    if (selected)
+                        selectedTileSets.insert(name);
+                    else
+                        tileSetUsers.emplace(name, documentName);
+                } else if (selected) {
+                    keptReport.insert("TileSet " + source + " - external dependency of " + documentName);
+                }
+            }
+        }
+    } while (xml.nodeNext());
+    return true;
+}
+
+bool FullDeleteScan::scanArchive(Archive& archive, int archiveId) {
+    for (unsigned index = 0; index < archive.getIndexCount(); ++index) {
+        Archive::Block entry;
+        if (archive.blockAt(index, entry) != 0) {
+            warnNothingDeleted("The archive index could not be inspected. Nothing was deleted.");
+            return false;
+        }
+        if (entry.deleted || std::strncmp(entry.type, XML_TYPE, sizeof entry.type) != 0) continue;
+        const string name(entry.name, strnlen(entry.name, sizeof entry.name));
+        if (name == selectedName) continue;
+        const string extension = CtrlScenes::getLowerExtension(name);
+        bool read = true;
+        const char* kind = "Map";
+        if (extension == "tsx" && deletingTileSet()) {
+            kind = "TileSet";
+            read = readStoredDocument(archiveId, name, [&](XML& xml) {
+                return CtrlScenes::forEachTileSetImage(&xml, [&](XML& image) {
+                    const string source = image.getAttributeString("source", "");
+                    if (source.empty()) return true;
+                    string resolved;
+                    bool external = false;
+                    if (!resolveSceneReference(source, archivePath, resolved, external)) return false;
+                    if (!external) imageUsers.emplace(resolved, name);
+                    return true;
+                });
+            });
+        } else if (extension == "tmx" || extension == "tx") {
+            read = readStoredDocument(archiveId, name, [&](XML& xml) { return scanDocument(xml, name, false); });
+        }
+        if (!read) {
+            warnNothingDeleted(string(kind) + " \"" + name + "\" could not be inspected. Nothing was deleted.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void FullDeleteScan::weighTileSets(Archive& archive, int archiveId) {
+    for (const string& tileSet : selectedTileSets) {
+        const bool isSelected = tileSet == selectedName;
+        bool kept = false;
+        auto user = tileSetUsers.find(tileSet);
+        if (user != tileSetUsers.end()) {
+            keptReport.insert("TileSet " + tileSet + " - still used by " + user->second);
+            kept = true;
+        }
+        if (!isStored(archive, tileSet, XML_TYPE)) {
+            keptReport.insert("TileSet " + tileSet + " - not found in this KDC; referenced by " + selectedName);
+            if (isSelected) proceed = false;
+            continue;
+        }
+        SortedNames gathered;
+        const bool inspected = readStoredDocument(archiveId, tileSet, [&](XML& xml) {
+            return CtrlScenes::forEachTileSetImage(&xml, [&](XML& image) {
+                const string source = image.getAttributeString("source", "");
+                if (source.empty()) return true;
+                string resolved;
+                bool external = false;
+                if (!resolveSceneReference(source, archivePath, resolved, external)) return false;
+                if (deletingTileSet() && isSelected && !external)
+                    selectedImages.insert(resolved);
+                else
+                    gathered.insert("Image " + (external ? source : resolved) + " - referenced by TileSet " + tileSet);
+                return true;
+            });
+        });
+        keptReport.insert(gathered.begin(), gathered.end());
+        if (!inspected) {
+            keptReport.insert("TileSet " + tileSet + " - its image references could not be inspected");
+            kept = true;
+        }
+        if (kept && isSelected) proceed = false;
+        if (!kept && !isSelected) tileSetsToDelete.push_back(tileSet);
+    }
+}
+
+void FullDeleteScan::chooseImages(Archive& archive) {
+    vector<string> candidates;
+    for (const string& image : selectedImages) {
+        auto user = imageUsers.find(image);
+        if (user != imageUsers.end())
+            keptReport.insert("Image " + image + " - still used by " + user->second);
+        else if (!isStored(archive, image, IMAGE_TYPE))
+            keptReport.insert("Image " + image + " - not stored in this KDC");
+        else
+            candidates.push_back(image);
+    }
+    if (candidates.empty()) return;
+    string question = "Delete these images linked to the TileSet?";
+    for (const string& image : candidates) question += "\n- " + image;
+    question += "\n\nNo other TSX or map image layer was found using them. Other resources may still use them. "
+                "Delete the images?";
+    if (Main::instance().tool().messageBox("Full TileSet Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,
+                                           MB_TYPE_WARNING) == MB_BUTTON_YES) {
+        imagesToDelete = candidates;
+    } else {
+        for (const string& image : candidates) keptReport.insert("Image " + image + " - kept by choice");
+    }
+}
+
+
+vector<string> keptReportPages(const SortedNames& lines, bool wentAhead) {
+    const string heading = wentAhead ? "These resources were kept:\n"
+                                     : "The selected TileSet was not deleted. These resources were kept:\n";
+    vector<string> pages;
+    size_t count = 0;
+    for (const string& line : lines) {
+        if (count % LINES_PER_PAGE == 0) pages.push_back(heading);
+        pages.back() += "\n" + line;
+        ++count;
+    }
+    if (!pages.empty()) pages.front() += "\n\nLinked images may also be used by sprites, tiles, fonts or cursors.";
+    return pages;
+}
+
+void FullDeleteScan::showKeptResources(bool wentAhead) const {
+    for (const string& page : keptReportPages(keptReport, wentAhead))
+        Main::instance().tool().messageBox("Full delete: resources kept", page, MB_BUTTON_OK, MB_TYPE_INFO);
+}

@@ -1,0 +1,190 @@
+// Deleting maps and tile sets in the Scenes tab: each way of deleting on one archive of maps,
+// a template and tile sets that share pictures, with the block lists before and after and
+// every box the user sees; and the report of what was kept, ten lines a box.
+#include <Kestrova/Tool.h>
+
+#include <set>
+
+#include "scene_files_fixture.h"
+#include "scenes/full_delete_scan.h"
+
+namespace {
+
+using namespace Kestrova;
+
+constexpr int FULL = 4;
+constexpr int SINGLE = 8;
+const std::string NOTE = "\n\nLinked images may also be used by sprites, tiles, fonts or cursors.";
+const std::string KEPT = "Full delete: resources kept|These resources were kept:\n";
+const std::string NOT_DELETED =
+    "Full delete: resources kept|The selected TileSet was not deleted. These resources were kept:\n";
+
+class SceneDelete : public SceneFilesTest {
+protected:
+    // Maps a.tmx and b.tmx share shared.tsx; only a.tmx uses only.tsx (by a kdc:// address
+    // of its own archive) and names a tile set of another archive; a tile set and an image
+    // layer inside a.tmx's groups; the template t.tx uses tpl.tsx; nothing uses lonely.tsx,
+    // whose pictures are its own, another tile set's, an image layer's, a missing one and one
+    // of another archive.
+    void storeFixture() {
+        for (const char* picture : {"own.png", "shared.png", "layer.png", "lonely.png", "tpl.png"}) storeSheet(picture);
+        storeBlock("only.tsx", "ZOV_XML", tileSetText("only", {"own.png"}));
+        storeBlock("shared.tsx", "ZOV_XML", tileSetText("shared", {"shared.png"}));
+        storeBlock("tpl.tsx", "ZOV_XML", tileSetText("tpl", {"tpl.png"}));
+        storeBlock("lonely.tsx", "ZOV_XML",
+                   tileSetText("lonely", {"lonely.png", kdc("shared.png"), "layer.png", "missing.png",
+                                          "kdc://other.kdc/x.png"}));
+        storeBlock("a.tmx", "ZOV_XML",
+                   "<map>\n <tileset firstgid=\"1\" source=\"" + kdc("only.tsx") +
+                       "\"/>\n <tileset firstgid=\"5\" source=\"shared.tsx\"/>\n"
+                       " <tileset firstgid=\"9\" source=\"kdc://other.kdc/ext.tsx\"/>\n"
+                       " <group><tileset firstgid=\"13\" source=\"tpl.tsx\"/>\n"
+                       "  <group><imagelayer><image source=\"layer.png\"/></imagelayer></group></group>\n</map>\n");
+        storeBlock("b.tmx", "ZOV_XML", "<map><tileset firstgid=\"1\" source=\"shared.tsx\"/></map>");
+        storeBlock("t.tx", "ZOV_XML",
+                   "<template><tileset firstgid=\"1\" source=\"tpl.tsx\"/><object width=\"8\" height=\"8\"/></template>");
+    }
+    // Deletes `name` as the user does: selects it in the list and presses Delete.
+    void deleteAnswering(const std::string& name, const std::vector<Answer>& answers, std::vector<std::string>& said) {
+        status->listsChanged = true;
+        app->updateFrame();
+        openBlock(name);
+        answering(answers, said, [&] { return app->onAction(CtrlBase::ID_DELETE, 0); });
+    }
+    static std::vector<std::string> without(std::vector<std::string> blocks, const std::set<std::string>& gone) {
+        std::erase_if(blocks, [&](const std::string& entry) { return gone.count(entry.substr(0, entry.find('|'))) > 0; });
+        return blocks;
+    }
+};
+
+TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
+    const struct {
+        const char* what;
+        std::string name;
+        std::vector<Answer> answers;
+        std::vector<std::string> boxes;
+        std::set<std::string> gone;
+    } cases[] = {
+        {"full map: its own tile set goes, the shared one and every picture stay",
+         "a.tmx",
+         {row(FULL), key(SDLK_O)},
+         {"Delete Tiled Map|",
+          KEPT + "\nImage layer.png - referenced by image layer in a.tmx\nImage own.png - referenced by TileSet only.tsx"
+                 "\nImage shared.png - referenced by TileSet shared.tsx"
+                 "\nTileSet kdc://other.kdc/ext.tsx - external dependency of a.tmx"
+                 "\nTileSet shared.tsx - still used by b.tmx" + NOTE},
+         {"a.tmx", "only.tsx"}},
+        {"full map whose tile set another map uses first in index order",
+         "b.tmx",
+         {row(FULL), key(SDLK_O)},
+         {"Delete Tiled Map|",
+          KEPT + "\nImage shared.png - referenced by TileSet shared.tsx\nTileSet shared.tsx - still used by a.tmx" + NOTE},
+         {"b.tmx"}},
+        {"TMX only", "a.tmx", {row(SINGLE)}, {"Delete Tiled Map|"}, {"a.tmx"}},
+        {"cancel", "a.tmx", {key(SDLK_C)}, {"Delete Tiled Map|"}, {}},
+        {"full tile set in use: nothing goes",
+         "shared.tsx",
+         {row(FULL), key(SDLK_O)},
+         {"Delete Tiled TileSet|", NOT_DELETED + "\nTileSet shared.tsx - still used by a.tmx" + NOTE},
+         {}},
+        {"full tile set a template uses", "tpl.tsx", {row(FULL), key(SDLK_O)},
+         {"Delete Tiled TileSet|", NOT_DELETED + "\nTileSet tpl.tsx - still used by t.tx" + NOTE}, {}},
+        {"full unused tile set, its own picture deleted on Yes",
+         "lonely.tsx",
+         {row(FULL), key(SDLK_Y), key(SDLK_O)},
+         {"Delete Tiled TileSet|",
+          "Full TileSet Delete|Delete these images linked to the TileSet?\n- lonely.png\n\nNo other TSX or map image "
+          "layer was found using them. Other resources may still use them. Delete the images?",
+          KEPT + "\nImage kdc://other.kdc/x.png - referenced by TileSet lonely.tsx\nImage layer.png - still used by a.tmx"
+                 "\nImage missing.png - not stored in this KDC\nImage shared.png - still used by shared.tsx" + NOTE},
+         {"lonely.tsx", "lonely.png"}},
+        {"full unused tile set, pictures kept on No",
+         "lonely.tsx",
+         {row(FULL), key(SDLK_N), key(SDLK_O)},
+         {"Delete Tiled TileSet|", "",
+          KEPT + "\nImage kdc://other.kdc/x.png - referenced by TileSet lonely.tsx\nImage layer.png - still used by a.tmx"
+                 "\nImage lonely.png - kept by choice\nImage missing.png - not stored in this KDC"
+                 "\nImage shared.png - still used by shared.tsx" + NOTE},
+         {"lonely.tsx"}},
+        {"TSX only, forced after the question", "shared.tsx", {row(SINGLE), key(SDLK_Y)},
+         {"Delete Tiled TileSet|", "Force TileSet Delete|This may break other maps that use the TileSet. Continue?"},
+         {"shared.tsx"}},
+        {"TSX only, declined", "shared.tsx", {row(SINGLE), key(SDLK_N)}, {"Delete Tiled TileSet|", ""}, {}},
+        {"template", "t.tx", {key(SDLK_Y)}, {"Delete TileMap|Are you sure you want to delete \"t.tx\"?"}, {"t.tx"}},
+        {"template, declined", "t.tx", {key(SDLK_N)}, {""}, {}},
+    };
+    openTab();
+    int n = 0;
+    for (const auto& c : cases) {
+        useArchive(archiveFolder + "/case" + std::to_string(n++) + ".kdc");
+        storeFixture();
+        const std::vector<std::string> before = activeBlocks();
+        std::vector<std::string> said;
+        deleteAnswering(c.name, c.answers, said);
+        for (size_t i = 0; i < c.boxes.size() && i < said.size(); ++i) {
+            if (!c.boxes[i].empty()) {
+                EXPECT_EQ(said[i], c.boxes[i]) << c.what << ", box " << i;
+            }
+        }
+        EXPECT_EQ(activeBlocks(), without(before, c.gone)) << c.what;
+        const std::vector<std::string> names = listed();
+        EXPECT_EQ(std::count(names.begin(), names.end(), c.name), c.gone.count(c.name) ? 0 : 1)
+            << c.what << ": the list follows the archive";
+    }
+}
+
+TEST_F(SceneDelete, AnUnreadableDocumentStopsAFullDeleteButNotOneThatNeedsNoScan) {
+    openTab();
+    storeFixture();
+    storeBlock("zbroken.tmx", "ZOV_XML", "<map><tileset source=\"shared.tsx\">");
+    storeBlock("c.tmx", "ZOV_XML",
+               "<map><tileset firstgid=\"1\" source=\"kdc://other.kdc/ext.tsx\"/><tileset firstgid=\"5\" name=\"inline\"/>"
+               "<imagelayer><image source=\"layer.png\"/></imagelayer></map>");
+    storeBlock("d.tmx", "ZOV_XML", "<map><tileset firstgid=\"1\" source=\"kdc://no-archive-part\"/></map>");
+    const std::vector<std::string> before = activeBlocks();
+    std::vector<std::string> said;
+
+    deleteAnswering("a.tmx", {row(FULL), key(SDLK_O)}, said);
+    EXPECT_EQ(said[1], "Full delete|Map \"zbroken.tmx\" could not be inspected. Nothing was deleted.");
+    deleteAnswering("lonely.tsx", {row(FULL), key(SDLK_O)}, said);
+    EXPECT_EQ(said[1], "Full delete|Map \"zbroken.tmx\" could not be inspected. Nothing was deleted.");
+    deleteAnswering("d.tmx", {row(FULL), key(SDLK_O)}, said);
+    EXPECT_EQ(said[1], "Full Map Delete|The selected map could not be inspected. Nothing was deleted.");
+    EXPECT_EQ(activeBlocks(), before);
+
+    // A map naming no tile set of its own archive reads nothing else.
+    deleteAnswering("c.tmx", {row(FULL), key(SDLK_O)}, said);
+    EXPECT_EQ(said[1], KEPT + "\nImage layer.png - referenced by image layer in c.tmx"
+                              "\nTileSet kdc://other.kdc/ext.tsx - external dependency of c.tmx" + NOTE);
+    EXPECT_EQ(activeBlocks(), without(before, {"c.tmx"}));
+}
+
+TEST_F(SceneDelete, TheReportComesInBoxesOfTenLinesEachLineOnce) {
+    FullDeleteScan scan;
+    for (int i = 0; i < 25; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "Image %02d.png - kept by choice", i);
+        scan.keptReport.insert(line);
+        scan.keptReport.insert(line);
+    }
+    const vector<string> pages = keptReportPages(scan.keptReport, true);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(std::string(pages[2].c_str()),
+              "These resources were kept:\n\nImage 20.png - kept by choice\nImage 21.png - kept by choice\n"
+              "Image 22.png - kept by choice\nImage 23.png - kept by choice\nImage 24.png - kept by choice");
+    EXPECT_NE(pages[0].find("Image 09.png"), string::npos);
+    EXPECT_EQ(pages[1].find("Image 09.png"), string::npos);
+    EXPECT_EQ(pages[0].substr(pages[0].size() - NOTE.size()).c_str(), NOTE) << "only the first box has the note";
+    EXPECT_EQ(pages[1].find("Linked images"), string::npos);
+    EXPECT_TRUE(keptReportPages(SortedNames{}, true).empty());
+
+    std::vector<std::string> said;
+    answering({key(SDLK_O), key(SDLK_O), key(SDLK_O)}, said, [&] {
+        scan.showKeptResources(true);
+        return 0;
+    });
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[2], "Full delete: resources kept|" + std::string(pages[2].c_str()));
+}
+
+}  // namespace

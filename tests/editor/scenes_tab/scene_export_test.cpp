@@ -1,0 +1,194 @@
+// Exporting maps, tile sets and templates from the Scenes tab as Tiled files beside the
+// archive: an integrated tile set of Debian's Tiled examples comes out pixel for pixel with
+// sources that name the files beside it, a map brings its tile sets and templates, and names
+// an archive from elsewhere chose never write outside the archive's folder.
+#include <Kestrova/Image.h>
+#include <Kestrova/Scene.h>
+#include <SDL3/SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "scene_files_fixture.h"
+#include "tabs/export_file_name.h"
+
+namespace {
+
+using namespace Kestrova;
+
+constexpr int FULL = 4;
+constexpr int SINGLE = 8;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The value of the first `attribute="..."` after `after` in `text`.
+std::string attributeAfter(const std::string& text, const std::string& after, const std::string& attribute) {
+    const size_t at = text.find(after);
+    if (at == std::string::npos) return "<no " + after + ">";
+    const size_t start = text.find(attribute + "=\"", at);
+    if (start == std::string::npos) return "<no " + attribute + ">";
+    const size_t value = start + attribute.size() + 2;
+    return text.substr(value, text.find('"', value) - value);
+}
+
+// The picture's pixels as RGBA bytes, row after row; empty when it cannot be read.
+std::vector<uint8_t> rgbaPixels(const std::string& path, int& width, int& height) {
+    Main& kit = Main::instance();
+    const int id = kit.imageMgr().loadFromFile(path.c_str(), "");
+    Image* image = id > 0 ? kit.imageMgr().get(id) : nullptr;
+    SDL_Surface* rgba = image && image->getSurface() ? SDL_ConvertSurface(image->getSurface(), SDL_PIXELFORMAT_RGBA32)
+                                                     : nullptr;
+    std::vector<uint8_t> bytes;
+    if (rgba) {
+        width = rgba->w;
+        height = rgba->h;
+        for (int y = 0; y < rgba->h; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+            bytes.insert(bytes.end(), row, row + size_t(rgba->w) * 4);
+        }
+        SDL_DestroySurface(rgba);
+    }
+    if (id > 0) kit.imageMgr().close(id);
+    return bytes;
+}
+
+class SceneExport : public SceneFilesTest {
+protected:
+    int exportSelected(const std::string& name, const std::vector<Answer>& answers, std::vector<std::string>& said) {
+        status->listsChanged = true;
+        app->updateFrame();
+        openBlock(name);
+        return answering(answers, said, [&] { return tab()->exportItem(status->filePath); });
+    }
+    std::string inner(const std::string& file) const { return archiveFolder + "/" + file; }
+};
+
+TEST_F(SceneExport, TheIntegratedDesertTileSetComesOutPixelEqualWithBareSources) {
+    const char* examples = std::getenv("KESTROVA_TILED_EXAMPLES");
+    if (!examples || !std::filesystem::is_regular_file(std::string(examples) + "/desert.tsx"))
+        GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder with desert.tsx (scripts/test.sh sets it)";
+    const std::string sheet = std::string(examples) + "/tmw_desert_spacing.png";
+    // As a full integration leaves it: the picture a block of its own, the tile set pointing
+    // at it by a kdc:// address of the archive.
+    storePicture(sheet, "tmw_desert_spacing.png");
+    std::string tileSet = fileText(std::string(examples) + "/desert.tsx");
+    const std::string original = "source=\"tmw_desert_spacing.png\"";
+    ASSERT_NE(tileSet.find(original), std::string::npos);
+    tileSet.replace(tileSet.find(original), original.size(), "source=\"" + kdc("tmw_desert_spacing.png") + "\"");
+    storeBlock("desert.tsx", "ZOV_XML", tileSet);
+    openTab();
+
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("desert.tsx", {row(FULL)}, said), 0) << logText();
+    EXPECT_EQ(said[0], "Export Tiled TileSet|");
+    const std::string written = fileText(inner("desert.tsx"));
+    EXPECT_EQ(attributeAfter(written, "<image", "source"), "tmw_desert_spacing.png");
+    EXPECT_NE(written.find("<wangtile tileid=\"47\" wangid=\"0,1,0,1,0,1,0,1\"/>"), std::string::npos)
+        << "the rest of the tile set is kept";
+    EXPECT_EQ(loadBlock("desert.tsx"), tileSet) << "the archive keeps its own reference";
+
+    int width = 0, height = 0, exportedWidth = 0, exportedHeight = 0;
+    const std::vector<uint8_t> expected = rgbaPixels(sheet, width, height);
+    const std::vector<uint8_t> exported = rgbaPixels(inner("tmw_desert_spacing.png"), exportedWidth, exportedHeight);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(exportedWidth, width);
+    EXPECT_EQ(exportedHeight, height);
+    EXPECT_TRUE(exported == expected) << "the exported sheet differs from the original";
+
+    // TSX Only writes the tab's text as it is, after asking about the file with its whole path.
+    ASSERT_EQ(exportSelected("desert.tsx", {row(SINGLE), key(SDLK_Y)}, said), 0);
+    EXPECT_EQ(said[1], "Export file|The file \"" + inner("desert.tsx") + "\" already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(attributeAfter(fileText(inner("desert.tsx")), "<image", "source"), kdc("tmw_desert_spacing.png"));
+}
+
+TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExactPaths) {
+    storeSheet("tile_sheet.png");
+    storeBlock("tiles.tsx", "ZOV_XML", tileSetText("tiles", {"tile_sheet.png"}));
+    storeBlock("objs/tree.tx", "ZOV_XML",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <object name=\"tree\" width=\"8\" "
+               "height=\"8\"/>\n</template>\n");
+    storeBlock("level.v2.tmx", "ZOV_XML", mapText(4, 4, "  <object id=\"1\" template=\"objs/tree.tx\" x=\"4\" y=\"4\"/>\n"));
+    openTab();
+
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("level.v2.tmx", {row(FULL)}, said), 0) << logText();
+    // The scene writer names the map after its name up to the first dot.
+    const std::string map = fileText(inner("level.tmx"));
+    const std::string tileSetFile = attributeAfter(map, "<tileset", "source");
+    EXPECT_EQ(tileSetFile.find_first_of("/\\:"), std::string::npos) << tileSetFile;
+    const std::string tileSet = fileText(inner(tileSetFile));
+    const std::string picture = attributeAfter(tileSet, "<image", "source");
+    EXPECT_EQ(picture.find_first_of("/\\:"), std::string::npos) << picture;
+    EXPECT_TRUE(std::filesystem::is_regular_file(inner(picture))) << picture;
+    EXPECT_EQ(attributeAfter(map, "<object", "template"), "objs/tree.tx");
+    EXPECT_NE(fileText(inner("objs/tree.tx")).find("<template>"), std::string::npos);
+    app->onAction(CtrlBase::ID_NEW, 0);  // the preview's scene has the name the file would load under
+    const int reloaded = kit().sceneMgr().loadFromFile(inner("level.tmx").c_str(), nullptr);
+    EXPECT_GT(reloaded, 0) << "the exported map loads again\n" << logText();
+    if (reloaded > 0) kit().sceneMgr().close(reloaded);
+
+    // A template alone is written to exactly its name, with nothing left under another one.
+    std::filesystem::remove_all(inner("objs"));
+    ASSERT_EQ(exportSelected("objs/tree.tx", {}, said), 0);
+    EXPECT_NE(fileText(inner("objs/tree.tx")).find("<object name=\"tree\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(inner("objs/tree.tx.xml")));
+
+    // TMX Only writes what the editor shows, unsaved edits included.
+    openBlock("level.v2.tmx");
+    editLine("name=\"things\"", "name=\"renamed\"");
+    ASSERT_EQ(answering({row(SINGLE)}, said, [&] { return tab()->exportItem(status->filePath); }), 0);
+    EXPECT_NE(fileText(inner("level.v2.tmx")).find("name=\"renamed\""), std::string::npos);
+}
+
+TEST_F(SceneExport, NamesFromTheArchiveStayBelowItsFolder) {
+    const struct {
+        const char* name;
+        const char* confined;  // null: refused
+    } names[] = {
+        {"level.tmx", "level.tmx"}, {"maps/level.tmx", "maps/level.tmx"}, {"maps\\level.tmx", "maps/level.tmx"},
+        {"../../x.tmx", nullptr},   {"/abs.tsx", nullptr},               {"\\abs.tsx", nullptr},
+        {"a/../../b", nullptr},     {"a/./b.tx", nullptr},               {"a//b.tx", nullptr},
+        {"maps/", nullptr},         {"C:x.tmx", nullptr},                {"C:/x.tmx", nullptr},
+        {"", nullptr},              {"..", nullptr},
+    };
+    for (const auto& n : names) {
+        string out = "untouched";
+        EXPECT_EQ(confinedExportName(n.name, out), n.confined != nullptr) << n.name;
+        EXPECT_EQ(std::string(out.c_str()), n.confined ? n.confined : "untouched") << n.name;
+    }
+    string out;
+    EXPECT_FALSE(confinedExportName(string("a\0b.tmx", 7), out)) << "a NUL";
+
+    // Through the tab, in a tree whose archive sits one folder down.
+    storeSheet("../../../sheet.png");
+    storeSheet("/abs.png");
+    for (const char* name : {"../../x.tmx", "/abs.tsx", "a/../../b.tx", "..\\..\\y.tx"})
+        storeBlock(name, "ZOV_XML", tileSetText("hostile", {"x.png"}));
+    storeBlock("evil.tsx", "ZOV_XML", tileSetText("evil", {kdc("../../../sheet.png"), kdc("/abs.png")}));
+    storeBlock("../tiles.tsx", "ZOV_XML", tileSetText("tiles", {kdc("../../../sheet.png")}));
+    storeBlock("../../t.tx", "ZOV_XML", "<template><object width=\"8\" height=\"8\"/></template>");
+    std::string map = mapText(2, 2, "  <object id=\"1\" template=\"../../t.tx\" x=\"1\" y=\"1\"/>\n");
+    map.replace(map.find("tiles.tsx"), 9, "../tiles.tsx");
+    storeBlock("m.tmx", "ZOV_XML", map);
+    openTab();
+
+    std::vector<std::string> said;
+    for (const char* name : {"../../x.tmx", "/abs.tsx", "a/../../b.tx", "..\\..\\y.tx"})
+        EXPECT_EQ(exportSelected(name, {}, said), -1) << name;
+    EXPECT_EQ(filesInTree(), std::vector<std::string>{"outer/inner/game.kdc"});
+
+    ASSERT_EQ(exportSelected("evil.tsx", {row(FULL)}, said), 0) << logText();
+    EXPECT_EQ(filesInTree(), (std::vector<std::string>{"outer/inner/abs.png", "outer/inner/evil.tsx", "outer/inner/game.kdc", "outer/inner/sheet.png"}));
+    // The template climbs out of the map's folder, so its document is not written; the rest is.
+    exportSelected("m.tmx", {row(FULL)}, said);
+    for (const std::string& file : filesInTree()) EXPECT_EQ(file.rfind("outer/inner/", 0), 0u) << file;
+    EXPECT_TRUE(std::filesystem::is_regular_file(inner("m.tmx")));
+}
+
+}  // namespace
