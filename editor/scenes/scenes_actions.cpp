@@ -188,6 +188,7 @@ int CtrlScenes::onAction(int widgetId, int value) {
         break;
     default: break;
     }
+    onContentsAction(widgetId, value);
     refreshControls();
     updateControls();
     return 0;
@@ -207,10 +208,8 @@ void CtrlScenes::refreshControls() {
             setEnabled(*panel, ID_RENDER, true);
         }
     }
-    // Exporting, importing and the layer and object commands are not part of this tab yet.
-    for (int id : {ID_EXPORT, ID_IMPORT, ID_ADD_LAYER, ID_REMOVE_LAYER, ID_ADD_CONTENT, ID_REMOVE_CONTENT,
-                   ID_EDIT_CONTENT})
-        setEnabled(*panel, id, false);
+    // Exporting, importing and adding layers are not part of this tab yet.
+    for (int id : {ID_EXPORT, ID_IMPORT, ID_ADD_LAYER}) setEnabled(*panel, id, false);
 
     const bool preview = renderEnabled && scene;
     const int layer = validSelectedLayer();
@@ -223,6 +222,7 @@ void CtrlScenes::refreshControls() {
     } else {
         for (int id : {ID_LAYERS, ID_CONTENTS_FILTER, ID_CONTENTS, ID_SHOW_LAYER}) setEnabled(*panel, id, false);
     }
+    refreshContentsControls(preview, layer, objectLayer);
     for (int id : {ID_BG_CHECKER, ID_BG_WHITE, ID_BG_BLACK, ID_VIEWPORT_WIDTH, ID_VIEWPORT_HEIGHT, ID_SET_VIEWPORT,
                    ID_LIGHTING_PREVIEW, ID_LIGHTING_INTENSITY, ID_AMBIENT_ICON, ID_AMBIENT, ID_AMBIENT_SWATCH,
                    ID_EFFECTS_PREVIEW})

@@ -222,6 +222,9 @@ int CtrlScenes::handleEvent(const SDL_Event& event) {
         break;
     default: return 0;
     }
+    // A press on the object editor dialog belongs to the dialog, not to the preview under it.
+    if (event.type != SDL_EVENT_MOUSE_MOTION && event.type != SDL_EVENT_MOUSE_BUTTON_UP && isOverObjectEditor(x, y))
+        return 0;
     const bool motion = event.type == SDL_EVENT_MOUSE_MOTION;
     const bool rightButton = (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP) &&
                              event.button.button == SDL_BUTTON_RIGHT;
@@ -229,6 +232,7 @@ int CtrlScenes::handleEvent(const SDL_Event& event) {
     if (motion && panActive && !leftHeld) endPan();
     if (rightButton || (motion && !rightHeld)) finishAllDrags();
     if (rightButton && event.type == SDL_EVENT_MOUSE_BUTTON_UP) return 0;
+    if (rightButton && placeNewItemAt(*scene, x, y)) return 0;
     if (rightButton) {
         startDrag(*scene, x, y);
         return 0;
