@@ -348,6 +348,13 @@ void CtrlScenes::layoutObjectEditor(const Kestrova::string& objectClass, const K
 
     const int shift = sourceRows ? SOURCE_ROWS_SHIFT : 0;
     for (const Place& entry : MOVING) place(dialog->getWidgetByID(entry.id), entry.x, entry.y + shift);
+    // Children are kept inside the dialog when they are placed, so a taller layout places every
+    // one of them again at the position it was given.
+    vector<Panel::WidgetInfo> children;
+    dialog->getWidgetInfoList(children);
+    for (const Panel::WidgetInfo& child : children)
+        if (Widget* widget = dialog->getWidgetByID(child.id))
+            widget->setPosition(widget->getPositionX(), widget->getPositionY());
 
     if (Widget* name = dialog->getWidgetByID(NAME)) adding ? name->hide() : name->show();
     if (Widget* name = dialog->getWidgetByID(ADD_NAME)) adding ? name->show() : name->hide();

@@ -60,6 +60,12 @@ TEST_F(SceneObjectsTest, TheDialogShowsTheGroupsAndHeightOfEachKindOfObject) {
         EXPECT_EQ(shown(Id::BEHAVIOR_FRAME) && shown(Id::COLLISION_OBJECT), c.particle) << c.entry;
         EXPECT_EQ(enabled(dialog(), Id::Z), c.zEnabled) << c.entry;
         EXPECT_EQ(field<Widget>(Id::INFO_FRAME)->getY(), 38) << c.entry;
+        EXPECT_EQ(field<Widget>(Id::UPDATE)->getY(), c.height - 11 - 21) << c.entry;
+        if (c.light) {
+            // The lowest rows sit where they belong, not pushed inside a shorter dialog.
+            EXPECT_EQ(field<Widget>(Id::ANIMATION_FRAME)->getY(), 276);
+            EXPECT_EQ(field<Widget>(Id::SECONDARY)->getY(), 392);
+        }
     }
     // Only a portal's roles are all open; a plain object shows its light role unchecked and shut.
     selectContent("#3");
@@ -77,6 +83,8 @@ TEST_F(SceneObjectsTest, TheDialogShowsTheGroupsAndHeightOfEachKindOfObject) {
     EXPECT_EQ(text(Id::TITLE), "Add particle effect");
     EXPECT_EQ(dialog()->baseWidget().getHeight(), Id::HEIGHT_PARTICLE_ADDING);
     EXPECT_EQ(field<Widget>(Id::INFO_FRAME)->getY(), 195);
+    EXPECT_EQ(field<Widget>(Id::COLLISION_OBJECT)->getY(), 471);
+    EXPECT_EQ(field<Widget>(Id::SOURCE_EXTERNAL)->getY(), 133);
     EXPECT_EQ(text(Id::UPDATE), "Add");
     EXPECT_TRUE(shown(Id::SOURCE_FRAME) && shown(Id::SOURCE_BROWSE) && shown(Id::ADD_NAME));
     EXPECT_FALSE(shown(Id::NAME));
