@@ -214,6 +214,8 @@ private:
     void scrollSourceList(int listId, int sliderId);
     void resetSourceScroll(int listId, int sliderId);
     void followSourceScroll(int listId, int sliderId);
+    // The particle source lists scroll themselves under the wheel; their sliders follow.
+    void followAllSourceScrolls();
     // The contents list's selected object, or null.
     Kestrova::SceneObject* getSelectedContentObject() const;
     // The dialog's and the layer and object commands' share of onAction, and of the refresh of

@@ -405,6 +405,10 @@ void CtrlScenes::resetSourceScroll(int listId, int sliderId) {
     }
 }
 
+void CtrlScenes::followAllSourceScrolls() {
+    for (int listId : {SOURCE_PRESETS, SOURCE_CURRENT, SOURCE_EXTERNAL}) followSourceScroll(listId, listId + 1);
+}
+
 void CtrlScenes::followSourceScroll(int listId, int sliderId) {
     Panel* dialog = getObjectEditPanel();
     WidgetList* list = dialog ? dialog->getList(listId) : nullptr;

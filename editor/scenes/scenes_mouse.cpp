@@ -68,6 +68,8 @@ void CtrlScenes::finishDrag(SceneDrag& drag, const char* title, const char* mess
         setModified(true);
         if (serializeSceneToText() != 0)
             Main::instance().tool().messageBox(title, message, MB_BUTTON_OK, MB_TYPE_WARNING);
+        // An Update after the drag must not put the object back where the dialog last saw it.
+        if (objectEditorOpen && addLayerId <= 0) fillObjectEditor();
     }
     drag.moved = false;
 }
@@ -199,6 +201,7 @@ void CtrlScenes::handlePan(Scene& scene, const SDL_Event& event, float x, float 
 }
 
 int CtrlScenes::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_EVENT_MOUSE_WHEEL && addingParticle) followAllSourceScrolls();
     Scene* scene = renderEnabled ? loadedScene() : nullptr;
     SDL_Rect viewport{};
     if (!scene || !scene->getViewport(&viewport)) return 0;

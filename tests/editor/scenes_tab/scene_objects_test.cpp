@@ -3,6 +3,7 @@
 // where its effect comes from, the properties an edit writes and reads back from the map's
 // text, refusals that change nothing, and removing layers and objects.
 #include <Kestrova/Particle.h>
+#include <Kestrova/WidgetSlider.h>
 
 #include <filesystem>
 
@@ -179,6 +180,25 @@ TEST_F(SceneObjectsTest, ANewParticleEffectTakesItsNameAndSourceFromTheChosenEnt
     EXPECT_EQ(rows(Id::COLLISION_OBJECT), (std::vector<std::string>{"None", "things"}));
     EXPECT_EQ(field<WidgetComboBox>(Id::TILE)->getSelectedIndex(), 1);
 
+    // The slider beside a source list scrolls it; the wheel's scrolling of the list moves it.
+    WidgetSlider* slider = field<WidgetSlider>(Id::SOURCE_PRESETS_SCROLL);
+    WidgetList* list = field<WidgetList>(Id::SOURCE_PRESETS);
+    int low = -1, high = -1, visible = 0, first = -1;
+    slider->getRange(&low, &high);
+    list->getVisibleItems(&visible);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, int(presets.size()) - visible);
+    const SDL_FPoint track = centreOf(dialog(), slider);
+    click(track.x, track.y + 18);
+    ASSERT_GT(slider->getValue(), 0);
+    ASSERT_TRUE(list->getScroll(&first));
+    EXPECT_EQ(first, slider->getValue());
+    list->setScroll(2, nullptr);
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    app->handleEvent(wheel);
+    EXPECT_EQ(slider->getValue(), first + 2);
+
     // The name follows the chosen preset until the user types one.
     chooseRow(Id::SOURCE_PRESETS, 2);
     EXPECT_EQ(text(Id::ADD_NAME), presets[1]);
@@ -347,7 +367,21 @@ TEST_F(SceneObjectsTest, AnEditWritesTheKindsPropertiesAndReadsThemBack) {
     EXPECT_EQ(text(Id::COLOR), "#A0B1C2D3");
     EXPECT_EQ(number(Id::Z), -4);
 
+    // Dragging the object in the preview shows its new place in the dialog, so Update keeps it.
+    SDL_FPoint from{};
+    ASSERT_TRUE(scene()->worldToScreen(41.5f, 40, &from.x, &from.y, 2));
+    // A press on the dialog is the dialog's: the user moves it off the preview first.
+    mouse(SDL_EVENT_MOUSE_BUTTON_DOWN, from.x, from.y, SDL_BUTTON_RIGHT);
+    mouse(SDL_EVENT_MOUSE_BUTTON_UP, from.x, from.y, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(widget<WidgetList>(CtrlScenes::ID_CONTENTS)->getItemCount(), 6) << "nothing was picked under the dialog";
+    dialog()->baseWidget().setPosition(Position{1000, Position::ABSOLUTE}, Position{60, Position::ABSOLUTE});
+    rightDrag(from.x, from.y, from.x + 10, from.y);
+    EXPECT_FLOAT_EQ(number(Id::X), 51.5f);
+    pressDialog(Id::UPDATE);
+    EXPECT_NE(objectElement("id=\"3\"").find("x=\"51.5\""), std::string::npos);
+
     // A plain object keeps the light role it had; only its own roles are written.
+    filterContents(CtrlScenes::KIND_ALL);
     selectContent("crate");
     pressDialog(Id::UPDATE);
     xml = objectXml("crate");
