@@ -17,6 +17,7 @@
 #include <string>
 
 #include "scenes/ctrl_scenes.h"
+#include "editors/effects_panel_fields.h"
 #include "scenes/scene_object_editor_fields.h"
 #include "scenes/scene_object_editor_ids.h"
 #include "scenes/scene_object_kind.h"
@@ -169,40 +170,40 @@ int CtrlScenes::applyObjectEdit() {
     write("zovscn_shape_color", shapeColour);
     if (adding && particle) write(sourceProperty, sourceValue);
     if (light) {
-        const float direction = dialogNumber(*dialog, DIRECTION);
+        const float direction = fieldValue(dialog, DIRECTION, 0);
         write.record(object.setRotationDeg(direction), "rotation", floatText(direction));
-        write("zovscn_light_range_px", floatText(dialogNumber(*dialog, RANGE)));
-        write("zovscn_light_intensity", floatText(dialogNumber(*dialog, INTENSITY)));
+        write("zovscn_light_range_px", floatText(fieldValue(dialog, RANGE, 0)));
+        write("zovscn_light_intensity", floatText(fieldValue(dialog, INTENSITY, 0)));
         write("zovscn_light_color", lightColour);
-        write("zovscn_light_shadows", boolText(dialogChecked(*dialog, SHADOWS)));
-        write("zovscn_light_angle_deg", floatText(dialogNumber(*dialog, ANGLE)));
+        write("zovscn_light_shadows", boolText(isBoxChecked(dialog, SHADOWS)));
+        write("zovscn_light_angle_deg", floatText(fieldValue(dialog, ANGLE, 0)));
         WidgetComboBox* mode = dialog->getComboBox(MODE);
         write("zovscn_light_animation", animationText(mode ? mode->getSelectedIndex() : 0));
-        write("zovscn_light_animation_rate", floatText(dialogNumber(*dialog, RATE)));
-        write("zovscn_light_animation_amount", floatText(dialogNumber(*dialog, AMOUNT)));
-        write("zovscn_light_animation_radius_amount", floatText(dialogNumber(*dialog, RADIUS)));
+        write("zovscn_light_animation_rate", floatText(fieldValue(dialog, RATE, 0)));
+        write("zovscn_light_animation_amount", floatText(fieldValue(dialog, AMOUNT, 0)));
+        write("zovscn_light_animation_radius_amount", floatText(fieldValue(dialog, RADIUS, 0)));
         write("zovscn_light_secondary_color", secondaryColour);
     } else {
-        write("zovscn_z", wholeText(dialogNumber(*dialog, Z)));
+        write("zovscn_z", wholeText(fieldValue(dialog, Z, 0)));
     }
     if (particle) {
-        write("zovscn_particle_follow", boolText(dialogChecked(*dialog, FOLLOW)));
-        write("zovscn_particle_offset_x", floatText(dialogNumber(*dialog, OFFSET_X)));
-        write("zovscn_particle_offset_y", floatText(dialogNumber(*dialog, OFFSET_Y)));
-        write("zovscn_particle_offscreen_update_rate", wholeText(dialogNumber(*dialog, OFFSCREEN)));
+        write("zovscn_particle_follow", boolText(isBoxChecked(dialog, FOLLOW)));
+        write("zovscn_particle_offset_x", floatText(fieldValue(dialog, OFFSET_X, 0)));
+        write("zovscn_particle_offset_y", floatText(fieldValue(dialog, OFFSET_Y, 0)));
+        write("zovscn_particle_offscreen_update_rate", wholeText(fieldValue(dialog, OFFSCREEN, 0)));
         write("zovscn_particle_collision_tile_layer", selectedLayerName(*dialog, TILE));
         write("zovscn_particle_collision_object_layer", selectedLayerName(*dialog, COLLISION_OBJECT));
-        write("zovscn_particle_autoplay", boolText(dialogChecked(*dialog, AUTOPLAY)));
+        write("zovscn_particle_autoplay", boolText(isBoxChecked(dialog, AUTOPLAY)));
     }
     if (!light && !particle) {
-        write("zovscn_blocks_particles", boolText(dialogChecked(*dialog, BLOCKS)));
+        write("zovscn_blocks_particles", boolText(isBoxChecked(dialog, BLOCKS)));
         if (kind == KIND_PORTALS) {
-            const bool closed = dialogChecked(*dialog, PORTAL_CLOSED);
+            const bool closed = isBoxChecked(dialog, PORTAL_CLOSED);
             write.record(object.setPortalClosed(closed), "zovscn_portal_closed", boolText(closed));
         }
         if (kind == KIND_PORTALS || kind == KIND_OCCLUDERS) {
-            write("zovscn_occludes_light", boolText(dialogChecked(*dialog, OCCLUDES)));
-            write("zovscn_movement_cost", wholeText(dialogNumber(*dialog, MOVEMENT)));
+            write("zovscn_occludes_light", boolText(isBoxChecked(dialog, OCCLUDES)));
+            write("zovscn_movement_cost", wholeText(fieldValue(dialog, MOVEMENT, 0)));
         }
     }
 
@@ -215,12 +216,12 @@ int CtrlScenes::applyObjectEdit() {
         return -1;
     }
 
-    const float x = dialogNumber(*dialog, X), y = dialogNumber(*dialog, Y);
+    const float x = fieldValue(dialog, X, 0), y = fieldValue(dialog, Y, 0);
     object.setPosition(x, y, false);
-    object.setVisible(dialogChecked(*dialog, VISIBLE));
+    object.setVisible(isBoxChecked(dialog, VISIBLE));
     if (particle)
         if (ParticleEmitter* emitter = object.getParticleEmitter())
-            emitter->setPosition(x + dialogNumber(*dialog, OFFSET_X), y + dialogNumber(*dialog, OFFSET_Y));
+            emitter->setPosition(x + fieldValue(dialog, OFFSET_X, 0), y + fieldValue(dialog, OFFSET_Y, 0));
     if (adding) {
         if (layer->addObject(created.get()) <= 0)
             return refuse("The object could not be added to the Scene.", MB_TYPE_ERROR);

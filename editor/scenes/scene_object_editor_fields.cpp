@@ -16,43 +16,17 @@ void setDialogLabel(Panel& dialog, int id, const string& text) {
     if (WidgetLabel* label = dialog.getLabel(id)) label->setText(text, Placement::centre(0), Placement::centre(0));
 }
 
-void setDialogNumber(Panel& dialog, int id, float value) {
-    if (WidgetNumberEdit* edit = dialog.getNumberEdit(id)) edit->setValue(value);
-}
-
-void setDialogCheck(Panel& dialog, int id, bool checked) {
-    if (WidgetCheckBox* box = dialog.getCheckBox(id)) box->setChecked(checked);
-}
-
-void setDialogEnabled(Panel& dialog, int id, bool enabled) {
-    Widget* widget = dialog.getWidgetByID(id);
-    if (!widget) return;
-    const bool disabled = widget->getState() == WS_DEACTIVATED;
-    if (enabled && disabled) widget->enable();
-    if (!enabled && !disabled) widget->disable();
-}
-
 string dialogText(Panel& dialog, int id) {
     string text;
     if (WidgetTextEdit* edit = dialog.getTextEdit(id)) edit->getText(text);
     return text;
 }
 
-float dialogNumber(Panel& dialog, int id) {
-    WidgetNumberEdit* edit = dialog.getNumberEdit(id);
-    return edit ? edit->getValue() : 0.0f;
-}
-
-bool dialogChecked(Panel& dialog, int id) {
-    WidgetCheckBox* box = dialog.getCheckBox(id);
-    return box && box->isChecked();
-}
-
 void showDialogColour(Panel& dialog, int fieldId, int swatchId, const string& text, uint8_t fallback) {
     if (WidgetTextEdit* field = dialog.getTextEdit(fieldId)) field->setText(text);
+    // Components read before a pair that is not hexadecimal keep their values.
     uint8_t r = fallback, g = fallback, b = fallback, a = 0;
-    uint8_t rr = r, gg = g, bb = b;
-    if (parseHexColorRGBA(text, rr, gg, bb, a)) r = rr, g = gg, b = bb;
+    parseHexColorRGBA(text, r, g, b, a);
     if (Widget* swatch = dialog.getWidgetByID(swatchId)) swatch->setBackgroundColor(r, g, b, -1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Reading and writing the object editor's fields by widget id. A missing widget reads as the
-// fallback given and takes no value.
+// The object editor's labels, text and colour fields and collision layer combo boxes by widget
+// id (number fields and check boxes: editors/effects_panel_fields.h). A missing widget reads as
+// empty and takes no value.
 #include <Kestrova/Base.h>
 
 namespace Kestrova {
@@ -9,12 +10,7 @@ class Scene;
 }  // namespace Kestrova
 
 void setDialogLabel(Kestrova::Panel& dialog, int id, const Kestrova::string& text);
-void setDialogNumber(Kestrova::Panel& dialog, int id, float value);
-void setDialogCheck(Kestrova::Panel& dialog, int id, bool checked);
-void setDialogEnabled(Kestrova::Panel& dialog, int id, bool enabled);
 Kestrova::string dialogText(Kestrova::Panel& dialog, int id);
-float dialogNumber(Kestrova::Panel& dialog, int id);
-bool dialogChecked(Kestrova::Panel& dialog, int id);
 // A colour field shows `text` as it stands; its swatch takes the components the text gives as
 // "#RRGGBBAA", each one it does not give being `fallback`.
 void showDialogColour(Kestrova::Panel& dialog, int fieldId, int swatchId, const Kestrova::string& text,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scenes/ctrl_scenes.h"
+#include "editors/effects_panel_fields.h"
 #include "scenes/scene_object_editor_fields.h"
 #include "scenes/scene_object_editor_ids.h"
 #include "scenes/scene_object_kind.h"
@@ -40,28 +41,28 @@ int animationRow(const Kestrova::string& mode) {
 }
 
 void fillLight(Panel& dialog, const SceneObject& light) {
-    setDialogNumber(dialog, RANGE, light.getPropertyFloat("zovscn_light_range_px", 256));
-    setDialogNumber(dialog, INTENSITY, light.getPropertyFloat("zovscn_light_intensity", 1));
+    setFieldValue(&dialog, RANGE, light.getPropertyFloat("zovscn_light_range_px", 256));
+    setFieldValue(&dialog, INTENSITY, light.getPropertyFloat("zovscn_light_intensity", 1));
     showDialogColour(dialog, LIGHT_COLOR, LIGHT_COLOR_SWATCH, light.getPropertyString("zovscn_light_color", "#FFFFFFFF"),
                      255);
     showDialogColour(dialog, SECONDARY, SECONDARY_SWATCH,
                      light.getPropertyString("zovscn_light_secondary_color", "#00000000"), 0);
-    setDialogCheck(dialog, SHADOWS, light.getPropertyBool("zovscn_light_shadows", true));
-    setDialogNumber(dialog, ANGLE, light.getPropertyFloat("zovscn_light_angle_deg", 360));
-    setDialogNumber(dialog, DIRECTION, light.getRotationDeg());
+    setBoxChecked(&dialog, SHADOWS, light.getPropertyBool("zovscn_light_shadows", true));
+    setFieldValue(&dialog, ANGLE, light.getPropertyFloat("zovscn_light_angle_deg", 360));
+    setFieldValue(&dialog, DIRECTION, light.getRotationDeg());
     if (WidgetComboBox* mode = dialog.getComboBox(MODE))
         mode->setSelectedIndex(animationRow(light.getPropertyString("zovscn_light_animation", "none")));
-    setDialogNumber(dialog, RATE, light.getPropertyFloat("zovscn_light_animation_rate", 1));
-    setDialogNumber(dialog, AMOUNT, light.getPropertyFloat("zovscn_light_animation_amount", 0.25f));
-    setDialogNumber(dialog, RADIUS, light.getPropertyFloat("zovscn_light_animation_radius_amount", 0));
+    setFieldValue(&dialog, RATE, light.getPropertyFloat("zovscn_light_animation_rate", 1));
+    setFieldValue(&dialog, AMOUNT, light.getPropertyFloat("zovscn_light_animation_amount", 0.25f));
+    setFieldValue(&dialog, RADIUS, light.getPropertyFloat("zovscn_light_animation_radius_amount", 0));
 }
 
 void fillParticle(Panel& dialog, Scene& scene, const SceneObject& effect) {
-    setDialogCheck(dialog, AUTOPLAY, effect.getPropertyBool("zovscn_particle_autoplay", true));
-    setDialogCheck(dialog, FOLLOW, effect.getPropertyBool("zovscn_particle_follow", true));
-    setDialogNumber(dialog, OFFSET_X, effect.getPropertyFloat("zovscn_particle_offset_x", 0));
-    setDialogNumber(dialog, OFFSET_Y, effect.getPropertyFloat("zovscn_particle_offset_y", 0));
-    setDialogNumber(dialog, OFFSCREEN, float(effect.getPropertyInt("zovscn_particle_offscreen_update_rate", 0)));
+    setBoxChecked(&dialog, AUTOPLAY, effect.getPropertyBool("zovscn_particle_autoplay", true));
+    setBoxChecked(&dialog, FOLLOW, effect.getPropertyBool("zovscn_particle_follow", true));
+    setFieldValue(&dialog, OFFSET_X, effect.getPropertyFloat("zovscn_particle_offset_x", 0));
+    setFieldValue(&dialog, OFFSET_Y, effect.getPropertyFloat("zovscn_particle_offset_y", 0));
+    setFieldValue(&dialog, OFFSCREEN, float(effect.getPropertyInt("zovscn_particle_offscreen_update_rate", 0)));
     fillCollisionLayerCombos(dialog, scene, TILE, COLLISION_OBJECT);
     selectComboText(dialog, TILE, effect.getPropertyString("zovscn_particle_collision_tile_layer", ""));
     selectComboText(dialog, COLLISION_OBJECT, effect.getPropertyString("zovscn_particle_collision_object_layer", ""));
@@ -72,14 +73,14 @@ void fillParticle(Panel& dialog, Scene& scene, const SceneObject& effect) {
 void fillRoles(Panel& dialog, const SceneObject& object, int kind) {
     const bool portal = kind == CtrlScenes::KIND_PORTALS;
     const bool blocker = portal || kind == CtrlScenes::KIND_OCCLUDERS;
-    setDialogCheck(dialog, BLOCKS, object.getPropertyBool("zovscn_blocks_particles", false));
-    setDialogEnabled(dialog, BLOCKS, true);
-    setDialogCheck(dialog, PORTAL_CLOSED, portal && object.getPropertyBool("zovscn_portal_closed", true));
-    setDialogEnabled(dialog, PORTAL_CLOSED, portal);
-    setDialogCheck(dialog, OCCLUDES, blocker && object.getPropertyBool("zovscn_occludes_light", false));
-    setDialogEnabled(dialog, OCCLUDES, blocker);
-    setDialogNumber(dialog, MOVEMENT, blocker ? float(object.getPropertyInt("zovscn_movement_cost", 0)) : 0.0f);
-    for (int id : {MOVEMENT_LABEL, MOVEMENT}) setDialogEnabled(dialog, id, blocker);
+    setBoxChecked(&dialog, BLOCKS, object.getPropertyBool("zovscn_blocks_particles", false));
+    setWidgetEnabled(&dialog, BLOCKS, true);
+    setBoxChecked(&dialog, PORTAL_CLOSED, portal && object.getPropertyBool("zovscn_portal_closed", true));
+    setWidgetEnabled(&dialog, PORTAL_CLOSED, portal);
+    setBoxChecked(&dialog, OCCLUDES, blocker && object.getPropertyBool("zovscn_occludes_light", false));
+    setWidgetEnabled(&dialog, OCCLUDES, blocker);
+    setFieldValue(&dialog, MOVEMENT, blocker ? float(object.getPropertyInt("zovscn_movement_cost", 0)) : 0.0f);
+    for (int id : {MOVEMENT_LABEL, MOVEMENT}) setWidgetEnabled(&dialog, id, blocker);
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ int CtrlScenes::editSelectedObject() {
     addLayerId = 0;
     objectEditorOpen = true;
     fillObjectEditor();
-    setDialogEnabled(*dialog, UPDATE, true);
+    setWidgetEnabled(dialog, UPDATE, true);
     if (!objectEditorOpen) return -1;
     dialog->baseWidget().show();
     Main::instance().guiMgr().setPanelFocus(objectEditPanelId);
@@ -121,12 +122,12 @@ void CtrlScenes::fillObjectEditor() {
     if (!scene->getLayerName(slot, layerName) || layerName.empty())
         layerName = Kestrova::string("Layer ") + std::to_string(slot).c_str();
     setDialogLabel(*dialog, LAYER, layerName);
-    setDialogCheck(*dialog, VISIBLE, object->isVisible());
-    setDialogNumber(*dialog, X, object->getX());
-    setDialogNumber(*dialog, Y, object->getY());
+    setBoxChecked(dialog, VISIBLE, object->isVisible());
+    setFieldValue(dialog, X, object->getX());
+    setFieldValue(dialog, Y, object->getY());
     showDialogColour(*dialog, COLOR, COLOR_SWATCH, object->getPropertyString("zovscn_shape_color", defaultShapeColour(kind)),
                      128);
-    setDialogNumber(*dialog, Z, float(object->getPropertyInt("zovscn_z", 0)));
+    setFieldValue(dialog, Z, float(object->getPropertyInt("zovscn_z", 0)));
     if (kind == KIND_LIGHTS) {
         fillLight(*dialog, *object);
         updateLightAnimationFields();
@@ -148,5 +149,5 @@ void CtrlScenes::updateLightAnimationFields() {
     if (!objectEditorOpen || !dialog || !light) return;
     WidgetComboBox* mode = dialog->getComboBox(MODE);
     const bool animated = mode && mode->getSelectedIndex() > 1;
-    for (int id = RATE_LABEL; id <= SECONDARY_SWATCH; ++id) setDialogEnabled(*dialog, id, animated);
+    for (int id = RATE_LABEL; id <= SECONDARY_SWATCH; ++id) setWidgetEnabled(dialog, id, animated);
 }

@@ -17,6 +17,7 @@
 
 #include "editors/gui_resource_lists.h"
 #include "scenes/ctrl_scenes.h"
+#include "editors/effects_panel_fields.h"
 #include "scenes/scene_object_editor_fields.h"
 #include "scenes/scene_object_editor_ids.h"
 #include "shell/file_choice.h"
@@ -41,8 +42,6 @@ bool askYesNo(const char* title, const Kestrova::string& subject) {
 void tell(const char* title, const char* text, eMsgBoxType type) {
     kit().tool().messageBox(title, text, MB_BUTTON_OK, type);
 }
-
-void setEnabled(Panel& owner, int id, bool enabled) { setDialogEnabled(owner, id, enabled); }
 
 // The list of a particle source: 1 presets, 2 the open archive, 3 an external archive.
 int sourceListId(int source) {
@@ -129,12 +128,12 @@ void CtrlScenes::refreshContentsControls(bool preview, int layer, bool objectLay
     const bool addable = preview && objectLayer &&
                          (contentFilter == KIND_LIGHTS || contentFilter == KIND_EFFECTS ||
                           (contentFilter == KIND_ALL && (objectClass == "ZovLight" || objectClass == "ZovParticle")));
-    setEnabled(*panel, ID_ADD_CONTENT, addable);
+    setWidgetEnabled(panel, ID_ADD_CONTENT, addable);
     if (!addable && addLayerId > 0) closeObjectEditor();
-    setEnabled(*panel, ID_REMOVE_LAYER, scene && layer > 0);
-    setEnabled(*panel, ID_REMOVE_CONTENT, selected != nullptr);
+    setWidgetEnabled(panel, ID_REMOVE_LAYER, scene && layer > 0);
+    setWidgetEnabled(panel, ID_REMOVE_CONTENT, selected != nullptr);
     const bool editable = preview && selected;
-    setEnabled(*panel, ID_EDIT_CONTENT, editable);
+    setWidgetEnabled(panel, ID_EDIT_CONTENT, editable);
     if ((!editable || !scene) && objectEditorOpen && addLayerId <= 0) closeObjectEditor();
 }
 
@@ -218,16 +217,16 @@ int CtrlScenes::beginAdd(bool particle) {
     if (!scene->getLayerName(layer, layerName) || layerName.empty())
         layerName = Kestrova::string("Layer ") + std::to_string(layer).c_str();
     setDialogLabel(*dialog, LAYER, layerName);
-    setDialogCheck(*dialog, VISIBLE, true);
-    setDialogNumber(*dialog, X, x);
-    setDialogNumber(*dialog, Y, y);
-    setDialogNumber(*dialog, Z, 0);
+    setBoxChecked(dialog, VISIBLE, true);
+    setFieldValue(dialog, X, x);
+    setFieldValue(dialog, Y, y);
+    setFieldValue(dialog, Z, 0);
     WidgetTextEdit* name = dialog->getTextEdit(ADD_NAME);
     if (particle) {
         showDialogColour(*dialog, COLOR, COLOR_SWATCH, "#00E5FFFF", 128);
-        setDialogCheck(*dialog, AUTOPLAY, true);
-        setDialogCheck(*dialog, FOLLOW, true);
-        for (int id : {OFFSET_X, OFFSET_Y, OFFSCREEN}) setDialogNumber(*dialog, id, 0);
+        setBoxChecked(dialog, AUTOPLAY, true);
+        setBoxChecked(dialog, FOLLOW, true);
+        for (int id : {OFFSET_X, OFFSET_Y, OFFSCREEN}) setFieldValue(dialog, id, 0);
         if (name) name->setText("");
         autoParticleName.clear();
         fillCollisionLayerCombos(*dialog, *scene, TILE, COLLISION_OBJECT);
@@ -236,18 +235,18 @@ int CtrlScenes::beginAdd(bool particle) {
     } else {
         showDialogColour(*dialog, COLOR, COLOR_SWATCH, "#FFD740FF", 128);
         if (name) name->setText(Kestrova::string("Light ") + std::to_string(lightObjects.size() + 1).c_str());
-        setDialogNumber(*dialog, RANGE, 256);
-        setDialogNumber(*dialog, INTENSITY, 1);
+        setFieldValue(dialog, RANGE, 256);
+        setFieldValue(dialog, INTENSITY, 1);
         showDialogColour(*dialog, LIGHT_COLOR, LIGHT_COLOR_SWATCH, "#FFFFFFFF", 255);
-        setDialogCheck(*dialog, SHADOWS, true);
-        setDialogNumber(*dialog, ANGLE, 360);
-        setDialogNumber(*dialog, DIRECTION, 0);
+        setBoxChecked(dialog, SHADOWS, true);
+        setFieldValue(dialog, ANGLE, 360);
+        setFieldValue(dialog, DIRECTION, 0);
         if (WidgetComboBox* mode = dialog->getComboBox(MODE)) mode->setSelectedIndex(1);
-        setDialogNumber(*dialog, RATE, 1);
-        setDialogNumber(*dialog, AMOUNT, 0.25f);
-        setDialogNumber(*dialog, RADIUS, 0);
+        setFieldValue(dialog, RATE, 1);
+        setFieldValue(dialog, AMOUNT, 0.25f);
+        setFieldValue(dialog, RADIUS, 0);
         showDialogColour(*dialog, SECONDARY, SECONDARY_SWATCH, "#00000000", 0);
-        setDialogEnabled(*dialog, UPDATE, true);
+        setWidgetEnabled(dialog, UPDATE, true);
         updateLightAnimationFields();
     }
     dialog->baseWidget().show();
@@ -343,7 +342,7 @@ void CtrlScenes::updateParticleSource() {
     const int listId = particleSource == 1 || particleSource == 2 || external ? sourceListId(particleSource) : 0;
     WidgetList* list = listId ? dialog->getList(listId) : nullptr;
     const int row = list ? list->getSelectedIndex() : 0;
-    setDialogEnabled(*dialog, UPDATE, !addingParticle || row > 0);
+    setWidgetEnabled(dialog, UPDATE, !addingParticle || row > 0);
     if (row <= 0 || !addingParticle) return;
     WidgetTextEdit* name = dialog->getTextEdit(ADD_NAME);
     Kestrova::string selected;
@@ -366,7 +365,7 @@ bool CtrlScenes::placeNewItemAt(Scene& scene, float x, float y) {
     }
     float wx = 0, wy = 0;
     if (!scene.screenToWorld(int(x), int(y), &wx, &wy, addLayerId)) return false;
-    setDialogNumber(*dialog, X, wx);
-    setDialogNumber(*dialog, Y, wy);
+    setFieldValue(dialog, X, wx);
+    setFieldValue(dialog, Y, wy);
     return true;
 }

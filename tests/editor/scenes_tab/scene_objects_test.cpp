@@ -22,7 +22,8 @@ std::string mixedObjects() {
            "  <object id=\"3\" type=\"ZovPortal\" x=\"40\" y=\"40\" width=\"8\" height=\"8\"/>\n"
            "  <object id=\"4\" name=\"wall\" type=\"ZovOccluder\" x=\"20\" y=\"20\" width=\"8\" height=\"8\"/>\n"
            "  <object id=\"5\" name=\"crate\" type=\"Door\" x=\"60\" y=\"40\" width=\"8\" height=\"8\">\n"
-           "   <properties><property name=\"zovscn_occludes_light\" type=\"bool\" value=\"true\"/></properties>\n"
+           "   <properties><property name=\"zovscn_occludes_light\" type=\"bool\" value=\"true\"/>\n"
+           "    <property name=\"zovscn_shape_color\" value=\"#123456\"/></properties>\n"
            "  </object>\n"
            "  <object id=\"6\" name=\"odd\" type=\"zovlight\" x=\"70\" y=\"40\" width=\"8\" height=\"8\"/>\n";
 }
@@ -77,6 +78,13 @@ TEST_F(SceneObjectsTest, TheDialogShowsTheGroupsAndHeightOfEachKindOfObject) {
     EXPECT_FALSE(enabled(dialog(), Id::PORTAL_CLOSED) || enabled(dialog(), Id::OCCLUDES) ||
                  enabled(dialog(), Id::MOVEMENT));
     EXPECT_FALSE(field<WidgetCheckBox>(Id::OCCLUDES)->isChecked());
+    // A stored colour of six digits is shown as it stands, on a grey swatch.
+    EXPECT_EQ(text(Id::COLOR), "#123456");
+    uint8_t r = 0, g = 0, b = 0;
+    field<Widget>(Id::COLOR_SWATCH)->getBackgroundColor(&r, &g, &b, WS_NORMAL);
+    EXPECT_EQ(r, 128);
+    EXPECT_EQ(g, 128);
+    EXPECT_EQ(b, 128);
 
     // Adding an effect puts the source rows on top and moves the groups under them.
     filterContents(CtrlScenes::KIND_EFFECTS);
@@ -383,6 +391,7 @@ TEST_F(SceneObjectsTest, AnEditWritesTheKindsPropertiesAndReadsThemBack) {
     // A plain object keeps the light role it had; only its own roles are written.
     filterContents(CtrlScenes::KIND_ALL);
     selectContent("crate");
+    setText(Id::COLOR, "#123456FF");
     pressDialog(Id::UPDATE);
     xml = objectXml("crate");
     EXPECT_EQ(property(xml, "zovscn_occludes_light"), "bool|true") << xml;
