@@ -44,10 +44,14 @@ CtrlScenes::CtrlScenes(ResourceManager* resources, GlobalStatus* status)
     Main::instance().tool().szCopy(blockType, BLOCK_TYPE, sizeof blockType);
     checkerImageId = resourceManager->getResource(ResourceManager::kBgBlocky);
     buildPanel();
+    buildObjectEditor();
     newItem();
 }
 
-CtrlScenes::~CtrlScenes() { closeItem(); }
+CtrlScenes::~CtrlScenes() {
+    closeItem();
+    if (objectEditPanelId > 0) kit().guiMgr().close(objectEditPanelId);
+}
 
 Scene* CtrlScenes::loadedScene() const { return sceneId > 0 ? kit().sceneMgr().get(sceneId) : nullptr; }
 
@@ -175,6 +179,7 @@ int CtrlScenes::loadItem() {
 }
 
 int CtrlScenes::closeItem() {
+    closeObjectEditor();
     CMem::free(sceneText);
     sceneText = nullptr;
     sceneTextLength = 0;
@@ -227,6 +232,7 @@ int CtrlScenes::newItem() {
 }
 
 int CtrlScenes::onDeactivate() {
+    closeObjectEditor();
     Scene* scene = loadedScene();
     WidgetList* layers = panel->getList(ID_LAYERS);
     const int layer = layers ? layers->getSelectedIndex() : 0;

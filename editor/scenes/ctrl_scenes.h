@@ -306,4 +306,58 @@ private:
     SceneDrag lightDrag;
     SceneDrag particleDrag;
     SceneDrag objectDrag;
+
+    // ---- Object editor dialog, and the layer and object commands ----
+public:
+    // The object editor dialog, or null when it could not be built.
+    Kestrova::Panel* getObjectEditPanel() const;
+    bool isObjectEditorOpen() const { return objectEditorOpen; }
+    int getAddLayerId() const { return addLayerId; }
+    int getParticleSource() const { return particleSource; }
+    // The external archive `external` as a path relative to the directory of the archive
+    // `current`, in `out`; false when they are not on the same drive or network share.
+    static bool makeRelativeKdcPath(const Kestrova::string& current, const Kestrova::string& external,
+                                    Kestrova::string& out);
+
+private:
+    void buildObjectEditor();
+    // Title, height, button texts, positions and shown groups for an object class in the
+    // current mode.
+    void layoutObjectEditor(const Kestrova::string& objectClass, const Kestrova::string& title);
+    void closeObjectEditor();
+    int editSelectedObject();
+    void fillObjectEditor();
+    void scrollSourceList(int listId, int sliderId);
+    void resetSourceScroll(int listId, int sliderId);
+    void followSourceScroll(int listId, int sliderId);
+    // The particle source lists scroll themselves under the wheel; their sliders follow.
+    void followAllSourceScrolls();
+    // The contents list's selected object, or null.
+    Kestrova::SceneObject* getSelectedContentObject() const;
+    // The dialog's and the layer and object commands' share of onAction, and of the refresh of
+    // enabled states after every action.
+    void onContentsAction(int widgetId, int value);
+    void refreshContentsControls(bool preview, int layer, bool objectLayer);
+    int removeLayer();
+    int removeLayerObject();
+    int beginAddLight();
+    int beginAddParticleEffect();
+    int beginAdd(bool particle);
+    int fillParticleSources();
+    int openExternalParticleKdc();
+    void onParticleSourceSelected(int listId, int value);
+    void updateParticleSource();
+    void updateLightAnimationFields();
+    int applyObjectEdit();
+    // While an add is pending, a right click in the preview places the new object there.
+    bool placeNewItemAt(Kestrova::Scene& scene, float x, float y);
+    bool isOverObjectEditor(float x, float y) const;
+
+    int objectEditPanelId = 0;
+    bool objectEditorOpen = false;
+    int addLayerId = 0;
+    bool addingParticle = false;
+    int particleSource = 0;
+    Kestrova::string externalParticleArchive;
+    Kestrova::string autoParticleName;
 };

@@ -192,6 +192,7 @@ int CtrlScenes::onAction(int widgetId, int value) {
         break;
     default: break;
     }
+    onContentsAction(widgetId, value);
     refreshControls();
     updateControls();
     return 0;
@@ -224,9 +225,6 @@ void CtrlScenes::refreshControls() {
             setEnabled(*panel, ID_RENDER, true);
         }
     }
-    // The layer and object commands other than adding layers are not part of this tab yet.
-    for (int id : {ID_REMOVE_LAYER, ID_ADD_CONTENT, ID_REMOVE_CONTENT, ID_EDIT_CONTENT})
-        setEnabled(*panel, id, false);
     setEnabled(*panel, ID_IMPORT, true);
 
     const bool preview = renderEnabled && scene;
@@ -242,6 +240,7 @@ void CtrlScenes::refreshControls() {
         for (int id : {ID_LAYERS, ID_ADD_LAYER, ID_CONTENTS_FILTER, ID_CONTENTS, ID_SHOW_LAYER})
             setEnabled(*panel, id, false);
     }
+    refreshContentsControls(preview, layer, objectLayer);
     for (int id : {ID_BG_CHECKER, ID_BG_WHITE, ID_BG_BLACK, ID_VIEWPORT_WIDTH, ID_VIEWPORT_HEIGHT, ID_SET_VIEWPORT,
                    ID_LIGHTING_PREVIEW, ID_LIGHTING_INTENSITY, ID_AMBIENT_ICON, ID_AMBIENT, ID_AMBIENT_SWATCH,
                    ID_EFFECTS_PREVIEW})

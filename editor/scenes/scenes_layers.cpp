@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "scenes/ctrl_scenes.h"
+#include "scenes/scene_object_kind.h"
 #include "shell/placement.h"
 
 using namespace Kestrova;
@@ -21,14 +22,7 @@ using namespace Placement;
 
 namespace {
 
-int contentKindOf(const SceneObject& object) {
-    const Kestrova::string& type = object.getType();
-    if (type == "ZovLight") return CtrlScenes::KIND_LIGHTS;
-    if (type == "ZovParticle") return CtrlScenes::KIND_EFFECTS;
-    if (type == "ZovPortal") return CtrlScenes::KIND_PORTALS;
-    if (type == "ZovOccluder") return CtrlScenes::KIND_OCCLUDERS;
-    return CtrlScenes::KIND_OBJECTS;
-}
+int contentKindOf(const SceneObject& object) { return sceneObjectKind(object.getType()); }
 
 const char* layerKindText(eSceneLayerType type) {
     switch (type) {
@@ -123,6 +117,7 @@ void CtrlScenes::updateLayerInfo(Scene* scene) {
     }
     filter->setSelectedIndex(contentFilter);
     contents->setSelectedIndex(contents->getItemCount() > 0 ? 1 : 0);
+    if (objectEditorOpen && addLayerId <= 0) fillObjectEditor();
 }
 
 void CtrlScenes::selectSceneObject(Scene* scene, SceneObject* object, int layerId, int kind) {

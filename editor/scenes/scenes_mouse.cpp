@@ -68,6 +68,8 @@ void CtrlScenes::finishDrag(SceneDrag& drag, const char* title, const char* mess
         setModified(true);
         if (serializeSceneToText() != 0)
             Main::instance().tool().messageBox(title, message, MB_BUTTON_OK, MB_TYPE_WARNING);
+        // An Update after the drag must not put the object back where the dialog last saw it.
+        if (objectEditorOpen && addLayerId <= 0) fillObjectEditor();
     }
     drag.moved = false;
 }
@@ -199,6 +201,7 @@ void CtrlScenes::handlePan(Scene& scene, const SDL_Event& event, float x, float 
 }
 
 int CtrlScenes::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_EVENT_MOUSE_WHEEL && addingParticle) followAllSourceScrolls();
     Scene* scene = renderEnabled ? loadedScene() : nullptr;
     SDL_Rect viewport{};
     if (!scene || !scene->getViewport(&viewport)) return 0;
@@ -222,6 +225,9 @@ int CtrlScenes::handleEvent(const SDL_Event& event) {
         break;
     default: return 0;
     }
+    // A press on the object editor dialog belongs to the dialog, not to the preview under it.
+    if (event.type != SDL_EVENT_MOUSE_MOTION && event.type != SDL_EVENT_MOUSE_BUTTON_UP && isOverObjectEditor(x, y))
+        return 0;
     const bool motion = event.type == SDL_EVENT_MOUSE_MOTION;
     const bool rightButton = (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP) &&
                              event.button.button == SDL_BUTTON_RIGHT;
@@ -229,6 +235,7 @@ int CtrlScenes::handleEvent(const SDL_Event& event) {
     if (motion && panActive && !leftHeld) endPan();
     if (rightButton || (motion && !rightHeld)) finishAllDrags();
     if (rightButton && event.type == SDL_EVENT_MOUSE_BUTTON_UP) return 0;
+    if (rightButton && placeNewItemAt(*scene, x, y)) return 0;
     if (rightButton) {
         startDrag(*scene, x, y);
         return 0;

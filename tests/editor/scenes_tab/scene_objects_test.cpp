@@ -1,0 +1,472 @@
+// The Scenes tab's object editor and its layer and object commands as a user meets them: the
+// dialog's layout for each kind of object, the defaults of a new light or particle effect and
+// where its effect comes from, the properties an edit writes and reads back from the map's
+// text, refusals that change nothing, and removing layers and objects.
+#include <Kestrova/Particle.h>
+#include <Kestrova/WidgetSlider.h>
+
+#include <filesystem>
+
+#include "scene_objects_fixture.h"
+
+namespace {
+
+using namespace Kestrova;
+namespace Id = SceneObjectEditId;
+
+std::string mixedObjects() {
+    return "  <object id=\"1\" name=\"lamp\" type=\"ZovLight\" x=\"100\" y=\"60\"/>\n"
+           "  <object id=\"2\" type=\"ZovParticle\" x=\"50\" y=\"50\">\n"
+           "   <properties><property name=\"zovscn_particle_preset\" value=\"FIRE\"/></properties>\n"
+           "  </object>\n"
+           "  <object id=\"3\" type=\"ZovPortal\" x=\"40\" y=\"40\" width=\"8\" height=\"8\"/>\n"
+           "  <object id=\"4\" name=\"wall\" type=\"ZovOccluder\" x=\"20\" y=\"20\" width=\"8\" height=\"8\"/>\n"
+           "  <object id=\"5\" name=\"crate\" type=\"Door\" x=\"60\" y=\"40\" width=\"8\" height=\"8\">\n"
+           "   <properties><property name=\"zovscn_occludes_light\" type=\"bool\" value=\"true\"/>\n"
+           "    <property name=\"zovscn_shape_color\" value=\"#123456\"/></properties>\n"
+           "  </object>\n"
+           "  <object id=\"6\" name=\"odd\" type=\"zovlight\" x=\"70\" y=\"40\" width=\"8\" height=\"8\"/>\n";
+}
+
+TEST_F(SceneObjectsTest, TheDialogShowsTheGroupsAndHeightOfEachKindOfObject) {
+    openMap(mixedObjects());
+    struct Case {
+        const char* entry;
+        const char* title;
+        int height;
+        bool roles, light, particle, zEnabled;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"lamp", "Edit light", Id::HEIGHT_LIGHT, false, true, false, false, "lamp"},
+        {"FIRE", "Edit particle effect", Id::HEIGHT_PARTICLE, false, false, true, true, "FIRE"},
+        {"#3", "Edit portal", Id::HEIGHT_OTHER, true, false, false, true, "#3"},
+        {"wall", "Edit occluder", Id::HEIGHT_OTHER, true, false, false, true, "wall"},
+        {"crate", "Edit object", Id::HEIGHT_OTHER, true, false, false, true, "crate"},
+        // A class differing from a light's only in letter case is a plain object.
+        {"odd", "Edit object", Id::HEIGHT_OTHER, true, false, false, true, "odd"},
+    };
+    for (const Case& c : cases) {
+        selectContent(c.entry);
+        pressTab(CtrlScenes::ID_EDIT_CONTENT);
+        ASSERT_TRUE(tab()->isObjectEditorOpen()) << c.entry;
+        EXPECT_EQ(text(Id::TITLE), c.title) << c.entry;
+        EXPECT_EQ(dialog()->baseWidget().getHeight(), c.height) << c.entry;
+        EXPECT_EQ(text(Id::NAME), c.name) << c.entry;
+        EXPECT_EQ(text(Id::LAYER), "things") << c.entry;
+        EXPECT_EQ(text(Id::UPDATE), "Update") << c.entry;
+        EXPECT_TRUE(shown(Id::INFO_FRAME) && shown(Id::X) && shown(Id::COLOR)) << c.entry;
+        EXPECT_FALSE(shown(Id::SOURCE_FRAME) || shown(Id::SOURCE_BROWSE) || shown(Id::ADD_NAME)) << c.entry;
+        EXPECT_EQ(shown(Id::BLOCKS) && shown(Id::MOVEMENT), c.roles) << c.entry;
+        EXPECT_EQ(shown(Id::LIGHT_FRAME) && shown(Id::SECONDARY_SWATCH), c.light) << c.entry;
+        EXPECT_EQ(shown(Id::BEHAVIOR_FRAME) && shown(Id::COLLISION_OBJECT), c.particle) << c.entry;
+        EXPECT_EQ(enabled(dialog(), Id::Z), c.zEnabled) << c.entry;
+        EXPECT_EQ(field<Widget>(Id::INFO_FRAME)->getY(), 38) << c.entry;
+        EXPECT_EQ(field<Widget>(Id::UPDATE)->getY(), c.height - 11 - 21) << c.entry;
+        if (c.light) {
+            // The lowest rows sit where they belong, not pushed inside a shorter dialog.
+            EXPECT_EQ(field<Widget>(Id::ANIMATION_FRAME)->getY(), 276);
+            EXPECT_EQ(field<Widget>(Id::SECONDARY)->getY(), 392);
+        }
+    }
+    // Only a portal's roles are all open; a plain object shows its light role unchecked and shut.
+    selectContent("#3");
+    EXPECT_TRUE(enabled(dialog(), Id::PORTAL_CLOSED) && enabled(dialog(), Id::OCCLUDES));
+    EXPECT_TRUE(field<WidgetCheckBox>(Id::PORTAL_CLOSED)->isChecked());
+    EXPECT_EQ(text(Id::COLOR), "#E040FBFF");
+    selectContent("crate");
+    EXPECT_FALSE(enabled(dialog(), Id::PORTAL_CLOSED) || enabled(dialog(), Id::OCCLUDES) ||
+                 enabled(dialog(), Id::MOVEMENT));
+    EXPECT_FALSE(field<WidgetCheckBox>(Id::OCCLUDES)->isChecked());
+    // A stored colour of six digits is shown as it stands, on a grey swatch.
+    EXPECT_EQ(text(Id::COLOR), "#123456");
+    uint8_t r = 0, g = 0, b = 0;
+    field<Widget>(Id::COLOR_SWATCH)->getBackgroundColor(&r, &g, &b, WS_NORMAL);
+    EXPECT_EQ(r, 128);
+    EXPECT_EQ(g, 128);
+    EXPECT_EQ(b, 128);
+
+    // Adding an effect puts the source rows on top and moves the groups under them.
+    filterContents(CtrlScenes::KIND_EFFECTS);
+    pressTab(CtrlScenes::ID_ADD_CONTENT);
+    EXPECT_EQ(text(Id::TITLE), "Add particle effect");
+    EXPECT_EQ(dialog()->baseWidget().getHeight(), Id::HEIGHT_PARTICLE_ADDING);
+    EXPECT_EQ(field<Widget>(Id::INFO_FRAME)->getY(), 195);
+    EXPECT_EQ(field<Widget>(Id::COLLISION_OBJECT)->getY(), 471);
+    EXPECT_EQ(field<Widget>(Id::SOURCE_EXTERNAL)->getY(), 133);
+    EXPECT_EQ(text(Id::UPDATE), "Add");
+    EXPECT_TRUE(shown(Id::SOURCE_FRAME) && shown(Id::SOURCE_BROWSE) && shown(Id::ADD_NAME));
+    EXPECT_FALSE(shown(Id::NAME));
+    // Editing an object from there leaves the add.
+    pressTab(CtrlScenes::ID_EDIT_CONTENT);
+    EXPECT_EQ(tab()->getAddLayerId(), 0);
+    EXPECT_FALSE(shown(Id::SOURCE_FRAME));
+    EXPECT_EQ(text(Id::UPDATE), "Update");
+    pressDialog(Id::CLOSE);
+    EXPECT_FALSE(tab()->isObjectEditorOpen());
+    EXPECT_EQ(dialog()->baseWidget().status(), GS_HIDDEN);
+}
+
+TEST_F(SceneObjectsTest, ANewLightStartsFromItsDefaultsAndIsNamedAfterTheLightsThatExist) {
+    openMap(mixedObjects());
+    filterContents(CtrlScenes::KIND_LIGHTS);
+    pressTab(CtrlScenes::ID_ADD_CONTENT);
+    ASSERT_TRUE(tab()->isObjectEditorOpen());
+    EXPECT_EQ(tab()->getAddLayerId(), 2);
+    EXPECT_EQ(text(Id::TITLE), "Add light");
+    EXPECT_EQ(text(Id::ADD_NAME), "Light 2");
+    EXPECT_EQ(text(Id::LAYER), "things");
+    EXPECT_EQ(text(Id::COLOR), "#FFD740FF");
+    EXPECT_EQ(text(Id::LIGHT_COLOR), "#FFFFFFFF");
+    EXPECT_EQ(text(Id::SECONDARY), "#00000000");
+    EXPECT_EQ(number(Id::RANGE), 256);
+    EXPECT_EQ(number(Id::INTENSITY), 1);
+    EXPECT_EQ(number(Id::ANGLE), 360);
+    EXPECT_EQ(number(Id::RATE), 1);
+    EXPECT_FLOAT_EQ(number(Id::AMOUNT), 0.25f);
+    EXPECT_TRUE(field<WidgetCheckBox>(Id::SHADOWS)->isChecked() && field<WidgetCheckBox>(Id::VISIBLE)->isChecked());
+    EXPECT_TRUE(enabled(dialog(), Id::UPDATE));
+    EXPECT_FALSE(enabled(dialog(), Id::RATE) || enabled(dialog(), Id::SECONDARY));
+    // The centre of the viewport, in the layer's world.
+    SDL_Rect viewport{};
+    ASSERT_TRUE(scene()->getViewport(&viewport));
+    float wx = 0, wy = 0;
+    ASSERT_TRUE(scene()->screenToWorld(viewport.x + viewport.w / 2, viewport.y + viewport.h / 2, &wx, &wy, 2));
+    EXPECT_FLOAT_EQ(number(Id::X), wx);
+    EXPECT_FLOAT_EQ(number(Id::Y), wy);
+
+    chooseRow(Id::MODE, 3);
+    EXPECT_TRUE(enabled(dialog(), Id::RATE) && enabled(dialog(), Id::SECONDARY) && enabled(dialog(), Id::RADIUS_LABEL));
+    chooseRow(Id::MODE, 1);
+    EXPECT_FALSE(enabled(dialog(), Id::RATE));
+    chooseRow(Id::MODE, 2);
+
+    setText(Id::LIGHT_COLOR, "ff8000c0");
+    setText(Id::SECONDARY, "#10203040");
+    setNumber(Id::DIRECTION, 45);
+    setNumber(Id::RANGE, 96.5f);
+    pressDialog(Id::UPDATE);
+    const std::string xml = objectXml("Light 2");
+    ASSERT_FALSE(xml.empty()) << tab()->getSceneText();
+    EXPECT_NE(xml.find("type=\"ZovLight\""), std::string::npos);
+    EXPECT_NE(xml.find("rotation=\"45\""), std::string::npos) << xml;
+    struct Expected {
+        const char* property;
+        const char* typeAndValue;
+    };
+    for (const Expected& e : {Expected{"zovscn_light_color", "color|#C0FF8000"},
+                              Expected{"zovscn_light_secondary_color", "color|#40102030"},
+                              Expected{"zovscn_shape_color", "color|#FFFFD740"},
+                              Expected{"zovscn_light_range_px", "float|96.5"},
+                              Expected{"zovscn_light_intensity", "float|1"},
+                              Expected{"zovscn_light_animation", "|pulse"},
+                              Expected{"zovscn_light_animation_amount", "float|0.25"},
+                              Expected{"zovscn_light_shadows", "bool|true"},
+                              Expected{"zovscn_z", "<none>"}})
+        EXPECT_EQ(property(xml, e.property), e.typeAndValue) << e.property;
+    EXPECT_TRUE(tab()->isModified());
+    EXPECT_TRUE(tab()->isSceneChanged());
+    // The dialog stays in its add mode, named for the next light.
+    EXPECT_TRUE(tab()->isObjectEditorOpen());
+    EXPECT_EQ(text(Id::ADD_NAME), "Light 3");
+    EXPECT_EQ(text(Id::LIGHT_COLOR), "ff8000c0");
+}
+
+TEST_F(SceneObjectsTest, ANewParticleEffectTakesItsNameAndSourceFromTheChosenEntry) {
+    openMap(mixedObjects());
+    filterContents(CtrlScenes::KIND_EFFECTS);
+    pressTab(CtrlScenes::ID_ADD_CONTENT);
+    ASSERT_TRUE(tab()->isObjectEditorOpen());
+    const std::vector<std::string> presets = rows(Id::SOURCE_PRESETS);
+    ASSERT_GE(presets.size(), 2u);
+    EXPECT_EQ(presets.front(), "CLOUD") << "the blank preset is not offered";
+    EXPECT_EQ(tab()->getParticleSource(), 1);
+    EXPECT_EQ(text(Id::ADD_NAME), "CLOUD");
+    EXPECT_EQ(text(Id::COLOR), "#00E5FFFF");
+    EXPECT_TRUE(field<WidgetCheckBox>(Id::AUTOPLAY)->isChecked() && field<WidgetCheckBox>(Id::FOLLOW)->isChecked());
+    EXPECT_EQ(rows(Id::TILE), (std::vector<std::string>{"None", "Ground"}));
+    EXPECT_EQ(rows(Id::COLLISION_OBJECT), (std::vector<std::string>{"None", "things"}));
+    EXPECT_EQ(field<WidgetComboBox>(Id::TILE)->getSelectedIndex(), 1);
+
+    // The slider beside a source list scrolls it; the wheel's scrolling of the list moves it.
+    WidgetSlider* slider = field<WidgetSlider>(Id::SOURCE_PRESETS_SCROLL);
+    WidgetList* list = field<WidgetList>(Id::SOURCE_PRESETS);
+    int low = -1, high = -1, visible = 0, first = -1;
+    slider->getRange(&low, &high);
+    list->getVisibleItems(&visible);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, int(presets.size()) - visible);
+    const SDL_FPoint track = centreOf(dialog(), slider);
+    click(track.x, track.y + 18);
+    ASSERT_GT(slider->getValue(), 0);
+    ASSERT_TRUE(list->getScroll(&first));
+    EXPECT_EQ(first, slider->getValue());
+    list->setScroll(2, nullptr);
+    SDL_Event wheel{};
+    wheel.type = SDL_EVENT_MOUSE_WHEEL;
+    app->handleEvent(wheel);
+    EXPECT_EQ(slider->getValue(), first + 2);
+
+    // The name follows the chosen preset until the user types one.
+    chooseRow(Id::SOURCE_PRESETS, 2);
+    EXPECT_EQ(text(Id::ADD_NAME), presets[1]);
+    chooseRow(Id::SOURCE_PRESETS, 0);
+    EXPECT_FALSE(enabled(dialog(), Id::UPDATE));
+    EXPECT_EQ(tab()->getParticleSource(), 0);
+    chooseRow(Id::SOURCE_PRESETS, 6);
+    EXPECT_TRUE(enabled(dialog(), Id::UPDATE));
+    EXPECT_EQ(text(Id::ADD_NAME), "FIRE");
+    setText(Id::ADD_NAME, "torch");
+    chooseRow(Id::SOURCE_PRESETS, 1);
+    EXPECT_EQ(text(Id::ADD_NAME), "torch");
+    chooseRow(Id::TILE, 2);
+    setNumber(Id::OFFSET_X, 2.5f);
+    setNumber(Id::OFFSCREEN, 7.9f);
+    pressDialog(Id::UPDATE);
+    const std::string xml = objectXml("torch");
+    ASSERT_FALSE(xml.empty()) << tab()->getSceneText();
+    for (const auto& [name, expected] : {std::pair{"zovscn_particle_preset", "|CLOUD"},
+                                         std::pair{"zovscn_particle", "<none>"},
+                                         std::pair{"zovscn_particle_collision_tile_layer", "|Ground"},
+                                         std::pair{"zovscn_particle_offset_x", "float|2.5"},
+                                         std::pair{"zovscn_particle_offscreen_update_rate", "int|7"},
+                                         std::pair{"zovscn_particle_autoplay", "bool|true"},
+                                         std::pair{"zovscn_z", "int|0"}})
+        EXPECT_EQ(property(xml, name), expected) << name;
+    // Ready for the next one: the name comes from the chosen entry again.
+    EXPECT_EQ(text(Id::ADD_NAME), "CLOUD");
+
+    // A light add right after shows its button enabled again.
+    chooseRow(Id::SOURCE_PRESETS, 0);
+    filterContents(CtrlScenes::KIND_LIGHTS);
+    pressTab(CtrlScenes::ID_ADD_CONTENT);
+    EXPECT_TRUE(enabled(dialog(), Id::UPDATE));
+}
+
+// Archives of particle effects beside the open one, through the file dialog.
+TEST_F(SceneObjectsTest, EffectsOfAnExternalArchiveAreReferencedRelativeToTheOpenOne) {
+    openMap(mixedObjects());
+    const std::filesystem::path home = std::filesystem::path(archivePath).parent_path();
+    const std::string stem = std::filesystem::path(archivePath).stem().string();
+    const std::filesystem::path sibling = home / (stem + "_fx");
+    std::filesystem::create_directories(sibling);
+    const std::string effects = (sibling / "effects.kdc").string();
+    const std::string empty = (home / (stem + "_empty.kdc")).string();
+    const std::string beside = (home / (stem + "_beside.kdc")).string();
+    for (const std::string& path : {effects, empty, beside}) {
+        std::filesystem::remove(path);
+        const int id = kit().archiveMgr().create(path.c_str());
+        ASSERT_GT(id, 0) << path;
+        if (path != empty) {
+            const int emitter = kit().particleMgr().create("smoke");
+            ASSERT_GT(emitter, 0);
+            ASSERT_TRUE(kit().particleMgr().get(emitter)->applyPreset(PEP_SMOKE));
+            ASSERT_EQ(kit().particleMgr().get(emitter)->save(id, "Smoke"), 0);
+            kit().particleMgr().close(emitter);
+        }
+        kit().archiveMgr().close(id);
+    }
+
+    filterContents(CtrlScenes::KIND_EFFECTS);
+    pressTab(CtrlScenes::ID_ADD_CONTENT);
+    struct Case {
+        std::string path;
+        std::string box;
+        std::vector<std::string> rows;
+        int source;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {effects, "", {"Smoke"}, 3, "effects.kdc"},
+        // A missing file keeps what the last one gave.
+        {effects + ".missing", "Add particle effect|The external KDC could not be opened.", {"Smoke"}, 3,
+         "effects.kdc"},
+        {empty, "Add particle effect|The external KDC contains no particle effects.", {}, 0,
+         stem + "_empty.kdc"},
+    };
+    for (const Case& c : cases) {
+        dialogAnswer() = c.path;
+        std::string box;
+        pressDialog(Id::SOURCE_BROWSE, c.box.empty() ? SDLK_UNKNOWN : SDLK_O, &box);
+        EXPECT_EQ(box, c.box) << c.path;
+        EXPECT_EQ(rows(Id::SOURCE_EXTERNAL), c.rows) << c.path;
+        EXPECT_EQ(tab()->getParticleSource(), c.source) << c.path;
+        EXPECT_EQ(text(Id::SOURCE_EXTERNAL_LABEL), c.caption) << c.path;
+        EXPECT_EQ(enabled(dialog(), Id::UPDATE), c.source != 0) << c.path;
+    }
+
+    struct Added {
+        std::string archive;
+        std::string reference;
+    };
+    for (const Added& a : {Added{effects, "kdc://" + stem + "_fx/effects.kdc/Smoke"},
+                           Added{beside, "kdc://" + stem + "_beside.kdc/Smoke"}}) {
+        dialogAnswer() = a.archive;
+        pressDialog(Id::SOURCE_BROWSE);
+        EXPECT_EQ(text(Id::ADD_NAME), "Smoke");
+        setText(Id::ADD_NAME, "");
+        const int before = int(rows(Id::SOURCE_EXTERNAL).size());
+        ASSERT_EQ(before, 1);
+        pressDialog(Id::UPDATE);
+        const std::string xml = objectXml("Smoke");
+        EXPECT_EQ(property(xml, "zovscn_particle"), "|" + a.reference) << tab()->getSceneText();
+        // The next one of the same name is told apart by removing this one from the text.
+        choose(CtrlScenes::ID_LAYERS, 2);
+        filterContents(CtrlScenes::KIND_EFFECTS);
+        selectContent("Smoke");
+        pressTab(CtrlScenes::ID_REMOVE_CONTENT, SDLK_Y);
+        EXPECT_TRUE(objectXml("Smoke").empty());
+        filterContents(CtrlScenes::KIND_EFFECTS);
+        pressTab(CtrlScenes::ID_ADD_CONTENT);
+        // Opened once, the external effects are offered again without reopening the file.
+        EXPECT_EQ(rows(Id::SOURCE_EXTERNAL), (std::vector<std::string>{"Smoke"}));
+    }
+    std::filesystem::remove_all(sibling);
+    std::filesystem::remove(empty);
+    std::filesystem::remove(beside);
+}
+
+TEST(KdcRelativePath, IsRelativeToTheOpenArchivesDirectory) {
+    struct Case {
+        const char* current;
+        const char* external;
+        bool ok;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"/games/demo/main.kdc", "/games/demo/fire.kdc", true, "fire.kdc"},
+        {"/games/demo/main.kdc", "/games/effects/fire.kdc", true, "../effects/fire.kdc"},
+        {"/games/demo/main.kdc", "/games/demo/fx/deep/fire.kdc", true, "fx/deep/fire.kdc"},
+        {"/games/demo/level/main.kdc", "/other/fire.kdc", true, "../../../other/fire.kdc"},
+        {"/main.kdc", "/fx/fire.kdc", true, "fx/fire.kdc"},
+        {"/games/demo/main.kdc", "/games/demo/main.kdc", true, "main.kdc"},
+    };
+    for (const Case& c : cases) {
+        Kestrova::string out;
+        EXPECT_EQ(CtrlScenes::makeRelativeKdcPath(c.current, c.external, out), c.ok) << c.external;
+        EXPECT_EQ(out, c.relative) << c.external;
+    }
+}
+
+TEST_F(SceneObjectsTest, AnEditWritesTheKindsPropertiesAndReadsThemBack) {
+    openMap(mixedObjects());
+    selectContent("#3");
+    pressTab(CtrlScenes::ID_EDIT_CONTENT);
+    setText(Id::COLOR, "a0b1c2d3");
+    setNumber(Id::Z, -4.7f);
+    field<WidgetCheckBox>(Id::BLOCKS)->setChecked(true);
+    field<WidgetCheckBox>(Id::PORTAL_CLOSED)->setChecked(false);
+    field<WidgetCheckBox>(Id::OCCLUDES)->setChecked(true);
+    setNumber(Id::MOVEMENT, 12);
+    setNumber(Id::X, 41.5f);
+    field<WidgetCheckBox>(Id::VISIBLE)->setChecked(false);
+    pressDialog(Id::UPDATE);
+    std::string xml = objectElement("id=\"3\"");
+    for (const auto& [name, expected] : {std::pair{"zovscn_shape_color", "color|#D3A0B1C2"},
+                                         std::pair{"zovscn_z", "int|-4"},
+                                         std::pair{"zovscn_blocks_particles", "bool|true"},
+                                         std::pair{"zovscn_portal_closed", "bool|false"},
+                                         std::pair{"zovscn_occludes_light", "bool|true"},
+                                         std::pair{"zovscn_movement_cost", "int|12"}})
+        EXPECT_EQ(property(xml, name), expected) << name << "\n" << xml;
+    EXPECT_NE(xml.find("x=\"41.5\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("visible=\"0\""), std::string::npos) << xml;
+    // The dialog shows the object as it now is.
+    EXPECT_EQ(text(Id::COLOR), "#A0B1C2D3");
+    EXPECT_EQ(number(Id::Z), -4);
+
+    // Dragging the object in the preview shows its new place in the dialog, so Update keeps it.
+    SDL_FPoint from{};
+    ASSERT_TRUE(scene()->worldToScreen(41.5f, 40, &from.x, &from.y, 2));
+    // A press on the dialog is the dialog's: the user moves it off the preview first.
+    mouse(SDL_EVENT_MOUSE_BUTTON_DOWN, from.x, from.y, SDL_BUTTON_RIGHT);
+    mouse(SDL_EVENT_MOUSE_BUTTON_UP, from.x, from.y, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(widget<WidgetList>(CtrlScenes::ID_CONTENTS)->getItemCount(), 6) << "nothing was picked under the dialog";
+    dialog()->baseWidget().setPosition(Position{1000, Position::ABSOLUTE}, Position{60, Position::ABSOLUTE});
+    rightDrag(from.x, from.y, from.x + 10, from.y);
+    EXPECT_FLOAT_EQ(number(Id::X), 51.5f);
+    pressDialog(Id::UPDATE);
+    EXPECT_NE(objectElement("id=\"3\"").find("x=\"51.5\""), std::string::npos);
+
+    // A plain object keeps the light role it had; only its own roles are written.
+    filterContents(CtrlScenes::KIND_ALL);
+    selectContent("crate");
+    setText(Id::COLOR, "#123456FF");
+    pressDialog(Id::UPDATE);
+    xml = objectXml("crate");
+    EXPECT_EQ(property(xml, "zovscn_occludes_light"), "bool|true") << xml;
+    EXPECT_EQ(property(xml, "zovscn_movement_cost"), "<none>") << xml;
+    EXPECT_EQ(property(xml, "zovscn_blocks_particles"), "bool|false") << xml;
+}
+
+TEST_F(SceneObjectsTest, ARefusedValueNamesTheFirstRefusalAndLeavesTheTextAsItWas) {
+    openMap(mixedObjects());
+    selectContent("lamp");
+    pressTab(CtrlScenes::ID_EDIT_CONTENT);
+    const std::string before = tab()->getSceneText().c_str();
+
+    // A colour that is not #RRGGBBAA writes nothing at all.
+    setText(Id::COLOR, "#FFD740");
+    setNumber(Id::INTENSITY, 0.5f);
+    std::string box;
+    pressDialog(Id::UPDATE, SDLK_O, &box);
+    EXPECT_EQ(box, "Edit light|Shape color must use #RRGGBBAA hexadecimal format.");
+    EXPECT_EQ(scene()->accessLayerObject(2)->findFirstByName("lamp")->getPropertyFloat("zovscn_light_intensity", 1), 1);
+
+    // Values beyond what the kit takes: the first is named, the others still written, the text
+    // and the change flags left alone and the dialog refilled from the object.
+    setText(Id::COLOR, "#FFD740FF");
+    field<WidgetNumberEdit>(Id::RANGE)->setRange(-10, 10);
+    setNumber(Id::RANGE, 0);
+    field<WidgetNumberEdit>(Id::ANGLE)->setRange(0, 720);
+    setNumber(Id::ANGLE, 400);
+    pressDialog(Id::UPDATE, SDLK_O, &box);
+    EXPECT_EQ(box, "Edit light|The object property 'zovscn_light_range_px' could not be updated with value '0'.");
+    SceneObject* lamp = scene()->accessLayerObject(2)->findFirstByName("lamp");
+    EXPECT_FLOAT_EQ(lamp->getPropertyFloat("zovscn_light_intensity", 1), 0.5f);
+    EXPECT_FALSE(lamp->hasProperty("zovscn_light_range_px"));
+    EXPECT_EQ(tab()->getSceneText(), before.c_str());
+    EXPECT_FALSE(tab()->isSceneChanged());
+    EXPECT_FALSE(tab()->isModified());
+    EXPECT_EQ(number(Id::RANGE), 10) << "refilled from the default 256, within the widened range";
+    EXPECT_FLOAT_EQ(number(Id::INTENSITY), 0.5f);
+}
+
+TEST_F(SceneObjectsTest, RemovingALayerOrAnObjectAsksFirstAndRewritesTheText) {
+    std::string map = mapText(32, 20, mixedObjects());
+    map.insert(map.find("</map>"), " <objectgroup id=\"3\" name=\"\">\n  <object id=\"9\" name=\"far\" x=\"5\" y=\"5\"/>\n </objectgroup>\n");
+    openMap("", map);
+    ASSERT_EQ(scene()->getLayerCount(SLT_NONE), 3);
+
+    // No keeps the object; yes removes it from the scene and the text.
+    selectContent("wall");
+    std::string box;
+    pressTab(CtrlScenes::ID_REMOVE_CONTENT, SDLK_N, &box);
+    EXPECT_EQ(box, "Remove object|Remove object \"wall\"?");
+    EXPECT_FALSE(objectXml("wall").empty());
+    EXPECT_FALSE(tab()->isModified());
+    selectContent("wall");
+    pressTab(CtrlScenes::ID_REMOVE_CONTENT, SDLK_Y);
+    EXPECT_TRUE(objectXml("wall").empty());
+    EXPECT_FALSE(objectXml("crate").empty());
+    EXPECT_TRUE(tab()->isModified());
+
+    // The last layer has no name: the question calls it "Layer"; its slot stays, empty and selected.
+    choose(CtrlScenes::ID_LAYERS, 3);
+    pressTab(CtrlScenes::ID_REMOVE_LAYER, SDLK_Y, &box);
+    EXPECT_EQ(box, "Remove layer|Remove layer \"Layer\"?");
+    WidgetList* layers = widget<WidgetList>(CtrlScenes::ID_LAYERS);
+    EXPECT_EQ(layers->getItemCount(), 3);
+    EXPECT_EQ(layers->getSelectedIndex(), 3);
+    EXPECT_EQ(scene()->getLayerType(3), SLT_NONE);
+    EXPECT_TRUE(objectXml("far").empty());
+    EXPECT_FALSE(enabled(tabPanel(), CtrlScenes::ID_REMOVE_LAYER));
+
+    // With no object layer selected, adding does nothing.
+    filterContents(CtrlScenes::KIND_LIGHTS);
+    EXPECT_FALSE(enabled(tabPanel(), CtrlScenes::ID_ADD_CONTENT));
+    app->onAction(CtrlScenes::ID_ADD_CONTENT, 0);
+    EXPECT_FALSE(tab()->isObjectEditorOpen());
+}
+
+}  // namespace
