@@ -1,6 +1,9 @@
 // Reading a 4096 x 4096 tile layer stored as base64 of a zlib stream: the level reader's
 // decoding against its floor, a bare base64 decode and zlib's uncompress straight into the
-// layer's cells.
+// layer's cells. Then maps of many tile sets or object groups, whose load and close must grow
+// with the input, not its square (compare the 5,000 and 20,000 runs: near 4), and the peak
+// memory of validating a layer of many distinct tile ids against the cells' own size.
+#include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/XML.h>
@@ -8,9 +11,16 @@
 #include <zlib.h>
 
 #include "scene/scene_access.h"
+#include "scene/scene_layer_pimpl.h"
 #include "scene/scene_layer_tile_pimpl.h"
+#include "scene/scene_pimpl.h"
 #include "scene/tmx_reader.h"
 
+#include <SDL3/SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -105,6 +115,97 @@ void BM_BareBase64AndUncompress(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
 }
 BENCHMARK(BM_BareBase64AndUncompress)->Unit(benchmark::kMillisecond);
+
+// A map beside a 16 x 16 sheet of four 8 x 8 tiles, holding `body`.
+struct MapOnDisk {
+    MapOnDisk() {
+        dir = std::string(P_tmpdir) + "/scene_load_bench_" + std::to_string(getpid());
+        std::string command = "mkdir -p " + dir;
+        if (std::system(command.c_str()) != 0) return;
+        Main& kit = Main::instance();
+        SDL_Surface* sheet = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(sheet, nullptr, 0xFF30A050);
+        const int image = kit.imageMgr().loadFromSurface(sheet, "sheet");
+        SDL_DestroySurface(sheet);
+        kit.imageMgr().get(image)->saveToPNG((dir + "/sheet.png").c_str());
+        kit.imageMgr().close(image);
+    }
+    ~MapOnDisk() {
+        std::remove((dir + "/sheet.png").c_str());
+        std::remove(dir.c_str());
+        Main::terminate();
+    }
+    static std::string map(const std::string& body, int side = 4) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"" + std::to_string(side) +
+               "\" height=\"" + std::to_string(side) + "\" tilewidth=\"8\" tileheight=\"8\">\n" + body + "</map>\n";
+    }
+    int load(const std::string& text) const {
+        return Main::instance().sceneMgr().loadFromBuffer(text.data(), int(text.size()), (dir + "/bench.tmx").c_str(), "", nullptr);
+    }
+    std::string dir;
+};
+
+// Each benchmark loads then closes: both halves grew with the square of the count.
+void loadAndClose(benchmark::State& state, const MapOnDisk& files, const std::string& text) {
+    for (auto _ : state) {
+        const int id = files.load(text);
+        if (id <= 0) {
+            state.SkipWithError("the map did not load");
+            break;
+        }
+        Main::instance().sceneMgr().close(id);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_LoadTileSets(benchmark::State& state) {
+    MapOnDisk files;
+    std::string body;
+    for (int i = 0; i < state.range(0); ++i)
+        body += " <tileset firstgid=\"" + std::to_string(1 + 4 * i) + "\" name=\"t" + std::to_string(i) +
+                "\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\"><image source=\"sheet.png\"/></tileset>\n";
+    body += " <layer id=\"1\" name=\"ground\" width=\"4\" height=\"4\"><data encoding=\"csv\">" +
+            std::to_string(4 * state.range(0)) + ",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15</data></layer>\n";
+    loadAndClose(state, files, MapOnDisk::map(body));
+}
+BENCHMARK(BM_LoadTileSets)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LoadObjectGroups(benchmark::State& state) {
+    MapOnDisk files;
+    std::string body;
+    for (int i = 0; i < state.range(0); ++i)
+        body += " <objectgroup id=\"" + std::to_string(i + 1) + "\" name=\"g" + std::to_string(i) +
+                "\"><object id=\"" + std::to_string(i + 1) + "\" x=\"8\" y=\"8\" width=\"8\" height=\"8\"/></objectgroup>\n";
+    loadAndClose(state, files, MapOnDisk::map(body));
+}
+BENCHMARK(BM_LoadObjectGroups)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Validation of a 4096 x 4096 layer whose every cell is a distinct id: the peak resident size
+// beyond what the process held before, against the 64 MB of cells. One sheet record widened to
+// every id stands for the few tile sets such a layer uses.
+void BM_ValidateDistinctIds(benchmark::State& state) {
+    MapOnDisk files;
+    Main& kit = Main::instance();
+    Scene& scene = *kit.sceneMgr().get(kit.sceneMgr().create("distinct", 0));
+    Scene::PIMPL& parts = scenePart(scene);
+    scene.createTileSetFromFile((files.dir + "/sheet.png").c_str(), 1, 8, 8);
+    parts.tileSets.front()->tileCount = uint32_t(kSide) * kSide;
+    parts.reindexTileSets();
+    SceneLayerTile& layer = *scene.accessLayerTile(scene.createLayer("cells", SLT_TILE, 1, kSide, kSide));
+    uint32_t** cells = SceneAccess::tile(layer).rows;
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c) cells[r][c] = 1u + uint32_t(r * kSide + c);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    int result = -1;
+    for (auto _ : state) benchmark::DoNotOptimize(result = parts.validateTileLayer(1));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    if (result != 0) state.SkipWithError("the layer was refused");
+    state.counters["peak_growth_MB"] = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+    state.counters["cells_MB"] = double(kSide) * kSide * 4 / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ValidateDistinctIds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -199,9 +199,9 @@ void SceneLayerObject::PIMPL::releaseParticleCollisionLayer(SceneLayer* closingL
                            !object->getPropertyString("zovscn_particle_collision_object_layer", "").empty();
         if (!named) return;
         o.collisionRebindPending = true;
-        if (!closingLayer) return;
-        if (static_cast<SceneLayer*>(emitter->getCollisionTileLayer()) == closingLayer) emitter->setCollisionTileLayer(nullptr);
-        if (static_cast<SceneLayer*>(emitter->getCollisionObjectLayer()) == closingLayer)
+        if (!closingLayer || static_cast<SceneLayer*>(emitter->getCollisionTileLayer()) == closingLayer)
+            emitter->setCollisionTileLayer(nullptr);
+        if (!closingLayer || static_cast<SceneLayer*>(emitter->getCollisionObjectLayer()) == closingLayer)
             emitter->setCollisionObjectLayer(nullptr);
     };
     for (SceneObject* object : liveObjects) release(object);

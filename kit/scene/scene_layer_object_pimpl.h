@@ -62,8 +62,8 @@ public:
             particleSetCompiled = false;
         }
     }
-    // Asks the layer's emitters to resolve their collision layers again; a closing layer is
-    // unbound from them at once.
+    // Unbinds a closing layer from the layer's emitters at once (every layer for null) and
+    // asks them to resolve their collision layers again.
     void releaseParticleCollisionLayer(SceneLayer* closingLayer);
     // The particle hits of one source object on this layer's colliders, added to its events.
     void collectParticleCollisionEvents(SceneObject* source, const vector<SceneParticleCollisionEvent>& hits,

@@ -172,6 +172,13 @@ void SceneObject::update(Scene* scene, SceneLayerContext& context) {
     PIMPL& o = *objectPart;
     if (o.emitterId <= 0 || !scene) return;
     ParticleEmitter* emitter = getParticleEmitter();
+    const uint64_t layerVersion = scenePart(*scene).layerVersion;
+    if (emitter && o.collisionLayerVersion != layerVersion) {
+        o.collisionLayerVersion = layerVersion;
+        if (!getPropertyString("zovscn_particle_collision_tile_layer", "").empty() ||
+            !getPropertyString("zovscn_particle_collision_object_layer", "").empty())
+            o.collisionRebindPending = true;
+    }
     if (emitter && o.collisionRebindPending) resolveCollisionLayers(*this, o, *scene, *emitter);
     if (!scene->isEffectsEnabled()) return;
     if (o.followEmitter && emitter) emitter->setPosition(o.x + o.emitterOffsetX, o.y + o.emitterOffsetY);

@@ -66,6 +66,8 @@ public:
     int emitterId = -1;
     bool followEmitter = true;
     bool collisionRebindPending = true;
+    // The scene's layer version the collision layers were last looked for at.
+    uint64_t collisionLayerVersion = 0;
     bool blocksParticles = false;
     bool portalClosed = true;
     bool initialized = false;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace Kestrova {
@@ -23,7 +24,7 @@ public:
     SceneLayer* layerAt(int id) const;
     int allocateLayerSlot(int id);
     void placeLayer(int index, SceneLayer* layer, const char* verb);
-    bool closeLayerNow(int id);
+    bool closeLayerNow(int id, bool unbindFromEmitters = true);
     void clearNow();
     void runDeferredSceneWork();
     bool setLayerFeatureBit(int id, SceneLayer* layer, uint32_t bit, bool on);
@@ -56,6 +57,11 @@ public:
                            SceneTileAnimation& out) const;
     int validateTileLayer(int id);
     int addTileSetRecord(SceneTileSet* record, const string& name);
+    // The gid index follows every change of `tileSets`: a set appended, a gid a collection
+    // gained, or (rarely) a set removed, which renumbers those after it.
+    void indexTileSet(int index);
+    void indexCollectionGid(uint32_t gid, int index);
+    void reindexTileSets();
     void advanceTileAnimations();
 
     // Frame: the lights of the drawn object layers, and those layers with the context they
@@ -76,7 +82,17 @@ public:
     bool lightingEnabled = false;
     bool effectsEnabled = false;
     vector<SceneLayer*> layers;
+    // Rises whenever a layer is placed, renamed or closed: particle objects that name their
+    // collision layers look for them again, without each change visiting every object layer.
+    uint64_t layerVersion = 1;
     vector<SceneTileSet*> tileSets;
+    // Gids held by the tile sets, by the first gid of each run: a sheet is one run, each tile
+    // of a collection its own. Runs never overlap, as every gid is reserved before it is held.
+    struct GidRun {
+        uint64_t end;
+        int index;
+    };
+    std::map<uint32_t, GidRun> gidRuns;
     vector<int> deferredCloses;
     int busy = 0;
     bool deferredClear = false;

@@ -29,8 +29,8 @@ constexpr FeatureName kFeatureNames[] = {
     {SLF_RENDER, "Render"},  {SLF_SMOOTH, "SmoothScroll"}, {SLF_PAUSED, "Pause"},
 };
 
-// Particle objects name their collision layers: a change of the layers makes them look again,
-// and a closing layer is never used again.
+// Particle objects name their collision layers: a closing layer (every layer for null) is never
+// used again.
 void releaseParticleCollisionLayers(const vector<SceneLayer*>& layers, SceneLayer* closing) {
     for (SceneLayer* layer : layers)
         if (layer && layer->getType() == SLT_OBJECT)
@@ -98,7 +98,7 @@ int Scene::PIMPL::allocateLayerSlot(int id) {
 void Scene::PIMPL::placeLayer(int index, SceneLayer* layer, const char* verb) {
     layers[size_t(index)] = layer;
     cascadeSet.erase(index);
-    releaseParticleCollisionLayers(layers, nullptr);
+    ++layerVersion;
     sceneLog(LL_INFO, "[Scene] Info: %s layer '%s' (type %d) at index %d.\n", verb, SceneAccess::layer(*layer).name.c_str(),
              int(layer->getType()), index + 1);
 }
@@ -142,10 +142,11 @@ int Scene::addLayer(SceneLayer* layer, int id) {
     return index + 1;
 }
 
-bool Scene::PIMPL::closeLayerNow(int id) {
+bool Scene::PIMPL::closeLayerNow(int id, bool unbindFromEmitters) {
     SceneLayer*& slot = layers[size_t(id - 1)];
     if (!slot) return true;
-    releaseParticleCollisionLayers(layers, slot);
+    if (unbindFromEmitters) releaseParticleCollisionLayers(layers, slot);
+    ++layerVersion;
     waitObjectLayerIdle(slot);
     SceneAccess::destroy(slot);
     slot = nullptr;
@@ -166,7 +167,11 @@ bool Scene::closeLayer(int id) {
 void Scene::PIMPL::clearNow() {
     for (SceneTileSet* set : tileSets) delete set;
     tileSets.clear();
-    for (int id = 1; id <= static_cast<int>(layers.size()); ++id) closeLayerNow(id);
+    gidRuns.clear();
+    // Every layer goes: they are unbound from the emitters at once, not each from every object
+    // layer, which grew with the square of the layers.
+    releaseParticleCollisionLayers(layers, nullptr);
+    for (int id = 1; id <= static_cast<int>(layers.size()); ++id) closeLayerNow(id, false);
     warnedClamps.clear();
     creationDate.clear();
     modificationDate.clear();
@@ -239,7 +244,7 @@ bool Scene::setLayerName(int id, const string& name) {
     SceneLayer* layer = scenePart(*this).layerAt(id);
     if (!layer || name.empty()) return false;
     SceneAccess::layer(*layer).name = name;
-    releaseParticleCollisionLayers(scenePart(*this).layers, nullptr);
+    ++scenePart(*this).layerVersion;
     return true;
 }
 

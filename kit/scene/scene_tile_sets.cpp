@@ -13,7 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
+#include <iterator>
+#include <unordered_map>
 
 namespace Kestrova {
 
@@ -58,22 +59,33 @@ void SceneTileAnimation::advance(uint64_t now) {
 
 int Scene::PIMPL::findTileSetIndex(uint32_t gid) const {
     gid &= kGidMask;
-    for (size_t i = 0; i < tileSets.size(); ++i)
-        if (tileSets[i]->holds(gid)) return static_cast<int>(i);
-    return -1;
+    auto run = gidRuns.upper_bound(gid);
+    if (run == gidRuns.begin()) return -1;
+    --run;
+    return gid < run->second.end ? run->second.index : -1;
+}
+
+void Scene::PIMPL::indexCollectionGid(uint32_t gid, int index) { gidRuns[gid] = GidRun{uint64_t(gid) + 1, index}; }
+
+void Scene::PIMPL::indexTileSet(int index) {
+    const SceneTileSet& set = *tileSets[size_t(index)];
+    if (set.type == STST_COLLECTION) {
+        for (const auto& entry : set.tileResources) indexCollectionGid(entry.first, index);
+    } else if (set.tileCount > 0) {
+        gidRuns[set.firstGid] = GidRun{uint64_t(set.firstGid) + set.tileCount, index};
+    }
+}
+
+void Scene::PIMPL::reindexTileSets() {
+    gidRuns.clear();
+    for (size_t i = 0; i < tileSets.size(); ++i) indexTileSet(static_cast<int>(i));
 }
 
 int Scene::PIMPL::reserveGidRange(int first, int count) {
     if (count <= 0) return -1;
     if (first == -1) {
-        int64_t chosen = 1;
-        for (const SceneTileSet* set : tileSets) {
-            if (set->type == STST_COLLECTION) {
-                for (const auto& entry : set->tileResources) chosen = std::max<int64_t>(chosen, int64_t(entry.first) + 1);
-            } else {
-                chosen = std::max<int64_t>(chosen, int64_t(set->firstGid) + set->tileCount);
-            }
-        }
+        // Runs never overlap, so the last one ends highest.
+        const int64_t chosen = gidRuns.empty() ? 1 : int64_t(gidRuns.rbegin()->second.end);
         if (chosen > 0x7FFFFFFF) {
             sceneLog(LL_ERROR, "[Scene] Error: TileSet Global ID range is out of bounds.\n");
             return -1;
@@ -87,19 +99,17 @@ int Scene::PIMPL::reserveGidRange(int first, int count) {
         sceneLog(LL_ERROR, "[Scene] Error: TileSet Global ID range is out of bounds.\n");
         return -1;
     }
-    for (const SceneTileSet* set : tileSets) {
-        bool collides = false;
-        if (set->type == STST_COLLECTION) {
-            for (const auto& entry : set->tileResources)
-                collides = collides || (int64_t(entry.first) >= first && int64_t(entry.first) <= last);
-        } else {
-            collides = int64_t(set->firstGid) <= last && first < int64_t(set->firstGid) + set->tileCount;
-        }
-        if (collides) {
-            sceneLog(LL_ERROR, "[Scene] Error: TileSet Global ID range [%d, %d] collides with existing TileSet (ID %d).\n",
-                     first, static_cast<int>(last), static_cast<int>(set->firstGid));
-            return -1;
-        }
+    // Of the sets the range meets, the earliest added is named, as a scan in order would.
+    int colliding = -1;
+    auto run = gidRuns.upper_bound(uint32_t(first));
+    if (run != gidRuns.begin()) --run;
+    for (; run != gidRuns.end() && int64_t(run->first) <= last; ++run)
+        if (int64_t(run->second.end) > first && (colliding < 0 || run->second.index < colliding))
+            colliding = run->second.index;
+    if (colliding >= 0) {
+        sceneLog(LL_ERROR, "[Scene] Error: TileSet Global ID range [%d, %d] collides with existing TileSet (ID %d).\n",
+                 first, static_cast<int>(last), static_cast<int>(tileSets[size_t(colliding)]->firstGid));
+        return -1;
     }
     return first;
 }
@@ -139,37 +149,57 @@ int Scene::PIMPL::validateTileLayer(int id) {
     auto* tile = static_cast<SceneLayerTile*>(layer);
     SceneLayer::PIMPL& base = SceneAccess::layer(*layer);
     const SceneLayerTile::PIMPL& cells = SceneAccess::tile(*tile);
-    std::set<uint32_t> used;
-    for (int r = 0; cells.rows && r < cells.height; ++r)
-        for (int c = 0; c < cells.width; ++c)
-            if (const uint32_t gid = cells.rows[r][c] & kGidMask) used.insert(gid);
     base.maxOffsetX = base.maxOffsetY = 0;
     TileMgr& tiles = Main::instance().tileMgr();
-    for (uint32_t gid : used) {
-        const int index = findTileSetIndex(gid);
-        bool found = index >= 0;
-        if (!found) {
-            sceneLog(LL_ERROR, "Error: tile '%u' in layer '%s' not found in loaded TileSets.\n", gid, base.name.c_str());
-        } else {
-            const SceneTileSet& set = *tileSets[size_t(index)];
-            const uint32_t key = set.resourceKey(gid);
-            auto resource = set.tileResources.find(key);
-            if (resource == set.tileResources.end()) {
-                sceneLog(LL_ERROR, "Error: tile resource '%u' in layer '%s' is missing from its TileSet.\n", key,
-                         base.name.c_str());
-                found = false;
-            } else if (Tile* t = tiles.get(resource->second)) {
-                int w = 0, h = 0;
-                t->getOffset(&w, &h);
-                if (w > cells.cellWidth) base.maxOffsetX = std::max(base.maxOffsetX, w - cells.cellWidth);
-                if (h > cells.cellHeight) base.maxOffsetY = std::max(base.maxOffsetY, h - cells.cellHeight);
+    // Runs of gids are few next to the cells: each cell is checked against them, and each
+    // run's tile is looked at once. The lowest gid at fault is the one named.
+    std::unordered_map<uint32_t, bool> runHasTile;
+    uint32_t fault = 0;
+    auto run = gidRuns.end();
+    bool runOk = false;
+    for (int r = 0; cells.rows && r < cells.height; ++r) {
+        for (int c = 0; c < cells.width; ++c) {
+            const uint32_t gid = cells.rows[r][c] & kGidMask;
+            if (!gid) continue;
+            if (run == gidRuns.end() || gid < run->first || gid >= run->second.end) {
+                run = gidRuns.upper_bound(gid);
+                if (run != gidRuns.begin() && gid < std::prev(run)->second.end) {
+                    --run;
+                } else {
+                    run = gidRuns.end();
+                    if (!fault || gid < fault) fault = gid;
+                    continue;
+                }
+                auto known = runHasTile.find(run->first);
+                if (known == runHasTile.end()) {
+                    const SceneTileSet& set = *tileSets[size_t(run->second.index)];
+                    auto resource = set.tileResources.find(set.resourceKey(gid));
+                    runOk = resource != set.tileResources.end();
+                    runHasTile.emplace(run->first, runOk);
+                    if (Tile* t = runOk ? tiles.get(resource->second) : nullptr) {
+                        int w = 0, h = 0;
+                        t->getOffset(&w, &h);
+                        if (w > cells.cellWidth) base.maxOffsetX = std::max(base.maxOffsetX, w - cells.cellWidth);
+                        if (h > cells.cellHeight) base.maxOffsetY = std::max(base.maxOffsetY, h - cells.cellHeight);
+                    }
+                } else {
+                    runOk = known->second;
+                }
             }
+            if (!runOk && (!fault || gid < fault)) fault = gid;
         }
-        if (!found) {
-            base.tileSetsReady = false;
-            base.features = 0;
-            return -3;
+    }
+    if (fault) {
+        const int index = findTileSetIndex(fault);
+        if (index < 0) {
+            sceneLog(LL_ERROR, "Error: tile '%u' in layer '%s' not found in loaded TileSets.\n", fault, base.name.c_str());
+        } else {
+            sceneLog(LL_ERROR, "Error: tile resource '%u' in layer '%s' is missing from its TileSet.\n",
+                     tileSets[size_t(index)]->resourceKey(fault), base.name.c_str());
         }
+        base.tileSetsReady = false;
+        base.features = 0;
+        return -3;
     }
     base.tileSetsReady = true;
     return 0;
@@ -177,6 +207,7 @@ int Scene::PIMPL::validateTileLayer(int id) {
 
 int Scene::PIMPL::addTileSetRecord(SceneTileSet* record, const string& name) {
     tileSets.push_back(record);
+    indexTileSet(static_cast<int>(tileSets.size()) - 1);
     int nowReady = 0;
     for (int id = 1; id <= static_cast<int>(layers.size()); ++id) {
         SceneLayer* layer = layers[size_t(id - 1)];
@@ -368,6 +399,7 @@ bool Scene::closeTileSet(int gid) {
     const string name =
         set->type == STST_COLLECTION ? string("Collection") : tileNameOf(set->tileResources.count(0) ? set->tileResources[0] : 0);
     s.tileSets.erase(s.tileSets.begin() + index);
+    s.reindexTileSets();
     int disabled = 0;
     for (int id = 1; id <= static_cast<int>(s.layers.size()); ++id) {
         SceneLayer* layer = s.layers[size_t(id - 1)];

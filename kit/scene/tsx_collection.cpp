@@ -106,6 +106,7 @@ void readCollectionImage(TileSetReading& reading, int id) {
         return;
     }
     set.tileResources[uint32_t(gid)] = tileId;
+    s.indexCollectionGid(uint32_t(gid), reading.index);
     ++set.tileCount;
     sceneLog(LL_INFO, "TileSet Collection '%s' with global ID '%d' loaded from '%s' (%s)\n", reading.tileName.c_str(),
              int(gid), source.c_str(), reading.context.fromKdc ? "KDC" : "disk");

@@ -283,6 +283,7 @@ int readTMXTileSet(TMXLoadContext& context) {
         Scene::PIMPL& s = scenePart(*context.scene);
         SceneTileSet* set = s.tileSets[size_t(reading.index)];
         s.tileSets.erase(s.tileSets.begin() + reading.index);
+        s.reindexTileSets();
         delete set;
     }
     if (reading.externalDocument > 0) Main::instance().xmlMgr().close(reading.externalDocument);

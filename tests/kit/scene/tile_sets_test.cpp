@@ -144,6 +144,31 @@ TEST_F(TileSets, LayersBecomeReadyWithTheirTileSetsAndLoseFeaturesWithoutThem) {
     EXPECT_EQ(Main::instance().tileMgr().getCount(), 0);
 }
 
+// Cells are checked against the sets' ranges, not a list of the ids used: a cell in a gap
+// between sets or beyond them still refuses the layer, and closing a set before others keeps
+// those after it found.
+TEST_F(TileSets, EveryCellMustFallInASetWhereverTheSetsLie) {
+    ASSERT_EQ(scene->createTileSet(stripTile("low", 4), 1), 1);
+    ASSERT_EQ(scene->createTileSet(stripTile("high", 4), 9), 9);
+    const int layer = scene->createLayer("t", SLT_TILE, 1, 3, 2);
+    SceneLayerTile& cells = *scene->accessLayerTile(layer);
+    const uint32_t values[] = {12, 1 | 0x80000000u, 9, 7, 4, 6};
+    for (int i = 0; i < 6; ++i) cells.setCellValue(i / 3, i % 3, values[i]);
+    EXPECT_EQ(part().validateTileLayer(layer), -3);
+    EXPECT_NE(logText().find("Error: tile '6' in layer 't' not found in loaded TileSets.\n"), std::string::npos) << logText();
+    ASSERT_EQ(scene->createTileSet(stripTile("middle", 4), 5), 5);
+    EXPECT_EQ(part().validateTileLayer(layer), 0);
+    EXPECT_EQ(part().reserveGidRange(3, 8), -1);
+    EXPECT_NE(logText().find("collides with existing TileSet (ID 1).\n"), std::string::npos);
+    EXPECT_TRUE(scene->closeTileSet(2));
+    EXPECT_EQ(scene->getTileSetType(12), STST_TILESET);
+    EXPECT_EQ(scene->getTileSetType(3), -1);
+    EXPECT_EQ(part().reserveGidRange(-1, 1), 13);
+    EXPECT_EQ(part().reserveGidRange(1, 4), 1);
+    cells.setCellValue(0, 1, 13);
+    EXPECT_EQ(part().validateTileLayer(layer), -3);
+}
+
 TEST_F(TileSets, OversizedTilesWidenTheVisibleRangeLeftAndDown) {
     const int layer = scene->createLayer("t", SLT_TILE, 1, 100, 50);
     SceneLayerTile& tiles = *scene->accessLayerTile(layer);

@@ -76,3 +76,36 @@ TEST_F(ObjectLayerTest, OffScreenEmittersAreSteppedAtTheirRate) {
     EXPECT_NE(throttled->getParticles()[0].y, startY);
     EXPECT_NEAR(SceneAccess::object(*slow).offscreenAccumulator, 0.0f, 1e-6);
 }
+
+// Emitters find the layers they collide with by name: again after any layer is added, renamed
+// or closed, and never keep a closed layer.
+TEST_F(ObjectLayerTest, EmittersFollowTheLayersTheirCollisionPropertiesName) {
+    scene->setEffectsEnabled(true);
+    SceneObject* smoke = box(100, 50, 0, 0, 0, "ZovParticle");
+    smoke->setName("smoke");
+    smoke->setProperty("zovscn_particle_preset", "SMOKE");
+    smoke->setProperty("zovscn_particle_collision_tile_layer", "ground");
+    smoke->setProperty("zovscn_particle_collision_object_layer", "walls");
+    ASSERT_GT(layer->addObject(smoke), 0);
+    step(16);
+    ParticleEmitter* emitter = smoke->getParticleEmitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->getCollisionTileLayer(), nullptr);
+
+    const int ground = scene->createLayer("ground", SLT_TILE, -1, 4, 4);
+    const int walls = scene->createLayer("walls", SLT_OBJECT, -1, 0, 0);
+    step(16);
+    EXPECT_EQ(emitter->getCollisionTileLayer(), scene->accessLayerTile(ground));
+    EXPECT_EQ(emitter->getCollisionObjectLayer(), scene->accessLayerObject(walls));
+
+    ASSERT_TRUE(scene->setLayerName(ground, "floor"));
+    step(16);
+    EXPECT_EQ(emitter->getCollisionTileLayer(), nullptr);
+    ASSERT_TRUE(scene->setLayerName(ground, "ground"));
+    step(16);
+    EXPECT_EQ(emitter->getCollisionTileLayer(), scene->accessLayerTile(ground));
+
+    ASSERT_TRUE(scene->closeLayer(walls));
+    EXPECT_EQ(emitter->getCollisionObjectLayer(), nullptr);  // at once, not at the next update
+    EXPECT_EQ(emitter->getCollisionTileLayer(), scene->accessLayerTile(ground));
+}
