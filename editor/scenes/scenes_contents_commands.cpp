@@ -146,7 +146,6 @@ int CtrlScenes::removeLayer() {
     Kestrova::string name;
     if (!scene->getLayerName(layer, name) || name.empty()) name = "Layer";
     if (!askYesNo("Remove layer", name)) return -1;
-    if (addLayerId == layer) closeObjectEditor();
     if (!scene->closeLayer(layer)) {
         tell("Remove layer", "Layer could not be removed.", MB_TYPE_ERROR);
         return -1;
@@ -172,8 +171,6 @@ int CtrlScenes::removeLayerObject() {
     Kestrova::string entry;
     if (WidgetList* contents = panel->getList(ID_CONTENTS)) contents->getSelectedText(&entry);
     if (!askYesNo("Remove object", entry)) return -1;
-    // The editor must not go on showing an object that is about to go.
-    if (objectEditorOpen && addLayerId <= 0) closeObjectEditor();
     if (!layer->closeObject(object->getID())) {
         tell("Remove object", "Object could not be removed.", MB_TYPE_ERROR);
         return -1;

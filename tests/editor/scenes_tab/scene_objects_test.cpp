@@ -445,9 +445,13 @@ TEST_F(SceneObjectsTest, RemovingALayerOrAnObjectAsksFirstAndRewritesTheText) {
     EXPECT_EQ(box, "Remove object|Remove object \"wall\"?");
     EXPECT_FALSE(objectXml("wall").empty());
     EXPECT_FALSE(tab()->isModified());
+    // An editor open on the removed object goes on with the list's new first entry.
     selectContent("wall");
+    pressTab(CtrlScenes::ID_EDIT_CONTENT);
     pressTab(CtrlScenes::ID_REMOVE_CONTENT, SDLK_Y);
     EXPECT_TRUE(objectXml("wall").empty());
+    EXPECT_TRUE(tab()->isObjectEditorOpen());
+    EXPECT_EQ(text(Id::NAME), "lamp");
     EXPECT_FALSE(objectXml("crate").empty());
     EXPECT_TRUE(tab()->isModified());
 
