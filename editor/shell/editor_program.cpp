@@ -139,8 +139,7 @@ void openAudio(ConfigMgr& config) {
     editorLog().msg(LL_WARNING,
                     " [EditorZov] Warning: the audio device could not be opened (%s); using the dummy audio driver.\n",
                     SDL_GetError());
-    // Above SDL_AUDIO_DRIVER too, which may name the very driver that just failed.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
     if (!config.audioInit(CAF_44100, CAS_S16, CAM_STEREO))
         editorLog().msg(LL_ERROR, " [EditorZov] Error: no audio at all: %s\n", SDL_GetError());
 }

@@ -105,9 +105,8 @@ protected:
 
     std::string x(const std::string& command) { return "DISPLAY=:" + std::to_string(display) + " " + command; }
 
-    // Runs a copy of the built program from a directory of the test's own, where its log goes;
-    // `environment` entries come first, so they win over the fixture's own.
-    void startEditor(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    // Runs a copy of the built program from a directory of the test's own, where its log goes.
+    void startEditor(const std::vector<std::string>& arguments) {
         programDirectory = uniqueTempPath("program");
         std::filesystem::remove_all(programDirectory);
         std::filesystem::create_directories(programDirectory);
@@ -115,9 +114,7 @@ protected:
         std::filesystem::copy_file(KESTROVA_EDITORZOV, program);
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> entries = environment;
-        entries.insert(entries.end(), {"DISPLAY=:" + std::to_string(display), "SDL_AUDIO_DRIVER=dummy"});
-        editor = start(argv, entries);
+        editor = start(argv, {"DISPLAY=:" + std::to_string(display), "SDL_AUDIO_DRIVER=dummy"});
         ASSERT_GT(editor, 0);
     }
 
