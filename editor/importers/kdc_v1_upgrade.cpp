@@ -22,6 +22,8 @@ using Kestrova::string;
 
 namespace {
 
+UpgradeProgress upgradeProgress;
+
 struct StreamCloser {
     void operator()(SDL_IOStream* stream) const { SDL_CloseIO(stream); }
 };
@@ -116,8 +118,14 @@ int writeUpgraded(const string& temporary, SDL_IOStream* input, const KDCv1Entry
     const bool haveKey = key && keyLength > 0;
     if (result == 0 && (secure || choice == EBC_KEEP_ENCRYPTED) && haveKey)
         result = target->setKey(static_cast<const uint8_t*>(key), unsigned(keyLength));
-    for (uint32_t i = 0; result == 0 && i < count; ++i)
+    // One commit for the whole copy: the file is a scratch file until it is complete, so it
+    // needs no commit per block.
+    if (result == 0) result = target->beginBatch();
+    for (uint32_t i = 0; result == 0 && i < count; ++i) {
         if (index[i].inUse()) result = copyEntry(input, index[i], choice, *target, counts);
+        if (result == 0 && upgradeProgress) upgradeProgress(i + 1, count);
+    }
+    if (result == 0) result = target->endBatch();
     if (result == 0 && secure) result = target->encrypt();
     if (result == 0) result = archives.validate(id, true);
     archives.close(id);
@@ -125,6 +133,8 @@ int writeUpgraded(const string& temporary, SDL_IOStream* input, const KDCv1Entry
 }
 
 }  // namespace
+
+void setKDCv1UpgradeProgress(UpgradeProgress progress) { upgradeProgress = std::move(progress); }
 
 int upgradeKDCv1(const string& originalPath, const void* key, int keyLength, int choice, bool* upgraded,
                  bool* keyNeeded, bool* choiceNeeded) {

@@ -3,7 +3,15 @@
 // the quick look at a current archive's header that tells the open flow which key to ask for.
 #include <Kestrova/Memory.h>
 
+#include <cstdint>
+#include <functional>
+
 namespace EditorZov {
+
+// Told after each index entry of a KDCv1 file is handled during an upgrade: done of total.
+using UpgradeProgress = std::function<void(uint32_t done, uint32_t total)>;
+// Installs the one listener (empty: none). Application thread.
+void setKDCv1UpgradeProgress(UpgradeProgress progress);
 
 // 0 when the file is not KDCv1 (nothing done) or was upgraded (*upgraded true). -477 with
 // *keyNeeded or *choiceNeeded set when the caller must ask the user and call again with the

@@ -13,6 +13,7 @@
 #include "shell/file_choice.h"
 #include "shell/kdc_file_filter.h"
 #include "shell/legacy_archive_support.h"
+#include "shell/upgrade_progress.h"
 
 using namespace Kestrova;
 
@@ -75,6 +76,7 @@ Kestrova::string legacyBlocksQuestion(bool keyEntered) {
 int upgradeIfKDCv1(EditorApp& app, const Kestrova::string& path, EnteredKey& key) {
     const auto& upgrade = legacyArchiveSupport().upgradeKDCv1;
     if (!upgrade) return 0;
+    const UpgradeProgressView progress;
     int choice = EditorZov::EBC_UNDECIDED;
     bool upgraded = false, keyNeeded = false, choiceNeeded = false;
     int result = upgrade(path, nullptr, 0, choice, &upgraded, &keyNeeded, &choiceNeeded);

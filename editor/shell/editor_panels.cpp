@@ -8,6 +8,7 @@
 #include <Kestrova/Sprite.h>
 #include <Kestrova/WidgetSlider.h>
 #include <Kestrova/WidgetTextEdit.h>
+#include <SDL3/SDL_keycode.h>
 
 #include "shell/edit_scroll.h"
 #include "shell/editor_assets.h"
@@ -187,9 +188,12 @@ int ResourceManager::createSecurePanel() {
         title->setPosition(absolute(0), absolute(0));
     }
     addLabel(*panel, "SecurePassword", 119, "KDC password:", editorFont, centre(0), centre(-20));
-    addButton(*panel, "OKLock", 100, "Set key", 100, 21, centre(-115), bottom(-10));
+    // Return and Escape answer the prompt, also while the key field holds the keyboard.
+    if (WidgetButton* ok = addButton(*panel, "OKLock", 100, "Set key", 100, 21, centre(-115), bottom(-10)))
+        ok->setKey(SDLK_RETURN);
     addButton(*panel, "IndexLock", 114, "Encrypt index", 120, 21, centre(0), bottom(-10));
-    addButton(*panel, "CancelLock", 101, "Cancel", 100, 21, centre(115), bottom(-10));
+    if (WidgetButton* cancel = addButton(*panel, "CancelLock", 101, "Cancel", 100, 21, centre(115), bottom(-10)))
+        cancel->setKey(SDLK_ESCAPE);
     if (WidgetTextEdit* field = panel->createTextEdit("TextLock", 112)) {
         // It holds archive keys: drawn as stars, never copied, no undo history.
         field->setMasked(true);

@@ -9,6 +9,7 @@
 
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
+#include "tabs/panel_widgets.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -41,17 +42,6 @@ const TabTooltip TAB_TOOLTIPS[] = {
 
 Main& kit() { return Main::instance(); }
 
-void addSpriteButton(Panel& panel, ResourceManager& resources, const char* name, int id, int spriteCode,
-                     const Position& x, const char* tooltip) {
-    WidgetButton* button = panel.createButton(name, id);
-    if (!button) return;
-    button->setText("", centre(0), centre(0));
-    const int sprite = resources.getSpriteChild(spriteCode);
-    if (sprite > 0) button->setBackgroundSprite(sprite, -1, 0);
-    button->setTooltip(tooltip);
-    button->setPosition(x, top(175));
-}
-
 void addStandardWidgets(Panel& panel, ResourceManager& resources, const Kestrova::string& name, int font) {
     if (WidgetLabel* title = panel.createLabel("TitleCtrl", 110)) {
         if (font > 0) title->setFont(font, -1);
@@ -77,9 +67,10 @@ void addStandardWidgets(Panel& panel, ResourceManager& resources, const Kestrova
         slider->setTooltip("Scroll the block list");
         slider->setPosition(right(-10), top(20));
     }
-    addSpriteButton(panel, resources, "NewItem", 107, ResourceManager::kWgtNewItem, left(35), "Create a new resource");
-    addSpriteButton(panel, resources, "SaveItem", 108, ResourceManager::kWgtSaveItem, centre(0),
-                    "Save the current resource");
+    addSpriteButton(panel, resources, "NewItem", 107, ResourceManager::kWgtNewItem, "Create a new resource", left(35),
+                    top(175));
+    addSpriteButton(panel, resources, "SaveItem", 108, ResourceManager::kWgtSaveItem, "Save the current resource",
+                    centre(0), top(175));
     if (WidgetFrame* dirty = panel.createFrame("SaveDirtyFrame", 115)) {
         dirty->setSize(34, 34);
         dirty->setFilled(false);
@@ -90,8 +81,8 @@ void addStandardWidgets(Panel& panel, ResourceManager& resources, const Kestrova
         dirty->setPosition(centre(0), top(172));
         dirty->hide();
     }
-    addSpriteButton(panel, resources, "DeleteItem", 109, ResourceManager::kWgtDeleteItem, right(-35),
-                    "Delete the selected resource");
+    addSpriteButton(panel, resources, "DeleteItem", 109, ResourceManager::kWgtDeleteItem,
+                    "Delete the selected resource", right(-35), top(175));
     if (WidgetLabel* label = panel.createLabel("NameItem", 111)) {
         if (font > 0) label->setFont(font, -1);
         label->setBackgroundColor(GREY, GREY, GREY, -1);

@@ -49,6 +49,18 @@ void syncSwatchField(SwatchField& field, bool commit) {
     if (parseHexColorInMode(field.alphaMode, field.lastValidText, r, g, b, a)) paintSwatch(field, r, g, b);
 }
 
+// The text the field holds when the user takes it is the one to fall back on: the program
+// may have written another colour (another key's) since the last text typed into it.
+void rememberShownText(SwatchField& field) {
+    WidgetTextEdit* edit = field.panel ? field.panel->getTextEdit(field.fieldId) : nullptr;
+    if (!edit) return;
+    string text;
+    edit->getText(text);
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+    if (parseHexColorInMode(field.alphaMode, text, r, g, b, a))
+        field.lastValidText = formatHexColorInMode(field.alphaMode, r, g, b, a);
+}
+
 }  // namespace
 
 WidgetTextEdit* addColorSwatch(Panel* panel, int fontId, int iconSpriteId, const string& name, int iconId,
@@ -98,6 +110,7 @@ WidgetTextEdit* addColorSwatch(Panel* panel, int fontId, int iconSpriteId, const
     if (!edit) return nullptr;
 
     auto field = std::make_shared<SwatchField>(SwatchField{panel, fieldId, swatchId, fontId, alphaMode, display});
+    edit->setOnPressed([field](Widget&) { rememberShownText(*field); });
     edit->setOnValueChanged([field](Widget&) { syncSwatchField(*field, false); });
     edit->setOnValueCommitted([field](Widget&) { syncSwatchField(*field, true); });
     edit->setOnFocusLost([field](Widget&) { syncSwatchField(*field, true); });

@@ -14,8 +14,9 @@ class WidgetTextEdit;
 // (fieldId, fieldWidth wide, font fontId) and frame name + "Swatch" (swatchId). A starting
 // text of eight hex digits puts the field in alpha mode for its whole life, otherwise it
 // keeps six; a text that reads is shown normalised ("#RRGGBB" or "#RRGGBBAA"), another is
-// shown as it is with a black swatch. Committing or leaving the field normalises a valid
-// text and recolours the swatch, or puts the last valid text back. After a colour was picked
+// shown as it is with a black swatch. Typing a valid text recolours the swatch at once;
+// committing or leaving the field normalises a valid text, or puts back the last valid text
+// typed since the user took the field, else the one it held then. After a colour was picked
 // with OK, onPicked (when set) gets the text field. The text field, or null without a panel
 // or when the text field cannot be made (the other widgets are skipped when they cannot be).
 Kestrova::WidgetTextEdit* addColorSwatch(Kestrova::Panel* panel, int fontId, int iconSpriteId,

@@ -8,7 +8,8 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
-#include <algorithm>
+#include <optional>
+
 
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr uint32_t SCREEN_GREY = 0x808080FF;
 constexpr uint32_t BOX_COLOUR = 0x404040FF;
-constexpr uint32_t BAR_COLOUR = 0x303030FF;
-constexpr uint32_t PROGRESS_COLOUR = 0x0000AAFF;
-constexpr uint32_t MARK_COLOUR = 0xFFFFFFFF;
-constexpr float BAR_GAP = 10;
-constexpr float BAR_HEIGHT = 20;
 
 Main& kit() { return Main::instance(); }
 AudioTrackMgr& tracks() { return kit().audioTrackMgr(); }
@@ -48,10 +44,8 @@ CtrlAudioTracks::~CtrlAudioTracks() { closeItem(); }
 void CtrlAudioTracks::addWidgets() {
     const int font = editorFont();
     ResourceManager& res = *resourceManager;
-    addSpriteButton(*panel, res, "Import", ID_IMPORT, ResourceManager::kWgtImportAudio, left(10), top(240),
-                    "Import an audio file");
-    addSpriteButton(*panel, res, "Export", ID_EXPORT, ResourceManager::kWgtExportAudio, right(-10), top(240),
-                    "Export the current audio track");
+    addMediaTransport(*panel, res, ID_IMPORT,
+                      {"Import an audio file", "Export the current audio track", "Play the current audio track"});
     addGreyLabel(*panel, font, "Type", ID_TYPE, "", centre(0), top(241));
     addGreyLabel(*panel, font, "Size", ID_SIZE, "", centre(0), top(257));
     addGreyLabel(*panel, font, "Duration", 1012, "Duration:", left(30), top(280));
@@ -74,12 +68,6 @@ void CtrlAudioTracks::addWidgets() {
                                                       "Spectrum analyzer", 160, centre(0), top(525),
                                                       "Show or hide the spectrum analyzer"))
         spectrum->disable();
-    addSpriteButton(*panel, res, "Play", ID_PLAY, ResourceManager::kWgtPlayAudio, left(30), bottom(-10),
-                    "Play the current audio track");
-    addSpriteCheckBox(*panel, res, "Pause", ID_PAUSE, ResourceManager::kWgtPauseAudio, centre(0), bottom(-10),
-                      "Pause or resume playback");
-    addSpriteButton(*panel, res, "Stop", ID_STOP, ResourceManager::kWgtStopAudio, right(-30), bottom(-10),
-                    "Stop playback");
 }
 
 int CtrlAudioTracks::onAction(int widgetId, int value) {
@@ -184,18 +172,12 @@ int CtrlAudioTracks::render(int) {
     if (screen) gfx.rectFilled(x0, y0, x0 + BOX_WIDTH, y0 + BOX_HEIGHT, BOX_COLOUR, 0);
     AudioTrack* track = itemHandle > 0 ? tracks().get(itemHandle) : nullptr;
     if (track) drawWaveform(x0, y0, BOX_WIDTH, BOX_HEIGHT);
-    const float top = y0 + BOX_HEIGHT + BAR_GAP;
-    const float bottom = top + BAR_HEIGHT;
-    gfx.rectFilled(x0, top, x0 + BOX_WIDTH, bottom, BAR_COLOUR, 0);
-    if (!track) return 0;
+    std::optional<float> fraction;
     AudioInfo info;
-    track->getInfo(nullptr, &info);
-    const int position = track->getPlaybackPosition();
-    if (info.durationMs <= 0) return 0;
-    const float fraction = std::clamp(static_cast<float>(position) / static_cast<float>(info.durationMs), 0.0f, 1.0f);
-    const float width = fraction * BOX_WIDTH;
-    if (width > 0) gfx.rectFilled(x0, top, x0 + width, bottom, PROGRESS_COLOUR, 0);
-    gfx.line(x0 + width, top, x0 + width, bottom, MARK_COLOUR, 0);
+    if (track) track->getInfo(nullptr, &info);
+    if (track && info.durationMs > 0)
+        fraction = static_cast<float>(track->getPlaybackPosition()) / static_cast<float>(info.durationMs);
+    drawMediaProgressBar(x0, y0 + BOX_HEIGHT, BOX_WIDTH, fraction);
     return 0;
 }
 

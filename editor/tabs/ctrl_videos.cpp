@@ -9,7 +9,6 @@
 #include <Kestrova/Video.h>
 #include <Kestrova/WidgetTextEdit.h>
 
-#include <algorithm>
 
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -24,11 +23,6 @@ using namespace Placement;
 namespace {
 
 constexpr uint32_t BOX_COLOUR = 0x202020FF;
-constexpr uint32_t BAR_COLOUR = 0x303030FF;
-constexpr uint32_t PROGRESS_COLOUR = 0x0000AAFF;
-constexpr uint32_t MARK_COLOUR = 0xFFFFFFFF;
-constexpr float BAR_GAP = 10;
-constexpr float BAR_HEIGHT = 20;
 
 Main& kit() { return Main::instance(); }
 VideoMgr& videos() { return kit().videoMgr(); }
@@ -49,10 +43,7 @@ CtrlVideos::~CtrlVideos() { closeItem(); }
 void CtrlVideos::addWidgets() {
     const int font = editorFont();
     ResourceManager& res = *resourceManager;
-    addSpriteButton(*panel, res, "Import", ID_IMPORT, ResourceManager::kWgtImportAudio, left(10), top(240),
-                    "Import a video file");
-    addSpriteButton(*panel, res, "Export", ID_EXPORT, ResourceManager::kWgtExportAudio, right(-10), top(240),
-                    "Export the current video");
+    addMediaTransport(*panel, res, ID_IMPORT, {"Import a video file", "Export the current video", "Play the current video"});
     if (WidgetTextEdit* info = panel->createTextEdit("VideoInfo", ID_INFO)) {
         if (font > 0) info->setFont(font, -1);
         info->setSize(180, 150);
@@ -66,12 +57,6 @@ void CtrlVideos::addWidgets() {
     addCaptionCheckBox(*panel, font, "Voice", ID_VOICE, "Voice", 80, centre(0), top(498), "Mark video audio as voice");
     addCaptionCheckBox(*panel, font, "Custom", ID_CUSTOM, "Custom", 80, centre(0), top(525),
                        "Mark video audio as custom");
-    addSpriteButton(*panel, res, "Play", ID_PLAY, ResourceManager::kWgtPlayAudio, left(30), bottom(-10),
-                    "Play the current video");
-    addSpriteCheckBox(*panel, res, "Pause", ID_PAUSE, ResourceManager::kWgtPauseAudio, centre(0), bottom(-10),
-                      "Pause or resume playback");
-    addSpriteButton(*panel, res, "Stop", ID_STOP, ResourceManager::kWgtStopAudio, right(-30), bottom(-10),
-                    "Stop playback");
 }
 
 Video* CtrlVideos::openVideo() { return itemHandle > 0 ? videos().get(itemHandle) : nullptr; }
@@ -177,14 +162,8 @@ int CtrlVideos::render(int) {
     video->setViewport(&picture);
     const int duration = video->getDuration();
     if (duration <= 0) return 0;
-    const int position = video->getPlaybackPosition();
-    const float top = box.y + VIDEO_BOX_HEIGHT + BAR_GAP;
-    const float bottom = top + BAR_HEIGHT;
-    gfx.rectFilled(box.x, top, box.x + VIDEO_BOX_WIDTH, bottom, BAR_COLOUR, 0);
-    const float fraction = std::clamp(static_cast<float>(position) / static_cast<float>(duration), 0.0f, 1.0f);
-    const float width = VIDEO_BOX_WIDTH * fraction;
-    gfx.rectFilled(box.x, top, box.x + width, bottom, PROGRESS_COLOUR, 0);
-    gfx.line(box.x + width, top, box.x + width, bottom, MARK_COLOUR, 0);
+    const float fraction = static_cast<float>(video->getPlaybackPosition()) / static_cast<float>(duration);
+    drawMediaProgressBar(box.x, box.y + VIDEO_BOX_HEIGHT, VIDEO_BOX_WIDTH, fraction);
     return 0;
 }
 

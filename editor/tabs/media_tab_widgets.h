@@ -6,18 +6,24 @@
 #include <Kestrova/Position.h>
 
 #include <initializer_list>
+#include <optional>
 
 #include "tabs/panel_widgets.h"
 
 class ResourceManager;
 
-// No caption; the sprite of spriteCode (a ResourceManager code) behind it in every state.
-Kestrova::WidgetButton* addSpriteButton(Kestrova::Panel& panel, ResourceManager& resources, const char* name, int id,
-                                        int spriteCode, const Kestrova::Position& x, const Kestrova::Position& y,
-                                        const char* tooltip);
-Kestrova::WidgetCheckBox* addSpriteCheckBox(Kestrova::Panel& panel, ResourceManager& resources, const char* name,
-                                            int id, int spriteCode, const Kestrova::Position& x,
-                                            const Kestrova::Position& y, const char* tooltip);
+// What a media tab's transport says of its item in the tooltips.
+struct MediaTransportTips {
+    const char* importTip;
+    const char* exportTip;
+    const char* playTip;
+};
+// Import and Export under the list, Play, Pause and Stop at the bottom, with the ids firstId
+// to firstId + 4 in that order.
+void addMediaTransport(Kestrova::Panel& panel, ResourceManager& resources, int firstId, const MediaTransportTips& tips);
+// The progress bar under a media preview box whose bottom edge is at boxBottom: the dark bar,
+// then, with a fraction (held to 0..1), the played part and its mark. Screen 0.
+void drawMediaProgressBar(float x, float boxBottom, float width, std::optional<float> fraction);
 // A box width x 22 with its caption centred; font 0 keeps the theme's.
 Kestrova::WidgetCheckBox* addCaptionCheckBox(Kestrova::Panel& panel, int font, const char* name, int id,
                                              const char* caption, int width, const Kestrova::Position& x,

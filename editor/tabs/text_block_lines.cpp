@@ -40,6 +40,8 @@ bool splitTextBlock(const uint8_t* data, int length, TextBlockLines& out) {
 }
 
 string joinTextBlock(const vector<string>& lines, int lineEnding, bool trailingNewline) {
+    // The final break belongs to a last line; an emptied text has none.
+    if (lines.empty() || (lines.size() == 1 && lines.front().empty())) return {};
     const char* separator = lineEnding == TBLE_LF ? "\n" : (lineEnding == TBLE_NONE && lines.size() < 2 ? "" : "\r\n");
     const size_t separatorSize = std::char_traits<char>::length(separator);
     size_t total = trailingNewline ? separatorSize : 0;

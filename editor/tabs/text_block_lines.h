@@ -28,7 +28,7 @@ struct TextBlockLines {
 bool splitTextBlock(const uint8_t* data, int length, TextBlockLines& out);
 
 // The lines joined by the break of lineEnding (TBLE_NONE: none for a single line, CR LF for
-// more), and one more break when trailingNewline. Bytes of a block split without edits come
+// more), and one more break when trailingNewline; empty for one empty line (an emptied text). Bytes of a block split without edits come
 // back unchanged when the block used one kind of break.
 Kestrova::string joinTextBlock(const Kestrova::vector<Kestrova::string>& lines, int lineEnding,
                                bool trailingNewline);

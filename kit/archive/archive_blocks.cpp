@@ -32,6 +32,18 @@ void fillBlockMetadata(Archive::Block& block, const kdc::Entry& entry) {
 Archive::Block::Block()
     : store(ABS_ZLIB), data(nullptr), size(0), name{}, type{}, storedSize(0), hash(0), deleted(false) {}
 
+int Archive::beginBatch() {
+    ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
+    return c.beginBatch();
+}
+
+int Archive::endBatch() {
+    ArchiveContainer& c = containerOf(*this);
+    ArchiveFile::Lock guard(c.file());
+    return c.endBatch();
+}
+
 int Archive::blockAdd(Block& block) {
     ArchiveContainer& c = containerOf(*this);
     ArchiveFile::Lock guard(c.file());

@@ -34,6 +34,10 @@ public:
     int create(const char* path, uint64_t entries);
     // Brings the file up to the header and index in memory (the commit of every change).
     int commit();
+    // While a batch is open, new and replaced slots wait in memory for endBatch's one commit;
+    // a failed commit puts memory and file back as the batch found them.
+    int beginBatch();
+    int endBatch();
     // The structure check; with deep, also the data check of every active block.
     int validate(bool deep);
     // Appends the stored bytes of every active block (and every deleted one with withDeleted),
@@ -121,6 +125,9 @@ private:
     kdc::Header committedHeader{};
     uint64_t dirtyFrom = UINT64_MAX;
     uint64_t dirtyTo = 0;
+    bool batching = false;
+    // The file's size when the batch began; a failed batch cuts its bytes away.
+    uint64_t batchStart = 0;
 
     // Where the active entry of a (name, type) pair was last seen, by the pair's hash. Only a
     // hint: a slot found here is checked against the index, and the index decides.

@@ -175,6 +175,29 @@ int ArchiveContainer::commit() {
     return result;
 }
 
+int ArchiveContainer::beginBatch() {
+    if (readOnly) return AE_READ_ONLY;
+    if (batching) return AE_INVALID;
+    ArchiveFile::Lock guard(handle);
+    batchStart = handle.size();
+    batching = true;
+    return 0;
+}
+
+int ArchiveContainer::endBatch() {
+    if (!batching) return AE_INVALID;
+    ArchiveFile::Lock guard(handle);
+    batching = false;
+    const int result = commit();
+    if (result == 0) return 0;
+    // The file still holds the header and index from before the batch; memory follows it.
+    head = committedHeader;
+    lookup.clear();
+    if (readIndex() == 0) storedIndexMatches(reinterpret_cast<uint8_t*>(index));
+    handle.cutBack(batchStart);
+    return result;
+}
+
 int ArchiveContainer::recoverInterruptedCommit(int failure) {
     const uint64_t fileSize = handle.size();
     const uint64_t dataBytes = fileSize - head.dataOffset;  // the header check put the data offset inside the file

@@ -19,6 +19,7 @@ bool sameFields(const char* a, const char* b, size_t size) { return std::strncmp
 }  // namespace
 
 ArchiveContainer::~ArchiveContainer() {
+    if (batching && !readOnly) endBatch();
     CMem::free(index);
     clearKey();
     handle.close();

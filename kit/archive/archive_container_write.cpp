@@ -72,7 +72,7 @@ int ArchiveContainer::replaceSlot(uint64_t slot, const kdc::Entry& entry, uint64
     index[slot] = entry;
     if (slot == head.used) ++head.used;
     markChanged(slot);
-    const int result = commit();
+    const int result = batching ? 0 : commit();
     if (result != 0) {
         head = savedHeader;
         index[slot] = savedEntry;

@@ -35,6 +35,8 @@ int ArchiveContainer::growIndex(uint64_t capacity) {
         return result;
     }
     takeOver(grown);
+    // The grown file holds every slot committed, the batch's so far included.
+    if (batching) batchStart = handle.size();
     return 0;
 }
 

@@ -36,15 +36,13 @@ struct PlacedFrame {
     SDL_FRect rect() const { return {x, y, float(frame.w), float(frame.h)}; }
 };
 
-// Reads alpha straight from memory for 4-byte pixels, through SDL otherwise. A pixel of the
-// sheet's colour key is drawn transparent, so it counts as transparent here too.
+// Reads alpha straight from memory for 4-byte pixels, through SDL otherwise. Only alpha
+// decides: a pixel of the sheet's colour key counts by its own alpha.
 class SheetAlpha {
 public:
     explicit SheetAlpha(SDL_Surface* sheet)
         : sheet(sheet), details(sheet ? SDL_GetPixelFormatDetails(sheet->format) : nullptr) {
         direct = details && details->bytes_per_pixel == 4 && sheet->pixels && !SDL_MUSTLOCK(sheet);
-        keyed = details && SDL_SurfaceHasColorKey(sheet) && SDL_GetSurfaceColorKey(sheet, &key);
-        if (details) colourBits = ~details->Amask;
     }
 
     // Pixels outside the sheet are no pixels at all.
@@ -56,12 +54,10 @@ public:
         if (direct) {
             uint32_t pixel = 0;
             std::memcpy(&pixel, static_cast<const uint8_t*>(sheet->pixels) + y * sheet->pitch + x * 4, 4);
-            if (keyed && (pixel & colourBits) == (key & colourBits)) return false;
             return details->Amask == 0 || int((pixel & details->Amask) >> details->Ashift) > kSolidAbove;
         }
         Uint8 r = 0, g = 0, b = 0, a = 0;
         if (!SDL_ReadSurfacePixel(sheet, int(x), int(y), &r, &g, &b, &a)) return false;
-        if (keyed && SDL_MapSurfaceRGB(sheet, r, g, b) == key) return false;
         return a > kSolidAbove;
     }
 
@@ -69,9 +65,6 @@ private:
     SDL_Surface* sheet;
     const SDL_PixelFormatDetails* details;
     bool direct = false;
-    bool keyed = false;
-    Uint32 key = 0;
-    uint32_t colourBits = 0;
 };
 
 // The columns or rows [from, to) of the region for which a frame's sheet has pixels: those

@@ -2,6 +2,9 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
+#include <cstring>
+
+
 #include "core/log/default_log.h"
 #include "graphics/image/image_filter.h"
 #include "graphics/image/image_pimpl.h"
@@ -42,11 +45,32 @@ Image::Image(uint32_t id, const string& name) {
 
 Image::~Image() = default;
 
+namespace {
+
+// SDL's copy of a keyed surface with an alpha channel gives keyed pixels alpha 0. The copy
+// keeps the key, which drawing applies anyway, and gets the source's own alpha back, so that
+// whatever reads the pixels (the sprite overlap test) sees what the source held.
+SDL_Surface* copyKeepingAlpha(SDL_Surface* source) {
+    SDL_Surface* copy = SDL_DuplicateSurface(source);
+    if (!copy || !SDL_SurfaceHasColorKey(source) || !SDL_ISPIXELFORMAT_ALPHA(source->format) ||
+        copy->format != source->format || copy->pitch != source->pitch)
+        return copy;
+    if (!SDL_LockSurface(source)) return copy;
+    if (SDL_LockSurface(copy)) {
+        std::memcpy(copy->pixels, source->pixels, size_t(source->pitch) * size_t(source->h));
+        SDL_UnlockSurface(copy);
+    }
+    SDL_UnlockSurface(source);
+    return copy;
+}
+
+}  // namespace
+
 int Image::assignSurface(SDL_Surface* surface, int take) {
     PIMPL& p = imagePart(*this);
     if (!surface) return kErrNullSurface;
     if (p.surface) return kErrHasSurface;
-    SDL_Surface* kept = take ? surface : SDL_DuplicateSurface(surface);
+    SDL_Surface* kept = take ? surface : copyKeepingAlpha(surface);
     if (!kept) return kErrCopyFailed;
     p.surface = kept;
     p.shareState = kStandAlone;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/main/kit_modules.h"
+#include "core/main/update_loop.h"
 #include "gui/console/utf8_index.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/textedit/text_align.h"
@@ -82,8 +83,9 @@ bool navigate(WidgetTextEdit::PIMPL& p, SDL_Keycode key) {
     return true;
 }
 
-// Ctrl (or GUI) keys: select all, the clipboard, undo and redo. False lets the key fall through.
-bool commandKey(WidgetTextEdit::PIMPL& p, SDL_Keycode key) {
+// Ctrl (or GUI) keys: select all, the clipboard, undo and redo. False lets the key fall
+// through; `edited` tells whether the text changed.
+bool commandKey(WidgetTextEdit::PIMPL& p, SDL_Keycode key, bool& edited) {
     switch (key) {
         case SDLK_A:
             p.ensureLine();
@@ -98,13 +100,14 @@ bool commandKey(WidgetTextEdit::PIMPL& p, SDL_Keycode key) {
     }
     if (p.readOnly) return false;
     switch (key) {
-        case SDLK_Z: p.restoreFrom(p.undoStack, p.redoStack); return true;
-        case SDLK_Y: p.restoreFrom(p.redoStack, p.undoStack); return true;
+        case SDLK_Z: edited = p.restoreFrom(p.undoStack, p.redoStack); return true;
+        case SDLK_Y: edited = p.restoreFrom(p.redoStack, p.undoStack); return true;
         case SDLK_X:
             if (!p.selectionEmpty() && !p.masked) {
                 p.pushUndo();
                 SDL_SetClipboardText(p.selectedText().c_str());
                 p.deleteSelection();
+                edited = true;
             }
             return true;
         case SDLK_V: {
@@ -113,10 +116,37 @@ bool commandKey(WidgetTextEdit::PIMPL& p, SDL_Keycode key) {
                 p.pushUndo();
                 if (!p.selectionEmpty()) p.deleteSelection();
                 p.insertText(text);
+                edited = true;
             }
             return true;
         }
         default: return false;
+    }
+}
+
+// The keys a single-line field hands on to a modal dialog; 0 for any other event.
+SDL_Keycode dialogKey(const WidgetTextEdit::PIMPL& p, const SDL_Event& event) {
+    if (p.multiline || !p.focused || event.type != SDL_EVENT_KEY_DOWN) return 0;
+    switch (event.key.key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return SDLK_RETURN;
+        case SDLK_ESCAPE: return SDLK_ESCAPE;
+        default: return 0;
+    }
+}
+
+// A dialog answered from its field: its button with that shortcut acts as if pressed (a
+// button ignores its key while a field holds the keyboard, so it cannot act twice).
+void answerDialog(Widget::PIMPL& base, SDL_Keycode key) {
+    if (!base.panel) return;
+    const Panel::PIMPL& dialog = partOf<Panel::PIMPL>(*base.panel);
+    if (dialog.panelType != PT_MODAL) return;
+    for (const auto& [id, widget] : dialog.widgets) {
+        Widget::PIMPL& button = WidgetAccess::part(*widget);
+        if (button.type != WT_BUTTON || button.key != static_cast<uint32_t>(key)) continue;
+        if (button.visibility == WV_HIDDEN || button.state == WS_DEACTIVATED || !(button.features & WF_EVENTS)) continue;
+        button.pushKitEvent(kKitEventAction);
+        return;
     }
 }
 
@@ -127,8 +157,8 @@ bool atTextEnd(WidgetTextEdit::PIMPL& p) {
 }
 
 // One event for the field that holds the keyboard; true when it moved the cursor or changed
-// the text or the selection.
-bool handleFocused(WidgetTextEdit& edit, WidgetTextEdit::PIMPL& p, const SDL_Event& event) {
+// the text or the selection, and `edited` set when the text may have changed.
+bool handleFocused(WidgetTextEdit& edit, WidgetTextEdit::PIMPL& p, const SDL_Event& event, bool& edited) {
     p.ensureLine();
     if (event.type == SDL_EVENT_TEXT_INPUT) {
         const string text = event.text.text ? event.text.text : "";
@@ -137,6 +167,7 @@ bool handleFocused(WidgetTextEdit& edit, WidgetTextEdit::PIMPL& p, const SDL_Eve
         if (!p.selectionEmpty()) p.deleteSelection();
         p.insertText(text);
         p.typing = 1;
+        edited = true;
         return true;
     }
     if (event.type == SDL_EVENT_MOUSE_WHEEL) {
@@ -152,7 +183,7 @@ bool handleFocused(WidgetTextEdit& edit, WidgetTextEdit::PIMPL& p, const SDL_Eve
         TextEditAccess::loseFocus(edit);
         return true;
     }
-    if ((event.key.mod & kCommandKeys) && commandKey(p, key)) return true;
+    if ((event.key.mod & kCommandKeys) && commandKey(p, key, edited)) return true;
     if (navigate(p, key)) return true;
     if (p.readOnly) return false;
     switch (key) {
@@ -160,17 +191,20 @@ bool handleFocused(WidgetTextEdit& edit, WidgetTextEdit::PIMPL& p, const SDL_Eve
             if (atTextStart(p) && p.selectionEmpty()) return false;
             p.pushUndo();
             p.eraseBeforeCursor();
+            edited = true;
             return true;
         case SDLK_DELETE:
             if (p.selectionEmpty() && atTextEnd(p)) return false;
             p.pushUndo();
             p.eraseAtCursor();
+            edited = true;
             return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (p.multiline) {
                 p.pushUndo();
                 p.splitLineAtCursor();
+                edited = true;
                 return true;
             }
             if (edit.getType() == WT_TEXTEDIT) TextEditAccess::commitAndReport(edit);
@@ -209,14 +243,24 @@ int WidgetTextEdit::update(SDL_Event* event, int mouseFree) {
         p.mouseSelecting = 0;
     }
 
+    bool edited = false;
+    const SDL_Keycode answerKey = dialogKey(p, *event);
     if (p.focused) {
         result |= 0x40;
-        if (handleFocused(*this, p, *event)) follow = true;
+        if (handleFocused(*this, p, *event, edited)) follow = true;
     }
     p.clampCursor(base);
     if (follow) p.followCursorLine();
     Timer* timer = kitTimer();
     p.blinkOn = timer && timer->getTicksNow() % 1000 < 500 ? 1 : 0;
+    // Typing reaches the owner at once (a colour field follows its text); a number field's
+    // value changes only when it commits.
+    if (edited && base.type == WT_TEXTEDIT && base.onValueChanged) {
+        const Widget::Callback callback = base.onValueChanged;
+        callback(*this);
+    }
+    // After the field committed (Return) or gave up the keyboard (Escape).
+    if (answerKey != 0) answerDialog(base, answerKey);
     return result;
 }
 

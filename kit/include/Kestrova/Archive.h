@@ -79,6 +79,13 @@ public:
     int encrypt();                   // switches index encryption on
     int decrypt();                   // switches index encryption off
 
+    // Adds and replacements between beginBatch and endBatch reach the index once, at
+    // endBatch (one index write, two syncs, instead of per block); a crash or a failed
+    // endBatch leaves the archive as it was before beginBatch. Other changes, closing the
+    // archive included, commit what the batch holds so far. -2072 read-only, -477 nested
+    // or without a batch.
+    int beginBatch();
+    int endBatch();
     int blockAdd(Block& block);
     int blockAddStream(Block& block, BlockReadCallback read, void* context);
     int blockAddFile(const string& path, eArchiveBlockStore store);

@@ -26,7 +26,11 @@ enum eWidgetTextAlign : int {
 // or commits (single-line). Committing pushes kit event code 9 and runs onValueCommitted
 // when the text differs from the text at the previous commit; losing the keyboard commits
 // too and, with WF_LOSTFOCUS_EVENT, then pushes code 5 and runs onFocusLost. A read-only
-// field selects, copies and moves its cursor but never changes its text.
+// field selects, copies and moves its cursor but never changes its text. Every edit by the
+// user that may change the text (typing, erasing, cutting, pasting, undo, redo, a line split)
+// runs onValueChanged at once, without a kit event; number fields leave it to their commit.
+// In a modal panel, Return and Escape in a single-line field then also make the panel's
+// first button with that shortcut key (13 or 27) act, so a dialog answers from its field.
 class KESTROVA_API WidgetTextEdit : public Widget {
 public:
     // Replaces the whole text with one line holding `text` as it is (line breaks inside it are

@@ -198,6 +198,32 @@ TEST_F(ArchiveDialogs, AnEncryptedIndexAsksOnceForTheKeyInAMaskedFieldThatKeepsN
     EXPECT_EQ(logText().find(KEY), std::string::npos);
 }
 
+// The keyboard answers the prompt while the key field holds it: Return is OK, Escape Cancel.
+TEST_F(ArchiveDialogs, ReturnAndEscapeAnswerTheKeyPromptFromItsField) {
+    RunningClock running;
+    for (const SDL_Keycode answer : {SDLK_RETURN, SDLK_ESCAPE}) {
+        SCOPED_TRACE(answer == SDLK_RETURN ? "Return" : "Escape");
+        char key[33] = {};
+        int length = -1;
+        int result = 0;
+        {
+            auto owner = answering();
+            ModalScript& script = *owner;
+            typeKey(script, "pw123");
+            script.key(answer).wait(30).quit();
+            result = app->askKey("Enter the key:", key, &length);
+            EXPECT_FALSE(script.finished()) << "answered by the key";
+        }
+        driver->runFrames(2);  // the quit left for the application
+        if (answer == SDLK_RETURN) {
+            EXPECT_EQ(result, 1);
+            EXPECT_STREQ(key, "pw123");
+        } else {
+            EXPECT_EQ(result, 2);
+        }
+    }
+}
+
 TEST_F(ArchiveDialogs, OpeningAnotherArchiveKeepsTheOldOneUnlessTheUserClosesIt) {
     RunningClock running;
     const std::string first = makeArchive(uniqueTempPath("first") + ".kdc", {"one"});

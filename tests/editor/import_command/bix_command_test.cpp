@@ -2,7 +2,12 @@
 // records afterwards.
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include <Kestrova/WidgetSimple.h>
+
+#include "../modal_script.h"
 #include "../shell/editor_fixture.h"
 
 class BIXCommand : public EditorTest {
@@ -56,4 +61,25 @@ TEST_F(BIXCommand, ASourceWithNothingUsableCreatesNoArchive) {
     EXPECT_EQ(answeringBox(SDLK_O, [&] { return app->importBIX(document.c_str()); }), -1);
     EXPECT_FALSE(status->archiveOpen);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "docs"), {}), 2);
+}
+
+// Every box the import shows carries the import's title, not the application's.
+TEST_F(BIXCommand, TheImportsBoxesCarryTheImportsTitle) {
+    const auto titleInFront = [] {
+        Kestrova::WidgetLabel* label = frontPanel() ? frontPanel()->getLabel(10) : nullptr;
+        Kestrova::string text;
+        if (label) label->getText(text);
+        return std::string(text.c_str());
+    };
+    RunningClock running;
+    std::vector<std::string> titles;
+    {
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&] { titles.push_back(titleInFront()); }).key(SDLK_O);  // the summary
+        app->importBIX(writeDocument("version=\"v1\" source=\"level.dat\"").c_str());
+        script.then([&] { titles.push_back(titleInFront()); }).key(SDLK_Y);  // into the open archive
+        script.then([&] { titles.push_back(titleInFront()); }).key(SDLK_O);  // the refusal
+        app->importBIX(writeDocument("version=\"v2\" source=\"level.dat\"").c_str());
+    }
+    EXPECT_EQ(titles, std::vector<std::string>(3, "Import a Brackwell Interchange XML"));
 }

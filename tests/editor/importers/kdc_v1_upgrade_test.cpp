@@ -50,8 +50,14 @@ TEST_F(KDCv1Upgrade, PlainArchiveAsksForTheChoiceThenKeepsEveryBlockAndABackup) 
     EXPECT_FALSE(flags.upgraded);
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"level.kdc"});
 
+    std::vector<std::pair<uint32_t, uint32_t>> progress;
+    setKDCv1UpgradeProgress([&progress](uint32_t done, uint32_t total) { progress.emplace_back(done, total); });
     ASSERT_EQ(upgrade(file, nullptr, EBC_STORE_RAW, flags), 0);
+    setKDCv1UpgradeProgress({});
     EXPECT_TRUE(flags.upgraded);
+    ASSERT_FALSE(progress.empty());
+    for (size_t i = 0; i < progress.size(); ++i) EXPECT_EQ(progress[i].first, i + 1);
+    EXPECT_EQ(progress.back().first, progress.back().second) << "the last report is the whole index";
     EXPECT_EQ(filesInDir(), (std::vector<std::string>{"level.backup.kdc", "level.kdc"}));
     EXPECT_EQ(readWholeFile(path("level.backup.kdc")), readWholeFile(dataPath("legacy/kdcv1_plain.kdc")));
 

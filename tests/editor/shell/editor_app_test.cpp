@@ -2,6 +2,7 @@
 // through the controllers' deactivate and activate, the current tab gets the widget actions,
 // and without an archive the window shows the background on white.
 #include <Kestrova/Image.h>
+#include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "editor_fixture.h"
 #include "shell/ctrl_placeholder.h"
 #include "shell/open_url.h"
+#include "shell/upgrade_progress.h"
 
 using namespace Kestrova;
 
@@ -234,6 +236,38 @@ TEST_F(EditorAppTest, TheKeyPromptGivesTheTypedKeyAndLeavesNoCopyInItsField) {
                                          [&] { return app->askKey("Enter the key:", key, &length); });
     EXPECT_EQ(empty, 2);
     EXPECT_EQ(length, 0);
+}
+
+// A long upgrade shows how far it has come, drawing frames while it works.
+TEST_F(EditorAppTest, TheUpgradeProgressBoxDrawsWhatTheUpgradeReports) {
+    RunningClock running;
+    int frames = 0;
+    driver->screen().setRenderCallback([&](int ticked) {
+        ++frames;
+        return app->render(ticked);
+    });
+    const auto shownText = [] {
+        Panel* shown = kit().guiMgr().getPanel(kit().guiMgr().getPanelFocus());
+        WidgetLabel* label = shown ? shown->getLabel(1) : nullptr;
+        Kestrova::string text;
+        if (label) label->getText(text);
+        return std::string(text.c_str());
+    };
+    std::string first, last;
+    int framesAtFirst = 0;
+    {
+        UpgradeProgressView view;
+        view.show(1, 4096);
+        first = shownText();
+        framesAtFirst = frames;
+        view.show(4096, 4096);
+        last = shownText();
+    }
+    EXPECT_EQ(first, "Upgrading the KDCv1 file: 1 of 4096 entries");
+    EXPECT_EQ(last, "Upgrading the KDCv1 file: 4096 of 4096 entries");
+    EXPECT_GE(framesAtFirst, 1);
+    EXPECT_GT(frames, framesAtFirst) << "the last report is always drawn";
+    EXPECT_NE(shownText(), last) << "the box goes with the view";
 }
 
 TEST_F(EditorAppTest, TabCaptionsHaveNoSpaceBeforeTheCount) {

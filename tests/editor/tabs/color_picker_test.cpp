@@ -2,6 +2,7 @@
 // picker dialog answered by pushed events.
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
+#include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSlider.h>
 #include <Kestrova/WidgetTextEdit.h>
 
@@ -125,6 +126,55 @@ TEST_F(ColorField, StartingTextSetsTheModeAndEditsKeepTheLastValidColour) {
     edit = field("#FF8000A");
     EXPECT_EQ(textOf(*edit), "#FF8000A");
     EXPECT_EQ(swatch(), (std::vector<int>{0, 0, 0}));
+}
+
+// The swatch follows typing at once; an invalid text falls back to what the field showed
+// when the user took it, also when the program wrote another colour into it meanwhile.
+TEST_F(ColorField, TheSwatchFollowsTypingAndARepairRestoresWhatTheProgramShowed) {
+    WidgetTextEdit* edit = field("#ff8000");
+    retype(*edit, "#00ff00");
+    EXPECT_EQ(swatch(), (std::vector<int>{0, 255, 0})) << "before any commit";
+    leaveField();
+
+    // Another key is shown: the program writes its colour.
+    edit->setText("#0000FF");
+    retype(*edit, "#12");
+    driver->pressKey(SDLK_RETURN);
+    EXPECT_EQ(textOf(*edit), "#0000FF") << "not the colour typed for the other key";
+    EXPECT_EQ(swatch(), (std::vector<int>{0, 0, 255}));
+}
+
+TEST_F(ColorField, ThePickerFollowsTypingAndAnswersReturnAndEscapeFromItsHexField) {
+    RunningClock running;
+    WidgetTextEdit* edit = field("#808080");
+    Widget* swatchFrame = panel->getWidgetByID(kSwatch);
+    const SDL_FPoint swatchAt{centreX(panel, swatchFrame), centreY(panel, swatchFrame)};
+    ModalScript script(driver->screen());
+    std::vector<int> previewWhileTyping;
+    int red = -1;
+    const auto typeHex = [&](const char* text) {
+        script.click(swatchAt).click([] { return centreOfWidget(17155); }).key(SDLK_A, SDL_KMOD_LCTRL).type(text);
+    };
+    typeHex("#00ff00");
+    script.then([&] {
+        uint8_t r = 0, g = 0, b = 0;
+        frontPanel()->getFrame(17154)->getBackgroundColor(&r, &g, &b, WS_NORMAL);
+        previewWhileTyping = {r, g, b};
+        red = static_cast<int>(frontPanel()->getNumberEdit(17160)->getValue());
+    });
+    // Were the key ignored, Cancel closes the picker and the check below fails.
+    script.key(SDLK_RETURN).wait(5).click([] { return centreOfWidget(MB_BUTTON_CANCEL); });
+    play(script);
+    EXPECT_EQ(previewWhileTyping, (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(textOf(*edit), "#00FF00") << "Return in the hex field is OK";
+    EXPECT_EQ(picked, 1);
+
+    typeHex("#ff0000");
+    script.key(SDLK_ESCAPE).wait(5).click([] { return centreOfWidget(MB_BUTTON_OK); });
+    play(script);
+    EXPECT_EQ(textOf(*edit), "#00FF00") << "Escape in the hex field is Cancel";
+    EXPECT_EQ(picked, 1);
 }
 
 TEST_F(ColorField, ThePickerWritesBackOnlyWhatOkConfirms) {

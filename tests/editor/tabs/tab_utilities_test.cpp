@@ -113,6 +113,8 @@ TEST_F(TabUtilities, JoiningChoosesTheSeparatorAndRefusesAnEmptyBlock) {
     edit->setText("");
     EXPECT_EQ(joined(TBLE_LF, false), "<refused>");
     EXPECT_EQ(joined(TBLE_NONE, true), "<refused>") << "no separator for a single line";
+    // An emptied text of a block that ended in a break is empty, not a lone break.
+    for (const int lineEnding : {TBLE_LF, TBLE_CRLF}) EXPECT_EQ(joined(lineEnding, true), "<refused>") << lineEnding;
     char* bytes = reinterpret_cast<char*>(1);
     int length = 5;
     EXPECT_EQ(joinTextEdit(panel, 51, TBLE_LF, false, &bytes, &length), -1);

@@ -182,3 +182,53 @@ TEST(ContainerBlocks, StreamedBlocks) {
     ASSERT_EQ(kdcref::blockData(file, file.entries[0], read), "");
     EXPECT_EQ(read, data);
 }
+
+// A batch reaches the index once, at its end: a copy of the file taken meanwhile (what a crash
+// would leave) opens as it was before the batch. Closing commits what the batch holds.
+TEST(ContainerBlocks, ABatchCommitsOnceAndACrashMeanwhileLeavesTheArchiveBeforeIt) {
+    TempDir dir;
+    const char key[] = "batch-key";
+    const auto keyBytes = reinterpret_cast<const uint8_t*>(key);
+    for (const bool encryptedIndex : {false, true}) {
+        SCOPED_TRACE(encryptedIndex ? "encrypted index" : "plain index");
+        const std::string path = dir.path(encryptedIndex ? "e.kdc" : "p.kdc");
+        const std::string crashed = path + ".crashed";
+        const auto data = textBytes(3000);
+        {
+            ArchiveContainer archive;
+            ASSERT_EQ(archive.create(path.c_str(), 0), 0);
+            ASSERT_EQ(archive.setKey(keyBytes, sizeof key - 1), 0);
+            if (encryptedIndex) {
+                ASSERT_EQ(archive.encryptIndex(), 0);
+            }
+            ASSERT_EQ(addBlock(archive, "before", "T", data), 0);
+            EXPECT_EQ(archive.endBatch(), AE_INVALID) << "no batch open";
+            ASSERT_EQ(archive.beginBatch(), 0);
+            EXPECT_EQ(archive.beginBatch(), AE_INVALID) << "nested";
+            for (const char* name : {"one", "two", "three"}) ASSERT_EQ(addBlock(archive, name, "T", data, BlockStore::Zlib), 0);
+            ASSERT_EQ(addBlock(archive, "before", "T", textBytes(10)), 0);
+            EXPECT_EQ(loadBlock(archive, "two", "T"), data) << "readable before the commit";
+            const auto midBatch = fileBytes(path);
+            std::ofstream(crashed, std::ios::binary).write(reinterpret_cast<const char*>(midBatch.data()),
+                                                           static_cast<std::streamsize>(midBatch.size()));
+            ASSERT_EQ(archive.endBatch(), 0);
+            ASSERT_EQ(archive.beginBatch(), 0);
+            ASSERT_EQ(addBlock(archive, "four", "T", data), 0);
+        }  // closed inside a batch
+        ArchiveContainer before;
+        ASSERT_EQ(before.open(crashed.c_str(), 0, keyBytes, sizeof key - 1), 0);
+        EXPECT_EQ(before.validate(true), 0);
+        EXPECT_EQ(before.header().used, 1u);
+        EXPECT_EQ(loadBlock(before, "before", "T"), data);
+        ArchiveContainer after;
+        ASSERT_EQ(after.open(path.c_str(), 0, keyBytes, sizeof key - 1), 0);
+        EXPECT_EQ(after.validate(true), 0);
+        EXPECT_EQ(after.header().used, 5u);
+        EXPECT_EQ(loadBlock(after, "before", "T"), textBytes(10));
+        EXPECT_EQ(loadBlock(after, "four", "T"), data);
+    }
+
+    ArchiveContainer readOnly;
+    ASSERT_EQ(readOnly.open(dir.path("p.kdc").c_str(), 0, nullptr, 0), 0);
+    EXPECT_EQ(readOnly.beginBatch(), AE_READ_ONLY);
+}

@@ -157,6 +157,83 @@ TEST_F(TextEditTest, ReturnAndTheLossOfTheKeyboardCommitOnlyChangedText) {
     EXPECT_EQ(commits, 2);
 }
 
+// Every edit by the user tells the owner at once, with no kit event; the program's own
+// writes, cursor moves and a refused edit do not.
+TEST_F(TextEditTest, EveryUserEditRunsTheValueChangedCallback) {
+    WidgetTextEdit* edit = focusedEdit(false, "ab", 3);
+    std::vector<std::string> seen;
+    edit->setOnValueChanged([&](Widget& w) { seen.push_back(textOf(static_cast<WidgetTextEdit&>(w))); });
+    driver->kitEvents.clear();
+    typeKeys("c");
+    driver->pressKey(SDLK_BACKSPACE);
+    driver->pressKey(SDLK_LEFT);
+    driver->pressKey(SDLK_DELETE);
+    command(SDLK_Z);
+    command(SDLK_Y);
+    ASSERT_TRUE(SDL_SetClipboardText("xy"));
+    command(SDLK_V);
+    command(SDLK_A);
+    command(SDLK_X);
+    edit->setText("set by the program");
+    driver->pressKey(SDLK_END);
+    driver->pressKey(SDLK_DELETE);  // nothing after the cursor
+    EXPECT_EQ(seen, (std::vector<std::string>{"abc", "ab", "a", "ab", "a", "axy", ""}));
+    EXPECT_TRUE(driver->kitEvents.empty());
+
+    WidgetNumberEdit* number = place(panel->createNumberEdit("number", 2), 20, 200, 100, 20);
+    int numberChanges = 0;
+    number->setOnValueChanged([&](Widget&) { ++numberChanges; });
+    clickAt(*number, 5, 5);
+    typeKeys("7");
+    EXPECT_EQ(numberChanges, 0) << "a number field's value changes only when it commits";
+}
+
+// In a modal dialog Return and Escape answer it from a single-line field: the field commits
+// or gives up the keyboard first, then the button with that key acts, once.
+TEST_F(TextEditTest, ReturnAndEscapeInAFieldOfAModalDialogPressItsButtons) {
+    struct Case {
+        ePanelType type;
+        bool multiline;
+        SDL_Keycode key;
+        int answer;  // the button id that acts, 0 for none
+    };
+    const Case cases[] = {
+        {PT_MODAL, false, SDLK_RETURN, 7},   {PT_MODAL, false, SDLK_KP_ENTER, 7}, {PT_MODAL, false, SDLK_ESCAPE, 8},
+        {PT_MODAL, true, SDLK_RETURN, 0},    {PT_MODELESS, false, SDLK_RETURN, 0},
+    };
+    panel->baseWidget().hide();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.multiline ? " multi-line" : "") +
+                     (c.type == PT_MODAL ? " modal" : " modeless"));
+        Panel* dialog = makePanel("dialog", 0, 0, 400, 300);
+        WidgetButton* ok = makeButton(dialog, "ok", 7, 10, 250, 60, 20);
+        ok->setKey(SDLK_RETURN);
+        makeButton(dialog, "cancel", 8, 100, 250, 60, 20)->setKey(SDLK_ESCAPE);
+        WidgetTextEdit* edit = dialog->createTextEdit("name", 9);
+        edit->setMultiline(c.multiline);
+        edit->setSize(200, 30);
+        edit->setPosition(absolute(10), absolute(10));
+        dialog->setPanelType(c.type, 0);
+        int commits = 0;
+        edit->setOnValueCommitted([&](Widget&) { ++commits; });
+        driver->click(15, 15);
+        typeKeys("a");
+        driver->kitEvents.clear();
+        driver->pressKey(c.key);
+        const auto actions = driver->kitEventsWithCode(KEC_WIDGET_ACTION);
+        if (c.answer == 0) {
+            EXPECT_TRUE(actions.empty());
+        } else {
+            ASSERT_EQ(actions.size(), 1u);
+            EXPECT_EQ(actions[0].widgetId, c.answer);
+            EXPECT_EQ(commits, 1) << "the field's text was committed";
+            ASSERT_EQ(driver->kitEventsWithCode(KEC_WIDGET_EDIT).size(), 1u);
+        }
+        gui().close(dialog->getID());
+        driver->runFrames(1);
+    }
+}
+
 TEST_F(TextEditTest, ReturnSplitsAMultiLineFieldAndTheWheelScrollsWithoutTheCursor) {
     WidgetTextEdit* edit = focusedEdit(true, "abcd", 3);
     driver->pressKey(SDLK_RETURN);

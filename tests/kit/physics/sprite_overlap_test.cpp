@@ -117,13 +117,19 @@ TEST_F(SpriteOverlapTest, FramesAreTestedAsStoredNotAsDrawn) {
     EXPECT_TRUE(Physics::overlapsSprite(a, 0, 0, SDL_FRect{0, 0, 16, 32}, nullptr, Kestrova::PCM_PIXEL));
 }
 
-TEST_F(SpriteOverlapTest, ColourKeyedPixelsAreTransparentAndSheetsWithoutAlphaAreSolid) {
-    SurfacePtr keyed = surface(32, 32, kKey);
-    paint(keyed.get(), 0, 0, 8, 8, kInk);
+// Only alpha decides: an opaque pixel of the colour key is solid, a clear one is not.
+TEST_F(SpriteOverlapTest, OnlyAlphaDecidesSoColourKeyedPixelsCountAndSheetsWithoutAlphaAreSolid) {
+    // An opaque keyed corner, clear pixels, and ink in the far corner (which makes the frame
+    // one the sprite shows).
+    SurfacePtr keyed = surface(32, 32, kClear);
+    paint(keyed.get(), 0, 0, 8, 8, kKey);
+    paint(keyed.get(), 28, 28, 4, 4, kInk);
     ASSERT_TRUE(SDL_SetSurfaceColorKey(keyed.get(), true, kKey));
     Sprite* a = sprite(keyed.get(), 32, 32);
-    EXPECT_FALSE(Physics::overlapsSprite(a, 0, 0, SDL_FRect{8, 8, 24, 24}, nullptr, Kestrova::PCM_PIXEL));
-    EXPECT_TRUE(Physics::overlapsSprite(a, 0, 0, SDL_FRect{7, 7, 24, 24}, nullptr, Kestrova::PCM_PIXEL));
+    EXPECT_FALSE(Physics::overlapsSprite(a, 0, 0, SDL_FRect{8, 8, 20, 20}, nullptr, Kestrova::PCM_PIXEL));
+    EXPECT_TRUE(Physics::overlapsSprite(a, 0, 0, SDL_FRect{7, 7, 20, 20}, nullptr, Kestrova::PCM_PIXEL))
+        << "the opaque keyed corner";
+    EXPECT_TRUE(Physics::overlapsSprite(a, 0, 0, 2, 2, Kestrova::PCM_PIXEL));
     EXPECT_FALSE(Physics::overlapsSprite(a, 0, 0, 20, 20, Kestrova::PCM_PIXEL));
 
     SurfacePtr noAlpha = surface(32, 32, 0x00000000, SDL_PIXELFORMAT_XRGB8888);
@@ -131,14 +137,13 @@ TEST_F(SpriteOverlapTest, ColourKeyedPixelsAreTransparentAndSheetsWithoutAlphaAr
     EXPECT_TRUE(Physics::overlapsSprite(solid, 0, 0, 20, 20, Kestrova::PCM_PIXEL));
     EXPECT_TRUE(Physics::overlapsSprite(solid, 0, 0, a, 0, 0, nullptr, Kestrova::PCM_PIXEL));
 
-    // Other pixel formats go through SDL's pixel reader, colour key included.
+    // Other pixel formats go through SDL's pixel reader: a format without alpha is solid
+    // everywhere, its colour key included.
     SurfacePtr wide = surface(32, 32, 0, SDL_PIXELFORMAT_RGB24);
     paint(wide.get(), 0, 0, 32, 32, SDL_MapSurfaceRGB(wide.get(), 255, 0, 255));
-    paint(wide.get(), 0, 0, 8, 8, SDL_MapSurfaceRGB(wide.get(), 255, 0, 0));
     ASSERT_TRUE(SDL_SetSurfaceColorKey(wide.get(), true, SDL_MapSurfaceRGB(wide.get(), 255, 0, 255)));
     Sprite* threeBytes = sprite(wide.get(), 32, 32);
-    EXPECT_FALSE(Physics::overlapsSprite(threeBytes, 0, 0, 20, 20, Kestrova::PCM_PIXEL));
-    EXPECT_TRUE(Physics::overlapsSprite(threeBytes, 0, 0, 2, 2, Kestrova::PCM_PIXEL));
+    EXPECT_TRUE(Physics::overlapsSprite(threeBytes, 0, 0, 20, 20, Kestrova::PCM_PIXEL));
 }
 
 TEST_F(SpriteOverlapTest, PointsRoundIntoTheFrameOrMissIt) {
