@@ -164,6 +164,7 @@ TEST_F(SceneImportTest, TheVideoTipsButtonAlsoReopensTheDialogWithItsValues) {
         [&](ModalScript& user) {
             retype(user, MAX_FRAMES, "40");
             press(user, VIDEO_HELP);
+            user.wait(2).key(SDLK_O);  // closes the tips box
             user.wait(4).then([&] { frames = numberValue(frontPanel(), MAX_FRAMES); });
             press(user, OK);
         },
