@@ -16,7 +16,7 @@
 #include "scenes/scene_frame_sources.h"
 #include "scenes/scene_import_checks.h"
 #include "scenes/scene_import_settings.h"
-#include "scenes/scene_pad_surface.h"
+#include "scenes/scene_image_import.h"
 
 using namespace Kestrova;
 using EditorZov::destroySurfaces;
