@@ -11,6 +11,8 @@
 #include <cstdio>
 
 #include "importers/animated_tile_atlas.h"
+#include "importers/animation_header.h"
+#include "importers/read_whole_file.h"
 #include "importers/animation_frame_pick.h"
 #include "scenes/ctrl_scenes.h"
 #include "scenes/scene_frame_sources.h"
@@ -49,18 +51,18 @@ bool refuse(string& error, const char* message) {
 
 bool readAnimationInfo(const string& path, int& width, int& height, int& frameCount, int& durationMs) {
     width = height = frameCount = durationMs = 0;
-    IMG_Animation* animation = IMG_LoadAnimation(path.c_str());
-    if (!animation) return false;
-    width = animation->w;
-    height = animation->h;
-    frameCount = animation->count;
-    if (frameCount > 1) {
-        int64_t total = 0;
-        for (int i = 0; i < frameCount; ++i) total += frameDelay(*animation, i);
-        durationMs = int(std::min<int64_t>(total, INT32_MAX));
-    }
-    IMG_FreeAnimation(animation);
-    return width >= 1 && height >= 1 && frameCount >= 1;
+    uint8_t* data = nullptr;
+    int size = 0;
+    if (readWholeFile(path, data, size, INT32_MAX) != 0) return false;
+    AnimationHeader header;
+    const bool read = readAnimationHeader(data, size_t(size), header);
+    CMem::free(data);
+    if (!read) return false;
+    width = header.width;
+    height = header.height;
+    frameCount = header.frameCount;
+    durationMs = header.durationMs;
+    return true;
 }
 
 int decodeAnimationFrames(const string& path, vector<SDL_Surface*>& frames, vector<int32_t>& delays, int& width,

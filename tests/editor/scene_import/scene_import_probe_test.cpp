@@ -66,9 +66,8 @@ protected:
 TEST_F(SceneImportProbe, UnreadableFilesAreNamedPlainlyAndKeepAddLayerClosed) {
     const std::string gif = makeGif("whole.gif", 3, {100});
     ASSERT_FALSE(gif.empty());
-    // Cut inside the screen descriptor: no frame is left to read.
-    std::string head(10, '\0');
-    std::ifstream(gif, std::ios::binary).read(head.data(), 10);
+    std::string head(64, '\0');
+    std::ifstream(gif, std::ios::binary).read(head.data(), 64);
     struct Case {
         std::string path;
         int kind, sub;
@@ -207,7 +206,6 @@ TEST_F(SceneImportProbe, AnimatedPicturesAreMeasuredFromTheirHeaderAndFrameTable
 // A tiny file whose canvas makes each decoded frame 64 MiB: two of them pass the limit, which
 // the checks must see from the probed header before anything is decoded.
 TEST_F(SceneImportProbe, AnAnimationBeyondTheFrameLimitIsRefusedFromItsHeader) {
-    GTEST_SKIP() << "the animation reader still takes the size of a decoded frame, not the canvas of the header";
     const std::string gif = writeFile("huge.gif", gif_writer::animation(4096, 4096, 2, {100}, 1, 1));
     int w = 0, h = 0, f = 0, d = 0;
     if (!readAnimationInfo(gif.c_str(), w, h, f, d)) GTEST_SKIP() << "waits for readAnimationInfo (frames-import)";
@@ -218,6 +216,7 @@ TEST_F(SceneImportProbe, AnAnimationBeyondTheFrameLimitIsRefusedFromItsHeader) {
     dialog.probeImportSource(gif.c_str());
     EXPECT_EQ(labelText(dialog.getPanel(), RESOLUTION), "4096x4096");
     dialog.close();
+    settings.name = "huge";
     settings.tileWidth = settings.tileHeight = 16;
     settings.maxFrames = 1;
     Kestrova::string title, error;
