@@ -62,7 +62,7 @@ protected:
     }
 };
 
-// Files every reader refuses, so these hold before and after the readers land.
+// Files every reader refuses: the dialog names them plainly and keeps Add layer closed.
 TEST_F(SceneImportProbe, UnreadableFilesAreNamedPlainlyAndKeepAddLayerClosed) {
     const std::string gif = makeGif("whole.gif", 3, {100});
     ASSERT_FALSE(gif.empty());
@@ -177,7 +177,7 @@ TEST_F(SceneImportProbe, AnimatedPicturesAreMeasuredFromTheirHeaderAndFrameTable
     const std::string longGif = makeGif("long.gif", 300, {40, 40, 40, 40, 40, 50});
     ASSERT_FALSE(oneGif.empty() || oneWebp.empty() || longGif.empty());
     int w = 0, h = 0, f = 0, d = 0;
-    if (!readAnimationInfo(oneGif.c_str(), w, h, f, d)) GTEST_SKIP() << "waits for readAnimationInfo (frames-import)";
+    ASSERT_TRUE(readAnimationInfo(oneGif.c_str(), w, h, f, d));
     const Case cases[] = {
         // A single frame has no running time, whatever its delay.
         {oneGif, 1, 3, "gif image", "16x8", "0 ms", 16, 1000},
@@ -208,7 +208,7 @@ TEST_F(SceneImportProbe, AnimatedPicturesAreMeasuredFromTheirHeaderAndFrameTable
 TEST_F(SceneImportProbe, AnAnimationBeyondTheFrameLimitIsRefusedFromItsHeader) {
     const std::string gif = writeFile("huge.gif", gif_writer::animation(4096, 4096, 2, {100}, 1, 1));
     int w = 0, h = 0, f = 0, d = 0;
-    if (!readAnimationInfo(gif.c_str(), w, h, f, d)) GTEST_SKIP() << "waits for readAnimationInfo (frames-import)";
+    ASSERT_TRUE(readAnimationInfo(gif.c_str(), w, h, f, d));
     openTab();
     SceneImportSettings settings(false);
     SceneImportDialog dialog(*tab(), resources, settings, false);
@@ -228,7 +228,7 @@ TEST_F(SceneImportProbe, AStillPictureShowsItsSize) {
     const std::string png = makeFile("wall.png", "convert -size 40x30 xc:teal %s");
     ASSERT_FALSE(png.empty());
     int w = 0, h = 0;
-    if (!probeImageSize(png.c_str(), w, h)) GTEST_SKIP() << "waits for probeImageSize (tiled-import)";
+    ASSERT_TRUE(probeImageSize(png.c_str(), w, h));
     const Probed got = probe(png, false);
     EXPECT_EQ(got.kind, 1);
     EXPECT_EQ(got.sub, 1);
@@ -240,7 +240,7 @@ TEST_F(SceneImportProbe, AUniversalVttMapProposesItsSettingsOnceAndSummarisesFor
     const std::string map = writeFile("keep.dd2vtt", UVTT_MAP);
     SceneImportSettings scratch(false);
     Kestrova::string error;
-    if (!tab()->readUvttSummary(map.c_str(), scratch, error)) GTEST_SKIP() << "waits for readUvttSummary (uvtt-import)";
+    ASSERT_TRUE(tab()->readUvttSummary(map.c_str(), scratch, error)) << error.c_str();
 
     SceneImportSettings settings(false);
     SceneImportDialog dialog(*tab(), resources, settings, false);
