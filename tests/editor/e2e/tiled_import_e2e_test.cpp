@@ -1,4 +1,5 @@
-// The built EditorZov on its own Xvfb: a user imports a picture as a new scene. Real clicks
+// The built EditorZov on its own Xvfb: a user imports a picture, and an animated GIF, as a new
+// scene. Real clicks
 // open the Scenes tab, its Import choice ("Import Scene"), the import dialog's Load button and
 // OK; the file chooser is a stand-in "zenity" on the program's PATH that answers with the
 // picture, since a real one cannot be driven from outside. The stored map is then read back,
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "editor_program_fixture.h"
+#include "gif_writer.h"
 
 namespace {
 
@@ -59,6 +61,51 @@ protected:
         SDL_DestroySurface(surface);
         return path;
     }
+    // Three solid frames of 64 x 48 pixels, a tenth of a second each.
+    std::string animation() {
+        const std::string folder = uniqueTempPath("animation");
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/blink.gif";
+        std::ofstream(path, std::ios::binary) << gif_writer::animation(64, 48, 3, {100});
+        return path;
+    }
+    // Import Scene from the Scenes tab through `chooser`; OK on the dialog and
+    // on the report.
+    void importNewScene(const std::string& chooser, std::string& window) {
+        startEditor({archive}, {"PATH=" + chooser + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""),
+                                "SDL_FILE_DIALOG_DRIVER=zenity"});
+        window = waitForWindow("EditorZov v0.80.0 - ");
+        ASSERT_FALSE(window.empty());
+        SDL_Surface* first = firstFrame(window);
+        ASSERT_NE(first, nullptr);
+        SDL_DestroySurface(first);
+        click(window, SCENES_TAB_X, TAB_Y);
+        click(window, IMPORT_X, IMPORT_Y);              // the Import choice
+        click(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);  // "Import Scene": the dialog
+        click(window, LOAD_X, LOAD_Y);                  // the chooser answers; the probe names the scene
+        key(window, "o");                               // OK: the import runs
+        key(window, "o");                               // the report's OK
+    }
+    // The editor ends normally (nothing unsaved).
+    void quitEditor() {
+        kill(editor, SIGTERM);
+        const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+        editor = -1;
+        EXPECT_EQ(status, 0);
+    }
+    // The tile layer of the scene stored for `source`: its width and height in cells.
+    void expectStoredTileLayer(const std::string& source, int width, int height) {
+        const std::string sceneName = std::filesystem::path(source).stem().string() + ".tmx";
+        Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+        const int stored = scenes.load(archive.c_str(), sceneName.c_str(), nullptr);
+        ASSERT_GT(stored, 0) << sceneName;
+        Kestrova::SceneLayerTile* layer = scenes.get(stored)->accessLayerTile(1);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getWidth(), width);
+        EXPECT_EQ(layer->getHeight(), height);
+        scenes.close(stored);
+    }
+    std::string archive;
     // A folder holding a "zenity" that reports itself and chooses `answer`.
     std::string chooserAnswering(const std::string& answer) {
         const std::string folder = uniqueTempPath("chooser");
@@ -81,23 +128,11 @@ protected:
 };
 
 TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
-    const std::string archive = makeArchive();
+    archive = makeArchive();
     const std::string source = picture();
     const std::string chooser = chooserAnswering(source);
-    startEditor({archive}, {"PATH=" + chooser + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""),
-                            "SDL_FILE_DIALOG_DRIVER=zenity"});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
-    ASSERT_FALSE(window.empty());
-    SDL_Surface* first = firstFrame(window);
-    ASSERT_NE(first, nullptr);
-    SDL_DestroySurface(first);
-
-    click(window, SCENES_TAB_X, TAB_Y);
-    click(window, IMPORT_X, IMPORT_Y);            // the Import choice
-    click(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);  // "Import Scene": the dialog
-    click(window, LOAD_X, LOAD_Y);                // the chooser answers; the probe names the scene
-    key(window, "o");                             // OK: the import runs
-    key(window, "o");                             // the report's OK
+    std::string window;
+    importNewScene(chooser, window);
     click(window, RENDER_X, RENDER_Y);
     int magenta = 0, cyan = 0;
     for (int i = 0; i < 10 && (magenta == 0 || cyan == 0); ++i) {
@@ -108,21 +143,23 @@ TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
     // 24 squares of each colour, 16 x 16 pixels, every other pixel counted both ways.
     EXPECT_GE(magenta, 24 * 64) << "the picture's magenta squares are not drawn";
     EXPECT_GE(cyan, 24 * 64) << "the picture's cyan squares are not drawn";
+    quitEditor();
+    expectStoredTileLayer(source, 8, 6);
+    std::filesystem::remove(archive);
+    std::filesystem::remove_all(std::filesystem::path(source).parent_path());
+    std::filesystem::remove_all(chooser);
+}
 
-    // The editor ends normally (nothing unsaved), and the archive holds the scene.
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
-    const std::string sceneName = std::filesystem::path(source).stem().string() + ".tmx";
-    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
-    const int stored = scenes.load(archive.c_str(), sceneName.c_str(), nullptr);
-    ASSERT_GT(stored, 0) << sceneName;
-    Kestrova::SceneLayerTile* layer = scenes.get(stored)->accessLayerTile(1);
-    ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->getWidth(), 8);
-    EXPECT_EQ(layer->getHeight(), 6);
-    scenes.close(stored);
+// The GIF goes through the frame-sequence path: the progress panel, the tile merge and an
+// animated tile layer of 4 x 3 cells of 16 pixels.
+TEST_F(TiledImportProgram, AnAnimatedGifImportedAsANewSceneBecomesAnAnimatedTileLayer) {
+    archive = makeArchive();
+    const std::string source = animation();
+    const std::string chooser = chooserAnswering(source);
+    std::string window;
+    importNewScene(chooser, window);
+    quitEditor();
+    expectStoredTileLayer(source, 4, 3);
     std::filesystem::remove(archive);
     std::filesystem::remove_all(std::filesystem::path(source).parent_path());
     std::filesystem::remove_all(chooser);
