@@ -56,7 +56,8 @@ MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io) {
     const Sint64 start = SDL_TellIO(io);
     MIX_Audio* probe = MIX_LoadAudio_IO(mixer, io, false, false);
     if (!probe || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
-        MIX_DestroyAudio(probe);
+        // Destroying nothing would replace the loader's reason with a complaint of its own.
+        if (probe) MIX_DestroyAudio(probe);
         SDL_CloseIO(io);
         return nullptr;
     }

@@ -137,8 +137,9 @@ int AudioTrackMgr::load(int archiveId, const string& name, bool allowCopy) {
     AudioTrack::PIMPL& t = trackPart(*track);
     const int decoded = decodeOwnedBuffer(t, source, t.info.sizeBytes, mixer, p.keepSourceData);
     if (decoded != 0) {
-        close(id);
+        // Logged before the close, which would replace the decoder's reason.
         logNotLoaded(name);
+        close(id);
         return decoded;
     }
     return id;
@@ -291,8 +292,9 @@ int AudioTrackMgr::loadFromBuffer(const void* data, int size, const string& name
     }
     const int decoded = decodeOwnedBuffer(t, buffer, size, mixer, p.keepSourceData);
     if (decoded != 0) {
-        close(id);
+        // Logged before the close, which would replace the decoder's reason.
         logNotLoaded(trackName);
+        close(id);
         return decoded;
     }
     return id;

@@ -191,6 +191,8 @@ TEST_F(AudioSources, AudioThatDecodesToNoSamplesIsRefusedAtLoad) {
     EXPECT_EQ(tracks().loadFromBuffer(wave, sizeof wave, "silent", "wav"), -1259);
     EXPECT_EQ(tracks().getCount(), 0);
     EXPECT_NE(logText().find("'silent' could not be loaded"), std::string::npos) << logText();
+    // The line gives the decoder's reason, not what closing the half-made track said after it.
+    EXPECT_EQ(logText().find("Parameter 'audio' is invalid"), std::string::npos) << logText();
 }
 
 TEST_F(AudioSources, LoadersRefuseWithTheirCodesAndLeaveNoTrack) {
