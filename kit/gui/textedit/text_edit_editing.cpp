@@ -131,9 +131,6 @@ void WidgetTextEdit::PIMPL::clampCursor(Widget::PIMPL& base) {
     anchorColumn = snappedColumn(anchorLine, anchorColumn);
     displayLine = cursorLine;
     displayColumn = cursorColumn;
-    const Font* font = currentFont(base);
-    const int shown = shownColumn(cursorLine, cursorColumn);
-    cursorX = font && shown > 1 ? std::max(font->getWidth(shownLine(cursorLine), shown - 1), 0) : 0;
     textAreaWidth = std::max(base.width - base.marginLeft - base.marginRight, 0);
 }
 

@@ -54,7 +54,9 @@ public:
     // Line height and visible lines from the current font; then, with a font, the clamp.
     void measure(Widget::PIMPL& base);
     void relayout(Widget::PIMPL& base);
-    // Keeps cursor and anchor on character starts inside the text and measures the cursor.
+    // Keeps cursor and anchor on character starts inside the text. The cursor's pixel position
+    // is measured only when the field is drawn: measuring it on every key would cost the
+    // length of the line per key.
     void clampCursor(Widget::PIMPL& base);
     void followCursorLine();
     void scrollClamp();
@@ -84,7 +86,6 @@ public:
     int32_t visibleLines = 0;
     int32_t scrollLine = 0;
     int32_t textAreaWidth = 0;
-    int32_t cursorX = 0;
     int32_t scrollX = 0;
     int32_t anchorLine = 1, anchorColumn = 1;
     uint8_t focused = 0;

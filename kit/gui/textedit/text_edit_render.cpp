@@ -20,16 +20,20 @@ namespace {
 // than the field.
 void followCursorSideways(WidgetTextEdit::PIMPL& p, const Font& font) {
     const int areaWidth = p.textAreaWidth;
-    const int lineWidth = std::max(font.getWidth(p.shownLine(std::clamp(p.cursorLine, 1, p.lineCount()))), 0);
+    const int line = std::clamp(p.cursorLine, 1, p.lineCount());
+    const string shown = p.shownLine(line);
+    const int lineWidth = std::max(font.getWidth(shown), 0);
     if (lineWidth <= areaWidth) {
         p.scrollX = 0;
         return;
     }
+    const int column = p.shownColumn(line, p.snappedColumn(line, p.cursorColumn));
+    const int cursorX = column > 1 ? std::max(font.getWidth(shown, column - 1), 0) : 0;
     const int shift = alignmentOffset(p.textAlign, areaWidth, lineWidth);
     const int margin = std::min(8, areaWidth);
-    const int relative = p.cursorX - p.scrollX + shift;
+    const int relative = cursorX - p.scrollX + shift;
     if (relative > areaWidth - margin) p.scrollX += relative - (areaWidth - margin);
-    if (relative < 0) p.scrollX = p.cursorX + shift;
+    if (relative < 0) p.scrollX = cursorX + shift;
     p.scrollX = std::min(std::max(p.scrollX, shift), shift + lineWidth + margin - areaWidth);
 }
 

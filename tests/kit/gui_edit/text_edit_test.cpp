@@ -277,6 +277,26 @@ TEST_F(TextEditTest, TheSelectionIsDrawnBehindTheSelectedText) {
     EXPECT_EQ(driver->countPixels(field, reddish), 0);
 }
 
+// A line of ink followed by as many blanks, each wider than the field: the view follows the
+// cursor to the blank end and back to the inked start.
+TEST_F(TextEditTest, ALineWiderThanTheFieldScrollsSidewaysToKeepTheCursorInView) {
+    WidgetTextEdit* edit = focusedEdit(false, "", 1);
+    const Font* font = Main::instance().fontMgr().get(edit->getFont(-1));
+    ASSERT_NE(font, nullptr);
+    std::string ink = "m", blanks = " ";
+    while (font->getWidth(ink.c_str()) < 2 * edit->getWidth()) ink += 'm';
+    while (font->getWidth(blanks.c_str()) < 2 * edit->getWidth()) blanks += ' ';
+    edit->setText((ink + blanks).c_str());
+    edit->setBackgroundColor(0, 0, 90, -1);
+    const int x = panel->baseWidget().getX() + edit->getX(), y = panel->baseWidget().getY() + edit->getY();
+    const SDL_Rect leftHalf{x + 4, y + 4, edit->getWidth() / 2, edit->getHeight() - 8};
+    const auto inked = [](SDL_Color c) { return c.r != 0 || c.g != 0 || c.b != 90; };
+    driver->pressKey(SDLK_END);
+    EXPECT_EQ(driver->countPixels(leftHalf, inked), 0) << "the view shows the blank end";
+    driver->pressKey(SDLK_HOME);
+    EXPECT_GT(driver->countPixels(leftHalf, inked), 20) << "the view is back at the inked start";
+}
+
 TEST_F(TextEditTest, AMaskedFieldDrawsStarsNeverCopiesOrUndoesAndLogsNoSecret) {
     const std::string key = "Wq7\xC3\xA9Zk";  // six characters, one of them two bytes long
     WidgetTextEdit* edit = focusedEdit(false, "", 1);
