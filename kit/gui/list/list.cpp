@@ -23,7 +23,7 @@ WidgetList::WidgetList(int id, const string& name, Panel* panel)
     base.textBoxFillsWidget();
     char text[32];
     std::snprintf(text, sizeof text, "List_0x%x", static_cast<unsigned>(id));
-    listPart->items.emplace_back(text);
+    listPart->items.insert(0, text);
 }
 
 WidgetList::~WidgetList() { delete listPart; }
@@ -49,7 +49,7 @@ int WidgetList::removeItem(int index) {
     PIMPL& p = *listPart;
     Widget::PIMPL& base = WidgetAccess::part(*this);
     if (index < 1 || index > p.count()) return -511;
-    p.items.erase(p.items.begin() + (index - 1));
+    p.items.erase(static_cast<size_t>(index - 1));
     if (base.value == index)
         base.value = 0;
     else if (base.value > index)
@@ -107,9 +107,9 @@ int WidgetList::setSelectedIndex(int index) {
 }
 
 int WidgetList::setSelectedText(const string& text) {
-    const auto found = std::find(listPart->items.begin(), listPart->items.end(), text);
-    if (found == listPart->items.end()) return -1791;
-    return setSelectedIndex(static_cast<int>(found - listPart->items.begin()) + 1);
+    const size_t found = listPart->items.find(text);
+    if (found == listPart->items.size()) return -1791;
+    return setSelectedIndex(static_cast<int>(found) + 1);
 }
 
 int WidgetList::getSelectedCount() const { return static_cast<int>(listPart->selectedSet.size()); }
@@ -124,7 +124,7 @@ int WidgetList::setAutoSort(bool on) {
     if ((p.autoSort != 0) == on) return 0;
     p.autoSort = on ? 1 : 0;
     if (on && !p.items.empty()) {
-        std::stable_sort(p.items.begin(), p.items.end());
+        p.items.stableSort();
         clearSelection();
         p.scrollClamp();
     }

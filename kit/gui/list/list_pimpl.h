@@ -5,6 +5,7 @@
 #include <SDL3/SDL_keyboard.h>
 
 #include "core/framework/pimpl.h"
+#include "gui/list/text_sequence.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -37,7 +38,7 @@ public:
     uint8_t multiSelect = 0;
     uint8_t focused = 0;
     eWidgetTextAlign textAlign = WTA_LEFT;
-    vector<string> items;
+    TextSequence items;
     vector<int> selectedSet{1};
     int32_t anchorItem = 1;
 };

@@ -121,7 +121,7 @@ void WidgetList::PIMPL::shiftForInsert(Widget::PIMPL& base, int position) {
 
 int WidgetList::PIMPL::insertAt(Widget::PIMPL& base, int index, const string& text) {
     const size_t at = itemInsertPosition(items, autoSort, index, text);
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), text);
+    items.insert(at, text);
     const int position = static_cast<int>(at) + 1;
     shiftForInsert(base, position);
     measure(base);

@@ -13,8 +13,10 @@ inline size_t sortedInsertPosition(const vector<string>& items, const string& te
 }
 
 // Where an item is inserted, 0-based: its sorted place, or before the 1-based `index` (at the
-// end for 0 or an index beyond the count).
-inline size_t itemInsertPosition(const vector<string>& items, bool sorted, int index, const string& text) {
+// end for 0 or an index beyond the count). `items` is a flat vector of texts or a list's
+// TextSequence, each with its own sortedInsertPosition.
+template <class Items>
+size_t itemInsertPosition(const Items& items, bool sorted, int index, const string& text) {
     if (sorted) return sortedInsertPosition(items, text);
     if (index > 0) return std::min(static_cast<size_t>(index - 1), items.size());
     return items.size();

@@ -1,5 +1,8 @@
 // The list: sorted insertion, selection by clicks with Shift and Ctrl, keys and wheel, and
 // the selection events only the user's changes push.
+#include <algorithm>
+#include <random>
+
 #include "edit_fixture.h"
 
 using namespace Kestrova;
@@ -49,6 +52,59 @@ TEST_F(ListTest, SortedInsertionPutsCapitalsFirstAndKeepsEqualTextsInOrder) {
     for (const auto& [text, index] : inserts) EXPECT_EQ(list->addItem(text), index) << text;
     EXPECT_EQ(itemsOf(*list), (std::vector<std::string>{"B", "a", "ab", "b", "b"}));
     EXPECT_EQ(list->insertItem(1, "A"), 1) << "a sorted list ignores the place asked for";
+}
+
+// Thousands of items (many more than fit in one of the list's storage chunks) put in and
+// taken out in a random order, against a plain vector doing the same.
+TEST_F(ListTest, ManyItemsInsertedAndRemovedAnywhereKeepTheirOrder) {
+    WidgetList* list = listOf(0);
+    std::vector<std::string> expected;
+    std::mt19937 random(11);
+    const auto text = [&] { return "item " + std::to_string(random() % 900); };
+    const auto index = [&](size_t below) { return static_cast<int>(random() % below) + 1; };
+    for (int step = 0; step < 6000; ++step) {
+        if (expected.size() > 50 && random() % 3 == 0) {
+            const int at = index(expected.size());
+            ASSERT_EQ(list->removeItem(at), 0);
+            expected.erase(expected.begin() + (at - 1));
+        } else if (random() % 2 == 0) {
+            const std::string item = text();
+            const int at = index(expected.size() + 1);
+            ASSERT_EQ(list->insertItem(at, item.c_str()), at);
+            expected.insert(expected.begin() + (at - 1), item);
+        } else {
+            const std::string item = text();
+            list->addItem(item.c_str());
+            expected.push_back(item);
+        }
+    }
+    ASSERT_EQ(itemsOf(*list), expected);
+    ASSERT_EQ(list->setSelectedText(expected[expected.size() / 2].c_str()), 0);
+    EXPECT_EQ(list->getSelectedIndex(),
+              std::find(expected.begin(), expected.end(), expected[expected.size() / 2]) - expected.begin() + 1);
+
+    // Sorting keeps equal texts in the order they had; sorted adds and removals keep it sorted.
+    ASSERT_EQ(list->setAutoSort(true), 0);
+    std::stable_sort(expected.begin(), expected.end());
+    for (int step = 0; step < 3000; ++step) {
+        if (random() % 3 == 0) {
+            const int at = index(expected.size());
+            ASSERT_EQ(list->removeItem(at), 0);
+            expected.erase(expected.begin() + (at - 1));
+        } else {
+            const std::string item = text();
+            const auto at = std::upper_bound(expected.begin(), expected.end(), item);
+            ASSERT_EQ(list->addItem(item.c_str()), at - expected.begin() + 1);
+            expected.insert(at, item);
+        }
+    }
+    EXPECT_EQ(itemsOf(*list), expected);
+    while (!expected.empty()) {
+        ASSERT_EQ(list->removeItem(index(expected.size())), 0);
+        expected.pop_back();
+    }
+    EXPECT_EQ(list->getItemCount(), 0);
+    EXPECT_EQ(list->addItem("last"), 1);
 }
 
 TEST_F(ListTest, ShiftAndCtrlClicksExtendAndToggleFromTheAnchor) {
