@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 
 #include "gui/console/utf8_index.h"
 
 namespace Kestrova {
+
+namespace {
+
+// The text a format prints when it needs no formatter: the format itself when it holds no
+// conversion, the argument of a lone "%s" (the usual way to print a text as it is). Null for
+// any other format, and for a null argument, which the formatter writes as "(null)".
+const char* textAsItIs(const char* format, va_list args) {
+    if (!std::strchr(format, '%')) return format;
+    if (std::strcmp(format, "%s") != 0) return nullptr;
+    va_list copy;
+    va_copy(copy, args);
+    const char* text = va_arg(copy, const char*);
+    va_end(copy);
+    return text;
+}
+
+}  // namespace
 
 ConsoleOutput::ConsoleOutput(const string& title) {
     outputLines.push_back(title);
@@ -27,36 +45,45 @@ void ConsoleOutput::clear() {
 
 int ConsoleOutput::vPrint(const char* format, va_list args) {
     if (!format) return -511;
-    va_list measureArgs;
-    va_copy(measureArgs, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measureArgs);
-    va_end(measureArgs);
+    if (const char* asItIs = textAsItIs(format, args)) {
+        const size_t length = std::strlen(asItIs);
+        if (length > maxPendingBytes) return -2559;
+        return appendPending(std::string_view(asItIs, length));
+    }
+    // Most printed texts are short: they are formatted once, on the stack. A longer one is
+    // formatted again into memory of its measured size.
+    char shortText[512];
+    va_list firstArgs;
+    va_copy(firstArgs, args);
+    const int length = std::vsnprintf(shortText, sizeof shortText, format, firstArgs);
+    va_end(firstArgs);
     if (length < 0) return -511;
     if (static_cast<size_t>(length) > maxPendingBytes) return -2559;
+    if (static_cast<size_t>(length) < sizeof shortText)
+        return appendPending(std::string_view(shortText, static_cast<size_t>(length)));
 
     char* text = static_cast<char*>(CMem::alloc(static_cast<size_t>(length) + 1, MM_ZOV));
     if (!text) return -1535;
     const int written = std::vsnprintf(text, static_cast<size_t>(length) + 1, format, args);
-    if (written < 0) {
-        CMem::free(text);
-        return -511;
-    }
+    const int result = written < 0 ? -511 : appendPending(std::string_view(text, static_cast<size_t>(written)));
+    CMem::free(text);
+    return result;
+}
 
-    int result = 0;
+int ConsoleOutput::appendPending(std::string_view text) {
     try {
         std::lock_guard<SpinLock> guard(pendingLock);
-        pendingOutput.append(text, static_cast<size_t>(written));
+        pendingOutput.append(text);
         if (pendingOutput.size() > maxPendingBytes) {
             // A flood keeps its newest text; the cut never splits a character.
             size_t cut = utf8CharStartAtOrAfter(pendingOutput, pendingOutput.size() - maxPendingBytes);
             pendingOutput.erase(0, cut);
-            result = -2559;
+            return -2559;
         }
     } catch (const std::bad_alloc&) {
-        result = -1535;
+        return -1535;
     }
-    CMem::free(text);
-    return result;
+    return 0;
 }
 
 void ConsoleOutput::placePiece(std::string_view piece, size_t& linesAdded) {

@@ -32,6 +32,9 @@ public:
     int scrollOffset = 0;
 
 private:
+    // Adds formatted text to the pending buffer: 0, or -2559 when a flood cut its oldest bytes,
+    // or -1535 without memory.
+    int appendPending(std::string_view text);
     void placePiece(std::string_view piece, size_t& linesAdded);
 
     string pendingOutput;

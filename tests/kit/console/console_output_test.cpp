@@ -17,6 +17,14 @@ TEST_F(ConsoleTest, PrintedTextJoinsOpenLinesAndStartsNewOnesAfterLineFeeds) {
     EXPECT_EQ(printed(), "abcdef\nx\ny5");
     const auto& lines = output().lines();
     EXPECT_EQ(std::string(lines[0].data(), lines[0].size()), "test console");
+
+    // Texts printed as they are and texts through the formatter come out the same way.
+    console->print("\n");
+    console->print("%s", "50% done, ");
+    console->print("100%% done, ");
+    console->print("%s|%s", "a", "b");
+    console->print(" %5s\n", "ab");
+    EXPECT_EQ(printed(), "abcdef\nx\ny5\n50% done, 100% done, a|b    ab\n");
 }
 
 TEST_F(ConsoleTest, PrintRefusesBadFormatsAndOversizedText) {
