@@ -1,7 +1,8 @@
 // The editing widgets' cost against plain containers. Typing 10,000 characters into the
-// middle of a 10,000-line multi-line field, each character one text-input event through the
-// field's update, against inserting them into a std::vector<std::string>; and 10,000 items
-// added to a sorted list against a std::multiset<std::string>.
+// middle of a 10,000-line multi-line field, each character one text-input event (or a whole
+// key: down, text, up) through the field's update, against inserting them into a
+// std::vector<std::string>; and 10,000 items added to a sorted list against a
+// std::multiset<std::string>.
 #include <Kestrova/Config.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
@@ -70,6 +71,38 @@ void BM_TypingIntoA10000LineField(benchmark::State& state) {
     Kestrova::Main::terminate();
 }
 BENCHMARK(BM_TypingIntoA10000LineField)->Unit(benchmark::kMillisecond);
+
+// The same typing as a keyboard delivers it: key down, the text, key up. Each key is its own
+// undo step, so this also measures what an undo step costs on a long text.
+void BM_TypingKeysIntoA10000LineField(benchmark::State& state) {
+    Kestrova::Panel& panel = startPanel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Kestrova::WidgetTextEdit* edit = panel.createTextEdit("field", 1);
+        edit->setSize(500, 300);
+        edit->setMultiline(true);
+        edit->setText("");
+        for (int i = 1; i < kLines; ++i) edit->appendLine("a line of some length in the field");
+        Kestrova::WidgetTextEdit::PIMPL& part = Kestrova::TextEditAccess::part(*edit);
+        part.focused = 1;
+        part.cursorLine = kLines / 2;
+        SDL_Event down{}, text{}, up{};
+        down.type = SDL_EVENT_KEY_DOWN;
+        down.key.key = SDLK_X;
+        text.type = SDL_EVENT_TEXT_INPUT;
+        text.text.text = "x";
+        up.type = SDL_EVENT_KEY_UP;
+        up.key.key = SDLK_X;
+        state.ResumeTiming();
+        for (int i = 0; i < kTyped; ++i)
+            for (SDL_Event* event : {&down, &text, &up}) Kestrova::WidgetAccess::update(*edit, event, 1);
+        state.PauseTiming();
+        panel.closeWidget(1);
+        state.ResumeTiming();
+    }
+    Kestrova::Main::terminate();
+}
+BENCHMARK(BM_TypingKeysIntoA10000LineField)->Unit(benchmark::kMillisecond);
 
 void BM_InsertingIntoAVectorOfStrings(benchmark::State& state) {
     for (auto _ : state) {

@@ -115,7 +115,7 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
         n.numberValue = n.limited(0.0f);
         n.formattedText = n.format(n.numberValue);
         if (n.formattedText.empty()) n.formattedText.push_back('0');
-        e.lines.front() = n.formattedText;
+        e.lines.edit(0) = n.formattedText;
         e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
         return result;
     }
@@ -125,7 +125,7 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
     value = n.limited(value) + 0.0f;
     n.numberValue = value;
     n.formattedText = n.format(value);
-    e.lines.front() = n.formattedText;
+    e.lines.edit(0) = n.formattedText;
     e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
     e.anchorToCursor();
     return 0;
@@ -211,7 +211,7 @@ int WidgetNumberEdit::update(SDL_Event* event, int mouseFree) {
         int column = e.cursorColumn;
         string clean = numberPart->sanitize(e.lines.front(), &column);
         if (clean != e.lines.front()) {
-            e.lines.front() = std::move(clean);
+            e.lines.edit(0) = std::move(clean);
             e.cursorTo(1, column);
             e.anchorToCursor();
         }
@@ -247,8 +247,7 @@ void TextEditAccess::readNumberFields(WidgetNumberEdit& edit, const uint8_t* at)
     e.focused = e.mouseSelecting = e.typing = 0;
     e.blinkOn = 0;
     e.textAreaWidth = 0;
-    e.undoStack.clear();
-    e.redoStack.clear();
+    e.lines.clearHistory();
     e.resetView();
     n.numberValue = finite(getFloat(at + 4));
     n.minValue = finite(getFloat(at + 8));
@@ -262,7 +261,7 @@ void TextEditAccess::readNumberFields(WidgetNumberEdit& edit, const uint8_t* at)
         n.formattedText = n.format(n.numberValue);
         if (n.formattedText.empty()) n.formattedText.push_back('0');
     }
-    e.lines.assign(1, n.formattedText);
+    e.lines.assign(n.formattedText);
     e.committedText = e.wholeText();
     e.cursorTo(1, static_cast<int>(n.formattedText.size()) + 1);
     e.anchorToCursor();

@@ -21,7 +21,7 @@ WidgetTextEdit::WidgetTextEdit(int id, const string& name, Panel* panel)
     base.textBoxFillsWidget();
     char text[32];
     std::snprintf(text, sizeof text, "TextEdit_0x%x", static_cast<unsigned>(id));
-    editPart->lines.emplace_back(text);
+    editPart->lines.append(text);
     editPart->committedText = text;
     editPart->commitHook = [](WidgetTextEdit& edit) { return TextEditAccess::part(edit).checkCommitted(); };
 }
@@ -59,10 +59,9 @@ void TextEditAccess::loseFocus(WidgetTextEdit& edit) {
 bool WidgetTextEdit::setText(const string& text) {
     PIMPL& p = *editPart;
     p.wipeIfMasked();
-    p.lines.assign(1, text);
+    p.lines.clearHistory();
+    p.lines.assign(text);
     p.resetView();
-    p.undoStack.clear();
-    p.redoStack.clear();
     p.committedText = p.wholeText();
     p.measure(WidgetAccess::part(*this));
     return true;
@@ -91,7 +90,7 @@ int WidgetTextEdit::setLine(int line, const string& text) {
     } else if (line < 1 || line > p.lineCount()) {
         return -511;
     }
-    p.line(line) = text;
+    p.editLine(line) = text;
     p.relayout(WidgetAccess::part(*this));
     return 0;
 }
@@ -99,7 +98,7 @@ int WidgetTextEdit::setLine(int line, const string& text) {
 int WidgetTextEdit::appendLine(const string& text) {
     PIMPL& p = *editPart;
     if (!p.multiline) return -511;
-    p.lines.push_back(text);
+    p.lines.append(text);
     p.measure(WidgetAccess::part(*this));
     return p.lineCount();
 }
@@ -109,9 +108,9 @@ int WidgetTextEdit::appendText(const string& text) {
     p.ensureLine();
     if (p.multiline) {
         p.cursorLine = std::clamp(p.cursorLine, 1, p.lineCount());
-        p.line(p.cursorLine) += text;
+        p.editLine(p.cursorLine) += text;
     } else {
-        p.lines.front() += text;
+        p.lines.edit(0) += text;
     }
     p.measure(WidgetAccess::part(*this));
     return 0;
@@ -121,7 +120,7 @@ int WidgetTextEdit::insertLine(int line, const string& text) {
     PIMPL& p = *editPart;
     if (!p.multiline) return -511;
     if (line < 1) return -510;
-    p.lines.insert(p.lines.begin() + std::min(line - 1, p.lineCount()), text);
+    p.lines.insert(static_cast<size_t>(std::min(line - 1, p.lineCount())), text);
     if (p.cursorLine >= line) {
         ++p.cursorLine;
         ++p.displayLine;
@@ -135,10 +134,10 @@ int WidgetTextEdit::removeLine(int line) {
     PIMPL& p = *editPart;
     p.ensureLine();
     if (!p.multiline) {
-        p.lines.front().clear();
+        p.lines.edit(0).clear();
     } else {
         if (line < 1 || line > p.lineCount()) return -511;
-        p.lines.erase(p.lines.begin() + (line - 1));
+        p.lines.erase(static_cast<size_t>(line - 1), 1);
         p.ensureLine();
         if (p.cursorLine > line) --p.cursorLine;
         if (p.displayLine > line) --p.displayLine;
@@ -155,7 +154,7 @@ int WidgetTextEdit::setMultiline(bool multiline) {
     if (multiline && p.masked) return -511;
     p.multiline = multiline ? 1 : 0;
     if (!multiline && p.lineCount() >= 2) {
-        p.lines.resize(1);
+        p.lines.truncate(1);
         p.cursorLine = p.displayLine = 1;
         p.scrollLine = 0;
     }
@@ -167,8 +166,7 @@ int WidgetTextEdit::setMultiline(bool multiline) {
 int WidgetTextEdit::setMasked(bool masked) {
     PIMPL& p = *editPart;
     if (masked) setMultiline(false);
-    p.undoStack.clear();
-    p.redoStack.clear();
+    p.lines.clearHistory();
     p.masked = masked ? 1 : 0;
     p.clampCursor(WidgetAccess::part(*this));
     return 0;

@@ -98,11 +98,8 @@ size_t WidgetTextEdit::PIMPL::byteOffsetOfShown(int oneBased, size_t shownOffset
 
 void WidgetTextEdit::PIMPL::wipeIfMasked() {
     if (!masked) return;
-    for (string& text : lines) wipe(text);
+    lines.wipe();
     wipe(committedText);
-    for (vector<EditSnapshot>* stack : {&undoStack, &redoStack})
-        for (EditSnapshot& step : *stack)
-            for (string& text : step.lines) wipe(text);
 }
 
 int WidgetTextEdit::PIMPL::snappedColumn(int oneBasedLine, int column) const {
@@ -154,29 +151,26 @@ void WidgetTextEdit::PIMPL::resetView() {
     scrollX = 0;
 }
 
-void WidgetTextEdit::PIMPL::pushUndo() {
-    if (masked) return;
-    undoStack.push_back(EditSnapshot{lines, displayLine, displayColumn, cursorLine, cursorColumn, scrollLine, scrollX,
-                                     anchorLine, anchorColumn});
-    if (undoStack.size() > kUndoLimit) undoStack.erase(undoStack.begin());
-    redoStack.clear();
+CursorPlace WidgetTextEdit::PIMPL::place() const {
+    return CursorPlace{displayLine, displayColumn, cursorLine, cursorColumn, scrollLine, scrollX, anchorLine,
+                       anchorColumn};
 }
 
-bool WidgetTextEdit::PIMPL::restoreFrom(vector<EditSnapshot>& from, vector<EditSnapshot>& to) {
-    if (from.empty()) return false;
-    to.push_back(EditSnapshot{lines, displayLine, displayColumn, cursorLine, cursorColumn, scrollLine, scrollX,
-                              anchorLine, anchorColumn});
-    EditSnapshot& back = from.back();
-    lines = std::move(back.lines);
-    displayLine = back.displayLine;
-    displayColumn = back.displayColumn;
-    cursorLine = back.cursorLine;
-    cursorColumn = back.cursorColumn;
-    scrollLine = back.scrollLine;
-    scrollX = back.scrollX;
-    anchorLine = back.anchorLine;
-    anchorColumn = back.anchorColumn;
-    from.pop_back();
+void WidgetTextEdit::PIMPL::pushUndo() {
+    if (!masked) lines.pushStep(place());
+}
+
+bool WidgetTextEdit::PIMPL::stepBack(bool redo) {
+    CursorPlace place = this->place();
+    if (!(redo ? lines.redo(place) : lines.undo(place))) return false;
+    displayLine = place.displayLine;
+    displayColumn = place.displayColumn;
+    cursorLine = place.cursorLine;
+    cursorColumn = place.cursorColumn;
+    scrollLine = place.scrollLine;
+    scrollX = place.scrollX;
+    anchorLine = place.anchorLine;
+    anchorColumn = place.anchorColumn;
     ensureLine();
     return true;
 }
@@ -198,15 +192,16 @@ void WidgetTextEdit::PIMPL::deleteSelection() {
     ensureLine();
     int startLine, startColumn, endLine, endColumn;
     orderedSelection(startLine, startColumn, endLine, endColumn);
-    string& first = line(startLine);
     if (startLine == endLine) {
         if (endColumn > startColumn)
-            first.erase(static_cast<size_t>(startColumn - 1), static_cast<size_t>(endColumn - startColumn));
+            editLine(startLine).erase(static_cast<size_t>(startColumn - 1),
+                                      static_cast<size_t>(endColumn - startColumn));
     } else {
         const string tail = line(endLine).substr(static_cast<size_t>(endColumn - 1));
+        string& first = editLine(startLine);
         first.erase(static_cast<size_t>(startColumn - 1));
         first += tail;
-        lines.erase(lines.begin() + startLine, lines.begin() + endLine);
+        lines.erase(static_cast<size_t>(startLine), static_cast<size_t>(endLine - startLine));
     }
     cursorTo(startLine, startColumn);
     anchorToCursor();
@@ -232,18 +227,18 @@ void WidgetTextEdit::PIMPL::insertText(const string& raw) {
     string text = validUtf8Only(withLineFeedsOnly(raw));
     if (!multiline) std::erase(text, '\n');
     cursorLine = std::clamp(cursorLine, 1, lineCount());
-    string& current = line(cursorLine);
     const size_t at = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
+    string& current = editLine(cursorLine);
     if (multiline && text.find('\n') != string::npos) {
         const vector<string> pieces = splitAtLineFeeds(text);
         const string tail = current.substr(at);
         current.erase(at);
         current += pieces.front();
         const int firstLine = cursorLine;
-        lines.insert(lines.begin() + firstLine, pieces.begin() + 1, pieces.end());
+        lines.insert(static_cast<size_t>(firstLine), vector<string>(pieces.begin() + 1, pieces.end()));
         const int lastLine = firstLine + static_cast<int>(pieces.size()) - 1;
         const int column = pieces.size() == 1 ? length(line(lastLine)) + 1 : length(pieces.back()) + 1;
-        line(lastLine) += tail;
+        editLine(lastLine) += tail;
         cursorTo(lastLine, column);
     } else {
         current.insert(at, text);
@@ -257,14 +252,13 @@ void WidgetTextEdit::PIMPL::eraseBeforeCursor() {
         deleteSelection();
     } else if (cursorColumn <= 1) {
         const int joinAt = length(line(cursorLine - 1)) + 1;
-        line(cursorLine - 1) += line(cursorLine);
-        lines.erase(lines.begin() + (cursorLine - 1));
+        editLine(cursorLine - 1) += line(cursorLine);
+        lines.erase(static_cast<size_t>(cursorLine - 1), 1);
         cursorTo(cursorLine - 1, joinAt);
     } else {
-        string& current = line(cursorLine);
         const size_t end = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
-        const size_t start = end == 0 ? 0 : utf8CharStartAtOrBefore(current, end - 1);
-        current.erase(start, end - start);
+        const size_t start = end == 0 ? 0 : utf8CharStartAtOrBefore(line(cursorLine), end - 1);
+        editLine(cursorLine).erase(start, end - start);
         cursorTo(cursorLine, static_cast<int>(start) + 1);
     }
     anchorToCursor();
@@ -275,24 +269,25 @@ void WidgetTextEdit::PIMPL::eraseAtCursor() {
         deleteSelection();
         return;
     }
-    string& current = line(cursorLine);
+    const string& current = line(cursorLine);
     const size_t start = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
     if (start < current.size()) {
-        current.erase(start, utf8CharStartAtOrAfter(current, start + 1) - start);
+        const size_t next = utf8CharStartAtOrAfter(current, start + 1);
+        editLine(cursorLine).erase(start, next - start);
     } else if (cursorLine < lineCount()) {
-        current += line(cursorLine + 1);
-        lines.erase(lines.begin() + cursorLine);
+        editLine(cursorLine) += line(cursorLine + 1);
+        lines.erase(static_cast<size_t>(cursorLine), 1);
     }
     anchorToCursor();
 }
 
 void WidgetTextEdit::PIMPL::splitLineAtCursor() {
     if (!selectionEmpty()) deleteSelection();
-    string& current = line(cursorLine);
     const size_t at = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
+    string& current = editLine(cursorLine);
     string moved = current.substr(at);
     current.erase(at);
-    lines.insert(lines.begin() + cursorLine, std::move(moved));
+    lines.insert(static_cast<size_t>(cursorLine), std::move(moved));
     cursorTo(cursorLine + 1, 1);
     anchorToCursor();
 }

@@ -5,31 +5,26 @@
 #include <functional>
 
 #include "core/framework/pimpl.h"
+#include "gui/textedit/undoable_lines.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
 
 class Font;
 
-// Everything an undo step gives back.
-struct EditSnapshot {
-    vector<string> lines;
-    int32_t displayLine, displayColumn, cursorLine, cursorColumn, scrollLine, scrollX, anchorLine, anchorColumn;
-};
-
 class WidgetTextEdit::PIMPL : public PIMPL_B {
 public:
-    static constexpr size_t kUndoLimit = 128;
-
     // The font of the widget's current state, null when there is none.
     static Font* currentFont(Widget::PIMPL& base);
 
     string wholeText() const;
     int lineCount() const { return static_cast<int>(lines.size()); }
     void ensureLine() {
-        if (lines.empty()) lines.emplace_back();
+        if (lines.empty()) lines.append(string());
     }
-    string& line(int oneBased) { return lines[static_cast<size_t>(oneBased - 1)]; }
+    const string& line(int oneBased) const { return lines[static_cast<size_t>(oneBased - 1)]; }
+    // A line handed out for a change in place (recorded for undo).
+    string& editLine(int oneBased) { return lines.edit(static_cast<size_t>(oneBased - 1)); }
     // What the field draws for a line: the line itself, or one '*' per character when masked.
     string shownLine(int oneBased) const;
     // A byte column of a line as a column of its shown text, and the reverse for a byte
@@ -62,9 +57,10 @@ public:
     void scrollClamp();
     void resetView();
 
+    CursorPlace place() const;
     void pushUndo();
-    // Undo or redo: the newest snapshot of `from` comes back and the present goes to `to`.
-    bool restoreFrom(vector<EditSnapshot>& from, vector<EditSnapshot>& to);
+    // Undo (or redo): the newest step's text and cursor come back; false when there is none.
+    bool stepBack(bool redo);
 
     // The selection's ends in text order, both snapped.
     void orderedSelection(int& startLine, int& startColumn, int& endLine, int& endColumn) const;
@@ -96,8 +92,7 @@ public:
     uint8_t masked = 0;
     eWidgetTextAlign textAlign = WTA_LEFT;
     string committedText;
-    vector<string> lines;
-    vector<EditSnapshot> undoStack, redoStack;
+    UndoableLines lines;
     // The kind's commit routine: the commit check for a text field, the value commit for a
     // number field.
     std::function<bool(WidgetTextEdit&)> commitHook;

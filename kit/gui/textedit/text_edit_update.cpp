@@ -100,8 +100,8 @@ bool commandKey(WidgetTextEdit::PIMPL& p, SDL_Keycode key, bool& edited) {
     }
     if (p.readOnly) return false;
     switch (key) {
-        case SDLK_Z: edited = p.restoreFrom(p.undoStack, p.redoStack); return true;
-        case SDLK_Y: edited = p.restoreFrom(p.redoStack, p.undoStack); return true;
+        case SDLK_Z: edited = p.stepBack(false); return true;
+        case SDLK_Y: edited = p.stepBack(true); return true;
         case SDLK_X:
             if (!p.selectionEmpty() && !p.masked) {
                 p.pushUndo();

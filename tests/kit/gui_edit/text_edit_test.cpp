@@ -1,4 +1,8 @@
 // The text field driven by a user: clicks, keys, typed text and the SDL clipboard.
+#include <deque>
+#include <iterator>
+#include <random>
+
 #include "core/tool/utf8.h"
 #include "edit_fixture.h"
 
@@ -68,6 +72,100 @@ TEST_F(TextEditTest, UndoKeepsTheNewest128StepsAndANewEditDropsTheRedoSteps) {
     EXPECT_EQ(textOf(*edit), "xxxyabc");
     command(SDLK_Z);
     EXPECT_EQ(textOf(*edit), "xxxy");
+}
+
+// Random keys, undo and redo, and the application's own line changes between them, against a
+// model that keeps the whole text as it was before each step.
+TEST_F(TextEditTest, UndoAndRedoGiveBackWholeTextsAcrossRandomEditsAndLineChanges) {
+    WidgetTextEdit* edit = focusedEdit(true, "first line", 1);
+    for (const char* line : {"second line", "third", "", "fifth line"}) edit->appendLine(line);
+    std::mt19937 random(5);
+    std::deque<std::string> undone, redone;
+    const auto atStart = [&] { return edit->getCursorLine() == 1 && edit->getCursorColumn() == 1; };
+    const auto atEnd = [&] {
+        const int last = edit->getLineCount();
+        return edit->getCursorLine() == last && edit->getCursorColumn() > static_cast<int>(edit->getLine(last).size());
+    };
+    const auto stepped = [&](const std::string& before) {
+        undone.push_back(before);
+        if (undone.size() > 128) undone.pop_front();
+        redone.clear();
+    };
+    const auto lineNumber = [&] { return static_cast<int>(random() % static_cast<unsigned>(edit->getLineCount())) + 1; };
+    const SDL_Keycode moves[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_HOME, SDLK_END};
+    for (int action = 0; action < 1500; ++action) {
+        const std::string before = textOf(*edit);
+        switch (random() % 12) {
+            case 0:
+            case 1:
+            case 2: typeKeys(std::string(1, static_cast<char>('a' + random() % 26))), stepped(before); break;
+            case 3:  // a pasted-like text with a line break, one event
+                driver->keyDown(SDLK_LSHIFT);
+                driver->typeText("p\nq");
+                driver->keyUp(SDLK_LSHIFT);
+                driver->runFrames(1);
+                stepped(before);
+                break;
+            case 4: driver->pressKey(SDLK_RETURN), stepped(before); break;
+            case 5:
+                if (!atStart()) stepped(before);
+                driver->pressKey(SDLK_BACKSPACE);
+                break;
+            case 6:
+                if (!atEnd()) stepped(before);
+                driver->pressKey(SDLK_DELETE);
+                break;
+            case 7: driver->pressKey(moves[random() % std::size(moves)]); break;
+            case 8:
+                command(SDLK_Z);
+                if (!undone.empty()) {
+                    ASSERT_EQ(textOf(*edit), undone.back()) << "undo at action " << action;
+                    undone.pop_back();
+                    redone.push_back(before);
+                }
+                break;
+            case 9:
+                command(SDLK_Y);
+                if (!redone.empty()) {
+                    ASSERT_EQ(textOf(*edit), redone.back()) << "redo at action " << action;
+                    redone.pop_back();
+                    undone.push_back(before);
+                }
+                break;
+            default:  // the application changes lines itself, outside the history
+                switch (random() % 4) {
+                    case 0: edit->appendLine("appended"); break;
+                    case 1: edit->insertLine(lineNumber(), "inserted"); break;
+                    case 2: edit->setLine(lineNumber(), "set"); break;
+                    default:
+                        if (edit->getLineCount() > 1) edit->removeLine(lineNumber());
+                        break;
+                }
+                break;
+        }
+    }
+    while (!undone.empty()) {
+        const std::string before = textOf(*edit);
+        command(SDLK_Z);
+        ASSERT_EQ(textOf(*edit), undone.back());
+        undone.pop_back();
+        redone.push_back(before);
+    }
+    while (!redone.empty()) {
+        command(SDLK_Y);
+        ASSERT_EQ(textOf(*edit), redone.back());
+        redone.pop_back();
+    }
+
+    // A selection over several lines replaced by one key is one step.
+    const std::string whole = textOf(*edit);
+    command(SDLK_A);
+    typeKeys("z");
+    EXPECT_EQ(textOf(*edit), "z");
+    command(SDLK_Z);
+    EXPECT_EQ(textOf(*edit), whole);
+    command(SDLK_Y);
+    EXPECT_EQ(textOf(*edit), "z");
 }
 
 TEST_F(TextEditTest, KeysStepOverWholeCharactersAndNeverLeaveBrokenUtf8) {
