@@ -58,7 +58,9 @@ void BM_TypingIntoA10000LineField(benchmark::State& state) {
         for (int i = 1; i < kLines; ++i) edit->appendLine("a line of some length in the field");
         Kestrova::WidgetTextEdit::PIMPL& part = Kestrova::TextEditAccess::part(*edit);
         part.focused = 1;
-        part.cursorLine = kLines / 2;
+        // The cursor in the middle, with no selection: the first key must not replace the
+        // lines above it.
+        part.cursorLine = part.anchorLine = kLines / 2;
         SDL_Event event{};
         event.type = SDL_EVENT_TEXT_INPUT;
         event.text.text = "x";
@@ -85,7 +87,9 @@ void BM_TypingKeysIntoA10000LineField(benchmark::State& state) {
         for (int i = 1; i < kLines; ++i) edit->appendLine("a line of some length in the field");
         Kestrova::WidgetTextEdit::PIMPL& part = Kestrova::TextEditAccess::part(*edit);
         part.focused = 1;
-        part.cursorLine = kLines / 2;
+        // The cursor in the middle, with no selection: the first key must not replace the
+        // lines above it.
+        part.cursorLine = part.anchorLine = kLines / 2;
         SDL_Event down{}, text{}, up{};
         down.type = SDL_EVENT_KEY_DOWN;
         down.key.key = SDLK_X;
