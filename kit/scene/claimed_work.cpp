@@ -1,0 +1,64 @@
+// Claimed work: the shared state lives as long as its last thread, so a helper that starts late
+// finds every item taken and ends without touching what the caller has already released.
+#include "scene/claimed_work.h"
+
+#include <SDL3/SDL_thread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace Kestrova {
+
+namespace {
+
+struct ClaimedItems {
+    ClaimedItems(int count, const std::function<void(int)>& work) : work(work), count(count) {}
+
+    void runClaims() {
+        for (int item = next++; item < count; item = next++) {
+            work(item);
+            std::lock_guard<std::mutex> hold(lock);
+            if (++done == count) finished.notify_all();
+        }
+    }
+
+    void waitForAll() {
+        std::unique_lock<std::mutex> hold(lock);
+        finished.wait(hold, [this] { return done == count; });
+    }
+
+    std::function<void(int)> work;
+    const int count;
+    std::atomic<int> next{0};
+    std::mutex lock;
+    std::condition_variable finished;
+    int done = 0;
+};
+
+int helperMain(void* data) {
+    std::unique_ptr<std::shared_ptr<ClaimedItems>> items(static_cast<std::shared_ptr<ClaimedItems>*>(data));
+    (*items)->runClaims();
+    return 0;
+}
+
+}  // namespace
+
+void runClaimedWork(int threads, int items, const std::function<void(int item)>& work) {
+    if (items <= 0) return;
+    auto shared = std::make_shared<ClaimedItems>(items, work);
+    for (int i = 1; i < threads && i < items; ++i) {
+        auto* held = new std::shared_ptr<ClaimedItems>(shared);
+        SDL_Thread* thread = SDL_CreateThread(helperMain, "ClaimedWork", held);
+        if (!thread) {
+            delete held;
+            break;
+        }
+        SDL_DetachThread(thread);
+    }
+    shared->runClaims();
+    shared->waitForAll();
+}
+
+}  // namespace Kestrova
