@@ -2,12 +2,12 @@
 // finds every item taken and ends without touching what the caller has already released.
 #include "scene/claimed_work.h"
 
-#include <SDL3/SDL_thread.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace Kestrova {
 
@@ -37,25 +37,17 @@ struct ClaimedItems {
     int done = 0;
 };
 
-int helperMain(void* data) {
-    std::unique_ptr<std::shared_ptr<ClaimedItems>> items(static_cast<std::shared_ptr<ClaimedItems>*>(data));
-    (*items)->runClaims();
-    return 0;
-}
-
 }  // namespace
 
 void runClaimedWork(int threads, int items, const std::function<void(int item)>& work) {
     if (items <= 0) return;
     auto shared = std::make_shared<ClaimedItems>(items, work);
     for (int i = 1; i < threads && i < items; ++i) {
-        auto* held = new std::shared_ptr<ClaimedItems>(shared);
-        SDL_Thread* thread = SDL_CreateThread(helperMain, "ClaimedWork", held);
-        if (!thread) {
-            delete held;
+        try {
+            std::thread([shared] { shared->runClaims(); }).detach();
+        } catch (const std::system_error&) {
             break;
         }
-        SDL_DetachThread(thread);
     }
     shared->runClaims();
     shared->waitForAll();

@@ -2,10 +2,10 @@
 // looks at every cell once, bands of rows shared out among the threads: whether it is empty, and
 // a key that alike tiles share. When only identical tiles merge, the key is a hash of the tile's
 // bytes and each cell is also merged with the first identical cell of its band, while the bytes
-// are still in the cache. The remaining cells (every non-empty cell when tiles may
-// differ a little) are then shared out by key, so every group of cells that could merge is
-// matched on one thread, its cells taken in reading order against the distinct tiles found
-// before them. Only the numbering runs on one thread, in reading order.
+// are still in the cache. The remaining cells (every non-empty cell when tiles may differ a
+// little) are then shared out by key, so every group of cells that could merge is matched on one
+// thread, its cells taken in reading order against the distinct tiles found before them. Only
+// the numbering runs on one thread, in reading order.
 #include "scene/tile_matching.h"
 
 #include "scene/claimed_work.h"
@@ -56,9 +56,9 @@ struct MatchTables {
     // For a matched cell, the cell that first showed its tile; the cell itself for a distinct
     // tile.
     std::unique_ptr<int[]> representative;
-    // With exact matching, the first cell of identical bytes read by the same thread.
+    // With exact matching, the first cell of identical bytes in the same band of rows.
     std::unique_ptr<int[]> firstOfKind;
-    // The next cell of the same key and another kind, in reading order: within a thread while
+    // The next cell of the same key and another kind, in reading order: within a band while
     // cells are read, then within a shard while they are matched.
     std::unique_ptr<int[]> nextOfKey;
     // The non-empty cells grouped by shard, in reading order within each; shardStart[s] is where
