@@ -14,11 +14,11 @@ namespace Kestrova {
 namespace {
 
 struct ClaimedItems {
-    ClaimedItems(int count, const std::function<void(int)>& work) : work(work), count(count) {}
+    ClaimedItems(int count, const std::function<void(int, int)>& work) : work(work), count(count) {}
 
-    void runClaims() {
+    void runClaims(int worker) {
         for (int item = next++; item < count; item = next++) {
-            work(item);
+            work(item, worker);
             std::lock_guard<std::mutex> hold(lock);
             if (++done == count) finished.notify_all();
         }
@@ -29,7 +29,7 @@ struct ClaimedItems {
         finished.wait(hold, [this] { return done == count; });
     }
 
-    std::function<void(int)> work;
+    std::function<void(int, int)> work;
     const int count;
     std::atomic<int> next{0};
     std::mutex lock;
@@ -39,17 +39,17 @@ struct ClaimedItems {
 
 }  // namespace
 
-void runClaimedWork(int threads, int items, const std::function<void(int item)>& work) {
+void runClaimedWork(int threads, int items, const std::function<void(int item, int worker)>& work) {
     if (items <= 0) return;
     auto shared = std::make_shared<ClaimedItems>(items, work);
     for (int i = 1; i < threads && i < items; ++i) {
         try {
-            std::thread([shared] { shared->runClaims(); }).detach();
+            std::thread([shared, i] { shared->runClaims(i); }).detach();
         } catch (const std::system_error&) {
             break;
         }
     }
-    shared->runClaims();
+    shared->runClaims(0);
     shared->waitForAll();
 }
 

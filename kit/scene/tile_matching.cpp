@@ -1,7 +1,7 @@
 // Tile matching on all cores, with the same numbering on any number of threads. A first pass
-// looks at every cell once, bands of rows shared out among the threads: whether it is empty, and
-// a key that alike tiles share. When only identical tiles merge, the key is a hash of the tile's
-// bytes and each cell is also merged with the first identical cell of its band, while the bytes
+// looks at every cell once, rows shared out among the threads: whether it is empty, and a key
+// that alike tiles share. When only identical tiles merge, the key is a hash of the tile's bytes
+// and each cell is also merged with the first identical cell its thread read, while the bytes
 // are still in the cache. The remaining cells (every non-empty cell when tiles may differ a
 // little) are then shared out by key, so every group of cells that could merge is matched on one
 // thread, its cells taken in reading order against the distinct tiles found before them. Only
@@ -29,8 +29,7 @@ namespace {
 constexpr uint32_t kAverageTolerance = 5;
 // Below this many cells per thread, starting a thread costs more than it saves.
 constexpr int kCellsPerThread = 1024;
-// More bands and groups than threads, so one thread's large share does not leave the others idle.
-constexpr int kBandsPerThread = 2;
+// More groups than threads, so one thread's large group does not leave the others idle.
 constexpr int kShardsPerThread = 8;
 constexpr int kNoCell = -1;
 constexpr size_t kGatheredTileBytes = 64 * 1024;
@@ -56,9 +55,9 @@ struct MatchTables {
     // For a matched cell, the cell that first showed its tile; the cell itself for a distinct
     // tile.
     std::unique_ptr<int[]> representative;
-    // With exact matching, the first cell of identical bytes in the same band of rows.
+    // With exact matching, the first cell of identical bytes read by the same worker.
     std::unique_ptr<int[]> firstOfKind;
-    // The next cell of the same key and another kind, in reading order: within a band while
+    // The next cell of the same key and another kind, in reading order: within a worker while
     // cells are read, then within a shard while they are matched.
     std::unique_ptr<int[]> nextOfKey;
     // The non-empty cells grouped by shard, in reading order within each; shardStart[s] is where
@@ -162,7 +161,7 @@ int threadCount(int cells) {
     return std::clamp(cells / kCellsPerThread, 1, std::max(SDL_GetNumLogicalCPUCores(), 1));
 }
 
-// Merges each cell of a band of rows with the first cell of identical bytes in the band, or
+// Merges each cell a worker reads with the first cell of identical bytes that worker read, or
 // makes it the first of its kind there. Cells are added in reading order.
 class LocalMerge {
 public:
@@ -189,25 +188,30 @@ private:
     std::unordered_map<uint64_t, int> firstOfKey;
 };
 
-// Every cell's emptiness and key, bands of rows claimed one at a time; with `exact`, the merge of
-// the identical cells of each band too. The bands depend only on the picture and the thread
-// count, and the final numbering on neither.
+// Every cell's emptiness and key, rows claimed one at a time; with `exact`, each worker also
+// merges the identical cells it read. Which worker reads which row changes from run to run, but
+// the first cell of a kind in the whole picture is always the first of its kind for the worker
+// that read it, so the final numbering does not change.
 void learnCells(const TilePicture& p, bool exact, int threads, MatchTables& t) {
-    const int bands = std::min(p.rows, threads * kBandsPerThread);
-    const int rowsPerBand = (p.rows + bands - 1) / bands;
+    struct Worker {
+        Worker(const TilePicture& p, MatchTables& t, size_t scratchBytes) : merge(p, t), scratch(scratchBytes) {}
+        LocalMerge merge;
+        std::vector<uint8_t> scratch;
+    };
     const size_t tileBytes = tileRowBytes(p) * size_t(p.tileHeight);
-    runClaimedWork(threads, bands, [&](int band) {
-        LocalMerge merge(p, t);
-        std::vector<uint8_t> scratch(exact && tileBytes <= kGatheredTileBytes ? tileBytes : 0);
-        const int end = std::min(p.rows, (band + 1) * rowsPerBand) * p.columns;
-        for (int cell = band * rowsPerBand * p.columns; cell < end; ++cell) {
+    std::vector<Worker> workers;
+    workers.reserve(size_t(threads));
+    for (int i = 0; i < threads; ++i) workers.emplace_back(p, t, exact && tileBytes <= kGatheredTileBytes ? tileBytes : 0);
+    runClaimedWork(threads, p.rows, [&](int row, int worker) {
+        Worker& w = workers[size_t(worker)];
+        for (int cell = row * p.columns; cell < (row + 1) * p.columns; ++cell) {
             CellFacts& f = t.facts[cell];
             const int x0 = cellX(p, cell), y0 = cellY(p, cell);
             f.empty = tileEmpty(p, x0, y0);
             if (f.empty) continue;
             if (exact) {
-                f.key = tileHash(p, x0, y0, scratch);
-                merge.add(cell);
+                f.key = tileHash(p, x0, y0, w.scratch);
+                w.merge.add(cell);
             } else {
                 f.signature = signatureOf(p, x0, y0);
                 f.key = signatureKey(f.signature);
@@ -216,7 +220,7 @@ void learnCells(const TilePicture& p, bool exact, int threads, MatchTables& t) {
     });
 }
 
-// The cells still to match: with `exact`, only the first of each kind per thread.
+// The cells still to match: with `exact`, only the first of each kind per worker.
 bool toMatch(const MatchTables& t, bool exact, int cell) {
     return !t.facts[cell].empty && (!exact || t.firstOfKind[cell] == cell);
 }
@@ -284,7 +288,7 @@ int matchPictureTiles(const TilePicture& picture, int maxDeviation, vector<int>&
     learnCells(picture, exact, threads, t);
     const int shards = threads * kShardsPerThread;
     groupByShard(count, exact, shards, t);
-    runClaimedWork(threads, shards, [&](int shard) { matchShard(picture, maxDeviation, exact, shard, t); });
+    runClaimedWork(threads, shards, [&](int shard, int) { matchShard(picture, maxDeviation, exact, shard, t); });
     cellIds.assign(size_t(count), 0);
     int distinct = 0;
     for (int cell = 0; cell < count; ++cell) {
