@@ -1,7 +1,7 @@
 // Level writing and picture import against their floors, in one run: a 4096 x 4096 tile layer
 // saved as CSV by Scene::saveToBuffer and printed by a plain std::to_chars loop; a 4096 x 4096
-// picture of 16-pixel tiles imported by Scene::importLayerFromImage and deduplicated exactly by
-// XXH3 of each tile's bytes in an unordered_map on one thread.
+// picture of 16-pixel tiles imported by Scene::importLayerFromImage (on all cores and on one) and
+// deduplicated exactly by XXH3 of each tile's bytes in an unordered_map on one thread.
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Memory.h>
@@ -9,6 +9,8 @@
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
+
+#include "scene/tile_matching.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -81,7 +83,9 @@ SDL_Surface* tiledPicture() {
     return surface;
 }
 
+// Argument: the thread count of tile matching, 0 for one per core.
 void BM_ImportPicture(benchmark::State& state) {
+    setTileMatchingThreads(int(state.range(0)));
     Main& kit = Main::instance();
     Scene& scene = *kit.sceneMgr().get(kit.sceneMgr().create("bench", 0));
     SDL_Surface* surface = tiledPicture();
@@ -98,8 +102,9 @@ void BM_ImportPicture(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * (kSide / kTile) * (kSide / kTile));
     Main::terminate();
+    setTileMatchingThreads(0);
 }
-BENCHMARK(BM_ImportPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportPicture)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: each tile's bytes hashed with XXH3 and looked up in an unordered_map, one thread.
 void BM_DedupByXxh3(benchmark::State& state) {

@@ -108,12 +108,15 @@ int Scene::PIMPL::runLightingPass(int screenId, const vector<GFXLight>& lights, 
     const uint8_t r = scaled(ambientColor >> 24, intensity);
     const uint8_t g = scaled((ambientColor >> 16) & 0xFF, intensity);
     const uint8_t b = scaled((ambientColor >> 8) & 0xFF, intensity);
+    // The lightmap keeps the ambient alpha as given. Lights add onto it and it is multiplied onto
+    // the frame by colour alone, so that alpha never changes a pixel of the frame.
+    const uint8_t a = uint8_t(ambientColor & 0xFF);
     Screen* screen = Main::instance().configMgr().get(screenId);
     SDL_Renderer* renderer = screen ? screen->getRenderer() : nullptr;
     if (!renderer) return kErrLightingFailed;
     if (!lights.empty()) {
         GFX& gfx = Main::instance().gfx();
-        if (!gfx.beginLighting(r, g, b, 255, screenId, &effectiveViewport)) return kErrLightingFailed;
+        if (!gfx.beginLighting(r, g, b, a, screenId, &effectiveViewport)) return kErrLightingFailed;
         bool ok = true;
         const bool shadows =
             std::any_of(lights.begin(), lights.end(), [](const GFXLight& light) { return light.castShadows; });

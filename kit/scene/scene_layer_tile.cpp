@@ -4,11 +4,13 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Tile.h>
 
+#include "graphics/tile/tile_source.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_tile_pimpl.h"
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,39 @@ SDL_FlipMode flipOf(uint32_t index) {
     if (index & kFlipVertical) flip |= SDL_FLIP_VERTICAL;
     return static_cast<SDL_FlipMode>(flip);
 }
+
+
+// The drawings of the cell values met during one render. Most cells repeat a few values, and a
+// value met again costs no lookup of its tile set, Tile or image.
+class CellDrawings {
+public:
+    CellDrawings(const SceneLayerTile::PIMPL& cells, const Scene::PIMPL* owner) : cells(cells), owner(owner) {}
+
+    // How a non-zero cell value is drawn; null when it does not resolve to a tile, and a drawing
+    // without a Tile when its Tile does not exist.
+    const CellDrawing* find(uint32_t value) {
+        Slot& slot = slots[(value * 2654435761u) >> 24];
+        if (slot.value != value) {
+            slot.value = value;
+            int tileId = 0;
+            uint32_t tileIndex = 0;
+            slot.resolved = owner && owner->resolveCellTile(value, tileId, tileIndex) == 0;
+            Tile* tile = slot.resolved ? Main::instance().tileMgr().get(tileId) : nullptr;
+            slot.drawing = tile ? cells.prepareCell(*tile, tileIndex) : CellDrawing{};
+        }
+        return slot.resolved ? &slot.drawing : nullptr;
+    }
+
+private:
+    struct Slot {
+        uint32_t value = 0;
+        bool resolved = false;
+        CellDrawing drawing;
+    };
+    const SceneLayerTile::PIMPL& cells;
+    const Scene::PIMPL* owner;
+    std::array<Slot, 256> slots;
+};
 
 }  // namespace
 
@@ -169,30 +204,32 @@ SceneLayerTile::VisibleRange SceneLayerTile::calculateVisibleRange(const SDL_Rec
 int SceneLayerTile::cellRender(int, int, float x, float y, int alpha, int tileId, unsigned tileIndex, int target) {
     Tile* tile = Main::instance().tileMgr().get(tileId);
     if (!tile) return -1791;
-    return tilePart->drawCell(*tile, x, y, alpha, tileIndex, target);
+    return tilePart->drawCell(tilePart->prepareCell(*tile, tileIndex), x, y, alpha, target);
 }
 
-int SceneLayerTile::PIMPL::drawCell(Tile& tile, float x, float y, int alpha, uint32_t tileIndex, int target) const {
+CellDrawing SceneLayerTile::PIMPL::prepareCell(Tile& tile, uint32_t tileIndex) const {
+    CellDrawing drawing;
+    drawing.tile = &tile;
     int tileHeight = 0;
     tile.getOffset(nullptr, &tileHeight);
-    Image* image = nullptr;
-    int savedAlpha = 255;
-    if (alpha != 255) {
-        image = Main::instance().imageMgr().get(tile.getImage());
-        if (image) {
-            savedAlpha = image->getAlphaMod();
-            image->setAlphaMod(alpha);
-        }
-    }
-    tile.setPosition(x, y + static_cast<float>(cellHeight - tileHeight));
+    drawing.lift = static_cast<float>(cellHeight - tileHeight);
     const uint32_t index = tileIndex + 1;
-    int result;
-    if ((index & kFlipMask) == 0) {
-        result = tile.render(static_cast<int>(index), target);
-    } else {
-        result = tile.renderEx(static_cast<int>(index & kGidMask), 1.0f, 1.0f, 0.0, nullptr, flipOf(index), target);
-    }
-    if (image) image->setAlphaMod(savedAlpha);
+    const bool flipped = (index & kFlipMask) != 0;
+    drawing.flip = flipped ? flipOf(index) : SDL_FLIP_NONE;
+    drawing.error = tileSource(tile, static_cast<int>(flipped ? index & kGidMask : index), drawing.image, drawing.source);
+    return drawing;
+}
+
+int SceneLayerTile::PIMPL::drawCell(const CellDrawing& drawing, float x, float y, int alpha, int target) const {
+    drawing.tile->setPosition(x, y + drawing.lift);
+    if (drawing.error != 0) return drawing.error;
+    Image& image = *drawing.image;
+    const int savedAlpha = alpha != 255 ? image.getAlphaMod() : 255;
+    if (alpha != 255) image.setAlphaMod(alpha);
+    SDL_FRect source = drawing.source;
+    SDL_FRect destination{x, y + drawing.lift, source.w, source.h};
+    const int result = image.renderEx(0.0, nullptr, drawing.flip, target, &source, &destination);
+    if (alpha != 255) image.setAlphaMod(savedAlpha);
     return result;
 }
 
@@ -223,14 +260,8 @@ int SceneLayerTile::render(Scene* scene, SceneLayerContext& context) {
         firstColumn = std::max(firstColumn, 0);
         endColumn = std::min(endColumn, t.width);
     }
-    const Scene::PIMPL* owner = scene ? &scenePart(*scene) : nullptr;
+    CellDrawings drawings(t, scene ? &scenePart(*scene) : nullptr);
     int result = 0;
-    TileMgr& tileMgr = Main::instance().tileMgr();
-    uint32_t lastValue = 0;
-    int lastTile = 0;
-    Tile* lastTileObject = nullptr;
-    uint32_t lastIndex = 0;
-    bool lastResolved = false;
     for (int r = firstRow; r < endRow; ++r) {
         const uint32_t* row = t.rows[wrapY ? positiveMod(r, t.height) : r];
         float y = static_cast<float>(r) * static_cast<float>(range.cellHeight) - context.originY +
@@ -239,17 +270,12 @@ int SceneLayerTile::render(Scene* scene, SceneLayerContext& context) {
         for (int c = firstColumn; c < endColumn; ++c) {
             const uint32_t value = row[wrapX ? positiveMod(c, t.width) : c];
             if (value == 0) continue;
-            if (!lastResolved || value != lastValue) {
-                lastResolved = owner && owner->resolveCellTile(value, lastTile, lastIndex) == 0;
-                lastValue = value;
-                if (!lastResolved) continue;
-                lastTileObject = tileMgr.get(lastTile);
-            }
+            const CellDrawing* drawing = drawings.find(value);
+            if (!drawing) continue;
             float x = static_cast<float>(c) * static_cast<float>(range.cellWidth) - context.originX +
                       static_cast<float>(context.viewport.x);
             if (context.pixelSnap == 1) x = std::floor(x);
-            const int drawn = lastTileObject ? t.drawCell(*lastTileObject, x, y, context.alphaMod, lastIndex, context.targetId)
-                                             : -1791;
+            const int drawn = drawing->tile ? t.drawCell(*drawing, x, y, context.alphaMod, context.targetId) : -1791;
             if (drawn < 0 && result == 0) result = drawn;
         }
     }

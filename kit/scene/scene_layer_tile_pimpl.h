@@ -4,11 +4,27 @@
 
 #include "core/framework/pimpl.h"
 
+#include <SDL3/SDL_rect.h>
+#include <SDL3/SDL_surface.h>
+
 #include <string_view>
 
 namespace Kestrova {
 
+class Image;
 class Tile;
+
+// How one tile index of a Tile is drawn, looked up once for every cell that shows it.
+struct CellDrawing {
+    Tile* tile = nullptr;
+    Image* image = nullptr;
+    SDL_FRect source{};
+    // Tiles stand on the bottom edge of their cell: cell height - tile height.
+    float lift = 0.0f;
+    SDL_FlipMode flip = SDL_FLIP_NONE;
+    // The Tile's drawing error, the same for every cell; 0 when it draws.
+    int error = 0;
+};
 
 class SceneLayerTile::PIMPL : public PIMPL_B {
 public:
@@ -17,9 +33,11 @@ public:
     // False for counts below 1 or a map too large to address.
     bool allocate(int rows, int columns, uint32_t fill);
     void release();
-    // Draws one tile (index from 0, flip bits on top) with its bottom-left corner on the
-    // bottom-left corner of the cell at (x, y).
-    int drawCell(Tile& tile, float x, float y, int alpha, uint32_t tileIndex, int target) const;
+    // How tile index (from 0, flip bits on top) of `tile` is drawn.
+    CellDrawing prepareCell(Tile& tile, uint32_t tileIndex) const;
+    // Draws the prepared tile with its bottom-left corner on the bottom-left corner of the cell
+    // at (x, y), and places the Tile there.
+    int drawCell(const CellDrawing& drawing, float x, float y, int alpha, int target) const;
 
     int cellWidth = 0;
     int cellHeight = 0;

@@ -29,7 +29,12 @@ struct TilePicture {
 // Per cell, row by row: 0 for an empty cell, k >= 1 for the k-th distinct tile. maxDeviation is
 // the number of differing pixels at which two tiles stop counting as alike. Returns the number
 // of distinct tiles, or -1 when the tables cannot be allocated. The distinct tiles are numbered
-// in reading order of their first cell, row by row, left to right.
+// in reading order of their first cell, row by row, left to right, whatever the number of
+// threads the matching runs on. The picture is only read, from several threads at once.
 int matchPictureTiles(const TilePicture& picture, int maxDeviation, vector<int>& cellIds);
+
+// The number of threads matchPictureTiles runs on; 0 (the default) picks one per processor core
+// for pictures large enough to gain from it. Any thread.
+void setTileMatchingThreads(int count);
 
 }  // namespace Kestrova

@@ -112,9 +112,7 @@ int Image::renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, i
     if (entry.dirty && (!p.surface || !entry.upload(p.surface))) return kErrDirtyNotUploaded;
 
     SDL_Texture* texture = entry.texture;
-    SDL_SetTextureAlphaMod(texture, p.alphaMod);
-    SDL_SetTextureBlendMode(texture, SDL_BlendMode(p.blendMode));
-    SDL_SetTextureColorMod(texture, p.colorMod[0], p.colorMod[1], p.colorMod[2]);
+    entry.applyLook(p.alphaMod, p.blendMode, p.colorMod);
     const bool drawn = (angle != 0.0 || std::isnan(angle) || flip != SDL_FLIP_NONE)
                            ? SDL_RenderTextureRotated(p.cachedRenderer, texture, src, destination, angle, centre, flip)
                            : SDL_RenderTexture(p.cachedRenderer, texture, src, destination);

@@ -40,6 +40,15 @@ bool ScreenTexture::upload(SDL_Surface* surface) {
     return true;
 }
 
+void ScreenTexture::applyLook(uint8_t alpha, uint8_t blend, const uint8_t colour[3]) {
+    if (lookKnown && alphaMod == alpha && blendMode == blend && std::memcmp(colorMod, colour, 3) == 0) return;
+    lookKnown = SDL_SetTextureAlphaMod(texture, alpha) && SDL_SetTextureBlendMode(texture, SDL_BlendMode(blend)) &&
+                SDL_SetTextureColorMod(texture, colour[0], colour[1], colour[2]);
+    alphaMod = alpha;
+    blendMode = blend;
+    std::memcpy(colorMod, colour, 3);
+}
+
 SDL_PixelFormat screenTextureFormat(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface,
                                     bool hasColorKey) {
     const char* driver = SDL_GetRendererName(renderer);

@@ -13,11 +13,20 @@ struct ScreenTexture : public CMemAllocator {
     int optimizeBuilt = 0;  // built ahead of drawing
     bool dirty = false;
     SDL_Rect dirtyRect{};
+    // The modulation and blend mode last set on the texture, so that draws repeating them make no
+    // SDL calls; unknown until set and again after the texture is replaced.
+    bool lookKnown = false;
+    uint8_t alphaMod = 0;
+    uint8_t blendMode = 0;
+    uint8_t colorMod[3] = {};
 
     // Adds `rect` to the area waiting for upload.
     void markDirty(const SDL_Rect& rect);
     // Uploads the waiting area from `surface`; false leaves the entry dirty.
     bool upload(SDL_Surface* surface);
+    // Sets the modulation and blend mode on the texture unless they are set already; a refused
+    // setting leaves the look unknown, so the next draw sets it again.
+    void applyLook(uint8_t alpha, uint8_t blend, const uint8_t colour[3]);
 };
 
 // The format an image's texture takes: the window surface's own on a software renderer

@@ -61,6 +61,7 @@ bool TextureTable::rebuild(SDL_Surface* surface, bool hasColorKey, int (*lookUp)
         if (!texture) return false;
         SDL_DestroyTexture(entry->texture);
         entry->texture = texture;
+        entry->lookKnown = false;
         entry->dirty = false;
         entry->dirtyRect = SDL_Rect{};
     }

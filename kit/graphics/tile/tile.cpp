@@ -5,6 +5,7 @@
 #include "graphics/resource/resource_errors.h"
 #include "graphics/resource/resource_report.h"
 #include "graphics/tile/tile_pimpl.h"
+#include "graphics/tile/tile_source.h"
 
 namespace Kestrova {
 
@@ -85,20 +86,29 @@ float Tile::getY() const { return part(*this).y; }
 
 int Tile::render(int index, int target) { return renderEx(index, 1.0f, 1.0f, 0.0, nullptr, SDL_FLIP_NONE, target); }
 
-int Tile::renderEx(int index, float scaleX, float scaleY, double angle, const SDL_FPoint* centre, SDL_FlipMode flip,
-                   int target) {
-    PIMPL& tile = part(*this);
-    if (!tile.hasImage()) return ResourceError::NO_SURFACE;
-    Image* image = imageOf(tile);
+int tileSource(const Tile& tile, int index, Image*& image, SDL_FRect& source) {
+    const Tile::PIMPL& p = part(tile);
+    if (!p.hasImage()) return ResourceError::NO_SURFACE;
+    image = imageOf(p);
     if (!image) return ResourceError::UNKNOWN;
     if (!image->getSurface()) return ResourceError::IMAGE_WITHOUT_SURFACE;
     SDL_Rect cell;
-    int found = tile.grid.source(index, image->getWidth(), image->getHeight(), cell);
+    const int found = p.grid.source(index, image->getWidth(), image->getHeight(), cell);
+    if (found != 0) return found;
+    source = SDL_FRect{float(cell.x), float(cell.y), float(cell.w), float(cell.h)};
+    return 0;
+}
+
+int Tile::renderEx(int index, float scaleX, float scaleY, double angle, const SDL_FPoint* centre, SDL_FlipMode flip,
+                   int target) {
+    Image* image = nullptr;
+    SDL_FRect source;
+    const int found = tileSource(*this, index, image, source);
     if (found != 0) return found;
     if (scaleX <= 0.0f) scaleX = 0.001f;
     if (scaleY <= 0.0f) scaleY = 0.001f;
-    SDL_FRect source{float(cell.x), float(cell.y), float(cell.w), float(cell.h)};
-    SDL_FRect destination{tile.x, tile.y, float(cell.w) * scaleX, float(cell.h) * scaleY};
+    const PIMPL& tile = part(*this);
+    SDL_FRect destination{tile.x, tile.y, source.w * scaleX, source.h * scaleY};
     return image->renderEx(angle, centre, flip, target, &source, &destination);
 }
 

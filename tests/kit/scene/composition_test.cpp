@@ -53,3 +53,28 @@ TEST_F(Composition, ExportOfAnImageAndATileLayerGivesTheIndependentComposition) 
     EXPECT_EQ(rgbaOf(written), std::vector<uint8_t>(bytes.begin(), bytes.end()));
     SDL_DestroySurface(written);
 }
+
+TEST_F(Composition, LayerAlphaFadesTheTilesForThatDrawOnly) {
+    const int layer = sheetTileLayer(1, 3, 2);
+    fillLayerCells(*scene->accessLayerTile(layer));
+    ASSERT_TRUE(scene->setLayerFeatures(layer, SLF_RENDER, true));
+    SDL_Rect viewport{4, 6, 3 * 8, 2 * 8};
+    ASSERT_TRUE(scene->setViewport(&viewport));
+    const auto drawnAt = [&](int alpha) {
+        EXPECT_TRUE(scene->setLayerAlphaMod(layer, alpha));
+        clearScreen();
+        EXPECT_EQ(scene->render(0, 0), 0);
+        return screenPixels(viewport);
+    };
+    const std::vector<uint8_t> full = drawnAt(255);
+    const std::vector<uint8_t> faded = drawnAt(128);
+    ASSERT_EQ(faded.size(), full.size());
+    for (size_t i = 0; i < full.size(); ++i)
+        if (i % 4 != 3) {
+            EXPECT_NEAR(faded[i], full[i] * 128 / 255, 2) << "byte " << i;
+        }
+    EXPECT_EQ(drawnAt(255), full) << "the fade is not left on the sheet";
+    Image* sheet = images().get(Main::instance().tileMgr().get(scene->getTileResourceID(1))->getImage());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getAlphaMod(), 255);
+}

@@ -1,9 +1,12 @@
 // Pictures imported as layers: alike tiles merged into one packed tile set, a tile layer that
 // draws the picture back, empty tiles, accuracy, and pictures that become image layers.
 #include "scene/scene_pimpl.h"
+#include "scene/tile_matching.h"
 #include "scene_fixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace Kestrova;
 
@@ -62,7 +65,9 @@ protected:
         return out;
     }
     int sheetOf(int layerId) {
-        const int first = int(cells(layerId)[0]);
+        const std::vector<uint32_t> all = cells(layerId);
+        const auto drawn = std::find_if(all.begin(), all.end(), [](uint32_t id) { return id != 0; });
+        const int first = drawn == all.end() ? 0 : int(*drawn);
         Tile* tile = Main::instance().tileMgr().get(scene->getTileResourceID(first));
         return tile ? tile->getImage() : 0;
     }
@@ -186,4 +191,71 @@ TEST_F(LayerImportTest, WithoutATileSizeThePictureBecomesAnImageLayer) {
     EXPECT_EQ(mode, SSM_MEMORY);
     EXPECT_EQ(scene->getLayerAlphaMod(1), 255);
     EXPECT_EQ(pixelsOf(copy->getID()), pixelsOf(picture));
+}
+
+namespace {
+
+// A picture of 8-pixel tiles in twelve kinds (the first transparent), each tile with some of
+// nine interior pixels nudged, so that tiles of a kind are alike within a few pixels but not
+// all alike with each other.
+uint32_t nudgedTilePixel(int x, int y) {
+    const uint32_t cell = uint32_t(y / 8) * 977u + uint32_t(x / 8) * 131u;
+    const uint32_t h = (cell * 2654435761u) >> 7;
+    const uint32_t kind = h % 12;
+    if (kind == 0) return 0;
+    const int u = x % 8, v = y % 8;
+    uint32_t colour = (0x10203000u + kind * 0x0A0B0C00u + uint32_t(u * v) * 0x100u) | 0xFFu;
+    const bool interior = u % 2 == 1 && v % 2 == 1 && u < 7 && v < 7;
+    if (interior && (h >> 8 >> ((u / 2) * 3 + v / 2) & 1)) colour ^= 0x00010100u;
+    return colour;
+}
+
+// Restores the default thread count of tile matching when a test ends.
+struct TileMatchingThreads {
+    explicit TileMatchingThreads(int count) { setTileMatchingThreads(count); }
+    ~TileMatchingThreads() { setTileMatchingThreads(0); }
+};
+
+}  // namespace
+
+TEST_F(LayerImportTest, TheThreadCountNeverChangesTheTilesOrTheirNumbers) {
+    const int picture = makePicture("nudged", 256, 192, SDL_PIXELFORMAT_RGBA32, nudgedTilePixel);
+    const std::vector<uint32_t> pixels = pixelsOf(picture);
+    for (const float accuracy : {100.0f, 90.0f, 80.0f}) {
+        std::vector<uint32_t> firstCells, firstSheet;
+        for (const int threads : {1, 2, 3, 8}) {
+            TileMatchingThreads chosen(threads);
+            ASSERT_EQ(scene->importLayerFromImage(1, picture, "", 8, 8, accuracy, -1), 0) << threads;
+            std::vector<uint32_t> got = cells(1);
+            const uint32_t first = *std::min_element(got.begin(), got.end(), [](uint32_t a, uint32_t b) {
+                return a != 0 && (b == 0 || a < b);
+            });
+            for (uint32_t& id : got) id = id ? id - first + 1 : 0;
+            const std::vector<uint32_t> sheet = pixelsOf(sheetOf(1));
+            if (threads == 1) {
+                firstCells = got;
+                firstSheet = sheet;
+            }
+            EXPECT_EQ(got, firstCells) << accuracy << "% on " << threads << " threads";
+            EXPECT_EQ(sheet, firstSheet) << accuracy << "% on " << threads << " threads";
+            ASSERT_TRUE(scene->closeLayer(1));
+            ASSERT_TRUE(scene->closeTileSet(int(first)));
+        }
+        if (accuracy < 100.0f) {
+            EXPECT_LT(*std::max_element(firstCells.begin(), firstCells.end()), 11u * 64u / 2) << accuracy;
+            continue;
+        }
+        // Identical tiles only: numbered by the first cell of each distinct run of bytes.
+        std::map<std::vector<uint32_t>, uint32_t> seen;
+        std::vector<uint32_t> expected;
+        for (int r = 0; r < 24; ++r)
+            for (int c = 0; c < 32; ++c) {
+                std::vector<uint32_t> tile;
+                for (int v = 0; v < 8; ++v)
+                    for (int u = 0; u < 8; ++u) tile.push_back(pixels[size_t(r * 8 + v) * 256 + size_t(c * 8 + u)]);
+                const bool empty = std::all_of(tile.begin(), tile.end(), [](uint32_t p) { return p == 0; });
+                expected.push_back(empty ? 0 : seen.emplace(tile, uint32_t(seen.size()) + 1).first->second);
+            }
+        EXPECT_EQ(firstCells, expected);
+    }
 }
