@@ -4,6 +4,7 @@
 
 #include "core/framework/pimpl_manager.h"
 #include "particles/emitter_pimpl.h"
+#include "particles/object_emitters.h"
 
 #include <SDL3/SDL_mutex.h>
 #include <SDL3/SDL_thread.h>
@@ -17,14 +18,6 @@ struct OwnerHash {
 
 class Image;
 struct SceneParticleCollisionEvent;
-
-// One group to advance: the owner's emitters (null: the free ones) by dt, with the collision
-// events they meet appended to `events` when it is given.
-struct ParticleGroupUpdate {
-    SceneObject* owner;
-    float dt;
-    vector<SceneParticleCollisionEvent>* events;
-};
 
 struct ParticleUpdateJob {
     ParticleEmitter* emitter;

@@ -71,6 +71,7 @@ int Scene::update(int layerId) {
 
     int result = 0;
     vector<bool> updated(size_t(count), false);
+    s.openParticleBatch();
     for (int i = 0; i < count; ++i) {
         if (!chosen(i) || !runs(i)) continue;
         updated[size_t(i)] = true;
@@ -84,6 +85,7 @@ int Scene::update(int layerId) {
         if (updated < 0 && result == 0) result = updated;
         if (l.onUpdateEnd) l.onUpdateEnd(context);
     }
+    s.runParticleBatch();
 
     for (int i = 0; i < count; ++i) {
         if (!chosen(i) || !runs(i)) continue;
