@@ -47,7 +47,7 @@ void BM_EmitterUpdate65536(benchmark::State& state) {
     e.play();
     for (auto _ : state) {
         e.update(kStep);
-        benchmark::DoNotOptimize(e.getParticles().data());
+        benchmark::DoNotOptimize(e.getLiveCount());
     }
     state.SetItemsProcessed(state.iterations() * e.getLiveCount());
     Main::terminate();
@@ -108,7 +108,7 @@ void BM_RainColliders(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) e.update(kStep);
     for (auto _ : state) {
         e.update(kStep);
-        benchmark::DoNotOptimize(e.getParticles().data());
+        benchmark::DoNotOptimize(e.getLiveCount());
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["live"] = e.getLiveCount();

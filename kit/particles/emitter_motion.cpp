@@ -7,6 +7,7 @@
 #include "scene/object_layer_collision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace Kestrova {
@@ -162,20 +163,112 @@ bool ParticleEmitter::PIMPL::stepParticle(Particle& p, float dt) {
     return advanceParticle(*this, StepForces(*this, dt, hasCollisionBindings(*this)), p, dt);
 }
 
+namespace {
+
+// a when c holds, else b, chosen by bit masks: a plain conditional over a value just loaded
+// from the same place is turned back into a conditional store, which keeps the loop scalar.
+inline float pick(bool c, float a, float b) {
+    const uint32_t m = 0u - static_cast<uint32_t>(c);
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & m) | (std::bit_cast<uint32_t>(b) & ~m));
+}
+
+// The common step, for emitters without collisions, fields or turbulence: every particle's
+// numbers are worked out without a branch, so the loop runs as vector code; the forces the
+// emitter does not use are left out at compile time rather than tested per particle. A particle
+// that dies or stops keeps its numbers (its death effects read them); one that did not move
+// keeps its place. The result is that of advanceParticle, bit for bit. The number of particles
+// to drop (dead or no longer finite) is returned for the sweep that removes them.
+template <bool GravityX, bool GravityY, bool Damping, bool Limit>
+size_t stepArrays(size_t n, float* __restrict px, float* __restrict py, float* __restrict pvx, float* __restrict pvy,
+                  float* __restrict life, float* __restrict rotation, const float* __restrict spin,
+                  const uint8_t* __restrict stuck, const StepForces f, float dt) {
+    const float limit2 = f.limit * f.limit;
+    uint32_t drops = 0;  // the pool holds at most 65,536
+    for (size_t i = 0; i < n; ++i) {
+        const float left = life[i] - dt;
+        life[i] = left;
+        rotation[i] += dt * spin[i];
+        const float oldX = px[i], oldY = py[i], oldVx = pvx[i], oldVy = pvy[i];
+        float vx = oldVx, vy = oldVy;
+        if (GravityX) vx = vx + f.gravityX * dt;
+        if (GravityY) vy = vy + f.gravityY * dt;
+        if (Damping) {
+            vx = vx * f.dampingFactor;
+            vy = vy * f.dampingFactor;
+        }
+        if (Limit) {
+            const float s2 = vx * vx + vy * vy;
+            const bool over = (s2 > limit2) & (s2 > 1e-8f);
+            const float k = f.limit / std::sqrt(s2);
+            vx = pick(over, vx * k, vx);
+            vy = pick(over, vy * k, vy);
+        }
+        const float x = oldX + vx * dt, y = oldY + vy * dt;
+        // x - x is 0 exactly for a finite x and NaN otherwise.
+        const bool finite = (x - x) + (y - y) + (vx - vx) + (vy - vy) == 0.0f;
+        const bool alive = left > 0.0f;
+        const bool moves = alive & (stuck[i] == 0);
+        px[i] = pick(moves, x, oldX);
+        py[i] = pick(moves, y, oldY);
+        pvx[i] = pick(moves, vx, oldVx);
+        pvy[i] = pick(moves, vy, oldVy);
+        const bool dead = !alive, broken = !finite;
+        drops += static_cast<uint32_t>(dead | (moves & broken));
+    }
+    return drops;
+}
+
+template <bool GravityX, bool GravityY, bool Damping, bool Limit>
+size_t stepColumns(ParticlePool& pool, const StepForces& f, float dt) {
+    return stepArrays<GravityX, GravityY, Damping, Limit>(pool.size(), pool.x.data(), pool.y.data(), pool.vx.data(),
+                                                          pool.vy.data(), pool.life.data(), pool.rotation.data(),
+                                                          pool.spin.data(), pool.stuck.data(), f, dt);
+}
+
+using ColumnStep = size_t (*)(ParticlePool&, const StepForces&, float);
+
+template <int Flags>
+constexpr ColumnStep columnStep() {
+    return &stepColumns<(Flags & 1) != 0, (Flags & 2) != 0, (Flags & 4) != 0, (Flags & 8) != 0>;
+}
+
+constexpr ColumnStep kColumnSteps[16] = {
+    columnStep<0>(),  columnStep<1>(),  columnStep<2>(),  columnStep<3>(),  columnStep<4>(),  columnStep<5>(),
+    columnStep<6>(),  columnStep<7>(),  columnStep<8>(),  columnStep<9>(),  columnStep<10>(), columnStep<11>(),
+    columnStep<12>(), columnStep<13>(), columnStep<14>(), columnStep<15>()};
+
+}  // namespace
+
 void ParticleEmitter::PIMPL::stepAll(float dt) {
     const StepForces forces(*this, dt, hasCollisionBindings(*this));
-    Particle* first = particles.data();
     const size_t n = particles.size();
     size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-        Particle& p = first[i];
-        if (advanceParticle(*this, forces, p, dt)) {
-            if (kept != i) first[kept] = p;
+    if (forces.hasCollisions || forces.hasFields || forces.turbulenceStep > 0.0f) {
+        for (size_t i = 0; i < n; ++i) {
+            Particle p = particles.get(i);
+            if (advanceParticle(*this, forces, p, dt)) particles.set(kept++, p);
+        }
+    } else {
+        const int flags = (forces.gravityX != 0.0f ? 1 : 0) | (forces.gravityY != 0.0f ? 2 : 0) |
+                          (forces.hasDamping ? 4 : 0) | (forces.limit > 0.0f ? 8 : 0);
+        if (kColumnSteps[flags](particles, forces, dt) == 0) return;
+        // The particles to drop, in order: the dead ones fire their death effects.
+        for (size_t i = 0; i < n; ++i) {
+            if (!(particles.life[i] > 0.0f)) {
+                triggerSubEmitters(particles.get(i), PSE_ON_DEATH);
+                continue;
+            }
+            if (!particles.stuck[i] &&
+                !finite4(particles.x[i], particles.y[i], particles.vx[i], particles.vy[i])) {
+                simulationError = true;
+                continue;
+            }
+            if (kept != i) particles.copy(i, kept);
             ++kept;
         }
     }
     killedCount += static_cast<uint32_t>(n - kept);
-    particles.resize(kept);
+    particles.truncate(kept);
 }
 
 bool ParticleEmitter::PIMPL::moveParticle(Particle& p, float dx, float dy) {
@@ -263,10 +356,8 @@ void ParticleEmitter::PIMPL::triggerSubEmitters(const Particle& p, int mask) {
 
 void ParticleEmitter::PIMPL::shiftParticles(float dx, float dy) {
     if (dx == 0.0f && dy == 0.0f) return;
-    for (Particle& p : particles) {
-        p.x += dx;
-        p.y += dy;
-    }
+    for (float& x : particles.x) x += dx;
+    for (float& y : particles.y) y += dy;
     if (boundsValid) {
         bounds.x += dx;
         bounds.y += dy;

@@ -5,6 +5,7 @@
 #include <Kestrova/Physics.h>
 
 #include "core/framework/pimpl.h"
+#include "particles/particle_pool.h"
 
 #include <cstdint>
 
@@ -111,7 +112,7 @@ public:
     int subEmitterDepth = 0;
     uint64_t rngState = 0, rngIncrement = 0;
     uint64_t updateCost = 0;
-    vector<Particle> particles;
+    ParticlePool particles;
     vector<SubEmitterSpawn> pendingSpawns;
     vector<EmissionEvent> emissionEvents;
     vector<PhysicsSweepHit> collisionHits;
