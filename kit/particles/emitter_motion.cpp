@@ -7,7 +7,9 @@
 #include "scene/object_layer_collision.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <utility>
 #include <cmath>
 
 namespace Kestrova {
@@ -44,6 +46,15 @@ struct StepForces {
 float fieldStrength(float strength, float radius, float falloff, float d) {
     if (radius > 0.0f && falloff > 0.0f) return strength * std::pow(std::clamp(1.0f - d / radius, 0.0f, 1.0f), falloff);
     return strength;
+}
+
+// The turbulence of one particle from its random draw: -1 to 1 on each axis. The halves go
+// through int32_t, which converts to float in vector code; the values are the same.
+inline float turbulenceX(uint32_t r) {
+    return static_cast<float>(static_cast<int32_t>(r & 0xFFFFu)) * (2.0f / 65535.0f) - 1.0f;
+}
+inline float turbulenceY(uint32_t r) {
+    return static_cast<float>(static_cast<int32_t>(r >> 16)) * (2.0f / 65535.0f) - 1.0f;
 }
 
 }  // namespace
@@ -98,10 +109,8 @@ static inline void applyStepForces(ParticleEmitter::PIMPL& e, const StepForces& 
     }
     if (f.turbulenceStep > 0.0f) {
         const uint32_t r = e.draw();
-        const float ux = static_cast<float>(r & 0xFFFFu) * (2.0f / 65535.0f) - 1.0f;
-        const float uy = static_cast<float>(r >> 16) * (2.0f / 65535.0f) - 1.0f;
-        vx += ux * f.turbulenceStep * dt;
-        vy += uy * f.turbulenceStep * dt;
+        vx += turbulenceX(r) * f.turbulenceStep * dt;
+        vy += turbulenceY(r) * f.turbulenceStep * dt;
     }
     clampSpeed(f.limit, vx, vy);
 }
@@ -172,17 +181,35 @@ inline float pick(bool c, float a, float b) {
     return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & m) | (std::bit_cast<uint32_t>(b) & ~m));
 }
 
-// The common step, for emitters without collisions, fields or turbulence: every particle's
-// numbers are worked out without a branch, so the loop runs as vector code; the forces the
-// emitter does not use are left out at compile time rather than tested per particle. A particle
-// that dies or stops keeps its numbers (its death effects read them); one that did not move
-// keeps its place. The result is that of advanceParticle, bit for bit. The number of particles
-// to drop (dead or no longer finite) is returned for the sweep that removes them.
-template <bool GravityX, bool GravityY, bool Damping, bool Limit>
-size_t stepArrays(size_t n, float* __restrict px, float* __restrict py, float* __restrict pvx, float* __restrict pvy,
-                  float* __restrict life, float* __restrict rotation, const float* __restrict spin,
-                  const uint8_t* __restrict stuck, const StepForces f, float dt) {
-    const float limit2 = f.limit * f.limit;
+struct ParticleArrays {
+    float* __restrict x;
+    float* __restrict y;
+    float* __restrict vx;
+    float* __restrict vy;
+    float* __restrict life;
+    float* __restrict rotation;
+    const float* __restrict spin;
+    const uint8_t* __restrict stuck;
+    const uint32_t* __restrict draws;
+};
+
+// The common step, for emitters without collisions or fields: every particle's numbers are
+// worked out without a branch, so the loop runs as vector code; the forces the emitter does not
+// use are left out at compile time rather than tested per particle. A particle that dies or
+// stops keeps its numbers (its death effects read them); one that did not move keeps its place.
+// The result is that of advanceParticle, bit for bit. The number of particles to drop (dead or
+// no longer finite) is returned for the sweep that removes them.
+template <bool GravityX, bool GravityY, bool Damping, bool Turbulence, bool Limit>
+uint32_t stepArrays(size_t n, ParticleArrays a, const StepForces f, float dt) {
+    float* __restrict px = a.x;
+    float* __restrict py = a.y;
+    float* __restrict pvx = a.vx;
+    float* __restrict pvy = a.vy;
+    float* __restrict life = a.life;
+    float* __restrict rotation = a.rotation;
+    const float* __restrict spin = a.spin;
+    const uint8_t* __restrict stuck = a.stuck;
+    const uint32_t* __restrict draws = a.draws;
     uint32_t drops = 0;  // the pool holds at most 65,536
     for (size_t i = 0; i < n; ++i) {
         const float left = life[i] - dt;
@@ -196,13 +223,12 @@ size_t stepArrays(size_t n, float* __restrict px, float* __restrict py, float* _
             vx = vx * f.dampingFactor;
             vy = vy * f.dampingFactor;
         }
-        if (Limit) {
-            const float s2 = vx * vx + vy * vy;
-            const bool over = (s2 > limit2) & (s2 > 1e-8f);
-            const float k = f.limit / std::sqrt(s2);
-            vx = pick(over, vx * k, vx);
-            vy = pick(over, vy * k, vy);
+        if (Turbulence) {
+            vx += turbulenceX(draws[i]) * f.turbulenceStep * dt;
+            vy += turbulenceY(draws[i]) * f.turbulenceStep * dt;
         }
+        // The square root keeps this one scalar (it may set errno), so it is taken only when needed.
+        if (Limit) clampSpeed(f.limit, vx, vy);
         const float x = oldX + vx * dt, y = oldY + vy * dt;
         // x - x is 0 exactly for a finite x and NaN otherwise.
         const bool finite = (x - x) + (y - y) + (vx - vx) + (vy - vy) == 0.0f;
@@ -218,53 +244,75 @@ size_t stepArrays(size_t n, float* __restrict px, float* __restrict py, float* _
     return drops;
 }
 
-template <bool GravityX, bool GravityY, bool Damping, bool Limit>
-size_t stepColumns(ParticlePool& pool, const StepForces& f, float dt) {
-    return stepArrays<GravityX, GravityY, Damping, Limit>(pool.size(), pool.x.data(), pool.y.data(), pool.vx.data(),
-                                                          pool.vy.data(), pool.life.data(), pool.rotation.data(),
-                                                          pool.spin.data(), pool.stuck.data(), f, dt);
+using ArrayStep = uint32_t (*)(size_t, ParticleArrays, StepForces, float);
+
+template <size_t... Forces>
+constexpr std::array<ArrayStep, sizeof...(Forces)> arraySteps(std::index_sequence<Forces...>) {
+    return {&stepArrays<(Forces & 1) != 0, (Forces & 2) != 0, (Forces & 4) != 0, (Forces & 8) != 0,
+                        (Forces & 16) != 0>...};
 }
 
-using ColumnStep = size_t (*)(ParticlePool&, const StepForces&, float);
-
-template <int Flags>
-constexpr ColumnStep columnStep() {
-    return &stepColumns<(Flags & 1) != 0, (Flags & 2) != 0, (Flags & 4) != 0, (Flags & 8) != 0>;
-}
-
-constexpr ColumnStep kColumnSteps[16] = {
-    columnStep<0>(),  columnStep<1>(),  columnStep<2>(),  columnStep<3>(),  columnStep<4>(),  columnStep<5>(),
-    columnStep<6>(),  columnStep<7>(),  columnStep<8>(),  columnStep<9>(),  columnStep<10>(), columnStep<11>(),
-    columnStep<12>(), columnStep<13>(), columnStep<14>(), columnStep<15>()};
+// By the forces in use: gravity x 1, gravity y 2, damping 4, turbulence 8, speed limit 16.
+constexpr std::array<ArrayStep, 32> kArraySteps = arraySteps(std::make_index_sequence<32>());
 
 }  // namespace
+
+bool ParticleEmitter::PIMPL::deathEffectsDraw() const {
+    return subEmitterDepth < kSubEmitterDepthLimit &&
+           std::any_of(subEmitters.begin(), subEmitters.end(), [](const ParticleSubEmitter& rule) {
+               return (rule.trigger & PSE_ON_DEATH) != 0 && rule.probability < 1.0f;
+           });
+}
 
 void ParticleEmitter::PIMPL::stepAll(float dt) {
     const StepForces forces(*this, dt, hasCollisionBindings(*this));
     const size_t n = particles.size();
+    const bool turbulent = forces.turbulenceStep > 0.0f;
     size_t kept = 0;
-    if (forces.hasCollisions || forces.hasFields || forces.turbulenceStep > 0.0f) {
+    // Turbulence draws from the stream in particle order, so do death effects of uncertain
+    // chance: together they keep the particle-by-particle routine.
+    if (forces.hasCollisions || forces.hasFields || (turbulent && deathEffectsDraw())) {
         for (size_t i = 0; i < n; ++i) {
             Particle p = particles.get(i);
-            if (advanceParticle(*this, forces, p, dt)) particles.set(kept++, p);
+            if (!advanceParticle(*this, forces, p, dt)) continue;
+            particles.setMotion(kept, p);
+            if (kept != i) particles.copyLook(i, kept);
+            ++kept;
         }
     } else {
-        const int flags = (forces.gravityX != 0.0f ? 1 : 0) | (forces.gravityY != 0.0f ? 2 : 0) |
-                          (forces.hasDamping ? 4 : 0) | (forces.limit > 0.0f ? 8 : 0);
-        if (kColumnSteps[flags](particles, forces, dt) == 0) return;
-        // The particles to drop, in order: the dead ones fire their death effects.
-        for (size_t i = 0; i < n; ++i) {
+        // The draws come first, for the particles that the routine would push.
+        if (turbulent) {
+            turbulenceDraws.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                if (particles.life[i] - dt > 0.0f && !particles.stuck[i] &&
+                    finite4(particles.x[i], particles.y[i], particles.vx[i], particles.vy[i]))
+                    turbulenceDraws[i] = draw();
+        }
+        const int used = (forces.gravityX != 0.0f ? 1 : 0) | (forces.gravityY != 0.0f ? 2 : 0) |
+                         (forces.hasDamping ? 4 : 0) | (turbulent ? 8 : 0) | (forces.limit > 0.0f ? 16 : 0);
+        const ParticleArrays arrays{particles.x.data(),    particles.y.data(),    particles.vx.data(),
+                                    particles.vy.data(),   particles.life.data(), particles.rotation.data(),
+                                    particles.spin.data(), particles.stuck.data(), turbulenceDraws.data()};
+        if (kArraySteps[static_cast<size_t>(used)](n, arrays, forces, dt) == 0) return;
+        // The particles to drop, in order: the dead ones fire their death effects. Those kept
+        // move down run by run, as particles of one age tend to die together.
+        auto dropped = [this](size_t i) {
             if (!(particles.life[i] > 0.0f)) {
                 triggerSubEmitters(particles.get(i), PSE_ON_DEATH);
-                continue;
+                return true;
             }
-            if (!particles.stuck[i] &&
-                !finite4(particles.x[i], particles.y[i], particles.vx[i], particles.vy[i])) {
-                simulationError = true;
-                continue;
-            }
-            if (kept != i) particles.copy(i, kept);
-            ++kept;
+            if (particles.stuck[i] || finite4(particles.x[i], particles.y[i], particles.vx[i], particles.vy[i]))
+                return false;
+            simulationError = true;
+            return true;
+        };
+        for (size_t i = 0; i < n; ++i) {
+            if (dropped(i)) continue;
+            const size_t run = i;
+            while (i + 1 < n && !dropped(i + 1)) ++i;
+            if (kept != run) particles.moveDown(run, kept, i + 1 - run);
+            kept += i + 1 - run;
+            ++i;  // past the particle that ended the run, dropped already (or past the end)
         }
     }
     killedCount += static_cast<uint32_t>(n - kept);

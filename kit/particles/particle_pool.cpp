@@ -1,6 +1,7 @@
 // An emitter's particles, one array per quantity.
 #include "particles/particle_pool.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kestrova {
@@ -52,7 +53,11 @@ void ParticlePool::push(const Particle& p) {
 
 Particle ParticlePool::get(size_t i) const {
     Particle p;
-    std::memset(&p, 0, sizeof p);  // also the padding, so that whole particles compare bytewise
+    fill(p, i);
+    return p;
+}
+
+void ParticlePool::fill(Particle& p, size_t i) const {
     p.stuck = stuck[i];
     p.collided = collided[i];
     p.tint = tint[i];
@@ -65,32 +70,45 @@ Particle ParticlePool::get(size_t i) const {
     p.rotation = rotation[i];
     p.spin = spin[i];
     p.animationPhase = animationPhase[i];
-    return p;
 }
 
 void ParticlePool::set(size_t i, const Particle& p) {
+    setMotion(i, p);
+    lifeTotal[i] = p.lifeTotal;
+    spin[i] = p.spin;
+    animationPhase[i] = p.animationPhase;
+    tint[i] = p.tint;
+}
+
+void ParticlePool::setMotion(size_t i, const Particle& p) {
     stuck[i] = p.stuck;
     collided[i] = p.collided;
-    tint[i] = p.tint;
     x[i] = p.x;
     y[i] = p.y;
     vx[i] = p.vx;
     vy[i] = p.vy;
     life[i] = p.life;
-    lifeTotal[i] = p.lifeTotal;
     rotation[i] = p.rotation;
-    spin[i] = p.spin;
-    animationPhase[i] = p.animationPhase;
 }
 
-void ParticlePool::copy(size_t from, size_t to) {
-    forEachColumn(*this, [from, to](auto& column) { column[to] = column[from]; });
+void ParticlePool::copyLook(size_t from, size_t to) {
+    lifeTotal[to] = lifeTotal[from];
+    spin[to] = spin[from];
+    animationPhase[to] = animationPhase[from];
+    tint[to] = tint[from];
+}
+
+void ParticlePool::moveDown(size_t from, size_t to, size_t count) {
+    forEachColumn(*this, [from, to, count](auto& column) {
+        std::copy(column.begin() + from, column.begin() + from + count, column.begin() + to);
+    });
 }
 
 const vector<Particle>& ParticlePool::wholeParticles() const {
-    whole.clear();
-    whole.reserve(size());
-    for (size_t i = 0; i < size(); ++i) whole.push_back(get(i));
+    // Zeroed first, padding included, so that whole particles compare bytewise.
+    whole.assign(size(), Particle{});
+    if (!whole.empty()) std::memset(static_cast<void*>(whole.data()), 0, whole.size() * sizeof(Particle));
+    for (size_t i = 0; i < size(); ++i) fill(whole[i], i);
     return whole;
 }
 

@@ -19,8 +19,12 @@ public:
     void popBack() { truncate(size() - 1); }
     Particle get(size_t i) const;
     void set(size_t i, const Particle& p);
-    // Particle `from` overwrites particle `to`.
-    void copy(size_t from, size_t to);
+    // Only what a step changes: place, velocity, life, rotation and the collision flags.
+    void setMotion(size_t i, const Particle& p);
+    // Only what a step leaves alone: total life, spin, animation phase and tint.
+    void copyLook(size_t from, size_t to);
+    // The count particles from `from` on overwrite those from `to` on (to < from).
+    void moveDown(size_t from, size_t to, size_t count);
     // Every particle whole, in order: a copy made at each call, kept until the next one.
     const vector<Particle>& wholeParticles() const;
 
@@ -29,6 +33,8 @@ public:
     vector<uint8_t> stuck, collided;
 
 private:
+    void fill(Particle& p, size_t i) const;
+
     mutable vector<Particle> whole;
 };
 

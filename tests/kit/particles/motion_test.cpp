@@ -179,10 +179,10 @@ TEST_F(ParticleMotionTest, TriggerChancesAreReproducibleAndDepthEndsChains) {
     EXPECT_EQ(std::count(deep.begin(), deep.end(), true), 0);
 }
 
-// Emitters without collisions, fields or turbulence step their particles as whole arrays; the
-// result equals the per-particle routine's bit for bit, with every force left out or in and
-// particles that are stuck, dying, not finite or about to overflow, and the death effects come
-// in the same order with the same random draws.
+// Emitters without collisions or fields step their particles as whole arrays; the result
+// equals the per-particle routine's bit for bit, with every force left out or in and particles
+// that are stuck, dying, not finite or about to overflow, and the death effects come in the same
+// order with the same random draws.
 TEST_F(ParticleMotionTest, ArrayStepsEqualTheParticleRoutine) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     struct Seed {
@@ -192,13 +192,16 @@ TEST_F(ParticleMotionTest, ArrayStepsEqualTheParticleRoutine) {
                        {3, 3, nan, 0, 5, 0},      {3.4e38f, 0, 3e38f, 0, 5, 0}, {4, 4, -0.0f, -0.0f, inf, 0},
                        {-0.0f, 5, -0.0f, 1, 5, 0}, {6, 6, 1, 1, 0.01f, 1}, {7, 7, 1, 1, nan, 0},
                        {8, 8, 2e19f, 2e19f, 5, 0}, {9, 9, -4, 2, 5, 0}};
-    for (int forces = 0; forces < 16; ++forces) {
+    for (int forces = 0; forces < 32; ++forces) {
         ParticleEmitter* pair[2];
+        const bool turbulent = forces & 16;
         for (ParticleEmitter*& e : pair) {
             e = &emitter();
             ASSERT_TRUE(e->setPhysics(forces & 1 ? 30.0f : 0.0f, forces & 2 ? 98.0f : 0.0f, forces & 4 ? 0.5f : 0.0f));
             ASSERT_TRUE(e->setVelocityLimit(forces & 8 ? 40.0f : 0.0f));
-            ASSERT_TRUE(e->setSubEmitters({{PEP_EXPLOSION, PSE_ON_DEATH, 0.5f, 1}}));
+            ASSERT_TRUE(e->setTurbulence(turbulent ? 30.0f : 0.0f));
+            // With turbulence, death effects of uncertain chance would take the particle routine.
+            ASSERT_TRUE(e->setSubEmitters({{PEP_EXPLOSION, PSE_ON_DEATH, turbulent ? 1.0f : 0.5f, 1}}));
             ASSERT_TRUE(e->setSeed(9));
             for (int round = 0; round < 3; ++round)
                 for (const Seed& s : seeds) {
