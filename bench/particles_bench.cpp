@@ -13,6 +13,7 @@
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_surface.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ void BM_EmitterUpdate65536(benchmark::State& state) {
     e.play();
     for (auto _ : state) {
         e.update(kStep);
-        benchmark::DoNotOptimize(e.getParticles().data());
+        benchmark::DoNotOptimize(e.getLiveCount());
     }
     state.SetItemsProcessed(state.iterations() * e.getLiveCount());
     Main::terminate();
@@ -108,7 +109,7 @@ void BM_RainColliders(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) e.update(kStep);
     for (auto _ : state) {
         e.update(kStep);
-        benchmark::DoNotOptimize(e.getParticles().data());
+        benchmark::DoNotOptimize(e.getLiveCount());
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["live"] = e.getLiveCount();
@@ -145,14 +146,28 @@ void BM_WorkerLanes(benchmark::State& state) {
     p.createWorkers(lanes - 1);
     p.sortedJobs.clear();
     for (ParticleUpdateJob& job : p.jobs) p.sortedJobs.push_back(&job);
+    std::vector<double> laneTime(static_cast<size_t>(lanes), 0.0);
     for (auto _ : state) {
         if (lanes > 1) {
             p.runParallel(lanes);
+            for (int lane = 0; lane < lanes; ++lane)
+                laneTime[static_cast<size_t>(lane)] += double(p.laneTicks[static_cast<size_t>(lane)]);
         } else {
             for (ParticleUpdateJob& job : p.jobs) emitterPart(*job.emitter).updateEmitter(kStep, nullptr);
         }
     }
     state.SetItemsProcessed(state.iterations());
+    // How the busy time spread over the lanes: the calling thread's share, and the largest
+    // share of a worker.
+    double total = 0.0, worker = 0.0;
+    for (size_t lane = 0; lane < laneTime.size(); ++lane) {
+        total += laneTime[lane];
+        if (lane + 1 < laneTime.size()) worker = std::max(worker, laneTime[lane]);
+    }
+    if (lanes > 1 && total > 0.0) {
+        state.counters["caller_share"] = laneTime.back() / total;
+        state.counters["worker_share_max"] = worker / total;
+    }
     p.jobs.clear();
     p.sortedJobs.clear();
     Main::terminate();

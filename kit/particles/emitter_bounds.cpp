@@ -70,7 +70,8 @@ void ParticleEmitter::PIMPL::recomputeBounds() {
         if (!sprite || !readSpriteFrames(*this, *sprite, frames)) return;
     }
     BoundsBuilder box(*this);
-    for (const Particle& p : particles) {
+    for (size_t i = 0; i < particles.size(); ++i) {
+        const Particle p = particles.get(i);
         const ParticleVisualState s = computeVisualState(*this, p);
         if (!s.drawable()) continue;
         const float m = (s.scaleX + s.scaleY) / 2.0f;

@@ -210,7 +210,7 @@ bool ParticleEmitter::PIMPL::spawnParticle(float px, float py, float extraVx, fl
         p.tint = tintPalette[0];
     else if (tintPalette.size() > 1)
         p.tint = tintPalette[draw() % tintPalette.size()];
-    particles.push_back(p);
+    particles.push(p);
     ++spawnedCount;
     return true;
 }
@@ -240,9 +240,15 @@ bool ParticleEmitter::PIMPL::simulate(float dt, float px, float py, float cx, fl
         const float tt = std::clamp(t, 0.0f, dt);
         const float u = dt > 0.0f ? tt / dt : 0.0f;
         if (!spawnParticle(px + (cx - px) * u, py + (cy - py) * u, 0.0f, 0.0f)) return false;
-        if (dt - tt > 0.0f && !stepParticle(particles.back(), dt - tt)) {
-            particles.pop_back();
-            ++killedCount;
+        if (dt - tt > 0.0f) {
+            const size_t last = particles.size() - 1;
+            Particle p = particles.get(last);
+            if (stepParticle(p, dt - tt)) {
+                particles.set(last, p);
+            } else {
+                particles.popBack();
+                ++killedCount;
+            }
         }
         return true;
     };

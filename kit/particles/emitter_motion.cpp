@@ -7,6 +7,9 @@
 #include "scene/object_layer_collision.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 #include <cmath>
 
 namespace Kestrova {
@@ -43,6 +46,15 @@ struct StepForces {
 float fieldStrength(float strength, float radius, float falloff, float d) {
     if (radius > 0.0f && falloff > 0.0f) return strength * std::pow(std::clamp(1.0f - d / radius, 0.0f, 1.0f), falloff);
     return strength;
+}
+
+// The turbulence of one particle from its random draw: -1 to 1 on each axis. The halves go
+// through int32_t, which converts to float in vector code; the values are the same.
+inline float turbulenceX(uint32_t r) {
+    return static_cast<float>(static_cast<int32_t>(r & 0xFFFFu)) * (2.0f / 65535.0f) - 1.0f;
+}
+inline float turbulenceY(uint32_t r) {
+    return static_cast<float>(static_cast<int32_t>(r >> 16)) * (2.0f / 65535.0f) - 1.0f;
 }
 
 }  // namespace
@@ -97,10 +109,8 @@ static inline void applyStepForces(ParticleEmitter::PIMPL& e, const StepForces& 
     }
     if (f.turbulenceStep > 0.0f) {
         const uint32_t r = e.draw();
-        const float ux = static_cast<float>(r & 0xFFFFu) * (2.0f / 65535.0f) - 1.0f;
-        const float uy = static_cast<float>(r >> 16) * (2.0f / 65535.0f) - 1.0f;
-        vx += ux * f.turbulenceStep * dt;
-        vy += uy * f.turbulenceStep * dt;
+        vx += turbulenceX(r) * f.turbulenceStep * dt;
+        vy += turbulenceY(r) * f.turbulenceStep * dt;
     }
     clampSpeed(f.limit, vx, vy);
 }
@@ -162,20 +172,151 @@ bool ParticleEmitter::PIMPL::stepParticle(Particle& p, float dt) {
     return advanceParticle(*this, StepForces(*this, dt, hasCollisionBindings(*this)), p, dt);
 }
 
+namespace {
+
+// a when c holds, else b, chosen by bit masks: a plain conditional over a value just loaded
+// from the same place is turned back into a conditional store, which keeps the loop scalar.
+inline float pick(bool c, float a, float b) {
+    const uint32_t m = 0u - static_cast<uint32_t>(c);
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & m) | (std::bit_cast<uint32_t>(b) & ~m));
+}
+
+struct ParticleArrays {
+    float* __restrict x;
+    float* __restrict y;
+    float* __restrict vx;
+    float* __restrict vy;
+    float* __restrict life;
+    float* __restrict rotation;
+    const float* __restrict spin;
+    const uint8_t* __restrict stuck;
+    const uint32_t* __restrict draws;
+};
+
+// The common step, for emitters without collisions or fields: every particle's numbers are
+// worked out without a branch, so the loop runs as vector code; the forces the emitter does not
+// use are left out at compile time rather than tested per particle. A particle that dies or
+// stops keeps its numbers (its death effects read them); one that did not move keeps its place.
+// The result is that of advanceParticle, bit for bit. The number of particles to drop (dead or
+// no longer finite) is returned for the sweep that removes them.
+template <bool GravityX, bool GravityY, bool Damping, bool Turbulence, bool Limit>
+uint32_t stepArrays(size_t n, ParticleArrays a, const StepForces f, float dt) {
+    float* __restrict px = a.x;
+    float* __restrict py = a.y;
+    float* __restrict pvx = a.vx;
+    float* __restrict pvy = a.vy;
+    float* __restrict life = a.life;
+    float* __restrict rotation = a.rotation;
+    const float* __restrict spin = a.spin;
+    const uint8_t* __restrict stuck = a.stuck;
+    const uint32_t* __restrict draws = a.draws;
+    uint32_t drops = 0;  // the pool holds at most 65,536
+    for (size_t i = 0; i < n; ++i) {
+        const float left = life[i] - dt;
+        life[i] = left;
+        rotation[i] += dt * spin[i];
+        const float oldX = px[i], oldY = py[i], oldVx = pvx[i], oldVy = pvy[i];
+        float vx = oldVx, vy = oldVy;
+        if (GravityX) vx = vx + f.gravityX * dt;
+        if (GravityY) vy = vy + f.gravityY * dt;
+        if (Damping) {
+            vx = vx * f.dampingFactor;
+            vy = vy * f.dampingFactor;
+        }
+        if (Turbulence) {
+            vx += turbulenceX(draws[i]) * f.turbulenceStep * dt;
+            vy += turbulenceY(draws[i]) * f.turbulenceStep * dt;
+        }
+        // The square root keeps this one scalar (it may set errno), so it is taken only when needed.
+        if (Limit) clampSpeed(f.limit, vx, vy);
+        const float x = oldX + vx * dt, y = oldY + vy * dt;
+        // x - x is 0 exactly for a finite x and NaN otherwise.
+        const bool finite = (x - x) + (y - y) + (vx - vx) + (vy - vy) == 0.0f;
+        const bool alive = left > 0.0f;
+        const bool moves = alive & (stuck[i] == 0);
+        px[i] = pick(moves, x, oldX);
+        py[i] = pick(moves, y, oldY);
+        pvx[i] = pick(moves, vx, oldVx);
+        pvy[i] = pick(moves, vy, oldVy);
+        const bool dead = !alive, broken = !finite;
+        drops += static_cast<uint32_t>(dead | (moves & broken));
+    }
+    return drops;
+}
+
+using ArrayStep = uint32_t (*)(size_t, ParticleArrays, StepForces, float);
+
+template <size_t... Forces>
+constexpr std::array<ArrayStep, sizeof...(Forces)> arraySteps(std::index_sequence<Forces...>) {
+    return {&stepArrays<(Forces & 1) != 0, (Forces & 2) != 0, (Forces & 4) != 0, (Forces & 8) != 0,
+                        (Forces & 16) != 0>...};
+}
+
+// By the forces in use: gravity x 1, gravity y 2, damping 4, turbulence 8, speed limit 16.
+constexpr std::array<ArrayStep, 32> kArraySteps = arraySteps(std::make_index_sequence<32>());
+
+}  // namespace
+
+bool ParticleEmitter::PIMPL::deathEffectsDraw() const {
+    return subEmitterDepth < kSubEmitterDepthLimit &&
+           std::any_of(subEmitters.begin(), subEmitters.end(), [](const ParticleSubEmitter& rule) {
+               return (rule.trigger & PSE_ON_DEATH) != 0 && rule.probability < 1.0f;
+           });
+}
+
 void ParticleEmitter::PIMPL::stepAll(float dt) {
     const StepForces forces(*this, dt, hasCollisionBindings(*this));
-    Particle* first = particles.data();
     const size_t n = particles.size();
+    const bool turbulent = forces.turbulenceStep > 0.0f;
     size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-        Particle& p = first[i];
-        if (advanceParticle(*this, forces, p, dt)) {
-            if (kept != i) first[kept] = p;
+    // Turbulence draws from the stream in particle order, so do death effects of uncertain
+    // chance: together they keep the particle-by-particle routine.
+    if (forces.hasCollisions || forces.hasFields || (turbulent && deathEffectsDraw())) {
+        for (size_t i = 0; i < n; ++i) {
+            Particle p = particles.get(i);
+            if (!advanceParticle(*this, forces, p, dt)) continue;
+            particles.setMotion(kept, p);
+            if (kept != i) particles.copyLook(i, kept);
             ++kept;
+        }
+    } else {
+        // The draws come first, for the particles that the routine would push.
+        if (turbulent) {
+            turbulenceDraws.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                if (particles.life[i] - dt > 0.0f && !particles.stuck[i] &&
+                    finite4(particles.x[i], particles.y[i], particles.vx[i], particles.vy[i]))
+                    turbulenceDraws[i] = draw();
+        }
+        const int used = (forces.gravityX != 0.0f ? 1 : 0) | (forces.gravityY != 0.0f ? 2 : 0) |
+                         (forces.hasDamping ? 4 : 0) | (turbulent ? 8 : 0) | (forces.limit > 0.0f ? 16 : 0);
+        const ParticleArrays arrays{particles.x.data(),    particles.y.data(),    particles.vx.data(),
+                                    particles.vy.data(),   particles.life.data(), particles.rotation.data(),
+                                    particles.spin.data(), particles.stuck.data(), turbulenceDraws.data()};
+        if (kArraySteps[static_cast<size_t>(used)](n, arrays, forces, dt) == 0) return;
+        // The particles to drop, in order: the dead ones fire their death effects. Those kept
+        // move down run by run, as particles of one age tend to die together.
+        auto dropped = [this](size_t i) {
+            if (!(particles.life[i] > 0.0f)) {
+                triggerSubEmitters(particles.get(i), PSE_ON_DEATH);
+                return true;
+            }
+            if (particles.stuck[i] || finite4(particles.x[i], particles.y[i], particles.vx[i], particles.vy[i]))
+                return false;
+            simulationError = true;
+            return true;
+        };
+        for (size_t i = 0; i < n; ++i) {
+            if (dropped(i)) continue;
+            const size_t run = i;
+            while (i + 1 < n && !dropped(i + 1)) ++i;
+            if (kept != run) particles.moveDown(run, kept, i + 1 - run);
+            kept += i + 1 - run;
+            ++i;  // past the particle that ended the run, dropped already (or past the end)
         }
     }
     killedCount += static_cast<uint32_t>(n - kept);
-    particles.resize(kept);
+    particles.truncate(kept);
 }
 
 bool ParticleEmitter::PIMPL::moveParticle(Particle& p, float dx, float dy) {
@@ -263,10 +404,8 @@ void ParticleEmitter::PIMPL::triggerSubEmitters(const Particle& p, int mask) {
 
 void ParticleEmitter::PIMPL::shiftParticles(float dx, float dy) {
     if (dx == 0.0f && dy == 0.0f) return;
-    for (Particle& p : particles) {
-        p.x += dx;
-        p.y += dy;
-    }
+    for (float& x : particles.x) x += dx;
+    for (float& y : particles.y) y += dy;
     if (boundsValid) {
         bounds.x += dx;
         bounds.y += dy;

@@ -5,6 +5,7 @@
 #include <Kestrova/Physics.h>
 
 #include "core/framework/pimpl.h"
+#include "particles/particle_pool.h"
 
 #include <cstdint>
 
@@ -111,7 +112,8 @@ public:
     int subEmitterDepth = 0;
     uint64_t rngState = 0, rngIncrement = 0;
     uint64_t updateCost = 0;
-    vector<Particle> particles;
+    ParticlePool particles;
+    vector<uint32_t> turbulenceDraws;
     vector<SubEmitterSpawn> pendingSpawns;
     vector<EmissionEvent> emissionEvents;
     vector<PhysicsSweepHit> collisionHits;
@@ -143,6 +145,8 @@ public:
     void refreshCollisionSet();
     // Advances every live particle, removing those that end; the steady-state loop.
     void stepAll(float dt);
+    // Whether a dying particle's effects may draw from the random stream.
+    bool deathEffectsDraw() const;
 
     // Emission.
     bool updateEmitter(float dt, bool* ran);

@@ -45,7 +45,7 @@ void forEachDrawable(const ParticleEmitter::PIMPL& e, Draw draw) {
     const size_t n = e.particles.size();
     const bool reverse = e.drawOrder == PDO_YOUNGEST_FIRST;
     for (size_t k = 0; k < n; ++k) {
-        const Particle& p = e.particles[reverse ? n - 1 - k : k];
+        const Particle p = e.particles.get(reverse ? n - 1 - k : k);
         const ParticleVisualState s = computeVisualState(e, p);
         if (!s.drawable()) continue;
         if (!draw(p, s, p.x + e.renderOffsetX, p.y + e.renderOffsetY)) return;

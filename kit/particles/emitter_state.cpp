@@ -117,7 +117,7 @@ bool ParticleEmitter::PIMPL::resizePool(int count) {
     const size_t n = static_cast<size_t>(count);
     if (count == maxParticles && particles.size() <= n && particles.capacity() >= n) return true;
     maxParticles = count;
-    if (particles.size() > n) particles.resize(n);
+    particles.truncate(n);
     if (particles.capacity() < n) particles.reserve(n);
     emissionEvents.reserve(std::min<size_t>(n, kEmissionEventCap));
     invalidateBounds();

@@ -14,9 +14,8 @@ int createObjectEmitterFromArchive(ParticleMgr& manager, const string& archivePa
     return partOf<ParticleMgr::PIMPL>(manager).createObjectEmitterFromArchive(manager, archivePath, blockName, owner);
 }
 
-bool updateObjectEmitters(ParticleMgr& manager, SceneObject* owner, float dt,
-                          vector<SceneParticleCollisionEvent>* events) {
-    return partOf<ParticleMgr::PIMPL>(manager).updateGroup(manager, owner, dt, events);
+bool updateObjectEmitterGroups(ParticleMgr& manager, const ParticleGroupUpdate* groups, int count) {
+    return partOf<ParticleMgr::PIMPL>(manager).updateGroups(manager, groups, count);
 }
 
 int renderObjectEmitters(ParticleMgr& manager, SceneObject* owner, int target, float x, float y, float localX,

@@ -12,10 +12,18 @@ int createObjectEmitterFromPreset(ParticleMgr& manager, int preset, SceneObject*
 // negative code of the archive or the load.
 int createObjectEmitterFromArchive(ParticleMgr& manager, const string& archivePath, const string& blockName,
                                    SceneObject* owner);
-// Steps the owner's emitters by dt seconds; their collisions with scene objects go into
-// `events` when it is not null. False on a step outside 0 to 1 second.
-bool updateObjectEmitters(ParticleMgr& manager, SceneObject* owner, float dt,
-                          vector<SceneParticleCollisionEvent>* events);
+// One group to advance: the owner's emitters (null: the free ones) by dt, with the collision
+// events they meet appended to `events` when it is given.
+struct ParticleGroupUpdate {
+    SceneObject* owner;
+    float dt;
+    vector<SceneParticleCollisionEvent>* events;
+};
+
+// Steps the groups of many owners as one update, spread over the manager's workers: every
+// `events` list is emptied first and then holds its group's collisions. False when any step is
+// outside 0 to 1 second (nothing is stepped then) or an emitter's update failed.
+bool updateObjectEmitterGroups(ParticleMgr& manager, const ParticleGroupUpdate* groups, int count);
 // Draws the owner's emitters into `target`, each moved by (x, y) and, in local space, also by
 // (localX, localY); 0 or the first error.
 int renderObjectEmitters(ParticleMgr& manager, SceneObject* owner, int target, float x, float y, float localX,

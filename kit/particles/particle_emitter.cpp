@@ -92,7 +92,7 @@ bool ParticleEmitter::setSpriteAnimation(eParticleSpriteAnimation mode) {
     if (mode != PSA_SHARED && mode != PSA_RANDOM_OFFSET) return false;
     PIMPL& p = emitterPart(*this);
     if (mode == PSA_RANDOM_OFFSET && p.spriteAnimationMode != mode && p.visual == PV_SPRITE)
-        for (Particle& particle : p.particles) particle.animationPhase = p.randRange(0.0f, 1.0f);
+        for (float& phase : p.particles.animationPhase) phase = p.randRange(0.0f, 1.0f);
     p.spriteAnimationMode = mode;
     return true;
 }
@@ -466,6 +466,6 @@ eParticleEffectPreset ParticleEmitter::getPreset() const { return emitterPart(*t
 
 int ParticleEmitter::getLiveCount() const { return static_cast<int>(emitterPart(*this).particles.size()); }
 
-const vector<Particle>& ParticleEmitter::getParticles() const { return emitterPart(*this).particles; }
+const vector<Particle>& ParticleEmitter::getParticles() const { return emitterPart(*this).particles.wholeParticles(); }
 
 }  // namespace Kestrova

@@ -4,9 +4,12 @@
 
 #include "core/framework/pimpl_manager.h"
 #include "particles/emitter_pimpl.h"
+#include "particles/object_emitters.h"
 
 #include <SDL3/SDL_mutex.h>
 #include <SDL3/SDL_thread.h>
+
+#include <atomic>
 
 namespace Kestrova {
 
@@ -17,14 +20,6 @@ struct OwnerHash {
 
 class Image;
 struct SceneParticleCollisionEvent;
-
-// One group to advance: the owner's emitters (null: the free ones) by dt, with the collision
-// events they meet appended to `events` when it is given.
-struct ParticleGroupUpdate {
-    SceneObject* owner;
-    float dt;
-    vector<SceneParticleCollisionEvent>* events;
-};
 
 struct ParticleUpdateJob {
     ParticleEmitter* emitter;
@@ -74,9 +69,10 @@ public:
     // cores, at most two); destroyWorkers joins them.
     void createWorkers(int count);
     void destroyWorkers();
+    // The lane count the cost model expects to be fastest; `sortedJobs` then holds the jobs,
+    // dearest first, in the order the lanes take them.
     int chooseLaneCount(size_t jobCount);
     uint64_t estimateLanes(int n);
-    void partitionJobs(int n);
     bool runParallel(int n);
     bool runLane(int lane);
 
@@ -86,7 +82,8 @@ public:
     vector<int> closeList;
     vector<ParticleUpdateJob> jobs;
     vector<ParticleUpdateJob*> sortedJobs;
-    vector<vector<ParticleUpdateJob*>> lanes;
+    // The next job of `sortedJobs` that a lane will take during a parallel run.
+    std::atomic<size_t> nextJob{0};
     vector<uint64_t> laneLoads, laneTicks, laneOverheads;
     unordered_map<SceneObject*, vector<int>, OwnerHash> groups;
 

@@ -104,7 +104,6 @@ void ParticleMgr::PIMPL::destroyWorkers() {
     laneSuccess.clear();
     contexts.clear();
     sortedJobs.clear();
-    lanes.clear();
     laneLoads.clear();
     laneTicks.clear();
     laneOverheads.clear();
@@ -119,17 +118,6 @@ uint64_t ParticleMgr::PIMPL::estimateLanes(int n) {
     uint64_t estimate = *std::max_element(laneLoads.begin(), laneLoads.end());
     if (n >= 2 && static_cast<size_t>(n) < laneOverheads.size()) estimate += laneOverheads[static_cast<size_t>(n)];
     return estimate;
-}
-
-void ParticleMgr::PIMPL::partitionJobs(int n) {
-    lanes.resize(static_cast<size_t>(n));
-    for (auto& lane : lanes) lane.clear();
-    laneLoads.assign(static_cast<size_t>(n), 0);
-    for (ParticleUpdateJob* job : sortedJobs) {
-        const size_t lightest = static_cast<size_t>(std::min_element(laneLoads.begin(), laneLoads.end()) - laneLoads.begin());
-        laneLoads[lightest] += jobCost(*job, averageJobCost);
-        lanes[lightest].push_back(job);
-    }
 }
 
 int ParticleMgr::PIMPL::chooseLaneCount(size_t jobCount) {
@@ -169,21 +157,28 @@ int ParticleMgr::PIMPL::chooseLaneCount(size_t jobCount) {
 }
 
 bool ParticleMgr::PIMPL::runLane(int lane) {
-    if (lane < 0 || static_cast<size_t>(lane) >= lanes.size()) return false;
+    if (lane < 0 || static_cast<size_t>(lane) >= laneTicks.size()) return false;
     const uint64_t started = SDL_GetPerformanceCounter();
     bool ok = true;
-    for (ParticleUpdateJob* job : lanes[static_cast<size_t>(lane)])
+    // Every lane takes the next job in cost order until none is left, so a lane that started
+    // late or met slow jobs simply takes fewer; no lane waits on a share fixed in advance.
+    const size_t count = sortedJobs.size();
+    for (size_t i = nextJob.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = nextJob.fetch_add(1, std::memory_order_relaxed)) {
+        ParticleUpdateJob* job = sortedJobs[i];
         if (job && !emitterPart(*job->emitter).updateEmitter(job->dt, nullptr)) ok = false;
+    }
     laneTicks[static_cast<size_t>(lane)] = SDL_GetPerformanceCounter() - started;
     return ok;
 }
 
 bool ParticleMgr::PIMPL::runParallel(int n) {
-    if (!mutex || workerCount <= 0 || n <= 1 || n > workerCount + 1 || jobs.size() < static_cast<size_t>(n))
+    if (!mutex || workerCount <= 0 || n <= 1 || n > workerCount + 1 || jobs.size() < static_cast<size_t>(n) ||
+        sortedJobs.size() != jobs.size())
         return false;
     const uint64_t started = SDL_GetPerformanceCounter();
-    partitionJobs(n);
     laneTicks.assign(static_cast<size_t>(n), 0);
+    nextJob.store(0, std::memory_order_relaxed);
     SDL_LockMutex(mutex);
     laneCount = n;
     workerLanes = n - 1;
@@ -205,7 +200,6 @@ bool ParticleMgr::PIMPL::runParallel(int n) {
     const uint64_t slowest = *std::max_element(laneTicks.begin(), laneTicks.end());
     const uint64_t sample = elapsed > slowest ? elapsed - slowest : 1;
     laneOverheads[static_cast<size_t>(n)] = smoothToward(laneOverheads[static_cast<size_t>(n)], sample);
-    for (auto& lane : lanes) lane.clear();
     workerLanes = laneCount = 0;
     SDL_UnlockMutex(mutex);
     return ok;

@@ -71,6 +71,9 @@ int Scene::update(int layerId) {
 
     int result = 0;
     vector<bool> updated(size_t(count), false);
+    // An update called from a layer callback of another adds to the outer update's batch.
+    const bool ownsBatch = !s.particleBatchOpen;
+    if (ownsBatch) s.openParticleBatch();
     for (int i = 0; i < count; ++i) {
         if (!chosen(i) || !runs(i)) continue;
         updated[size_t(i)] = true;
@@ -84,6 +87,7 @@ int Scene::update(int layerId) {
         if (updated < 0 && result == 0) result = updated;
         if (l.onUpdateEnd) l.onUpdateEnd(context);
     }
+    if (ownsBatch) s.runParticleBatch();
 
     for (int i = 0; i < count; ++i) {
         if (!chosen(i) || !runs(i)) continue;

@@ -7,7 +7,6 @@
 #include "core/uri/archive_uri.h"
 #include "particles/object_emitters.h"
 #include "scene/scene_access.h"
-#include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_log.h"
 #include "scene/scene_object_extent.h"
 #include "scene/scene_object_pimpl.h"
@@ -86,24 +85,6 @@ bool onScreen(const ParticleEmitter& emitter, const SceneLayerContext& context) 
         return true;
     Physics::AABB extent{};
     return particleExtentBox(emitter, emitter.getX(), emitter.getY(), extent) && Physics::overlapsAABB(extent, view, nullptr);
-}
-
-// The hits of this update as the application's callback sees them: per emitter and hit object.
-void reportParticleHits(Scene& scene, SceneObject& source, SceneObject::PIMPL& o, float step) {
-    const SceneParticleCollisionCallback& callback = scenePart(scene).onParticleCollisionEvent;
-    if (!callback || o.particleEvents.empty()) return;
-    const vector<SceneParticleCollisionEvent> hits = o.particleEvents;
-    o.particleEvents.clear();
-    o.hitLayers.clear();
-    for (const SceneParticleCollisionEvent& hit : hits)
-        if (hit.layer && std::find(o.hitLayers.begin(), o.hitLayers.end(), hit.layer) == o.hitLayers.end())
-            o.hitLayers.push_back(hit.layer);
-    for (SceneLayerObject* layer : o.hitLayers)
-        SceneAccess::objects(*layer).collectParticleCollisionEvents(&source, hits, o.particleEvents);
-    for (SceneParticleCollisionEvent& event : o.particleEvents) {
-        event.deltaTime = step;
-        callback(event);
-    }
 }
 
 }  // namespace
@@ -201,9 +182,7 @@ void SceneObject::update(Scene* scene, SceneLayerContext& context) {
         step = std::min(1.0f, o.offscreenAccumulator);
         o.offscreenAccumulator -= step;
     }
-    const bool wantsEvents = bool(scenePart(*scene).onParticleCollisionEvent);
-    updateObjectEmitters(Main::instance().particleMgr(), this, step, wantsEvents ? &o.particleEvents : nullptr);
-    if (wantsEvents) reportParticleHits(*scene, *this, o, step);
+    scenePart(*scene).stepObjectParticles(*this, step);
 }
 
 }  // namespace Kestrova

@@ -72,6 +72,20 @@ public:
     };
     int runLightingPass(int screenId, const vector<GFXLight>& lights, const vector<LitObjectLayer>& litLayers);
 
+    // Particle work of the objects: while the batch is open (the layers' part of an update),
+    // each object's step is queued; running the batch steps them all in one call that the
+    // particle manager spreads over its workers, then hands each object's collisions to the
+    // callback on this thread, in the order queued.
+    struct ParticleJob {
+        SceneObject* object;
+        float step;
+        bool wantsEvents;
+    };
+    void openParticleBatch();
+    void runParticleBatch();
+    // Queues the object's step, or steps it at once when no batch is open.
+    void stepObjectParticles(SceneObject& object, float step);
+
     Scene* owner;
     int version = 0;
     SDL_Rect viewport{0, 0, 320, 200};
@@ -114,6 +128,8 @@ public:
     string kdcPath;
     SceneTriggerCallback onTriggerEvent;
     SceneParticleCollisionCallback onParticleCollisionEvent;
+    vector<ParticleJob> particleJobs;
+    bool particleBatchOpen = false;
 };
 
 inline Scene::PIMPL& scenePart(const Scene& scene) { return partOf<Scene::PIMPL>(scene); }

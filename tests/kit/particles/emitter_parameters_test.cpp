@@ -301,7 +301,7 @@ TEST_F(ParticleTest, LoweringThePoolDropsTheNewestParticles) {
     ParticleEmitter& e = emitter();
     ASSERT_TRUE(e.setSpeed(0, 0));
     ASSERT_EQ(e.burst(5), 5);
-    for (int i = 0; i < 5; ++i) inside(e).particles[i].x = float(i);
+    for (int i = 0; i < 5; ++i) inside(e).particles.x[i] = float(i);
     ASSERT_TRUE(e.setMaxParticles(3));
     ASSERT_EQ(e.getLiveCount(), 3);
     EXPECT_EQ(e.getParticles()[2].x, 2.0f);

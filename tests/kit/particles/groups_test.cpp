@@ -63,7 +63,7 @@ TEST_F(ParticleGroupTest, ChainsOfEffectsStopFourLevelsDown) {
     ASSERT_EQ(mgr().getCount(), 1);
     ParticleEmitter& deepest = *mgr().get(0x16000000);
     EXPECT_EQ(inside(deepest).subEmitterDepth, 4);
-    inside(deepest).particles[0].life = 0.01f;
+    inside(deepest).particles.life[0] = 0.01f;
     ASSERT_TRUE(mgr().update(0.05f));
     EXPECT_EQ(mgr().getCount(), 0);  // ended without starting its burst
     EXPECT_TRUE(spawnAt(5));         // depth above 4 is skipped

@@ -2,6 +2,10 @@
 // contact, sub-emitter triggers, attraction and orbit fields and the speed limit.
 #include "particle_fixture.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 using namespace Kestrova;
@@ -80,8 +84,8 @@ TEST_F(ParticleMotionTest, StopHoldsTheParticleUntilItDiesAndKillRemovesIt) {
     ParticleEmitter& stop = oneParticle(16, 31, 90, 40);
     ASSERT_TRUE(stop.setSubEmitters(rules));
     ASSERT_TRUE(stop.setCollision(layer, PCM_STOP, 0));
-    inside(stop).particles[0].spin = 90;
-    inside(stop).particles[0].life = 0.3f;
+    inside(stop).particles.spin[0] = 90;
+    inside(stop).particles.life[0] = 0.3f;
     ASSERT_TRUE(stop.update(0.1f));
     const Particle held = stop.getParticles()[0];
     EXPECT_EQ(held.stuck, 1);
@@ -173,6 +177,69 @@ TEST_F(ParticleMotionTest, TriggerChancesAreReproducibleAndDepthEndsChains) {
     EXPECT_LT(count, 70);
     const std::vector<bool> deep = queued(5, 4);
     EXPECT_EQ(std::count(deep.begin(), deep.end(), true), 0);
+}
+
+// Emitters without collisions or fields step their particles as whole arrays; the result
+// equals the per-particle routine's bit for bit, with every force left out or in and particles
+// that are stuck, dying, not finite or about to overflow, and the death effects come in the same
+// order with the same random draws.
+TEST_F(ParticleMotionTest, ArrayStepsEqualTheParticleRoutine) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Seed {
+        float x, y, vx, vy, life;
+        uint8_t stuck;
+    } const seeds[] = {{0, 0, 10, -5, 5, 0},      {1, 1, 3, 3, 5, 1},    {2, 2, 7, 7, 0.01f, 0},
+                       {3, 3, nan, 0, 5, 0},      {3.4e38f, 0, 3e38f, 0, 5, 0}, {4, 4, -0.0f, -0.0f, inf, 0},
+                       {-0.0f, 5, -0.0f, 1, 5, 0}, {6, 6, 1, 1, 0.01f, 1}, {7, 7, 1, 1, nan, 0},
+                       {8, 8, 2e19f, 2e19f, 5, 0}, {9, 9, -4, 2, 5, 0}};
+    for (int forces = 0; forces < 32; ++forces) {
+        ParticleEmitter* pair[2];
+        const bool turbulent = forces & 16;
+        for (ParticleEmitter*& e : pair) {
+            e = &emitter();
+            ASSERT_TRUE(e->setPhysics(forces & 1 ? 30.0f : 0.0f, forces & 2 ? 98.0f : 0.0f, forces & 4 ? 0.5f : 0.0f));
+            ASSERT_TRUE(e->setVelocityLimit(forces & 8 ? 40.0f : 0.0f));
+            ASSERT_TRUE(e->setTurbulence(turbulent ? 30.0f : 0.0f));
+            // With turbulence, death effects of uncertain chance would take the particle routine.
+            ASSERT_TRUE(e->setSubEmitters({{PEP_EXPLOSION, PSE_ON_DEATH, turbulent ? 1.0f : 0.5f, 1}}));
+            ASSERT_TRUE(e->setSeed(9));
+            for (int round = 0; round < 3; ++round)
+                for (const Seed& s : seeds) {
+                    Particle p{};
+                    p.x = s.x + float(round);
+                    p.y = s.y;
+                    p.vx = s.vx;
+                    p.vy = s.vy;
+                    p.life = p.lifeTotal = s.life;
+                    p.spin = 45;
+                    p.stuck = s.stuck;
+                    inside(*e).particles.push(p);
+                }
+        }
+        ParticleEmitter::PIMPL& arrays = inside(*pair[0]);
+        ParticleEmitter::PIMPL& single = inside(*pair[1]);
+        for (int step = 0; step < 2; ++step) {
+            arrays.stepAll(0.1f);
+            size_t kept = 0;
+            for (size_t i = 0; i < single.particles.size(); ++i) {
+                Particle p = single.particles.get(i);
+                if (single.stepParticle(p, 0.1f)) single.particles.set(kept++, p);
+            }
+            single.particles.truncate(kept);
+        }
+        const vector<Particle>& a = pair[0]->getParticles();
+        const vector<Particle>& b = pair[1]->getParticles();
+        ASSERT_EQ(a.size(), b.size()) << forces;
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Particle)), 0) << forces;
+        EXPECT_TRUE(arrays.simulationError) << forces;
+        ASSERT_EQ(arrays.pendingSpawns.size(), single.pendingSpawns.size()) << forces;
+        EXPECT_FALSE(arrays.pendingSpawns.empty());
+        for (size_t i = 0; i < arrays.pendingSpawns.size(); ++i) {
+            EXPECT_EQ(arrays.pendingSpawns[i].x, single.pendingSpawns[i].x) << forces;
+            EXPECT_EQ(arrays.pendingSpawns[i].vy, single.pendingSpawns[i].vy) << forces;
+        }
+        EXPECT_EQ(arrays.rngState, single.rngState) << forces;
+    }
 }
 
 }  // namespace

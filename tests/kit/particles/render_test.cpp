@@ -92,8 +92,8 @@ TEST_F(ParticleRenderTest, InvisibleFadedAndAdditiveCasesDrawNothing) {
 TEST_F(ParticleRenderTest, YoungestFirstDrawsThePoolBackwards) {
     const int image = canvas(4, 4);
     ParticleEmitter& e = still(PV_PIXEL, 1, {{1, 1}, {1, 1}});
-    inside(e).particles[0].tint = {255, 0, 0, 255};
-    inside(e).particles[1].tint = {0, 0, 255, 255};
+    inside(e).particles.tint[0] = {255, 0, 0, 255};
+    inside(e).particles.tint[1] = {0, 0, 255, 255};
     ASSERT_TRUE(e.setColorKeys({{0, {255, 255, 255, 255}}}));
     ASSERT_EQ(e.render(image), 0);
     EXPECT_EQ(pixel(image, 1, 1), (Rgba{0, 0, 255, 255}));

@@ -79,24 +79,22 @@ TEST_F(ParticleWorkersTest, TheModelStartsSerialThenTriesEveryLaneCount) {
     EXPECT_GE(pool().lastLanes, 1u);
 }
 
-TEST_F(ParticleWorkersTest, EqualCostsGoToLanesByAscendingId) {
+// Lanes take jobs dearest first; equal costs go by ascending id.
+TEST_F(ParticleWorkersTest, LanesTakeJobsDearestFirstThenByAscendingId) {
     useWorkers(2);
     for (int i = 0; i < 4; ++i) emitter();
     ParticleMgr::PIMPL& p = pool();
+    const uint64_t costs[] = {50, 50, 80, 50};
     for (int i = 0; i < 4; ++i) {
-        inside(*mgr().get(0x16000000 + i)).updateCost = 50;
+        inside(*mgr().get(0x16000000 + i)).updateCost = costs[i];
         p.jobs.push_back({mgr().get(0x16000000 + i), nullptr, 0.0f, nullptr});
     }
-    for (ParticleUpdateJob& job : p.jobs) p.sortedJobs.push_back(&job);
-    std::reverse(p.sortedJobs.begin(), p.sortedJobs.end());
     p.averageJobCost = 50;
     p.laneOverheads = {0, 0, 5, 5};
-    p.chooseLaneCount(p.jobs.size());
-    p.partitionJobs(2);
-    ASSERT_EQ(p.lanes.size(), 2u);
-    EXPECT_EQ(p.lanes[0][0]->emitter->getID(), 0x16000000);
-    EXPECT_EQ(p.lanes[1][0]->emitter->getID(), 0x16000001);
-    EXPECT_EQ(p.lanes[0][1]->emitter->getID(), 0x16000002);
+    EXPECT_GT(p.chooseLaneCount(p.jobs.size()), 1);
+    ASSERT_EQ(p.sortedJobs.size(), 4u);
+    const int expected[] = {0x16000002, 0x16000000, 0x16000001, 0x16000003};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(p.sortedJobs[i]->emitter->getID(), expected[i]) << i;
     p.jobs.clear();
     p.sortedJobs.clear();
 }

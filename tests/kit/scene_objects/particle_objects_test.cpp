@@ -1,8 +1,13 @@
-// Particle objects: the emitter made at initialisation, kept at the object, and stepped
-// rarely while off screen.
+// Particle objects: the emitter made at initialisation, kept at the object, stepped rarely
+// while off screen, and stepped together with the scene's other particle objects.
+#include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Timer.h>
 
 #include "objects_fixture.h"
+#include "particles/particle_mgr_pimpl.h"
+
+#include <vector>
 
 using namespace Kestrova;
 
@@ -108,4 +113,107 @@ TEST_F(ObjectLayerTest, EmittersFollowTheLayersTheirCollisionPropertiesName) {
     ASSERT_TRUE(scene->closeLayer(walls));
     EXPECT_EQ(emitter->getCollisionObjectLayer(), nullptr);  // at once, not at the next update
     EXPECT_EQ(emitter->getCollisionTileLayer(), scene->accessLayerTile(ground));
+}
+
+namespace {
+
+// Four falling emitters over a floor that blocks particles, all colliding with their layer.
+std::vector<SceneObject*> fillParticleLevel(SceneLayerObject& layer) {
+    auto* floor = new (std::nothrow) SceneObject();
+    floor->setPosition(-200, 60);
+    floor->setSize(600, 10);
+    floor->setProperty("zovscn_blocks_particles", "true");
+    SceneAccess::object(*floor).id = 9;
+    layer.addObject(floor);
+    std::vector<SceneObject*> emitters;
+    const char* presets[] = {"FOUNTAIN", "SPARKS", "SNOW", "RAIN"};
+    for (int i = 0; i < 4; ++i) {
+        auto* object = new (std::nothrow) SceneObject();
+        object->setPosition(float(40 * i), 0);
+        object->setType("ZovParticle");
+        object->setProperty("zovscn_particle_preset", presets[i]);
+        object->setProperty("zovscn_particle_collision_object_layer", "things");
+        SceneAccess::object(*object).id = i + 1;
+        layer.addObject(object);
+        emitters.push_back(object);
+    }
+    return emitters;
+}
+
+struct Hit {
+    int source, target, count;
+    float x, y, normalX, normalY, deltaTime;
+    bool operator==(const Hit&) const = default;
+};
+
+}  // namespace
+
+// One scene update steps the emitters of every particle object in a single call to the particle
+// manager (on its workers when it chooses) and reports their hits afterwards; particles and hits
+// are exactly those of the same objects stepped one by one.
+TEST_F(ObjectLayerTest, SceneUpdateStepsAllParticleObjectsAsOneBatch) {
+    ASSERT_TRUE(Main::instance().timer().init(TS_START));
+    ASSERT_TRUE(Main::instance().timer().setRate(0, 50));
+    const float dt = Main::instance().getLogicDeltaTime();
+    ASSERT_FLOAT_EQ(dt, 0.02f);
+    Scene* twin = scenes().get(scenes().create("Twin", 3));
+    ASSERT_NE(twin, nullptr);
+    SceneLayerObject* twinLayer = twin->accessLayerObject(twin->createLayer("things", SLT_OBJECT, 1, 0, 0));
+    ASSERT_NE(twinLayer, nullptr);
+    const std::vector<SceneObject*> batched = fillParticleLevel(*layer), single = fillParticleLevel(*twinLayer);
+    std::vector<Hit> batchedHits, singleHits;
+    auto recordInto = [](std::vector<Hit>& hits) {
+        return [&hits](const SceneParticleCollisionEvent& e) {
+            hits.push_back({e.sourceObjectId, e.hitObjectId, e.count, e.hitX, e.hitY, e.normalX, e.normalY, e.deltaTime});
+        };
+    };
+    for (Scene* s : {scene, twin}) s->setEffectsEnabled(true);
+    ASSERT_TRUE(scene->setLayerFeatures(layerId, SLF_UPDATE, true));
+    scene->setOnParticleCollisionEvent(recordInto(batchedHits));
+    twin->setOnParticleCollisionEvent(recordInto(singleHits));
+    // The twin's layer updates alone, outside a scene update: each object steps its own group.
+    auto stepTwin = [&] {
+        SceneLayerContext context;
+        context.layerId = 1;
+        context.deltaTime = dt;
+        SceneAccess::update(*twinLayer, twin, context);
+        SceneAccess::objects(*twinLayer).sweepRemovedObjects();
+    };
+    const ParticleMgr::PIMPL& manager = partOf<ParticleMgr::PIMPL>(Main::instance().particleMgr());
+
+    ASSERT_EQ(scene->update(0), 0);
+    stepTwin();
+    // Seeds follow emitter ids, which differ between the scenes: give each pair the same one.
+    for (const std::vector<SceneObject*>* objects : {&batched, &single})
+        for (size_t i = 0; i < objects->size(); ++i) {
+            ParticleEmitter* emitter = (*objects)[i]->getParticleEmitter();
+            ASSERT_NE(emitter, nullptr);
+            ASSERT_TRUE(emitter->setSubEmitters({}));
+            ASSERT_TRUE(emitter->setCollisionMode(PCM_BOUNCE, 0.5f));
+            ASSERT_TRUE(emitter->setSeed(unsigned(100 + i)));
+            ASSERT_TRUE(emitter->reset());
+        }
+    for (int tick = 0; tick < 40; ++tick) {
+        ASSERT_EQ(scene->update(0), 0);
+        ASSERT_EQ(manager.lastJobs, 4u) << "tick " << tick;
+        stepTwin();
+        ASSERT_EQ(manager.lastJobs, 1u);
+    }
+    EXPECT_FALSE(batchedHits.empty());
+    EXPECT_EQ(batchedHits, singleHits);
+    for (size_t i = 0; i < batched.size(); ++i) {
+        const auto& a = batched[i]->getParticleEmitter()->getParticles();
+        const auto& b = single[i]->getParticleEmitter()->getParticles();
+        ASSERT_EQ(a.size(), b.size()) << i;
+        ASSERT_FALSE(a.empty()) << i;
+        for (size_t k = 0; k < a.size(); ++k) {
+            ASSERT_EQ(a[k].x, b[k].x) << i << " particle " << k;
+            ASSERT_EQ(a[k].y, b[k].y) << i << " particle " << k;
+            ASSERT_EQ(a[k].vx, b[k].vx) << i << " particle " << k;
+            ASSERT_EQ(a[k].vy, b[k].vy) << i << " particle " << k;
+            ASSERT_EQ(a[k].life, b[k].life) << i << " particle " << k;
+            ASSERT_EQ(a[k].rotation, b[k].rotation) << i << " particle " << k;
+            ASSERT_EQ(a[k].collided, b[k].collided) << i << " particle " << k;
+        }
+    }
 }
