@@ -290,6 +290,28 @@ protected:
         return path;
     }
 
+    // A KDC file at `path`, made anew by the kit, holding each text as a compressed block of
+    // the given name and type.
+    struct TextBlock {
+        std::string name, type, text;
+    };
+    static std::string archiveOfTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
+        std::filesystem::remove(path);
+        Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+        const int id = archives.create(path.c_str());
+        EXPECT_GT(id, 0);
+        for (const TextBlock& text : blocks) {
+            Kestrova::Archive::Block block;
+            block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.text.data()));
+            block.size = text.text.size();
+            std::snprintf(block.name, sizeof block.name, "%s", text.name.c_str());
+            std::snprintf(block.type, sizeof block.type, "%s", text.type.c_str());
+            EXPECT_GE(archives.get(id)->blockAdd(block), 0) << text.name;
+        }
+        archives.close(id);
+        return path;
+    }
+
     std::string programDirectory;
     std::string standInFolder;
     int display = 0;

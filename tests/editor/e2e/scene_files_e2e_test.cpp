@@ -2,9 +2,6 @@
 // list, exports it with the Export button (it lands beside the KDC file) and deletes it with
 // the Delete button, answering the question with the keyboard.
 #include <Kestrova/Archive.h>
-#include <Kestrova/Tool.h>
-
-#include <cstring>
 
 #include <fstream>
 #include <sstream>
@@ -28,20 +25,7 @@ protected:
     std::string makeTemplateArchive() {
         folder = uniqueTempPath("files");
         std::filesystem::create_directories(folder);
-        const std::string path = folder + "/game.kdc";
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int id = kit.archiveMgr().create(path.c_str());
-        EXPECT_GT(id, 0);
-        for (const char* name : {"a.tx", "b.tx"}) {
-            Kestrova::Archive::Block block;
-            kit.tool().szCopy(block.name, name, sizeof block.name);
-            kit.tool().szCopy(block.type, "ZOV_XML", sizeof block.type);
-            block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(TEMPLATE));
-            block.size = std::strlen(TEMPLATE);
-            EXPECT_EQ(kit.archiveMgr().get(id)->blockAdd(block), 0);
-        }
-        kit.archiveMgr().close(id);
-        return path;
+        return archiveOfTexts(folder + "/game.kdc", {{"a.tx", "ZOV_XML", TEMPLATE}, {"b.tx", "ZOV_XML", TEMPLATE}});
     }
     std::vector<std::string> activeBlocks(const std::string& path) {
         Kestrova::Main& kit = Kestrova::Main::instance();

@@ -29,23 +29,11 @@ class SceneObjectsProgram : public EditorProgram {
 protected:
     // A KDC file holding "level.tmx": one object layer with the light "lamp".
     std::string makeMapArchive() {
-        const std::string path = uniqueTempPath("objects") + ".kdc";
-        std::remove(path.c_str());
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int id = kit.archiveMgr().create(path.c_str());
-        EXPECT_GT(id, 0);
-        std::string map =
+        const std::string map =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"40\" "
             "height=\"30\" tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\">\n  <object id=\"1\" "
             "name=\"lamp\" type=\"ZovLight\" x=\"100\" y=\"60\"/>\n </objectgroup>\n</map>\n";
-        Kestrova::Archive::Block block;
-        block.data = reinterpret_cast<uint8_t*>(map.data());
-        block.size = map.size();
-        std::snprintf(block.name, sizeof block.name, "level.tmx");
-        std::snprintf(block.type, sizeof block.type, "ZOV_XML");
-        EXPECT_GE(kit.archiveMgr().get(id)->blockAdd(block), 0);
-        kit.archiveMgr().close(id);
-        return path;
+        return archiveOfTexts(uniqueTempPath("objects") + ".kdc", {{"level.tmx", "ZOV_XML", map}});
     }
     std::string storedMap(const std::string& path) {
         Kestrova::Main& kit = Kestrova::Main::instance();

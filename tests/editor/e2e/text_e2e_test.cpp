@@ -20,23 +20,10 @@ protected:
     }
     // A KDC file with one text file block, written by the kit.
     std::string makeTextArchive() {
-        const std::string path = uniqueTempPath("text") + ".kdc";
-        std::remove(path.c_str());
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int id = kit.archiveMgr().create(path.c_str());
-        EXPECT_GT(id, 0);
         std::string text;
         for (int line = 1; line <= 40; ++line)
             text += "Line " + std::to_string(line) + ": MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\r\n";
-        Kestrova::Archive::Block block;
-        block.store = Kestrova::ABS_ZLIB;
-        block.data = reinterpret_cast<uint8_t*>(text.data());
-        block.size = text.size();
-        std::snprintf(block.name, sizeof block.name, "notes.txt");
-        std::snprintf(block.type, sizeof block.type, "ZOV_FILE");
-        EXPECT_GE(kit.archiveMgr().get(id)->blockAdd(block), 0);
-        kit.archiveMgr().close(id);
-        return path;
+        return archiveOfTexts(uniqueTempPath("text") + ".kdc", {{"notes.txt", "ZOV_FILE", text}});
     }
 };
 
