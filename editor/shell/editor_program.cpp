@@ -10,12 +10,12 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
 #include <SDL3/SDL_events.h>
-#include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_video.h>
 
 #include <cstdlib>
 #include <cstdint>
 
+#include "shell/audio_fallback.h"
 #include "shell/editor_app.h"
 #include "shell/editor_log.h"
 #include "shell/editor_memory.h"
@@ -132,18 +132,6 @@ void fitResolution(GlobalStatus& status) {
     status.screenHeight = GlobalStatus::MIN_SCREEN_HEIGHT;
 }
 
-// Archives holding sound need the mixer even where no sound can be heard: without an audio
-// device the dummy driver takes its place.
-void openAudio(ConfigMgr& config) {
-    if (config.audioInit(CAF_44100, CAS_S16, CAM_STEREO)) return;
-    editorLog().msg(LL_WARNING,
-                    " [EditorZov] Warning: the audio device could not be opened (%s); using the dummy audio driver.\n",
-                    SDL_GetError());
-    SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
-    if (!config.audioInit(CAF_44100, CAS_S16, CAM_STEREO))
-        editorLog().msg(LL_ERROR, " [EditorZov] Error: no audio at all: %s\n", SDL_GetError());
-}
-
 void setWindowIcon(Screen& screen, const ResourceManager& resources) {
     const int iconId = resources.getResource(ResourceManager::kEditorIcon);
     Image* icon = iconId > 0 ? Main::instance().imageMgr().get(iconId) : nullptr;
@@ -169,7 +157,7 @@ int runEditorZov(int argc, char** argv) {
         Main::terminate();
         return EXIT_NO_SCREEN;
     }
-    openAudio(kit.configMgr());
+    openAudioOrDummy(kit.configMgr());
     kit.audioTrackMgr().setKeepSourceData(true);
     editorLog().msg(LL_INFO,
                     " [EditorZov] Resolution set to %dx%d.\n             Can be changed using -resolution:WxH "

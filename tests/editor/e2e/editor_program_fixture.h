@@ -73,6 +73,28 @@ int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<
     return -1000;
 }
 
+// The editor's tabs in the order of their boxes in the menu bar.
+enum EditorTab : int {
+    TAB_IMAGES,
+    TAB_CURSORS,
+    TAB_TILES,
+    TAB_SPRITES,
+    TAB_FONTS,
+    TAB_GUI,
+    TAB_EFFECTS,
+    TAB_AUDIO,
+    TAB_VIDEOS,
+    TAB_SCENES,
+    TAB_XML,
+    TAB_FILES,
+    TAB_UNDELETE,
+};
+// Window points every tab shares: the centre of a tab's box (80 pixels apart) and of the menu
+// bar's buttons, and the first row of the tab panel's block list.
+constexpr int tabX(EditorTab tab) { return 325 + 80 * tab; }
+constexpr int MENU_Y = 20;
+constexpr int FIRST_ROW_X = 60, FIRST_ROW_Y = 66;
+
 class EditorProgram : public KitTest {
 protected:
     void SetUp() override {
@@ -96,6 +118,7 @@ protected:
             waitpid(editor, nullptr, 0);
         }
         if (!programDirectory.empty()) std::filesystem::remove_all(programDirectory);
+        if (!standInFolder.empty()) std::filesystem::remove_all(standInFolder);
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
@@ -152,15 +175,101 @@ protected:
         return colour.r == value && colour.g == value && colour.b == value;
     }
 
-    // Screenshots until the window shows the menu bar's grey (its first frame was drawn).
-    SDL_Surface* firstFrame(const std::string& window) {
-        for (int i = 0; i < 100; ++i) {
-            SDL_Surface* pixels = screenshot(window);
-            if (pixels && pixels->w >= 1400 && grey(at(pixels, 3, 20), 225)) return pixels;
-            SDL_DestroySurface(pixels);
+    static bool sameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+    // Pixels of `area` whose colour differs between two screenshots, every `step`th both ways.
+    static int changedPixels(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& area, int step = 1) {
+        int changed = 0;
+        for (int py = area.y; py < area.y + area.h; py += step)
+            for (int px = area.x; px < area.x + area.w; px += step) changed += !sameColour(at(a, px, py), at(b, px, py));
+        return changed;
+    }
+    // Polls `condition` every tenth of a second until it holds or `limit` has passed.
+    static bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(100ms);
         }
+        return true;
+    }
+    // Screenshots a tenth of a second apart until `holds` is true of one: that one (the caller
+    // destroys it), or null after `tries` of them.
+    SDL_Surface* screenshotWhen(const std::string& window, const std::function<bool(SDL_Surface*)>& holds,
+                                int tries = 60) {
+        for (int i = 0; i < tries; ++i) {
+            std::this_thread::sleep_for(100ms);
+            SDL_Surface* pixels = screenshot(window);
+            if (pixels && holds(pixels)) return pixels;
+            SDL_DestroySurface(pixels);
+        }
         return nullptr;
+    }
+    bool waitForScreen(const std::string& window, const std::function<bool(SDL_Surface*)>& holds) {
+        SDL_Surface* pixels = screenshotWhen(window, holds);
+        SDL_DestroySurface(pixels);
+        return pixels != nullptr;
+    }
+
+    // Screenshots until the window shows the menu bar's grey (its first frame was drawn).
+    SDL_Surface* firstFrame(const std::string& window) {
+        return screenshotWhen(
+            window, [](SDL_Surface* pixels) { return pixels->w >= 1400 && grey(at(pixels, 3, 20), 225); }, 100);
+    }
+
+    // The editor started as startEditor does, and its window once the first frame is drawn;
+    // empty, with the failure recorded, when the window or the frame never came.
+    std::string showEditor(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+                           const std::string& title = "EditorZov v0.80.0 - ") {
+        startEditor(arguments, environment);
+        if (editor <= 0) return "";
+        const std::string window = waitForWindow(title);
+        if (window.empty()) {
+            ADD_FAILURE() << "the editor's window titled '" << title << "' never showed";
+            return "";
+        }
+        SDL_Surface* first = firstFrame(window);
+        if (!first) {
+            ADD_FAILURE() << "the editor drew no frame";
+            return "";
+        }
+        SDL_DestroySurface(first);
+        return window;
+    }
+
+    // A click as a hand makes it: the pointer arrives first, then the button goes down and up;
+    // `settle` is left to the editor afterwards.
+    void click(const std::string& window, int px, int py, std::chrono::milliseconds settle = 0ms) {
+        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
+              " sleep 0.5 mousedown 1 sleep 0.3 mouseup 1"));
+        std::this_thread::sleep_for(settle);
+    }
+    // A key (xdotool's name for it) to the editor's window, without the modifiers held.
+    void key(const std::string& window, const std::string& name) {
+        run(x("xdotool windowfocus " + window + " 2>/dev/null"));
+        run(x("xdotool key --clearmodifiers " + name + " 2>/dev/null"));
+    }
+    // Closes the editor as its window manager would, answering the close question with Yes; its
+    // exit status, or -1000 when it did not end (it is then killed at tear-down).
+    int quitEditor(const std::string& window) {
+        run(x("xdotool windowfocus " + window + " 2>/dev/null"));
+        kill(editor, SIGTERM);
+        const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+        if (status != -1000) editor = -1;
+        return status;
+    }
+    std::string editorLogText() const { return readWholeFile(programDirectory + "/EditorZov.log"); }
+
+    // Environment entries for startEditor that answer every file dialog with `answer`: a
+    // stand-in "zenity" first on the program's PATH.
+    std::vector<std::string> fileDialogsAnswering(const std::string& answer) {
+        standInFolder = uniqueTempPath("chooser");
+        std::filesystem::create_directories(standInFolder);
+        const std::string script = standInFolder + "/zenity";
+        std::ofstream(script) << "#!/bin/sh\ncase \"$*\" in *--version*) echo 3.44.0 ;; *) echo '" << answer
+                              << "' ;; esac\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        return {"PATH=" + standInFolder + ":" + (path ? path : ""), "SDL_FILE_DIALOG_DRIVER=zenity"};
     }
 
     // A KDC file with one image, written by the kit.
@@ -181,7 +290,30 @@ protected:
         return path;
     }
 
+    // A KDC file at `path`, made anew by the kit, holding each text as a compressed block of
+    // the given name and type.
+    struct TextBlock {
+        std::string name, type, text;
+    };
+    static std::string archiveOfTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
+        std::filesystem::remove(path);
+        Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+        const int id = archives.create(path.c_str());
+        EXPECT_GT(id, 0);
+        for (const TextBlock& text : blocks) {
+            Kestrova::Archive::Block block;
+            block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.text.data()));
+            block.size = text.text.size();
+            std::snprintf(block.name, sizeof block.name, "%s", text.name.c_str());
+            std::snprintf(block.type, sizeof block.type, "%s", text.type.c_str());
+            EXPECT_GE(archives.get(id)->blockAdd(block), 0) << text.name;
+        }
+        archives.close(id);
+        return path;
+    }
+
     std::string programDirectory;
+    std::string standInFolder;
     int display = 0;
     pid_t xvfb = -1;
     pid_t editor = -1;

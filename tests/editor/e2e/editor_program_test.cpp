@@ -25,36 +25,16 @@ TEST_F(EditorProgram, OpensAKdcSwitchesTabsOnAClickAndQuitsAfterTheCloseQuestion
     }
     EXPECT_TRUE(grey(at(before, 3, 20), 225));
 
-    // A real click on the Cursors tab box (the second, at x 366) changes the tab panel.
-    // The editor sees the pointer arrive before the button goes down and up, as with a hand.
-    run(x("xdotool mousemove --window " + window + " 405 20 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1"));
-    SDL_Surface* after = nullptr;
-    int changed = 0;
-    for (int i = 0; i < 50 && changed == 0; ++i) {
-        std::this_thread::sleep_for(100ms);
-        SDL_DestroySurface(after);
-        after = screenshot(window);
-        if (!after) continue;
-        for (int py = 40; py < 70; ++py)
-            for (int px = 0; px < 200; ++px) {
-                const SDL_Color a = at(before, px, py), b = at(after, px, py);
-                changed += a.r != b.r || a.g != b.g || a.b != b.b;
-            }
-    }
-    EXPECT_GT(changed, 0) << "the tab panel's title did not change";
+    // A real click on the Cursors tab box (the second) changes the tab panel.
+    click(window, tabX(TAB_CURSORS), MENU_Y);
+    const SDL_Rect title{0, 40, 200, 30};
+    EXPECT_TRUE(waitForScreen(window, [&](SDL_Surface* after) { return changedPixels(before, after, title) > 0; }))
+        << "the tab panel's title did not change";
     SDL_DestroySurface(before);
-    SDL_DestroySurface(after);
 
     // Closing with the archive open asks first; Yes (its shortcut y) lets the editor end.
-    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
-    const std::string log = programDirectory + "/EditorZov.log";
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("[EditorZov] Resolution set to 1400x1000."), std::string::npos) << log;
+    EXPECT_EQ(quitEditor(window), 0);
+    EXPECT_NE(editorLogText().find("[EditorZov] Resolution set to 1400x1000."), std::string::npos) << editorLogText();
 }
 
 TEST_F(EditorProgram, AFileThatIsNeitherKdcNorXmlEndsWithMinusFourAfterItsBox) {
@@ -63,10 +43,7 @@ TEST_F(EditorProgram, AFileThatIsNeitherKdcNorXmlEndsWithMinusFourAfterItsBox) {
     startEditor({notes});
     const std::string window = waitForWindow("");
     ASSERT_FALSE(window.empty());
-    const int status = waitForExit(editor, 20s, [&] {
-        run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-        run(x("xdotool key --clearmodifiers o 2>/dev/null"));
-    });
+    const int status = waitForExit(editor, 20s, [&] { key(window, "o"); });
     editor = -1;
     EXPECT_EQ(status, 252);
 }

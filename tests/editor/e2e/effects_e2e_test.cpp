@@ -9,11 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The centre of the Effects tab's box in the menu (the seventh, 80 pixels apart).
-constexpr int EFFECTS_TAB_X = 325 + 6 * 80;
-constexpr int MENU_Y = 20;
-// The first entry of the tab's block list, and the Play button at the tab panel's foot.
-constexpr int LIST_X = 60, LIST_Y = 67;
+// The Play button at the tab panel's foot.
 constexpr int PLAY_X = 44, PLAY_Y = 951;
 // The live-particle and renderer labels of the tab panel change while an effect plays.
 constexpr SDL_Rect INFO_LABELS{0, 275, 200, 45};
@@ -37,26 +33,18 @@ protected:
         kit.archiveMgr().close(archive);
         return path;
     }
-    void clickAt(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1 sleep 0.4"));
-    }
     static bool inRect(const SDL_Rect& rect, int px, int py) {
         return px >= rect.x && px < rect.x + rect.w && py >= rect.y && py < rect.y + rect.h;
     }
 };
 
 TEST_F(EffectsProgram, APlayingEffectChangesThePreviewOnly) {
-    startEditor({makeEffectArchive()});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
-    ASSERT_FALSE(window.empty()) << "the editor's window never showed the open archive";
-    SDL_Surface* first = firstFrame(window);
-    ASSERT_NE(first, nullptr) << "no frame was drawn";
-    SDL_DestroySurface(first);
+    const std::string window = showEditor({makeEffectArchive()});
+    ASSERT_FALSE(window.empty());
 
-    clickAt(window, EFFECTS_TAB_X, MENU_Y);
-    clickAt(window, LIST_X, LIST_Y);
-    clickAt(window, PLAY_X, PLAY_Y);
+    click(window, tabX(TAB_EFFECTS), MENU_Y, 400ms);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, 400ms);
+    click(window, PLAY_X, PLAY_Y, 400ms);
     run(x("xdotool mousemove --window " + window + " 1350 950"));
     std::this_thread::sleep_for(1500ms);
 
@@ -71,8 +59,7 @@ TEST_F(EffectsProgram, APlayingEffectChangesThePreviewOnly) {
     int insidePreview = 0, outsidePreview = 0;
     for (int py = 0; py < before->h; ++py)
         for (int px = 0; px < before->w; ++px) {
-            const SDL_Color a = at(before, px, py), b = at(after, px, py);
-            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            if (sameColour(at(before, px, py), at(after, px, py))) continue;
             if (px >= 200 && py >= 40) {
                 ++insidePreview;
             } else if (!inRect(INFO_LABELS, px, py)) {
@@ -87,11 +74,7 @@ TEST_F(EffectsProgram, APlayingEffectChangesThePreviewOnly) {
     SDL_DestroySurface(after);
 
     // The editor still ends normally: Yes (its shortcut y) to the close question.
-    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quitEditor(window), 0);
 }
 
 }  // namespace

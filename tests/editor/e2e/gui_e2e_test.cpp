@@ -34,39 +34,20 @@ protected:
         kit.archiveMgr().close(archive);
         return path;
     }
-    void clickAt(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1"));
-    }
-    // Screenshots until `seen` holds for one; false after about five seconds.
-    bool waitForScreen(const std::string& window, const std::function<bool(SDL_Surface*)>& seen) {
-        for (int i = 0; i < 50; ++i) {
-            SDL_Surface* pixels = screenshot(window);
-            const bool ok = pixels && seen(pixels);
-            SDL_DestroySurface(pixels);
-            if (ok) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
-    }
     static bool magenta(SDL_Color colour) { return colour.r == 255 && colour.g == 0 && colour.b == 255; }
 };
 
 TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
     const std::string archive = makePanelArchive();
-    startEditor({archive});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    SDL_Surface* first = firstFrame(window);
-    ASSERT_NE(first, nullptr);
-    SDL_DestroySurface(first);
 
-    // The GUI tab is the sixth box of the menu; its preview is plain grey.
-    clickAt(window, 726, 20);
+    // The GUI tab's preview is plain grey.
+    click(window, tabX(TAB_GUI), MENU_Y);
     ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return grey(at(s, 1300, 900), 180); }))
         << "the GUI tab did not show";
     // The panel's block is the only entry of the block list.
-    clickAt(window, 60, 67);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
     // Centred in the preview: x 200 + (1400 - 300 - 200) / 2, y 40 + (1000 - 200 - 40) / 2.
     ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) {
         return !grey(at(s, 660, 430), 180) && !grey(at(s, 940, 610), 180) && grey(at(s, 640, 430), 180) &&
@@ -80,18 +61,14 @@ TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
     })) << "nothing is outlined while the panel itself is chosen";
 
     // The widget list's second row, the button "Play".
-    clickAt(window, 60, 420);
+    click(window, 60, 420);
     EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* s) {
         // The button spans (670, 450) to (750, 474); the outline lies two pixels around it.
         return magenta(at(s, 700, 448)) && magenta(at(s, 700, 475)) && magenta(at(s, 668, 460)) &&
                magenta(at(s, 751, 460)) && !magenta(at(s, 700, 460));
     })) << "the chosen widget is not outlined";
 
-    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quitEditor(window), 0);
     std::remove(archive.c_str());
 }
 

@@ -35,50 +35,25 @@ protected:
         kit.archiveMgr().close(archive);
         return path;
     }
-    void click(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.5 mousedown 1 sleep 0.3 mouseup 1"));
-    }
     // Screenshots until the pixel shows the colour; false when it never does within the time.
     bool waitForColour(const std::string& window, int px, int py, SDL_Color colour) {
-        for (int i = 0; i < 50; ++i) {
-            std::this_thread::sleep_for(100ms);
-            SDL_Surface* shot = screenshot(window);
-            if (!shot) continue;
-            const SDL_Color c = at(shot, px, py);
-            SDL_DestroySurface(shot);
-            if (c.r == colour.r && c.g == colour.g && c.b == colour.b) return true;
-        }
-        return false;
+        return waitForScreen(window, [&](SDL_Surface* shot) { return sameColour(at(shot, px, py), colour); });
     }
 };
 
 TEST_F(ImagesProgram, ClickingAnImageInTheListShowsItInThePreview) {
-    const std::string archive = makeArchive();
-    startEditor({archive});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    const std::string window = showEditor({makeArchive()});
     ASSERT_FALSE(window.empty());
-    SDL_Surface* before = firstFrame(window);
-    ASSERT_NE(before, nullptr);
-    SDL_DestroySurface(before);
 
     // The list's first row lies at the top of the list, 20 below the tab panel's top at 40.
-    run(x("xdotool mousemove --window " + window + " 60 66 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1"));
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
     // The 8 x 8 image is centred in the preview area (1200 x 960 from (200, 40)): (796, 516).
-    bool shown = false;
-    SDL_Surface* after = nullptr;
-    for (int i = 0; i < 50 && !shown; ++i) {
-        std::this_thread::sleep_for(100ms);
-        SDL_DestroySurface(after);
-        after = screenshot(window);
-        if (!after) continue;
-        shown = true;
-        for (const auto& [px, py] : {std::pair{796, 516}, std::pair{800, 520}, std::pair{803, 523}}) {
-            const SDL_Color c = at(after, px, py);
-            shown = shown && c.r == 0x20 && c.g == 0x80 && c.b == 0xC0;
-        }
-    }
-    EXPECT_TRUE(shown) << "the picture never appeared in the preview";
+    SDL_Surface* after = screenshotWhen(window, [](SDL_Surface* shot) {
+        for (const auto& [px, py] : {std::pair{796, 516}, std::pair{800, 520}, std::pair{803, 523}})
+            if (!sameColour(at(shot, px, py), SDL_Color{0x20, 0x80, 0xC0, 0xFF})) return false;
+        return true;
+    });
+    EXPECT_NE(after, nullptr) << "the picture never appeared in the preview";
     if (after) {
         // Around it the checkerboard stays.
         for (const auto& [px, py] : {std::pair{795, 520}, std::pair{804, 520}, std::pair{800, 515}}) {
@@ -89,28 +64,16 @@ TEST_F(ImagesProgram, ClickingAnImageInTheListShowsItInThePreview) {
     SDL_DestroySurface(after);
 
     // Viewing changed nothing: the editor ends at its close question without asking to save.
-    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quitEditor(window), 0);
 }
 
 TEST_F(ImagesProgram, TheSpritePreviewShowsTheFirstFrameThenTheNextAfterItsTime) {
-    const std::string archive = makeSpriteArchive();
-    startEditor({archive});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    const std::string window = showEditor({makeSpriteArchive()});
     ASSERT_FALSE(window.empty());
-    SDL_Surface* first = firstFrame(window);
-    ASSERT_NE(first, nullptr);
-    SDL_DestroySurface(first);
 
-    // The Sprites tab (the fourth box, from x 526), its list's first row, then its Preview box
-    // at the foot of its panel.
-    click(window, 565, 20);
-    std::this_thread::sleep_for(300ms);
-    click(window, 60, 66);
-    std::this_thread::sleep_for(300ms);
+    // The Sprites tab, its list's first row, then its Preview box at the foot of its panel.
+    click(window, tabX(TAB_SPRITES), MENU_Y, 300ms);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
     click(window, 100, 972);
     // The preview panel stands 210 from the left and 10 above the bottom (690..990); its canvas
     // starts at (220, 722) and the frame's top left lies on the anchor (160, 113) of it.

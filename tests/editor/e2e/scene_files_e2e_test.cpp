@@ -2,9 +2,6 @@
 // list, exports it with the Export button (it lands beside the KDC file) and deletes it with
 // the Delete button, answering the question with the keyboard.
 #include <Kestrova/Archive.h>
-#include <Kestrova/Tool.h>
-
-#include <cstring>
 
 #include <fstream>
 #include <sstream>
@@ -15,12 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Window points of the Scenes tab (the tenth tab box), the first row of its block list and
-// its Delete and Export buttons.
-constexpr int SCENES_TAB_X = 1045;
-constexpr int TAB_Y = 20;
-constexpr int FIRST_ROW_X = 60;
-constexpr int FIRST_ROW_Y = 66;
+// Window points of the Scenes tab's Delete and Export buttons.
 constexpr int DELETE_X = 151, DELETE_Y = 229;
 constexpr int EXPORT_X = 176, EXPORT_Y = 294;
 
@@ -29,28 +21,11 @@ const char* const TEMPLATE = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<templ
 
 class SceneFilesProgram : public EditorProgram {
 protected:
-    void click(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1"));
-    }
     // A KDC file alone in a folder, holding the templates a.tx and b.tx.
     std::string makeTemplateArchive() {
         folder = uniqueTempPath("files");
         std::filesystem::create_directories(folder);
-        const std::string path = folder + "/game.kdc";
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int id = kit.archiveMgr().create(path.c_str());
-        EXPECT_GT(id, 0);
-        for (const char* name : {"a.tx", "b.tx"}) {
-            Kestrova::Archive::Block block;
-            kit.tool().szCopy(block.name, name, sizeof block.name);
-            kit.tool().szCopy(block.type, "ZOV_XML", sizeof block.type);
-            block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(TEMPLATE));
-            block.size = std::strlen(TEMPLATE);
-            EXPECT_EQ(kit.archiveMgr().get(id)->blockAdd(block), 0);
-        }
-        kit.archiveMgr().close(id);
-        return path;
+        return archiveOfTexts(folder + "/game.kdc", {{"a.tx", "ZOV_XML", TEMPLATE}, {"b.tx", "ZOV_XML", TEMPLATE}});
     }
     std::vector<std::string> activeBlocks(const std::string& path) {
         Kestrova::Main& kit = Kestrova::Main::instance();
@@ -64,13 +39,6 @@ protected:
         if (id > 0) kit.archiveMgr().close(id);
         return names;
     }
-    static bool waitFor(const std::function<bool()>& condition) {
-        for (int i = 0; i < 100; ++i) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
-    }
     void TearDown() override {
         EditorProgram::TearDown();
         if (!folder.empty()) std::filesystem::remove_all(folder);
@@ -81,20 +49,14 @@ protected:
 
 TEST_F(SceneFilesProgram, AUserExportsATemplateBesideTheArchiveAndDeletesIt) {
     const std::string archive = makeTemplateArchive();
-    startEditor({archive});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    SDL_Surface* first = firstFrame(window);
-    ASSERT_NE(first, nullptr);
-    SDL_DestroySurface(first);
 
-    click(window, SCENES_TAB_X, TAB_Y);
-    std::this_thread::sleep_for(500ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y);
-    std::this_thread::sleep_for(500ms);
+    click(window, tabX(TAB_SCENES), MENU_Y, 500ms);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, 500ms);
     click(window, EXPORT_X, EXPORT_Y);
     const std::string exported = folder + "/a.tx";
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::is_regular_file(exported); })) << "nothing was exported";
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::is_regular_file(exported); }, 10s)) << "nothing was exported";
     std::this_thread::sleep_for(300ms);
     std::ifstream in(exported);
     std::stringstream text;
@@ -103,16 +65,11 @@ TEST_F(SceneFilesProgram, AUserExportsATemplateBesideTheArchiveAndDeletesIt) {
     EXPECT_FALSE(std::filesystem::exists(exported + ".xml"));
 
     // Delete asks "Are you sure...?"; the user answers Yes with its key.
-    click(window, DELETE_X, DELETE_Y);
-    std::this_thread::sleep_for(1s);
-    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-    run(x("xdotool key --clearmodifiers y 2>/dev/null"));
+    click(window, DELETE_X, DELETE_Y, 1s);
+    key(window, "y");
     std::this_thread::sleep_for(1s);
 
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quitEditor(window), 0);
     EXPECT_EQ(activeBlocks(archive), std::vector<std::string>{"b.tx"});
 }
 

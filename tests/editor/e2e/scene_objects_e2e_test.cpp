@@ -9,12 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Window points of the Scenes tab's box, the first row of its block list, its Render check
-// box, its Edit button beside the layer contents and its Save button.
-constexpr int SCENES_TAB_X = 1045;
-constexpr int TAB_Y = 20;
-constexpr int FIRST_ROW_X = 60;
-constexpr int FIRST_ROW_Y = 66;
+// Window points of the Scenes tab's Render check box, its Edit button beside the layer
+// contents and its Save button.
 constexpr int RENDER_X = 134;
 constexpr int RENDER_Y = 355;
 constexpr int EDIT_X = 163;
@@ -33,23 +29,11 @@ class SceneObjectsProgram : public EditorProgram {
 protected:
     // A KDC file holding "level.tmx": one object layer with the light "lamp".
     std::string makeMapArchive() {
-        const std::string path = uniqueTempPath("objects") + ".kdc";
-        std::remove(path.c_str());
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int id = kit.archiveMgr().create(path.c_str());
-        EXPECT_GT(id, 0);
-        std::string map =
+        const std::string map =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"40\" "
             "height=\"30\" tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\">\n  <object id=\"1\" "
             "name=\"lamp\" type=\"ZovLight\" x=\"100\" y=\"60\"/>\n </objectgroup>\n</map>\n";
-        Kestrova::Archive::Block block;
-        block.data = reinterpret_cast<uint8_t*>(map.data());
-        block.size = map.size();
-        std::snprintf(block.name, sizeof block.name, "level.tmx");
-        std::snprintf(block.type, sizeof block.type, "ZOV_XML");
-        EXPECT_GE(kit.archiveMgr().get(id)->blockAdd(block), 0);
-        kit.archiveMgr().close(id);
-        return path;
+        return archiveOfTexts(uniqueTempPath("objects") + ".kdc", {{"level.tmx", "ZOV_XML", map}});
     }
     std::string storedMap(const std::string& path) {
         Kestrova::Main& kit = Kestrova::Main::instance();
@@ -66,64 +50,48 @@ protected:
         kit.archiveMgr().close(id);
         return text;
     }
-    void clickAt(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1"));
-        std::this_thread::sleep_for(300ms);
-    }
     // The top-left corner of the dialog's title bar once it is drawn; (-1, -1) when it never is.
     SDL_Point dialogCorner(const std::string& window) {
-        for (int i = 0; i < 50; ++i) {
-            std::this_thread::sleep_for(100ms);
-            SDL_Surface* shot = screenshot(window);
-            if (!shot) continue;
+        SDL_Point corner{-1, -1};
+        waitForScreen(window, [&](SDL_Surface* shot) {
             for (int py = 40; py < shot->h; ++py)
                 for (int px = 200; px < shot->w; ++px) {
-                    const SDL_Color c = at(shot, px, py);
-                    if (c.r != TITLE_BAR.r || c.g != TITLE_BAR.g || c.b != TITLE_BAR.b) continue;
+                    if (!sameColour(at(shot, px, py), TITLE_BAR)) continue;
                     // The bar is 360 wide: its corner is where a full run of it starts.
                     if (px + 359 < shot->w && at(shot, px + 359, py).r == TITLE_BAR.r) {
-                        SDL_DestroySurface(shot);
-                        return SDL_Point{px, py};
+                        corner = SDL_Point{px, py};
+                        return true;
                     }
                 }
-            SDL_DestroySurface(shot);
-        }
-        return SDL_Point{-1, -1};
+            return false;
+        });
+        return corner;
     }
 };
 
 TEST_F(SceneObjectsProgram, AUserChangesALightsIntensityInTheObjectEditorAndSavesTheMap) {
     const std::string archive = makeMapArchive();
-    startEditor({archive});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    SDL_Surface* first = firstFrame(window);
-    ASSERT_NE(first, nullptr);
-    SDL_DestroySurface(first);
 
-    clickAt(window, SCENES_TAB_X, TAB_Y);
-    clickAt(window, FIRST_ROW_X, FIRST_ROW_Y);
-    clickAt(window, RENDER_X, RENDER_Y);
+    click(window, tabX(TAB_SCENES), MENU_Y, 300ms);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
+    click(window, RENDER_X, RENDER_Y, 300ms);
     // The only layer and its only object are selected; Edit opens the dialog on the lamp.
-    clickAt(window, EDIT_X, EDIT_Y);
+    click(window, EDIT_X, EDIT_Y, 300ms);
     const SDL_Point corner = dialogCorner(window);
     ASSERT_GE(corner.x, 0) << "the object editor did not show";
 
-    clickAt(window, corner.x + INTENSITY_DX, corner.y + INTENSITY_DY);
+    click(window, corner.x + INTENSITY_DX, corner.y + INTENSITY_DY, 300ms);
     run(x("xdotool key --window " + window + " ctrl+a type --window " + window + " 0.5"));
     run(x("xdotool key --window " + window + " Return"));
     std::this_thread::sleep_for(300ms);
-    clickAt(window, corner.x + UPDATE_DX, corner.y + UPDATE_DY);
-    clickAt(window, SAVE_X, SAVE_Y);
+    click(window, corner.x + UPDATE_DX, corner.y + UPDATE_DY, 300ms);
+    click(window, SAVE_X, SAVE_Y, 300ms);
     std::this_thread::sleep_for(500ms);
 
     // Saved: the editor's close question is the archive's alone.
-    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quitEditor(window), 0);
     const std::string map = storedMap(archive);
     EXPECT_NE(map.find("name=\"zovscn_light_intensity\" value=\"0.5\""), std::string::npos) << map;
     std::filesystem::remove(archive);

@@ -11,14 +11,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Window points of the Scenes tab (the tenth tab box), the first row of its block list and
-// its Render check box.
-constexpr int SCENES_TAB_X = 1045;
-constexpr int TAB_Y = 20;
-constexpr int FIRST_ROW_X = 60;
-constexpr int FIRST_ROW_Y = 66;
+// The window point of the Scenes tab's Render check box.
 constexpr int RENDER_X = 134;
 constexpr int RENDER_Y = 355;
+// The preview right of the tab panel.
+constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
 
 // The first example map the kit loads, stored with its tile sets and images as
 // "0_example.tmx", which the block list shows first. Empty when there is none.
@@ -42,26 +39,10 @@ std::string archiveOfFirstExample(const std::string& archive) {
 
 class ScenesProgram : public EditorProgram {
 protected:
-    void click(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1"));
-    }
     // Screenshots until the preview area differs from `reference` in more than `least` pixels.
     SDL_Surface* previewChangedFrom(const std::string& window, SDL_Surface* reference, int least) {
-        for (int i = 0; i < 60; ++i) {
-            std::this_thread::sleep_for(100ms);
-            SDL_Surface* shot = screenshot(window);
-            if (!shot) continue;
-            int changed = 0;
-            for (int py = 40; py < 1000; py += 2)
-                for (int px = 200; px < 1400; px += 2) {
-                    const SDL_Color a = at(reference, px, py), b = at(shot, px, py);
-                    changed += a.r != b.r || a.g != b.g || a.b != b.b;
-                }
-            if (changed > least) return shot;
-            SDL_DestroySurface(shot);
-        }
-        return nullptr;
+        return screenshotWhen(window,
+                              [&](SDL_Surface* shot) { return changedPixels(reference, shot, PREVIEW, 2) > least; });
     }
 };
 
@@ -76,7 +57,7 @@ TEST_F(ScenesProgram, OpensATiledExampleMapAndDrawsItInThePreview) {
     ASSERT_FALSE(window.empty());
     SDL_Surface* first = firstFrame(window);
     ASSERT_NE(first, nullptr);
-    click(window, SCENES_TAB_X, TAB_Y);
+    click(window, tabX(TAB_SCENES), MENU_Y);
     SDL_Surface* emptyTab = previewChangedFrom(window, first, 1000);
     ASSERT_NE(emptyTab, nullptr) << "the Scenes tab was not shown";
 
@@ -88,22 +69,12 @@ TEST_F(ScenesProgram, OpensATiledExampleMapAndDrawsItInThePreview) {
     SDL_Surface* preview = previewChangedFrom(window, text, 1000);
     EXPECT_NE(preview, nullptr) << example << " was not drawn";
     if (preview) {
-        int differs = 0;
-        for (int py = 40; py < 1000; py += 2)
-            for (int px = 200; px < 1400; px += 2) {
-                const SDL_Color a = at(emptyTab, px, py), b = at(preview, px, py);
-                differs += a.r != b.r || a.g != b.g || a.b != b.b;
-            }
-        EXPECT_GT(differs, 1000) << "the preview looks like the empty tab";
+        EXPECT_GT(changedPixels(emptyTab, preview, PREVIEW, 2), 1000) << "the preview looks like the empty tab";
     }
     for (SDL_Surface* shot : {first, emptyTab, text, preview}) SDL_DestroySurface(shot);
 
     // Nothing was saved: the editor asks only about closing the archive and ends normally.
-    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quitEditor(window), 0);
     std::filesystem::remove(archive);
 }
 

@@ -20,58 +20,26 @@ protected:
     }
     // A KDC file with one text file block, written by the kit.
     std::string makeTextArchive() {
-        const std::string path = uniqueTempPath("text") + ".kdc";
-        std::remove(path.c_str());
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int id = kit.archiveMgr().create(path.c_str());
-        EXPECT_GT(id, 0);
         std::string text;
         for (int line = 1; line <= 40; ++line)
             text += "Line " + std::to_string(line) + ": MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\r\n";
-        Kestrova::Archive::Block block;
-        block.store = Kestrova::ABS_ZLIB;
-        block.data = reinterpret_cast<uint8_t*>(text.data());
-        block.size = text.size();
-        std::snprintf(block.name, sizeof block.name, "notes.txt");
-        std::snprintf(block.type, sizeof block.type, "ZOV_FILE");
-        EXPECT_GE(kit.archiveMgr().get(id)->blockAdd(block), 0);
-        kit.archiveMgr().close(id);
-        return path;
-    }
-    // Screenshots until `done` holds for one; that one, or null.
-    SDL_Surface* screenshotWhen(const std::string& window, const std::function<bool(SDL_Surface*)>& done) {
-        for (int i = 0; i < 50; ++i) {
-            std::this_thread::sleep_for(100ms);
-            SDL_Surface* pixels = screenshot(window);
-            if (pixels && done(pixels)) return pixels;
-            SDL_DestroySurface(pixels);
-        }
-        return nullptr;
-    }
-    void clickAt(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.5 mousedown 1 sleep 0.3 mouseup 1"));
+        return archiveOfTexts(uniqueTempPath("text") + ".kdc", {{"notes.txt", "ZOV_FILE", text}});
     }
 };
 
 TEST_F(TextTabProgram, TheFilesTabShowsTheTextOfTheSelectedFile) {
-    startEditor({makeTextArchive()});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
-    ASSERT_FALSE(window.empty()) << "the editor's window never showed the open archive";
-    SDL_Surface* first = firstFrame(window);
-    ASSERT_NE(first, nullptr) << "no frame was drawn";
-    SDL_DestroySurface(first);
+    const std::string window = showEditor({makeTextArchive()});
+    ASSERT_FALSE(window.empty());
 
-    // The Files tab is the twelfth box of the menu bar, 80 pixels apart from x 286 on; its view
-    // is the grey of the text tabs.
-    clickAt(window, 286 + 11 * 80 + 39, 20);
+    // The Files tab's view is the grey of the text tabs.
+    click(window, tabX(TAB_FILES), MENU_Y);
     SDL_Surface* filesTab = screenshotWhen(window, [](SDL_Surface* pixels) { return grey(at(pixels, 1390, 998), 128); });
     ASSERT_NE(filesTab, nullptr) << "the Files tab did not come up";
     const int emptyView = darkPixelsInTextView(filesTab);
     SDL_DestroySurface(filesTab);
 
     // The list's first entry, 10 pixels into the tab panel and just below its title.
-    clickAt(window, 60, 67);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
     SDL_Surface* shown = screenshotWhen(window, [&](SDL_Surface* pixels) {
         return darkPixelsInTextView(pixels) > emptyView + 500;
     });
@@ -79,10 +47,7 @@ TEST_F(TextTabProgram, TheFilesTabShowsTheTextOfTheSelectedFile) {
     SDL_DestroySurface(shown);
 
     // Unchanged text leaves nothing to save: the close question is the archive's alone.
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quitEditor(window), 0);
 }
 
 }  // namespace

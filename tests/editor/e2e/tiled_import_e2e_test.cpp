@@ -1,9 +1,8 @@
 // The built EditorZov on its own Xvfb: a user imports a picture, and an animated GIF, as a new
-// scene. Real clicks
-// open the Scenes tab, its Import choice ("Import Scene"), the import dialog's Load button and
-// OK; the file chooser is a stand-in "zenity" on the program's PATH that answers with the
-// picture, since a real one cannot be driven from outside. The stored map is then read back,
-// and its preview shows the picture's colours.
+// scene. Real clicks open the Scenes tab, its Import choice ("Import Scene"), the import
+// dialog's Load button and OK; the file chooser is a stand-in "zenity" on the program's PATH
+// that answers with the picture at once (the real chooser has a test of its own). The stored
+// map is then read back, and its preview shows the picture's colours.
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
 
@@ -16,11 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Window points: the Scenes tab box; the tab's Import button and Render check box; the
-// choice box's first row button ("Import Scene"), 535 pixels wide and centred; the import
-// dialog's Load button, 450 x 551 and centred.
-constexpr int SCENES_TAB_X = 1045;
-constexpr int TAB_Y = 20;
+// Window points: the Scenes tab's Import button and Render check box; the choice box's first
+// row button ("Import Scene"), 535 pixels wide and centred; the import dialog's Load button,
+// 450 x 551 and centred.
 constexpr int IMPORT_X = 22;
 constexpr int IMPORT_Y = 292;
 constexpr int RENDER_X = 134;
@@ -29,6 +26,8 @@ constexpr int IMPORT_SCENE_X = (1400 - 535) / 2 + 535 - 30 - 61;
 constexpr int IMPORT_SCENE_Y = 467;
 constexpr int LOAD_X = (1400 - 450) / 2 + 24 + 35;
 constexpr int LOAD_Y = (1000 - 551) / 2 + 55 + 12;
+// What the editor is given to answer each click and key.
+constexpr auto SETTLE = 700ms;
 
 // 128 x 96 pixels of 16-pixel squares, magenta and cyan like a checkerboard.
 bool isMagenta(SDL_Color c) { return c.r == 255 && c.g == 0 && c.b == 255; }
@@ -36,16 +35,6 @@ bool isCyan(SDL_Color c) { return c.r == 0 && c.g == 255 && c.b == 255; }
 
 class TiledImportProgram : public EditorProgram {
 protected:
-    void click(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1"));
-        std::this_thread::sleep_for(700ms);
-    }
-    void key(const std::string& window, const char* name) {
-        run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-        run(x(std::string("xdotool key --clearmodifiers ") + name));
-        std::this_thread::sleep_for(700ms);
-    }
     std::string picture() {
         // A short name: the scene is named after it, and block names hold 63 characters.
         const std::string folder = uniqueTempPath("picture");
@@ -69,29 +58,19 @@ protected:
         std::ofstream(path, std::ios::binary) << gif_writer::animation(64, 48, 3, {100});
         return path;
     }
-    // Import Scene from the Scenes tab through `chooser`; OK on the dialog and
-    // on the report.
-    void importNewScene(const std::string& chooser, std::string& window) {
-        startEditor({archive}, {"PATH=" + chooser + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""),
-                                "SDL_FILE_DIALOG_DRIVER=zenity"});
-        window = waitForWindow("EditorZov v0.80.0 - ");
+    // Import Scene from the Scenes tab, the file dialogs answering with `source`; OK on the
+    // dialog and on the report.
+    void importNewScene(const std::string& source, std::string& window) {
+        window = showEditor({archive}, fileDialogsAnswering(source));
         ASSERT_FALSE(window.empty());
-        SDL_Surface* first = firstFrame(window);
-        ASSERT_NE(first, nullptr);
-        SDL_DestroySurface(first);
-        click(window, SCENES_TAB_X, TAB_Y);
-        click(window, IMPORT_X, IMPORT_Y);              // the Import choice
-        click(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);  // "Import Scene": the dialog
-        click(window, LOAD_X, LOAD_Y);                  // the chooser answers; the probe names the scene
-        key(window, "o");                               // OK: the import runs
-        key(window, "o");                               // the report's OK
-    }
-    // The editor ends normally (nothing unsaved).
-    void quitEditor() {
-        kill(editor, SIGTERM);
-        const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-        editor = -1;
-        EXPECT_EQ(status, 0);
+        click(window, tabX(TAB_SCENES), MENU_Y, SETTLE);
+        click(window, IMPORT_X, IMPORT_Y, SETTLE);              // the Import choice
+        click(window, IMPORT_SCENE_X, IMPORT_SCENE_Y, SETTLE);  // "Import Scene": the dialog
+        click(window, LOAD_X, LOAD_Y, SETTLE);  // the chooser answers; the probe names the scene
+        key(window, "o");                       // OK: the import runs
+        std::this_thread::sleep_for(SETTLE);
+        key(window, "o");  // the report's OK
+        std::this_thread::sleep_for(SETTLE);
     }
     // The tile layer of the scene stored for `source`: its width and height in cells.
     void expectStoredTileLayer(const std::string& source, int width, int height) {
@@ -106,16 +85,6 @@ protected:
         scenes.close(stored);
     }
     std::string archive;
-    // A folder holding a "zenity" that reports itself and chooses `answer`.
-    std::string chooserAnswering(const std::string& answer) {
-        const std::string folder = uniqueTempPath("chooser");
-        std::filesystem::create_directories(folder);
-        const std::string script = folder + "/zenity";
-        std::ofstream(script) << "#!/bin/sh\ncase \"$*\" in *--version*) echo 4.0.0; exit 0;; esac\necho '" << answer
-                              << "'\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        return folder;
-    }
     int countPreview(const std::string& window, bool (*match)(SDL_Color)) {
         SDL_Surface* shot = screenshot(window);
         if (!shot) return 0;
@@ -130,10 +99,9 @@ protected:
 TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
     archive = makeArchive();
     const std::string source = picture();
-    const std::string chooser = chooserAnswering(source);
     std::string window;
-    importNewScene(chooser, window);
-    click(window, RENDER_X, RENDER_Y);
+    importNewScene(source, window);
+    click(window, RENDER_X, RENDER_Y, SETTLE);
     int magenta = 0, cyan = 0;
     for (int i = 0; i < 10 && (magenta == 0 || cyan == 0); ++i) {
         std::this_thread::sleep_for(300ms);
@@ -143,11 +111,10 @@ TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
     // 24 squares of each colour, 16 x 16 pixels, every other pixel counted both ways.
     EXPECT_GE(magenta, 24 * 64) << "the picture's magenta squares are not drawn";
     EXPECT_GE(cyan, 24 * 64) << "the picture's cyan squares are not drawn";
-    quitEditor();
+    EXPECT_EQ(quitEditor(window), 0);
     expectStoredTileLayer(source, 8, 6);
     std::filesystem::remove(archive);
     std::filesystem::remove_all(std::filesystem::path(source).parent_path());
-    std::filesystem::remove_all(chooser);
 }
 
 // The GIF goes through the frame-sequence path: the progress panel, the tile merge and an
@@ -155,14 +122,12 @@ TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
 TEST_F(TiledImportProgram, AnAnimatedGifImportedAsANewSceneBecomesAnAnimatedTileLayer) {
     archive = makeArchive();
     const std::string source = animation();
-    const std::string chooser = chooserAnswering(source);
     std::string window;
-    importNewScene(chooser, window);
-    quitEditor();
+    importNewScene(source, window);
+    EXPECT_EQ(quitEditor(window), 0);
     expectStoredTileLayer(source, 4, 3);
     std::filesystem::remove(archive);
     std::filesystem::remove_all(std::filesystem::path(source).parent_path());
-    std::filesystem::remove_all(chooser);
 }
 
 }  // namespace

@@ -13,9 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Window points: the Scenes tab, its Import button, the choice box's "Import Scene" button,
-// and the import dialog's Load and OK buttons (the dialog is centred in the window).
-constexpr int SCENES_TAB_X = 1045, TAB_Y = 20;
+// Window points: the Scenes tab's Import button, the choice box's "Import Scene" button, and
+// the import dialog's Load and OK buttons (the dialog is centred in the window).
 constexpr int IMPORT_X = 22, IMPORT_Y = 293;
 constexpr int IMPORT_SCENE_X = 875, IMPORT_SCENE_Y = 466;
 constexpr int LOAD_X = 534, LOAD_Y = 291;
@@ -24,25 +23,12 @@ constexpr int OK_X = 882, OK_Y = 749;
 class UvttImportProgram : public EditorProgram {
 protected:
     void TearDown() override {
-        if (!savedPath.empty()) setenv("PATH", savedPath.c_str(), 1);
         if (!folder.empty()) std::filesystem::remove_all(folder);
         EditorProgram::TearDown();
     }
-    void click(const std::string& window, int px, int py) {
-        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-              " sleep 0.4 mousedown 1 sleep 0.2 mouseup 1"));
-    }
     // Screenshots until the pixel at (px, py) differs from `before`; false after 6 s.
     bool waitForChangeAt(const std::string& window, int px, int py, SDL_Color before) {
-        for (int i = 0; i < 60; ++i) {
-            std::this_thread::sleep_for(100ms);
-            SDL_Surface* shot = screenshot(window);
-            if (!shot) continue;
-            const SDL_Color now = at(shot, px, py);
-            SDL_DestroySurface(shot);
-            if (now.r != before.r || now.g != before.g || now.b != before.b) return true;
-        }
-        return false;
+        return waitForScreen(window, [&](SDL_Surface* shot) { return !sameColour(at(shot, px, py), before); });
     }
     SDL_Color pixel(const std::string& window, int px, int py) {
         SDL_Surface* shot = screenshot(window);
@@ -50,20 +36,7 @@ protected:
         SDL_DestroySurface(shot);
         return colour;
     }
-    // A zenity that answers every file question with `path`, first on the PATH the program
-    // inherits.
-    void answerFileDialogsWith(const std::string& path) {
-        const std::string tools = folder + "/tools";
-        std::filesystem::create_directories(tools);
-        uvtt_test::writeFile(tools + "/zenity",
-                             "#!/bin/sh\ncase \"$*\" in *--version*) echo 3.44.0 ;; *) echo '" + path + "' ;; esac\n");
-        std::filesystem::permissions(tools + "/zenity", std::filesystem::perms::owner_all);
-        savedPath = std::getenv("PATH");
-        setenv("PATH", (tools + ":" + savedPath).c_str(), 1);
-    }
-
     std::string folder;
-    std::string savedPath;
 };
 
 TEST_F(UvttImportProgram, AUserImportsAMapAsANewScene) {
@@ -78,16 +51,10 @@ TEST_F(UvttImportProgram, AUserImportsAMapAsANewScene) {
                            "\"image\":\"" + uvtt_test::base64(picture.bytes) + "\",\"line_of_sight\":[" +
                                uvtt_test::pointsJson({{1, 1}, {2, 1}, {2, 2}}) +
                                "],\"lights\":[{\"position\":{\"x\":1,\"y\":1},\"range\":1,\"color\":\"ffcc00\"}]"));
-    answerFileDialogsWith(map);
-
-    startEditor({archive});
-    const std::string window = waitForWindow("EditorZov v0.80.0 - ");
+    const std::string window = showEditor({archive}, fileDialogsAnswering(map));
     ASSERT_FALSE(window.empty());
-    SDL_Surface* first = firstFrame(window);
-    ASSERT_NE(first, nullptr);
-    SDL_DestroySurface(first);
 
-    click(window, SCENES_TAB_X, TAB_Y);
+    click(window, tabX(TAB_SCENES), MENU_Y);
     SDL_Color before = pixel(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);
     click(window, IMPORT_X, IMPORT_Y);
     ASSERT_TRUE(waitForChangeAt(window, IMPORT_SCENE_X, IMPORT_SCENE_Y, before)) << "no choice box";
@@ -100,13 +67,9 @@ TEST_F(UvttImportProgram, AUserImportsAMapAsANewScene) {
     // The report box waits for its OK (key o); then nothing is left to save, so the editor
     // asks only about closing the archive.
     std::this_thread::sleep_for(3s);
-    run(x("xdotool windowfocus " + window + " 2>/dev/null"));
-    run(x("xdotool key --clearmodifiers o 2>/dev/null"));
+    key(window, "o");
     std::this_thread::sleep_for(1s);
-    kill(editor, SIGTERM);
-    const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
-    editor = -1;
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quitEditor(window), 0);
 
     // The archive holds the scene, which loads with the map, its wall and its light.
     Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();

@@ -1,0 +1,140 @@
+// The built EditorZov on its own Xvfb with the real file chooser (zenity): a user clicks New,
+// types where the archive goes into the save dialog and presses Return; in a later run Open's
+// dialog, answered the same way, opens that archive again. The dialogs are answered with
+// xdotool's keyboard, as a user without a mouse answers them.
+#include <Kestrova/Archive.h>
+
+#include <cstring>
+
+#include "editor_program_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The menu bar's New and Open buttons.
+constexpr int NEW_X = 20, OPEN_X = 60;
+
+class RealFileDialog : public EditorProgram {
+protected:
+    void SetUp() override {
+        for (const char* program : {"zenity", "Xvfb", "xdotool"})
+            if (output(std::string("command -v ") + program).empty())
+                GTEST_SKIP() << program << " is not installed: the real file dialog cannot be shown and answered";
+        EditorProgram::SetUp();
+        scratch = uniqueTempPath("dialog");
+        std::filesystem::create_directories(scratch + "/gtk-3.0");
+        // A blinking caret or an animation would keep the dialog from ever standing still.
+        std::ofstream(scratch + "/gtk-3.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n"
+                                                         << "gtk-enable-animations=false\n";
+    }
+    void TearDown() override {
+        if (!scratch.empty()) std::filesystem::remove_all(scratch);
+        EditorProgram::TearDown();
+    }
+
+    // The dialogs come from zenity, whatever desktop portal the machine has; GTK reads its
+    // settings from, and keeps its recent files in, a folder of the test's own, and asks for
+    // no accessibility bus, which a bare X server lacks.
+    std::vector<std::string> dialogEnvironment() const {
+        return {"SDL_FILE_DIALOG_DRIVER=zenity", "NO_AT_BRIDGE=1",        "GSETTINGS_BACKEND=memory",
+                "XDG_DATA_HOME=" + scratch,      "XDG_CONFIG_HOME=" + scratch, "XDG_CACHE_HOME=" + scratch};
+    }
+
+    std::string visibleWindowTitled(const std::string& title) {
+        return output(x("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1"));
+    }
+
+    static bool sameSize(SDL_Surface* a, SDL_Surface* b) {
+        return a->w == b->w && a->h == b->h && a->pitch == b->pitch;
+    }
+    // Screenshots until two in a row are alike; false when the window keeps changing.
+    bool waitUntilStill(const std::string& window) {
+        SDL_Surface* previous = nullptr;
+        const bool still = waitUntil(
+            [&] {
+                SDL_Surface* shot = screenshot(window);
+                const bool same = shot && previous && sameSize(shot, previous) &&
+                                  std::memcmp(shot->pixels, previous->pixels, size_t(shot->pitch) * shot->h) == 0;
+                SDL_DestroySurface(previous);
+                previous = shot;
+                return same;
+            },
+            30s);
+        SDL_DestroySurface(previous);
+        return still;
+    }
+
+    // Answers the dialog titled `title` as a user does with the keyboard: the location field
+    // (Ctrl+L), the whole path over whatever it held, Return. False, with the failure recorded,
+    // when the dialog never came or never closed.
+    bool answerFileDialog(const std::string& title, const std::string& path) {
+        const std::string dialog =
+            output(x("timeout 60 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1"));
+        if (dialog.empty()) {
+            ADD_FAILURE() << "no dialog titled '" << title << "' showed";
+            return false;
+        }
+        // GTK builds the chooser's widgets after the window maps, and keys sent before they
+        // stand are lost. The pointer goes out of the way, where it raises no tooltip.
+        run(x("xdotool mousemove 1599 1199"));
+        if (!waitUntilStill(dialog)) {
+            ADD_FAILURE() << "the dialog '" << title << "' never stood still";
+            return false;
+        }
+        // Without a window manager nobody else hands out the keyboard.
+        run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a " +
+              "type --clearmodifiers --delay 20 '" + path + "'"));
+        waitUntilStill(dialog);
+        // The chooser now and then lets a Return go by (it did in about every other run here
+        // when Return came right after the typing, with the whole path in the field); as a user
+        // would, the test presses it again. Once the dialog is gone the focus step fails and
+        // no key is sent.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers Return 2>/dev/null"));
+            if (waitUntil([&] { return visibleWindowTitled(title).empty(); }, 5s)) return true;
+        }
+        ADD_FAILURE() << "the dialog '" << title << "' did not close on Return";
+        return false;
+    }
+
+    // The editor started in the scratch folder, where the dialogs begin, as a user starts it
+    // in the folder they work in.
+    std::string showEditorInScratch() {
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(scratch);
+        const std::string window = showEditor({}, dialogEnvironment(), "EditorZov");
+        std::filesystem::current_path(previous);
+        return window;
+    }
+
+    std::string scratch;
+};
+
+TEST_F(RealFileDialog, NewCreatesAnArchiveWhereTheUserTypedAndOpenOpensItAgain) {
+    const std::string path = scratch + "/made.kdc";
+    const std::string titled = "EditorZov v0.80.0 - " + path;
+
+    std::string window = showEditorInScratch();
+    ASSERT_FALSE(window.empty());
+    click(window, NEW_X, MENU_Y);
+    ASSERT_TRUE(answerFileDialog("Create a Kestrova Data Container file", path));
+    EXPECT_FALSE(waitForWindow(titled).empty()) << "the title never named the new archive";
+    ASSERT_EQ(quitEditor(window), 0);
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
+
+    window = showEditorInScratch();
+    ASSERT_FALSE(window.empty());
+    click(window, OPEN_X, MENU_Y);
+    ASSERT_TRUE(answerFileDialog("Load a Kestrova Data Container file", path));
+    EXPECT_FALSE(waitForWindow(titled).empty()) << "the title never named the opened archive";
+    EXPECT_EQ(quitEditor(window), 0);
+
+    // What the editor made is a KDC file the kit opens.
+    Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+    const int id = archives.load(path.c_str(), Kestrova::AOM_READONLY);
+    EXPECT_GT(id, 0);
+    if (id > 0) archives.close(id);
+}
+
+}  // namespace
