@@ -96,10 +96,12 @@ void CurvePen::point(float x, float y) {
 }
 
 void CurvePen::pixel(float x, float y) {
-    if (target_.kind == DrawTarget::Kind::Image)
+    if (target_.kind == DrawTarget::Kind::Image) {
         ok_ = canvas_.setPixel(x, y) && ok_;
-    else
-        ok_ = SDL_RenderPoint(target_.renderer, x, y) && ok_;
+        return;
+    }
+    ok_ = SDL_RenderPoint(target_.renderer, x, y) && ok_;
+    ++directDraws_;
 }
 
 // The pixels a renderer of the line form gives the line from (x1, y1) to (x2, y2) along a row
@@ -109,13 +111,13 @@ void CurvePen::keepLine(float x1, float y1, float x2, float y2) {
         const float left = std::min(x1, x2), top = std::min(y1, y2);
         const SDL_FRect rect = y1 == y2 ? SDL_FRect{left, y1, std::max(x1, x2) - left + 1, 1}
                                         : SDL_FRect{x1, top, 1, std::max(y1, y2) - top + 1};
-        if (!keepRect(rect)) ok_ = SDL_RenderLine(target_.renderer, x1, y1, x2, y2) && ok_;
+        if (!keepRect(rect)) drawLineNow(x1, y1, x2, y2);
         return;
     }
     if (lineForm_ != LineForm::WholePixels || std::fabs(x1) >= kExactWholePixels ||
         std::fabs(x2) >= kExactWholePixels || std::fabs(y1) >= kExactWholePixels ||
         std::fabs(y2) >= kExactWholePixels) {
-        ok_ = SDL_RenderLine(target_.renderer, x1, y1, x2, y2) && ok_;
+        drawLineNow(x1, y1, x2, y2);
         return;
     }
     // Ends cut toward zero, as the renderer cuts them.
@@ -130,12 +132,12 @@ void CurvePen::keepLine(float x1, float y1, float x2, float y2) {
             for (int row = top; row <= bottom; ++row) points_.push_back(SDL_FPoint{float(left), float(row)});
         } catch (const std::bad_alloc&) {
             points_.resize(kept);
-            ok_ = SDL_RenderLine(target_.renderer, x1, y1, x2, y2) && ok_;
+            drawLineNow(x1, y1, x2, y2);
         }
         return;
     }
     const SDL_FRect rect{float(left), float(top), float(right - left + 1), float(bottom - top + 1)};
-    if (!keepRect(rect)) ok_ = SDL_RenderLine(target_.renderer, x1, y1, x2, y2) && ok_;
+    if (!keepRect(rect)) drawLineNow(x1, y1, x2, y2);
 }
 
 // Joining is exact only where the renderer fills whole pixels as given: two touching
@@ -146,7 +148,7 @@ bool CurvePen::keepRect(SDL_FRect rect) {
             looseRects_.push_back(rect);
             return true;
         }
-        for (size_t tried = 0; tried < kJoinWindow && tried < rects_.size();) {
+        for (size_t tried = 0; tried < kJoinWindow && tried < rects_.size() - shapeStart_.rects;) {
             const size_t i = rects_.size() - 1 - tried;
             const SDL_FRect& kept = rects_[i];
             if (!continuesVertically(kept, rect)) {
@@ -162,6 +164,11 @@ bool CurvePen::keepRect(SDL_FRect rect) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+void CurvePen::drawLineNow(float x1, float y1, float x2, float y2) {
+    ok_ = SDL_RenderLine(target_.renderer, x1, y1, x2, y2) && ok_;
+    ++directDraws_;
 }
 
 void CurvePen::span(float x1, float x2, float row) {
@@ -183,14 +190,50 @@ void CurvePen::block(const SDL_FRect& onScreen, const SDL_Rect& onImage) {
         ok_ = canvas_.fillRect(onImage) && ok_;
         return;
     }
-    if (lineForm_ == LineForm::Geometry || !keepRect(onScreen))
+    if (lineForm_ == LineForm::Geometry || !keepRect(onScreen)) {
         ok_ = SDL_RenderFillRect(target_.renderer, &onScreen) && ok_;
+        ++directDraws_;
+    }
 }
 
 void CurvePen::endShape() {
-    if (target_.kind != DrawTarget::Kind::Screen || lineForm_ != LineForm::Geometry || points_.empty()) return;
-    ok_ = SDL_RenderPoints(target_.renderer, points_.data(), int(points_.size())) && ok_;
-    points_.clear();
+    if (target_.kind == DrawTarget::Kind::Screen && lineForm_ == LineForm::Geometry && !points_.empty()) {
+        ok_ = SDL_RenderPoints(target_.renderer, points_.data(), int(points_.size())) && ok_;
+        points_.clear();
+    }
+    shapeStart_ = mark();
+}
+
+CurvePen::Mark CurvePen::mark() const {
+    return Mark{rects_.size(), points_.size(), looseRects_.size(), directDraws_};
+}
+
+// On whole pixels every kept rectangle and point is the same for a shape moved by whole
+// pixels, moved along, as long as no coordinate crosses zero, where cutting changes direction.
+bool CurvePen::repeat(const Mark& from, const Mark& to, float dx, float dy) {
+    if (lineForm_ != LineForm::WholePixels || from.looseRects != to.looseRects ||
+        from.directDraws != to.directDraws || to.rects > rects_.size() ||
+        to.points > points_.size() || from.rects > to.rects || from.points > to.points)
+        return false;
+    const Mark before = mark();
+    try {
+        for (size_t i = from.rects; i < to.rects; ++i) {
+            SDL_FRect moved = rects_[i];
+            moved.x += dx;
+            moved.y += dy;
+            rects_.push_back(moved);
+        }
+        for (size_t i = from.points; i < to.points; ++i) {
+            const SDL_FPoint moved{points_[i].x + dx, points_[i].y + dy};
+            points_.push_back(moved);
+        }
+    } catch (const std::bad_alloc&) {
+        rects_.resize(before.rects);
+        points_.resize(before.points);
+        return false;
+    }
+    shapeStart_ = mark();
+    return true;
 }
 
 bool CurvePen::close() {

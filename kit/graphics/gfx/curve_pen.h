@@ -32,6 +32,16 @@ public:
     // Ends one shape of several. Where spans stay lines, a renderer may blend lines and points
     // with different arithmetic, so each shape's points go out before the next shape is drawn.
     void endShape();
+
+    // Where the pen's gathered parts end, to repeat a shape's parts for a copy of it.
+    struct Mark {
+        size_t rects, points, looseRects, directDraws;
+    };
+    Mark mark() const;
+    // Adds the parts gathered between two marks again, moved by whole pixels (dx, dy), as the
+    // next shape; false when the pen cannot be sure they are that shape's pixels, and then
+    // nothing is added. The caller keeps every coordinate of both shapes at 0 or more.
+    bool repeat(const Mark& from, const Mark& to, float dx, float dy);
     // Sends the gathered points and spans or flushes the canvas; true when every part succeeded.
     bool close();
 
@@ -44,6 +54,7 @@ public:
 
 private:
     void keepLine(float x1, float y1, float x2, float y2);
+    void drawLineNow(float x1, float y1, float x2, float y2);
     // Keeps a rectangle for close, joined with a recent one it continues straight down or up.
     bool keepRect(SDL_FRect rect);
 
@@ -54,6 +65,8 @@ private:
     vector<SDL_FPoint> points_;
     vector<SDL_FRect> rects_;       // whole pixels, joined where they touch
     vector<SDL_FRect> looseRects_;  // kept as given
+    size_t directDraws_ = 0;  // parts drawn at once, which a repeat would miss
+    Mark shapeStart_{0, 0, 0, 0};      // rows join only within one shape, so shapes can be repeated
     bool ok_ = true;
 };
 

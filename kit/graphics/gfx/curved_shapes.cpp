@@ -141,6 +141,11 @@ public:
     void endShape() {
         if (state_ == State::Open) pen_.endShape();
     }
+    bool isOpen() const { return state_ == State::Open; }
+    CurvePen::Mark mark() const { return pen_.mark(); }
+    bool repeat(const CurvePen::Mark& from, const CurvePen::Mark& to, float dx, float dy) {
+        return state_ == State::Open && pen_.repeat(from, to, dx, dy);
+    }
     bool close() { return state_ == State::Closed || (state_ == State::Open && pen_.close()); }
 
 private:
@@ -222,17 +227,45 @@ bool addRectFilledRound(const DrawTarget& target, DrawColour colour, const Round
     return true;
 }
 
-// On a screen the shapes share one pen; on an image each has its own, so that the straight
+// Whole pixels from 0 up to where a float still holds every half pixel of their sums.
+bool isWholeFromZero(float value) { return value >= 0 && value <= 1048576.0f && value == std::trunc(value); }
+
+// A shape the pen draws alone (radius above 1 and under every area's limit, sides above 2)
+// whose raster is the same wherever its whole-pixel corners are moved from 0 up.
+bool isRepeatable(const RoundRect& s) {
+    return isWholeFromZero(s.x1) && isWholeFromZero(s.y1) && isWholeFromZero(s.x2) && isWholeFromZero(s.y2) &&
+           s.x2 - s.x1 > 2 && s.y2 - s.y1 > 2 && s.radius > 1 && s.radius <= kSmallestRadiusLimit &&
+           2 * s.radius == std::trunc(2 * s.radius);
+}
+
+bool isMovedCopy(const RoundRect& model, const RoundRect& s) {
+    return isRepeatable(s) && s.x2 - s.x1 == model.x2 - model.x1 && s.y2 - s.y1 == model.y2 - model.y1 &&
+           s.radius == model.radius;
+}
+
+// On a screen the shapes share one pen, and a shape that is the last drawn one moved by whole
+// pixels repeats its parts instead of being drawn again; on an image each has its own, so that the straight
 // shapes among them never draw while a pen holds the image's canvas.
 template <class Add>
 bool drawRoundRects(const DrawTarget& target, DrawColour colour, const RoundRect* shapes, size_t count, Add add) {
     const bool shared = target.kind == DrawTarget::Kind::Screen;
     LazyPen sharedPen(target, colour);
     bool ok = true;
+    const RoundRect* model = nullptr;
+    CurvePen::Mark modelFrom{}, modelTo{};
     for (size_t i = 0; i < count; ++i) {
         if (shared) {
-            ok = add(target, colour, shapes[i], sharedPen) && ok;
+            const RoundRect& shape = shapes[i];
+            if (model && isMovedCopy(*model, shape) &&
+                sharedPen.repeat(modelFrom, modelTo, shape.x1 - model->x1, shape.y1 - model->y1))
+                continue;
+            const CurvePen::Mark from = sharedPen.mark();
+            const bool drawn = add(target, colour, shape, sharedPen);
+            ok = drawn && ok;
             sharedPen.endShape();
+            model = drawn && sharedPen.isOpen() && isRepeatable(shape) ? &shape : nullptr;
+            modelTo = sharedPen.mark();
+            modelFrom = from;
         } else {
             LazyPen own(target, colour);
             ok = add(target, colour, shapes[i], own) && ok;

@@ -104,8 +104,12 @@ TEST(CurvePen, SpansDrawWhatLinesDrawOnEverySetUp) {
 // A batch of rounded rectangles, overlapping and blended, leaves what drawing them one by one in
 // the same order leaves.
 TEST(CurvePen, RoundedRectanglesInOneBatchDrawWhatSingleCallsDraw) {
+    // Copies moved by whole pixels repeat the parts of the shape before them; the fractional
+    // one and the one crossing zero must not.
     const RoundRect shapes[] = {
-        {1, 1, 13, 9, 3}, {6, 4, 20, 15, 2.5f}, {15, 2, 22, 6, 1}, {2.5f, 10.5f, 9.5f, 15, 4}, {3, 3, 8, 8, 0},
+        {1, 1, 13, 9, 3},     {6, 4, 20, 15, 2.5f}, {9, 1, 23, 12, 2.5f},      {10, 5, 24, 16, 2.5f},
+        {-4, 5, 10, 16, 2.5f}, {15, 2, 22, 6, 1},   {2.5f, 10.5f, 9.5f, 15, 4}, {3.5f, 9, 10.5f, 13.5f, 4},
+        {3, 3, 8, 8, 0},
     };
     for (const RendererSetup& setup : kSetups) {
         SCOPED_TRACE(setup.what);
