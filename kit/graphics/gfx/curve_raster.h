@@ -185,15 +185,18 @@ void arcOutline(Pen& pen, float x, float y, float radius, float start, float end
 
 // The midpoint spans of a rectangle with rounded corners of radius r (above 1), its top left
 // corner at (left, top) and its size width x height. The band between the corners' rows is
-// left to the caller.
+// left to the caller, and so are the first and last rows (the straight parts of the top and
+// bottom edges) when `withEdgeRows` is false.
 template <class Pen>
-void roundedRectSpans(Pen& pen, float left, float top, float width, float height, float r) {
+void roundedRectSpans(Pen& pen, float left, float top, float width, float height, float r, bool withEdgeRows = true) {
     const float cx = left + r, cy = top + r;
     const float across = width - 2 * r - 1, down = height - 2 * r - 1;
     float b = r, c = 0, d = 1 - r, dE = 3, dSE = 5 - 2 * r;
     float lastB = -1, lastC = -1;
     do {
-        if (b != lastB) {
+        if (b != lastB && !withEdgeRows && b == r) {
+            lastB = b;
+        } else if (b != lastB) {
             if (b > 0) {
                 pen.span(cx - c, cx + c + across, cy + b + down);
                 pen.span(cx - c, cx + c + across, cy - b);

@@ -166,8 +166,15 @@ Gate gateRoundRect(const DrawTarget& target, float r) {
     return isRadiusAboveLimit(area, r) ? Gate::Fail : Gate::Draw;
 }
 
+// Whole corners within reach of exact float sums, and a radius of whole or half pixels.
+bool isExactShape(const RoundRect& s) {
+    const auto whole = [](float v) { return std::fabs(v) <= 1048576.0f && v == std::trunc(v); };
+    return whole(s.x1) && whole(s.y1) && whole(s.x2) && whole(s.y2) && s.radius <= kSmallestRadiusLimit &&
+           2 * s.radius == std::trunc(2 * s.radius);
+}
+
 bool addRectRound(const DrawTarget& target, DrawColour colour, const RoundRect& shape, LazyPen& lazy) {
-    const auto [x1, y1, x2, y2, radius] = shape;
+    const auto [x1, y1, x2, y2, radius, edgesCovered] = shape;
     if (!isValidRoundRect(x1, y1, x2, y2, radius)) return false;
     if (radius <= 1) return drawRect(target, colour, x1, y1, x2, y2);
     const float left = std::min(x1, x2), right = std::max(x1, x2);
@@ -201,7 +208,7 @@ bool addRectRound(const DrawTarget& target, DrawColour colour, const RoundRect& 
 }
 
 bool addRectFilledRound(const DrawTarget& target, DrawColour colour, const RoundRect& shape, LazyPen& lazy) {
-    const auto [x1, y1, x2, y2, radius] = shape;
+    const auto [x1, y1, x2, y2, radius, edgesCovered] = shape;
     if (!isValidRoundRect(x1, y1, x2, y2, radius)) return false;
     if (radius <= 1) return drawRectFilled(target, colour, x1, y1, x2, y2);
     const float left = std::min(x1, x2), right = std::max(x1, x2);
@@ -215,7 +222,10 @@ bool addRectFilledRound(const DrawTarget& target, DrawColour colour, const Round
     if (const Gate gate = gateRoundRect(target, r); gate != Gate::Draw) return gate == Gate::Skip;
     CurvePen* pen = lazy.get(0);
     if (!pen) return false;
-    roundedRectSpans(*pen, left, top, width, height, r);
+    // The outline's top and bottom spans are these rows exactly only where both are worked out
+    // without rounding: whole corners, a radius of whole or half pixels.
+    const bool leaveEdges = edgesCovered && width - 2 * r - 1 >= 0 && isExactShape(shape);
+    roundedRectSpans(*pen, left, top, width, height, r, !leaveEdges);
     const float cy = top + r;
     if (width - 2 * r - 1 > 0 && height - 2 * r - 1 > 0) {
         const float bandTop = cy + 1, bandBottom = bottom - r;
@@ -240,7 +250,7 @@ bool isRepeatable(const RoundRect& s) {
 
 bool isMovedCopy(const RoundRect& model, const RoundRect& s) {
     return isRepeatable(s) && s.x2 - s.x1 == model.x2 - model.x1 && s.y2 - s.y1 == model.y2 - model.y1 &&
-           s.radius == model.radius;
+           s.radius == model.radius && s.edgesCovered == model.edgesCovered;
 }
 
 // On a screen the shapes share one pen, and a shape that is the last drawn one moved by whole

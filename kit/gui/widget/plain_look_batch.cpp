@@ -85,9 +85,15 @@ void PlainLookBatch::drawTogether() {
         Widget::PIMPL& p = WidgetAccess::part(*widget);
         const int opacity = opacityWithin(p.currentAlpha, alphaLimit_);
         const ResolvedSkin skin = p.skin(-1);
-        if (!(p.features & WF_BGDISABLE)) addShape(fills, Widget::PIMPL::fillColour(skin, opacity), p.fillShape(skin));
         const DrawColour border = Widget::PIMPL::borderColour(skin, opacity);
-        for (int i = 0, count = p.borderRings(skin); i < count; ++i) addShape(rings, border, p.ringShape(skin, i));
+        const int ringCount = p.borderRings(skin);
+        if (!(p.features & WF_BGDISABLE)) {
+            RoundRect fill = p.fillShape(skin);
+            // The outermost ring is the fill's own outline; opaque, it hides the fill's edge rows.
+            fill.edgesCovered = ringCount > 0 && border.a == 255;
+            addShape(fills, Widget::PIMPL::fillColour(skin, opacity), fill);
+        }
+        for (int i = 0; i < ringCount; ++i) addShape(rings, border, p.ringShape(skin, i));
     }
     const DrawTarget target = DrawTarget::resolve(target_);
     for (const ColourRun& run : fills) drawRectsFilledRound(target, run.colour, run.shapes.data(), run.shapes.size());
