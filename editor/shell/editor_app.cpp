@@ -16,6 +16,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "shell/edit_scroll.h"
 #include "shell/global_status.h"
+#include "shell/idle_screen.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
 #include "tabs/ctrl_audio_tracks.h"
@@ -262,15 +263,7 @@ int EditorApp::render(int ticked) {
     }
     Screen* screen = kit().configMgr().get(0);
     if (!screen) return -1;
-    screen->clear(255, 255, 255, 255);
     const int backgroundId = resourceManager ? resourceManager->getResource(ResourceManager::kBgDefault) : 0;
-    if (Image* background = backgroundId > 0 ? kit().imageMgr().get(backgroundId) : nullptr) {
-        const int width = background->getWidth();
-        const int height = background->getHeight();
-        SDL_FRect area{static_cast<float>((screen->getWidth() - width) / 2),
-                       static_cast<float>((screen->getHeight() - height) / 2), static_cast<float>(width),
-                       static_cast<float>(height)};
-        background->render(0, nullptr, &area);
-    }
+    drawIdleScreen(*screen, backgroundId > 0 ? kit().imageMgr().get(backgroundId) : nullptr);
     return -1;
 }

@@ -106,24 +106,41 @@ inline double octantStop(float angle, int octant) {
     }
 }
 
-// Octant midpoint arc over a float radius above 0, clockwise on the screen from `start` to
-// `end` (degrees from +x towards +y). Octant k is bit k of the mask; the bits of the start
-// and end octants flip where the raster passes the start and end angles.
-template <class Pen>
-void arcOutline(Pen& pen, float x, float y, float radius, float start, float end) {
+// Where an arc from `start` to `end` (degrees) begins and ends on the raster of any radius:
+// the octants of both angles, how far into them each lies as a fraction of the radius, and the
+// octants drawn from the first point on.
+struct ArcPlan {
+    int startOctant, endOctant;
+    double startStop, endStop;
+    unsigned mask;
+};
+
+inline ArcPlan planArc(float start, float end) {
     start = normalizedDegrees(start);
     end = normalizedDegrees(end);
-    const int startOctant = int(start / 45), endOctant = int(end / 45);
-    const int64_t stopStart = int64_t(std::round(radius * octantStop(start, startOctant)));
-    const int64_t stopEnd = int64_t(std::round(radius * octantStop(end, endOctant)));
-
-    unsigned mask = (startOctant & 1) ? 1u << startOctant : 0u;
-    if (startOctant == endOctant) {
-        mask = end < start ? 255u : 0u;
+    ArcPlan plan{int(start / 45), int(end / 45), 0, 0, 0};
+    plan.startStop = octantStop(start, plan.startOctant);
+    plan.endStop = octantStop(end, plan.endOctant);
+    plan.mask = (plan.startOctant & 1) ? 1u << plan.startOctant : 0u;
+    if (plan.startOctant == plan.endOctant) {
+        plan.mask = end < start ? 255u : 0u;
     } else {
-        for (int octant = (startOctant + 1) % 8; octant != endOctant; octant = (octant + 1) % 8) mask |= 1u << octant;
-        if ((endOctant & 1) == 0) mask |= 1u << endOctant;
+        for (int octant = (plan.startOctant + 1) % 8; octant != plan.endOctant; octant = (octant + 1) % 8)
+            plan.mask |= 1u << octant;
+        if ((plan.endOctant & 1) == 0) plan.mask |= 1u << plan.endOctant;
     }
+    return plan;
+}
+
+// Octant midpoint arc over a float radius above 0, clockwise on the screen from the plan's
+// start to its end (degrees from +x towards +y). Octant k is bit k of the mask; the bits of the
+// start and end octants flip where the raster passes the start and end angles.
+template <class Pen>
+void arcOutline(Pen& pen, float x, float y, float radius, const ArcPlan& plan) {
+    const int startOctant = plan.startOctant, endOctant = plan.endOctant;
+    const int64_t stopStart = int64_t(std::round(radius * plan.startStop));
+    const int64_t stopEnd = int64_t(std::round(radius * plan.endStop));
+    unsigned mask = plan.mask;
     const auto on = [&mask](unsigned bits) { return (mask & bits) != 0; };
 
     float cx = 0, cy = radius, d = 1 - radius, dE = 3, dSE = 5 - 2 * radius;
@@ -161,17 +178,25 @@ void arcOutline(Pen& pen, float x, float y, float radius, float start, float end
     } while (cx <= cy);
 }
 
+template <class Pen>
+void arcOutline(Pen& pen, float x, float y, float radius, float start, float end) {
+    arcOutline(pen, x, y, radius, planArc(start, end));
+}
+
 // The midpoint spans of a rectangle with rounded corners of radius r (above 1), its top left
 // corner at (left, top) and its size width x height. The band between the corners' rows is
-// left to the caller.
+// left to the caller, and so are the first and last rows (the straight parts of the top and
+// bottom edges) when `withEdgeRows` is false.
 template <class Pen>
-void roundedRectSpans(Pen& pen, float left, float top, float width, float height, float r) {
+void roundedRectSpans(Pen& pen, float left, float top, float width, float height, float r, bool withEdgeRows = true) {
     const float cx = left + r, cy = top + r;
     const float across = width - 2 * r - 1, down = height - 2 * r - 1;
     float b = r, c = 0, d = 1 - r, dE = 3, dSE = 5 - 2 * r;
     float lastB = -1, lastC = -1;
     do {
-        if (b != lastB) {
+        if (b != lastB && !withEdgeRows && b == r) {
+            lastB = b;
+        } else if (b != lastB) {
             if (b > 0) {
                 pen.span(cx - c, cx + c + across, cy + b + down);
                 pen.span(cx - c, cx + c + across, cy - b);

@@ -11,6 +11,7 @@
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/simple/radio_group.h"
+#include "gui/widget/plain_look_batch.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -132,8 +133,11 @@ int Panel::render() {
     if (WidgetAccess::render(*p.base, p.attachedScreen, -1) == -1) return 0;
     const Widget::PIMPL& frame = WidgetAccess::part(*p.base);
     const int alphaLimit = frame.isFading() ? frame.currentAlpha : -1;
-    for (const auto& [id, child] : p.widgets)
-        if (!ComboBoxAccess::isOpenComboBox(*child)) WidgetAccess::render(*child, p.attachedScreen, alphaLimit);
+    {
+        PlainLookBatch plain(p.attachedScreen, alphaLimit);
+        for (const auto& [id, child] : p.widgets)
+            if (!ComboBoxAccess::isOpenComboBox(*child)) plain.draw(*child);
+    }
     for (const auto& [id, child] : p.widgets)
         if (ComboBoxAccess::isOpenComboBox(*child)) WidgetAccess::render(*child, p.attachedScreen, alphaLimit);
     return 0;

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "core/framework/pimpl.h"
+#include "graphics/gfx/curved_shapes.h"
 
 namespace Kestrova {
 
@@ -118,6 +119,13 @@ public:
     bool drawBackground(int s, const SDL_FRect& area, int opacity, int target);
     // The text at its place, as the base draws it.
     void drawText(int opacity, int target);
+    // The base look's shapes on the screen: the fill over the whole widget, and border ring
+    // `ring` (0 outermost) of the borderRings the skin asks for, each one pixel further in.
+    RoundRect fillShape(const ResolvedSkin& look) const;
+    int borderRings(const ResolvedSkin& look) const;
+    RoundRect ringShape(const ResolvedSkin& look, int ring) const;
+    static DrawColour fillColour(const ResolvedSkin& look, int opacity);
+    static DrawColour borderColour(const ResolvedSkin& look, int opacity);
 
     // Pushes kit event `code` with the widget's id and value into SDL's queue, then runs
     // the callback that belongs to the code.

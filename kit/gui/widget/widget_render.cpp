@@ -54,6 +54,37 @@ void Widget::PIMPL::drawText(int opacity, int target) {
     font->render(text, false, 0, target);
 }
 
+RoundRect Widget::PIMPL::fillShape(const ResolvedSkin& look) const {
+    const float left = static_cast<float>(absoluteX), top = static_cast<float>(absoluteY);
+    return RoundRect{left, top, left + static_cast<float>(width), top + static_cast<float>(height),
+                     static_cast<float>(look.borderCorner)};
+}
+
+int Widget::PIMPL::borderRings(const ResolvedSkin& look) const {
+    if (look.border[3] == 0 || look.borderWidth <= 0) return 0;
+    // A theme's width may exceed the widget; rings past its middle would only draw over it.
+    return std::min(look.borderWidth, (std::min(width, height) + 1) / 2);
+}
+
+RoundRect Widget::PIMPL::ringShape(const ResolvedSkin& look, int ring) const {
+    RoundRect shape = fillShape(look);
+    const float inset = static_cast<float>(ring);
+    shape.x1 += inset;
+    shape.y1 += inset;
+    shape.x2 -= inset;
+    shape.y2 -= inset;
+    return shape;
+}
+
+DrawColour Widget::PIMPL::fillColour(const ResolvedSkin& look, int opacity) {
+    return DrawColour{look.background[0], look.background[1], look.background[2], static_cast<uint8_t>(opacity)};
+}
+
+DrawColour Widget::PIMPL::borderColour(const ResolvedSkin& look, int opacity) {
+    return DrawColour{look.border[0], look.border[1], look.border[2],
+                      static_cast<uint8_t>(std::min<int>(look.border[3], opacity))};
+}
+
 int Widget::render(int target, int alphaLimit) {
     PIMPL& p = *pImpl;
     if (p.visibility == WV_HIDDEN) return -1;
@@ -62,25 +93,23 @@ int Widget::render(int target, int alphaLimit) {
 
     GFX* gfx = kitGFX();
     const ResolvedSkin skin = p.skin(-1);
-    const float x = static_cast<float>(p.absoluteX), y = static_cast<float>(p.absoluteY);
-    const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+    const RoundRect area = p.fillShape(skin);
 
-    if (!(p.features & WF_BGDISABLE) && !p.drawBackground(p.state, SDL_FRect{x, y, w, h}, opacity, target) && gfx)
-        gfx->rectFilledRound(x, y, x + w, y + h, static_cast<float>(skin.borderCorner), skin.background[0],
-                             skin.background[1], skin.background[2], static_cast<uint8_t>(opacity), target);
+    const SDL_FRect box{static_cast<float>(p.absoluteX), static_cast<float>(p.absoluteY),
+                        static_cast<float>(p.width), static_cast<float>(p.height)};
+    if (!(p.features & WF_BGDISABLE) && !p.drawBackground(p.state, box, opacity, target) && gfx) {
+        const DrawColour fill = PIMPL::fillColour(skin, opacity);
+        gfx->rectFilledRound(area.x1, area.y1, area.x2, area.y2, area.radius, fill.r, fill.g, fill.b, fill.a, target);
+    }
 
     p.drawText(opacity, target);
 
-    if (skin.border[3] != 0 && skin.borderWidth > 0 && gfx) {
-        const uint8_t alpha = static_cast<uint8_t>(std::min<int>(skin.border[3], opacity));
-        // A theme's width may exceed the widget; rings past its middle would only draw over it.
-        const int rings = std::min(skin.borderWidth, (std::min(p.width, p.height) + 1) / 2);
-        for (int i = 0; i < rings; ++i) {
-            const float inset = static_cast<float>(i);
-            gfx->rectRound(x + inset, y + inset, x + w - inset, y + h - inset,
-                           static_cast<float>(skin.borderCorner), skin.border[0], skin.border[1], skin.border[2],
-                           alpha, target);
-        }
+    if (!gfx) return 0;
+    const DrawColour border = PIMPL::borderColour(skin, opacity);
+    for (int i = 0, rings = p.borderRings(skin); i < rings; ++i) {
+        const RoundRect ring = p.ringShape(skin, i);
+        gfx->rectRound(ring.x1, ring.y1, ring.x2, ring.y2, ring.radius, border.r, border.g, border.b, border.a,
+                       target);
     }
     return 0;
 }
