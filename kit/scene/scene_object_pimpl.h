@@ -88,6 +88,8 @@ public:
     // The scene's layer version the collision layers were last looked for at.
     uint64_t collisionLayerVersion = 0;
     uint64_t sequence = 0;
+    // The last region query of its layer's grid that listed it, so a query lists it once.
+    uint64_t gridStamp = 0;
     vector<SceneTriggerState> triggers;
     vector<SceneTriggerState> pendingTriggers;
     uint64_t triggerSequence = 1;
