@@ -45,7 +45,7 @@ size_t subsetEnd(const char* value) {
 // What a direct print takes at first beyond its streamed texts.
 constexpr size_t kPrintSlack = 65536;
 
-XMLIndentedPrinter::XMLIndentedPrinter(const XMLTree& source, size_t streamed)
+XMLIndentedPrinter::XMLIndentedPrinter(const XMLTree* source, size_t streamed)
     : tinyxml2::XMLPrinter(nullptr, false), tree(source), direct(streamed > 0) {
     if (direct) room(streamed + kPrintSlack);
 }
@@ -119,7 +119,7 @@ void XMLIndentedPrinter::Print(const char* format, ...) {
 }
 
 bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
-    if (const XMLTextWriter* writer = tree.streamedWriterOf(text)) {
+    if (const XMLTextWriter* writer = tree ? tree->streamedWriterOf(text) : nullptr) {
         // An empty text opens the element's content exactly as the streamed one would.
         PushText("", false);
         (*writer)(*this);

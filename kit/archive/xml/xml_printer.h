@@ -21,9 +21,10 @@ namespace Kestrova {
 
 class XMLIndentedPrinter : public tinyxml2::XMLPrinter, public XMLTextOutput {
 public:
-    // `streamed` is the size of the tree's streamed texts. Throws std::bad_alloc when the
-    // memory cannot be had.
-    XMLIndentedPrinter(const XMLTree& tree, size_t streamed);
+    // `streamed` is the size of the tree's streamed texts; without a tree the printer prints
+    // any document into the library's buffer. Throws std::bad_alloc when the memory cannot be
+    // had.
+    explicit XMLIndentedPrinter(const XMLTree* tree = nullptr, size_t streamed = 0);
     ~XMLIndentedPrinter() override;
     bool Visit(const tinyxml2::XMLText& text) override;
 
@@ -42,7 +43,7 @@ protected:
     void Putc(char ch) override;
 
 private:
-    const XMLTree& tree;
+    const XMLTree* tree;
     bool direct;
     char* buffer = nullptr;
     size_t used = 0;

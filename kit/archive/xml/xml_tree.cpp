@@ -77,7 +77,7 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
     length = 0;
     if (!document) return -2046;
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        XMLIndentedPrinter printer(*this, streamedSize());
+        XMLIndentedPrinter printer(this, streamedSize());
         document->Print(&printer);
         if (printer.size() == 0) return -2047;
         if (printer.size() > size_t(INT_MAX)) return kXMLOutOfMemory;
@@ -92,7 +92,7 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
 int XMLTree::printToFile(const string& path) const {
     if (!document) return kXMLNotWritten;
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        XMLIndentedPrinter printer(*this, streamedSize());
+        XMLIndentedPrinter printer(this, streamedSize());
         document->Print(&printer);
         SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "w");
         if (!file) return kXMLNotWritten;
