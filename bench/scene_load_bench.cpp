@@ -1,8 +1,9 @@
 // Reading a 4096 x 4096 tile layer stored as base64 of a zlib stream: the level reader's
 // decoding against its floor, a bare base64 decode and zlib's uncompress straight into the
 // layer's cells. Then maps of many tile sets or object groups, whose load and close must grow
-// with the input, not its square (compare the 5,000 and 20,000 runs: near 4), and the peak
-// memory of validating a layer of many distinct tile ids against the cells' own size.
+// with the input, not its square (compare the 5,000 and 20,000 runs: near 4), the time and
+// peak memory of a map of a million objects, and the peak memory of validating a layer of many
+// distinct tile ids against the cells' own size.
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
@@ -179,6 +180,29 @@ void BM_LoadObjectGroups(benchmark::State& state) {
     loadAndClose(state, files, MapOnDisk::map(body));
 }
 BENCHMARK(BM_LoadObjectGroups)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A map of one object group holding a million named, typed boxes: load and close, with the
+// peak resident size beyond what the process held before (run it alone: the peak of an
+// earlier case in the same process hides it).
+void BM_LoadMillionObjects(benchmark::State& state) {
+    MapOnDisk files;
+    std::string body = " <objectgroup id=\"1\" name=\"crowd\">\n";
+    for (int i = 0; i < state.range(0); ++i)
+        body += "  <object id=\"" + std::to_string(i + 1) + "\" name=\"o" + std::to_string(i) + "\" type=\"crate\" x=\"" +
+                std::to_string(i % 4096) + "\" y=\"" + std::to_string(i / 4096) + "\" width=\"8\" height=\"8\"/>\n";
+    body += " </objectgroup>\n";
+    const std::string text = MapOnDisk::map(body);
+    body.clear();
+    body.shrink_to_fit();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    loadAndClose(state, files, text);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["peak_growth_MB"] = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+    state.counters["map_MB"] = double(text.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadMillionObjects)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Validation of a 4096 x 4096 layer whose every cell is a distinct id: the peak resident size
 // beyond what the process held before, against the 64 MB of cells. One sheet record widened to

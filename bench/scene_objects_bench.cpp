@@ -1,7 +1,8 @@
 // Scene objects against brute force: region queries through an object layer's spatial grid
 // and a scan of every object's box; the draw-order sort of 10,000 draw items and
 // std::stable_sort of the same keys; the trigger pass of 1,000 triggers over 10,000 objects
-// and every trigger box tested against every object box.
+// and every trigger box tested against every object box; the time and peak memory of a
+// million objects added to one layer.
 #include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace Kestrova;
@@ -46,6 +48,21 @@ struct ObjectWorld {
     std::vector<SceneObject*> objects;
     float side = 0.0f;
 };
+
+// A million objects handed to a layer and committed, then the scene closed; the peak resident
+// size beyond what the process held before (run it alone).
+void BM_AddMillionObjects(benchmark::State& state) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state) {
+        ObjectWorld world(int(state.range(0)));
+        benchmark::DoNotOptimize(world.layer->getObjectCount());
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["peak_growth_MB"] = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_AddMillionObjects)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::vector<SDL_FRect> views(float side, int count) {
     std::mt19937 random(11);

@@ -142,7 +142,7 @@ int AudioTrackMgr::PIMPL::createTrack(AudioTrackMgr& manager, const string& name
         close(id);
         return kErrUnknownId;
     }
-    restoreNamePrefix(trackPart(*made).name, saved);
+    if (saved) setObjectName(*made, name);
     return id;
 }
 

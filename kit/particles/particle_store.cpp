@@ -132,7 +132,7 @@ int ParticleMgr::PIMPL::loadEmitter(ParticleMgr& manager, int archiveId, const s
     if (id < 0) return id;
     ParticleEmitter* emitter = manager.get(id);
     ParticleEmitter::PIMPL& e = emitterPart(*emitter);
-    if (masked) restoreNamePrefix(e.name, masked);
+    if (masked) setObjectName(*emitter, emitterName);
     loadRecord(e, record);
     bindEmitter(emitter, owner);
     if (owner) {

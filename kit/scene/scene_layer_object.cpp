@@ -61,10 +61,9 @@ void SceneLayerObject::PIMPL::unlock() { lockWord.store(0, std::memory_order_rel
 
 void SceneLayerObject::PIMPL::commitPending() {
     if (pendingRemovals.empty() && pendingAdditions.empty()) return;
-    std::unordered_set<int> ids;
-    ids.reserve(pendingAdditions.size() + objectsById.size());
-    for (const auto& entry : objectsById)
-        if (entry.first > 0) ids.insert(entry.first);
+    // The ids of objects leaving in this commit stay taken until it ends. Only these are
+    // gathered: a copy of every id would make each commit cost the size of the layer.
+    std::unordered_set<int, std::hash<int>, std::equal_to<int>, stl_allocator<int>> leaving;
 
     for (SceneObject* object : pendingRemovals) {
         if (std::find(liveObjects.begin(), liveObjects.end(), object) == liveObjects.end()) continue;
@@ -72,7 +71,7 @@ void SceneLayerObject::PIMPL::commitPending() {
         if (o.blocksParticles) updateCompiledColliders([this, object] { return removeObjectParticleColliders(object); });
         eraseKeepingOrder(liveObjects, object);
         grid.removeObject(object);
-        objectsById.erase(o.id);
+        if (objectsById.erase(o.id) != 0) leaving.insert(o.id);
         o.ownerLayer = nullptr;
         o.layerSlotId = -1;
         removedObjects.push_back(object);
@@ -82,7 +81,7 @@ void SceneLayerObject::PIMPL::commitPending() {
     const char* name = layerName(owner);
     for (SceneObject* object : pendingAdditions) {
         SceneObject::PIMPL& o = SceneAccess::object(*object);
-        if (o.id != 0 && ids.count(o.id)) {
+        if (o.id != 0 && (objectsById.count(o.id) != 0 || leaving.count(o.id) != 0)) {
             sceneLog(LL_WARNING, "[SCENE] Warning: duplicate object ID '%d' in layer '%s'. Skipping object '%s'.\n",
                      o.id, name, o.name.c_str());
             removedObjects.push_back(object);
@@ -105,10 +104,7 @@ void SceneLayerObject::PIMPL::commitPending() {
         }
         liveObjects.push_back(object);
         if (o.blocksParticles) updateCompiledColliders([this, object] { return addObjectParticleColliders(object); });
-        if (o.id != 0) {
-            objectsById[o.id] = object;
-            ids.insert(o.id);
-        }
+        if (o.id != 0) objectsById[o.id] = object;
     }
     pendingAdditions.clear();
     pendingIds.clear();

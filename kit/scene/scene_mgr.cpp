@@ -79,14 +79,13 @@ int SceneMgr::setName(int id, const string& name) {
     if (p.checkName(name, false, kNameLimit) != 0) return -502;
     auto found = p.registry.find(static_cast<uint32_t>(id));
     if (found == p.registry.end()) return -1782;
-    string& current = objectPart(*found->second).name;
-    if (current == name) return 0;
+    if (found->second->getName() == name) return 0;
     if (p.findIdByName(name) != 0) {
         sceneLog(LL_WARNING, "[SceneMgr] Warning: couldn't modify the Scene name to '%s' as it is already in use.\n",
                  name.c_str());
         return -2038;
     }
-    current = name;
+    p.setObjectName(*found->second, name);
     return 0;
 }
 

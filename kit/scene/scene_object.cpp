@@ -17,6 +17,9 @@
 
 namespace Kestrova {
 
+// A million objects come from the allocator's 512-byte class; one byte more doubles them.
+static_assert(sizeof(SceneObject::PIMPL) <= 512);
+
 namespace {
 
 bool finite(float v) { return std::isfinite(v); }
@@ -31,7 +34,6 @@ template <typename Change>
 void changeGeometry(SceneObject& object, SceneObject::PIMPL& o, bool isMove, Change change) {
     SceneLayerObject* owner = o.ownerLayer;
     if (!owner) {
-        o.boxBeforeChange = o.shape.aabb;
         change();
         object.recalculateBounds();
         return;
@@ -39,17 +41,16 @@ void changeGeometry(SceneObject& object, SceneObject::PIMPL& o, bool isMove, Cha
     SceneLayerObject::PIMPL& layer = SceneAccess::objects(*owner);
     ActiveOperationGuard guard(layer);
     if (!guard.entered()) {
-        o.boxBeforeChange = o.shape.aabb;
         change();
         object.recalculateBounds();
         return;
     }
     LayerLock hold(layer);
     const float oldX = o.x, oldY = o.y;
-    o.boxBeforeChange = o.shape.aabb;
+    const Physics::AABB before = o.shape.aabb;
     change();
     object.recalculateBounds();
-    layer.refileObject(&object, o.boxBeforeChange, isMove, o.x - oldX, o.y - oldY);
+    layer.refileObject(&object, before, isMove, o.x - oldX, o.y - oldY);
 }
 
 }  // namespace

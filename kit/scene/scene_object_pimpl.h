@@ -42,58 +42,60 @@ public:
     // Whether the object belongs to a layer or was initialised: properties are fixed then.
     bool placed() const { return ownerLayer != nullptr || initialized; }
 
+    // Scalars first and the flags together: a million objects pay for every byte of padding,
+    // and the part must stay within the allocator's 512-byte blocks.
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+    float rotation = 0.0f;
     // Global tile id with the flip bits (31 horizontal, 30 vertical, 29 diagonal); 0 = none.
     uint32_t tileGid = 0;
-    bool visible = true;
     int id = 0;
-    string type;
     uint32_t typeHash = 0;
-    string name;
-    // The object template the object was read from, as the level names it.
-    string templatePath;
-    // Archive the object's particle resources come from; the scene's when it is initialised.
-    string sceneArchivePath;
-    float rotation = 0.0f;
-    SceneShapeData shape;
     uint32_t shapeColor = 0x808080FF;
-    map<string, string> properties;
-    SceneLayerObject* ownerLayer = nullptr;
     int layerSlotId = -1;
     int emitterId = -1;
-    bool followEmitter = true;
-    bool collisionRebindPending = true;
-    // The scene's layer version the collision layers were last looked for at.
-    uint64_t collisionLayerVersion = 0;
-    bool blocksParticles = false;
-    bool portalClosed = true;
-    bool initialized = false;
     float emitterOffsetX = 0.0f;
     float emitterOffsetY = 0.0f;
     float offscreenRate = 0.0f;
     float offscreenAccumulator = 0.0f;
-    Physics::AABB boxBeforeChange;
     // The geometry of the previous logic tick, from which drawing and lighting interpolate.
-    Physics::AABB previousBox;
     float previousX = 0.0f;
     float previousY = 0.0f;
     float previousWidth = 0.0f;
     float previousHeight = 0.0f;
     float previousRotation = 0.0f;
-    uint64_t sequence = 0;
+    Physics::AABB previousBox;
+    bool visible = true;
+    bool followEmitter = true;
+    bool collisionRebindPending = true;
+    bool blocksParticles = false;
+    bool portalClosed = true;
+    bool initialized = false;
     bool pendingDestruction = false;
-    vector<SceneTriggerState> triggers;
-    vector<SceneTriggerState> pendingTriggers;
     bool evaluatingTriggers = false;
     bool pendingTriggersValid = false;
+    string type;
+    string name;
+    // The object template the object was read from, as the level names it.
+    string templatePath;
+    // Archive the object's particle resources come from; the scene's when it is initialised.
+    string sceneArchivePath;
+    SceneShapeData shape;
+    map<string, string> properties;
+    SceneLayerObject* ownerLayer = nullptr;
+    // The scene's layer version the collision layers were last looked for at.
+    uint64_t collisionLayerVersion = 0;
+    uint64_t sequence = 0;
+    // The last region query of its layer's grid that listed it, so a query lists it once.
+    uint64_t gridStamp = 0;
+    vector<SceneTriggerState> triggers;
+    vector<SceneTriggerState> pendingTriggers;
     uint64_t triggerSequence = 1;
     SceneTriggerCallback onTriggerEvent;
-    // The particle collision events of this update and the layers its particles hit.
+    // The particle collision events of this update.
     vector<SceneParticleCollisionEvent> particleEvents;
-    vector<SceneLayerObject*> hitLayers;
 };
 
 // Copies the current geometry into the previous tick's.

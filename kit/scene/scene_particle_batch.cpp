@@ -21,11 +21,11 @@ void processParticleHits(Scene::PIMPL& s, SceneObject& source, float step) {
     if (o.particleEvents.empty()) return;
     const vector<SceneParticleCollisionEvent> hits = o.particleEvents;
     o.particleEvents.clear();
-    o.hitLayers.clear();
+    vector<SceneLayerObject*> hitLayers;
     for (const SceneParticleCollisionEvent& hit : hits)
-        if (hit.layer && std::find(o.hitLayers.begin(), o.hitLayers.end(), hit.layer) == o.hitLayers.end())
-            o.hitLayers.push_back(hit.layer);
-    for (SceneLayerObject* layer : o.hitLayers)
+        if (hit.layer && std::find(hitLayers.begin(), hitLayers.end(), hit.layer) == hitLayers.end())
+            hitLayers.push_back(hit.layer);
+    for (SceneLayerObject* layer : hitLayers)
         SceneAccess::objects(*layer).collectParticleCollisionEvents(&source, hits, o.particleEvents);
     for (SceneParticleCollisionEvent& event : o.particleEvents) {
         event.deltaTime = step;

@@ -1,5 +1,8 @@
 #include "scene/scene_spatial_grid.h"
 
+#include "scene/scene_access.h"
+#include "scene/scene_object_pimpl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -56,7 +59,7 @@ bool SceneSpatialGrid::cellsForBox(const Physics::AABB& box, vector<uint64_t>& o
 
 bool SceneSpatialGrid::insertObject(SceneObject* object) {
     if (!cellsForBox(object->getShape().aabb, newCells)) return false;
-    membership[object] = 0;
+    SceneAccess::object(*object).gridStamp = 0;
     for (uint64_t key : newCells) cells[key].push_back(object);
     return true;
 }
@@ -72,7 +75,6 @@ void SceneSpatialGrid::dropFromCell(uint64_t key, SceneObject* object) {
 void SceneSpatialGrid::removeObject(SceneObject* object) {
     cellsForBox(object->getShape().aabb, oldCells);
     for (uint64_t key : oldCells) dropFromCell(key, object);
-    membership.erase(object);
 }
 
 void SceneSpatialGrid::listCells(const Physics::AABB& box, vector<uint64_t>& out) const {
@@ -101,9 +103,9 @@ void SceneSpatialGrid::moveObject(SceneObject* object, const Physics::AABB& oldB
 
 void SceneSpatialGrid::visit(const vector<SceneObject*>& cellObjects, vector<SceneObject*>& out) {
     for (SceneObject* object : cellObjects) {
-        auto member = membership.find(object);
-        if (member == membership.end() || member->second == queryStamp) continue;
-        member->second = queryStamp;
+        uint64_t& stamp = SceneAccess::object(*object).gridStamp;
+        if (stamp == queryStamp) continue;
+        stamp = queryStamp;
         if (!object->isPendingDestruction()) out.push_back(object);
     }
 }
@@ -112,7 +114,8 @@ void SceneSpatialGrid::query(float x, float y, float w, float h, vector<SceneObj
     out.clear();
     if (cells.empty()) return;
     if (queryStamp == std::numeric_limits<uint64_t>::max()) {
-        for (auto& member : membership) member.second = 0;
+        for (auto& cell : cells)
+            for (SceneObject* object : cell.second) SceneAccess::object(*object).gridStamp = 0;
         ++queryStamp;
     }
     ++queryStamp;
@@ -145,7 +148,6 @@ void SceneSpatialGrid::query(float x, float y, float w, float h, vector<SceneObj
 void SceneSpatialGrid::rebuild(int newCellSize) {
     cellSize = newCellSize < 1 ? kDefaultCellSize : newCellSize;
     cells.clear();
-    membership.clear();
     queryStamp = 0;
 }
 

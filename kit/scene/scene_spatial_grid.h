@@ -43,7 +43,6 @@ private:
     int cellSize;
     uint64_t queryStamp = 0;
     unordered_map<uint64_t, vector<SceneObject*>> cells;
-    unordered_map<SceneObject*, uint64_t> membership;
     vector<uint64_t> oldCells, newCells, leftCells, enteredCells;
 };
 

@@ -276,9 +276,8 @@ int runTMXLoad(int xmlId, const string& levelName, TMXLoadContext& context, ISce
     const int sceneId = scenes.create(createName, 0);
     if (sceneId < 0) return sceneId;
     if (prefix != 0) {
-        restoreNamePrefix(createName, prefix);
         auto found = sceneMgrPart(scenes).registry.find(static_cast<uint32_t>(sceneId));
-        if (found != sceneMgrPart(scenes).registry.end()) objectPart(*found->second).name = createName;
+        if (found != sceneMgrPart(scenes).registry.end()) sceneMgrPart(scenes).setObjectName(*found->second, context.sceneName);
     }
     context.scene = scenes.get(sceneId);
     if (!context.scene) return -1790;

@@ -3,6 +3,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 
+#include "archive/xml/xml_streamed_text.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_layer_tile_pimpl.h"
@@ -11,6 +12,7 @@
 #include "scene/scene_reference.h"
 #include "scene/tmx_writer.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace Kestrova {
@@ -45,27 +47,45 @@ void openLayerProperties(XML& xml, const SceneLayer::PIMPL& l) {
     if (l.has(SLF_PAUSED)) writeTMXBoolProperty(xml, "zovscn_pause", true);
 }
 
-// Rows of unsigned decimals, a comma after every cell but the last, a line feed between rows;
-// printed into one buffer of ten digits and a separator per cell.
+// Decimal digits of a cell value.
+size_t digitCount(uint32_t value) {
+    size_t digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
+uint32_t widestCell(const uint32_t* row, int width) {
+    uint32_t widest = 0;
+    for (int c = 0; c < width; ++c) widest = std::max(widest, row[c]);
+    return widest;
+}
+
+// Room for a row whose cells are at most `widest`: digits and a comma each, and a line feed.
+size_t rowRoom(uint32_t widest, int width) { return size_t(width) * (digitCount(widest) + 1) + 1; }
+
+// Rows of unsigned decimals, a comma after every cell but the last, a line feed between rows.
+// A layer can hold tens of megabytes of text: it is printed straight into the saved document,
+// each row into room for its widest possible form, so nothing is copied or grown on the way.
 bool writeTMXLayerData(XML& xml, const SceneLayerTile::PIMPL& t) {
     xml.nodeCreate("data");
     xml.setAttributeString("encoding", "csv");
     bool ok = t.rows && t.width > 0 && t.height > 0;
     if (ok) {
-        // Reserved, not filled: the buffer is written once, front to back.
-        string text;
-        text.reserve(size_t(t.width) * size_t(t.height) * 11 + 1);
-        char digits[16];
-        for (int r = 0; r < t.height; ++r) {
-            const uint32_t* row = t.rows[r];
-            for (int c = 0; c < t.width; ++c) {
-                char* end = std::to_chars(digits, digits + 10, row[c]).ptr;
-                if (c + 1 < t.width || r + 1 < t.height) *end++ = ',';
-                text.append(digits, size_t(end - digits));
+        uint32_t widest = 0;
+        for (int r = 0; r < t.height; ++r) widest = std::max(widest, widestCell(t.rows[r], t.width));
+        ok = setStreamedText(xml, rowRoom(widest, t.width) * size_t(t.height), [&t](XMLTextOutput& out) {
+            for (int r = 0; r < t.height; ++r) {
+                const uint32_t* row = t.rows[r];
+                // Measured again at each print: the cells may have changed since.
+                char* at = out.room(rowRoom(widestCell(row, t.width), t.width));
+                for (int c = 0; c < t.width; ++c) {
+                    at = std::to_chars(at, at + 10, row[c]).ptr;
+                    if (c + 1 < t.width || r + 1 < t.height) *at++ = ',';
+                }
+                if (r + 1 < t.height) *at++ = '\n';
+                out.end(at);
             }
-            if (r + 1 < t.height) text += '\n';
-        }
-        ok = xml.setText(text);
+        });
     }
     xml.nodeParent();
     return ok;

@@ -60,6 +60,9 @@ bool XML::nodeGetName(string& name) { return documentPart(*this).tree.nodeGetNam
 bool XML::getText(string& text) { return documentPart(*this).tree.getText(text); }
 bool XML::setText(const string& text) { return documentPart(*this).tree.setText(text); }
 bool XML::removeText() { return documentPart(*this).tree.removeText(); }
+bool setStreamedText(XML& xml, size_t sizeHint, XMLTextWriter writer) {
+    return documentPart(xml).tree.setStreamedText(sizeHint, std::move(writer));
+}
 bool XML::getComment(string& text) { return documentPart(*this).tree.getComment(text); }
 bool XML::setComment(const string& text) { return documentPart(*this).tree.setComment(text); }
 bool XML::removeComment() { return documentPart(*this).tree.removeComment(); }

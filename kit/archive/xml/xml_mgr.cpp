@@ -71,7 +71,7 @@ int XMLMgr::PIMPL::createForLoad(const string& name) {
         return -2047;
     }
     int id = createDocument(masked);
-    if (id >= 0) restoreNamePrefix(documentPart(*getAs<XML>(id)).name, prefix);
+    if (id >= 0 && prefix) setObjectName(*getAs<XML>(id), name);
     return id;
 }
 
@@ -92,7 +92,7 @@ int XMLMgr::setName(int id, const string& name) {
                      name.c_str());
         return -2038;
     }
-    documentPart(*document).name = name;
+    p.setObjectName(*document, name);
     return 0;
 }
 

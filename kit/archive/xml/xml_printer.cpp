@@ -1,6 +1,11 @@
 #include "archive/xml/xml_printer.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace Kestrova {
@@ -37,7 +42,89 @@ size_t subsetEnd(const char* value) {
 
 }  // namespace
 
+// What a direct print takes at first beyond its streamed texts.
+constexpr size_t kPrintSlack = 65536;
+
+XMLIndentedPrinter::XMLIndentedPrinter(const XMLTree* source, size_t streamed)
+    : tinyxml2::XMLPrinter(nullptr, false), tree(source), direct(streamed > 0) {
+    if (direct) room(streamed + kPrintSlack);
+}
+
+XMLIndentedPrinter::~XMLIndentedPrinter() { CMem::free(buffer); }
+
+char* XMLIndentedPrinter::room(size_t size) {
+    if (capacity - used < size) {
+        if (size > SIZE_MAX / 2 - used) throw std::bad_alloc();
+        const size_t wanted = std::max(used + size, capacity * 2);
+        char* grown = static_cast<char*>(CMem::realloc(buffer, wanted, MM_ZOV));
+        if (!grown) throw std::bad_alloc();
+        buffer = grown;
+        capacity = wanted;
+    }
+    return buffer + used;
+}
+
+void XMLIndentedPrinter::end(const char* last) { used = size_t(last - buffer); }
+
+char* XMLIndentedPrinter::take() {
+    if (!direct) {
+        auto* copy = static_cast<char*>(CMem::alloc(size(), MM_ZOV));
+        if (copy) std::memcpy(copy, CStr(), size());
+        return copy;
+    }
+    char* text = buffer;
+    buffer = nullptr;
+    used = capacity = 0;
+    return text;
+}
+
+void XMLIndentedPrinter::Write(const char* data, size_t size) {
+    if (!direct) return tinyxml2::XMLPrinter::Write(data, size);
+    char* at = room(size);
+    std::memcpy(at, data, size);
+    used += size;
+}
+
+void XMLIndentedPrinter::Putc(char ch) {
+    if (!direct) return tinyxml2::XMLPrinter::Putc(ch);
+    *room(1) = ch;
+    ++used;
+}
+
+void XMLIndentedPrinter::Print(const char* format, ...) {
+    va_list measure;
+    va_start(measure, format);
+    if (!direct) {
+        // The library's own Print takes no va_list: the text is formed here and written.
+        char small[256];
+        const int length = std::vsnprintf(small, sizeof small, format, measure);
+        va_end(measure);
+        if (length > 0 && size_t(length) < sizeof small) return tinyxml2::XMLPrinter::Write(small, size_t(length));
+        va_start(measure, format);
+        std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, measure);
+        va_end(measure);
+        return tinyxml2::XMLPrinter::Write(text.data(), text.size() - 1);
+    }
+    va_list print;
+    va_copy(print, measure);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length > 0) {
+        char* at = room(size_t(length) + 1);
+        std::vsnprintf(at, size_t(length) + 1, format, print);
+        used += size_t(length);
+    }
+    va_end(print);
+}
+
 bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
+    if (const XMLTextWriter* writer = tree ? tree->streamedWriterOf(text) : nullptr) {
+        // An empty text opens the element's content exactly as the streamed one would.
+        PushText("", false);
+        (*writer)(*this);
+        return true;
+    }
     const tinyxml2::XMLNode* parent = text.Parent();
     if (!parent || !parent->ToDocument() || text.CData()) return tinyxml2::XMLPrinter::Visit(text);
     const char* value = text.Value();

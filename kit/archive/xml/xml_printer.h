@@ -9,14 +9,45 @@
 //
 // Any other text there is written escaped, so that what it holds never becomes markup: a save
 // keeps what the document is. Trailing blanks are dropped, so that saving twice gives the same text.
+//
+// A document with streamed texts prints into one buffer of the kit's memory, taken once at the
+// size of those texts and then doubled, which the caller may take over; the streamed texts are
+// written straight into it. Any other document prints into the library's own buffer.
 #include <tinyxml2.h>
+
+#include "archive/xml/xml_tree.h"
 
 namespace Kestrova {
 
-class XMLIndentedPrinter : public tinyxml2::XMLPrinter {
+class XMLIndentedPrinter : public tinyxml2::XMLPrinter, public XMLTextOutput {
 public:
-    XMLIndentedPrinter() : tinyxml2::XMLPrinter(nullptr, false) {}
+    // `streamed` is the size of the tree's streamed texts; without a tree the printer prints
+    // any document into the library's buffer. Throws std::bad_alloc when the memory cannot be
+    // had.
+    explicit XMLIndentedPrinter(const XMLTree* tree = nullptr, size_t streamed = 0);
+    ~XMLIndentedPrinter() override;
     bool Visit(const tinyxml2::XMLText& text) override;
+
+    char* room(size_t size) override;
+    void end(const char* last) override;
+
+    const char* text() const { return direct ? buffer : CStr(); }
+    size_t size() const { return direct ? used : size_t(CStrSize() - 1); }
+    // The printed text, with no terminating zero, for the caller to free with CMem::free;
+    // null when the memory for it cannot be had.
+    char* take();
+
+protected:
+    void Print(const char* format, ...) override;
+    void Write(const char* data, size_t size) override;
+    void Putc(char ch) override;
+
+private:
+    const XMLTree* tree;
+    bool direct;
+    char* buffer = nullptr;
+    size_t used = 0;
+    size_t capacity = 0;
 };
 
 }  // namespace Kestrova

@@ -6,6 +6,7 @@
 #include "archive/xml/xml_out_of_memory.h"
 #include "archive/xml/xml_printer.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -34,6 +35,7 @@ XMLTree::~XMLTree() { deleteDocument(document); }
 bool XMLTree::replaceDocument() {
     deleteDocument(document);
     cursor = stored = nullptr;
+    streamed.clear();
     document = newDocument();
     return document != nullptr;
 }
@@ -75,13 +77,13 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
     length = 0;
     if (!document) return -2046;
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        XMLIndentedPrinter printer;
+        XMLIndentedPrinter printer(this, streamedSize());
         document->Print(&printer);
-        if (printer.CStrSize() <= 1) return -2047;
-        int size = printer.CStrSize() - 1;
-        data = static_cast<unsigned char*>(CMem::alloc(static_cast<size_t>(size), MM_ZOV));
+        if (printer.size() == 0) return -2047;
+        if (printer.size() > size_t(INT_MAX)) return kXMLOutOfMemory;
+        const int size = static_cast<int>(printer.size());
+        data = reinterpret_cast<unsigned char*>(printer.take());
         if (!data) return kXMLOutOfMemory;
-        std::memcpy(data, printer.CStr(), static_cast<size_t>(size));
         length = size;
         return 0;
     });
@@ -90,12 +92,12 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
 int XMLTree::printToFile(const string& path) const {
     if (!document) return kXMLNotWritten;
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        XMLIndentedPrinter printer;
+        XMLIndentedPrinter printer(this, streamedSize());
         document->Print(&printer);
         SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "w");
         if (!file) return kXMLNotWritten;
-        size_t size = static_cast<size_t>(printer.CStrSize() - 1);
-        bool written = SDL_WriteIO(file, printer.CStr(), size) == size;
+        const size_t size = printer.size();
+        bool written = size == 0 || SDL_WriteIO(file, printer.text(), size) == size;
         return SDL_CloseIO(file) && written ? 0 : kXMLNotWritten;
     });
 }

@@ -3,6 +3,8 @@
 // belong to tinyxml2; this adds the cursor model that the XML documents of the kit expose.
 #include <Kestrova/Memory.h>
 
+#include "archive/xml/xml_streamed_text.h"
+
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
@@ -57,6 +59,8 @@ public:
     bool getText(string& text) const;
     bool setText(const string& text);
     bool removeText();
+    // See xml_streamed_text.h.
+    bool setStreamedText(size_t sizeHint, XMLTextWriter writer);
     bool getComment(string& text) const;
     bool setComment(const string& text);
     bool removeComment();
@@ -78,6 +82,8 @@ public:
     // the document through the "/"-separated names of path (empty pieces skipped).
     const tinyxml2::XMLNode* cursorNode() const { return cursor; }
     const tinyxml2::XMLNode* findPath(const string& path) const;
+    // The writer of a streamed text node, null for any other node.
+    const XMLTextWriter* streamedWriterOf(const tinyxml2::XMLNode& node) const;
 
 private:
     bool replaceDocument();
@@ -94,7 +100,19 @@ private:
                                          const char* attributeName, const char* value);
     void replaceElement(tinyxml2::XMLElement* old, tinyxml2::XMLElement* fresh);
 
+    // The streamed texts: each node carries a placeholder no other text has, so a node that
+    // took the place of a removed one is never taken for it.
+    struct StreamedText {
+        const tinyxml2::XMLNode* node;
+        string placeholder;
+        size_t sizeHint;
+        XMLTextWriter writer;
+    };
+    size_t streamedSize() const;
+
     tinyxml2::XMLDocument* document = nullptr;
+    vector<StreamedText> streamed;
+    uint64_t streamedCount = 0;
     tinyxml2::XMLNode* cursor = nullptr;
     tinyxml2::XMLNode* stored = nullptr;
 };

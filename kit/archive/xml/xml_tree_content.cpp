@@ -38,6 +38,28 @@ bool XMLTree::setText(const string& text) {
 
 bool XMLTree::removeText() { return setText(string()); }
 
+bool XMLTree::setStreamedText(size_t sizeHint, XMLTextWriter writer) {
+    char placeholder[48];
+    std::snprintf(placeholder, sizeof placeholder, "\x01streamed text %llu", static_cast<unsigned long long>(++streamedCount));
+    if (!writer || !setText(placeholder)) return false;
+    return orOnOutOfMemory(false, [&] {
+        streamed.push_back({cursorElement()->FirstChild(), placeholder, sizeHint, std::move(writer)});
+        return true;
+    });
+}
+
+const XMLTextWriter* XMLTree::streamedWriterOf(const tinyxml2::XMLNode& node) const {
+    for (const StreamedText& text : streamed)
+        if (text.node == &node && text.placeholder == node.Value()) return &text.writer;
+    return nullptr;
+}
+
+size_t XMLTree::streamedSize() const {
+    size_t total = 0;
+    for (const StreamedText& text : streamed) total += text.sizeHint;
+    return total;
+}
+
 bool XMLTree::getComment(string& text) const {
     const tinyxml2::XMLElement* element = cursorElement();
     const tinyxml2::XMLNode* first = element ? element->FirstChild() : nullptr;

@@ -15,6 +15,7 @@ PIMPL_M::~PIMPL_M() {
     // while the others go.
     Registry doomed(0);
     doomed.swap(registry);
+    byName.clear();
     for (auto& entry : doomed) delete entry.second;
     classTag = 0;
     total = maximum = current = sharedOpened = sharedClosed = 0;
@@ -35,6 +36,7 @@ int PIMPL_M::add(int id, ObjectBase* object, int errorIfDuplicate) {
         delete object;
         return errorIfDuplicate;
     }
+    byName.insert(NameEntry{object->getName(), static_cast<uint32_t>(id)});
     ++current;
     ++total;
     if (current > maximum) maximum = current;
@@ -42,22 +44,42 @@ int PIMPL_M::add(int id, ObjectBase* object, int errorIfDuplicate) {
 }
 
 PIMPL_M::Registry::iterator PIMPL_M::erase(Registry::iterator position) {
+    // Still found by name while it goes, as it is by id.
+    const auto named = byName.find(NameProbe{position->second->getName(), position->first});
     delete position->second;
+    if (named != byName.end()) byName.erase(named);
     --current;
     return registry.erase(position);
 }
 
+PIMPL_M::NameIndex::const_iterator PIMPL_M::firstNamed(std::string_view name) const {
+    return byName.lower_bound(NameProbe{name, 0});
+}
+
 int PIMPL_M::findIdByName(const string& name) const {
-    for (const auto& entry : registry)
-        if (entry.second->getName() == name) return static_cast<int>(entry.first);
-    return 0;
+    const auto found = firstNamed(name);
+    return found != byName.end() && found->name == name ? static_cast<int>(found->id) : 0;
+}
+
+void PIMPL_M::setObjectName(ObjectBase& object, const string& name) {
+    PIMPL_O& part = objectPart(object);
+    const auto registered = registry.find(part.id);
+    if (registered == registry.end() || registered->second != &object) {
+        part.name = name;
+        return;
+    }
+    const auto named = byName.find(NameProbe{part.name, part.id});
+    if (named != byName.end()) byName.erase(named);
+    part.name = name;
+    byName.insert(NameEntry{part.name, part.id});
 }
 
 ObjectBase* PIMPL_M::findByNameOrId(const string& text, int tag) const {
     uint32_t kind = static_cast<uint32_t>(tag) & kClassTagMask;
-    for (const auto& entry : registry) {
-        if (kind != 0 && (entry.first & kClassTagMask) != kind) continue;
-        if (entry.second->getName() == text) return entry.second;
+    for (auto at = firstNamed(text); at != byName.end() && at->name == text; ++at) {
+        if (kind != 0 && (at->id & kClassTagMask) != kind) continue;
+        auto found = registry.find(at->id);
+        if (found != registry.end()) return found->second;
     }
     int parsed = 0;
     if (!parseIntInRange(text, &parsed, 0, 2147483647)) return nullptr;
@@ -138,7 +160,7 @@ int PIMPL_M::rename(int id, const string& name, int errorIfTaken) {
     if (holder != 0) return holder == id ? 0 : errorIfTaken;
     auto found = registry.find(static_cast<uint32_t>(id));
     if (found == registry.end()) return kErrUnknownId;
-    objectPart(*found->second).name = name;
+    setObjectName(*found->second, name);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/framework/pimpl.h"
 
+#include <set>
+#include <string_view>
 #include <utility>
 
 namespace Kestrova {
@@ -39,6 +41,8 @@ public:
     int nextObjectId(int tag = 0) const;
     int add(int id, ObjectBase* object, int errorIfDuplicate);
     Registry::iterator erase(Registry::iterator position);
+    // Any object of that name (the lowest id when several share it, as shared copies do); 0
+    // for none.
     int findIdByName(const string& name) const;
     ObjectBase* findByNameOrId(const string& text, int tag) const;
     void getIdNameList(IdNameList& out, int tag) const;
@@ -58,6 +62,9 @@ public:
     // -511 for a name the rules refuse, errorIfTaken when another object has it, -1791 for
     // an unknown id; the object's own name again changes nothing.
     int rename(int id, const string& name, int errorIfTaken);
+    // The only way to change the name of an object once it is registered, so that lookups by
+    // name stay in step; an object not registered here only takes the name.
+    void setObjectName(ObjectBase& object, const string& name);
 
     // A manager's blocks in archives, by name and the manager's type tag. removeBlock answers
     // errorIfNoArchive when no archive has that id, else the archive's deletion result;
@@ -75,7 +82,30 @@ public:
     uint32_t sharedClosed = 0;
 
 private:
+    // Every registered object by name then id: lookups by name cost a search, not a scan of
+    // every object, and names several objects share stay apart.
+    struct NameEntry {
+        string name;
+        uint32_t id;
+    };
+    struct NameProbe {
+        std::string_view name;
+        uint32_t id;
+    };
+    struct NameOrder {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const int order = std::string_view(a.name).compare(std::string_view(b.name));
+            return order != 0 ? order < 0 : a.id < b.id;
+        }
+    };
+    using NameIndex = std::set<NameEntry, NameOrder, stl_allocator<NameEntry>>;
+
     bool nameInUse(const string& name) const { return findIdByName(name) != 0; }
+    NameIndex::const_iterator firstNamed(std::string_view name) const;
+
+    NameIndex byName;
     ZeroId zeroId;
 };
 

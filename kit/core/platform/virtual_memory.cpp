@@ -19,6 +19,10 @@ size_t pageSize() {
     return page;
 }
 
+// From this size on a region asks for huge pages: a buffer of tens of megabytes filled once
+// (a saved map) otherwise spends most of its time faulting in one 4 KiB page after another.
+constexpr size_t kHugePageRegion = size_t(8) << 20;
+
 uintptr_t roundUp(uintptr_t value, size_t multiple) { return (value + multiple - 1) & ~(uintptr_t(multiple) - 1); }
 
 RegionHeader* headerOf(const void* region) {
@@ -46,6 +50,8 @@ void* reserveAligned(size_t size, size_t alignment) {
     if (start + span > tail) munmap(reinterpret_cast<void*>(tail), start + span - tail);
 
     reinterpret_cast<RegionHeader*>(head)->size = size;
+    // Only advice: where the system has no huge pages the region works as it is.
+    if (body >= kHugePageRegion) madvise(reinterpret_cast<void*>(aligned), body, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 

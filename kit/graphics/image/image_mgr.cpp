@@ -74,7 +74,7 @@ int ImageMgr::PIMPL::createKeepingPrefix(const string& name) {
     string masked = name;
     const char saved = maskNamePrefix(masked);
     const int id = createImage(masked, kImageVersion, false);
-    if (id >= 0) restoreNamePrefix(imagePart(*image(id)).name, saved);
+    if (id >= 0 && saved) setObjectName(*image(id), name);
     return id;
 }
 
@@ -147,8 +147,8 @@ int ImageMgr::child(int id) {
         --r.shareState;
         return kErrVanished;
     }
+    p.setObjectName(*image, r.name);
     Image::PIMPL& c = imagePart(*image);
-    c.name = r.name;
     c.owner = r.owner;
     c.colorKey = r.colorKey;
     c.alphaMod = r.alphaMod;
@@ -249,7 +249,7 @@ int ImageMgr::setName(int id, const string& name) {
         warn("\n[ImageMgr] Warning: couldn't modify the image name to '%s' as it is already in use.\n", full.c_str());
         return kErrRenameInUse;
     }
-    i.name = full;
+    p.setObjectName(*image, full);
     return 0;
 }
 

@@ -96,8 +96,8 @@ int ImageResourceManager::child(int id) {
     ++sharedOpened;
     ++parent->shareState;
     ObjectBase& object = *get(childId);
+    setObjectName(object, parent->name);
     ImageResourcePart& part = resourcePart(object);
-    part.name = parent->name;
     part.shareState = 0;
     part.parentId = parent->id;
     part.imageId = childImage;
@@ -164,7 +164,7 @@ int ImageResourceManager::setName(int id, const string& name) {
         if (kind.renameOwnsImage)
             if (Image* image = images->get(part->imageId)) image->setOwner(int(kind.tag));
     }
-    part->name = name;
+    setObjectName(*get(id), name);
     return 0;
 }
 
@@ -208,8 +208,8 @@ int ImageResourceManager::load(int archiveId, const string& name) {
     int id = create(creationName, unsigned(ImageResourcePart::VERSION));
     if (id < 0) return id;
     ObjectBase& object = *get(id);
+    if (prefix) setObjectName(object, name);
     ImageResourcePart& part = resourcePart(object);
-    restoreNamePrefix(part.name, prefix);
     applyRecord(object, block.data(), block.size());
 
     int imageId = images->load(archiveId, recordImageName(block.data()));
@@ -245,7 +245,7 @@ int ImageResourceManager::loadFromBuffer(const void* data, int size, const strin
         return id;
     }
     ObjectBase& object = *get(id);
-    restoreNamePrefix(resourcePart(object).name, prefix);
+    if (prefix) setObjectName(object, name);
     int assigned = assignImage(object, imageId, 1);
     if (assigned != 0) {
         closeImage(*images, imageId);

@@ -283,6 +283,7 @@ int GUIMgr::setName(int id, const string& name) {
                 }
             }
             Panel::PIMPL& panelPart = partOf<Panel::PIMPL>(*panel);
+            p.setObjectName(*panel, name);
             panelPart.rename(name);
             for (const Panel::WidgetInfo& child : children)
                 WidgetAccess::part(*panelPart.child(child.id)).name = name + "/" + child.name;
@@ -290,12 +291,13 @@ int GUIMgr::setName(int id, const string& name) {
         }
         case KIND_CONSOLE: {
             Console::PIMPL& console = partOf<Console::PIMPL>(*object);
-            console.name = name;
+            p.setObjectName(*object, name);
             WidgetAccess::part(*console.baseWidget).name = name;
             console.output.setTitle(name);
             return 0;
         }
         default: {
+            p.setObjectName(*object, name);
             partOf<DebugWindow::PIMPL>(*object).rename(name);
             return 0;
         }

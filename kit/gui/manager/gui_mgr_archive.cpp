@@ -57,8 +57,8 @@ int GUIMgr::load(int archiveId, const string& name) {
         if (id < 0) return id;
         Panel* panel = getPanel(id);
         if (prefix != 0) {
-            restoreNamePrefix(createName, prefix);
-            partOf<Panel::PIMPL>(*panel).rename(createName);
+            p.setObjectName(*panel, name);
+            partOf<Panel::PIMPL>(*panel).rename(name);
         }
         PanelRecord::applyHeader(*panel, block.data());
         children.reserve(static_cast<size_t>(count));

@@ -137,7 +137,7 @@ int VideoMgr::PIMPL::createVideo(VideoMgr& manager, const string& name, Video*& 
         close(id);
         return kErrUnknownId;
     }
-    restoreNamePrefix(videoPart(*made).name, saved);
+    if (saved) setObjectName(*made, name);
     return id;
 }
 

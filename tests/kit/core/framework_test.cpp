@@ -119,6 +119,34 @@ TEST(Framework, RenameKeepsNamesUnique) {
     EXPECT_EQ(r.findIdByName("a"), 0);
 }
 
+// Lookups by name go through an index: it must follow every add, rename, shared name and close.
+TEST(Framework, NameLookupsFollowRenamesSharedNamesAndCloses) {
+    Registry r;
+    const int a = r.addNamed("a");
+    const int b = r.addNamed("b");
+    // Shared copies carry their source's name; the lowest id answers while both live.
+    r.setObjectName(*r.get(b), "a");
+    EXPECT_EQ(r.findIdByName("a"), a);
+    EXPECT_EQ(r.findIdByName("b"), 0);
+    EXPECT_EQ(r.close(a), 0);
+    EXPECT_EQ(r.findIdByName("a"), b);
+    EXPECT_EQ(r.findByNameOrId("a", 0), r.get(b));
+    EXPECT_EQ(r.rename(b, "c", EC_REFUSED), 0);
+    EXPECT_EQ(r.findIdByName("a"), 0);
+    EXPECT_EQ(r.findIdByName("c"), b);
+    // An object not registered here only takes the name.
+    PlainObject loose(0x10000040, "loose");
+    r.setObjectName(loose, "c");
+    EXPECT_EQ(loose.getName(), "c");
+    EXPECT_EQ(r.findIdByName("c"), b);
+    string unique;
+    EXPECT_EQ(r.makeUniqueName("c", unique, "_c", false, kNameLimit), 0);
+    EXPECT_NE(unique, "c");
+    EXPECT_EQ(r.close(0), 0);
+    EXPECT_EQ(r.findIdByName("c"), 0);
+    EXPECT_EQ(r.findByNameOrId("c", 0), nullptr);
+}
+
 TEST(Framework, NameLimits) {
     struct Case {
         std::string name;
@@ -250,4 +278,36 @@ TEST_F(ManagerZeroId, FirstObjectOnlyWhereTheManagerSaysSo) {
     // The configuration manager starts with its "default" screen as first object.
     EXPECT_NE(kit.configMgr().get(0), nullptr);
     EXPECT_EQ(kit.configMgr().get(0), kit.configMgr().get(0x04000000));
+}
+
+// A rename through any manager moves the name: the new one is taken, the old one free again;
+// a reserved name restored after a load is taken too.
+class ManagerNames : public KitTest {};
+
+TEST_F(ManagerNames, RenamesAndRestoredNamesReachTheLookups) {
+    Main& kit = Main::instance();
+    struct Case {
+        const char* what;
+        ManagerBase& manager;
+        unsigned version;
+    } cases[] = {
+        {"xml", kit.xmlMgr(), 0},           {"scene", kit.sceneMgr(), 0},
+        {"image", kit.imageMgr(), 10},      {"particle", kit.particleMgr(), 10},
+        {"log", kit.logMgr(), 0},           {"screen", kit.configMgr(), 0},
+        {"panel", kit.guiMgr(), GUIMgr::KIND_PANEL}, {"console", kit.guiMgr(), GUIMgr::KIND_CONSOLE},
+        {"debug window", kit.guiMgr(), GUIMgr::KIND_DEBUGWINDOW},
+    };
+    for (const Case& c : cases) {
+        const int id = c.manager.create("old", c.version);
+        ASSERT_GT(id, 0) << c.what;
+        ASSERT_EQ(c.manager.setName(id, "new"), 0) << c.what;
+        EXPECT_LT(c.manager.create("new", c.version), 0) << c.what;
+        const int again = c.manager.create("old", c.version);
+        EXPECT_GT(again, 0) << c.what;
+        EXPECT_EQ(c.manager.close(again), 0) << c.what;
+        EXPECT_EQ(c.manager.close(id), 0) << c.what;
+    }
+    const char document[] = "<root/>";
+    ASSERT_GT(kit.xmlMgr().loadFromBuffer(document, int(sizeof document - 1), "#doc"), 0);
+    EXPECT_LT(kit.xmlMgr().loadFromBuffer(document, int(sizeof document - 1), "#doc"), 0);
 }

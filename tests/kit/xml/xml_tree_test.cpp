@@ -3,8 +3,10 @@
 #include "archive/xml/xml_markup_rules.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <tinyxml2.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -112,6 +114,47 @@ TEST(XMLTree, NewDocumentPrintsDeclarationAndEmptyRoot) {
     ASSERT_TRUE(tree.setAttributeInt("n", -3));
     EXPECT_EQ(printed(tree),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cfg>\n    <a>\n        <b n=\"-3\"/>\n    </a>\n</cfg>\n");
+}
+
+// A streamed text prints exactly as the same text set in the document would, into a buffer
+// or a file, at every print, even when the writer needs more room than it announced; a text
+// set later replaces it.
+TEST(XMLTree, StreamedTextPrintsAsTheSameTextWould) {
+    const std::string cells = "1,2,3,\n40,50,60";
+    auto build = [](XMLTree& tree) {
+        ASSERT_TRUE(tree.createWithRoot("map"));
+        ASSERT_TRUE(tree.nodeCreate("layer"));
+        ASSERT_TRUE(tree.nodeCreate("data"));
+        ASSERT_TRUE(tree.setAttributeString("encoding", "csv"));
+    };
+    XMLTree plain, streamed;
+    build(plain);
+    build(streamed);
+    ASSERT_TRUE(plain.setText(cells.c_str()));
+    ASSERT_TRUE(streamed.setStreamedText(2, [&cells](Kestrova::XMLTextOutput& out) {
+        for (char c : cells) {
+            char* at = out.room(1);
+            *at++ = c;
+            out.end(at);
+        }
+    }));
+    ASSERT_TRUE(plain.nodeParent() && streamed.nodeParent());
+    ASSERT_TRUE(plain.nodeCreate("after") && streamed.nodeCreate("after"));
+    const std::string expected = printed(plain);
+    EXPECT_NE(expected.find(cells), std::string::npos);
+    EXPECT_EQ(printed(streamed), expected);
+    EXPECT_EQ(printed(streamed), expected);
+    const std::string file = testing::TempDir() + "streamed_text_" + std::to_string(getpid()) + ".xml";
+    ASSERT_EQ(streamed.printToFile(file.c_str()), 0);
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), expected);
+    std::remove(file.c_str());
+
+    ASSERT_TRUE(streamed.nodeParent() && streamed.nodeChild());
+    ASSERT_TRUE(streamed.setText("7"));
+    EXPECT_NE(printed(streamed).find("<data encoding=\"csv\">7</data>"), std::string::npos);
 }
 
 TEST(XMLTree, EmptyOrMissingDocumentPrintsNothing) {
