@@ -94,7 +94,7 @@ void BM_KitDataNet(benchmark::State& state) {
         record.payload = payload.data();
         sendDataNet(clientRole, &clientEnd, pair.client, &record);
         // Large frames wait in the socket's buffer; keep no more than a few in flight.
-        while (NetSocket::pendingWrites(pair.client) > 8 * 1024 * 1024) std::this_thread::yield();
+        NetSocket::waitUntilPendingAtMost(pair.client, 8 * 1024 * 1024, 60000);
         ++count;
     }
     NetSocket::waitUntilDrained(pair.client, 60000);

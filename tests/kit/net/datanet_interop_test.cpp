@@ -105,7 +105,6 @@ protected:
             at += kDataNetHeaderSize;
             if (bytes.size() - at < record.size) break;
             std::vector<uint8_t> payload(bytes.begin() + long(at), bytes.begin() + long(at + record.size));
-            for (uint8_t& byte : payload) byte ^= wire.scramble;
             record.payload = payload.empty() ? nullptr : payload.data();
             EXPECT_EQ(acceptDataNet(receiver, &connection, record), NR_OK) << frames.size();
             frames.push_back({record.kind, isUserKind(record.kind) ? 0 : record.tag, payload});
