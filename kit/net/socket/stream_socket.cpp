@@ -24,10 +24,12 @@ bool pump(StreamSocket* socket) {
     return failErrno("send");
 }
 
-// With nothing waiting before them, bytes go straight from the caller's buffer: how many the
+// Bytes of a connection that is not made yet, or that has bytes waiting, wait behind them.
+bool mustWait(const StreamSocket* socket) { return socket->connectState != 1 || socket->output.count > 0; }
+
+// Bytes with nothing waiting before them go straight from the caller's buffer: how many the
 // system took, or -1 when the connection failed.
 ssize_t sendDirect(StreamSocket* socket, const uint8_t* bytes, size_t size) {
-    if (socket->connectState != 1 || socket->output.count > 0) return 0;
     size_t taken = 0;
     while (taken < size) {
         const ssize_t sent = ::send(socket->descriptor, bytes + taken, size - taken, MSG_NOSIGNAL);
@@ -139,11 +141,15 @@ bool writeToStreamSocket(StreamSocket* socket, const void* data, int size) {
     if (!socket || size < 0 || (!data && size > 0)) return fail("Parameter is invalid");
     if (socket->failed) return fail("The connection has failed");
     auto* bytes = static_cast<const uint8_t*>(data);
+    if (mustWait(socket)) {
+        if (!queueCopy(socket->output, bytes, size_t(size))) return fail("Out of memory");
+        return socket->connectState != 1 || pump(socket);
+    }
+    // What the system did not take waits; asking it again at once would only be refused.
     const ssize_t taken = sendDirect(socket, bytes, size_t(size));
     if (taken < 0) return false;
-    if (size_t(taken) == size_t(size)) return true;
     if (!queueCopy(socket->output, bytes + taken, size_t(size) - size_t(taken))) return fail("Out of memory");
-    return socket->connectState != 1 || pump(socket);
+    return true;
 }
 
 bool writeBlockToStreamSocket(StreamSocket* socket, uint8_t* block, int size) {
@@ -155,13 +161,17 @@ bool writeBlockToStreamSocket(StreamSocket* socket, uint8_t* block, int size) {
         CMem::free(block);
         return fail("The connection has failed");
     }
+    if (mustWait(socket)) {
+        if (!queueBlock(socket->output, block, size_t(size), 0)) return fail("Out of memory");
+        return socket->connectState != 1 || pump(socket);
+    }
     const ssize_t taken = sendDirect(socket, block, size_t(size));
-    if (taken < 0 || size_t(taken) == size_t(size)) {
+    if (taken < 0) {
         CMem::free(block);
-        return taken >= 0;
+        return false;
     }
     if (!queueBlock(socket->output, block, size_t(size), size_t(taken))) return fail("Out of memory");
-    return socket->connectState != 1 || pump(socket);
+    return true;
 }
 
 int pendingWrites(StreamSocket* socket) {
@@ -178,6 +188,9 @@ int pendingWrites(StreamSocket* socket) {
 int waitUntilDrained(StreamSocket* socket, int timeoutMs) { return waitUntilPendingAtMost(socket, 0, timeoutMs); }
 
 int waitUntilPendingAtMost(StreamSocket* socket, int limit, int timeoutMs) {
+    // Within the limit already: the system is not asked again.
+    if (socket && !socket->failed && socket->output.unsent <= size_t(limit < 0 ? 0 : limit))
+        return int(socket->output.unsent);
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         const int left = pendingWrites(socket);
@@ -192,9 +205,9 @@ int waitUntilPendingAtMost(StreamSocket* socket, int limit, int timeoutMs) {
 namespace {
 
 // Each read also takes up to this much of what follows into the socket's input piece, so that
-// many small frames cost one system call instead of two each, and a large one is read straight
-// into its place.
-constexpr size_t kInputPiece = 65536;
+// many small frames cost one system call instead of two each. It is small because what lands
+// there is copied once more: a large payload is read straight into its place.
+constexpr size_t kInputPiece = 4096;
 
 // Up to `size` bytes from the system into `buffer`, what follows them into the input piece:
 // the count of bytes in `buffer`, 0 when none waits, -1 on failure or end.

@@ -55,6 +55,8 @@ std::vector<Frame> scenario() {
         {NM_LOGIN_DENIED, uint64_t(int64_t(NR_WRONG_PASSWORD)), {}},
         {NM_INFO, 1, info},
         {NM_DATA_CORE, 0, patterned(70001, 4)},
+        // Large and in clear: digested and scrambled block by block.
+        {NM_ERROR, 987654321, patterned(150001, 5)},
         {NM_DATA, 0, {}},
     };
 }
