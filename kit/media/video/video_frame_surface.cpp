@@ -36,21 +36,28 @@ template <bool Full, int ChromaStep>
     if (width & 1) out[width - 1] = pixel(luma[width - 1], u[pairs * ChromaStep] - 128, v[pairs * ChromaStep] - 128);
 }
 
-// Built for AVX2 beside the baseline; the loader picks the one the processor runs.
-[[gnu::target_clones("avx2", "default")]] void convertLimitedPlanar(const uint8_t* luma, const uint8_t* u,
+// Built for AVX2 beside the baseline; the loader picks the one the processor runs. The thread
+// sanitizer's runtime is not up yet when the loader runs the choosing code, which it instruments
+// all the same: a thread-sanitized build keeps the baseline only.
+#if defined(__SANITIZE_THREAD__)
+#define KESTROVA_WITH_AVX2
+#else
+#define KESTROVA_WITH_AVX2 [[gnu::target_clones("avx2", "default")]]
+#endif
+KESTROVA_WITH_AVX2 void convertLimitedPlanar(const uint8_t* luma, const uint8_t* u,
                                                                      const uint8_t* v, int width, uint32_t* out) {
     convertRow<false, 1>(luma, u, v, width, out);
 }
-[[gnu::target_clones("avx2", "default")]] void convertFullPlanar(const uint8_t* luma, const uint8_t* u,
+KESTROVA_WITH_AVX2 void convertFullPlanar(const uint8_t* luma, const uint8_t* u,
                                                                   const uint8_t* v, int width, uint32_t* out) {
     convertRow<true, 1>(luma, u, v, width, out);
 }
-[[gnu::target_clones("avx2", "default")]] void convertLimitedInterleaved(const uint8_t* luma, const uint8_t* u,
+KESTROVA_WITH_AVX2 void convertLimitedInterleaved(const uint8_t* luma, const uint8_t* u,
                                                                           const uint8_t* v, int width,
                                                                           uint32_t* out) {
     convertRow<false, 2>(luma, u, v, width, out);
 }
-[[gnu::target_clones("avx2", "default")]] void convertFullInterleaved(const uint8_t* luma, const uint8_t* u,
+KESTROVA_WITH_AVX2 void convertFullInterleaved(const uint8_t* luma, const uint8_t* u,
                                                                        const uint8_t* v, int width, uint32_t* out) {
     convertRow<true, 2>(luma, u, v, width, out);
 }
