@@ -93,10 +93,9 @@ void BM_KitDataNet(benchmark::State& state) {
         record.size = size;
         record.payload = payload.data();
         sendDataNet(clientRole, &clientEnd, pair.client, &record);
-        // Unsent frames wait in the socket's queue: hold the next one back, sleeping as a blocking
-        // send would, while more than the module's own back-pressure mark waits (user DataNets
-        // wait at that mark when NetTCP sends them).
-        NetSocket::waitUntilPendingAtMost(pair.client, int(kDefaultBackpressure.high), 60000);
+        // Large frames wait in the socket's queue; keep no more than a few in flight, sleeping as
+        // a blocking send would while more wait.
+        NetSocket::waitUntilPendingAtMost(pair.client, 8 * 1024 * 1024, 60000);
         ++count;
     }
     NetSocket::waitUntilDrained(pair.client, 60000);
