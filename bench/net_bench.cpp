@@ -93,8 +93,9 @@ void BM_KitDataNet(benchmark::State& state) {
         record.size = size;
         record.payload = payload.data();
         sendDataNet(clientRole, &clientEnd, pair.client, &record);
-        // Large frames wait in the socket's buffer; keep no more than a few in flight.
-        while (NetSocket::pendingWrites(pair.client) > 8 * 1024 * 1024) std::this_thread::yield();
+        // Large frames wait in the socket's queue; keep no more than a few in flight, sleeping as
+        // a blocking send would while more wait.
+        NetSocket::waitUntilPendingAtMost(pair.client, 8 * 1024 * 1024, 60000);
         ++count;
     }
     NetSocket::waitUntilDrained(pair.client, 60000);

@@ -43,7 +43,6 @@ void readStream(const uint8_t* data, size_t size, NetConnection* connection) {
             record.payload = static_cast<uint8_t*>(CMem::alloc(record.size, MM_ZOV_NET));
             if (!record.payload) return;
             std::memcpy(record.payload, data + at, record.size);
-            for (uint32_t i = 0; i < record.size; ++i) record.payload[i] ^= role.wire.scramble;
         }
         at += record.size;
         const int result = acceptDataNet(role, connection, record);

@@ -2,6 +2,11 @@
 #include <Kestrova/Tool.h>
 
 #include <xxhash.h>
+#if defined(__x86_64__)
+// The library's run-time choice of AVX2 or AVX-512 where the processor has them: three to five
+// times the speed of its baseline build on large inputs (network frames), same results.
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace Kestrova {
 

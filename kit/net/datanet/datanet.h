@@ -117,6 +117,22 @@ NetTCP::WireConstants defaultWireConstants();
 // XXH3-64 of the header (digest field taken as 0) and the plaintext payload, seeded with the
 // tag, into *digest: NR_OK, NR_OUT_OF_MEMORY or NR_PROTOCOL_ERROR.
 int dataNetDigest(const DataNet& record, uint64_t* digest);
+// The same digest fed in pieces: the header (digest field taken as 0) at once, then the
+// plaintext payload through add().
+class DataNetDigest {
+public:
+    explicit DataNetDigest(const DataNet& record);
+    ~DataNetDigest();
+    DataNetDigest(const DataNetDigest&) = delete;
+    DataNetDigest& operator=(const DataNetDigest&) = delete;
+    void add(const void* bytes, uint64_t size);
+    // NR_OK with *digest set, NR_OUT_OF_MEMORY (no hash state) or NR_PROTOCOL_ERROR.
+    int finish(uint64_t* digest);
+
+private:
+    void* state_;
+    bool failed_ = false;
+};
 uint64_t computeLoginProof(const char* password, uint32_t challenge, const char* clientName);
 // Zeroes the record and stores the features; with NTF_AES_CRYPT among them derives both
 // directions' keys and counter prefixes and marks the record active.
@@ -131,12 +147,13 @@ uint32_t nextSequencerValue(Sequencer& sequencer);
 // Fills `frame` (24 + size bytes) with the DataNet as it goes on the wire: the tag of a user
 // kind drawn from the connection's send sequencer, the digest written into the record and the
 // frame, a user payload encrypted when the cipher is active, every byte scrambled.
-// NR_OK, or NR_BAD_ARGUMENT for a user kind without a connection.
+// NR_OK, NR_BAD_ARGUMENT for a user kind without a connection, or NR_OUT_OF_MEMORY and
+// NR_PROTOCOL_ERROR when the digest could not be computed (the send sequencer then unchanged).
 int sealDataNet(const TransferRole& role, NetConnection* connection, DataNet& record, uint8_t* frame);
 // Unscrambles a received header into the record and checks it: NR_OK or NR_BAD_HEADER.
 int openDataNetHeader(const TransferRole& role, const uint8_t header[kDataNetHeaderSize], DataNet& record);
-// For a record whose header passed and whose payload (unscrambled) is in place: decrypts,
-// checks the digest and, for user kinds, the sequencer (put back on a mismatch). NR_OK,
+// For a record whose header passed and whose payload is in place as it arrived: unscrambles and
+// decrypts it, checks the digest and, for user kinds, the sequencer (put back on a mismatch). NR_OK,
 // NR_BAD_ARGUMENT (user kind without connection), NR_HASH_MISMATCH, NR_SEQUENCER_MISMATCH,
 // NR_OUT_OF_MEMORY or NR_PROTOCOL_ERROR.
 int acceptDataNet(const TransferRole& role, NetConnection* connection, DataNet& record);

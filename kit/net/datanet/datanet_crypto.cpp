@@ -24,22 +24,34 @@ void fillBlock(uint8_t* block, size_t blockSize, const char* text, size_t limit)
 
 }  // namespace
 
-int dataNetDigest(const DataNet& record, uint64_t* digest) {
+DataNetDigest::DataNetDigest(const DataNet& record) : state_(tool().xxHash3Init(record.tag)) {
     DataNet header = record;
     header.digest = 0;
+    add(&header, kDataNetHeaderSize);
+}
+
+DataNetDigest::~DataNetDigest() { tool().xxHash3End(state_); }
+
+void DataNetDigest::add(const void* bytes, uint64_t size) {
+    if (state_ && tool().xxHash3Update(state_, bytes, size) != 0) failed_ = true;
+}
+
+int DataNetDigest::finish(uint64_t* digest) {
+    if (!state_) return NR_OUT_OF_MEMORY;
+    *digest = tool().xxHash3Digest(state_);
+    return failed_ ? NR_PROTOCOL_ERROR : NR_OK;
+}
+
+int dataNetDigest(const DataNet& record, uint64_t* digest) {
     if (record.size == 0 || !record.payload) {
+        DataNet header = record;
+        header.digest = 0;
         *digest = tool().xxHash3(&header, kDataNetHeaderSize, record.tag);
         return NR_OK;
     }
-    void* state = tool().xxHash3Init(record.tag);
-    if (!state) return NR_OUT_OF_MEMORY;
-    int result = NR_OK;
-    if (tool().xxHash3Update(state, &header, kDataNetHeaderSize) != 0 ||
-        tool().xxHash3Update(state, record.payload, record.size) != 0)
-        result = NR_PROTOCOL_ERROR;
-    *digest = tool().xxHash3Digest(state);
-    tool().xxHash3End(state);
-    return result;
+    DataNetDigest streamed(record);
+    streamed.add(record.payload, record.size);
+    return streamed.finish(digest);
 }
 
 uint64_t computeLoginProof(const char* password, uint32_t challenge, const char* clientName) {

@@ -1,9 +1,7 @@
 // Writing and reading one DataNet on a stream socket, with the role's counters and messages.
 #include <Kestrova/Main.h>
-#include <Kestrova/Tool.h>
 
 #include <chrono>
-#include <thread>
 
 #include "core/log/default_log.h"
 #include "net/datanet/datanet.h"
@@ -28,6 +26,10 @@ void logTransportError(const TransferRole& role, int code) {
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
+
+// A reader waiting for the rest of a frame sleeps in the system until bytes arrive, for no longer
+// than this, so that a stall or a role that stops running is noticed in time.
+constexpr int kWaitSliceMs = 10;
 
 int64_t stallLimitMs(const TransferRole& role) {
     const int timeout = role.timeoutMs() > 0 ? role.timeoutMs() : 2000;
@@ -92,8 +94,8 @@ int sendDataNet(TransferRole& role, NetConnection* connection, NetSocket::Stream
         statistics.currentSend = 0;
         return sealed;
     }
-    const bool written = NetSocket::writeToStreamSocket(socket, frame, int(frameSize));
-    CMem::free(frame);
+    // The socket takes the frame: what the system does not take at once waits in it, uncopied.
+    const bool written = NetSocket::writeBlockToStreamSocket(socket, frame, int(frameSize));
     if (!written) {
         // The next DataNet takes the tag this one would have had.
         if (user) connection->send = before;
@@ -162,7 +164,6 @@ int receiveDataNetPiece(TransferRole& role, NetConnection* connection, NetSocket
     *record = frame.record;
     frame.record.payload = nullptr;
     frame.discard();
-    if (record->size > 0) Main::instance().tool().xorBuffer(record->payload, record->size, role.wire.scramble);
     role.statistics.currentReceive = record->size;
     raisePeak(role.statistics.peakReceive, record->size);
     if (const int accepted = acceptDataNet(role, connection, *record); accepted != NR_OK)
@@ -173,7 +174,9 @@ int receiveDataNetPiece(TransferRole& role, NetConnection* connection, NetSocket
 
 int receiveDataNet(TransferRole& role, NetConnection* connection, NetSocket::StreamSocket* socket, DataNet* record) {
     if (!record || !socket) return NR_BAD_ARGUMENT;
-    // A connection with one peer may wait for the rest of a frame; waiting yields, not sleeps.
+    // A connection with one peer may wait for the rest of a frame: woken by its bytes, not by a
+    // clock, so that a busy machine does not make each piece of a large frame wait its turn.
+    NetSocket::Pollable* input[] = {NetSocket::asPollable(socket)};
     PartialFrame frame{};
     for (;;) {
         const int result = receiveDataNetPiece(role, connection, socket, frame, record);
@@ -184,7 +187,7 @@ int receiveDataNet(TransferRole& role, NetConnection* connection, NetSocket::Str
             frame.record.payload = nullptr;
             return refuseReceived(role, *record, brokenFrameCode(frame));
         }
-        std::this_thread::yield();
+        NetSocket::waitUntilInputAvailable(input, 1, kWaitSliceMs);
     }
 }
 

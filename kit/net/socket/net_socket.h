@@ -59,10 +59,16 @@ Address* streamSocketAddress(StreamSocket* socket);
 // Queues all bytes for sending and sends what the system takes now. False when the socket
 // failed; nothing is then queued.
 bool writeToStreamSocket(StreamSocket* socket, const void* data, int size);
+// The same for a block of memory module 1 that the socket takes: it is freed once sent, or at
+// once on failure. What the system does not take now waits in the block itself, uncopied.
+bool writeBlockToStreamSocket(StreamSocket* socket, uint8_t* block, int size);
 // Bytes not yet handed to the system after sending what it takes now; -1 when the socket failed.
 int pendingWrites(StreamSocket* socket);
 // Sends until nothing is pending or the time is up: the pending count, or -1.
 int waitUntilDrained(StreamSocket* socket, int timeoutMs);
+// Sends until no more than `limit` bytes are pending or the time is up, sleeping in the system
+// while it takes nothing: the pending count, or -1.
+int waitUntilPendingAtMost(StreamSocket* socket, int limit, int timeoutMs);
 // Up to `size` bytes that have arrived: their count, 0 when none waits, -1 on failure or when
 // the peer closed the connection.
 int readFromStreamSocket(StreamSocket* socket, void* buffer, int size);

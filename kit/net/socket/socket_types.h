@@ -8,6 +8,7 @@
 #include <cstdarg>
 
 #include "net/socket/net_socket.h"
+#include "net/socket/output_queue.h"
 
 namespace Kestrova::NetSocket {
 
@@ -23,11 +24,8 @@ struct StreamSocket : Pollable, CMemAllocator {
     int connectState = 0;  // 1 connected, 0 in progress, -1 failed
     bool failed = false;
     Address* remote = nullptr;
-    // Bytes the system did not take yet, sent from `sent` on.
-    uint8_t* pending = nullptr;
-    size_t pendingSize = 0;
-    size_t pendingCapacity = 0;
-    size_t sent = 0;
+    // Bytes the system did not take yet.
+    OutputQueue output;
     // Input taken from the system in one piece for small reads: `buffered` bytes from `inputAt`.
     uint8_t* input = nullptr;
     size_t inputAt = 0;

@@ -1,6 +1,7 @@
-// Stream sockets: non-blocking connections whose unsent output waits in the socket's buffer.
+// Stream sockets: non-blocking connections whose unsent output waits in the socket's queue.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,42 +16,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Hands the system what it takes of the pending bytes; false when the connection failed.
+// Hands the system what it takes of the waiting bytes; false when the connection failed.
 bool pump(StreamSocket* socket) {
     if (socket->failed) return false;
-    while (socket->sent < socket->pendingSize) {
-        const ssize_t taken = ::send(socket->descriptor, socket->pending + socket->sent,
-                                     socket->pendingSize - socket->sent, MSG_NOSIGNAL);
-        if (taken > 0) {
-            socket->sent += size_t(taken);
-            continue;
-        }
-        if (taken < 0 && errno == EINTR) continue;
-        if (taken < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOTCONN)) break;
-        socket->failed = true;
-        return failErrno("send");
-    }
-    if (socket->sent == socket->pendingSize) socket->sent = socket->pendingSize = 0;
-    return true;
+    if (sendQueued(socket->output, socket->descriptor)) return true;
+    socket->failed = true;
+    return failErrno("send");
 }
 
-bool reserve(StreamSocket* socket, size_t more) {
-    if (socket->pendingSize + more <= socket->pendingCapacity) return true;
-    // Bytes already sent are dropped from the front only when the tail has no room left.
-    const size_t unsent = socket->pendingSize - socket->sent;
-    if (socket->sent > 0) {
-        std::memmove(socket->pending, socket->pending + socket->sent, unsent);
-        socket->pendingSize = unsent;
-        socket->sent = 0;
+// Bytes of a connection that is not made yet, or that has bytes waiting, wait behind them.
+bool mustWait(const StreamSocket* socket) { return socket->connectState != 1 || socket->output.count > 0; }
+
+// Bytes with nothing waiting before them go straight from the caller's buffer: how many the
+// system took, or -1 when the connection failed.
+ssize_t sendDirect(StreamSocket* socket, const uint8_t* bytes, size_t size) {
+    size_t taken = 0;
+    while (taken < size) {
+        const ssize_t sent = ::send(socket->descriptor, bytes + taken, size - taken, MSG_NOSIGNAL);
+        if (sent > 0) {
+            taken += size_t(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        socket->failed = true;
+        failErrno("send");
+        return -1;
     }
-    if (unsent + more <= socket->pendingCapacity) return true;
-    size_t capacity = socket->pendingCapacity ? socket->pendingCapacity : 4096;
-    while (capacity < unsent + more) capacity *= 2;
-    void* grown = CMem::realloc(socket->pending, capacity, MM_ZOV_NET);
-    if (!grown) return fail("Out of memory");
-    socket->pending = static_cast<uint8_t*>(grown);
-    socket->pendingCapacity = capacity;
-    return true;
+    return ssize_t(taken);
 }
 
 int remainingMs(Clock::time_point end) {
@@ -148,27 +141,37 @@ bool writeToStreamSocket(StreamSocket* socket, const void* data, int size) {
     if (!socket || size < 0 || (!data && size > 0)) return fail("Parameter is invalid");
     if (socket->failed) return fail("The connection has failed");
     auto* bytes = static_cast<const uint8_t*>(data);
-    size_t taken = 0;
-    // With nothing waiting before them, the bytes go straight from the caller's buffer and only
-    // what the system does not take is kept.
-    if (socket->connectState == 1 && socket->pendingSize == socket->sent) {
-        while (taken < size_t(size)) {
-            const ssize_t sent = ::send(socket->descriptor, bytes + taken, size_t(size) - taken, MSG_NOSIGNAL);
-            if (sent > 0) {
-                taken += size_t(sent);
-                continue;
-            }
-            if (sent < 0 && errno == EINTR) continue;
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-            socket->failed = true;
-            return failErrno("send");
-        }
+    if (mustWait(socket)) {
+        if (!queueCopy(socket->output, bytes, size_t(size))) return fail("Out of memory");
+        return socket->connectState != 1 || pump(socket);
     }
-    if (taken == size_t(size)) return true;
-    if (!reserve(socket, size_t(size) - taken)) return false;
-    std::memcpy(socket->pending + socket->pendingSize, bytes + taken, size_t(size) - taken);
-    socket->pendingSize += size_t(size) - taken;
-    return socket->connectState != 1 || pump(socket);
+    // What the system did not take waits; asking it again at once would only be refused.
+    const ssize_t taken = sendDirect(socket, bytes, size_t(size));
+    if (taken < 0) return false;
+    if (!queueCopy(socket->output, bytes + taken, size_t(size) - size_t(taken))) return fail("Out of memory");
+    return true;
+}
+
+bool writeBlockToStreamSocket(StreamSocket* socket, uint8_t* block, int size) {
+    if (!socket || size < 0 || (!block && size > 0)) {
+        CMem::free(block);
+        return fail("Parameter is invalid");
+    }
+    if (socket->failed) {
+        CMem::free(block);
+        return fail("The connection has failed");
+    }
+    if (mustWait(socket)) {
+        if (!queueBlock(socket->output, block, size_t(size), 0)) return fail("Out of memory");
+        return socket->connectState != 1 || pump(socket);
+    }
+    const ssize_t taken = sendDirect(socket, block, size_t(size));
+    if (taken < 0) {
+        CMem::free(block);
+        return false;
+    }
+    if (!queueBlock(socket->output, block, size_t(size), size_t(taken))) return fail("Out of memory");
+    return true;
 }
 
 int pendingWrites(StreamSocket* socket) {
@@ -178,15 +181,20 @@ int pendingWrites(StreamSocket* socket) {
     }
     if (socket->connectState == 1 && !pump(socket)) return -1;
     if (socket->failed) return -1;
-    const size_t left = socket->pendingSize - socket->sent;
+    const size_t left = socket->output.unsent;
     return left > size_t(INT32_MAX) ? INT32_MAX : int(left);
 }
 
-int waitUntilDrained(StreamSocket* socket, int timeoutMs) {
+int waitUntilDrained(StreamSocket* socket, int timeoutMs) { return waitUntilPendingAtMost(socket, 0, timeoutMs); }
+
+int waitUntilPendingAtMost(StreamSocket* socket, int limit, int timeoutMs) {
+    // Within the limit already: the system is not asked again.
+    if (socket && !socket->failed && socket->output.unsent <= size_t(limit < 0 ? 0 : limit))
+        return int(socket->output.unsent);
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         const int left = pendingWrites(socket);
-        if (left <= 0) return left;
+        if (left <= limit) return left;
         const int wait = remainingMs(end);
         if (wait == 0) return left;
         pollfd watch{socket->descriptor, POLLOUT, 0};
@@ -196,15 +204,26 @@ int waitUntilDrained(StreamSocket* socket, int timeoutMs) {
 
 namespace {
 
-// Small reads (headers, small payloads) take what the system holds in one piece of this size,
-// so that many small frames cost one system call instead of two each.
-constexpr size_t kInputPiece = 65536;
+// Each read also takes up to this much of what follows into the socket's input piece, so that
+// many small frames cost one system call instead of two each. It is small because what lands
+// there is copied once more: a large payload is read straight into its place.
+constexpr size_t kInputPiece = 4096;
 
-// Up to `size` bytes from the system: their count, 0 when none waits, -1 on failure or end.
+// Up to `size` bytes from the system into `buffer`, what follows them into the input piece:
+// the count of bytes in `buffer`, 0 when none waits, -1 on failure or end.
 ssize_t receive(StreamSocket* socket, void* buffer, size_t size) {
+    iovec pieces[2] = {{buffer, size}, {socket->input, kInputPiece}};
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = socket->input ? 2 : 1;
     for (;;) {
-        const ssize_t got = ::recv(socket->descriptor, buffer, size, 0);
-        if (got > 0) return got;
+        const ssize_t got = ::recvmsg(socket->descriptor, &message, 0);
+        if (got > 0) {
+            if (size_t(got) <= size) return got;
+            socket->inputAt = 0;
+            socket->buffered = size_t(got) - size;
+            return ssize_t(size);
+        }
         if (got == 0) {
             fail("End of stream");
             return -1;
@@ -227,13 +246,9 @@ int readFromStreamSocket(StreamSocket* socket, void* buffer, int size) {
     if (socket->connectState == 1 && !pump(socket)) return -1;
     if (size == 0) return 0;
     if (socket->buffered == 0) {
-        if (size_t(size) >= kInputPiece) return int(receive(socket, buffer, size_t(size)));
+        // Without an input piece (memory ran out) only the bytes asked for are read.
         if (!socket->input) socket->input = static_cast<uint8_t*>(CMem::alloc(kInputPiece, MM_ZOV_NET));
-        if (!socket->input) return int(receive(socket, buffer, size_t(size)));
-        const ssize_t got = receive(socket, socket->input, kInputPiece);
-        if (got <= 0) return int(got);
-        socket->inputAt = 0;
-        socket->buffered = size_t(got);
+        return int(receive(socket, buffer, size_t(size)));
     }
     const size_t taken = socket->buffered < size_t(size) ? socket->buffered : size_t(size);
     std::memcpy(buffer, socket->input + socket->inputAt, taken);
@@ -273,7 +288,7 @@ void destroyStreamSocket(StreamSocket* socket) {
     if (!socket) return;
     if (socket->descriptor >= 0) ::close(socket->descriptor);
     unrefAddress(socket->remote);
-    CMem::free(socket->pending);
+    clearQueue(socket->output);
     CMem::free(socket->input);
     delete socket;
 }

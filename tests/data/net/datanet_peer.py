@@ -94,6 +94,7 @@ def scenario():
         (0x82, (-65571) & MASK64, b""),
         (0x87, 1, info),
         (0x43, 0, payload_bytes(70001, 4)),
+        (0xC0, 987654321, payload_bytes(150001, 5)),
         (0x41, 0, b""),
     ]
 

@@ -55,6 +55,8 @@ std::vector<Frame> scenario() {
         {NM_LOGIN_DENIED, uint64_t(int64_t(NR_WRONG_PASSWORD)), {}},
         {NM_INFO, 1, info},
         {NM_DATA_CORE, 0, patterned(70001, 4)},
+        // Large and in clear: digested and scrambled block by block.
+        {NM_ERROR, 987654321, patterned(150001, 5)},
         {NM_DATA, 0, {}},
     };
 }
@@ -105,7 +107,6 @@ protected:
             at += kDataNetHeaderSize;
             if (bytes.size() - at < record.size) break;
             std::vector<uint8_t> payload(bytes.begin() + long(at), bytes.begin() + long(at + record.size));
-            for (uint8_t& byte : payload) byte ^= wire.scramble;
             record.payload = payload.empty() ? nullptr : payload.data();
             EXPECT_EQ(acceptDataNet(receiver, &connection, record), NR_OK) << frames.size();
             frames.push_back({record.kind, isUserKind(record.kind) ? 0 : record.tag, payload});

@@ -162,18 +162,30 @@ TEST_F(DataNetLink, TheLargestPayloadPassesAndOneByteMoreIsRefused) {
 }
 
 TEST_F(DataNetLink, AnyFlippedBitOfTagDigestOrPayloadIsAHashMismatch) {
-    const std::vector<uint8_t> payload = {'p', 'a', 'y', 'l', 'o', 'a', 'd'};
-    // Byte offsets within the frame: the tag, the digest, the payload.
-    for (size_t offset : {0u, 3u, 8u, 15u, 24u, 30u}) {
-        SCOPED_TRACE(offset);
-        std::vector<uint8_t> frame = frameOf(NM_ERROR, payload);
-        frame[offset] ^= 0x10;
+    const std::vector<uint8_t> small = {'p', 'a', 'y', 'l', 'o', 'a', 'd'};
+    // Large payloads are checked a block at a time: a flip in any block, the last byte included.
+    std::vector<uint8_t> large(200000);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = uint8_t(i * 13);
+    struct Case {
+        const std::vector<uint8_t>& payload;
+        size_t offset;  // within the frame: the tag, the digest, the payload
+    };
+    const Case cases[] = {{small, 0},       {small, 3},          {small, 8},
+                          {small, 15},      {small, 24},         {small, 30},
+                          {large, 0},       {large, 24},         {large, 24 + 65536 + 5},
+                          {large, 24 + 150000}, {large, 24 + 199999}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.payload.size() << " at " << c.offset);
+        std::vector<uint8_t> frame = frameOf(NM_ERROR, c.payload);
+        frame[c.offset] ^= 0x10;
         sendRaw(frame);
+        std::thread drain([this] { NetSocket::waitUntilDrained(pair.client, 5000); });
         DataNet record{};
         EXPECT_EQ(receive(record), NR_HASH_MISMATCH);
         EXPECT_EQ(record.payload, nullptr);
+        drain.join();
     }
-    EXPECT_EQ(serverStatistics.digestErrors, 6u);
+    EXPECT_EQ(serverStatistics.digestErrors, std::size(cases));
     EXPECT_EQ(serverStatistics.currentReceive.load(), 0u);
 }
 
