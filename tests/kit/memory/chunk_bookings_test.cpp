@@ -68,5 +68,7 @@ TEST(MemoryChunkBookings, BookedOnOneThreadTakenOnAnother) {
             EXPECT_FALSE(takeChunkBooking(block, taken)) << size;
             backendFree(block);
         }
+        // The tables go back with the chunks.
+        backendDestroy();
     });
 }
