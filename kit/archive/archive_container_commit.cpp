@@ -199,8 +199,9 @@ int ArchiveContainer::endBatch() {
     if (result == 0) return 0;
     // The file still holds the header and index from before the batch; memory follows it.
     head = committedHeader;
-    if (readIndex() == 0) storedIndexMatches(reinterpret_cast<uint8_t*>(index));
-    names.rebuild(index, head.used);
+    const bool reread = readIndex() == 0;
+    if (reread) storedIndexMatches(reinterpret_cast<uint8_t*>(index));
+    names.rebuild(index, reread ? head.used : 0);
     handle.cutBack(batchStart);
     return result;
 }
