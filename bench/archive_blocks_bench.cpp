@@ -1,5 +1,6 @@
 // 10,000 blocks of 10 KB: read from one archive against the same bytes read from 10,000
-// separate files with fopen/fread/fclose, and added to an archive against written to files.
+// separate files with fopen/fread/fclose, and added to an archive (one commit per block, or
+// all of them in one batch) against written to files.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 #include <benchmark/benchmark.h>
@@ -46,10 +47,11 @@ std::string fileNamed(const std::string& dir, int i) {
     return dir + name;
 }
 
-int addAll(const std::string& path) {
+int addAll(const std::string& path, bool batched = false) {
     ArchiveMgr& manager = Main::instance().archiveMgr();
     const int id = manager.create(string(path.c_str()), kBlocks);
     Archive& archive = *manager.get(id);
+    if (batched) archive.beginBatch();
     for (int i = 0; i < kBlocks; ++i) {
         std::vector<uint8_t> bytes = blockBytes(i);
         Archive::Block block = blockNamed(i);
@@ -58,6 +60,7 @@ int addAll(const std::string& path) {
         block.size = bytes.size();
         archive.blockAdd(block);
     }
+    if (batched) archive.endBatch();
     return id;
 }
 
@@ -107,11 +110,11 @@ void BM_ReadBlocksFromFiles(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kBlocks * int64_t(kBlockSize));
 }
 
-void BM_AddBlocksToArchive(benchmark::State& state) {
+void BM_AddBlocksToArchive(benchmark::State& state, bool batched) {
     int round = 0;
     for (auto _ : state) {
         const std::string path = scratch() + "/add" + std::to_string(round++) + ".kdc";
-        Main::instance().archiveMgr().close(addAll(path));
+        Main::instance().archiveMgr().close(addAll(path, batched));
         state.PauseTiming();
         fs::remove(path);
         state.ResumeTiming();
@@ -133,7 +136,8 @@ void BM_WriteBlocksToFiles(benchmark::State& state) {
 
 BENCHMARK(BM_ReadBlocksFromArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBlocksFromFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddBlocksToArchive)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AddBlocksToArchive, single, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AddBlocksToArchive, batched, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteBlocksToFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+#include "archive/active_names.h"
 #include "archive/archive_file.h"
 #include "archive/container_crypto.h"
+#include "archive/index_digest.h"
 #include "archive/kdc_format.h"
 #include "archive/writer_lock.h"
 
@@ -84,6 +86,7 @@ public:
     uint64_t layout() const { return layoutGeneration; }
 
 private:
+    int commitIndex();
     int readAndCheckHeader();
     int readIndex();
     int recoverInterruptedCommit(int failure);
@@ -129,9 +132,10 @@ private:
     // The file's size when the batch began; a failed batch cuts its bytes away.
     uint64_t batchStart = 0;
 
-    // Where the active entry of a (name, type) pair was last seen, by the pair's hash. Only a
-    // hint: a slot found here is checked against the index, and the index decides.
-    unordered_map<uint64_t, uint64_t> lookup;
+    // Every active entry's slot by its name and type, kept with every change of the index.
+    ActiveNames names;
+    // What the last commit hashed of the index, for the next one to start from.
+    IndexDigest digest;
 };
 
 }  // namespace Kestrova

@@ -37,6 +37,7 @@ uint64_t journalChecksum(const uint8_t* record, uint64_t bytes, uint64_t first, 
 }  // namespace
 
 void ArchiveContainer::markChanged(uint64_t slot) {
+    digest.changedFrom(slot);
     if (slot < dirtyFrom) dirtyFrom = slot;
     if (slot + 1 > dirtyTo) dirtyTo = slot + 1;
 }
@@ -97,20 +98,26 @@ void ArchiveContainer::undoFailedCommit(const uint8_t* journalRecord, uint64_t f
 }
 
 int ArchiveContainer::commit() {
+    const uint64_t firstChanged = dirtyFrom;
+    const int result = commitIndex();
+    // The caller of a failed commit puts its slots back: what was hashed of them is stale.
+    if (result != 0) digest.changedFrom(firstChanged);
+    return result;
+}
+
+int ArchiveContainer::commitIndex() {
     if (readOnly) return AE_READ_ONLY;
     ArchiveFile::Lock guard(handle);
 
     head.modified = kdc::timeNow();
     head.fileSize = handle.size();
-    bool anyEncryptedBlock = false;
-    for (uint64_t i = 0; i < head.used && !anyEncryptedBlock; ++i)
-        anyEncryptedBlock = index[i].state == kdc::kStateActive && index[i].encrypted;
-    if (anyEncryptedBlock)
+    const IndexDigest::Summary summary = digest.of(index, head.used);
+    if (summary.anyEncryptedBlock)
         head.flags |= kdc::kFlagEncryptedBlocks;
     else
         head.flags &= ~kdc::kFlagEncryptedBlocks;
     const uint64_t usedBytes = head.used * kdc::kEntrySize;
-    head.indexChecksum = XXH64(index, usedBytes, 0);
+    head.indexChecksum = summary.checksum;
 
     const uint8_t* stored = reinterpret_cast<const uint8_t*>(index);
     uint8_t* encryptedCopy = nullptr;
@@ -192,8 +199,9 @@ int ArchiveContainer::endBatch() {
     if (result == 0) return 0;
     // The file still holds the header and index from before the batch; memory follows it.
     head = committedHeader;
-    lookup.clear();
-    if (readIndex() == 0) storedIndexMatches(reinterpret_cast<uint8_t*>(index));
+    const bool reread = readIndex() == 0;
+    if (reread) storedIndexMatches(reinterpret_cast<uint8_t*>(index));
+    names.rebuild(index, reread ? head.used : 0);
     handle.cutBack(batchStart);
     return result;
 }

@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint64_t kZeroPiece = 4096;
 
-bool sameFields(const char* a, const char* b, size_t size) { return std::strncmp(a, b, size) == 0; }
-
 }  // namespace
 
 ArchiveContainer::~ArchiveContainer() {
@@ -29,6 +27,7 @@ ArchiveContainer::~ArchiveContainer() {
 int ArchiveContainer::allocateIndex(uint64_t capacity) {
     CMem::free(index);
     index = nullptr;
+    digest.forgetAll();
     if (capacity == 0 || capacity >= kdc::kCapacityLimit) return AE_NOT_KDC;
     index = static_cast<kdc::Entry*>(CMem::calloc(capacity, kdc::kEntrySize, MM_ZOV));
     return index ? 0 : AE_NO_MEMORY_INDEX;
@@ -184,22 +183,9 @@ int ArchiveContainer::validate(bool deep) {
         if (checked != 0) return checked;
     }
 
-    // Active (name, type) pairs must be unique; a map keyed by the pair's hash keeps this
-    // linear, comparing the fields only when two hashes meet. The map becomes the lookup hint.
-    unordered_map<uint64_t, uint64_t> seen;
-    seen.reserve(head.used);
-    for (uint64_t i = 0; i < head.used; ++i) {
-        const kdc::Entry& e = index[i];
-        if (e.state != kdc::kStateActive) continue;
-        if (seen.emplace(kdc::pairHash(e.name, e.type), i).second) continue;
-        for (uint64_t j = 0; j < i; ++j) {
-            const kdc::Entry& other = index[j];
-            if (other.state == kdc::kStateActive && sameFields(other.name, e.name, kdc::kNameSize) &&
-                sameFields(other.type, e.type, kdc::kTypeSize))
-                return AE_DUPLICATE_ENTRY;
-        }
-    }
-    lookup.swap(seen);
+    // Active (name, type) pairs must be unique; the names found become the archive's own.
+    const int unique = names.rebuild(index, head.used);
+    if (unique != 0) return unique;
 
     if (deep) {
         for (uint64_t i = 0; i < head.used; ++i) {

@@ -15,8 +15,6 @@ namespace {
 constexpr int kZlibLevel = 2;
 constexpr uint64_t kStreamPiece = 1048576;
 
-bool sameFields(const char* a, const char* b, size_t size) { return std::strncmp(a, b, size) == 0; }
-
 kdc::Entry newEntry(const char* name, const char* type, uint64_t offset, uint64_t dataSize, uint64_t storedSize,
                     uint64_t dataChecksum, uint64_t storedChecksum) {
     kdc::Entry entry{};
@@ -39,21 +37,8 @@ bool ArchiveContainer::validName(const char* name, const char* type) {
 }
 
 int64_t ArchiveContainer::findEntry(const char* name, const char* type) {
-    auto matches = [&](uint64_t slot) {
-        const kdc::Entry& e = index[slot];
-        return e.state == kdc::kStateActive && sameFields(e.name, name, kdc::kNameSize) &&
-               sameFields(e.type, type, kdc::kTypeSize);
-    };
     ArchiveFile::Lock guard(handle);
-    const uint64_t key = kdc::pairHash(name, type);
-    if (auto hint = lookup.find(key); hint != lookup.end() && hint->second < head.used && matches(hint->second))
-        return static_cast<int64_t>(hint->second);
-    for (uint64_t i = 0; i < head.used; ++i) {
-        if (!matches(i)) continue;
-        lookup[key] = i;
-        return static_cast<int64_t>(i);
-    }
-    return -1;
+    return names.find(index, name, type);
 }
 
 // The slot a block will take: the active entry it replaces, or the next free one (growing the
@@ -67,20 +52,23 @@ int ArchiveContainer::reserveSlot(int64_t existing) {
 // Writes an entry into its slot and commits; on failure everything goes back, the file
 // included, to its state before the block's bytes were appended at oldEnd.
 int ArchiveContainer::replaceSlot(uint64_t slot, const kdc::Entry& entry, uint64_t oldEnd) {
+    // A replaced block keeps its slot under the same name; a new one is named before anything
+    // changes, so that running out of memory there changes nothing.
+    const bool added = slot == head.used;
+    if (added) names.add(entry, slot);
     const kdc::Header savedHeader = head;
     const kdc::Entry savedEntry = index[slot];
     index[slot] = entry;
-    if (slot == head.used) ++head.used;
+    if (added) ++head.used;
     markChanged(slot);
     const int result = batching ? 0 : commit();
     if (result != 0) {
+        if (added) names.remove(entry, slot);
         head = savedHeader;
         index[slot] = savedEntry;
         handle.cutBack(oldEnd);
-        return result;
     }
-    lookup[kdc::pairHash(entry.name, entry.type)] = slot;
-    return 0;
+    return result;
 }
 
 int ArchiveContainer::writeBlock(const char* name, const char* type, BlockStore store, const uint8_t* data,
@@ -247,8 +235,10 @@ int ArchiveContainer::deleteBlock(const char* name, const char* type) {
     if (result != 0) {
         head = savedHeader;
         index[slot] = savedEntry;
+        return result;
     }
-    return result;
+    names.remove(savedEntry, uint64_t(slot));
+    return 0;
 }
 
 int ArchiveContainer::undeleteBlock(uint64_t slot, const char* newName) {
@@ -266,20 +256,22 @@ int ArchiveContainer::undeleteBlock(uint64_t slot, const char* newName) {
     }
     if (findEntry(rename ? name : entry.name, entry.type) >= 0) return AE_DUPLICATE_ENTRY;
 
+    kdc::Entry revived = entry;
+    if (rename) std::memcpy(revived.name, name, sizeof name);
+    revived.state = kdc::kStateActive;
+    revived.modified = kdc::timeNow();
+    names.add(revived, slot);
     const kdc::Header savedHeader = head;
     const kdc::Entry savedEntry = entry;
-    if (rename) std::memcpy(entry.name, name, sizeof name);
-    entry.state = kdc::kStateActive;
-    entry.modified = kdc::timeNow();
+    entry = revived;
     markChanged(slot);
     const int result = commit();
     if (result != 0) {
+        names.remove(entry, slot);
         head = savedHeader;
         entry = savedEntry;
-        return result;
     }
-    lookup[kdc::pairHash(entry.name, entry.type)] = slot;
-    return 0;
+    return result;
 }
 
 }  // namespace Kestrova

@@ -77,10 +77,13 @@ int ArchiveContainer::copyBlocksTo(ArchiveContainer& target, bool withDeleted) {
         uint64_t offset = 0;
         result = copyStoredBytes(entry, target, buffer, offset);
         if (result != 0) break;
-        kdc::Entry& copy = target.index[target.head.used];
-        copy = entry;
+        const uint64_t slot = target.head.used;
+        kdc::Entry copy = entry;
         copy.offset = offset;
+        if (copy.state == kdc::kStateActive) target.names.add(copy, slot);
+        target.index[slot] = copy;
         ++target.head.used;
+        target.markChanged(slot);
     }
     CMem::free(buffer);
     if (result == 0) result = target.commit();

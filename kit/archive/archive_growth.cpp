@@ -49,7 +49,8 @@ void ArchiveContainer::takeOver(ArchiveContainer& grown) {
     std::swap(committedHeader, grown.committedHeader);
     std::swap(dirtyFrom, grown.dirtyFrom);
     std::swap(dirtyTo, grown.dirtyTo);
-    lookup.swap(grown.lookup);
+    names.swap(grown.names);
+    digest.swap(grown.digest);
     handle.swapFiles(grown.handle);
     ++layoutGeneration;
 }

@@ -4,12 +4,15 @@
 #include <mutex>
 
 #include "core/framework/spin_lock.h"
+#include "core/memory/chunk_bookings.h"
+#include "core/memory/chunk_layout.h"
 
 namespace Kestrova::Accounting {
 namespace {
 
-// The map is split into shards by address, each under its own lock, so that threads booking
-// different blocks rarely meet. A shard is an open-addressing table in one array from the C
+// The back end's small blocks are booked beside their chunks. The rest (large blocks, and every
+// block of a sanitizer build, which comes from the C runtime) go to a map split into shards by
+// address, each under its own lock, so that threads booking different blocks rarely meet. A shard is an open-addressing table in one array from the C
 // runtime's heap: booking neither allocates per block, nor recurses, nor shows in the report.
 // It is never destroyed: blocks are freed until the very end of the process.
 constexpr unsigned kShardBits = 6;
@@ -86,9 +89,24 @@ void removeAt(Shard& shard, size_t at) {
     shard.slots[at].block = nullptr;
 }
 
+// Whether the block is a small one of the back end's chunks.
+bool inChunk(const void* block) {
+#if defined(KESTROVA_SANITIZE)
+    (void)block;
+    return false;
+#else
+    return !Backend::isLargeOrNull(block);
+#endif
+}
+
 }  // namespace
 
 void recordBooking(const void* block, Booking booking) {
+    if (inChunk(block)) {
+        // Without a table the block stays unbooked; its free will be ignored by the books as well.
+        recordChunkBooking(block, booking);
+        return;
+    }
     const uint64_t hash = mix(block);
     Shard& shard = shardOf(hash);
     std::lock_guard guard(shard.lock);
@@ -105,6 +123,7 @@ void recordBooking(const void* block, Booking booking) {
 }
 
 bool takeBooking(const void* block, Booking& booking) {
+    if (inChunk(block)) return takeChunkBooking(block, booking);
     const uint64_t hash = mix(block);
     Shard& shard = shardOf(hash);
     std::lock_guard guard(shard.lock);
@@ -114,14 +133,6 @@ bool takeBooking(const void* block, Booking& booking) {
     removeAt(shard, size_t(slot - shard.slots));
     --shard.live;
     return true;
-}
-
-bool anyBooking() {
-    for (Shard& shard : shards) {
-        std::lock_guard guard(shard.lock);
-        if (shard.live) return true;
-    }
-    return false;
 }
 
 }  // namespace Kestrova::Accounting

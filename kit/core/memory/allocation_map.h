@@ -12,6 +12,5 @@ struct Booking {
 void recordBooking(const void* block, Booking booking);
 // Removes the block's booking; false when the block was never booked.
 bool takeBooking(const void* block, Booking& booking);
-bool anyBooking();
 
 }  // namespace Kestrova::Accounting

@@ -9,6 +9,9 @@ namespace Kestrova::Backend {
 struct ChunkHead {
     uint32_t sizeClass;
     ChunkHead* nextChunk;  // every chunk obtained from the system, for the final release
+    // The accounting's bookings of the chunk's blocks, one word per block, from the C
+    // runtime's heap; made by the first booking and released with the chunk.
+    uint32_t* bookings;
 };
 
 // Classes whose blocks cannot carry a batch link keep their batch stack in arrays of batch

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/memory/accounting_state.h"
-#include "core/memory/allocation_map.h"
 #include "core/memory/backend.h"
 #include "core/memory/kit_alive_query.h"
 #include "core/memory/module_counters.h"
@@ -15,9 +14,10 @@ namespace {
 
 bool (*kitAliveQuery)() = nullptr;
 
+// Every block booked by address is counted as well, so the counters tell about both.
 bool usedAlready() {
     using namespace Accounting;
-    return anyAllocBooked() || anyBooking() || anyVerboseRecord();
+    return anyAllocBooked() || anyVerboseRecord();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/memory/system_regions.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -109,6 +110,7 @@ void releaseAllChunks() {
         if (region) VirtualMemory::release(region);
     while (chunk) {
         ChunkHead* next = chunk->nextChunk;
+        std::free(chunk->bookings);
         VirtualMemory::release(chunk);
         std::lock_guard guard(regionLock);
         --counts.chunksHeld;
