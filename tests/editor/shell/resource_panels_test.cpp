@@ -60,6 +60,10 @@ TEST_F(ResourcePanels, TheCheckerboardHasTheScreensSizeAndStartsGrey) {
 }
 
 TEST_F(ResourcePanels, ReleaseClosesEverythingAndAgainIsHarmless) {
+    // The program ends its application (and the tabs that draw on these panels) first.
+    driver->screen().setRenderCallback(nullptr);
+    deleteInEditorModule(app);
+    app = nullptr;
     resources->release();
     for (int code : {ResourceManager::kMenuPanel, ResourceManager::kEditorFont, ResourceManager::kBgDefault})
         EXPECT_EQ(resources->getResource(code), 0) << std::hex << code;
