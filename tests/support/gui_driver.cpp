@@ -150,3 +150,20 @@ int GuiDriver::countPixels(const SDL_Rect& area, const std::function<bool(SDL_Co
     SDL_DestroySurface(frame);
     return count;
 }
+
+std::vector<uint32_t> framePixels(Kestrova::Screen& screen) {
+    SDL_Surface* shot = screen.getSnapshot();
+    EXPECT_NE(shot, nullptr);
+    if (!shot) return {};
+    SDL_Surface* argb = SDL_ConvertSurface(shot, SDL_PIXELFORMAT_ARGB8888);
+    SDL_DestroySurface(shot);
+    EXPECT_NE(argb, nullptr);
+    if (!argb) return {};
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        pixels.insert(pixels.end(), row, row + argb->w);
+    }
+    SDL_DestroySurface(argb);
+    return pixels;
+}

@@ -67,3 +67,6 @@ private:
     // Text events point at their text until they are handled.
     std::deque<std::string> typed;
 };
+
+// Every pixel of the screen's last drawn frame as ARGB8888, row by row: frames compare whole.
+std::vector<uint32_t> framePixels(Kestrova::Screen& screen);

@@ -16,21 +16,6 @@ using namespace Kestrova;
 
 namespace {
 
-std::vector<uint32_t> pixelsOf(Screen& screen) {
-    SDL_Surface* shot = screen.getSnapshot();
-    EXPECT_NE(shot, nullptr);
-    if (!shot) return {};
-    SDL_Surface* argb = SDL_ConvertSurface(shot, SDL_PIXELFORMAT_ARGB8888);
-    SDL_DestroySurface(shot);
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        pixels.insert(pixels.end(), row, row + argb->w);
-    }
-    SDL_DestroySurface(argb);
-    return pixels;
-}
-
 // A picture of the given format whose every pixel differs from its neighbours; with alpha,
 // one column in three is half transparent.
 int makePicture(SDL_PixelFormat format, int width, int height) {
@@ -92,13 +77,13 @@ TEST_F(IdleScreenTest, EveryPixelIsWhatAClearAndTheBackgroundGive) {
 
         paintRed();
         drawIdleScreen(screen, picture);
-        const std::vector<uint32_t> drawn = pixelsOf(screen);
+        const std::vector<uint32_t> drawn = framePixels(screen);
 
         paintRed();
         screen.clear(255, 255, 255, 255);
         SDL_FRect area{float((300 - c.width) / 2), float((200 - c.height) / 2), float(c.width), float(c.height)};
         picture->render(0, nullptr, &area);
-        EXPECT_EQ(drawn, pixelsOf(screen));
+        EXPECT_EQ(drawn, framePixels(screen));
         SDL_SetRenderScale(screen.getRenderer(), 1, 1);
     }
 }
@@ -106,7 +91,7 @@ TEST_F(IdleScreenTest, EveryPixelIsWhatAClearAndTheBackgroundGive) {
 TEST_F(IdleScreenTest, WithoutAPictureTheScreenIsWhite) {
     paintRed();
     drawIdleScreen(driver->screen(), nullptr);
-    const std::vector<uint32_t> pixels = pixelsOf(driver->screen());
+    const std::vector<uint32_t> pixels = framePixels(driver->screen());
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu), std::ptrdiff_t(pixels.size()));
 }

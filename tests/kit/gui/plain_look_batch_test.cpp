@@ -12,21 +12,6 @@ using namespace Kestrova;
 
 namespace {
 
-std::vector<uint32_t> pixelsOf(Screen& screen) {
-    SDL_Surface* shot = screen.getSnapshot();
-    EXPECT_NE(shot, nullptr);
-    if (!shot) return {};
-    SDL_Surface* argb = SDL_ConvertSurface(shot, SDL_PIXELFORMAT_ARGB8888);
-    SDL_DestroySurface(shot);
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        pixels.insert(pixels.end(), row, row + argb->w);
-    }
-    SDL_DestroySurface(argb);
-    return pixels;
-}
-
 class PlainLookBatchTest : public GuiTest {
 protected:
     // A plain button: no caption.
@@ -41,11 +26,11 @@ protected:
     // The frame the kit draws against the same frame drawn widget by widget, in id order.
     void expectFrameOfWidgetsOneByOne(Panel* panel, const std::vector<Widget*>& inOrder) {
         driver->runFrames(1);
-        const std::vector<uint32_t> frame = pixelsOf(driver->screen());
+        const std::vector<uint32_t> frame = framePixels(driver->screen());
         driver->screen().clear(0, 0, 0, 255);
         WidgetAccess::render(panel->baseWidget(), 0, -1);
         for (Widget* widget : inOrder) WidgetAccess::render(*widget, 0, -1);
-        EXPECT_EQ(frame, pixelsOf(driver->screen()));
+        EXPECT_EQ(frame, framePixels(driver->screen()));
     }
 };
 
