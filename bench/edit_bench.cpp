@@ -47,20 +47,25 @@ std::vector<std::string> randomItems() {
     return items;
 }
 
+// A focused field of kLines lines, the cursor in the middle with no selection: the first key
+// must not replace the lines above it.
+Kestrova::WidgetTextEdit* longFieldWithTheCursorInTheMiddle(Kestrova::Panel& panel) {
+    Kestrova::WidgetTextEdit* edit = panel.createTextEdit("field", 1);
+    edit->setSize(500, 300);
+    edit->setMultiline(true);
+    edit->setText("");
+    for (int i = 1; i < kLines; ++i) edit->appendLine("a line of some length in the field");
+    Kestrova::WidgetTextEdit::PIMPL& part = Kestrova::TextEditAccess::part(*edit);
+    part.focused = 1;
+    part.cursorLine = part.anchorLine = kLines / 2;
+    return edit;
+}
+
 void BM_TypingIntoA10000LineField(benchmark::State& state) {
     Kestrova::Panel& panel = startPanel();
     for (auto _ : state) {
         state.PauseTiming();
-        Kestrova::WidgetTextEdit* edit = panel.createTextEdit("field", 1);
-        edit->setSize(500, 300);
-        edit->setMultiline(true);
-        edit->setText("");
-        for (int i = 1; i < kLines; ++i) edit->appendLine("a line of some length in the field");
-        Kestrova::WidgetTextEdit::PIMPL& part = Kestrova::TextEditAccess::part(*edit);
-        part.focused = 1;
-        // The cursor in the middle, with no selection: the first key must not replace the
-        // lines above it.
-        part.cursorLine = part.anchorLine = kLines / 2;
+        Kestrova::WidgetTextEdit* edit = longFieldWithTheCursorInTheMiddle(panel);
         SDL_Event event{};
         event.type = SDL_EVENT_TEXT_INPUT;
         event.text.text = "x";
@@ -80,16 +85,7 @@ void BM_TypingKeysIntoA10000LineField(benchmark::State& state) {
     Kestrova::Panel& panel = startPanel();
     for (auto _ : state) {
         state.PauseTiming();
-        Kestrova::WidgetTextEdit* edit = panel.createTextEdit("field", 1);
-        edit->setSize(500, 300);
-        edit->setMultiline(true);
-        edit->setText("");
-        for (int i = 1; i < kLines; ++i) edit->appendLine("a line of some length in the field");
-        Kestrova::WidgetTextEdit::PIMPL& part = Kestrova::TextEditAccess::part(*edit);
-        part.focused = 1;
-        // The cursor in the middle, with no selection: the first key must not replace the
-        // lines above it.
-        part.cursorLine = part.anchorLine = kLines / 2;
+        Kestrova::WidgetTextEdit* edit = longFieldWithTheCursorInTheMiddle(panel);
         SDL_Event down{}, text{}, up{};
         down.type = SDL_EVENT_KEY_DOWN;
         down.key.key = SDLK_X;

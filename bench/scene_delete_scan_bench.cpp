@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "scenes/full_delete_scan.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -134,17 +135,6 @@ void deleteScan(benchmark::State& state) {
 
 BENCHMARK(rawTinyxml2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 BENCHMARK(deleteScan)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
-
-// Keeps each benchmark's time per iteration so that the ratio can close the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0) seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include "archive/xml/xml_printer.h"
+#include "ratio_reporter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,17 +107,6 @@ void xmlModule(benchmark::State& state) {
 // for the heap growth the second inherits.
 BENCHMARK(rawTinyxml2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 BENCHMARK(xmlModule)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
-
-// Keeps each benchmark's time per iteration so that the ratio can close the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0) seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
