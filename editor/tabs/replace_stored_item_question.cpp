@@ -1,0 +1,15 @@
+// The question a save asks before it replaces another stored item of the same name.
+#include "tabs/replace_stored_item_question.h"
+
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+using namespace Kestrova;
+
+int confirmReplaceStoredItem(const string& kind, const string& name) {
+    const string text = "The archive already holds a " + kind + " named \"" + name +
+                        "\".\nDo you want to replace it?";
+    const eMsgBoxButton answer = Main::instance().tool().messageBox("Replace " + kind, text,
+                                                                    MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION);
+    return answer == MB_BUTTON_YES ? 0 : -1;
+}
