@@ -3,11 +3,16 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 add_library(kestrova_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/gui_driver.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/support/gui_driver.cpp ${PROJECT_SOURCE_DIR}/tests/support/test_process.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/private_x_server.cpp)
 target_include_directories(kestrova_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(kestrova_test_support PUBLIC kestrova_static GTest::gtest GTest::gmock)
+# Where scripts/deps.sh unpacks Tiled's example maps, for the tests that read them.
+execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/deps.sh --print-tiled-examples
+    OUTPUT_VARIABLE KESTROVA_TILED_EXAMPLES_DIR OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 target_compile_definitions(kestrova_test_support PUBLIC
-    KESTROVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    KESTROVA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    KESTROVA_TILED_EXAMPLES_DIR="${KESTROVA_TILED_EXAMPLES_DIR}")
 
 file(GLOB_RECURSE KESTROVA_TEST_FILES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/kit/*_test.cpp ${PROJECT_SOURCE_DIR}/tests/editor/*_test.cpp)

@@ -8,8 +8,6 @@ preset=${1:-release}
 bash scripts/deps.sh
 KESTROVA_DEPS_PREFIX=$(bash scripts/deps.sh --print-prefix)
 export KESTROVA_DEPS_PREFIX
-KESTROVA_TILED_EXAMPLES=$(bash scripts/deps.sh --print-tiled-examples)
-export KESTROVA_TILED_EXAMPLES
 # Paths below the checkout reach the compiler cache relative to it, so a fresh clone elsewhere
 # reuses what an earlier build compiled.
 export CCACHE_BASEDIR="$PWD"

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // Both of SDL's names for the video driver: a shell's SDL_VIDEO_DRIVER would win otherwise.
+    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIO_DRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);

@@ -7,7 +7,6 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,33 +18,16 @@
 #include <string>
 #include <thread>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "../../kit/core/kit_fixture.h"
-
-extern char** environ;
+#include "private_x_server.h"
+#include "test_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Starts a program with extra environment entries; its process id, or -1.
-pid_t start(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment) {
-    // The test's own SDL settings (offscreen video, software rendering) are not the program's.
-    std::vector<std::string> environment = extraEnvironment;
-    for (char** entry = environ; *entry; ++entry) {
-        if (std::string(*entry).rfind("SDL_", 0) != 0) environment.push_back(*entry);
-    }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return pid;
-}
 
 // The exit status of a program run to its end with a shell command line.
 int run(const std::string& command) { return std::system(command.c_str()); }
@@ -61,12 +43,13 @@ std::string output(const std::string& command) {
     return text;
 }
 
-// The process's exit status once it ended within the time, or -1000 when it did not.
+// The process's exit status once it ended within the time, or -1000 when it did not; what it
+// started goes with it.
 int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& meanwhile = {}) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2000;
+        if (reapTestProcess(pid, status, false)) return WIFEXITED(status) ? WEXITSTATUS(status) : -2000;
         if (meanwhile) meanwhile();
         std::this_thread::sleep_for(200ms);
     }
@@ -97,36 +80,26 @@ constexpr int FIRST_ROW_X = 60, FIRST_ROW_Y = 66;
 
 class EditorProgram : public KitTest {
 protected:
+    // How long a test waits for what the editor shows next: far more than it takes, so that a
+    // busy machine only makes a passing test slower.
+    static constexpr std::chrono::milliseconds kEventLimit = 60s;
+
     void SetUp() override {
         KitTest::SetUp();
-        for (display = 70 + getpid() % 100; display < 400; ++display) {
-            const std::string number = std::to_string(display);
-            if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0 &&
-                access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0)
-                break;
-        }
-        const std::string number = std::to_string(display);
-        xvfb = start({"Xvfb", ":" + number, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {});
-        ASSERT_GT(xvfb, 0) << "Xvfb could not be started";
-        const std::string socket = "/tmp/.X11-unix/X" + number;
-        for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(100ms);
-        ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "Xvfb did not come up";
+        xServer = std::make_unique<PrivateXServer>(1600, 1200);
+        ASSERT_TRUE(xServer->running()) << xServer->failure();
     }
     void TearDown() override {
-        if (editor > 0 && waitpid(editor, nullptr, WNOHANG) == 0) {
-            kill(editor, SIGKILL);
-            waitpid(editor, nullptr, 0);
-        }
+        // The editor's group holds what it started (a file dialog, a URL opener) as well.
+        stopTestProcess(editor, SIGKILL, 0);
+        editor = -1;
         if (!programDirectory.empty()) std::filesystem::remove_all(programDirectory);
         if (!standInFolder.empty()) std::filesystem::remove_all(standInFolder);
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
+        xServer.reset();
         KitTest::TearDown();
     }
 
-    std::string x(const std::string& command) { return "DISPLAY=:" + std::to_string(display) + " " + command; }
+    std::string x(const std::string& command) { return "DISPLAY=" + xServer->display() + " " + command; }
 
     // Runs a copy of the built program from a directory of the test's own, where its log goes;
     // `environment` entries come before (and so override) the test's own.
@@ -138,21 +111,24 @@ protected:
         std::filesystem::copy_file(KESTROVA_EDITORZOV, program);
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> entries{"DISPLAY=:" + std::to_string(display), "SDL_AUDIO_DRIVER=dummy"};
+        std::vector<std::string> entries{"DISPLAY=" + xServer->display(), "SDL_AUDIO_DRIVER=dummy"};
         entries.insert(entries.begin(), environment.begin(), environment.end());
-        editor = start(argv, entries);
+        // The test's own SDL settings (offscreen video, software rendering) are not the program's.
+        editor = startTestProcess(argv, environmentWith(entries, "SDL_"));
         ASSERT_GT(editor, 0);
     }
 
     // The editor's window once it is mapped with the title; empty when it never came.
     std::string waitForWindow(const std::string& title) {
-        for (int i = 0; i < 150; ++i) {
-            const std::string id = output(x("xdotool search --onlyvisible --pid " + std::to_string(editor) + " --name '" +
-                                            title + "' 2>/dev/null | head -n 1"));
-            if (!id.empty()) return id;
-            std::this_thread::sleep_for(100ms);
-        }
-        return "";
+        std::string id;
+        waitUntil(
+            [&] {
+                id = output(x("xdotool search --onlyvisible --pid " + std::to_string(editor) + " --name '" + title +
+                              "' 2>/dev/null | head -n 1"));
+                return !id.empty();
+            },
+            kEventLimit);
+        return id;
     }
 
     // A screenshot of the window, its pixels in a surface the caller destroys.
@@ -193,16 +169,19 @@ protected:
         return true;
     }
     // Screenshots a tenth of a second apart until `holds` is true of one: that one (the caller
-    // destroys it), or null after `tries` of them.
+    // destroys it), or null once `limit` has passed.
     SDL_Surface* screenshotWhen(const std::string& window, const std::function<bool(SDL_Surface*)>& holds,
-                                int tries = 60) {
-        for (int i = 0; i < tries; ++i) {
-            std::this_thread::sleep_for(100ms);
-            SDL_Surface* pixels = screenshot(window);
-            if (pixels && holds(pixels)) return pixels;
-            SDL_DestroySurface(pixels);
-        }
-        return nullptr;
+                                std::chrono::milliseconds limit = kEventLimit) {
+        SDL_Surface* found = nullptr;
+        waitUntil(
+            [&] {
+                SDL_Surface* pixels = screenshot(window);
+                if (pixels && holds(pixels)) found = pixels;
+                else SDL_DestroySurface(pixels);
+                return found != nullptr;
+            },
+            limit);
+        return found;
     }
     bool waitForScreen(const std::string& window, const std::function<bool(SDL_Surface*)>& holds) {
         SDL_Surface* pixels = screenshotWhen(window, holds);
@@ -212,8 +191,8 @@ protected:
 
     // Screenshots until the window shows the menu bar's grey (its first frame was drawn).
     SDL_Surface* firstFrame(const std::string& window) {
-        return screenshotWhen(
-            window, [](SDL_Surface* pixels) { return pixels->w >= 1400 && grey(at(pixels, 3, 20), 225); }, 100);
+        return screenshotWhen(window,
+                              [](SDL_Surface* pixels) { return pixels->w >= 1400 && grey(at(pixels, 3, 20), 225); });
     }
 
     // The editor started as startEditor does, and its window once the first frame is drawn;
@@ -253,7 +232,8 @@ protected:
     int quitEditor(const std::string& window) {
         run(x("xdotool windowfocus " + window + " 2>/dev/null"));
         kill(editor, SIGTERM);
-        const int status = waitForExit(editor, 20s, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
+        const int status =
+            waitForExit(editor, kEventLimit, [&] { run(x("xdotool key --clearmodifiers y 2>/dev/null")); });
         if (status != -1000) editor = -1;
         return status;
     }
@@ -314,8 +294,7 @@ protected:
 
     std::string programDirectory;
     std::string standInFolder;
-    int display = 0;
-    pid_t xvfb = -1;
+    std::unique_ptr<PrivateXServer> xServer;
     pid_t editor = -1;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "editor_program_fixture.h"
+#include "tiled_examples.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
 // The first example map the kit loads, stored with its tile sets and images as
 // "0_example.tmx", which the block list shows first. Empty when there is none.
 std::string archiveOfFirstExample(const std::string& archive) {
-    const char* folder = std::getenv("KESTROVA_TILED_EXAMPLES");
-    if (!folder || !std::filesystem::is_directory(folder)) return "";
+    const std::string folder = tiledExamplesFolder();
+    if (folder.empty()) return "";
     Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
     std::vector<std::string> maps;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
@@ -50,7 +51,7 @@ TEST_F(ScenesProgram, OpensATiledExampleMapAndDrawsItInThePreview) {
     const std::string archive = uniqueTempPath("tiled") + ".kdc";
     std::filesystem::remove(archive);
     const std::string example = archiveOfFirstExample(archive);
-    if (example.empty()) GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder with a map the kit loads";
+    if (example.empty()) GTEST_SKIP() << kNoTiledExamples << ", or none of its maps loads";
 
     startEditor({archive});
     const std::string window = waitForWindow("EditorZov v0.80.0 - ");

@@ -12,6 +12,7 @@
 
 #include "scene_files_fixture.h"
 #include "tabs/export_file_name.h"
+#include "tiled_examples.h"
 
 namespace {
 
@@ -70,9 +71,8 @@ protected:
 };
 
 TEST_F(SceneExport, TheIntegratedDesertTileSetComesOutPixelEqualWithBareSources) {
-    const char* examples = std::getenv("KESTROVA_TILED_EXAMPLES");
-    if (!examples || !std::filesystem::is_regular_file(std::string(examples) + "/desert.tsx"))
-        GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder with desert.tsx (scripts/test.sh sets it)";
+    const std::string examples = tiledExamplesFolder();
+    if (!std::filesystem::is_regular_file(examples + "/desert.tsx")) GTEST_SKIP() << kNoTiledExamples;
     const std::string sheet = std::string(examples) + "/tmw_desert_spacing.png";
     // As a full integration leaves it: the picture a block of its own, the tile set pointing
     // at it by a kdc:// address of the archive.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "scenes_fixture.h"
+#include "tiled_examples.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ bool isChecker(int x, int y, SDL_Color colour) {
 }
 
 TEST_F(ScenesTabTest, TiledExampleMapsOpenAndDrawInThePreview) {
-    const char* folder = std::getenv("KESTROVA_TILED_EXAMPLES");
-    if (!folder || !std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder (scripts/test.sh sets it)";
+    const std::string folder = tiledExamplesFolder();
+    if (folder.empty()) GTEST_SKIP() << kNoTiledExamples;
     std::vector<std::string> maps;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.path().extension() == ".tmx") maps.push_back(entry.path().string());

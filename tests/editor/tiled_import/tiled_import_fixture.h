@@ -14,6 +14,7 @@
 #include "../modal_script.h"
 #include "../scenes_tab/scenes_fixture.h"
 #include "running_clock.h"
+#include "tiled_examples.h"
 
 class TiledImportTest : public ScenesTabTest {
 protected:
@@ -29,8 +30,7 @@ protected:
 
     // The examples' folder, or "" (the test then skips).
     static std::string examples() {
-        const char* found = std::getenv("KESTROVA_TILED_EXAMPLES");
-        return found && std::filesystem::is_directory(found) ? found : "";
+        return tiledExamplesFolder();
     }
     // A file or folder of the examples copied into the test's folder, every .gz file unpacked
     // beside its copy; the copy's path.

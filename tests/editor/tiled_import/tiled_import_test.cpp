@@ -37,7 +37,7 @@ constexpr int FULL_INTEGRATION = 4;
 constexpr int TSX_ONLY = 8;
 
 TEST_F(TiledImportTest, IntegratedTileSetsStoreEachPictureOnceAndTheirMapsDrawAsFromDisk) {
-    if (examples().empty()) GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder (scripts/test.sh sets it)";
+    if (examples().empty()) GTEST_SKIP() << kNoTiledExamples;
     struct Case {
         std::vector<std::string> copies;  // copied from the examples
         std::string tileSet, map;         // in the test's folder
@@ -104,7 +104,7 @@ TEST_F(TiledImportTest, IntegratedTileSetsStoreEachPictureOnceAndTheirMapsDrawAs
 }
 
 TEST_F(TiledImportTest, TemplatesAndTileSetsTakenAsTextLeaveTheArchiveAlone) {
-    if (examples().empty()) GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder (scripts/test.sh sets it)";
+    if (examples().empty()) GTEST_SKIP() << kNoTiledExamples;
     openTab();
     const std::string map = copyExamples("sticker-knight/map");
     const std::vector<std::string> before = blockIndex();
@@ -239,7 +239,7 @@ TEST_F(TiledImportTest, ReIntegratingAsksFirstWhetherTheStoredTileSetMayBeReplac
 }
 
 TEST_F(TiledImportTest, MapsFromDiskAreStoredWithAReportOrRefusedWithABox) {
-    if (examples().empty()) GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder (scripts/test.sh sets it)";
+    if (examples().empty()) GTEST_SKIP() << kNoTiledExamples;
     openTab();
     for (const char* file : {"desert.tsx", "desert.tmx", "tmw_desert_spacing.png", "rpg"}) copyExamples(file);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Universal VTT files written by the tests: a JSON text around a grid, and a map picture taken
-// from Tiled's example pictures (KESTROVA_TILED_EXAMPLES, set by scripts/test.sh) or, without
+// from Tiled's example pictures (tiledExamplesFolder) or, without
 // them, from the kit's own test data.
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../../kit/core/kit_fixture.h"
+#include "tiled_examples.h"
 
 namespace uvtt_test {
 
@@ -40,10 +41,9 @@ struct Picture {
 };
 
 inline Picture loadPicture() {
-    const char* folder = std::getenv("KESTROVA_TILED_EXAMPLES");
+    const std::string folder = tiledExamplesFolder();
     std::string path = std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png";
-    if (folder && std::filesystem::exists(std::string(folder) + "/Desert_dizuduzo.png"))
-        path = std::string(folder) + "/Desert_dizuduzo.png";
+    if (std::filesystem::exists(folder + "/Desert_dizuduzo.png")) path = folder + "/Desert_dizuduzo.png";
     Picture picture;
     picture.bytes = readWholeFile(path);
     auto be32 = [&](size_t at) {

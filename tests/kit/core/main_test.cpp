@@ -157,7 +157,7 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
 }
 
 TEST(MainShutdown, MemoryShutdownWhileTheKitRunsWarns) {
-    const std::string path = testing::TempDir() + "kestrova_early_shutdown.log";
+    const std::string path = uniqueTempPath("early_shutdown.log");
     EXPECT_EXIT(
         {
             Kestrova::Log* log = Kestrova::Main::instance().logMgr().get(0);

@@ -3,6 +3,7 @@
 #include "core/platform/local_time.h"
 #include "core/platform/paths.h"
 #include "core/platform/program_path.h"
+#include "kit_fixture.h"
 
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_stdinc.h>
@@ -42,7 +43,7 @@ TEST(Platform, AbsolutePathResolvesDotsUnderItsRoot) {
 }
 
 TEST(Platform, ParentDirectoriesAreMadeOnlyForPathsWithADirectory) {
-    std::string root = testing::TempDir() + "kestrova_platform_dirs";
+    std::string root = uniqueTempPath("dirs");
     EXPECT_TRUE(platform::createParentDirectories("name"));
     EXPECT_FALSE(platform::createParentDirectories(""));
     EXPECT_TRUE(platform::createParentDirectories((root + "\\a\\b\\").c_str()));

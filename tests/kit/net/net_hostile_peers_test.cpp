@@ -95,7 +95,9 @@ TEST_F(NetHostilePeers, SlowAndStalledSendersNeitherHoldUpOthersNorStayForever) 
     EXPECT_TRUE(tricklersGone);
     EXPECT_TRUE(stalledGone);
     EXPECT_GT(trips, 20);
-    EXPECT_LT(slowest, 100) << "a bound far above the normal round trip, not a speed claim";
+    // A server that waited on a trickling or stalled peer would hold the good client for the
+    // whole stall limit (1 s); half of it leaves a busy machine room without hiding that.
+    EXPECT_LT(slowest, 500) << "a bound far above the normal round trip, not a speed claim";
     const std::string log = logText();
     EXPECT_NE(log.find("[NetTCP Server] Warning: login timeout for new connection."), std::string::npos);
     EXPECT_NE(log.find("[NetTCP Server] Warning: lost connection to client 'stalled'."), std::string::npos);

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "level_fixture.h"
+#include "tiled_examples.h"
 
 using namespace Kestrova;
 
@@ -21,9 +22,8 @@ int countOf(const std::string& text, const std::string& pattern) {
 }
 
 TEST_F(LevelTest, TiledEditorExampleMapsLoadOrAreRefusedWithTheirCodes) {
-    const char* folder = std::getenv("KESTROVA_TILED_EXAMPLES");
-    if (folder == nullptr || !std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "KESTROVA_TILED_EXAMPLES names no folder (scripts/test.sh sets it)";
+    const std::string folder = tiledExamplesFolder();
+    if (folder.empty()) GTEST_SKIP() << kNoTiledExamples;
     int loaded = 0, refused = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (entry.path().extension() != ".tmx") continue;

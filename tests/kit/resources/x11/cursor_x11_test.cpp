@@ -5,78 +5,20 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Timer.h>
 #include <dlfcn.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "../../core/kit_fixture.h"
 #include "../resource_test_support.h"
+#include "private_x_server.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
 using namespace Kestrova;
 
 namespace {
-
-// An X server of our own on a display it picks itself, so that test programs running side
-// by side never share one.
-class Xvfb {
-public:
-    Xvfb() {
-        int channel[2];
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(channel) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(channel[0]);
-            std::string fd = std::to_string(channel[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(channel[1]);
-        pollfd ready{channel[0], POLLIN, 0};
-        char number[16] = {};
-        if (pid > 0 && poll(&ready, 1, 10000) == 1 && read(channel[0], number, sizeof number - 1) > 0)
-            name = std::string(":").append(std::to_string(std::atoi(number)));
-        close(channel[0]);
-        if (name.empty() || !acceptsClients()) stop();
-    }
-    ~Xvfb() { stop(); }
-    bool running() const { return pid > 0; }
-    const std::string& display() const { return name; }
-
-private:
-    // Until a client has connected once the server may still be setting itself up.
-    bool acceptsClients() const {
-        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-        if (!x11) return false;
-        auto openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-        auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
-        bool connected = false;
-        for (int attempt = 0; attempt < 100 && openDisplay && closeDisplay && !connected; ++attempt) {
-            if (void* display = openDisplay(name.c_str())) {
-                closeDisplay(display);
-                connected = true;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-        dlclose(x11);
-        return connected;
-    }
-
-    void stop() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    pid_t pid = -1;
-    std::string name;
-};
 
 // The start of libXfixes' XFixesCursorImage; the X headers' macros would clash with the
 // test framework's names.
@@ -131,12 +73,16 @@ private:
 
 class CursorOnX11 : public testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new Xvfb(); }
+    static void SetUpTestSuite() { server = new PrivateXServer(1600, 1000); }
     static void TearDownTestSuite() { delete server; }
 
     void SetUp() override {
-        if (!server->running()) GTEST_SKIP() << "no Xvfb";
+        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server->running()) << server->failure();
         setenv("DISPLAY", server->display().c_str(), 1);
+        // Both of SDL's names for the setting, so that neither a shell's nor the test
+        // program's headless choice takes the real server's place.
+        setenv("SDL_VIDEO_DRIVER", "x11", 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         Main& kit = Main::instance();
         screen = kit.configMgr().get(0);
@@ -152,21 +98,28 @@ protected:
     // Warps the pointer into the screen and runs the update loop until the mouse has arrived.
     bool moveTo(float x, float y) {
         cursors().setPosition(x, y, screen->getID());
-        for (int cycle = 0; cycle < 200; ++cycle) {
+        // The X server may be slow to report the warp on a busy machine.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
             SDL_Event event{};
             while (Main::instance().update(&event) == 1) {
             }
-            if (cursors().getFocus() == screen->getID() && cursors().update() == 0) return true;
+            // Focus alone can come before the warp's motion: the pointer must be where it was sent.
+            float windowX = -1, windowY = -1;
+            SDL_GetMouseState(&windowX, &windowY);
+            if (cursors().getFocus() == screen->getID() && cursors().update() == 0 && std::fabs(windowX - x) < 0.5f &&
+                std::fabs(windowY - y) < 0.5f)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
     }
 
-    static Xvfb* server;
+    static PrivateXServer* server;
     Screen* screen = nullptr;
 };
 
-Xvfb* CursorOnX11::server = nullptr;
+PrivateXServer* CursorOnX11::server = nullptr;
 
 }  // namespace
 
