@@ -95,6 +95,10 @@ protected:
     // An imported image the item refused: it is closed when no resource took it, and the
     // preview shows `itemImageId` again (nothing for 0 or below).
     void restoreItemImage(int itemImageId);
+    // Before a save under `itemName`: true when no stored item of the tab's kind other than
+    // the open one has that name, or when the user agreed to replace it (`kind` names it in
+    // the question).
+    bool maySaveUnder(const Kestrova::string& kind, const Kestrova::string& itemName);
     // Clip of the default screen to the preview area, restored by restoreClip.
     void clipToPreviewArea();
     void restoreClip();

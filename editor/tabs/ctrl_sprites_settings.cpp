@@ -111,13 +111,15 @@ int CtrlSprites::onAction(int widgetId, int value) {
 }
 
 int CtrlSprites::applySettingsAction(int widgetId, int value) {
+    // The family marks an import modified before the sprite has taken the sheet.
+    const bool wasModified = modified;
     const int result = CtrlImages::onAction(widgetId, value);
     if (result < 0) return -1;
     Sprite* sprite = spriteOf(itemHandle);
     bool refreshFields = false;
     switch (widgetId) {
     case ID_IMPORT:
-        if (!takeImportedSheet(refreshFields)) return applySettingsAction(0, 0);
+        if (!takeImportedSheet(wasModified, refreshFields)) return applySettingsAction(0, 0);
         sprite = spriteOf(itemHandle);
         break;
     case ID_SHOW_GRID:
@@ -224,8 +226,7 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
     return result;
 }
 
-bool CtrlSprites::takeImportedSheet(bool& refreshFields) {
-    const bool wasModified = modified;
+bool CtrlSprites::takeImportedSheet(bool wasModified, bool& refreshFields) {
     const int previousItem = itemHandle;
     string spriteName;
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(spriteName);
@@ -269,8 +270,14 @@ bool CtrlSprites::applyHotSpot() {
     const int y = readPackedPosition(panel, ID_HOT_Y_MODE, ID_HOT_Y);
     int frameWidth = 0, frameHeight = 0;
     sprite->getOffset(&frameWidth, &frameHeight);
-    if (spriteHotSpotFits(x, frameWidth) && spriteHotSpotFits(y, frameHeight) &&
-        sprite->setAnimHotSpotIndex(currentAnimation, x, y)) {
+    int storedX = 0, storedY = 0;
+    const bool stored = sprite->getAnimHotSpotIndex(currentAnimation, &storedX, &storedY) == 0;
+    if (stored && x == storedX && y == storedY) return true;
+    // A sheet tool may carry a hot spot outside the new cell to keep it on its artwork pixel;
+    // such a value stays as long as its axis is left alone, and only a changed axis must fit.
+    const bool xAccepted = (stored && x == storedX) || spriteHotSpotFits(x, frameWidth);
+    const bool yAccepted = (stored && y == storedY) || spriteHotSpotFits(y, frameHeight);
+    if (xAccepted && yAccepted && sprite->setAnimHotSpotIndex(currentAnimation, x, y)) {
         setModified(true);
         return true;
     }

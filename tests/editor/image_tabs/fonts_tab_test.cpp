@@ -125,4 +125,10 @@ TEST_F(FontsTab, AGoodStripBecomesAFontWithSampleTextAndSavedKerning) {
     EXPECT_TRUE(liveBlocks().empty());
 }
 
+TEST_F(FontsTab, SavingOverAnotherStoredFontAsksFirst) {
+    clickTab(CtrlFonts::TAB_ID);
+    const std::string strip = goodStrip();
+    expectReplaceAsked(fonts(), "font", "ZOV_FONT", strip, variant(strip, "padded", "-bordercolor none -border 3x0"));
+}
+
 }  // namespace
