@@ -51,7 +51,7 @@ protected:
         for (const Made& made : {Made{"cut", 96, 64, 1}, Made{"whole", 100, 50, 0}}) {
             SDL_Surface* picture = SDL_CreateSurface(made.width, made.height, SDL_PIXELFORMAT_ARGB8888);
             SDL_FillSurfaceRect(picture, nullptr, 0xFFFFFFFF);
-            const int image = kit.imageMgr().loadFromSurface(picture, std::string(made.name) + "Picture");
+            const int image = kit.imageMgr().loadFromSurface(picture, (std::string(made.name) + "Picture").c_str());
             SDL_DestroySurface(picture);
             const int id = kit.tileMgr().create(made.name);
             Kestrova::Tile* tile = kit.tileMgr().get(id);
@@ -133,7 +133,7 @@ TEST_F(ImagesProgram, TheSpriteRowsClickedAreTheOnesSaved) {
     ASSERT_EQ(quitEditor(window), 0);
 
     Kestrova::SpriteMgr& sprites = Kestrova::Main::instance().spriteMgr();
-    const int stored = sprites.load(path, "walker");
+    const int stored = sprites.load(path.c_str(), "walker");
     Kestrova::Sprite* walker = sprites.get(stored);
     ASSERT_NE(walker, nullptr);
     unsigned short state = 0;
@@ -164,7 +164,7 @@ TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
     };
     for (const Stored& expected : {Stored{"whole", false, 1, 1}, Stored{"cut", true, 3, 2}}) {
         SCOPED_TRACE(expected.name);
-        const int id = tiles.load(path, expected.name);
+        const int id = tiles.load(path.c_str(), expected.name);
         Kestrova::Tile* tile = tiles.get(id);
         ASSERT_NE(tile, nullptr);
         int across = 0, down = 0;
