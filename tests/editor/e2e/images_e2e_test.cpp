@@ -127,8 +127,11 @@ TEST_F(ImagesProgram, TheSpriteRowsClickedAreTheOnesSaved) {
 
     click(window, tabX(TAB_SPRITES), MENU_Y, 300ms);
     click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
-    click(window, STATUS_X, choiceRowY(2), 300ms);  // Up
-    click(window, TYPE_X, choiceRowY(3), 300ms);    // OneShot
+    // A click on each list, then End: the last entry the list shows is the one stored.
+    click(window, STATUS_X, choiceRowY(1), 300ms);
+    key(window, "End");
+    click(window, TYPE_X, choiceRowY(1), 300ms);
+    key(window, "End");
     click(window, SAVE_X, SAVE_Y, 500ms);
     ASSERT_EQ(quitEditor(window), 0);
 
@@ -140,8 +143,8 @@ TEST_F(ImagesProgram, TheSpriteRowsClickedAreTheOnesSaved) {
     Kestrova::eSpriteType type = Kestrova::ST_LOOP;
     EXPECT_GE(walker->getAnimStateIndex(0, &state), 0);
     EXPECT_GE(walker->getAnimTypeIndex(0, &type), 0);
-    EXPECT_EQ(state >> 8, 1) << "Up";
-    EXPECT_EQ(type, Kestrova::ST_ONESHOT);
+    EXPECT_EQ(state >> 8, 8) << "DownRight";
+    EXPECT_EQ(type, Kestrova::ST_RANDOM);
     sprites.close(stored);
 }
 
