@@ -111,15 +111,13 @@ int CtrlSprites::onAction(int widgetId, int value) {
 }
 
 int CtrlSprites::applySettingsAction(int widgetId, int value) {
-    // The family marks an import modified before the sprite has taken the sheet.
-    const bool wasModified = modified;
     const int result = CtrlImages::onAction(widgetId, value);
     if (result < 0) return -1;
     Sprite* sprite = spriteOf(itemHandle);
     bool refreshFields = false;
     switch (widgetId) {
     case ID_IMPORT:
-        if (!takeImportedSheet(wasModified, refreshFields)) return applySettingsAction(0, 0);
+        if (!takeImportedSheet(refreshFields)) return applySettingsAction(0, 0);
         sprite = spriteOf(itemHandle);
         break;
     case ID_SHOW_GRID:
@@ -226,7 +224,7 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
     return result;
 }
 
-bool CtrlSprites::takeImportedSheet(bool wasModified, bool& refreshFields) {
+bool CtrlSprites::takeImportedSheet(bool& refreshFields) {
     const int previousItem = itemHandle;
     string spriteName;
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(spriteName);
@@ -254,7 +252,7 @@ bool CtrlSprites::takeImportedSheet(bool wasModified, bool& refreshFields) {
     displayImageId = kept && kept->getImage() > 0 ? kept->getImage() : 0;
     showItemInfo();
     if (displayImageId > 0) validateDisplayImage();
-    setModified(wasModified);
+    setModified(modifiedBeforeImport);
     kit().tool().messageBox("Sprite: import image",
                             "The image could not be converted to a sprite. The current sprite was kept. Check the "
                             "image and frame dimensions.",
