@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "shell/editor_log.h"
 #include "scenes/full_delete_scan.h"
+#include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "tabs/ctrl_images.h"
 #include "tabs/replace_stored_item_question.h"
