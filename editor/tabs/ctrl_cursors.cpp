@@ -198,6 +198,7 @@ int CtrlCursors::showItemInfo() {
 int CtrlCursors::saveItem() {
     string cursorName;
     if (!requireName(cursorName, "Cursor", "Cursor name cannot be empty.")) return -1;
+    if (!maySaveUnder("cursor", cursorName)) return -1;
     CursorMgr& cursors = kit().cursorMgr();
     if (itemHandle > 0) {
         if (cursors.setName(itemHandle, cursorName) != 0) {

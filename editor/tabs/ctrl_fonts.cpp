@@ -235,6 +235,7 @@ int CtrlFonts::showItemInfo() {
 int CtrlFonts::saveItem() {
     string fontName;
     if (!requireName(fontName, "Font", "Font name cannot be empty.")) return -1;
+    if (!maySaveUnder("font", fontName)) return -1;
     Font* font = fontOf(itemHandle);
     if (!font) {
         showSaveError("Font", "Could not get the font.", 2000);

@@ -92,9 +92,14 @@ protected:
     // The shown image's colour key into the key group: true and On with the key, false and
     // off with "#000000" without one (or without an image).
     bool showColorKey();
-    // An imported image the item refused: it is closed when no resource took it, and the
-    // preview shows `itemImageId` again (nothing for 0 or below).
+    // An imported image the item refused: it is closed when no resource took it, the preview
+    // shows `itemImageId` again (nothing for 0 or below) and the modified flag is as before
+    // the import.
     void restoreItemImage(int itemImageId);
+    // Before a save under `itemName`: true when no stored item of the tab's kind other than
+    // the open one has that name, or when the user agreed to replace it (`kind` names it in
+    // the question).
+    bool maySaveUnder(const Kestrova::string& kind, const Kestrova::string& itemName);
     // Clip of the default screen to the preview area, restored by restoreClip.
     void clipToPreviewArea();
     void restoreClip();
@@ -112,6 +117,8 @@ protected:
     int lastMouseX = 0;
     int lastMouseY = 0;
     bool dragging = false;
+    // The modified flag from before the last import, for an item that refuses the picture.
+    bool modifiedBeforeImport = false;
     Kestrova::string rememberedName;
     float rememberedZoom = 1.0f;
     float rememberedPanX = 0;

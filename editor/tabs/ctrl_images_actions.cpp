@@ -42,6 +42,7 @@ int CtrlImages::onAction(int widgetId, int value) {
     switch (widgetId) {
     case ID_IMPORT:
         if (importImage() != 0) return -1;
+        modifiedBeforeImport = modified;
         setModified(true);
         break;
     case ID_EXPORT: exportImage(globalStatus->filePath); break;

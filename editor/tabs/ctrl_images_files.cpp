@@ -101,4 +101,5 @@ void CtrlImages::restoreItemImage(int itemImageId) {
     if (refused && displayImageId != itemImageId && refused->getOwner() == UNOWNED) images.close(displayImageId);
     displayImageId = itemImageId > 0 ? itemImageId : 0;
     if (displayImageId > 0) validateDisplayImage();
+    setModified(modifiedBeforeImport);
 }

@@ -1,4 +1,5 @@
 // The Images tab's items: ZOV_IMAGE blocks loaded, saved and deleted through the image manager.
+#include <Kestrova/Archive.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Log.h>
@@ -9,9 +10,11 @@
 
 #include <cstdio>
 
+#include "scenes/full_delete_scan.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "tabs/ctrl_images.h"
+#include "tabs/replace_stored_item_question.h"
 
 using namespace Kestrova;
 
@@ -60,9 +63,18 @@ int CtrlImages::loadItem() {
     return -1;
 }
 
+bool CtrlImages::maySaveUnder(const string& kind, const string& itemName) {
+    if (itemName == currentName) return true;
+    Archive* archive = kit().archiveMgr().get(globalStatus->archiveId);
+    Archive::Block stored = namedBlock(itemName, blockType);
+    if (!archive || archive->blockSearch(stored) < 0) return true;
+    return confirmReplaceStoredItem(kind, itemName) == 0;
+}
+
 int CtrlImages::saveItem() {
     string itemName;
     if (!requireName(itemName, "Image", "Image name cannot be empty.")) return -1;
+    if (!maySaveUnder("image", itemName)) return -1;
     ImageMgr& images = kit().imageMgr();
     Image* image = displayImageId > 0 ? images.get(displayImageId) : nullptr;
     if (!image) {

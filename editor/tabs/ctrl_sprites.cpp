@@ -44,6 +44,8 @@ void addChoiceList(Panel& panel, int font, const char* name, int id, std::initia
     list->setBackgroundColor(200, 200, 195, WS_HOVERED);
     list->setBackgroundColor(200, 200, 195, WS_PRESSED);
     list->setSize(75, 71);
+    // A new list holds a placeholder row of its own; left in, it would shift every entry by one.
+    list->clearItems();
     for (const char* entry : entries) list->addItem(entry);
     list->setTooltip(tooltip);
     list->setPosition(x, top(477));
@@ -316,6 +318,7 @@ int CtrlSprites::newItem() {
 int CtrlSprites::saveItem() {
     string spriteName;
     if (!requireName(spriteName, "Sprite", "Sprite name cannot be empty.")) return -1;
+    if (!maySaveUnder("sprite", spriteName)) return -1;
     Sprite* sprite = spriteOf(itemHandle);
     if (!sprite) {
         showSaveError("Sprite", "Could not get the sprite.", 2000);

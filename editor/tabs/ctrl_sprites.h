@@ -95,9 +95,10 @@ private:
     // Every settings change and the refresh of the sprite's fields; the family's result, or -1.
     int applySettingsAction(int widgetId, int value);
     // After an import: the sprite (made when none is open) takes the sheet; false after a
-    // refusal, when the sprite and the shown sheet are as they were.
+    // refusal, when the sprite, the shown sheet and the modified flag are as they were.
     bool takeImportedSheet(bool& refreshFields);
-    // The hot-spot fields applied: true when stored, false after the refusal's box.
+    // The hot-spot fields applied: true when stored or unchanged, false after the refusal's
+    // box. An axis left as stored is kept even outside the cell; a changed one must fit.
     bool applyHotSpot();
     void applyFrameTime(int widgetId);
     void drawGrid();

@@ -225,7 +225,6 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
 }
 
 bool CtrlSprites::takeImportedSheet(bool& refreshFields) {
-    const bool wasModified = modified;
     const int previousItem = itemHandle;
     string spriteName;
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(spriteName);
@@ -253,7 +252,7 @@ bool CtrlSprites::takeImportedSheet(bool& refreshFields) {
     displayImageId = kept && kept->getImage() > 0 ? kept->getImage() : 0;
     showItemInfo();
     if (displayImageId > 0) validateDisplayImage();
-    setModified(wasModified);
+    setModified(modifiedBeforeImport);
     kit().tool().messageBox("Sprite: import image",
                             "The image could not be converted to a sprite. The current sprite was kept. Check the "
                             "image and frame dimensions.",
@@ -269,8 +268,14 @@ bool CtrlSprites::applyHotSpot() {
     const int y = readPackedPosition(panel, ID_HOT_Y_MODE, ID_HOT_Y);
     int frameWidth = 0, frameHeight = 0;
     sprite->getOffset(&frameWidth, &frameHeight);
-    if (spriteHotSpotFits(x, frameWidth) && spriteHotSpotFits(y, frameHeight) &&
-        sprite->setAnimHotSpotIndex(currentAnimation, x, y)) {
+    int storedX = 0, storedY = 0;
+    const bool stored = sprite->getAnimHotSpotIndex(currentAnimation, &storedX, &storedY) == 0;
+    if (stored && x == storedX && y == storedY) return true;
+    // A sheet tool may carry a hot spot outside the new cell to keep it on its artwork pixel;
+    // such a value stays as long as its axis is left alone, and only a changed axis must fit.
+    const bool xAccepted = (stored && x == storedX) || spriteHotSpotFits(x, frameWidth);
+    const bool yAccepted = (stored && y == storedY) || spriteHotSpotFits(y, frameHeight);
+    if (xAccepted && yAccepted && sprite->setAnimHotSpotIndex(currentAnimation, x, y)) {
         setModified(true);
         return true;
     }

@@ -156,8 +156,15 @@ int CtrlTiles::render(int logicTicked) {
 // tile and the first of the next), the outer border one pixel, inside the covered area.
 void CtrlTiles::drawGrid() {
     Tile* tile = tileOf(itemHandle);
+    if (!tile) return;
     int tileWidth = 0, tileHeight = 0;
-    if (!tile || !tile->getOffset(&tileWidth, &tileHeight)) return;
+    if (!tile->getOffset(&tileWidth, &tileHeight)) {
+        // A tile drawn whole is one tile of the image's size: the grid is the image's outline.
+        Image* image = kit().imageMgr().get(tile->getImage());
+        if (!image) return;
+        tileWidth = image->getWidth();
+        tileHeight = image->getHeight();
+    }
     const float cellWidth = static_cast<float>(tileWidth) * zoom;
     const float cellHeight = static_cast<float>(tileHeight) * zoom;
     if (cellWidth <= 0 || cellHeight <= 0) return;
@@ -227,19 +234,23 @@ int CtrlTiles::newItem() {
     return 0;
 }
 
+// A tile drawn whole shows 0 and 0, the fields that make it whole again: every action
+// re-applies the fields, so they must give back exactly what the tile holds.
 int CtrlTiles::showItemInfo() {
     CtrlImages::showItemInfo();
+    Tile* tile = tileOf(itemHandle);
+    if (!tile) return 0;
     int tileWidth = 0, tileHeight = 0;
-    if (Tile* tile = tileOf(itemHandle); tile && tile->getOffset(&tileWidth, &tileHeight)) {
-        setNumber(panel, ID_TILE_WIDTH, tileWidth);
-        setNumber(panel, ID_TILE_HEIGHT, tileHeight);
-    }
+    const bool tileSet = tile->getOffset(&tileWidth, &tileHeight);
+    setNumber(panel, ID_TILE_WIDTH, tileSet ? tileWidth : 0);
+    setNumber(panel, ID_TILE_HEIGHT, tileSet ? tileHeight : 0);
     return 0;
 }
 
 int CtrlTiles::saveItem() {
     string tileName;
     if (!requireName(tileName, "Tile", "Tile name cannot be empty.")) return -1;
+    if (!maySaveUnder("tile", tileName)) return -1;
     Tile* tile = tileOf(itemHandle);
     if (!tile) {
         showSaveError("Tile", "Could not get the tile.", 2000);

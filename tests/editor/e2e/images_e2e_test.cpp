@@ -1,7 +1,9 @@
 // The built EditorZov on its own Xvfb: a real click on an image's entry in the Images tab's
-// list shows the picture in the middle of the preview, and the Sprites tab's preview shows a
-// sprite's first frame and, once Play is pressed, the next one after the frame's time.
+// list shows the picture in the middle of the preview; the Sprites tab's preview shows a
+// sprite's first frame and, once Play is pressed, the next one after the frame's time; and
+// the rows clicked in the Sprites and Tiles tabs are what Save stores.
 #include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
 
 #include "editor_program_fixture.h"
 
@@ -32,6 +34,32 @@ protected:
         EXPECT_TRUE(walker->setFrameTimeIndex(0, -1, 500));
         EXPECT_EQ(walker->save(archive, ""), 0);
         kit.spriteMgr().close(sprite);
+        kit.archiveMgr().close(archive);
+        return path;
+    }
+    // A KDC file with two tile sets of white pictures: "cut", 96 x 64 in tiles of 32 x 32, and
+    // "whole", 100 x 50 drawn whole.
+    std::string makeTileArchive() {
+        const std::string path = uniqueTempPath("tiles") + ".kdc";
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(path.c_str());
+        struct Made {
+            const char* name;
+            int width, height, tileSet;
+        };
+        for (const Made& made : {Made{"cut", 96, 64, 1}, Made{"whole", 100, 50, 0}}) {
+            SDL_Surface* picture = SDL_CreateSurface(made.width, made.height, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillSurfaceRect(picture, nullptr, 0xFFFFFFFF);
+            const int image = kit.imageMgr().loadFromSurface(picture, (std::string(made.name) + "Picture").c_str());
+            SDL_DestroySurface(picture);
+            const int id = kit.tileMgr().create(made.name);
+            Kestrova::Tile* tile = kit.tileMgr().get(id);
+            EXPECT_EQ(tile->assignImage(image, 1), 0);
+            EXPECT_TRUE(tile->setOffset(made.tileSet, 32, 32));
+            EXPECT_EQ(tile->save(archive, ""), 0);
+            kit.tileMgr().close(id);
+        }
         kit.archiveMgr().close(archive);
         return path;
     }
@@ -81,6 +109,73 @@ TEST_F(ImagesProgram, TheSpritePreviewShowsTheFirstFrameThenTheNextAfterItsTime)
     // Play, 36 left of the panel's middle and 8 above its foot.
     click(window, 344, 968);
     EXPECT_TRUE(waitForColour(window, 388, 843, SDL_Color{0, 255, 0, 255})) << "the next frame never showed";
+}
+
+// Window points of the tab panel (at 0, 40): the middle of Save; the rows of the block list
+// and of the Sprites tab's Status (left) and Type (right) lists, 13 pixels each (the editor
+// font's height) from 3 pixels below the list's top (the Status and Type lists' at 517).
+constexpr int SAVE_X = 100, SAVE_Y = 229;
+constexpr int ROW_HEIGHT = 13;
+constexpr int STATUS_X = 55, TYPE_X = 144;
+constexpr int choiceRowY(int row) { return 520 + ROW_HEIGHT * row - ROW_HEIGHT / 2; }
+constexpr int blockRowY(int row) { return FIRST_ROW_Y + ROW_HEIGHT * (row - 1); }
+
+TEST_F(ImagesProgram, TheSpriteRowsClickedAreTheOnesSaved) {
+    const std::string path = makeSpriteArchive();
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+
+    click(window, tabX(TAB_SPRITES), MENU_Y, 300ms);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
+    // A click on each list, then End: the last entry the list shows is the one stored.
+    click(window, STATUS_X, choiceRowY(1), 300ms);
+    key(window, "End");
+    click(window, TYPE_X, choiceRowY(1), 300ms);
+    key(window, "End");
+    click(window, SAVE_X, SAVE_Y, 500ms);
+    ASSERT_EQ(quitEditor(window), 0);
+
+    Kestrova::SpriteMgr& sprites = Kestrova::Main::instance().spriteMgr();
+    const int stored = sprites.load(path.c_str(), "walker");
+    Kestrova::Sprite* walker = sprites.get(stored);
+    ASSERT_NE(walker, nullptr);
+    unsigned short state = 0;
+    Kestrova::eSpriteType type = Kestrova::ST_LOOP;
+    EXPECT_GE(walker->getAnimStateIndex(0, &state), 0);
+    EXPECT_GE(walker->getAnimTypeIndex(0, &type), 0);
+    EXPECT_EQ(state >> 8, 8) << "DownRight";
+    EXPECT_EQ(type, Kestrova::ST_RANDOM);
+    sprites.close(stored);
+}
+
+TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
+    const std::string path = makeTileArchive();
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+
+    click(window, tabX(TAB_TILES), MENU_Y, 300ms);
+    click(window, FIRST_ROW_X, blockRowY(1), 300ms);  // cut
+    click(window, FIRST_ROW_X, blockRowY(2), 300ms);  // whole
+    click(window, SAVE_X, SAVE_Y, 500ms);
+    ASSERT_EQ(quitEditor(window), 0);
+
+    Kestrova::TileMgr& tiles = Kestrova::Main::instance().tileMgr();
+    struct Stored {
+        const char* name;
+        bool tileSet;
+        int across, down;
+    };
+    for (const Stored& expected : {Stored{"whole", false, 1, 1}, Stored{"cut", true, 3, 2}}) {
+        SCOPED_TRACE(expected.name);
+        const int id = tiles.load(path.c_str(), expected.name);
+        Kestrova::Tile* tile = tiles.get(id);
+        ASSERT_NE(tile, nullptr);
+        int across = 0, down = 0;
+        EXPECT_EQ(tile->getOffset(nullptr, nullptr), expected.tileSet);
+        tile->getTileCount(&across, &down);
+        EXPECT_EQ((std::vector<int>{across, down}), (std::vector<int>{expected.across, expected.down}));
+        tiles.close(id);
+    }
 }
 
 }  // namespace

@@ -108,4 +108,9 @@ TEST_F(CursorsTab, TheHotSpotSurvivesASaveAndTheCursorGoesWithItsImage) {
     EXPECT_TRUE(liveBlocks().empty());
 }
 
+TEST_F(CursorsTab, SavingOverAnotherStoredCursorAsksFirst) {
+    clickTab(CtrlCursors::TAB_ID);
+    expectReplaceAsked(cursors(), "cursor", "ZOV_CURSOR", whitePicture(16), whitePicture(32));
+}
+
 }  // namespace

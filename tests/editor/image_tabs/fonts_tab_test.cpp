@@ -16,10 +16,10 @@ constexpr const char* DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 // Text for one label of ImageMagick, quoted for the shell.
 std::string labelArgument(char glyph) {
-    std::string text(1, glyph);
-    if (glyph == '%') text = "%%";
-    if (glyph == '\\') text = "\\\\";
-    if (glyph == '@') text = "\\@";
+    const std::string text = glyph == '%'    ? "%%"
+                             : glyph == '\\' ? "\\\\"
+                             : glyph == '@'  ? "\\@"
+                                             : std::string(1, glyph);
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return "label:" + quoted + "'";
@@ -120,9 +120,16 @@ TEST_F(FontsTab, AGoodStripBecomesAFontWithSampleTextAndSavedKerning) {
     EXPECT_EQ(fonts().getItemHandle(), openFont);
     EXPECT_EQ(fonts().getDisplayImageId(), strip);
     EXPECT_EQ(kit().fontMgr().get(openFont)->getImage(), strip);
+    EXPECT_FALSE(fonts().isModified()) << "nothing changed";
 
     EXPECT_EQ(answering(SDLK_Y, box, [&] { return fonts().onAction(CtrlBase::ID_DELETE, 0); }), 4);
     EXPECT_TRUE(liveBlocks().empty());
+}
+
+TEST_F(FontsTab, SavingOverAnotherStoredFontAsksFirst) {
+    clickTab(CtrlFonts::TAB_ID);
+    const std::string strip = goodStrip();
+    expectReplaceAsked(fonts(), "font", "ZOV_FONT", strip, variant(strip, "padded", "-bordercolor none -border 3x0"));
 }
 
 }  // namespace

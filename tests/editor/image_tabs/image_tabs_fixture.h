@@ -3,6 +3,7 @@
 // tests do as a user: switch tabs, pick a file in the import dialog, type into fields, answer
 // boxes, and read back blocks, boxes and pixels.
 #include <Kestrova/Archive.h>
+#include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/WidgetList.h>
@@ -10,6 +11,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -81,6 +83,139 @@ protected:
         }
         ADD_FAILURE() << "no list entry " << name;
         return -99;
+    }
+
+    // What a user does with the mouse and keys on a tab's panel.
+    void clickWidget(CtrlImages& on, int id) {
+        Kestrova::Widget* widget = on.getPanel()->getWidgetByID(id);
+        ASSERT_NE(widget, nullptr) << id;
+        const SDL_FPoint at = centreOf(on.getPanel(), widget);
+        click(at.x, at.y);
+    }
+    // Clicks into a field, replaces its text by typing and presses Return.
+    void typeInto(CtrlImages& on, int id, const std::string& text) {
+        clickWidget(on, id);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->pressKey(SDLK_DELETE);
+        driver->typeText(text);
+        driver->runFrames(1);
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
+    // Clicks row `index` (from 1) of a list of the tab, turning the wheel over the list first
+    // until the row is in view.
+    void clickRow(CtrlImages& on, int listId, int index) {
+        Kestrova::WidgetList* list = on.getPanel()->getList(listId);
+        ASSERT_NE(list, nullptr) << listId;
+        const SDL_FPoint middle = centreOf(on.getPanel(), list);
+        const float top = middle.y - static_cast<float>(list->getHeight()) / 2;
+        int marginTop = 0, visible = 0, first = 0;
+        list->getMargin(&marginTop, nullptr, nullptr, nullptr);
+        list->getVisibleItems(&visible);
+        ASSERT_GT(visible, 0);
+        // The tabs' lists are in the editor font, one row per line of it.
+        const float rowHeight = static_cast<float>(
+            kit().fontMgr().get(resources->getResource(ResourceManager::kEditorFont))->getHeight());
+        driver->moveMouse(middle.x, middle.y);
+        for (int turn = 0; turn < 100 && list->getScroll(&first) && (index <= first || index > first + visible);
+             ++turn) {
+            driver->wheel(index <= first ? 1.0f : -1.0f);
+            driver->runFrames(1);
+        }
+        list->getScroll(&first);
+        ASSERT_TRUE(index > first && index <= first + visible) << "row " << index << " never came into view";
+        click(middle.x, top + static_cast<float>(marginTop) + rowHeight * (static_cast<float>(index - first) - 0.5f));
+    }
+    // Clicks the row that shows `text` in a list of the tab (the block list when not given).
+    void clickRow(CtrlImages& on, const std::string& text, int listId = CtrlBase::ID_LIST) {
+        Kestrova::WidgetList* list = on.getPanel()->getList(listId);
+        ASSERT_NE(list, nullptr) << listId;
+        for (int i = 1; i <= list->getItemCount(); ++i) {
+            Kestrova::string entry;
+            list->getItemText(i, &entry);
+            if (entry == text.c_str()) return clickRow(on, listId, i);
+        }
+        ADD_FAILURE() << "no row " << text << " in list " << listId;
+    }
+    // The Import button clicked and the file dialog answered with `path`.
+    void importByClick(CtrlImages& on, const std::string& path) {
+        dialogAnswer() = path;
+        clickWidget(on, CtrlImages::ID_IMPORT);
+    }
+    // Runs `call`; the first message box titled `title` that comes up meanwhile is read into
+    // `text` and answered with `key`. Other boxes are left to their own lifetime.
+    template <class Call>
+    void answeringBoxTitled(const std::string& title, SDL_Keycode key, std::string& text, Call call) {
+        RunningClock running;
+        const SDL_WindowID window = SDL_GetWindowID(driver->screen().getWindow());
+        driver->screen().setRenderCallback([this, title, key, window, &text, answered = false](int ticked) mutable {
+            const int drawn = app->render(ticked);
+            Kestrova::Panel* front = frontPanel();
+            if (!answered && front && std::string(front->getName().c_str()).rfind("messageBox", 0) == 0 &&
+                boxText(front).rfind(title + "\n", 0) == 0) {
+                answered = true;
+                text = boxText(front);
+                for (bool down : {true, false}) {
+                    SDL_Event event{};
+                    event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+                    event.key.windowID = window;
+                    event.key.key = key;
+                    event.key.down = down;
+                    SDL_PushEvent(&event);
+                }
+            }
+            return drawn;
+        });
+        call();
+        driver->screen().setRenderCallback([this](int ticked) { return app->render(ticked); });
+    }
+
+    // The hashes of the stored item of that name and type: its block's and that of the
+    // companion image ("#C_", "#F_", "#T_" or "#S_" and the name) that holds its picture; 0
+    // when the block is not stored.
+    uint64_t storedHash(const std::string& name, const std::string& type) {
+        auto hashOf = [this](const std::string& blockName, const char* blockType) -> uint64_t {
+            Kestrova::Archive::Block block;
+            std::snprintf(block.name, sizeof block.name, "%s", blockName.c_str());
+            std::snprintf(block.type, sizeof block.type, "%s", blockType);
+            return archive().blockSearch(block) >= 0 ? block.hash : 0;
+        };
+        const uint64_t own = hashOf(name, type.c_str());
+        if (own == 0) return 0;
+        uint64_t hash = own;
+        for (const char* prefix : {"#C_", "#F_", "#T_", "#S_"}) hash = hash * 31 + hashOf(prefix + name, "ZOV_IMAGE");
+        return hash;
+    }
+    // Two new items made from the pictures `first` and `second` (which differ) and saved by a
+    // click on Save under one name: the first save asks nothing; the second asks before it
+    // replaces the stored item, and No keeps the stored block while Yes replaces it; saving
+    // the open item again asks nothing.
+    void expectReplaceAsked(CtrlImages& on, const std::string& kind, const std::string& type,
+                            const std::string& first, const std::string& second) {
+        const std::string title = "Replace " + kind;
+        auto save = [&](SDL_Keycode answer) {
+            std::string question;
+            answeringBoxTitled(title, answer, question, [&] { clickWidget(on, CtrlBase::ID_SAVE); });
+            return question;
+        };
+        clickWidget(on, CtrlBase::ID_NEW);
+        importByClick(on, first);
+        typeInto(on, CtrlBase::ID_NAME_FIELD, "h2");
+        EXPECT_EQ(save(SDLK_Y), "") << "nothing stored of that name yet";
+        const uint64_t firstHash = storedHash("h2", type);
+        ASSERT_NE(firstHash, 0u);
+
+        clickWidget(on, CtrlBase::ID_NEW);
+        importByClick(on, second);
+        typeInto(on, CtrlBase::ID_NAME_FIELD, "h2");
+        const std::string question = title + "\nThe archive already holds a " + kind +
+                                     " named \"h2\".\nDo you want to replace it?";
+        EXPECT_EQ(save(SDLK_N), question);
+        EXPECT_EQ(storedHash("h2", type), firstHash) << "No keeps the stored " << kind;
+        EXPECT_TRUE(on.isModified());
+        EXPECT_EQ(save(SDLK_Y), question);
+        EXPECT_NE(storedHash("h2", type), firstHash) << "Yes replaces it";
+        EXPECT_EQ(save(SDLK_Y), "") << "the open item is saved without a question";
     }
 
     // Every live block of the archive as "name:type", in index order.

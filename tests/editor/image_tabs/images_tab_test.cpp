@@ -260,6 +260,14 @@ TEST_F(ImagesTab, ItemsAreSavedReloadedAndDeletedAsBlocks) {
     EXPECT_EQ(images().getDisplayImageId(), 0);
 }
 
+TEST_F(ImagesTab, SavingOverAnotherStoredImageAsksFirst) {
+    clickTab(CtrlImages::TAB_ID);
+    const std::string first = directory + "/first.png", second = directory + "/second.png";
+    ASSERT_TRUE(make("convert -size 8x8 xc:white PNG24:'" + first + "'"));
+    ASSERT_TRUE(make("convert -size 8x8 xc:red PNG24:'" + second + "'"));
+    expectReplaceAsked(images(), "image", "ZOV_IMAGE", first, second);
+}
+
 TEST_F(ImagesTab, AnImageThatCannotBeLoadedKeepsTheShownItem) {
     const std::string picture = directory + "/p.png";
     ASSERT_TRUE(make("convert -size 3x3 xc:blue PNG24:'" + picture + "'"));

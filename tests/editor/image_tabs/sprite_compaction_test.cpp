@@ -165,6 +165,39 @@ TEST_F(SpriteCompaction, ACompactedSpriteIsSavedAndReloadsWithItsNewCells) {
     EXPECT_FALSE(sprites().hasSnapshot()) << "a loaded sprite has nothing to restore";
 }
 
+// The plain hot spot (0, 0) lies left of and above the artwork: carried with it into the
+// 24 x 54 cells it becomes (-18, -8), outside the cell. It stays while the other axis is
+// edited; an edited axis must fit the cell.
+TEST_F(SpriteCompaction, AHotSpotCarriedOutsideTheCellStaysWhileTheOtherAxisIsEdited) {
+    importSheet();
+    ASSERT_TRUE(sprite()->setAnimHotSpotIndex(0, 0, 0));
+    std::string box;
+    ASSERT_EQ(compact(box), 0);
+    ASSERT_EQ(hotSpot(0), (std::vector<int>{-18, -8}));
+    sprites().setModified(false);
+
+    struct Edit {
+        int field;
+        const char* typed;
+        bool refused;
+        std::vector<int> stored;
+    };
+    const Edit edits[] = {
+        {CtrlSprites::ID_HOT_Y, "20", false, {-18, 20}},
+        {CtrlSprites::ID_HOT_X, "30", true, {-18, 20}},
+        {CtrlSprites::ID_HOT_X, "5", false, {5, 20}},
+        {CtrlSprites::ID_HOT_Y, "-8", true, {5, 20}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(std::to_string(edit.field) + " " + edit.typed);
+        std::string refusal;
+        answeringBoxTitled("Sprite settings", SDLK_O, refusal, [&] { typeInto(sprites(), edit.field, edit.typed); });
+        EXPECT_EQ(!refusal.empty(), edit.refused) << refusal;
+        EXPECT_EQ(hotSpot(0), edit.stored);
+    }
+    EXPECT_TRUE(sprites().isModified());
+}
+
 TEST_F(SpriteCompaction, HotSpotsAreCarriedWithTheirArtwork) {
     int word = 0;
     EXPECT_TRUE(carryHotSpot(PACKED_CENTER, 32, 48, 3, word));

@@ -3,6 +3,7 @@
 // outlines every cell with the current row and frame over it.
 #include <Kestrova/Sprite.h>
 #include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
 
 #include <algorithm>
 
@@ -100,6 +101,77 @@ TEST_F(SpritesTab, EveryAnimationSettingSurvivesSaveCloseAndReload) {
         EXPECT_EQ(number(CtrlSprites::ID_LAST_FRAME), s.last);
         EXPECT_EQ(number(CtrlSprites::ID_FRAME_TIME), s.ms);
     }
+}
+
+TEST_F(SpritesTab, TheClickedStatusAndTypeRowsAreStored) {
+    importSheet("walker");
+    auto rows = [this](int id) {
+        std::vector<std::string> texts;
+        WidgetList* list = sprites().getPanel()->getList(id);
+        for (int i = 1; i <= list->getItemCount(); ++i) {
+            Kestrova::string text;
+            list->getItemText(i, &text);
+            texts.emplace_back(text.c_str());
+        }
+        return texts;
+    };
+    EXPECT_EQ(rows(CtrlSprites::ID_STATUS), (std::vector<std::string>{"Normal", "Up", "Down", "Left", "Right",
+                                                                      "UpLeft", "UpRight", "DownLeft", "DownRight"}));
+    EXPECT_EQ(rows(CtrlSprites::ID_TYPE),
+              (std::vector<std::string>{"Loop", "PingPong", "OneShot", "OneShotReverse", "Random"}));
+
+    struct Choice {
+        const char* status;
+        int direction;
+        const char* typeRow;
+        eSpriteType type;
+    };
+    const Choice choices[] = {
+        {"Up", 1, "OneShot", ST_ONESHOT}, {"Normal", 0, "Loop", ST_LOOP}, {"DownRight", 8, "Random", ST_RANDOM}};
+    for (size_t i = 0; i < std::size(choices); ++i) {
+        if (i > 0) clickWidget(sprites(), CtrlSprites::ID_ANIM_NEXT);
+        ASSERT_EQ(sprites().getCurrentAnimation(), static_cast<int>(i));
+        clickRow(sprites(), choices[i].status, CtrlSprites::ID_STATUS);
+        clickRow(sprites(), choices[i].typeRow, CtrlSprites::ID_TYPE);
+    }
+    clickWidget(sprites(), CtrlBase::ID_SAVE);
+    EXPECT_FALSE(sprites().isModified());
+    clickWidget(sprites(), CtrlBase::ID_NEW);
+
+    const int stored = kit().spriteMgr().load(status->archiveId, "walker");
+    Sprite* walker = kit().spriteMgr().get(stored);
+    ASSERT_NE(walker, nullptr);
+    for (size_t i = 0; i < std::size(choices); ++i) {
+        unsigned short state = 0;
+        eSpriteType type = ST_LOOP;
+        ASSERT_GE(walker->getAnimStateIndex(static_cast<int>(i), &state), 0);
+        ASSERT_GE(walker->getAnimTypeIndex(static_cast<int>(i), &type), 0);
+        EXPECT_EQ(state >> 8, choices[i].direction) << "animation " << i;
+        EXPECT_EQ(type, choices[i].type) << "animation " << i;
+    }
+    kit().spriteMgr().close(stored);
+}
+
+TEST_F(SpritesTab, ARefusedImportLeavesASavedSpriteUnmodified) {
+    importSheet("hero");
+    clickWidget(sprites(), CtrlBase::ID_SAVE);
+    ASSERT_FALSE(sprites().isModified());
+    const std::string tiny = directory + "/tiny.png";
+    ASSERT_TRUE(make("convert -size 8x8 xc:white PNG24:'" + tiny + "'"));
+    std::string box;
+    answeringBoxTitled("Sprite: import image", SDLK_O, box, [&] { importByClick(sprites(), tiny); });
+    EXPECT_EQ(box, "Sprite: import image\nThe image could not be converted to a sprite. The current sprite was kept. "
+                   "Check the image and frame dimensions.");
+    EXPECT_FALSE(sprites().isModified());
+    EXPECT_EQ(kit().imageMgr().get(sprites().getDisplayImageId())->getWidth(), 64) << "the sheet stays";
+}
+
+TEST_F(SpritesTab, SavingOverAnotherStoredSpriteAsksFirst) {
+    clickTab(CtrlSprites::TAB_ID);
+    const std::string first = directory + "/first.png", second = directory + "/second.png";
+    ASSERT_TRUE(make("convert -size 32x16 xc:white PNG24:'" + first + "'"));
+    ASSERT_TRUE(make("convert -size 48x16 xc:red PNG24:'" + second + "'"));
+    expectReplaceAsked(sprites(), "sprite", "ZOV_SPRITE", first, second);
 }
 
 TEST_F(SpritesTab, AHotSpotOutsideTheCellIsRefusedAndChangesNothing) {

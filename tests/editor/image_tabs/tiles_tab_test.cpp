@@ -85,6 +85,72 @@ TEST_F(TilesTab, TheGridOutlinesWholeTilesOnly) {
     EXPECT_FALSE(tiles().isModified());
 }
 
+TEST_F(TilesTab, AWholePictureTileIsOutlined) {
+    clickTab(CtrlTiles::TAB_ID);
+    importByClick(tiles(), picture(100, 50));
+    ASSERT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), "Number of tiles: 1x1=1");
+    runFrames(1);
+    // The 100 x 50 image lies at (750, 495): its outline is its first and last rows and columns.
+    auto line = [this](int x, int y) {
+        const SDL_Color c = driver->pixel(x, y);
+        return c.r == 255 && c.g < 200 && c.b < 200;
+    };
+    for (const auto& [x, y] : {std::pair{750, 520}, std::pair{849, 520}, std::pair{800, 495}, std::pair{800, 544}})
+        EXPECT_TRUE(line(x, y)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{751, 520}, std::pair{848, 520}, std::pair{800, 496}, std::pair{800, 543}})
+        EXPECT_FALSE(line(x, y)) << x << "," << y;
+}
+
+TEST_F(TilesTab, ClickingAStoredTileShowsItsOwnFieldsAndChangesNothing) {
+    clickTab(CtrlTiles::TAB_ID);
+    typeInto(tiles(), CtrlBase::ID_NAME_FIELD, "whole");
+    importByClick(tiles(), picture(100, 50));
+    clickWidget(tiles(), CtrlBase::ID_SAVE);
+    clickWidget(tiles(), CtrlBase::ID_NEW);
+    typeInto(tiles(), CtrlBase::ID_NAME_FIELD, "cut");
+    importByClick(tiles(), picture(96, 64));
+    typeInto(tiles(), CtrlTiles::ID_TILE_WIDTH, "32");
+    typeInto(tiles(), CtrlTiles::ID_TILE_HEIGHT, "32");
+    EXPECT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), "Number of tiles: 3x2=6");
+    clickWidget(tiles(), CtrlBase::ID_SAVE);
+
+    struct Stored {
+        const char* name;
+        int width, height;
+        const char* label;
+        bool tileSet;
+        int across, down;
+    };
+    const Stored tilesStored[] = {{"whole", 0, 0, "Number of tiles: 1x1=1", false, 1, 1},
+                                  {"cut", 32, 32, "Number of tiles: 3x2=6", true, 3, 2}};
+    for (const Stored& t : tilesStored) {
+        SCOPED_TRACE(t.name);
+        clickRow(tiles(), t.name);
+        EXPECT_EQ(tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_WIDTH)->getValue(), t.width);
+        EXPECT_EQ(tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_HEIGHT)->getValue(), t.height);
+        EXPECT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), t.label);
+        EXPECT_FALSE(tiles().isModified());
+        clickWidget(tiles(), CtrlBase::ID_SAVE);
+    }
+    clickWidget(tiles(), CtrlBase::ID_NEW);
+    for (const Stored& t : tilesStored) {
+        SCOPED_TRACE(t.name);
+        const int id = kit().tileMgr().load(status->archiveId, t.name);
+        Tile* tile = kit().tileMgr().get(id);
+        ASSERT_NE(tile, nullptr);
+        int across = 0, down = 0;
+        EXPECT_EQ(tile->getOffset(nullptr, nullptr), t.tileSet);
+        EXPECT_EQ(tile->getTileCount(&across, &down), t.across * t.down);
+        EXPECT_EQ((std::vector<int>{across, down}), (std::vector<int>{t.across, t.down}));
+        kit().tileMgr().close(id);
+    }
+}
+
+TEST_F(TilesTab, SavingOverAnotherStoredTileAsksFirst) {
+    clickTab(CtrlTiles::TAB_ID);
+    expectReplaceAsked(tiles(), "tile", "ZOV_TILE", picture(64, 32), picture(32, 32));
+}
+
 TEST_F(TilesTab, ATileSetGoesToTheArchiveAndAwayWithItsImage) {
     clickTab(CtrlTiles::TAB_ID);
     Archive::Block other;
