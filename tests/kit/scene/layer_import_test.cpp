@@ -1,10 +1,13 @@
 // Pictures imported as layers: alike tiles merged into one packed tile set, a tile layer that
 // draws the picture back, empty tiles, accuracy, and pictures that become image layers.
 #include "scene/scene_pimpl.h"
+#include "bmp_writer.h"
 #include "scene/tile_matching.h"
 #include "scene_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -218,8 +221,12 @@ struct TileMatchingThreads {
 
 }  // namespace
 
+// Without alpha no tile is empty and no corner key tells tiles apart, so below accuracy 100
+// every tile may match every other: that matching too is shared out on all threads.
 TEST_F(LayerImportTest, TheThreadCountNeverChangesTheTilesOrTheirNumbers) {
-    const int picture = makePicture("nudged", 256, 192, SDL_PIXELFORMAT_RGBA32, nudgedTilePixel);
+  for (const SDL_PixelFormat format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    const int picture = makePicture("nudged", 256, 192, format, nudgedTilePixel);
     const std::vector<uint32_t> pixels = pixelsOf(picture);
     for (const float accuracy : {100.0f, 90.0f, 80.0f}) {
         std::vector<uint32_t> firstCells, firstSheet;
@@ -258,4 +265,32 @@ TEST_F(LayerImportTest, TheThreadCountNeverChangesTheTilesOrTheirNumbers) {
             }
         EXPECT_EQ(firstCells, expected);
     }
+    images().close(picture);
+  }
+}
+
+// Pictures of 1 and 4 bits per pixel, as BMP files hold them, become image layers as pictures
+// of 8 bits do, their colours kept.
+TEST_F(LayerImportTest, IndexedPicturesOfEveryDepthBecomeImageLayers) {
+    const std::string folder = uniqueTempPath("indexed");
+    std::filesystem::create_directories(folder);
+    for (const int bits : {1, 4, 8}) {
+        SCOPED_TRACE(bits);
+        const std::string path = folder + "/picture.bmp";
+        std::ofstream(path, std::ios::binary)
+            << bmp_writer::indexed(20, 10, bits, {{200, 30, 40}, {10, 220, 90}},
+                                   [](int x, int y) { return (x / 3 + y) % 2; });
+        const int picture = images().loadFromFile(path.c_str(), "");
+        ASSERT_GT(picture, 0);
+        ASSERT_EQ(scene->importLayerFromImage(1, picture, "flat", 0, 0, 100.0f, -1), 0);
+        SceneLayerImage* layer = scene->accessLayerImage(1);
+        ASSERT_NE(layer, nullptr);
+        std::vector<uint32_t> expected;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) expected.push_back((x / 3 + y) % 2 ? 0x0ADC5AFFu : 0xC81E28FFu);
+        EXPECT_EQ(pixelsOf(layer->getImageID()), expected);
+        ASSERT_TRUE(scene->closeLayer(1));
+        images().close(picture);
+    }
+    std::filesystem::remove_all(folder);
 }
