@@ -111,7 +111,7 @@ BENCHMARK(BM_ImportPicture)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark:
 // apart, and the sampled pixels are alike everywhere, so every tile is compared pixel by pixel
 // with every distinct one before it. Argument: the thread count of tile matching, 0 for one per
 // core; the ratio of the two is what the cores bring.
-constexpr int kOpaqueSide = 1024;
+constexpr int kOpaqueSide = 512;
 
 SDL_Surface* noisyOpaquePicture() {
     SDL_Surface* surface = SDL_CreateSurface(kOpaqueSide, kOpaqueSide, SDL_PIXELFORMAT_RGB24);
