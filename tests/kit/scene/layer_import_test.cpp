@@ -224,49 +224,49 @@ struct TileMatchingThreads {
 // Without alpha no tile is empty and no corner key tells tiles apart, so below accuracy 100
 // every tile may match every other: that matching too is shared out on all threads.
 TEST_F(LayerImportTest, TheThreadCountNeverChangesTheTilesOrTheirNumbers) {
-  for (const SDL_PixelFormat format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24}) {
-    SCOPED_TRACE(SDL_GetPixelFormatName(format));
-    const int picture = makePicture("nudged", 256, 192, format, nudgedTilePixel);
-    const std::vector<uint32_t> pixels = pixelsOf(picture);
-    for (const float accuracy : {100.0f, 90.0f, 80.0f}) {
-        std::vector<uint32_t> firstCells, firstSheet;
-        for (const int threads : {1, 2, 3, 8}) {
-            TileMatchingThreads chosen(threads);
-            ASSERT_EQ(scene->importLayerFromImage(1, picture, "", 8, 8, accuracy, -1), 0) << threads;
-            std::vector<uint32_t> got = cells(1);
-            const uint32_t first = *std::min_element(got.begin(), got.end(), [](uint32_t a, uint32_t b) {
-                return a != 0 && (b == 0 || a < b);
-            });
-            for (uint32_t& id : got) id = id ? id - first + 1 : 0;
-            const std::vector<uint32_t> sheet = pixelsOf(sheetOf(1));
-            if (threads == 1) {
-                firstCells = got;
-                firstSheet = sheet;
+    for (const SDL_PixelFormat format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        const int picture = makePicture("nudged", 256, 192, format, nudgedTilePixel);
+        const std::vector<uint32_t> pixels = pixelsOf(picture);
+        for (const float accuracy : {100.0f, 90.0f, 80.0f}) {
+            std::vector<uint32_t> firstCells, firstSheet;
+            for (const int threads : {1, 2, 3, 8}) {
+                TileMatchingThreads chosen(threads);
+                ASSERT_EQ(scene->importLayerFromImage(1, picture, "", 8, 8, accuracy, -1), 0) << threads;
+                std::vector<uint32_t> got = cells(1);
+                const uint32_t first = *std::min_element(got.begin(), got.end(), [](uint32_t a, uint32_t b) {
+                    return a != 0 && (b == 0 || a < b);
+                });
+                for (uint32_t& id : got) id = id ? id - first + 1 : 0;
+                const std::vector<uint32_t> sheet = pixelsOf(sheetOf(1));
+                if (threads == 1) {
+                    firstCells = got;
+                    firstSheet = sheet;
+                }
+                EXPECT_EQ(got, firstCells) << accuracy << "% on " << threads << " threads";
+                EXPECT_EQ(sheet, firstSheet) << accuracy << "% on " << threads << " threads";
+                ASSERT_TRUE(scene->closeLayer(1));
+                ASSERT_TRUE(scene->closeTileSet(int(first)));
             }
-            EXPECT_EQ(got, firstCells) << accuracy << "% on " << threads << " threads";
-            EXPECT_EQ(sheet, firstSheet) << accuracy << "% on " << threads << " threads";
-            ASSERT_TRUE(scene->closeLayer(1));
-            ASSERT_TRUE(scene->closeTileSet(int(first)));
-        }
-        if (accuracy < 100.0f) {
-            EXPECT_LT(*std::max_element(firstCells.begin(), firstCells.end()), 11u * 64u / 2) << accuracy;
-            continue;
-        }
-        // Identical tiles only: numbered by the first cell of each distinct run of bytes.
-        std::map<std::vector<uint32_t>, uint32_t> seen;
-        std::vector<uint32_t> expected;
-        for (int r = 0; r < 24; ++r)
-            for (int c = 0; c < 32; ++c) {
-                std::vector<uint32_t> tile;
-                for (int v = 0; v < 8; ++v)
-                    for (int u = 0; u < 8; ++u) tile.push_back(pixels[size_t(r * 8 + v) * 256 + size_t(c * 8 + u)]);
-                const bool empty = std::all_of(tile.begin(), tile.end(), [](uint32_t p) { return p == 0; });
-                expected.push_back(empty ? 0 : seen.emplace(tile, uint32_t(seen.size()) + 1).first->second);
+            if (accuracy < 100.0f) {
+                EXPECT_LT(*std::max_element(firstCells.begin(), firstCells.end()), 11u * 64u / 2) << accuracy;
+                continue;
             }
-        EXPECT_EQ(firstCells, expected);
+            // Identical tiles only: numbered by the first cell of each distinct run of bytes.
+            std::map<std::vector<uint32_t>, uint32_t> seen;
+            std::vector<uint32_t> expected;
+            for (int r = 0; r < 24; ++r)
+                for (int c = 0; c < 32; ++c) {
+                    std::vector<uint32_t> tile;
+                    for (int v = 0; v < 8; ++v)
+                        for (int u = 0; u < 8; ++u) tile.push_back(pixels[size_t(r * 8 + v) * 256 + size_t(c * 8 + u)]);
+                    const bool empty = std::all_of(tile.begin(), tile.end(), [](uint32_t p) { return p == 0; });
+                    expected.push_back(empty ? 0 : seen.emplace(tile, uint32_t(seen.size()) + 1).first->second);
+                }
+            EXPECT_EQ(firstCells, expected);
+        }
+        images().close(picture);
     }
-    images().close(picture);
-  }
 }
 
 // Pictures of 1 and 4 bits per pixel, as BMP files hold them, become image layers as pictures
