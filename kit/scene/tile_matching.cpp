@@ -31,8 +31,11 @@ namespace Kestrova {
 namespace {
 
 constexpr uint32_t kAverageTolerance = 5;
-// Below this many cells per thread, starting a thread costs more than it saves.
+// Below this many cells per thread, starting a thread costs more than it saves. Tiles that may
+// differ a little are each compared with every distinct tile found before, so far fewer of them
+// pay for a thread.
 constexpr int kCellsPerThread = 1024;
+constexpr int kAlikeCellsPerThread = 64;
 // More groups than threads, so one thread's large group does not leave the others idle.
 constexpr int kShardsPerThread = 8;
 constexpr int kNoCell = -1;
@@ -163,10 +166,11 @@ bool tilesAlike(const TilePicture& p, int maxDeviation, int cell, int other) {
     return true;
 }
 
-int threadCount(int cells) {
+int threadCount(int cells, bool exact) {
     const int chosen = chosenThreads.load(std::memory_order_relaxed);
     if (chosen > 0) return chosen;
-    return std::clamp(cells / kCellsPerThread, 1, std::max(SDL_GetNumLogicalCPUCores(), 1));
+    return std::clamp(cells / (exact ? kCellsPerThread : kAlikeCellsPerThread), 1,
+                      std::max(SDL_GetNumLogicalCPUCores(), 1));
 }
 
 // Merges each cell a worker reads with the first cell of identical bytes that worker read, or
@@ -331,7 +335,7 @@ int matchPictureTiles(const TilePicture& picture, int maxDeviation, vector<int>&
     // Tiles that must be identical to merge are found by a hash of their bytes; the bytes are
     // still compared, so tiles that only share a hash stay apart.
     const bool exact = maxDeviation <= 1;
-    const int threads = threadCount(count);
+    const int threads = threadCount(count, exact);
     learnCells(picture, exact, threads, t);
     if (exact) {
         const int shards = threads * kShardsPerThread;
