@@ -1,7 +1,8 @@
 // Level writing and picture import against their floors, in one run: a 4096 x 4096 tile layer
 // saved as CSV by Scene::saveToBuffer and printed by a plain std::to_chars loop; a 4096 x 4096
 // picture of 16-pixel tiles imported by Scene::importLayerFromImage (on all cores and on one) and
-// deduplicated exactly by XXH3 of each tile's bytes in an unordered_map on one thread.
+// deduplicated exactly by XXH3 of each tile's bytes in an unordered_map on one thread; and a
+// picture without alpha imported below accuracy 100 on all cores and on one.
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Memory.h>
@@ -105,6 +106,53 @@ void BM_ImportPicture(benchmark::State& state) {
     setTileMatchingThreads(0);
 }
 BENCHMARK(BM_ImportPicture)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A picture without alpha, tiles merged below accuracy 100: no corner key sets its tiles
+// apart, and the sampled pixels are alike everywhere, so every tile is compared pixel by pixel
+// with every distinct one before it. Argument: the thread count of tile matching, 0 for one per
+// core; the ratio of the two is what the cores bring.
+constexpr int kOpaqueSide = 512;
+
+SDL_Surface* noisyOpaquePicture() {
+    SDL_Surface* surface = SDL_CreateSurface(kOpaqueSide, kOpaqueSide, SDL_PIXELFORMAT_RGB24);
+    for (int y = 0; y < kOpaqueSide; ++y) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
+        for (int x = 0; x < kOpaqueSide; ++x) {
+            const bool sampled = x % (kTile / 4) == 0 && y % (kTile / 4) == 0;
+            const uint32_t noise = (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) * 2654435761u;
+            const uint8_t value = sampled ? 128 : (noise >> 28 & 1 ? 200 : 60);
+            std::memset(row + size_t(x) * 3, value, 3);
+        }
+    }
+    return surface;
+}
+
+void BM_ImportOpaquePictureBelowFullAccuracy(benchmark::State& state) {
+    setTileMatchingThreads(int(state.range(0)));
+    Main& kit = Main::instance();
+    Scene& scene = *kit.sceneMgr().get(kit.sceneMgr().create("bench", 0));
+    SDL_Surface* opaque = noisyOpaquePicture();
+    const int picture = kit.imageMgr().loadFromSurface(opaque, "opaque");
+    SDL_DestroySurface(opaque);
+    for (auto _ : state) {
+        const int result = scene.importLayerFromImage(1, picture, "imported", kTile, kTile, 90.0f, -1);
+        if (result != 0) state.SkipWithError("import failed");
+        state.PauseTiming();
+        const unsigned first = scene.accessLayerTile(1)->getCells()[0][0];
+        scene.closeLayer(1);
+        scene.closeTileSet(int(first));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kOpaqueSide / kTile) * (kOpaqueSide / kTile));
+    Main::terminate();
+    setTileMatchingThreads(0);
+}
+BENCHMARK(BM_ImportOpaquePictureBelowFullAccuracy)
+    ->ArgName("threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The peer: each tile's bytes hashed with XXH3 and looked up in an unordered_map, one thread.
 void BM_DedupByXxh3(benchmark::State& state) {

@@ -167,7 +167,10 @@ string& buildImageImportReport(string& out, Scene* scene, const SceneImportSetti
     const int layerHeight = layer ? int(layer->getTotalHeight()) : 0;
 
     int sourceWidth = layerWidth, sourceHeight = layerHeight;
-    if (settings.animationProbed && settings.animationProbePath == settings.sourcePath) {
+    // A declared canvas larger than the layer is not what was imported: the frame decoded was
+    // smaller, and the layer is that frame, padded at most.
+    const bool probedFits = settings.animationWidth <= layerWidth && settings.animationHeight <= layerHeight;
+    if (settings.animationProbed && settings.animationProbePath == settings.sourcePath && probedFits) {
         sourceWidth = settings.animationWidth;
         sourceHeight = settings.animationHeight;
     } else if (settings.padToTile && !picture) {

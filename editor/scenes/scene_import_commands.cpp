@@ -223,7 +223,12 @@ int CtrlScenes::importNewScene() {
         return -1;
     }
     if (nameField) nameField->setText(sceneName);
-    if (saveImportedScene(scene, sceneName, 1, NEW_SCENE) != 0) return -1;
+    if (saveImportedScene(scene, sceneName, 1, NEW_SCENE) != 0) {
+        // Without a stored text nothing was stored, and the text view cannot show this scene:
+        // the tab goes back to holding no document rather than one it cannot show.
+        if (!sceneText) discardNewScene();
+        return -1;
+    }
     showBox(title, report, MB_TYPE_INFO);
     return 0;
 }

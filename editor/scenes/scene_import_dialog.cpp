@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "scenes/ctrl_scenes.h"
+#include "scenes/scene_import_checks.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
 #include "tabs/color_swatch.h"
@@ -200,9 +201,9 @@ void SceneImportDialog::buildGeneral(int font) {
         addSpriteIcon(p, *resources, "TileHeightIcon", TILE_HEIGHT_ICON, ResourceManager::kWgtHeightIcon,
                       "Tile height", left(144), top(157));
     }
-    addNumberField(p, font, "TileSizeX", TILE_SIZE_X, 25, 0, 8192, "Tile width used for image tiles or video tiles",
+    addNumberField(p, font, "TileSizeX", TILE_SIZE_X, 25, 0, SCENE_IMPORT_MAX_TILE_SIZE, "Tile width used for image tiles or video tiles",
                    left(109), top(157));
-    addNumberField(p, font, "TileSizeY", TILE_SIZE_Y, 25, 0, 8192, "Tile height used for image tiles or video tiles",
+    addNumberField(p, font, "TileSizeY", TILE_SIZE_Y, 25, 0, SCENE_IMPORT_MAX_TILE_SIZE, "Tile height used for image tiles or video tiles",
                    left(169), top(157));
     addLabel(p, font, "MatchLabel", MATCH_LABEL, "Match%:", 209, 160);
     if (WidgetNumberEdit* match =
@@ -231,6 +232,15 @@ void SceneImportDialog::buildImage(int font) {
     const int icon = resources ? resources->getSpriteChild(ResourceManager::kWgtColorIcon) : 0;
     addColorSwatch(&p, font, icon, "ColorKey", COLOR_KEY_ICON, COLOR_KEY, COLOR_KEY_SWATCH, 207, 224,
                    "Transparent RGB color in #RRGGBB hex", "#000000", 60, {});
+    // A mistyped key stays as typed, for the checks to refuse by name; the field's own way of
+    // putting back the last colour would silently import another one.
+    if (WidgetTextEdit* key = p.getTextEdit(COLOR_KEY)) {
+        const auto keepTyped = [this](Widget&) {
+            if (panel) syncColorKeySwatch(*panel, true);
+        };
+        key->setOnValueCommitted(keepTyped);
+        key->setOnFocusLost(keepTyped);
+    }
     addTextCheck(p, font, "UseColorKey", USE_COLOR_KEY, "On",
                  "Use RGB color as transparent color for images without alpha", 315, 223, 25, 19);
     // The tips buttons carry the Info sprite, as in every other tab.
@@ -319,7 +329,7 @@ void SceneImportDialog::fillFromSettings() {
     setBoxChecked(&p, PAD_TO_TILE, settings.padToTile);
     const int32_t key = settings.colorKey;
     const Kestrova::string keyText =
-        key < 0 ? Kestrova::string("#000000") : formatHexColor(uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key));
+        key < 0 ? settings.colorKeyText : formatHexColor(uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key));
     if (WidgetTextEdit* field = p.getTextEdit(COLOR_KEY)) field->setText(keyText);
     syncColorKeySwatch(p, false);
     int padding = PAD_BLACK;
@@ -376,8 +386,9 @@ void SceneImportDialog::readBack() {
     settings.imageLayer = isChecked(p, IMAGE_LAYER, false);
     settings.useColorKey = settings.sourceKind == SceneImportSettings::SOURCE_IMAGE && isChecked(p, USE_COLOR_KEY, false);
     settings.colorKey = -1;
+    settings.colorKeyText = readText(p, COLOR_KEY);
     uint8_t r = 0, g = 0, b = 0;
-    if (settings.useColorKey && parseHexColor(readText(p, COLOR_KEY), r, g, b)) {
+    if (settings.useColorKey && parseHexColor(settings.colorKeyText, r, g, b)) {
         settings.colorKey = int32_t(r) << 16 | int32_t(g) << 8 | int32_t(b);
         syncColorKeySwatch(p, true);
     }

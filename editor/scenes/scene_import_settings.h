@@ -36,6 +36,8 @@ struct SceneImportSettings {
     bool useColorKey = false;
     // 0xRRGGBB, or -1 when the key is off or its text was not a colour.
     int32_t colorKey = -1;
+    // The colour key's text as the user left it, so that a refused one comes back as typed.
+    Kestrova::string colorKeyText = "#000000";
     int32_t videoStartMs = 0;
     int32_t videoDurationMs = 1000;
     int32_t maxFrames = 16;

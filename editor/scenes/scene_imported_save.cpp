@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "scenes/ctrl_scenes.h"
+#include "scenes/scene_load_back.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 
@@ -36,6 +37,13 @@ int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const strin
     Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
     if (!archive) {
         showSaveError(noun, "Could not get the KDC archive.", NOTE_LIFETIME);
+        return -1;
+    }
+    // Storing the map also stores its tile sets and pictures, so it is tried first elsewhere.
+    string reason;
+    if (checkSceneLoadsBack(*scene, globalStatus->filePath, reason) != 0) {
+        kit().tool().messageBox(noun, "The Scene was not stored: it would not load again.\n\n" + reason, MB_BUTTON_OK,
+                                MB_TYPE_ERROR);
         return -1;
     }
     uint8_t* text = nullptr;
@@ -139,10 +147,7 @@ int CtrlScenes::reloadSavedScene(const string& name, int layerToSelect, const st
 }
 
 void CtrlScenes::discardNewScene() {
-    if (sceneId > 0) kit().sceneMgr().close(sceneId);
-    sceneId = 0;
-    clearObjectLists();
-    contentObjects.clear();
-    sceneChanged = false;
-    setModified(false);
+    // The tab holds no document now, so it shows none: not the text and layers of the map that
+    // was open before the import.
+    newItem();
 }

@@ -252,9 +252,9 @@ int CtrlScenes::integrateTileSetFully(const string& path) {
 }
 
 int CtrlScenes::importTileSetText(const string& path) {
-    string name;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(name);
-    if (name.empty()) name = documentName(path);
+    // Named after its file: the name field still shows the item open before, which a save
+    // under that name would replace.
+    const string name = documentName(path);
     uint8_t* data = nullptr;
     int size = 0;
     if (readWholeFile(path, data, size, TILESET_FILE_LIMIT) != 0) {

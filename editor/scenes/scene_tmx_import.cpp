@@ -6,6 +6,7 @@
 
 #include "importers/tiled_file_names.h"
 #include "scenes/ctrl_scenes.h"
+#include "scenes/tmx_missing_picture.h"
 
 using namespace Kestrova;
 
@@ -24,6 +25,14 @@ string decimal(int value) {
 int CtrlScenes::importTmxScene(const string& path, const string& name, string& report) {
     Main& kit = Main::instance();
     report.clear();
+    // The kit reads a map from disk without a tile set it cannot find, but a stored map
+    // without it would not load again.
+    const string missing = findMissingTileSetFile(path);
+    if (!missing.empty()) {
+        kit.tool().messageBox(TITLE, "Failed to load TileMap: its tile sets need \"" + missing + "\", which is missing.",
+                              MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
     const int id = kit.sceneMgr().loadFromFile(path, nullptr);
     if (id <= 0) {
         kit.tool().messageBox(TITLE, "Failed to load TileMap. File may be invalid or dependencies missing.",

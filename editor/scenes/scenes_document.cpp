@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "scenes/ctrl_scenes.h"
+#include "scenes/stored_document_replace.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "tabs/hex_color.h"
@@ -256,6 +257,7 @@ int CtrlScenes::saveItem() {
     }
     prepareSceneBlock(name);
     Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
+    if (!mayReplaceStoredDocument(archive, name, currentName)) return -1;
     if (scene && sceneChanged) {
         // Only now do the tile sets, templates and images the map refers to reach the
         // archive; the map text is the one the text view showed.

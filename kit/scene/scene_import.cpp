@@ -55,12 +55,31 @@ int finishImport(Scene& scene, const ImportRequest& request) {
     return 0;
 }
 
+// The layer's own copy of the picture. SDL copies no surface of fewer than 8 bits per pixel in
+// its own format (1- and 4-bit BMP files give such surfaces), so those are copied as 32-bit
+// pixels of the same colours.
+int copyPicture(Image& picture, const string& name) {
+    ImageMgr& images = Main::instance().imageMgr();
+    SDL_Surface* pixels = picture.getSurface();
+    if (!pixels || SDL_BITSPERPIXEL(pixels->format) >= 8) return images.duplicate(picture.getID(), name);
+    SDL_Surface* converted = SDL_ConvertSurface(pixels, SDL_PIXELFORMAT_ARGB8888);
+    if (!converted) return kErrCopy;
+    const int copyId = images.create(name);
+    Image* copy = copyId > 0 ? images.get(copyId) : nullptr;
+    if (!copy || copy->assignSurface(converted, 1) != 0) {
+        SDL_DestroySurface(converted);
+        if (copyId > 0) images.close(copyId);
+        return kErrCopy;
+    }
+    return copyId;
+}
+
 int importAsImageLayer(Scene& scene, const ImportRequest& request, Image& picture, int colorKey) {
     sceneLog(LL_INFO, "[Scene] Info: importing an image (%dx%d) into layer ID '%d'.\n", picture.getWidth(),
              picture.getHeight(), request.index + 1);
     SceneLogSection logSection;
     ImageMgr& images = Main::instance().imageMgr();
-    const int copyId = images.duplicate(picture.getID(), request.resourceName);
+    const int copyId = copyPicture(picture, request.resourceName);
     Image* copy = copyId > 0 ? images.get(copyId) : nullptr;
     if (!copy) {
         if (copyId > 0) images.close(copyId);

@@ -2,10 +2,14 @@
 // looks at every cell once, rows shared out among the threads: whether it is empty, and a key
 // that alike tiles share. When only identical tiles merge, the key is a hash of the tile's bytes
 // and each cell is also merged with the first identical cell its thread read, while the bytes
-// are still in the cache. The remaining cells (every non-empty cell when tiles may differ a
-// little) are then shared out by key, so every group of cells that could merge is matched on one
-// thread, its cells taken in reading order against the distinct tiles found before them. Only
-// the numbering runs on one thread, in reading order.
+// are still in the cache; the remaining cells are then shared out by key, so every group of
+// cells that could merge is matched on one thread, its cells taken in reading order against the
+// distinct tiles found before them. When tiles may differ a little, one key may hold most cells
+// (pictures without alpha have no corner key at all), so the cells are matched in blocks of
+// reading order instead: every cell of a block is compared on any thread with the distinct tiles
+// found before the block, and only the cells that match none of them are then compared, on one
+// thread and in reading order, with the distinct tiles the block itself brought. Only that and
+// the numbering run on one thread.
 #include "scene/tile_matching.h"
 
 #include "scene/claimed_work.h"
@@ -27,11 +31,18 @@ namespace Kestrova {
 namespace {
 
 constexpr uint32_t kAverageTolerance = 5;
-// Below this many cells per thread, starting a thread costs more than it saves.
+// Below this many cells per thread, starting a thread costs more than it saves. Tiles that may
+// differ a little are each compared with every distinct tile found before, so far fewer of them
+// pay for a thread.
 constexpr int kCellsPerThread = 1024;
+constexpr int kAlikeCellsPerThread = 64;
 // More groups than threads, so one thread's large group does not leave the others idle.
 constexpr int kShardsPerThread = 8;
 constexpr int kNoCell = -1;
+// Blocks per thread when tiles may differ: more blocks leave less of the work to the one thread
+// that settles each block, fewer start the threads less often.
+constexpr int kBlocksPerThread = 8;
+constexpr int kSmallestBlock = 64;
 constexpr size_t kGatheredTileBytes = 64 * 1024;
 
 std::atomic<int> chosenThreads{0};
@@ -155,10 +166,11 @@ bool tilesAlike(const TilePicture& p, int maxDeviation, int cell, int other) {
     return true;
 }
 
-int threadCount(int cells) {
+int threadCount(int cells, bool exact) {
     const int chosen = chosenThreads.load(std::memory_order_relaxed);
     if (chosen > 0) return chosen;
-    return std::clamp(cells / kCellsPerThread, 1, std::max(SDL_GetNumLogicalCPUCores(), 1));
+    return std::clamp(cells / (exact ? kCellsPerThread : kAlikeCellsPerThread), 1,
+                      std::max(SDL_GetNumLogicalCPUCores(), 1));
 }
 
 // Merges each cell a worker reads with the first cell of identical bytes that worker read, or
@@ -220,27 +232,25 @@ void learnCells(const TilePicture& p, bool exact, int threads, MatchTables& t) {
     });
 }
 
-// The cells still to match: with `exact`, only the first of each kind per worker.
-bool toMatch(const MatchTables& t, bool exact, int cell) {
-    return !t.facts[cell].empty && (!exact || t.firstOfKind[cell] == cell);
-}
+// The cells still to match: the first of each kind per worker.
+bool toMatch(const MatchTables& t, int cell) { return !t.facts[cell].empty && t.firstOfKind[cell] == cell; }
 
 int shardOf(uint64_t key, int shards) { return int(((key * 0x9E3779B97F4A7C15ull) >> 32) % uint64_t(shards)); }
 
 // Groups the cells to match by shard of their key, keeping reading order within each shard.
-void groupByShard(int count, bool exact, int shards, MatchTables& t) {
+void groupByShard(int count, int shards, MatchTables& t) {
     t.shardStart.assign(size_t(shards) + 1, 0);
     for (int cell = 0; cell < count; ++cell)
-        if (toMatch(t, exact, cell)) ++t.shardStart[size_t(shardOf(t.facts[cell].key, shards)) + 1];
+        if (toMatch(t, cell)) ++t.shardStart[size_t(shardOf(t.facts[cell].key, shards)) + 1];
     for (int s = 0; s < shards; ++s) t.shardStart[size_t(s) + 1] += t.shardStart[size_t(s)];
     std::vector<int> filled(t.shardStart.begin(), t.shardStart.end() - 1);
     for (int cell = 0; cell < count; ++cell)
-        if (toMatch(t, exact, cell)) t.shardCells[filled[size_t(shardOf(t.facts[cell].key, shards))]++] = cell;
+        if (toMatch(t, cell)) t.shardCells[filled[size_t(shardOf(t.facts[cell].key, shards))]++] = cell;
 }
 
 // Within one shard, each cell in reading order takes the first earlier distinct tile of its key
-// that it looks like, or becomes a distinct tile itself.
-void matchShard(const TilePicture& p, int maxDeviation, bool exact, int shard, MatchTables& t) {
+// that is identical, or becomes a distinct tile itself.
+void matchShard(const TilePicture& p, int shard, MatchTables& t) {
     struct Chain {
         int first, last;
     };
@@ -255,14 +265,55 @@ void matchShard(const TilePicture& p, int maxDeviation, bool exact, int shard, M
         const auto [chain, added] = chains.try_emplace(f.key, Chain{cell, cell});
         if (added) continue;
         for (int known = chain->second.first; known != kNoCell; known = t.nextOfKey[known])
-            if ((exact || signaturesAgree(t.facts[known].signature, f.signature)) &&
-                tilesAlike(p, maxDeviation, known, cell)) {
+            if (tilesAlike(p, 0, known, cell)) {
                 t.representative[cell] = known;
                 break;
             }
         if (t.representative[cell] != cell) continue;
         t.nextOfKey[chain->second.last] = cell;
         chain->second.last = cell;
+    }
+}
+
+// The non-empty cells in reading order, matched a block at a time (see the file's comment). The
+// distinct tiles of each key are listed in reading order, as the matching on one thread finds
+// them, so every cell takes the same representative on any number of threads.
+void matchInBlocks(const TilePicture& p, int maxDeviation, int count, int threads, MatchTables& t) {
+    std::vector<int> cells;
+    cells.reserve(size_t(count));
+    for (int cell = 0; cell < count; ++cell)
+        if (!t.facts[cell].empty) cells.push_back(cell);
+    std::unordered_map<uint64_t, std::vector<int>> distinctOfKey;
+    // The first distinct tile of the list, from `from` on, that the cell looks like.
+    const auto firstAlike = [&](int cell, const std::vector<int>& known, size_t from) {
+        const CellFacts& f = t.facts[cell];
+        for (size_t i = from; i < known.size(); ++i)
+            if (signaturesAgree(t.facts[known[i]].signature, f.signature) && tilesAlike(p, maxDeviation, known[i], cell))
+                return known[i];
+        return kNoCell;
+    };
+    const size_t total = cells.size();
+    const size_t block = std::max<size_t>(kSmallestBlock, (total + size_t(threads) * kBlocksPerThread - 1) /
+                                                               (size_t(threads) * kBlocksPerThread));
+    for (size_t begin = 0; begin < total; begin += block) {
+        const size_t end = std::min(total, begin + block);
+        // Read only while the threads run: the lists grow after they are done.
+        runClaimedWork(threads, int(end - begin), [&](int item, int) {
+            const int cell = cells[begin + size_t(item)];
+            const auto known = distinctOfKey.find(t.facts[cell].key);
+            t.representative[cell] = known == distinctOfKey.end() ? kNoCell : firstAlike(cell, known->second, 0);
+        });
+        for (size_t i = begin; i < end; ++i) {
+            const int cell = cells[i];
+            if (t.representative[cell] != kNoCell) continue;
+            std::vector<int>& known = distinctOfKey[t.facts[cell].key];
+            // Only the distinct tiles of this block are left to look at: the earlier ones were.
+            size_t fromBlock = known.size();
+            while (fromBlock > 0 && known[fromBlock - 1] >= cells[begin]) --fromBlock;
+            const int found = firstAlike(cell, known, fromBlock);
+            t.representative[cell] = found == kNoCell ? cell : found;
+            if (found == kNoCell) known.push_back(cell);
+        }
     }
 }
 
@@ -284,11 +335,15 @@ int matchPictureTiles(const TilePicture& picture, int maxDeviation, vector<int>&
     // Tiles that must be identical to merge are found by a hash of their bytes; the bytes are
     // still compared, so tiles that only share a hash stay apart.
     const bool exact = maxDeviation <= 1;
-    const int threads = threadCount(count);
+    const int threads = threadCount(count, exact);
     learnCells(picture, exact, threads, t);
-    const int shards = threads * kShardsPerThread;
-    groupByShard(count, exact, shards, t);
-    runClaimedWork(threads, shards, [&](int shard, int) { matchShard(picture, maxDeviation, exact, shard, t); });
+    if (exact) {
+        const int shards = threads * kShardsPerThread;
+        groupByShard(count, shards, t);
+        runClaimedWork(threads, shards, [&](int shard, int) { matchShard(picture, shard, t); });
+    } else {
+        matchInBlocks(picture, maxDeviation, count, threads, t);
+    }
     cellIds.assign(size_t(count), 0);
     int distinct = 0;
     for (int cell = 0; cell < count; ++cell) {

@@ -24,6 +24,13 @@ constexpr int RENDER_X = 134;
 constexpr int RENDER_Y = 355;
 constexpr int IMPORT_SCENE_X = (1400 - 535) / 2 + 535 - 30 - 61;
 constexpr int IMPORT_SCENE_Y = 467;
+// The choice box's second row button ("Import TSX/TX"), one row of 58 pixels and a gap of 4
+// below the first.
+constexpr int IMPORT_TILE_SET_Y = IMPORT_SCENE_Y + 62;
+// The tab's Save button, and the rows of its block list.
+constexpr int SAVE_X = 100;
+constexpr int SAVE_Y = 227;
+constexpr SDL_Rect LIST_ROWS{10, 55, 180, 60};
 constexpr int LOAD_X = (1400 - 450) / 2 + 24 + 35;
 constexpr int LOAD_Y = (1000 - 551) / 2 + 55 + 12;
 // What the editor is given to answer each click and key.
@@ -128,6 +135,60 @@ TEST_F(TiledImportProgram, AnAnimatedGifImportedAsANewSceneBecomesAnAnimatedTile
     expectStoredTileLayer(source, 4, 3);
     std::filesystem::remove(archive);
     std::filesystem::remove_all(std::filesystem::path(source).parent_path());
+}
+
+// A template taken as text while a stored tile set is open used to take the tile set's name,
+// and Save replaced the tile set with it. It is named after its file now.
+TEST_F(TiledImportProgram, ATemplateTakenAsTextIsSavedUnderItsOwnNameBesideTheOpenTileSet) {
+    const std::string tileSet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" name=\"objs\" tilewidth=\"8\" "
+        "tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n <image source=\"sheet.png\" width=\"16\" height=\"16\"/>\n"
+        "</tileset>\n";
+    archive = archiveOfTexts(uniqueTempPath("template") + ".kdc", {{"objs.tsx", "ZOV_XML", tileSet}});
+    const std::string folder = uniqueTempPath("template-file");
+    std::filesystem::create_directories(folder);
+    const std::string source = folder + "/crate.tx";
+    const std::string crate =
+        "<?xml version=\"1.0\"?>\n<template>\n <object name=\"crate\" width=\"8\" height=\"8\"/>\n</template>\n";
+    std::ofstream(source, std::ios::binary) << crate;
+    const auto stored = [this](const char* name) {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.archiveMgr().load(archive.c_str(), Kestrova::AOM_READONLY);
+        std::string text = "<missing>";
+        Kestrova::Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name);
+        std::snprintf(block.type, sizeof block.type, "ZOV_XML");
+        if (id > 0 && kit.archiveMgr().get(id)->blockLoad(block) == 0) {
+            text.assign(reinterpret_cast<const char*>(block.data), size_t(block.size));
+            kit.archiveMgr().get(id)->blockFree(block);
+        }
+        if (id > 0) kit.archiveMgr().close(id);
+        return text;
+    };
+    ASSERT_EQ(stored("objs.tsx"), tileSet);
+    ASSERT_EQ(stored("crate.tx"), "<missing>");
+
+    const std::string window = showEditor({archive}, fileDialogsAnswering(source));
+    ASSERT_FALSE(window.empty());
+    click(window, tabX(TAB_SCENES), MENU_Y, SETTLE);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, SETTLE);  // objs.tsx opens
+    SDL_Surface* opened = screenshot(window);
+    ASSERT_NE(opened, nullptr);
+    click(window, IMPORT_X, IMPORT_Y, SETTLE);                     // the Import choice
+    click(window, IMPORT_SCENE_X, IMPORT_TILE_SET_Y, SETTLE);      // "Import TSX/TX": the chooser answers
+    click(window, SAVE_X, SAVE_Y, SETTLE);
+    SDL_Surface* saved = screenshotWhen(window, [&](SDL_Surface* shot) {
+        return changedPixels(opened, shot, LIST_ROWS) > 20;
+    });
+    EXPECT_NE(saved, nullptr) << "the block list shows no new entry";
+    SDL_DestroySurface(opened);
+    if (saved) SDL_DestroySurface(saved);
+    EXPECT_EQ(quitEditor(window), 0);
+
+    EXPECT_EQ(stored("objs.tsx"), tileSet) << "the open tile set was replaced";
+    EXPECT_EQ(stored("crate.tx"), crate);
+    std::filesystem::remove(archive);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -175,8 +175,8 @@ TEST_F(SceneImportTest, TheVideoTipsButtonAlsoReopensTheDialogWithItsValues) {
     EXPECT_EQ(settings.sourceKind, SceneImportSettings::SOURCE_FRAMES);
 }
 
-// A text that is no colour is put back to the last colour by the field itself, so the record
-// never holds a key the user did not see.
+// A text that is no colour stays as typed and gives no key, so the checks refuse it by name
+// instead of the field quietly putting back another colour.
 TEST_F(SceneImportTest, AColourKeyIsReadAsSixDigitsAndWrittenBackNormalised) {
     openTab();
     const std::string picture = writeFile("keyed.png", "");
@@ -185,7 +185,7 @@ TEST_F(SceneImportTest, AColourKeyIsReadAsSixDigitsAndWrittenBackNormalised) {
         int32_t key;
         const char* shown;
     };
-    for (const Case& c : {Case{"ff00aa", 0xFF00AA, "#FF00AA"}, Case{"#12ab", 0, "#000000"}}) {
+    for (const Case& c : {Case{"ff00aa", 0xFF00AA, "#FF00AA"}, Case{"#12345", -1, "#12345"}}) {
         SceneImportSettings settings(false);
         settings.sourcePath = picture;
         std::string tips, shown;
@@ -300,3 +300,4 @@ TEST_F(SceneImportTest, AnImportedSceneIsStoredThenOpenedWithTheGivenLayerChosen
 }
 
 }  // namespace
+

@@ -98,6 +98,16 @@ protected:
         return writeFile(name, gif_writer::animation(16, 8, frames, delaysMs));
     }
 
+    // A BMP picture of width x height pixels, every one `argb` (0xAARRGGBB).
+    std::string writePicture(const std::string& name, int width, int height, uint32_t argb) {
+        const std::string path = sourcePath(name);
+        SDL_Surface* surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, argb);
+        EXPECT_TRUE(SDL_SaveBMP(surface, path.c_str()));
+        SDL_DestroySurface(surface);
+        return path;
+    }
+
     // `name` in a directory of the test's own, so the dialog sees the name as it is.
     std::string sourcePath(const std::string& name) {
         if (sourceDir.empty()) {

@@ -119,19 +119,102 @@ TEST_F(TiledImportTest, TemplatesAndTileSetsTakenAsTextLeaveTheArchiveAlone) {
     EXPECT_STREQ(shownName.c_str(), "hero.tx");
     EXPECT_STREQ(kind.c_str(), "Tiled Template");
 
-    // "TSX Only" keeps a name the user typed.
+    // "TSX Only" is named after its file, whatever the name field showed before.
     widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->setText("mine.tsx");
     dialogAnswer() = map + "/objs.tsx";
     std::vector<std::string> seen;
     ASSERT_EQ(answeringAll({{0, TSX_ONLY}}, seen, [&] { return tab()->importTileSet(); }), 0);
     EXPECT_EQ(getText(tab()), fileText(map + "/objs.tsx"));
     widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->getText(shownName);
-    EXPECT_STREQ(shownName.c_str(), "mine.tsx");
+    EXPECT_STREQ(shownName.c_str(), "objs.tsx");
     EXPECT_EQ(blockIndex(), before);
 
-    // Saving stores it as typed, under that name.
+    // Saving stores it under that name.
     app->onAction(CtrlBase::ID_SAVE, 0);
-    EXPECT_EQ(loadBlock("mine.tsx"), fileText(map + "/objs.tsx"));
+    EXPECT_EQ(loadBlock("objs.tsx"), fileText(map + "/objs.tsx"));
+    EXPECT_EQ(loadBlock("mine.tsx"), "<missing>");
+}
+
+// A document taken as text belongs to no block until it is saved: it is named after its file,
+// never after the item open before, and a save over another stored document asks first.
+TEST_F(TiledImportTest, TextImportsAreNamedAfterTheirFileAndNeverReplaceAStoredDocumentUnasked) {
+    openTab();
+    openBlock("tiles.tsx");
+    const std::string kept = loadBlock("tiles.tsx");
+    const std::string tx = "<?xml version=\"1.0\"?>\n<template>\n <object name=\"crate\" width=\"8\" height=\"8\"/>\n</template>\n";
+    writeFile(folder + "/crate.tx", tx);
+    dialogAnswer() = folder + "/crate.tx";
+    ASSERT_EQ(tab()->importTileSet(), 0);
+    Kestrova::string shownName;
+    widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->getText(shownName);
+    EXPECT_STREQ(shownName.c_str(), "crate.tx");
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_EQ(loadBlock("crate.tx"), tx);
+    EXPECT_EQ(loadBlock("tiles.tsx"), kept);
+
+    // A tile set file that bears the stored one's name.
+    const std::string other = replaced(kept, "name=\"tiles\"", "name=\"other\"");
+    writeFile(folder + "/tiles.tsx", other);
+    dialogAnswer() = folder + "/tiles.tsx";
+    std::vector<std::string> seen;
+    ASSERT_EQ(answeringAll({{0, TSX_ONLY}}, seen, [&] { return tab()->importTileSet(); }), 0);
+    for (const SDL_Keycode answer : {SDLK_N, SDLK_Y}) {
+        seen.clear();
+        answeringAll({{answer, 0}}, seen, [&] { return app->onAction(CtrlBase::ID_SAVE, 0); });
+        ASSERT_EQ(seen.size(), 1u) << "no question before replacing";
+        EXPECT_EQ(seen[0], "Replace tile set|The archive already holds a tile set named \"tiles.tsx\".|Do you want to "
+                           "replace it?");
+        EXPECT_EQ(loadBlock("tiles.tsx"), answer == SDLK_N ? kept : other);
+    }
+}
+
+// The kit reads a map from disk without a tile set whose files are missing, but the stored map
+// would not load at all: the import is refused and names the missing file.
+TEST_F(TiledImportTest, AMapWhoseTileSetFilesAreMissingIsRefusedByName) {
+    openTab();
+    const std::string sheet = fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png");
+    const std::string head = "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"4\" columns=\"2\">\n";
+    writeFile(folder + "/art/sheet.png", sheet);
+    writeFile(folder + "/lost.tsx", head + " <image source=\"art/absent.png\" width=\"16\" height=\"16\"/>\n</tileset>\n");
+    writeFile(folder + "/found.tsx", head + " <image source=\"art/sheet.png\" width=\"16\" height=\"16\"/>\n</tileset>\n");
+    const auto map = [](const std::string& tileSet) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+               "tilewidth=\"8\" tileheight=\"8\">\n" +
+               tileSet +
+               " <layer id=\"1\" name=\"Ground\" width=\"2\" height=\"2\">\n  <data encoding=\"csv\">\n1,2,\n3,4\n"
+               "</data>\n </layer>\n</map>\n";
+    };
+    struct Case {
+        std::string tileSet, missing;
+    };
+    const Case cases[] = {
+        {" <tileset firstgid=\"1\" source=\"lost.tsx\"/>\n", "art/absent.png"},
+        {" <tileset firstgid=\"1\" source=\"nowhere.tsx\"/>\n", "nowhere.tsx"},
+        {" <tileset firstgid=\"1\" name=\"e\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n"
+         "  <image source=\"art/gone.png\" width=\"16\" height=\"16\"/>\n </tileset>\n",
+         "art/gone.png"},
+    };
+    const std::vector<std::string> before = blockIndex();
+    for (const Case& c : cases) {
+        writeFile(folder + "/level.tmx", map(c.tileSet));
+        Kestrova::string report;
+        std::vector<std::string> seen;
+        EXPECT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                               [&] { return tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report); }),
+                  -1)
+            << c.missing;
+        EXPECT_EQ(seen.empty() ? "" : seen.back(),
+                  "TileMap import|Failed to load TileMap: its tile sets need \"" + c.missing + "\", which is missing.");
+        EXPECT_EQ(blockIndex(), before) << c.missing;
+    }
+    // With every file there, the same map is stored and loads back.
+    writeFile(folder + "/level.tmx", map(" <tileset firstgid=\"1\" source=\"found.tsx\"/>\n"));
+    Kestrova::string report;
+    ASSERT_EQ(tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report), 0) << logText();
+    const int stored = kit().sceneMgr().load(status->archiveId, "level.tmx", nullptr);
+    EXPECT_GT(stored, 0) << logText();
+    if (stored > 0) kit().sceneMgr().close(stored);
 }
 
 TEST_F(TiledImportTest, TheTabsImportChoiceRunsTheTileSetCommand) {

@@ -1,10 +1,13 @@
 // Pictures imported as layers: alike tiles merged into one packed tile set, a tile layer that
 // draws the picture back, empty tiles, accuracy, and pictures that become image layers.
 #include "scene/scene_pimpl.h"
+#include "bmp_writer.h"
 #include "scene/tile_matching.h"
 #include "scene_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -218,44 +221,76 @@ struct TileMatchingThreads {
 
 }  // namespace
 
+// Without alpha no tile is empty and no corner key tells tiles apart, so below accuracy 100
+// every tile may match every other: that matching too is shared out on all threads.
 TEST_F(LayerImportTest, TheThreadCountNeverChangesTheTilesOrTheirNumbers) {
-    const int picture = makePicture("nudged", 256, 192, SDL_PIXELFORMAT_RGBA32, nudgedTilePixel);
-    const std::vector<uint32_t> pixels = pixelsOf(picture);
-    for (const float accuracy : {100.0f, 90.0f, 80.0f}) {
-        std::vector<uint32_t> firstCells, firstSheet;
-        for (const int threads : {1, 2, 3, 8}) {
-            TileMatchingThreads chosen(threads);
-            ASSERT_EQ(scene->importLayerFromImage(1, picture, "", 8, 8, accuracy, -1), 0) << threads;
-            std::vector<uint32_t> got = cells(1);
-            const uint32_t first = *std::min_element(got.begin(), got.end(), [](uint32_t a, uint32_t b) {
-                return a != 0 && (b == 0 || a < b);
-            });
-            for (uint32_t& id : got) id = id ? id - first + 1 : 0;
-            const std::vector<uint32_t> sheet = pixelsOf(sheetOf(1));
-            if (threads == 1) {
-                firstCells = got;
-                firstSheet = sheet;
+    for (const SDL_PixelFormat format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        const int picture = makePicture("nudged", 256, 192, format, nudgedTilePixel);
+        const std::vector<uint32_t> pixels = pixelsOf(picture);
+        for (const float accuracy : {100.0f, 90.0f, 80.0f}) {
+            std::vector<uint32_t> firstCells, firstSheet;
+            for (const int threads : {1, 2, 3, 8}) {
+                TileMatchingThreads chosen(threads);
+                ASSERT_EQ(scene->importLayerFromImage(1, picture, "", 8, 8, accuracy, -1), 0) << threads;
+                std::vector<uint32_t> got = cells(1);
+                const uint32_t first = *std::min_element(got.begin(), got.end(), [](uint32_t a, uint32_t b) {
+                    return a != 0 && (b == 0 || a < b);
+                });
+                for (uint32_t& id : got) id = id ? id - first + 1 : 0;
+                const std::vector<uint32_t> sheet = pixelsOf(sheetOf(1));
+                if (threads == 1) {
+                    firstCells = got;
+                    firstSheet = sheet;
+                }
+                EXPECT_EQ(got, firstCells) << accuracy << "% on " << threads << " threads";
+                EXPECT_EQ(sheet, firstSheet) << accuracy << "% on " << threads << " threads";
+                ASSERT_TRUE(scene->closeLayer(1));
+                ASSERT_TRUE(scene->closeTileSet(int(first)));
             }
-            EXPECT_EQ(got, firstCells) << accuracy << "% on " << threads << " threads";
-            EXPECT_EQ(sheet, firstSheet) << accuracy << "% on " << threads << " threads";
-            ASSERT_TRUE(scene->closeLayer(1));
-            ASSERT_TRUE(scene->closeTileSet(int(first)));
-        }
-        if (accuracy < 100.0f) {
-            EXPECT_LT(*std::max_element(firstCells.begin(), firstCells.end()), 11u * 64u / 2) << accuracy;
-            continue;
-        }
-        // Identical tiles only: numbered by the first cell of each distinct run of bytes.
-        std::map<std::vector<uint32_t>, uint32_t> seen;
-        std::vector<uint32_t> expected;
-        for (int r = 0; r < 24; ++r)
-            for (int c = 0; c < 32; ++c) {
-                std::vector<uint32_t> tile;
-                for (int v = 0; v < 8; ++v)
-                    for (int u = 0; u < 8; ++u) tile.push_back(pixels[size_t(r * 8 + v) * 256 + size_t(c * 8 + u)]);
-                const bool empty = std::all_of(tile.begin(), tile.end(), [](uint32_t p) { return p == 0; });
-                expected.push_back(empty ? 0 : seen.emplace(tile, uint32_t(seen.size()) + 1).first->second);
+            if (accuracy < 100.0f) {
+                EXPECT_LT(*std::max_element(firstCells.begin(), firstCells.end()), 11u * 64u / 2) << accuracy;
+                continue;
             }
-        EXPECT_EQ(firstCells, expected);
+            // Identical tiles only: numbered by the first cell of each distinct run of bytes.
+            std::map<std::vector<uint32_t>, uint32_t> seen;
+            std::vector<uint32_t> expected;
+            for (int r = 0; r < 24; ++r)
+                for (int c = 0; c < 32; ++c) {
+                    std::vector<uint32_t> tile;
+                    for (int v = 0; v < 8; ++v)
+                        for (int u = 0; u < 8; ++u) tile.push_back(pixels[size_t(r * 8 + v) * 256 + size_t(c * 8 + u)]);
+                    const bool empty = std::all_of(tile.begin(), tile.end(), [](uint32_t p) { return p == 0; });
+                    expected.push_back(empty ? 0 : seen.emplace(tile, uint32_t(seen.size()) + 1).first->second);
+                }
+            EXPECT_EQ(firstCells, expected);
+        }
+        images().close(picture);
     }
+}
+
+// Pictures of 1 and 4 bits per pixel, as BMP files hold them, become image layers as pictures
+// of 8 bits do, their colours kept.
+TEST_F(LayerImportTest, IndexedPicturesOfEveryDepthBecomeImageLayers) {
+    const std::string folder = uniqueTempPath("indexed");
+    std::filesystem::create_directories(folder);
+    for (const int bits : {1, 4, 8}) {
+        SCOPED_TRACE(bits);
+        const std::string path = folder + "/picture.bmp";
+        std::ofstream(path, std::ios::binary)
+            << bmp_writer::indexed(20, 10, bits, {{200, 30, 40}, {10, 220, 90}},
+                                   [](int x, int y) { return (x / 3 + y) % 2; });
+        const int picture = images().loadFromFile(path.c_str(), "");
+        ASSERT_GT(picture, 0);
+        ASSERT_EQ(scene->importLayerFromImage(1, picture, "flat", 0, 0, 100.0f, -1), 0);
+        SceneLayerImage* layer = scene->accessLayerImage(1);
+        ASSERT_NE(layer, nullptr);
+        std::vector<uint32_t> expected;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) expected.push_back((x / 3 + y) % 2 ? 0x0ADC5AFFu : 0xC81E28FFu);
+        EXPECT_EQ(pixelsOf(layer->getImageID()), expected);
+        ASSERT_TRUE(scene->closeLayer(1));
+        images().close(picture);
+    }
+    std::filesystem::remove_all(folder);
 }

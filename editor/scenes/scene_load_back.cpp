@@ -1,0 +1,106 @@
+// A map tried in a scratch archive before it is stored, so that a map the kit would refuse to
+// load never replaces anything.
+#include "scenes/scene_load_back.h"
+
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/Tool.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr int NO_SCRATCH = -1;
+constexpr int MAP_SIZE_REFUSED = -1275;
+constexpr int CONTENT_REFUSED = -1274;
+// The scratch map's own name: the scene being checked may be loaded under the stored name.
+constexpr const char* SCRATCH_MAP = "__load_back.tmx";
+
+std::atomic<unsigned> scratchCounter{0};
+
+Main& kit() { return Main::instance(); }
+
+// A folder nobody else uses: the process's clock and a counter keep runs and calls apart.
+std::filesystem::path makeScratchFolder() {
+    std::error_code failed;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+    if (failed) return {};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path folder =
+            base / ("kestrova-load-back-" + std::to_string(stamp) + "-" + std::to_string(scratchCounter++));
+        if (std::filesystem::create_directory(folder, failed)) return folder;
+    }
+    return {};
+}
+
+string archiveFileName(const string& archivePath) {
+    string name, extension;
+    kit().tool().fileGetName(archivePath, name);
+    kit().tool().fileGetExtension(archivePath, extension);
+    if (name.empty()) name = "archive";
+    return extension.empty() ? name : name + "." + extension;
+}
+
+// Stores the map into the open scratch archive and loads it back; the kit's code.
+int storeAndLoad(Scene& scene, int archiveId, const string& scratchPath) {
+    uint8_t* text = nullptr;
+    int length = 0;
+    const int saved = scene.saveToBuffer(text, length, SCRATCH_MAP, SCRATCH_MAP, scratchPath, true);
+    if (saved != 0 || !text) {
+        CMem::free(text);
+        return saved < 0 ? saved : NO_SCRATCH;
+    }
+    Archive* archive = kit().archiveMgr().get(archiveId);
+    Archive::Block map;
+    kit().tool().szCopy(map.name, SCRATCH_MAP, sizeof map.name);
+    kit().tool().szCopy(map.type, "ZOV_XML", sizeof map.type);
+    map.store = ABS_ZLIB;
+    map.data = text;
+    map.size = uint64_t(length);
+    const int added = archive ? archive->blockAdd(map) : NO_SCRATCH;
+    CMem::free(text);
+    if (added != 0) return added < 0 ? added : NO_SCRATCH;
+    const int loaded = kit().sceneMgr().load(archiveId, SCRATCH_MAP, nullptr);
+    if (loaded <= 0) return loaded < 0 ? loaded : NO_SCRATCH;
+    kit().sceneMgr().close(loaded);
+    return 0;
+}
+
+string reasonFor(int code) {
+    if (code == MAP_SIZE_REFUSED) return "Its map or tile size is larger than a stored Scene may have.";
+    if (code == CONTENT_REFUSED) return "Some of its tile sets, layers or objects could not be loaded.";
+    if (code == NO_SCRATCH) return "It could not be tried in a scratch archive.";
+    char text[96];
+    std::snprintf(text, sizeof text, "The kit refused to load it (code %d).", code);
+    return text;
+}
+
+}  // namespace
+
+int checkSceneLoadsBack(Scene& scene, const string& archivePath, string& reason) {
+    reason.clear();
+    const std::filesystem::path folder = makeScratchFolder();
+    int result = NO_SCRATCH;
+    if (!folder.empty()) {
+        const string scratchPath = (folder / archiveFileName(archivePath).c_str()).string().c_str();
+        const int archiveId = kit().archiveMgr().create(scratchPath);
+        if (archiveId > 0) {
+            result = storeAndLoad(scene, archiveId, scratchPath);
+            kit().archiveMgr().close(archiveId);
+        } else if (archiveId < 0) {
+            result = archiveId;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    if (result != 0) reason = reasonFor(result);
+    return result;
+}

@@ -1,0 +1,32 @@
+// A save never replaces another stored map, tile set or template without the user's word.
+#include "scenes/stored_document_replace.h"
+
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "scenes/ctrl_scenes.h"
+#include "tabs/replace_stored_item_question.h"
+
+using namespace Kestrova;
+
+namespace {
+
+// The user's word for what the block holds, from its extension.
+const char* documentKind(const string& name) {
+    const string extension = CtrlScenes::getLowerExtension(name);
+    if (extension == "tsx") return "tile set";
+    if (extension == "tx") return "template";
+    return "map";
+}
+
+}  // namespace
+
+bool mayReplaceStoredDocument(Archive* archive, const string& name, const string& openName) {
+    if (!archive || name == openName) return true;
+    Archive::Block stored;
+    Main::instance().tool().szCopy(stored.name, name.c_str(), sizeof stored.name);
+    Main::instance().tool().szCopy(stored.type, "ZOV_XML", sizeof stored.type);
+    if (archive->blockSearch(stored) < 0) return true;
+    return confirmReplaceStoredItem(documentKind(name), name) == 0;
+}
