@@ -263,10 +263,10 @@ TEST_F(GuiTabPanel, AClickOnAPreviewedWidgetReachesOnlyThePreview) {
     const int livePanelId = tab->getLivePanelId();
     for (const int id : clashing) {
         clickWidget(live(), id);
-        EXPECT_EQ(live()->getButton(id)->getState(), WS_HOVERED) << id << ": the preview took the click";
-        EXPECT_EQ(app->getCurrentTab(), CtrlGUI::TAB_ID) << id;
-        EXPECT_EQ(tab->getLivePanelId(), livePanelId) << id;
         EXPECT_FALSE(tab->isModified()) << id;
+        ASSERT_EQ(app->getCurrentTab(), CtrlGUI::TAB_ID) << id;
+        ASSERT_EQ(tab->getLivePanelId(), livePanelId) << id;
+        EXPECT_EQ(live()->getButton(id)->getState(), WS_HOVERED) << id << ": the preview took the click";
     }
 }
 
