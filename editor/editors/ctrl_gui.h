@@ -77,6 +77,7 @@ private:
     void centerInPreview();
     void showLivePanel();
     void restorePanelState();
+    void keepNoteAbovePreview();
     // Resolves a widget's own position again, against the panel as it now is.
     static void placeAgain(Kestrova::Widget& widget);
     void placeChildrenAgain();
@@ -166,4 +167,6 @@ private:
     Kestrova::vector<int> animIndexes;
     Kestrova::string animSpriteName;
     GuiSelectionOutline outline;
+    // The note (an ephemeral panel) or box (a modal one) in front at the last drawn frame.
+    int noteInFront = 0;
 };

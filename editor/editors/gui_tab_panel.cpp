@@ -516,7 +516,16 @@ int CtrlGUI::render(int) {
     screen->clear(180, 180, 180, 255);
     syncWidgetListSlider();
     outline.follow(livePanelId, selectedWidgetId != 0 ? editedWidget() : nullptr);
+    keepNoteAbovePreview();
     return 0;
+}
+
+// A click on the preview, or a panel shown while a note is up, brings the preview to the front;
+// the note or box that was in front the frame before goes back above it before it is drawn.
+void CtrlGUI::keepNoteAbovePreview() {
+    if (livePanelId > 0 && noteInFront > 0 && gui().getPanelFocus() == livePanelId) gui().setPanelFocus(noteInFront);
+    const Panel* front = gui().getPanel(gui().getPanelFocus());
+    noteInFront = front && front->getPanelType() != PT_MODELESS ? front->getID() : 0;
 }
 
 void CtrlGUI::resetEditorFields() {

@@ -279,8 +279,15 @@ TEST_F(GuiTabPanel, ANoteAboutARefusedSaveLiesAboveThePreview) {
     EXPECT_EQ(frontNote(), "Could not rename the panel. Check duplicate names and child widget name lengths.");
     runFrames(40);
     // The note is centred in the window; its title bar starts 160 / 2 pixels above the middle.
-    const SDL_Color title = driver->pixel(700, 422);
-    EXPECT_EQ(std::vector<int>({title.r, title.g, title.b}), std::vector<int>({104, 118, 138}));
+    const auto titleShows = [this] {
+        const SDL_Color title = driver->pixel(700, 422);
+        return std::vector<int>({title.r, title.g, title.b}) == std::vector<int>({104, 118, 138});
+    };
+    EXPECT_TRUE(titleShows());
+    // A click on the preview beside the note while it is still up.
+    click(400, 300);
+    runFrames(1);
+    EXPECT_TRUE(titleShows());
 }
 
 // Stored as "Outer/Inner", the panel's frame would take the block of the label "Inner" of the
