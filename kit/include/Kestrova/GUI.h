@@ -215,9 +215,8 @@ public:
     // "PanelName/WidgetName", ascending ids), one for the frame under the panel's name, the
     // resources they name, and last the ZOV_GUIPANEL block. 0; -1791 unknown archive, -511 a
     // panel or child name the block rules refuse, or a panel name holding the separator '/'
-    // (nothing is written), -2288 record version
-    // other than 10, -1535 no memory, else the first failing widget save or block add (the
-    // blocks written before stay).
+    // (nothing is written), -2288 record version other than 10, -1535 no memory, else the
+    // first failing widget save or block add (the blocks written before stay).
     int save(int archiveId);
     // The same into an archive file, created when it does not exist; -511 for an empty path,
     // or the archive manager's code when the file cannot be opened or created.
