@@ -9,6 +9,7 @@
 // simply ends the operation. Application thread only.
 #include <Kestrova/GUI.h>
 
+#include <utility>
 
 #include "editors/gui_selection_outline.h"
 #include "shell/ctrl_base.h"
@@ -76,7 +77,13 @@ private:
     void centerInPreview();
     void showLivePanel();
     void restorePanelState();
+    void keepNoteAbovePreview();
+    // Resolves a widget's own position again, against the panel as it now is.
+    static void placeAgain(Kestrova::Widget& widget);
+    void placeChildrenAgain();
     void applyThemeAndLayout();
+    void rememberStandardPositions();
+    void restoreStandardPositions();
     void applyPanelPass(Kestrova::Widget& base);
     void resetEditorFields();
 
@@ -152,10 +159,14 @@ private:
     Kestrova::vector<int> rowWidgetIds;
     Kestrova::vector<Kestrova::Panel::WidgetInfo> widgetInfos;
     Kestrova::unordered_map<int, WidgetSize> manualSizes;
+    // Each widget's own position, kept while a flow layout places the widgets.
+    Kestrova::unordered_map<int, std::pair<Kestrova::Position, Kestrova::Position>> standardPositions;
     Kestrova::vector<Kestrova::string> fontNames;
     Kestrova::vector<Kestrova::string> imageNames;
     Kestrova::vector<Kestrova::string> spriteNames;
     Kestrova::vector<int> animIndexes;
     Kestrova::string animSpriteName;
     GuiSelectionOutline outline;
+    // The note (an ephemeral panel) or box (a modal one) in front at the last drawn frame.
+    int noteInFront = 0;
 };

@@ -206,7 +206,9 @@ void CtrlGUI::runAddWidgetDialog() {
             if (widgetName.empty() || isWidgetNameInUse(*live, widgetName) || id < 1 || id > LAST_WIDGET_ID ||
                 live->getWidgetByID(id)) {
                 tool.messageBox("Add Widget", "Invalid widget name or ID.", MB_BUTTON_OK, MB_TYPE_WARNING);
-            } else if (live->createWidgetByType(widgetName, type, id)) {
+            } else if (Widget* added = live->createWidgetByType(widgetName, type, id)) {
+                // A new widget asks to sit in the middle of the panel; it is drawn there at once.
+                placeAgain(*added);
                 selectedWidgetId = id;
                 fillWidgetList();
                 forgetSkinModes();

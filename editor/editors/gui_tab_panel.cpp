@@ -103,9 +103,12 @@ void CtrlGUI::onPanelLoaded() {
     setShownAtOnce(live->baseWidget(), false);
 }
 
+// The preview's widgets may carry ids the editor uses for its own widgets: their events stay
+// out of the editor's action handler.
 void CtrlGUI::attachForEditing() {
     Panel* live = livePanel();
     if (!live) return;
+    live->setEventsQueued(false);
     live->attachTo(0);
     if (fitScreen) live->setSizeMode(PSM_MANUAL);
     live->setPanelType(PT_MODELESS, 0);
@@ -128,16 +131,43 @@ void CtrlGUI::showLivePanel() {
     Panel* live = livePanel();
     if (!live) return;
     centerInPreview();
-    live->getWidgetInfoList(widgetInfos);
-    for (const Panel::WidgetInfo& info : widgetInfos) {
-        if (Widget* child = live->getWidgetByID(info.id)) {
-            const Position x = child->getPositionX();
-            const Position y = child->getPositionY();
-            child->setPosition(x, y);
-        }
-    }
+    placeChildrenAgain();
     setShownAtOnce(live->baseWidget(), true);
     gui().setPanelFocus(livePanelId);
+}
+
+void CtrlGUI::placeAgain(Widget& widget) {
+    const Position x = widget.getPositionX();
+    const Position y = widget.getPositionY();
+    widget.setPosition(x, y);
+}
+
+// A widget's place inside the panel follows from the panel's size only when it is placed again.
+void CtrlGUI::placeChildrenAgain() {
+    Panel* live = livePanel();
+    if (!live) return;
+    live->getWidgetInfoList(widgetInfos);
+    for (const Panel::WidgetInfo& info : widgetInfos)
+        if (Widget* child = live->getWidgetByID(info.id)) placeAgain(*child);
+}
+
+// A flow layout moves the widgets; the positions they had are theirs again when the panel
+// goes back to the standard layout.
+void CtrlGUI::rememberStandardPositions() {
+    Panel* live = livePanel();
+    standardPositions.clear();
+    if (!live) return;
+    live->getWidgetInfoList(widgetInfos);
+    for (const Panel::WidgetInfo& info : widgetInfos)
+        if (Widget* child = live->getWidgetByID(info.id))
+            standardPositions[info.id] = {child->getPositionX(), child->getPositionY()};
+}
+
+void CtrlGUI::restoreStandardPositions() {
+    if (Panel* live = livePanel())
+        for (const auto& [id, position] : standardPositions)
+            if (Widget* child = live->getWidgetByID(id)) child->setPosition(position.first, position.second);
+    standardPositions.clear();
 }
 
 void CtrlGUI::restorePanelState() {
@@ -194,10 +224,18 @@ int CtrlGUI::onAction(int widgetId, int value) {
         themeIndex = zeroBased(comboIndex(THEME), 2);
         applyThemeAndLayout();
         break;
-    case LAYOUT:
+    case LAYOUT: {
+        const bool wasFlow = isFlow(layoutIndex);
         layoutIndex = zeroBased(comboIndex(LAYOUT), 2);
+        if (!wasFlow && isFlow(layoutIndex)) rememberStandardPositions();
         applyThemeAndLayout();
+        if (wasFlow && !isFlow(layoutIndex)) {
+            restoreStandardPositions();
+            // The position rows show the restored place, which the apply pass below keeps.
+            showItemInfo();
+        }
         break;
+    }
     case ALIGN:
     case JUSTIFY:
         alignIndex = zeroBased(comboIndex(ALIGN), 3);
@@ -244,6 +282,7 @@ void CtrlGUI::applyPanelPass(Widget& base) {
     base.setAlphaMod(static_cast<uint8_t>(readIntField(ALPHA, 255, 255, 0)));
     applyFeatures(base);
     if (!fitScreen) applyWidgetSize(base, 0, hadBgFit);
+    placeChildrenAgain();
     base.setTooltip(fieldText(TOOLTIP));
     capturedPosX = Position{static_cast<float>(readIntField(POS_X_OFFSET, 0, 8192, -8192)),
                             xAnchorOfEntry(comboIndex(POS_X_MODE))};
@@ -385,6 +424,11 @@ int CtrlGUI::saveItem() {
         showSaveWarning(NOUN, "Panel name cannot be empty.", 2000);
         return -1;
     }
+    if (itemName.find('/') != Kestrova::string::npos) {
+        showSaveWarning(NOUN, "A panel name cannot contain \"/\":\nthe archive joins it to the names of the panel's widgets.",
+                        2500);
+        return -1;
+    }
     const bool created = livePanelId == 0;
     if (created) {
         livePanelId = gui().create(itemName, GUIMgr::KIND_PANEL);
@@ -400,10 +444,12 @@ int CtrlGUI::saveItem() {
         return -1;
     }
     restorePanelState();
+    // The preview comes to the front as it is shown again: a note about the save follows it,
+    // so that it lies above the preview.
     if (gui().setName(livePanelId, itemName) != 0) {
-        showSaveWarning(NOUN, "Could not rename the panel. Check duplicate names and child widget name lengths.", 2500);
         attachForEditing();
         showLivePanel();
+        showSaveWarning(NOUN, "Could not rename the panel. Check duplicate names and child widget name lengths.", 2500);
         return -1;
     }
     // The panel's own type and size mode are stored whichever row is selected; the other
@@ -417,9 +463,9 @@ int CtrlGUI::saveItem() {
     live->setSizeMode(fitScreen ? PSM_SCREEN : PSM_MANUAL);
     const int saved = live->save(archiveId());
     if (saved != 0) {
-        showSaveError(NOUN, saveErrorText(saved, "Could not save the panel."), 2000);
         attachForEditing();
         showLivePanel();
+        showSaveError(NOUN, saveErrorText(saved, "Could not save the panel."), 2000);
         return -1;
     }
     capturePanelState();
@@ -462,6 +508,7 @@ int CtrlGUI::closeItem() {
     panelStateCaptured = false;
     animSpriteName.clear();
     manualSizes.clear();
+    standardPositions.clear();
     return 0;
 }
 
@@ -469,7 +516,16 @@ int CtrlGUI::render(int) {
     screen->clear(180, 180, 180, 255);
     syncWidgetListSlider();
     outline.follow(livePanelId, selectedWidgetId != 0 ? editedWidget() : nullptr);
+    keepNoteAbovePreview();
     return 0;
+}
+
+// A click on the preview, or a panel shown while a note is up, brings the preview to the front;
+// the note or box that was in front the frame before goes back above it before it is drawn.
+void CtrlGUI::keepNoteAbovePreview() {
+    if (livePanelId > 0 && noteInFront > 0 && gui().getPanelFocus() == livePanelId) gui().setPanelFocus(noteInFront);
+    const Panel* front = gui().getPanel(gui().getPanelFocus());
+    noteInFront = front && front->getPanelType() != PT_MODELESS ? front->getID() : 0;
 }
 
 void CtrlGUI::resetEditorFields() {

@@ -275,9 +275,12 @@ void CtrlGUI::applyWidgetSize(Widget& widget, int id, bool hadBgFit) {
         }
     }
     widget.setSize(size.width, size.height);
-    if (!bgFit && !fromBackground) return;
-    setNumber(WIDTH, static_cast<float>(size.width));
-    setNumber(HEIGHT, static_cast<float>(size.height));
+    // The kit keeps a widget within its panel and a panel within its screen: the fields then
+    // show the size the widget took, which is the size that is stored.
+    const bool clamped = widget.getWidth() != size.width || widget.getHeight() != size.height;
+    if (!bgFit && !fromBackground && !clamped) return;
+    setNumber(WIDTH, static_cast<float>(widget.getWidth()));
+    setNumber(HEIGHT, static_cast<float>(widget.getHeight()));
 }
 
 void CtrlGUI::applyKindAction(int widgetId) {

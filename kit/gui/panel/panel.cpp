@@ -373,6 +373,8 @@ int Panel::setScreenDesired(int screenIndex) {
 
 int Panel::getScreenDesired() const { return partOf<PIMPL>(*this).desiredScreen; }
 
+void Panel::setEventsQueued(bool queued) { partOf<PIMPL>(*this).eventsQueued = queued ? 1 : 0; }
+
 int Panel::setTheme(int themeId) {
     PIMPL& p = partOf<PIMPL>(*this);
     if (themeId < 0) return -511;

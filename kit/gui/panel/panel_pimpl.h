@@ -72,6 +72,7 @@ public:
     uint8_t layoutDirty = 0;
     uint8_t inUpdate = 0;
     vector<int> pendingCloses;
+    uint8_t eventsQueued = 1;
 };
 
 // The GUI manager's door to panels.

@@ -18,8 +18,12 @@ namespace Kestrova {
 
 namespace {
 
+// A child's block is named "PanelName/WidgetName": with a slash in a panel's name, panel "x"
+// with child "y/b" and panel "x/y" with child "b" (or the frame of panel "x/y" and child "y"
+// of panel "x") would share one block. Panels read from older archives under such a name still
+// load; they are stored under another name.
 bool namesFitBlocks(const Panel::PIMPL& p) {
-    if (checkNameLimit(p.name, kNameLimit, false) != 0) return false;
+    if (checkNameLimit(p.name, kNameLimit, false) != 0 || p.name.find('/') != string::npos) return false;
     for (const auto& [id, child] : p.widgets)
         if (checkNameLimit(child->getName(), kNameLimit, false) != 0) return false;
     return true;

@@ -127,8 +127,8 @@ public:
     static DrawColour fillColour(const ResolvedSkin& look, int opacity);
     static DrawColour borderColour(const ResolvedSkin& look, int opacity);
 
-    // Pushes kit event `code` with the widget's id and value into SDL's queue, then runs
-    // the callback that belongs to the code.
+    // Pushes kit event `code` with the widget's id and value into SDL's queue (unless its
+    // panel keeps its events out of the queue), then runs the callback that belongs to the code.
     void pushKitEvent(int code);
     // Buttons and check boxes leave the action state in the update that reached it: back to
     // hovered after a mouse action, to normal after a key action, without hover callbacks.

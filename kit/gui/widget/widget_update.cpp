@@ -34,7 +34,8 @@ void Widget::PIMPL::pushKitEvent(int code) {
     event.user.code = code;
     event.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(static_cast<int32_t>(id)));
     event.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
-    SDL_PushEvent(&event);
+    const Panel* from = themePanel();
+    if (!from || partOf<Panel::PIMPL>(*from).eventsQueued) SDL_PushEvent(&event);
     switch (code) {
         case kKitEventAction: run(onAction, *owner); break;
         case kKitEventSelectionChanged: run(onSelectionChanged, *owner); break;

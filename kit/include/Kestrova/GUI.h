@@ -200,6 +200,11 @@ public:
     // 0 uses the global theme; -511 negative id, -1791 unknown theme.
     int setTheme(int themeId);
     int getTheme() const;
+    // Whether the kit events of the panel and its widgets go into SDL's queue (the default).
+    // Off, the widgets still answer the user and run their callbacks, but the application
+    // receives none of their events: for a panel shown to be looked at, such as an editor's
+    // preview of a stored panel, whose widget ids may be the application's own. Not stored.
+    void setEventsQueued(bool queued);
     // The caption drawn by the base widget, placed inside the panel. 0.
     int setTitle(const string& text, const Position& x, const Position& y);
     void getTitle(string& out) const;
@@ -209,9 +214,9 @@ public:
     // Stores the panel into an open archive: one ZOV_GUIWIDGET block per child (named
     // "PanelName/WidgetName", ascending ids), one for the frame under the panel's name, the
     // resources they name, and last the ZOV_GUIPANEL block. 0; -1791 unknown archive, -511 a
-    // panel or child name the block rules refuse (nothing is written), -2288 record version
-    // other than 10, -1535 no memory, else the first failing widget save or block add (the
-    // blocks written before stay).
+    // panel or child name the block rules refuse, or a panel name holding the separator '/'
+    // (nothing is written), -2288 record version other than 10, -1535 no memory, else the
+    // first failing widget save or block add (the blocks written before stay).
     int save(int archiveId);
     // The same into an archive file, created when it does not exist; -511 for an empty path,
     // or the archive manager's code when the file cannot be opened or created.

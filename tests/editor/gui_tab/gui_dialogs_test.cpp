@@ -68,6 +68,18 @@ TEST_F(GuiDialogs, TheNewWidgetTakesTheFirstFreeIdAndANameThatFollowsKindAndId) 
     EXPECT_TRUE(tab->isModified());
 }
 
+TEST_F(GuiDialogs, ANewWidgetIsShownAtOnceWhereTheFormSaysItIs) {
+    storePanel("Blank", 400, 300);
+    openPanel("Blank");
+    runWithScript(ADD_WIDGET, [](ModalScript& script) { script.click([] { return centreOfWidget(DIALOG_OK); }); });
+    const Widget* added = live()->getWidgetByID(1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(entry(POS_X_MODE), 3) << "Center";
+    EXPECT_EQ(entry(POS_Y_MODE), 3) << "Center";
+    EXPECT_EQ(added->getX(), (400 - added->getWidth()) / 2);
+    EXPECT_EQ(added->getY(), (300 - added->getHeight()) / 2);
+}
+
 TEST_F(GuiDialogs, ATypedNameIsTrimmedAndKeptAndAUsedNameGivesTheGeneratedOneBack) {
     storePanel("Menu2", 400, 300, [](Panel& panel) { panel.createLabel("Title", 1); });
     openPanel("Menu2");

@@ -71,6 +71,53 @@ protected:
     Kestrova::Panel* tabPanel() { return tab->getTabPanel(); }
     Kestrova::Panel* live() { return kit().guiMgr().getPanel(tab->getLivePanelId()); }
 
+    // A widget clicked where a user would: one of the tab's own, or one of the previewed panel.
+    void clickWidget(Kestrova::Panel* owner, int id) {
+        Kestrova::Widget* widget = owner ? owner->getWidgetByID(id) : nullptr;
+        ASSERT_NE(widget, nullptr) << id;
+        const SDL_FPoint at = centreOf(owner, widget);
+        click(at.x, at.y);
+    }
+    // Clicks into a field of the tab, replaces its text by typing and presses Return.
+    void typeInto(int id, const std::string& typed) {
+        clickWidget(tabPanel(), id);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->pressKey(SDLK_DELETE);
+        driver->typeText(typed);
+        driver->runFrames(1);
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
+    // Opens a combo box of the tab with a click and picks entry `entry` (from 1) by key.
+    void pickEntry(int id, int entry) {
+        clickWidget(tabPanel(), id);
+        driver->pressKey(SDLK_HOME);
+        for (int down = 1; down < entry; ++down) driver->pressKey(SDLK_DOWN);
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
+    // Clicks row `row` (from 1) of a list of the tab while the list is scrolled to its top.
+    void clickRow(int listId, int row) {
+        Kestrova::WidgetList* list = tabPanel()->getList(listId);
+        ASSERT_NE(list, nullptr) << listId;
+        const float rowHeight = static_cast<float>(
+            kit().fontMgr().get(resources->getResource(ResourceManager::kEditorFont))->getHeight());
+        const SDL_FPoint centre = centreOf(tabPanel(), list);
+        click(centre.x, centre.y - list->getHeight() / 2.0f + rowHeight * (row - 0.5f));
+    }
+    // The lines of the newest editor note, the box in front, joined by newlines.
+    static std::string frontNote() {
+        Kestrova::GUIMgr& gui = kit().guiMgr();
+        Kestrova::Panel* front = gui.getPanel(gui.getPanelFocus());
+        std::string lines;
+        for (int id = 12; front && front->getLabel(id); ++id) {
+            Kestrova::string line;
+            front->getLabel(id)->getText(line);
+            lines += std::string(lines.empty() ? "" : "\n") + line.c_str();
+        }
+        return lines;
+    }
+
     // A row of the widget list chosen (row 1 is the panel itself).
     void chooseRow(int row) {
         ASSERT_EQ(tabPanel()->getList(GuiTabIds::WIDGET_LIST)->setSelectedIndex(row), 0);

@@ -246,4 +246,148 @@ TEST_F(GuiTabPanel, DeletingAsksThenRemovesThePanelsBlocks) {
     EXPECT_LE(kit().guiMgr().load(status->archiveId, "Old"), 0);
 }
 
+// The previewed panel is the user's: its widget ids may be any of the editor's own.
+TEST_F(GuiTabPanel, AClickOnAPreviewedWidgetReachesOnlyThePreview) {
+    // The theme combo's id (a change of the panel), New, and the Images tab's check box.
+    const int clashing[] = {THEME, CtrlBase::ID_NEW, 220};
+    storePanel("Clash", 600, 200, [&clashing](Panel& panel) {
+        int x = 20;
+        for (const int id : clashing) {
+            WidgetButton* button = panel.createButton(("Button" + std::to_string(id)).c_str(), id);
+            button->setSize(100, 30);
+            button->setPosition(Position{static_cast<float>(x), Position::ABSOLUTE}, Position{20, Position::ABSOLUTE});
+            x += 150;
+        }
+    });
+    openPanel("Clash");
+    const int livePanelId = tab->getLivePanelId();
+    for (const int id : clashing) {
+        clickWidget(live(), id);
+        EXPECT_FALSE(tab->isModified()) << id;
+        ASSERT_EQ(app->getCurrentTab(), CtrlGUI::TAB_ID) << id;
+        ASSERT_EQ(tab->getLivePanelId(), livePanelId) << id;
+        EXPECT_EQ(live()->getButton(id)->getState(), WS_HOVERED) << id << ": the preview took the click";
+    }
+}
+
+TEST_F(GuiTabPanel, ANoteAboutARefusedSaveLiesAboveThePreview) {
+    // The preview covers the middle of the window, where notes appear.
+    storePanel("Wide", 1000, 700);
+    openPanel("Wide");
+    typeInto(CtrlBase::ID_NAME_FIELD, "Images");  // the name of one of the editor's own panels
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    EXPECT_EQ(frontNote(), "Could not rename the panel. Check duplicate names and child widget name lengths.");
+    runFrames(40);
+    // The note is centred in the window; its title bar starts 160 / 2 pixels above the middle.
+    const auto titleShows = [this] {
+        const SDL_Color title = driver->pixel(700, 422);
+        return std::vector<int>({title.r, title.g, title.b}) == std::vector<int>({104, 118, 138});
+    };
+    EXPECT_TRUE(titleShows());
+    // A click on the preview beside the note while it is still up.
+    click(400, 300);
+    runFrames(1);
+    EXPECT_TRUE(titleShows());
+}
+
+// Stored as "Outer/Inner", the panel's frame would take the block of the label "Inner" of the
+// panel "Outer".
+TEST_F(GuiTabPanel, APanelNameWithTheBlockSeparatorIsRefusedBeforeAnythingIsStored) {
+    storePanel("Outer", 300, 200, [](Panel& panel) { panel.createLabel("Inner", 1); });
+    openPanel("Outer");
+    typeInto(CtrlBase::ID_NAME_FIELD, "Outer/Inner");
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    EXPECT_EQ(frontNote(), "A panel name cannot contain \"/\":\nthe archive joins it to the names of the panel's widgets.");
+    EXPECT_EQ(live()->getName(), "Outer");
+    Archive::Block block;
+    std::snprintf(block.name, sizeof block.name, "Outer/Inner");
+    std::snprintf(block.type, sizeof block.type, "ZOV_GUIPANEL");
+    EXPECT_LT(kit().archiveMgr().get(status->archiveId)->blockSearch(block), 0);
+
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Outer");
+    ASSERT_GT(reloaded, 0);
+    EXPECT_NE(kit().guiMgr().getPanel(reloaded)->getLabel(1), nullptr) << "the label's block is whole";
+    kit().guiMgr().close(reloaded);
+}
+
+// A flow layout places the widgets itself; the positions the user gave them are theirs again
+// with the standard layout, and that is what is stored.
+TEST_F(GuiTabPanel, AFlowLayoutAndBackGivesEveryWidgetItsOwnPositionAgain) {
+    const Position right{-30, Position::RIGHT}, bottom{-10, Position::BOTTOM};
+    storePanel("Placed", 400, 300, [&](Panel& panel) {
+        panel.createButton("Play", 1)->setPosition(Position{20, Position::ABSOLUTE}, Position{20, Position::ABSOLUTE});
+        panel.createLabel("Hint", 2)->setPosition(right, bottom);
+    });
+    openPanel("Placed");
+    clickRow(WIDGET_LIST, 2);
+    ASSERT_EQ(tab->getSelectedWidgetId(), 1);
+    pickEntry(LAYOUT, 3);
+    runFrames(2);
+    ASSERT_NE(live()->getButton(1)->getY(), 20) << "the vertical flow placed the button";
+    pickEntry(LAYOUT, 1);
+    runFrames(2);
+    EXPECT_EQ(number(POS_X_OFFSET), 20);
+    EXPECT_EQ(number(POS_Y_OFFSET), 20);
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Placed");
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getLayout(), PL_NONE);
+    const Widget* play = stored->getWidgetByID(1);
+    const Widget* hint = stored->getWidgetByID(2);
+    EXPECT_EQ(play->getPositionX().anchor, Position::ABSOLUTE);
+    EXPECT_EQ(play->getPositionX().value, 20);
+    EXPECT_EQ(play->getPositionY().value, 20);
+    EXPECT_EQ(hint->getPositionX().anchor, right.anchor);
+    EXPECT_EQ(hint->getPositionX().value, right.value);
+    EXPECT_EQ(hint->getPositionY().anchor, bottom.anchor);
+    EXPECT_EQ(hint->getPositionY().value, bottom.value);
+    kit().guiMgr().close(reloaded);
+}
+
+// The kit keeps a panel within its screen and a widget within its panel; the size fields say
+// the size that is shown and stored.
+TEST_F(GuiTabPanel, ASizeLargerThanTheContainerShowsAndStoresTheSizeTaken) {
+    struct Case {
+        int row;
+        int typedWidth, typedHeight;
+        int width, height;
+    };
+    // Window 1400 x 1000; the panel is 500 x 300.
+    const Case cases[] = {{2, 900, 40, 500, 40}, {1, 3000, 1200, 1400, 1000}};
+    storePanel("Large", 500, 300, [](Panel& panel) { panel.createFrame("Box", 1); });
+    openPanel("Large");
+    for (const Case& c : cases) {
+        clickRow(WIDGET_LIST, c.row);
+        typeInto(WIDTH, std::to_string(c.typedWidth));
+        typeInto(HEIGHT, std::to_string(c.typedHeight));
+        const Widget* shown = c.row == 1 ? &live()->baseWidget() : live()->getWidgetByID(1);
+        EXPECT_EQ(shown->getWidth(), c.width) << c.row;
+        EXPECT_EQ(number(WIDTH), c.width) << c.row;
+        EXPECT_EQ(number(HEIGHT), c.height) << c.row;
+    }
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Large");
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getWidgetByID(1)->getWidth(), cases[0].width);
+    EXPECT_EQ(stored->baseWidget().getWidth(), cases[1].width);
+    EXPECT_EQ(stored->baseWidget().getHeight(), cases[1].height);
+    kit().guiMgr().close(reloaded);
+}
+
+TEST_F(GuiTabPanel, AWidgetPlacedInTheMiddleStaysThereWhenThePanelIsResized) {
+    storePanel("Grows", 400, 300, [](Panel& panel) { panel.createFrame("Centre", 1)->setSize(100, 50); });
+    openPanel("Grows");
+    ASSERT_EQ(live()->getWidgetByID(1)->getX(), 150);
+    typeInto(WIDTH, "600");
+    typeInto(HEIGHT, "500");
+    EXPECT_EQ(live()->getWidgetByID(1)->getX(), 250);
+    EXPECT_EQ(live()->getWidgetByID(1)->getY(), 225);
+}
+
 }  // namespace

@@ -39,6 +39,36 @@ TEST_F(GuiTest, PressAndReleaseInsideIsOneActionPressInsideReleaseOutsideIsNone)
     EXPECT_EQ(button->getState(), WS_HOVERED);
 }
 
+// Ids are the application's choice per panel, so two panels may both hold a widget 7; a panel
+// shown only to be looked at keeps its widgets' events to itself.
+TEST_F(GuiTest, APanelWhoseEventsAreNotQueuedStillWorksButTheApplicationHearsNothing) {
+    Panel* own = makePanel("own", 20, 20, 300, 200);
+    Panel* shown = makePanel("shown", 400, 20, 300, 200);
+    WidgetButton* ownButton = makeButton(own, "ok", 7, 20, 20, 100, 30);
+    WidgetButton* shownButton = makeButton(shown, "ok", 7, 20, 20, 100, 30);
+    WidgetCheckBox* shownBox = shown->createCheckBox("box", 8);
+    shownBox->setSize(100, 20);
+    shownBox->setPosition(absolute(20), absolute(80));
+    int shownActions = 0;
+    shownButton->setOnAction([&](Widget&) { ++shownActions; });
+    shown->setEventsQueued(false);
+
+    driver->click(centreX(shown, shownButton), centreY(shown, shownButton));
+    driver->click(centreX(shown, shownBox), centreY(shown, shownBox));
+    EXPECT_EQ(shownActions, 1) << "the widget still answers the click";
+    EXPECT_TRUE(shownBox->isChecked());
+    EXPECT_TRUE(driver->kitEvents.empty()) << "no event of that panel reached the application";
+
+    driver->click(centreX(own, ownButton), centreY(own, ownButton));
+    shown->setEventsQueued(true);
+    driver->click(centreX(shown, shownButton), centreY(shown, shownButton));
+    const auto pushed = driver->kitEventsWithCode(kKitEventAction);
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed[0].widgetId, 7);
+    EXPECT_EQ(pushed[1].widgetId, 7);
+    EXPECT_EQ(shownActions, 2);
+}
+
 TEST_F(GuiTest, ACallbackThatClosesItsOwnPanelSeesItGoAfterThePass) {
     Panel* panel = makePanel("self closing", 10, 10, 300, 200);
     const int panelId = panel->getID();

@@ -161,6 +161,38 @@ TEST_F(RecordsTest, ABuiltInPanelLoadsUnderItsNameButCannotBeStoredAgain) {
     EXPECT_EQ(gui().remove(archiveId, "@Menu"), -511);
 }
 
+// Panel "x" with child "y/b" and panel "x/y" with child "b" would both store "x/y/b"; the frame
+// of panel "x/y" and child "y" of panel "x" would both store "x/y".
+TEST_F(RecordsTest, NoTwoWidgetsShareABlockAndPanelsStoredUnderASlashStillLoad) {
+    Panel* outer = makePanel("x");
+    outer->createLabel("y/b", 1);
+    outer->createLabel("y", 2);
+    ASSERT_EQ(outer->save(archiveId), 0);
+    Panel* inner = makePanel("x/y");
+    inner->createButton("b", 3);
+    const unsigned before = archive().getBlockCount();
+    EXPECT_EQ(inner->save(archiveId), -511);
+    EXPECT_EQ(archive().getBlockCount(), before);
+    ASSERT_EQ(gui().close(outer->getID()), 0);
+    const int reloaded = gui().load(archiveId, "x");
+    ASSERT_GT(reloaded, 0);
+    EXPECT_NE(gui().getPanel(reloaded)->getLabel(1), nullptr);
+    EXPECT_NE(gui().getPanel(reloaded)->getLabel(2), nullptr);
+
+    // An archive written before the rule: its panel "old/one" still loads with its child.
+    std::vector<uint8_t> record = readBlock("x", kPanelType);
+    std::memset(record.data() + 256, 0, 2 * 64);
+    std::memcpy(record.data() + 256, "old/one/b", 9);
+    putInt32(record, 8, 1);
+    record.resize(256 + 64);
+    writeBlock("old/one", kPanelType, record);
+    writeBlock("old/one", kWidgetType, readBlock("x", kWidgetType));
+    writeBlock("old/one/b", kWidgetType, readBlock("x/y/b", kWidgetType));
+    const int old = gui().load(archiveId, "old/one");
+    ASSERT_GT(old, 0);
+    EXPECT_NE(gui().getPanel(old)->getLabel(1), nullptr);
+}
+
 TEST_F(RecordsTest, AScreenFittedPanelStoresItsManualSizeAndKeepsItsFittedOne) {
     Panel* panel = makePanel("Hud");
     panel->baseWidget().setSize(120, 80);
