@@ -97,7 +97,7 @@ TEST_F(EffectsProgram, AValueTypedIntoOneFieldIsStoredWithItsNeighboursAsTheyWer
     EXPECT_EQ(quitEditor(window), 0);
 
     Kestrova::ParticleMgr& particles = Kestrova::Main::instance().particleMgr();
-    const int stored = particles.load(path, "fire");
+    const int stored = particles.load(Kestrova::string(path.c_str()), "fire");
     ASSERT_GT(stored, 0);
     float lifeMin = 0, lifeMax = 0;
     particles.get(stored)->getLifeSpan(&lifeMin, &lifeMax);
