@@ -4,7 +4,8 @@
 // particle manager update and one draw of the emitter on a cleared screen), on the same
 // software renderer of the same 1400 x 1000 window. And the same editor frame with a few
 // particles scaled by 10,000 (each far larger than the preview) against the frame with them at
-// scale 1, for each visual whose size follows the scale: the ratios close the run.
+// scale 1 and at the scale that just covers the preview, for each visual whose size follows the
+// scale: the ratios close the run.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/Image.h>
@@ -129,11 +130,12 @@ struct ScaledVisual {
     const char* name;
     Kestrova::eParticleVisual visual;
     bool glow;
+    float coverScale;  // the scale at which a particle just covers the 1200 x 960 preview
 };
 const ScaledVisual kScaledVisuals[] = {
-    {"Rect", Kestrova::PV_RECT, false},   {"Line", Kestrova::PV_LINE, false},
-    {"Image", Kestrova::PV_IMAGE, false}, {"ImageGlow", Kestrova::PV_IMAGE, true},
-    {"Soft", Kestrova::PV_SOFT, false},   {"SoftGlow", Kestrova::PV_SOFT, true},
+    {"Rect", Kestrova::PV_RECT, false, 150},   {"Line", Kestrova::PV_LINE, false, 1000},
+    {"Image", Kestrova::PV_IMAGE, false, 75},  {"ImageGlow", Kestrova::PV_IMAGE, true, 75},
+    {"Soft", Kestrova::PV_SOFT, false, 1600},  {"SoftGlow", Kestrova::PV_SOFT, true, 1600},
 };
 
 // A 16 x 16 opaque image of the archive, loaded for the image visual; its id.
@@ -174,7 +176,7 @@ std::string scaledName(const ScaledVisual& look, float scale) {
 
 int main(int argc, char** argv) {
     for (const ScaledVisual& look : kScaledVisuals)
-        for (float scale : {1.0f, kLargeScale})
+        for (float scale : {1.0f, look.coverScale, kLargeScale})
             benchmark::RegisterBenchmark(scaledName(look, scale).c_str(), [&look, scale](benchmark::State& state) {
                 scaledFrames(state, look, scale);
             })->Unit(benchmark::kMicrosecond);
@@ -182,13 +184,16 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\nEditor frame with %d particles at scale %d / the same at scale 1:\n", kScaledParticles,
-                static_cast<int>(kLargeScale));
+    std::printf("\nEditor frame with %d particles at scale %d / the same at scale 1, and / the same just covering "
+                "the preview:\n",
+                kScaledParticles, static_cast<int>(kLargeScale));
     for (const ScaledVisual& look : kScaledVisuals) {
         const auto large = reporter.seconds.find(scaledName(look, kLargeScale));
         const auto small = reporter.seconds.find(scaledName(look, 1.0f));
-        if (large != reporter.seconds.end() && small != reporter.seconds.end() && small->second > 0)
-            std::printf("  %-10s %8.2f\n", look.name, large->second / small->second);
+        const auto cover = reporter.seconds.find(scaledName(look, look.coverScale));
+        const auto end = reporter.seconds.end();
+        if (large == end || small == end || cover == end || small->second <= 0 || cover->second <= 0) continue;
+        std::printf("  %-10s %8.2f %8.2f\n", look.name, large->second / small->second, large->second / cover->second);
     }
     return 0;
 }
