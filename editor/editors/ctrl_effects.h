@@ -88,6 +88,7 @@ private:
     void fillAnimCombo(const Kestrova::string& spriteName, int selectIndex);
 
     // The action chain.
+    void cutToWholePart(int widgetId);
     bool handleCommand(int widgetId, Kestrova::ParticleEmitter* open);
     bool handleAppearanceAction(int widgetId, Kestrova::ParticleEmitter* open);
     bool handleListAction(int widgetId, Kestrova::ParticleEmitter* open);
@@ -97,6 +98,7 @@ private:
     int applySeed(Kestrova::ParticleEmitter& open);
     void applyPreset(Kestrova::ParticleEmitter* open);
     void toggleFloatingPanel(Kestrova::Panel* floating, bool& shown, bool refreshFirst);
+    void closeFloatingPanel(Kestrova::Panel* floating, bool& shown);
 
     // Writing the widgets from the emitter.
     void writeMainPanel(Kestrova::ParticleEmitter& open);
@@ -150,6 +152,8 @@ private:
     Kestrova::vector<Kestrova::string> imageNames;
     Kestrova::vector<Kestrova::string> spriteNames;
     Kestrova::vector<int> animIndexes;
+    // Number fields whose typed values are cut to their whole part.
+    Kestrova::vector<int> wholeNumberIds;
     int visualResourceId = 0;
     int visualResourceKind = 0;
     EffectPreviewState preview = EffectPreviewState::STOPPED;

@@ -56,7 +56,7 @@ const EffectsWidgetRow APPEARANCE_ROWS[] = {
     {K::LABEL, 1781, "ScaleTimeLabel", "Time:", 12, 278, 0, 0, 0, 0, 0, 0, "", 0},
     {K::FRACTION, EffectsId::SCALE_TIME, "ScaleTime", "", 50, 275, 80, 19, 0, 1, 0, 0.01f, "Normalized particle lifetime position", 0},
     {K::LABEL, 1783, "ScaleValueLabel", "Scale:", 12, 301, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::SCALE_VALUE, "ScaleValue", "", 50, 298, 80, 19, 0, 10000, 1, 0, "Particle scale at the selected lifetime position", 0},
+    {K::FRACTION, EffectsId::SCALE_VALUE, "ScaleValue", "", 50, 298, 80, 19, 0, 10000, 1, 0, "Particle scale at the selected lifetime position", 0},
 };
 // clang-format on
 
@@ -125,7 +125,8 @@ void CtrlEffects::buildAppearancePanel() {
                                              "CloseAppearance", "Hide particle appearance controls"});
     Panel* look = appearancePanel();
     if (!look) return;
-    buildEffectsWidgets(*look, *resourceManager, APPEARANCE_ROWS, sizeof APPEARANCE_ROWS / sizeof APPEARANCE_ROWS[0]);
+    buildEffectsWidgets(*look, *resourceManager, APPEARANCE_ROWS, sizeof APPEARANCE_ROWS / sizeof APPEARANCE_ROWS[0],
+                        wholeNumberIds);
     for (int i = 0; i < SWATCHES; ++i) {
         const string ramp = ("RampSwatch" + std::to_string(i)).c_str();
         const string tint = ("TintPreviewSwatch" + std::to_string(i)).c_str();
@@ -135,7 +136,7 @@ void CtrlEffects::buildAppearancePanel() {
             {K::SWATCH, EffectsId::TINT_PREVIEW_FIRST + i, tint.c_str(), "", 52 + 20 * i, 206, 18, 18, 0, 0, 0, 0,
              "Selected tint palette preview", 0},
         };
-        buildEffectsWidgets(*look, *resourceManager, swatches, 2);
+        buildEffectsWidgets(*look, *resourceManager, swatches, 2, wholeNumberIds);
     }
     WidgetTextEdit* fields[] = {
         addColorSwatch(look, resourceManager, "ColourValue", EffectsId::COLOUR_VALUE_ICON, EffectsId::COLOUR_VALUE,

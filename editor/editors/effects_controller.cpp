@@ -13,6 +13,8 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_timer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
 #include "tabs/preview_area.h"
+#include "tabs/replace_stored_item_question.h"
 
 using namespace Kestrova;
 
@@ -41,6 +44,11 @@ constexpr int SAVE_NOTE_LIFETIME = 2000;
 constexpr int BURST_FALLBACK = 32;
 constexpr int BURST_LIMIT = 65536;
 constexpr uint64_t INFO_INTERVAL_MS = 250;
+// The kit stores an image or sprite visual beside the effect under the effect's name and four
+// more characters, and block names stop at 63.
+constexpr size_t COMPANION_NAME_LIMIT = 59;
+constexpr const char* COMPANION_NAME_NOTE =
+    "An effect with an image or sprite can have a name of at most 59 characters.";
 
 // The info labels of the whole program are refreshed on one clock.
 uint64_t lastInfoRefresh = 0;
@@ -89,6 +97,7 @@ Panel* CtrlEffects::appearancePanel() const {
 
 int CtrlEffects::onAction(int widgetId, int value) {
     if (CtrlBase::onAction(widgetId, value) == -1) return -1;
+    if (!refreshing) cutToWholePart(widgetId);
     ParticleEmitter* open = emitter();
     const bool claimed =
         handleCommand(widgetId, open) || handleAppearanceAction(widgetId, open) || handleListAction(widgetId, open);
@@ -100,6 +109,18 @@ int CtrlEffects::onAction(int widgetId, int value) {
     }
     updateEnabledStates();
     return itemHandle > 0 ? 0 : RESULT_NO_EFFECT;
+}
+
+// The field shows what the tab hands on: "2.5" typed into Rate is 2, not 2.5 shown beside a rate of 2.
+void CtrlEffects::cutToWholePart(int widgetId) {
+    if (std::find(wholeNumberIds.begin(), wholeNumberIds.end(), widgetId) == wholeNumberIds.end()) return;
+    for (Panel* owner : {panel, advancedPanel(), appearancePanel()}) {
+        WidgetNumberEdit* field = owner ? owner->getNumberEdit(widgetId) : nullptr;
+        if (!field) continue;
+        const float whole = std::trunc(field->getValue());
+        if (whole != field->getValue()) field->setValue(whole);
+        return;
+    }
 }
 
 bool CtrlEffects::handleCommand(int widgetId, ParticleEmitter* open) {
@@ -140,15 +161,9 @@ bool CtrlEffects::handleCommand(int widgetId, ParticleEmitter* open) {
             setBoxChecked(panel, id, id == widgetId);
         return true;
     case EffectsId::ADVANCED: toggleFloatingPanel(advancedPanel(), advancedShown, false); return true;
-    case EffectsId::CLOSE_ADVANCED:
-        if (Panel* floating = advancedPanel()) floating->baseWidget().hide();
-        advancedShown = false;
-        return true;
+    case EffectsId::CLOSE_ADVANCED: closeFloatingPanel(advancedPanel(), advancedShown); return true;
     case EffectsId::APPEARANCE: toggleFloatingPanel(appearancePanel(), appearanceShown, true); return true;
-    case EffectsId::CLOSE_APPEARANCE:
-        if (Panel* floating = appearancePanel()) floating->baseWidget().hide();
-        appearanceShown = false;
-        return true;
+    case EffectsId::CLOSE_APPEARANCE: closeFloatingPanel(appearancePanel(), appearanceShown); return true;
     default: return false;
     }
 }
@@ -163,6 +178,11 @@ void CtrlEffects::toggleFloatingPanel(Panel* floating, bool& shown, bool refresh
     if (refreshFirst) refreshAppearancePanel();
     floating->baseWidget().show();
     kit().guiMgr().setPanelFocus(floating->getID());
+}
+
+void CtrlEffects::closeFloatingPanel(Panel* floating, bool& shown) {
+    if (floating) floating->baseWidget().hide();
+    shown = false;
 }
 
 void CtrlEffects::setPauseBox(bool checked) { setBoxChecked(panel, EffectsId::PAUSE, checked); }
@@ -277,8 +297,11 @@ int CtrlEffects::onDeactivate() {
     return 0;
 }
 
-// The base's reset would open a blank effect of its own through newItem; one is enough.
+// The base's reset would open a blank effect of its own through newItem; one is enough. The
+// floating panels close with the archive: without one there is no tab to take their actions.
 int CtrlEffects::reset() {
+    closeFloatingPanel(advancedPanel(), advancedShown);
+    closeFloatingPanel(appearancePanel(), appearanceShown);
     CtrlBase::newItem();
     if (WidgetList* list = panel->getList(ID_LIST)) list->clearItems();
     if (WidgetSlider* slider = panel->getSlider(ID_LIST_SLIDER)) slider->setRange(0, 0);
@@ -372,6 +395,15 @@ int CtrlEffects::saveItem() {
         showSaveError(NOUN, "Could not get the particle effect.", SAVE_NOTE_LIFETIME);
         return -1;
     }
+    eParticleVisual visual = PV_PIXEL;
+    open->getVisual(&visual, nullptr, nullptr);
+    if ((visual == PV_IMAGE || visual == PV_SPRITE) && itemName.size() > COMPANION_NAME_LIMIT) {
+        showSaveWarning(NOUN, COMPANION_NAME_NOTE, SAVE_NOTE_LIFETIME);
+        return -1;
+    }
+    if (itemName != currentName && particles().exists(globalStatus->archiveId, itemName) &&
+        confirmReplaceStoredItem("particle effect", itemName) != 0)
+        return -1;
     if (particles().setName(itemHandle, itemName) < 0) {
         showSaveWarning(NOUN, "Could not rename the particle effect.", SAVE_NOTE_LIFETIME);
         return -1;

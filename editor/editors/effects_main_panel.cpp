@@ -83,14 +83,14 @@ const EffectsWidgetRow MAIN_ROWS[] = {
     {K::NUMBER, EffectsId::MAX, "Max", "", 143, 559, 42, 19, 1, 65536, 128, 0, "Maximum live particles", 0},
     {K::LABEL, 1628, "DurationLabel", "Duration:", 12, 585, 0, 0, 0, 0, 0, 0, "", 0},
     {K::ICON, EffectsId::DURATION_ICON, "DurationIcon", "", 65, 581, 0, 0, 0, 0, 0, 0, "Emission duration in seconds", ResourceManager::kWgtTimeIcon},
-    {K::NUMBER, EffectsId::DURATION, "Duration", "", 90, 582, 42, 19, -1, 300, -1, 0, "Emission duration in seconds, -1 for unlimited", 0},
+    {K::FRACTION, EffectsId::DURATION, "Duration", "", 90, 582, 42, 19, -1, 300, -1, 0, "Emission duration in seconds, -1 for unlimited", 0},
     {K::LABEL, 1620, "PlaybackLabel", "Playback:", 12, 608, 0, 0, 0, 0, 0, 0, "", 0},
     {K::CHECK, EffectsId::LOOP, "Loop", "Loop", 75, 605, 50, 19, 0, 0, 1, 0, "Loop emission when duration ends", 0},
     {K::LABEL, 1631, "LifeMinLabel", "Life:", 12, 631, 0, 0, 0, 0, 0, 0, "", 0},
     {K::ICON, EffectsId::LIFE_ICON, "LifeIcon", "", 44, 627, 0, 0, 0, 0, 0, 0, "Minimum particle lifetime in seconds", ResourceManager::kWgtTimeIcon},
-    {K::NUMBER, EffectsId::LIFE_MIN, "LifeMin", "", 69, 628, 42, 19, 0.01f, 300, 1, 0, "Minimum particle lifetime in seconds", 0},
+    {K::FRACTION, EffectsId::LIFE_MIN, "LifeMin", "", 69, 628, 42, 19, 0.01f, 300, 1, 0, "Minimum particle lifetime in seconds", 0},
     {K::ICON, EffectsId::LIFE_MAX_ICON, "LifeMaxIcon", "", 118, 627, 0, 0, 0, 0, 0, 0, "Maximum particle lifetime in seconds", ResourceManager::kWgtTimeIcon},
-    {K::NUMBER, EffectsId::LIFE_MAX, "LifeMax", "", 143, 628, 42, 19, 0.01f, 300, 1, 0, "Maximum particle lifetime in seconds", 0},
+    {K::FRACTION, EffectsId::LIFE_MAX, "LifeMax", "", 143, 628, 42, 19, 0.01f, 300, 1, 0, "Maximum particle lifetime in seconds", 0},
     {K::FRAME, 1635, "MotionFrame", "", 5, 664, 190, 107, 0, 0, 0, 0, "Particle direction and speed settings", 0},
     {K::TITLE, 1729, "MotionTitle", "Motion", 0, 0, 0, 0, 0, 0, 0, 0, "", 0},
     {K::LABEL, 1644, "DirectionLabel", "Mode:", 12, 678, 0, 0, 0, 0, 0, 0, "", 0},
@@ -100,9 +100,9 @@ const EffectsWidgetRow MAIN_ROWS[] = {
     {K::LABEL, 1638, "SpreadLabel", "Spread:", 12, 724, 0, 0, 0, 0, 0, 0, "", 0},
     {K::NUMBER, EffectsId::SPREAD, "Spread", "", 62, 721, 42, 19, 0, 360, 0, 0, "Random direction spread in degrees", 0},
     {K::LABEL, 1640, "SpeedMinLabel", "Speed:", 12, 747, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::SPEED_MIN, "SpeedMin", "", 62, 744, 42, 19, 0, 100000, 0, 0, "Minimum particle start speed", 0},
+    {K::FRACTION, EffectsId::SPEED_MIN, "SpeedMin", "", 62, 744, 42, 19, 0, 100000, 0, 0, "Minimum particle start speed", 0},
     {K::LABEL, 1642, "SpeedMaxLabel", "-", 109, 747, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::SPEED_MAX, "SpeedMax", "", 124, 744, 42, 19, 0, 100000, 0, 0, "Maximum particle start speed", 0},
+    {K::FRACTION, EffectsId::SPEED_MAX, "SpeedMax", "", 124, 744, 42, 19, 0, 100000, 0, 0, "Maximum particle start speed", 0},
     {K::BUTTON, EffectsId::ADVANCED, "Advanced", "Advanced effects", 20, 779, 160, 22, 0, 0, 0, 0, "Show advanced particle settings", 0},
     {K::BUTTON, EffectsId::APPEARANCE, "ParticleAppearance", "Particle appearance", 20, 807, 160, 22, 0, 0, 0, 0, "Show particle colour key controls", 0},
     {K::LABEL, 1658, "BurstLabel", "Burst:", 14, 863, 0, 0, 0, 0, 0, 0, "", 0},
@@ -190,7 +190,7 @@ string visualResourceName(int visual, int id) {
 
 void CtrlEffects::buildMainPanel() {
     for (const SpriteWidget& spec : SPRITE_WIDGETS) addSpriteWidget(*panel, *resourceManager, spec);
-    buildEffectsWidgets(*panel, *resourceManager, MAIN_ROWS, sizeof MAIN_ROWS / sizeof MAIN_ROWS[0]);
+    buildEffectsWidgets(*panel, *resourceManager, MAIN_ROWS, sizeof MAIN_ROWS / sizeof MAIN_ROWS[0], wholeNumberIds);
     for (int id : {EffectsId::ADVANCED, EffectsId::APPEARANCE}) {
         if (Widget* button = panel->getWidgetByID(id)) button->setPosition(centre(0), button->getPositionY());
     }

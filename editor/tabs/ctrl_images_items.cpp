@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "particles/particle_companion_owner.h"
 #include "scenes/full_delete_scan.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
@@ -97,6 +98,14 @@ int CtrlImages::saveItem() {
 int CtrlImages::deleteItem() {
     string selected;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
+    const string effect = particleEffectOfCompanion(globalStatus->archiveId, selected, false);
+    if (!effect.empty()) {
+        kit().tool().messageBox("Delete Image",
+                                "\"" + selected + "\" is the image of the particle effect \"" + effect +
+                                    "\", which cannot load without it. Delete the effect in the Effects tab.",
+                                MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
     const eMsgBoxButton answer =
         kit().tool().messageBox("Delete Image", "Are you sure you want to delete \"" + selected + "\" Image?",
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);

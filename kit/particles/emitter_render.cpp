@@ -8,8 +8,10 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
 
+#include "graphics/gfx/draw_target.h"
 #include "graphics/gfx/surface_canvas.h"
 #include "graphics/gfx/target_lookup.h"
+#include "graphics/gfx/visible_quad.h"
 #include "particles/particle_mgr_pimpl.h"
 #include "particles/particle_visual_state.h"
 
@@ -224,6 +226,9 @@ int texturedQuads(ParticleEmitter::PIMPL& e, const QuadSource& q, int target) {
     if (image.getColorMod(mr, mg, mb) < 0) return kErrReadState;
     int result = 0;
     const bool glow = e.glow && !q.soft;
+    SDL_Rect area{};
+    const bool cut = drawableArea(DrawTarget::resolve(target), area);
+    const SDL_FRect wholeImage{0.0f, 0.0f, float(image.getWidth()), float(image.getHeight())};
     if (!image.setBlendMode(glow ? SDL_BLENDMODE_ADD : e.blendMode)) {
         result = kErrApplyBlend;
     } else {
@@ -244,27 +249,37 @@ int texturedQuads(ParticleEmitter::PIMPL& e, const QuadSource& q, int target) {
                 keepFirst(result, kErrModulation);
                 return false;
             }
-            int code;
+            TexturedQuad quad{wholeImage, {}, 0.0};
+            SDL_FRect* source = nullptr;
             if (q.soft) {
-                SDL_FRect dst = {x - radius, y - radius, 2.0f * radius, 2.0f * radius};
-                code = image.render(target, nullptr, &dst);
+                quad.dst = {x - radius, y - radius, 2.0f * radius, 2.0f * radius};
             } else {
                 const float w = q.baseW * s.scaleX, h = q.baseH * s.scaleY;
-                SDL_FRect dst, src;
-                SDL_FRect* source = nullptr;
+                quad.angle = s.angle;
                 if (q.sprite) {
                     int frame = q.current;
                     if (q.perParticleFrames) {
                         const int k = std::min(static_cast<int>(q.frames * p.animationPhase), q.frames - 1);
                         frame = q.first + ((q.current - q.first + k) % q.frames);
                     }
-                    src = {float(frame * q.frameW), float(q.animation * q.frameH), float(q.frameW), float(q.frameH)};
-                    source = &src;
-                    dst = {std::floor(x) - q.hotX * s.scaleX, std::floor(y) - q.hotY * s.scaleY, w, h};
+                    quad.src = {float(frame * q.frameW), float(q.animation * q.frameH), float(q.frameW),
+                                float(q.frameH)};
+                    source = &quad.src;
+                    quad.dst = {std::floor(x) - q.hotX * s.scaleX, std::floor(y) - q.hotY * s.scaleY, w, h};
                 } else {
-                    dst = {x - w / 2.0f, y - h / 2.0f, w, h};
+                    quad.dst = {x - w / 2.0f, y - h / 2.0f, w, h};
                 }
-                code = image.renderEx(s.angle, nullptr, SDL_FLIP_NONE, target, source, &dst);
+            }
+            // Only what the target shows is drawn: a particle scaled far beyond the screen costs
+            // no more than the screen.
+            const QuadSight sight = cut ? cutToVisible(quad, area) : QuadSight::WHOLE;
+            if (sight == QuadSight::NONE) return true;
+            if (sight == QuadSight::PART) source = &quad.src;
+            int code;
+            if (q.soft) {
+                code = image.render(target, source, &quad.dst);
+            } else {
+                code = image.renderEx(quad.angle, nullptr, SDL_FLIP_NONE, target, source, &quad.dst);
             }
             if (code < 0) {
                 keepFirst(result, code);

@@ -8,6 +8,7 @@
 #include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
+#include "particles/particle_companion_owner.h"
 #include "particles/particle_mgr_pimpl.h"
 #include "particles/particle_record.h"
 
@@ -116,6 +117,20 @@ int saveCompanion(const ParticleEmitter::PIMPL& e, int archiveId, const string& 
 }
 
 }  // namespace
+
+string particleEffectOfCompanion(int archiveId, const string& blockName, bool sprite) {
+    // Companions are named after their effect with a four-character suffix (see companionFor).
+    constexpr size_t kSuffixLength = 4;
+    Archive* archive = archiveOf(archiveId);
+    if (!archive || blockName.size() <= kSuffixLength) return string();
+    const string effect = blockName.substr(0, blockName.size() - kSuffixLength);
+    Archive::Block probe;
+    setBlockNameType(probe, effect, kParticleBlockType);
+    ParticleRecord record;
+    if (archive->blockSearch(probe) < 0 || loadStoredRecord(*archive, effect, record) < 0) return string();
+    const bool named = record.visual() == (sprite ? PV_SPRITE : PV_IMAGE) && record.companionName() == blockName;
+    return named ? effect : string();
+}
 
 int ParticleMgr::PIMPL::loadEmitter(ParticleMgr& manager, int archiveId, const string& blockName,
                                     const string& emitterName, SceneObject* owner) {

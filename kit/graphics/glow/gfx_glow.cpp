@@ -9,6 +9,7 @@
 #include "graphics/gfx/draw_target.h"
 #include "graphics/gfx/gfx_pimpl.h"
 #include "graphics/gfx/target_lookup.h"
+#include "graphics/gfx/visible_quad.h"
 #include "graphics/glow/glow_alpha.h"
 #include "graphics/glow/glow_render.h"
 #include "graphics/glow/image_draw_state.h"
@@ -115,7 +116,14 @@ bool GFX::drawGlowImage(int imageId, float x, float y, float scale, uint8_t r, u
     const float w = image->getWidth() * scale, h = image->getHeight() * scale;
     SDL_FRect destination{x - w / 2, y - h / 2, w, h};
     if (!areValidCoordinates({destination.x, destination.y, destination.w, destination.h})) return false;
-    return drawAdditively(*image, r, g, b, alpha, [&] { return image->render(target, nullptr, &destination); });
+    // An image scaled far beyond its target is drawn only where the target shows it.
+    TexturedQuad quad{{0.0f, 0.0f, float(image->getWidth()), float(image->getHeight())}, destination, 0.0};
+    SDL_Rect area{};
+    const QuadSight sight =
+        drawableArea(DrawTarget::resolve(target), area) ? cutToVisible(quad, area) : QuadSight::WHOLE;
+    if (sight == QuadSight::NONE) return true;
+    SDL_FRect* source = sight == QuadSight::PART ? &quad.src : nullptr;
+    return drawAdditively(*image, r, g, b, alpha, [&] { return image->render(target, source, &quad.dst); });
 }
 
 bool GFX::drawGlowImage(int imageId, float x, float y, float scale, uint32_t color, float intensity, int target) {

@@ -1,6 +1,8 @@
 #include "graphics/glow/glow_render.h"
 
 #include "graphics/gfx/coordinates.h"
+#include "graphics/gfx/draw_target.h"
+#include "graphics/gfx/visible_quad.h"
 #include "graphics/glow/glow_alpha.h"
 #include "graphics/image/surface_blit.h"
 
@@ -24,7 +26,14 @@ bool drawGlowProfile(GlowCache& cache, GlowProfile& profile, SDL_Renderer* rende
     if (!SDL_SetTextureColorMod(texture, r, g, b) || !SDL_SetTextureAlphaMod(texture, alpha) ||
         !SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD))
         return false;
-    return SDL_RenderTexture(renderer, texture, nullptr, &destination);
+    // A disc far larger than the screen is drawn only where the screen shows it.
+    TexturedQuad quad{{0.0f, 0.0f, 0.0f, 0.0f}, destination, 0.0};
+    SDL_Rect area{};
+    QuadSight sight = QuadSight::WHOLE;
+    if (SDL_GetTextureSize(texture, &quad.src.w, &quad.src.h) && drawableArea(DrawTarget::onRenderer(renderer), area))
+        sight = cutToVisible(quad, area);
+    if (sight == QuadSight::NONE) return true;
+    return SDL_RenderTexture(renderer, texture, sight == QuadSight::PART ? &quad.src : nullptr, &quad.dst);
 }
 
 bool blitGlowProfile(const GlowProfile& profile, SDL_Surface* surface, const SDL_FRect& destination, uint8_t r,

@@ -137,6 +137,10 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
     WidgetAccess::part(*this).type = WT_NUMBEREDIT;
     TextEditAccess::part(*this).commitHook = [](WidgetTextEdit& edit) {
         WidgetTextEdit::PIMPL& e = TextEditAccess::part(edit);
+        // Text left as it was committed keeps the value it stands for: setValue keeps a value
+        // finer than the text shows, and a Return meant for another field, or a click in and
+        // out, must not round it.
+        if (e.wholeText() == e.committedText) return false;
         commitValue(*static_cast<WidgetNumberEdit&>(edit).numberPart, e);
         return e.checkCommitted();
     };

@@ -1,6 +1,7 @@
 // The built EditorZov's Effects tab on a real X server: an effect saved by the kit is picked
 // from the tab's list with a click, Play starts it, and the preview moves from frame to frame
-// while the rest of the window stays as it was.
+// while the rest of the window stays as it was; a value typed into one field and saved reaches
+// the stored record without changing its neighbours.
 #include <Kestrova/Particle.h>
 
 #include "editor_program_fixture.h"
@@ -13,6 +14,9 @@ using namespace std::chrono_literals;
 constexpr int PLAY_X = 44, PLAY_Y = 951;
 // The live-particle and renderer labels of the tab panel change while an effect plays.
 constexpr SDL_Rect INFO_LABELS{0, 275, 200, 45};
+// The Life max field and the Save button of the tab panel.
+constexpr int LIFE_MAX_X = 164, LIFE_MAX_Y = 677;
+constexpr int SAVE_X = 100, SAVE_Y = 230;
 
 class EffectsProgram : public EditorProgram {
 protected:
@@ -75,6 +79,31 @@ TEST_F(EffectsProgram, APlayingEffectChangesThePreviewOnly) {
 
     // The editor still ends normally: Yes (its shortcut y) to the close question.
     EXPECT_EQ(quitEditor(window), 0);
+}
+
+TEST_F(EffectsProgram, AValueTypedIntoOneFieldIsStoredWithItsNeighboursAsTheyWere) {
+    const std::string path = makeEffectArchive();
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+
+    click(window, tabX(TAB_EFFECTS), MENU_Y, 400ms);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, 400ms);
+    click(window, LIFE_MAX_X, LIFE_MAX_Y, 200ms);
+    key(window, "ctrl+a");
+    key(window, "Delete");
+    run(x("xdotool type --delay 80 1.2"));
+    key(window, "Return");
+    click(window, SAVE_X, SAVE_Y, 400ms);
+    EXPECT_EQ(quitEditor(window), 0);
+
+    Kestrova::ParticleMgr& particles = Kestrova::Main::instance().particleMgr();
+    const int stored = particles.load(Kestrova::string(path.c_str()), "fire");
+    ASSERT_GT(stored, 0);
+    float lifeMin = 0, lifeMax = 0;
+    particles.get(stored)->getLifeSpan(&lifeMin, &lifeMax);
+    particles.close(stored);
+    EXPECT_EQ(lifeMax, 1.2f);
+    EXPECT_EQ(lifeMin, 0.35f) << "Return in Life max must leave Life min as it was";
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <functional>
 
-#include "../shell/editor_fixture.h"
+#include "../tabs/tab_test_fixture.h"
 #include "editors/ctrl_effects.h"
 #include "editors/effects_ids.h"
+#include "shell/editor_app.h"
+#include "tabs/ctrl_images.h"
 
 using namespace Kestrova;
 namespace Id = EffectsId;
@@ -22,11 +24,10 @@ namespace {
 constexpr float PREVIEW_CENTRE_X = (1400 - 200) * 0.5f + 200;
 constexpr float PREVIEW_CENTRE_Y = (1000 - 40) * 0.5f + 40;
 
-class EffectsTab : public EditorTest {
+class EffectsTab : public TabTest {
 protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        createArchive(uniqueTempPath("effects") + ".kdc");
+        TabTest::SetUp();
         app->updateFrame();
         clickTab(CtrlEffects::TAB_ID);
         for (CtrlBase* controller : app->getControllers())
@@ -46,6 +47,21 @@ protected:
         ASSERT_NE(widget, nullptr) << id;
         const SDL_FPoint at = centreOf(owner, widget);
         click(at.x, at.y);
+    }
+    // Clicks a widget whose action waits on a message box, answers the box with `key` and
+    // gives back its text ("" when no box came).
+    std::string clickAnswering(Panel* owner, int id, SDL_Keycode key) {
+        Widget* widget = owner->getWidgetByID(id);
+        EXPECT_NE(widget, nullptr) << id;
+        if (!widget) return {};
+        const SDL_FPoint at = centreOf(owner, widget);
+        driver->click(at.x, at.y);
+        std::string text;
+        answering(key, text, [this] {
+            deliverWidgetEvents();
+            return 0;
+        });
+        return text;
     }
     // Clicks into a field, replaces its text by typing and presses Return.
     void typeInto(Panel* owner, int id, const std::string& text) {
@@ -88,9 +104,12 @@ protected:
     }
     bool isEnabled(Panel* owner, int id) { return owner->getWidgetByID(id)->getState() != WS_DEACTIVATED; }
     float fieldValue(Panel* owner, int id) { return owner->getNumberEdit(id)->getValue(); }
+    // The text a text or number field shows.
     std::string text(Panel* owner, int id) {
         Kestrova::string out;
-        owner->getTextEdit(id)->getText(out);
+        WidgetTextEdit* field = owner->getTextEdit(id);
+        if (!field) field = owner->getNumberEdit(id);
+        field->getText(out);
         return out.c_str();
     }
     SDL_Color swatch(int id) {
@@ -120,12 +139,6 @@ protected:
         block.data = bytes;
         block.size = sizeof bytes;
         ASSERT_GE(archive->blockAdd(block), 0) << name;
-    }
-    void deleteBlock(const char* name, const char* type) {
-        Archive::Block block;
-        std::snprintf(block.name, sizeof block.name, "%s", name);
-        std::snprintf(block.type, sizeof block.type, "%s", type);
-        ASSERT_EQ(kit().archiveMgr().get(status->archiveId)->blockDelete(block), 0) << name;
     }
     // A square image block of the archive, saved through the image manager.
     void addImage(const char* name, int width, int height) {
@@ -327,6 +340,13 @@ struct Snapshot {
     std::vector<int> integers;
     bool operator==(const Snapshot&) const = default;
 };
+
+void PrintTo(const Snapshot& s, std::ostream* out) {
+    *out << "numbers";
+    for (float n : s.numbers) *out << ' ' << n;
+    *out << ", integers";
+    for (int n : s.integers) *out << ' ' << n;
+}
 
 Snapshot snapshotOf(ParticleEmitter& e) {
     Snapshot s;
@@ -570,6 +590,183 @@ TEST_F(EffectsTab, DeletingAsksFirstAndRemovesTheBlock) {
     EXPECT_FALSE(kit().particleMgr().exists(status->archiveId, "smoke"));
     ASSERT_NE(tab->emitter(), nullptr);
     EXPECT_EQ(effect().getPreset(), PEP_BLANK);
+}
+
+
+TEST_F(EffectsTab, AReturnInOneFieldChangesOnlyTheValueOfThatField) {
+    showAdvanced();
+    struct Case {
+        const char* what;
+        bool onAdvanced;
+        int field;
+        const char* typed;
+        std::function<void(ParticleEmitter&)> change;  // the one change the user asked for
+    };
+    const Case cases[] = {
+        {"life max", false, Id::LIFE_MAX, "1.2", [](ParticleEmitter& e) { e.setLifeSpan(0.35f, 1.2f); }},
+        {"speed max", false, Id::SPEED_MAX, "90.5", [](ParticleEmitter& e) { e.setSpeed(26.0f, 90.5f); }},
+        {"gravity x", true, Id::GRAVITY_X, "5", [](ParticleEmitter& e) { e.setPhysics(5.0f, -28.0f, 0.18f); }},
+        {"spin", true, Id::SPIN, "12", [](ParticleEmitter& e) { e.setRotation(0.0f, 12.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab->newItem();
+        choosePreset(PEP_FIRE);
+        ParticleEmitter& model = *kit().particleMgr().get(kit().particleMgr().create("model", 10));
+        ASSERT_TRUE(model.applyPreset(PEP_FIRE));
+        ASSERT_TRUE(model.setSeed(effect().getSeed()));
+        c.change(model);
+        const Snapshot expected = snapshotOf(model);
+        kit().particleMgr().close(model.getID());
+
+        typeInto(c.onAdvanced ? advanced() : mainPanel(), c.field, c.typed);
+        EXPECT_EQ(snapshotOf(effect()), expected);
+    }
+}
+
+TEST_F(EffectsTab, TypedDecimalsAreReadAsNumbersAndStoredFractionsShown) {
+    showAdvanced();
+    clickWidget(advanced(), Id::ADD_TIMED_BURST);
+    struct Case {
+        bool onAdvanced;
+        int field;
+        const char* typed;
+        const char* shown;
+        std::function<float()> stored;
+    };
+    const Case cases[] = {
+        {false, Id::RATE, "2.5", "2", [this] { return effect().getEmissionRate(); }},
+        {false, Id::MAX, "40.7", "40", [this] { return static_cast<float>(effect().getMaxParticles()); }},
+        {false, Id::LIFE_MAX, "0.9", "0.9",
+         [this] {
+             float low = 0, high = 0;
+             effect().getLifeSpan(&low, &high);
+             return high;
+         }},
+        {true, Id::TIMED_TIME, "1.5", "1.5", [this] { return effect().getBursts()[0].time; }},
+        {true, Id::DAMPING, "0.25", "0.25",
+         [this] {
+             float x = 0, y = 0, damping = 0;
+             effect().getPhysics(&x, &y, &damping);
+             return damping;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Panel* owner = c.onAdvanced ? advanced() : mainPanel();
+        typeInto(owner, c.field, c.typed);
+        EXPECT_EQ(text(owner, c.field), c.shown);
+        EXPECT_EQ(c.stored(), std::stof(c.shown));
+    }
+
+    choosePreset(PEP_FIRE);
+    EXPECT_EQ(text(mainPanel(), Id::LIFE_MIN), "0.35");
+    EXPECT_EQ(text(mainPanel(), Id::LIFE_MAX), "0.95");
+    EXPECT_EQ(text(advanced(), Id::DAMPING), "0.18");
+}
+
+TEST_F(EffectsTab, ClosingTheArchiveClosesTheFloatingPanels) {
+    showAdvanced();
+    clickWidget(mainPanel(), Id::APPEARANCE);
+    ASSERT_TRUE(tab->isAppearanceShown());
+    const std::string question = clickAnswering(menu(), EditorApp::ID_CLOSE_KDC, SDLK_Y);
+    ASSERT_EQ(status->archiveId, 0) << question;
+    EXPECT_EQ(advanced()->baseWidget().status(), GS_HIDDEN);
+    EXPECT_EQ(appearance()->baseWidget().status(), GS_HIDDEN);
+    EXPECT_FALSE(tab->isAdvancedShown());
+    EXPECT_FALSE(tab->isAppearanceShown());
+}
+
+TEST_F(EffectsTab, ANameLeavingNoRoomForTheImagesBlockIsRefusedWithTheLimit) {
+    addImage("small", 16, 16);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    choose(mainPanel(), Id::VISUAL, 3);  // Image: the first image
+    const struct {
+        size_t length;
+        bool saved;
+    } cases[] = {{60, false}, {63, false}, {59, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string name(c.length, 'e');
+        typeInto(mainPanel(), CtrlBase::ID_NAME_FIELD, name);
+        clickWidget(mainPanel(), CtrlBase::ID_SAVE);
+        const std::string note = lastNote();
+        runFrames(100);
+        EXPECT_EQ(kit().particleMgr().exists(status->archiveId, name.c_str()), c.saved);
+        if (!c.saved) {
+            EXPECT_NE(note.find("at most 59 characters"), std::string::npos) << note;
+        }
+    }
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    const int loaded = kit().particleMgr().load(status->archiveId, std::string(59, 'e').c_str());
+    ASSERT_GT(loaded, 0);
+    eParticleVisual visual = PV_PIXEL;
+    kit().particleMgr().get(loaded)->getVisual(&visual, nullptr, nullptr);
+    EXPECT_EQ(visual, PV_IMAGE);
+    kit().particleMgr().close(loaded);
+}
+
+TEST_F(EffectsTab, AnEffectsImageCannotBeDeletedAloneFromTheImagesTab) {
+    addImage("small", 16, 16);
+    addImage("unused", 16, 16);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    choose(mainPanel(), Id::VISUAL, 3);
+    saveAs("flame");
+    ASSERT_TRUE(kit().imageMgr().exists(status->archiveId, "flame_im0"));
+    clickTab(CtrlImages::TAB_ID);
+    app->updateFrame();
+    CtrlImages* images = TabTest::tab<CtrlImages>(CtrlImages::TAB_ID);
+    ASSERT_NE(images, nullptr);
+    Panel* imagesPanel = panelNamed("Images");
+    ASSERT_NE(imagesPanel, nullptr);
+
+    select(images, imagesPanel, "flame_im0");
+    std::string box = clickAnswering(imagesPanel, CtrlBase::ID_DELETE, SDLK_O);
+    EXPECT_NE(box.find("\"flame\""), std::string::npos) << box;
+    EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, "flame_im0"));
+
+    // An image no effect stands on is asked about and deleted as before.
+    select(images, imagesPanel, "unused");
+    box = clickAnswering(imagesPanel, CtrlBase::ID_DELETE, SDLK_Y);
+    EXPECT_NE(box.find("Are you sure"), std::string::npos) << box;
+    EXPECT_FALSE(kit().imageMgr().exists(status->archiveId, "unused"));
+
+    clickTab(CtrlEffects::TAB_ID);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    const int loaded = kit().particleMgr().load(status->archiveId, "flame");
+    EXPECT_GT(loaded, 0) << "the effect still loads";
+    if (loaded > 0) kit().particleMgr().close(loaded);
+}
+
+TEST_F(EffectsTab, SavingUnderAnotherStoredEffectsNameAsksFirst) {
+    choosePreset(PEP_SMOKE);
+    saveAs("smoke");
+    const auto storedPreset = [this] {
+        const int loaded = kit().particleMgr().load(status->archiveId, "smoke");
+        if (loaded <= 0) return loaded;
+        const int preset = kit().particleMgr().get(loaded)->getPreset();
+        kit().particleMgr().close(loaded);
+        return preset;
+    };
+    const struct {
+        SDL_Keycode answer;
+        int stored;
+    } cases[] = {{SDLK_N, PEP_SMOKE}, {SDLK_Y, PEP_FIRE}};
+    for (const auto& c : cases) {
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        choosePreset(PEP_FIRE);
+        typeInto(mainPanel(), CtrlBase::ID_NAME_FIELD, "smoke");
+        const std::string question = clickAnswering(mainPanel(), CtrlBase::ID_SAVE, c.answer);
+        runFrames(100);
+        EXPECT_NE(question.find("\"smoke\""), std::string::npos) << question;
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        EXPECT_EQ(storedPreset(), c.stored);
+    }
+
+    // The open effect saved again under its own name asks nothing.
+    selectListEntry("smoke");
+    EXPECT_EQ(clickAnswering(mainPanel(), CtrlBase::ID_SAVE, SDLK_N), "");
+    runFrames(100);
 }
 
 }  // namespace

@@ -113,4 +113,25 @@ TEST_F(NumberEditTest, TypingKeepsOnlyTheCharactersOfANumber) {
     EXPECT_EQ(driver->kitEvents[0].widgetId, 2);
 }
 
+TEST_F(NumberEditTest, AValueFinerThanItsTextSurvivesCommitsThatChangeNothing) {
+    WidgetNumberEdit* edit = numberEdit();
+    ASSERT_EQ(edit->setRange(0.01f, 300.0f), 0);
+    ASSERT_EQ(edit->setValue(0.35f), 0);
+    ASSERT_EQ(textOf(*edit), "0");
+    WidgetNumberEdit* other = place(panel->createNumberEdit("other", 3), 20, 80, 200, 30);
+
+    retype(*other, "7");
+    driver->pressKey(SDLK_RETURN);
+    EXPECT_FLOAT_EQ(edit->getValue(), 0.35f) << "Return in another field";
+    clickAt(*edit, 5, 5);
+    driver->pressKey(SDLK_RETURN);
+    clickAt(*other, 5, 5);
+    EXPECT_FLOAT_EQ(edit->getValue(), 0.35f) << "Return and a click away without typing";
+    for (const auto& event : driver->kitEventsWithCode(KEC_WIDGET_EDIT)) EXPECT_NE(event.widgetId, 2);
+
+    retype(*edit, "5");
+    driver->pressKey(SDLK_RETURN);
+    EXPECT_FLOAT_EQ(edit->getValue(), 5.0f) << "typed text still commits";
+}
+
 }  // namespace
