@@ -32,6 +32,24 @@ void outputSize(const Screen& screen, float& width, float& height) {
 
 }  // namespace
 
+SDL_Texture* Video::PIMPL::makeTexture(SDL_Renderer* renderer) const {
+    // SDL takes YUV textures for full range unless told otherwise; the coefficients are BT.601
+    // either way, as for stills.
+    const bool full = displayFrame && displayFrame->data[0] ? isFullRange(*displayFrame)
+                                                            : pixelFormat == AV_PIX_FMT_YUVJ420P;
+    const SDL_PropertiesID properties = SDL_CreateProperties();
+    if (!properties) return nullptr;
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_FORMAT_NUMBER, textureFormat);
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_ACCESS_NUMBER, SDL_TEXTUREACCESS_STREAMING);
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_WIDTH_NUMBER, info.width);
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_HEIGHT_NUMBER, info.height);
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_COLORSPACE_NUMBER,
+                          full ? SDL_COLORSPACE_JPEG : SDL_COLORSPACE_BT601_LIMITED);
+    SDL_Texture* made = SDL_CreateTextureWithProperties(renderer, properties);
+    SDL_DestroyProperties(properties);
+    return made;
+}
+
 int Video::PIMPL::draw() {
     Screen* screen = Main::instance().configMgr().get(target);
     if (!screen) return kErrNoScreen;
@@ -42,7 +60,7 @@ int Video::PIMPL::draw() {
         texture = nullptr;
     }
     if (!texture && info.width > 0 && info.height > 0) {
-        texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, info.width, info.height);
+        texture = makeTexture(renderer);
         if (!texture) {
             if (Log* log = defaultLog())
                 log->msg(LL_ERROR, "[Video] Error: could not create SDL video texture for pixel format %u: %s\n",
