@@ -75,8 +75,10 @@ public:
             }
             std::array<uint8_t, kPageHeaderSize + 255> header{};
             if (!readAt(at, header.data(), kPageHeaderSize) || std::memcmp(header.data(), "OggS", 4) != 0 ||
-                header[4] != 0)
-                return stopOr(at, searched);
+                header[4] != 0) {
+                if (!lookOnAfter(at, searched)) return false;
+                continue;
+            }
             const size_t segments = header[26];
             if (!readAt(at + kPageHeaderSize, header.data() + kPageHeaderSize, segments)) return false;
             page.lacing.assign(header.begin() + kPageHeaderSize, header.begin() + kPageHeaderSize + segments);
@@ -85,8 +87,10 @@ public:
             page.body.resize(bodySize);
             const int64_t bodyAt = at + kPageHeaderSize + int64_t(segments);
             if (!readAt(bodyAt, page.body.data(), bodySize)) return false;
-            if (checked && pageCrc(header.data(), kPageHeaderSize + segments, page.body) != littleEndian32(&header[22]))
-                return stopOr(at, searched);
+            if (checked && pageCrc(header.data(), kPageHeaderSize + segments, page.body) != littleEndian32(&header[22])) {
+                if (!lookOnAfter(at, searched)) return false;
+                continue;
+            }
             page.flags = header[5];
             page.serial = littleEndian32(&header[14]);
             next = bodyAt + int64_t(bodySize);
@@ -96,9 +100,9 @@ public:
     }
 
 private:
-    // Unchecked reading ends at anything that is no page; checked reading looks on from the
-    // byte after.
-    bool stopOr(int64_t at, int64_t& searched) {
+    // Unchecked reading ends at anything that is no page (false); checked reading looks on from
+    // the byte after.
+    bool lookOnAfter(int64_t at, int64_t& searched) {
         if (!checked) return false;
         next = at + 1;
         ++searched;

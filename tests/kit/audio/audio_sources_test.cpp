@@ -260,28 +260,37 @@ TEST_F(AudioSources, LoadersRefuseWithTheirCodesAndLeaveNoTrack) {
 // says it is far shorter than its packets, or whose rate no device plays, is refused instead
 // of being decoded (a few kilobytes of such a stream decoded for seconds into gigabytes).
 // Six codebooks of the largest size the format allows, in a few hundred bytes: the decoders
-// would take gigabytes and seconds building their tables before decoding a sample.
+// would take gigabytes and minutes building their tables before decoding a sample. One decoder
+// passes over a page whose CRC fails, the other reads it all the same.
 TEST_F(AudioSources, VorbisHeadersDeclaringHugeCodebooksAreRefusedBeforeDecoding) {
     ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(6);
     for (int book = 0; book < 6; ++book) ogg_vorbis::putLargestCodebook(setup);
     const ogg_vorbis::Bytes bomb = ogg_vorbis::paged({ogg_vorbis::identification(), ogg_vorbis::comments(), setup.bytes});
-    const std::string file = dir + "bomb.ogg";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bomb.data()), std::streamsize(bomb.size()));
+    // The second page holds the comments and the set-up; its CRC lies 22 bytes in.
+    ogg_vorbis::Bytes brokenCrc = bomb;
+    brokenCrc[kOggPageHeader + 1 + ogg_vorbis::identification().size() + 22] ^= 0x01;
     const bool measured = resetResidentPeak();
-    const struct {
-        const char* mode;
-        std::function<int()> load;
-    } cases[] = {
-        {"buffer", [&] { return tracks().loadFromBuffer(bomb.data(), int(bomb.size()), "bomb", "ogg"); }},
-        {"memory", [&] { return tracks().loadFromFile(k(file), "bomb", ATT_SFX, ALM_MEMORY); }},
-        {"stream", [&] { return tracks().loadFromFile(k(file), "bomb", ATT_SFX, ALM_STREAM); }},
-    };
-    for (const auto& c : cases) {
-        resetResidentPeak();
-        const int64_t before = processMemory("VmRSS");
-        EXPECT_EQ(c.load(), -1259) << c.mode;
-        if (measured) {
-            EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20) << c.mode;
+    const std::pair<const char*, const ogg_vorbis::Bytes*> streams[] = {{"sound pages", &bomb}, {"a broken CRC", &brokenCrc}};
+    for (const auto& [what, bytes] : streams) {
+        const std::string file = dir + "bomb.ogg";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+        const struct {
+            const char* mode;
+            std::function<int()> load;
+        } modes[] = {
+            {"buffer", [&] { return tracks().loadFromBuffer(bytes->data(), int(bytes->size()), "bomb", "ogg"); }},
+            {"memory", [&] { return tracks().loadFromFile(k(file), "bomb", ATT_SFX, ALM_MEMORY); }},
+            {"stream", [&] { return tracks().loadFromFile(k(file), "bomb", ATT_SFX, ALM_STREAM); }},
+        };
+        for (const auto& m : modes) {
+            SCOPED_TRACE(std::string(what) + ", " + m.mode);
+            resetResidentPeak();
+            const int64_t before = processMemory("VmRSS");
+            EXPECT_EQ(m.load(), -1259);
+            if (measured) {
+                EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20);
+            }
         }
     }
     EXPECT_EQ(tracks().getCount(), 0);
