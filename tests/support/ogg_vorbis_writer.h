@@ -15,7 +15,7 @@ public:
     void put(uint64_t value, int count) {
         for (int i = 0; i < count; ++i, ++bits) {
             if (bits % 8 == 0) bytes.push_back(0);
-            if (value >> i & 1) bytes.back() |= uint8_t(1u << (bits % 8));
+            if (i < 64 && (value >> i & 1)) bytes.back() |= uint8_t(1u << (bits % 8));
         }
     }
     void putBytes(const void* data, size_t size) {
