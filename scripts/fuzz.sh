@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (fuzz preset: clang, address and undefined-behaviour sanitizers)
-# and runs each over its seed corpus, so a target that no longer builds or that fails on its own
-# seeds is caught. Only the targets and what they link are built. Without an argument every seed
-# runs once, which gives the same answer on every run (what the test command needs); with one,
-# each target also fuzzes for that many seconds.
+# and runs each over its seed corpus and then over a fixed number of inputs it makes from them,
+# so a target that no longer builds, that fails on its own seeds or on inputs a little way from
+# them is caught. Only the targets and what they link are built. Without an argument the inputs
+# come from a fixed random seed, which gives the same answer on every run (what the test command
+# needs); with one, each target instead fuzzes for that many seconds from a fresh seed.
 # Usage: scripts/fuzz.sh [seconds per target]
-# Expects KESTROVA_DEPS_PREFIX as scripts/test.sh sets it.
+# Expects KESTROVA_DEPS_PREFIX as scripts/test.sh sets it. KESTROVA_FUZZ_RUNS sets the number of
+# made inputs (default below), KESTROVA_FUZZ_SEED the random seed.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-0}
-if [ "$seconds" -gt 0 ]; then limit=(-max_total_time="$seconds"); else limit=(-runs=0); fi
+made=${KESTROVA_FUZZ_RUNS:-2000}
+seed=${KESTROVA_FUZZ_SEED:-20261214}
 root=$(pwd)
 targets=()
 for source in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
@@ -28,6 +31,12 @@ for target in "${targets[@]}"; do
         exit 1
     fi
     mkdir -p "$scratch/$target"
+    if [ "$seconds" -gt 0 ]; then
+        limit=(-max_total_time="$seconds")
+    else
+        # libFuzzer counts the seeds among its runs.
+        limit=(-runs=$(($(find "$seeds" -type f | wc -l) + made)) -seed="$seed")
+    fi
     echo "fuzz: $target over $seeds"
     (cd "$scratch/$target" && "$root/build/fuzz/$target" "${limit[@]}" -timeout=30 \
         -rss_limit_mb=2048 -print_final_stats=0 "$scratch/$target" "$root/$seeds" 2>"$scratch/$target.log") || {

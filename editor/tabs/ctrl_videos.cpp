@@ -146,6 +146,12 @@ int CtrlVideos::update() {
     if (video && video->status() != PS_STOPPED && video->status() != PS_ENDED) return 0;
     playState = STOPPED;
     setBoxChecked(panel, ID_PAUSE, false);
+    // A video learns where it really ends by playing there; the box shows that duration.
+    if (video && video->status() == PS_ENDED) {
+        VideoInfo info;
+        video->getInfo(&info);
+        showVideoInfo(info);
+    }
     return 0;
 }
 

@@ -62,8 +62,12 @@ MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io) {
         return nullptr;
     }
     MIX_DestroyAudio(probe);
+    // The decoder closes io when it is destroyed, but not when it cannot be made.
     MIX_AudioDecoder* decoder = MIX_CreateAudioDecoder_IO(io, true, 0);
-    if (!decoder) return nullptr;
+    if (!decoder) {
+        SDL_CloseIO(io);
+        return nullptr;
+    }
     SDL_AudioSpec spec{};
     uint8_t* samples = nullptr;
     int64_t size = 0;

@@ -1,6 +1,7 @@
 #include "media/audio_source_decode.h"
 
 #include "media/audio_decode_limits.h"
+#include "media/vorbis_header_check.h"
 
 #include <climits>
 #include <cstring>
@@ -42,10 +43,19 @@ bool waveChannelsFit(SDL_IOStream* io) {
 
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
     const Sint64 start = SDL_TellIO(io);
-    const bool fits = waveChannelsFit(io);
-    if (!fits || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
+    const auto rewound = [&] { return SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start; };
+    const char* refusal = nullptr;
+    if (!waveChannelsFit(io))
+        refusal = "WAVE channel count out of range";
+    else if (!rewound())
+        refusal = "the audio stream cannot be read again";
+    else if (!vorbisHeadersFit(io))
+        refusal = "the Vorbis headers declare more than the kit decodes";
+    else if (!rewound())
+        refusal = "the audio stream cannot be read again";
+    if (refusal) {
         SDL_CloseIO(io);
-        SDL_SetError(fits ? "the audio stream cannot be read again" : "WAVE channel count out of range");
+        SDL_SetError("%s", refusal);
         return nullptr;
     }
     return decodeWithinLimits(mixer, io);

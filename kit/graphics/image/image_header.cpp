@@ -153,13 +153,35 @@ ImageHeaderCheck checkJpeg(HeaderReader& in, DeclaredSize& declared) {
     }
 }
 
+constexpr int64_t kPcxHeaderSize = 128;
+// A run-length pair (a count byte and the value) gives at most 63 bytes.
+constexpr int64_t kPcxLongestRun = 63;
+
+// Every row holds the planes of its pixels; the file must hold them, stored as they are or in
+// runs, since a decoder allocates the whole picture before it finds them missing.
+bool pcxPixelsFit(HeaderReader& in, int64_t width, int64_t height) {
+    Uint8 encoding = 0, bitsPerPixel = 0, planes = 0;
+    if (!in.at(2) || !SDL_ReadU8(in.stream, &encoding) || !SDL_ReadU8(in.stream, &bitsPerPixel) || !in.at(65) ||
+        !SDL_ReadU8(in.stream, &planes))
+        return false;
+    if (bitsPerPixel == 0 || planes == 0) return false;
+    const int64_t rowBytes = (width * bitsPerPixel + 7) / 8 * planes;
+    const int64_t pixelBytes = rowBytes * height;
+    const int64_t available = in.length > kPcxHeaderSize ? in.length - kPcxHeaderSize : 0;
+    if (encoding == 0) return pixelBytes <= available;
+    return (pixelBytes + kPcxLongestRun - 1) / kPcxLongestRun * 2 <= available;
+}
+
 // The window's corners, as signed 16-bit numbers, both included.
 ImageHeaderCheck checkPcx(HeaderReader& in, DeclaredSize& declared) {
     Sint16 xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     if (!in.at(4) || !SDL_ReadS16LE(in.stream, &xMin) || !SDL_ReadS16LE(in.stream, &yMin) ||
         !SDL_ReadS16LE(in.stream, &xMax) || !SDL_ReadS16LE(in.stream, &yMax))
         return ImageHeaderCheck::DAMAGED;
-    return sizeCheck(int64_t(xMax) - xMin + 1, int64_t(yMax) - yMin + 1, declared);
+    const ImageHeaderCheck size = sizeCheck(int64_t(xMax) - xMin + 1, int64_t(yMax) - yMin + 1, declared);
+    if (size == ImageHeaderCheck::FITS && !pcxPixelsFit(in, declared.width, declared.height))
+        return ImageHeaderCheck::DAMAGED;
+    return size;
 }
 
 constexpr int64_t kRiffHeaderSize = 12;

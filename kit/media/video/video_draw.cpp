@@ -30,7 +30,31 @@ void outputSize(const Screen& screen, float& width, float& height) {
     height = float(screen.getHeight());
 }
 
+// BT.601 coefficients in the studio range, as stills convert them. The primaries are sRGB's, as
+// in SDL's own full-range (JPEG) space: SDL cannot convert YUV whose primaries differ from its
+// output's, and draws nothing for SDL_COLORSPACE_BT601_LIMITED on its software renderer.
+constexpr auto kStudioRangeBt601 = SDL_Colorspace(
+    SDL_DEFINE_COLORSPACE(SDL_COLOR_TYPE_YCBCR, SDL_COLOR_RANGE_LIMITED, SDL_COLOR_PRIMARIES_BT709,
+                          SDL_TRANSFER_CHARACTERISTICS_BT601, SDL_MATRIX_COEFFICIENTS_BT601, SDL_CHROMA_LOCATION_LEFT));
+
 }  // namespace
+
+SDL_Texture* Video::PIMPL::makeTexture(SDL_Renderer* renderer) const {
+    // SDL takes YUV textures for full range unless told otherwise.
+    const bool full = displayFrame && displayFrame->data[0] ? isFullRange(*displayFrame)
+                                                            : pixelFormat == AV_PIX_FMT_YUVJ420P;
+    const SDL_PropertiesID properties = SDL_CreateProperties();
+    if (!properties) return nullptr;
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_FORMAT_NUMBER, textureFormat);
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_ACCESS_NUMBER, SDL_TEXTUREACCESS_STREAMING);
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_WIDTH_NUMBER, info.width);
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_HEIGHT_NUMBER, info.height);
+    SDL_SetNumberProperty(properties, SDL_PROP_TEXTURE_CREATE_COLORSPACE_NUMBER,
+                          full ? SDL_COLORSPACE_JPEG : kStudioRangeBt601);
+    SDL_Texture* made = SDL_CreateTextureWithProperties(renderer, properties);
+    SDL_DestroyProperties(properties);
+    return made;
+}
 
 int Video::PIMPL::draw() {
     Screen* screen = Main::instance().configMgr().get(target);
@@ -42,7 +66,7 @@ int Video::PIMPL::draw() {
         texture = nullptr;
     }
     if (!texture && info.width > 0 && info.height > 0) {
-        texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, info.width, info.height);
+        texture = makeTexture(renderer);
         if (!texture) {
             if (Log* log = defaultLog())
                 log->msg(LL_ERROR, "[Video] Error: could not create SDL video texture for pixel format %u: %s\n",

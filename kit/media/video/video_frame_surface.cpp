@@ -76,7 +76,7 @@ SDL_Surface* Video::PIMPL::pictureToSurface() const {
         SDL_DestroySurface(surface);
         return nullptr;
     }
-    const bool full = format == AV_PIX_FMT_YUVJ420P || frame->color_range == AVCOL_RANGE_JPEG;
+    const bool full = isFullRange(*frame);
     const auto convert = nv12 ? (full ? convertFullInterleaved : convertLimitedInterleaved)
                               : (full ? convertFullPlanar : convertLimitedPlanar);
     for (int row = 0; row < frame->height; ++row) {

@@ -33,6 +33,9 @@ public:
     bool decodeTo(int64_t targetMs, bool force);
     bool seekPicture(int ms);
     bool uploadPicture(const AVFrame* frame);
+    // A streaming texture of the picture's size and format on renderer, whose conversion to RGB
+    // is the one pictureToSurface does; null with SDL's error set when it cannot be made.
+    SDL_Texture* makeTexture(SDL_Renderer* renderer) const;
     SDL_Surface* pictureToSurface() const;
 
     // Sound path (video_sound.cpp).
@@ -125,6 +128,12 @@ private:
 };
 
 inline Video::PIMPL& videoPart(const Video& video) { return partOf<Video::PIMPL>(video); }
+
+// Whether a picture's samples span the full range (JPEG) rather than the studio range: a still
+// and the played picture convert it the same way.
+inline bool isFullRange(const AVFrame& frame) {
+    return frame.format == AV_PIX_FMT_YUVJ420P || frame.color_range == AVCOL_RANGE_JPEG;
+}
 
 // Milliseconds of a stream timestamp: minus the stream's start time when known, clamped at 0;
 // -1 for no value.

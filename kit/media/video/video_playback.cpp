@@ -111,7 +111,9 @@ void Video::PIMPL::advance(float seconds) {
     if (hasSound()) {
         if (!topUpSound(kSoundAheadMs)) giveUpSound(kDecodeFailed);
         AudioTrackMgr::PIMPL& t = managerPart(Main::instance().audioTrackMgr());
-        if (audioTrackId > 0 && !audioEnded && (info.durationMs <= 0 || positionMs < info.durationMs) &&
+        // Sound left to play with nothing playing it: the mixer ran dry while the application
+        // was away, and a clock read from the silent track would stand still.
+        if (audioTrackId > 0 && !soundPlayedOut() && (info.durationMs <= 0 || positionMs < info.durationMs) &&
             !t.isStreamActive(audioTrackId)) {
             if (Log* log = defaultLog())
                 log->msg(LL_WARNING, "[Video] Warning: audio stream underrun for '%s'. Restarting video audio at %d ms.\n",
@@ -134,17 +136,21 @@ void Video::PIMPL::advance(float seconds) {
 
     const bool durationReached = info.durationMs > 0 && positionMs >= info.durationMs;
     if (!durationReached) {
-        if (decodeTo(positionMs, false)) return;
-        // A failure ends the video; so does a picture that ran out before the duration the
-        // container declares (which may be far off): that is where this video ends.
+        if (!videoEnded && decodeTo(positionMs, false)) return;
+        // A failure ends the video at once.
         if (!videoEnded) {
             status = PS_ENDED;
             return;
         }
+        // The picture ran out before the duration the container declares (which may be far
+        // off): its last picture stays while the sound plays on, and where both have ended is
+        // where this video ends.
+        if (hasSound() && !soundPlayedOut()) return;
+        if (positionMs > 0) info.durationMs = positionMs;
     }
     if (repeats != -1 && repeatsDone >= repeats) {
         if (AudioTrack* track = soundTrack(audioTrackId)) track->stop();
-        if (durationReached) {
+        if (info.durationMs > 0) {
             positionMs = info.durationMs;
             clockMs = info.durationMs;
         }

@@ -20,6 +20,17 @@ ff -f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -f lavfi -i sine=frequen
 # Sound that ends before the picture: 2 s of picture, 1.9 s of tone, not cut to the shorter.
 ff -f lavfi -i testsrc2=size=160x120:rate=25:duration=2 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1.9 \
    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 -c:a aac -b:a 64k short_sound.mp4
+# 3 s of picture and 1 s of sound, in MP4 and in WebM.
+ff -f lavfi -i testsrc2=size=160x120:rate=25:duration=3 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 \
+   -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 -c:a aac -b:a 64k short_sound_3s.mp4
+ff -f lavfi -i testsrc2=size=160x120:rate=25:duration=3 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 \
+   -c:v libvpx -deadline realtime -b:v 200k -pix_fmt yuv420p -c:a libvorbis short_sound_3s.webm
+# Picture shorter than its sound: 1 s of picture, 3 s of tone.
+ff -f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 \
+   -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25 -c:a aac -b:a 64k short_picture.mp4
+# Studio range (the default): a black left half and a white right half, Y 16 and 235.
+ff -f lavfi -i color=c=black:size=32x48:rate=25:duration=0.4 -f lavfi -i color=c=white:size=32x48:rate=25:duration=0.4 \
+   -filter_complex hstack -c:v libx264 -preset ultrafast -pix_fmt yuv420p black_white.mp4
 # Ten pictures in an AVI whose headers declare a million (40,000 s).
 ff -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.4 -c:v mjpeg -pix_fmt yuvj420p long_header.avi
 python3 - <<'PY'

@@ -184,8 +184,8 @@ TEST_F(VideosTab, EveryContainerImportsShowsItsPropertiesAndSurvivesSaveAndReloa
 
 TEST_F(VideosTab, ASolidColourVideoPlaysInsideTheFittedViewportAndEndsStopped) {
     const auto near = [](SDL_Color c, int r, int g, int b) {
-        // Pure red goes through limited-range YUV: about 238, 13, 13 comes back.
-        return std::abs(c.r - r) < 24 && std::abs(c.g - g) < 24 && std::abs(c.b - b) < 24;
+        // Pure red comes back through studio-range YUV within rounding.
+        return std::abs(c.r - r) <= 2 && std::abs(c.g - g) <= 2 && std::abs(c.b - b) <= 2;
     };
     runFrames(1);
     EXPECT_TRUE(near(driver->pixel(300, 200), 128, 128, 128)) << "the grey screen";
@@ -216,6 +216,52 @@ TEST_F(VideosTab, ASolidColourVideoPlaysInsideTheFittedViewportAndEndsStopped) {
     }
     EXPECT_EQ(videos->getPlayState(), Tab::STOPPED) << "the 0.4 s video ended";
     EXPECT_FALSE(checked(panel, Tab::ID_PAUSE));
+}
+
+// 2 s of pictures in an AVI whose headers declare 250 frames (10 s): played to its end, the bar
+// stands full and the box gives the duration the video really had.
+TEST_F(VideosTab, AVideoShorterThanItsHeaderEndsWithAFullBarAndItsRealDuration) {
+    const std::string dir = uniqueTempPath("videos_tab") + "/";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "declared.avi";
+    const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+                                "color=c=red:size=64x48:rate=25:duration=2 -c:v mjpeg -pix_fmt yuvj420p '" + file + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto declare = [&](const char* chunk, size_t offset) {
+        const size_t at = bytes.find(chunk);
+        ASSERT_NE(at, std::string::npos) << chunk;
+        for (size_t i = 0; i < 4; ++i) bytes[at + 8 + offset + i] = char(250 >> (8 * i));
+    };
+    declare("avih", 16);  // the file's frame count
+    declare("strh", 32);  // the picture stream's length
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    importFile(file);
+    ASSERT_NE(video(), nullptr);
+    const std::vector<std::string> declared = infoLines();
+    EXPECT_NE(std::find(declared.begin(), declared.end(), "Duration: 10.00s"), declared.end());
+    act(Tab::ID_PLAY);
+    for (int frame = 0; frame < 600 && videos->getPlayState() != Tab::STOPPED; ++frame) {
+        runFrames(1);
+        app->updateFrame();
+    }
+    ASSERT_EQ(videos->getPlayState(), Tab::STOPPED);
+    runFrames(1);
+    const SDL_Color end = driver->pixel(1195, 770);
+    EXPECT_TRUE(end.r < 3 && end.g < 3 && std::abs(end.b - 170) <= 2) << "the bar's end: " << int(end.r) << ","
+                                                                         << int(end.g) << "," << int(end.b);
+    const std::vector<std::string> lines = infoLines();
+    const auto duration = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Duration: ", 0) == 0;
+    });
+    ASSERT_NE(duration, lines.end());
+    EXPECT_NEAR(std::stof(duration->substr(10)), 2.0f, 0.1f) << *duration;
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(VideosTab, ExportWritesTheContainerBytesUnderTheNamesLastComponent) {

@@ -1,5 +1,6 @@
 // Tracks from files and memory: formats, load modes, sharing, and the refusals of the loaders.
 #include "audio_fixture.h"
+#include "ogg_vorbis_writer.h"
 
 #include <cstring>
 #include <fstream>
@@ -38,6 +39,23 @@ void resealOggPage(std::vector<char>& ogg, size_t page) {
 
 void putLittleEndian(std::vector<char>& bytes, size_t at, uint64_t value, size_t count) {
     for (size_t i = 0; i < count; ++i) bytes[at + i] = char(value >> (8 * i));
+}
+
+// The process's peak resident size is set back to its current size; false where the system
+// does not allow it.
+bool resetResidentPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), -1 when it is missing.
+int64_t processMemory(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1)) * 1024;
+    return -1;
 }
 
 class AudioSources : public AudioKitTest {
@@ -241,6 +259,44 @@ TEST_F(AudioSources, LoadersRefuseWithTheirCodesAndLeaveNoTrack) {
 // Decoding into memory stays within what the stream declares: a Vorbis stream whose last page
 // says it is far shorter than its packets, or whose rate no device plays, is refused instead
 // of being decoded (a few kilobytes of such a stream decoded for seconds into gigabytes).
+// Six codebooks of the largest size the format allows, in a few hundred bytes: the decoders
+// would take gigabytes and minutes building their tables before decoding a sample. One decoder
+// passes over a page whose CRC fails, the other reads it all the same.
+TEST_F(AudioSources, VorbisHeadersDeclaringHugeCodebooksAreRefusedBeforeDecoding) {
+    ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(6);
+    for (int book = 0; book < 6; ++book) ogg_vorbis::putLargestCodebook(setup);
+    const ogg_vorbis::Bytes bomb = ogg_vorbis::paged({ogg_vorbis::identification(), ogg_vorbis::comments(), setup.bytes});
+    // The second page holds the comments and the set-up; its CRC lies 22 bytes in.
+    ogg_vorbis::Bytes brokenCrc = bomb;
+    brokenCrc[kOggPageHeader + 1 + ogg_vorbis::identification().size() + 22] ^= 0x01;
+    const bool measured = resetResidentPeak();
+    const std::pair<const char*, const ogg_vorbis::Bytes*> streams[] = {{"sound pages", &bomb}, {"a broken CRC", &brokenCrc}};
+    for (const auto& [what, bytes] : streams) {
+        const std::string file = dir + "bomb.ogg";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+        const struct {
+            const char* mode;
+            std::function<int()> load;
+        } modes[] = {
+            {"buffer", [&] { return tracks().loadFromBuffer(bytes->data(), int(bytes->size()), "bomb", "ogg"); }},
+            {"memory", [&] { return tracks().loadFromFile(k(file), "bomb", ATT_SFX, ALM_MEMORY); }},
+            {"stream", [&] { return tracks().loadFromFile(k(file), "bomb", ATT_SFX, ALM_STREAM); }},
+        };
+        for (const auto& m : modes) {
+            SCOPED_TRACE(std::string(what) + ", " + m.mode);
+            resetResidentPeak();
+            const int64_t before = processMemory("VmRSS");
+            EXPECT_EQ(m.load(), -1259);
+            if (measured) {
+                EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20);
+            }
+        }
+    }
+    EXPECT_EQ(tracks().getCount(), 0);
+    if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
+}
+
 TEST_F(AudioSources, StreamsBeyondWhatTheyDeclareAreRefused) {
     const std::string wav = makeTone("long.wav", 3.0);
     const std::string ogg = dir + "long.ogg";

@@ -80,6 +80,12 @@ TEST_F(ImageLimitsTest, HeadersWithoutThePixelsTheyDeclareAreRefusedBeforeDecodi
     // A lossy frame whose first partition would end past its chunk.
     const std::vector<char> lossy = bytesOf({'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' ', 10,
                                              0, 0, 0, 0x90, 0, 0, 0x9D, 0x01, 0x2A, 0xFF, 0x3F, 0xFF, 0x3F});
+    // Run-length coded, 16384 bytes a line: three planes make 24-bit pixels, one 8-bit ones.
+    std::vector<char> pcx24(128, 0);
+    const int pcxFields[][2] = {{0, 0x0A}, {1, 5}, {2, 1}, {3, 8}, {8, 0xFF}, {9, 0x3F}, {10, 0xFF}, {11, 0x3F}, {65, 3}, {67, 0x40}};
+    for (const auto& field : pcxFields) pcx24[size_t(field[0])] = char(field[1]);
+    std::vector<char> pcx8 = pcx24;
+    pcx8[65] = 1;
     const struct {
         const char* name;
         const std::vector<char>& bytes;
@@ -87,6 +93,8 @@ TEST_F(ImageLimitsTest, HeadersWithoutThePixelsTheyDeclareAreRefusedBeforeDecodi
         int code;
     } cases[] = {
         {"bmp", bmp, ImageFormat::BMP, -1260},
+        {"24-bit pcx", pcx24, ImageFormat::PCX, -1260},
+        {"8-bit pcx", pcx8, ImageFormat::PCX, -1260},
         {"tga", tga, ImageFormat::TGA, -2284},
         {"jpeg", jpeg, ImageFormat::JPEG, -1260},
         {"webp", webp, ImageFormat::WEBP, -1260},

@@ -1,6 +1,6 @@
 // Drawing videos on screens of the offscreen driver with SDL's software renderer: the
-// picture is shrunk to fit but never enlarged, stopped videos draw nothing, and a video whose
-// screen has gone stops the pass.
+// picture is shrunk to fit but never enlarged, stopped videos draw nothing, a video whose
+// screen has gone stops the pass, and played pictures have the colours of stills.
 #include <Kestrova/Config.h>
 
 #include "video_fixture.h"
@@ -30,14 +30,11 @@ protected:
         SDL_DestroySurface(read);
         return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
     }
-    // The flat test colour as SDL converts it: its software renderer takes every YUV texture
-    // for full range, other renderers may honour the studio range.
-    static bool isFlatColour(uint32_t rgb) {
-        const int r = int(rgb >> 16), g = int(rgb >> 8 & 255), b = int(rgb & 255);
-        const auto near = [&](int er, int eg, int eb) {
-            return std::abs(r - er) <= 3 && std::abs(g - eg) <= 3 && std::abs(b - eb) <= 3;
-        };
-        return near(236, 77, 44) || near(221, 82, 53);
+    // The flat test colour (Y 120, U 90, V 200, studio range) as stills convert it.
+    static bool isFlatColour(uint32_t rgb) { return isNear(rgb, 236, 77, 44); }
+    static bool isNear(uint32_t rgb, int r, int g, int b) {
+        return std::abs(int(rgb >> 16) - r) <= 2 && std::abs(int(rgb >> 8 & 255) - g) <= 2 &&
+               std::abs(int(rgb & 255) - b) <= 2;
     }
 };
 
@@ -89,4 +86,33 @@ TEST_F(VideoDraw, AVideoWhoseScreenHasGoneStopsThePass) {
     EXPECT_NE(videoOf(v.getID()).texture, nullptr);
     ASSERT_EQ(config().close(second), 0);
     EXPECT_EQ(videosPart().render(), -1791);
+}
+
+// Studio-range black and white (Y 16 and 235), which FFmpeg decodes to 0 and 255.
+TEST_F(VideoDraw, PlayedPicturesHaveTheColoursOfStills) {
+    const int id = load("black_white.mp4");
+    Video& v = *videos().get(id);
+    SDL_Surface* still = nullptr;
+    ASSERT_EQ(v.decodeFrameAt(0, &still), 0);
+    uint8_t black[3] = {}, white[3] = {};
+    SDL_ReadSurfacePixel(still, 8, 24, &black[0], &black[1], &black[2], nullptr);
+    SDL_ReadSurfacePixel(still, 56, 24, &white[0], &white[1], &white[2], nullptr);
+    SDL_DestroySurface(still);
+    ASSERT_EQ(screen().setSize(64, 48), 0);
+    ASSERT_EQ(v.play(0), 0);
+    clear();
+    EXPECT_EQ(videosPart().render(), 0);
+    const struct {
+        const char* what;
+        int x;
+        const uint8_t* stillColour;
+        int expected;
+    } cases[] = {{"black", 8, black, 0}, {"white", 56, white, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(isNear(pixel(c.x, 24), c.expected, c.expected, c.expected)) << std::hex << pixel(c.x, 24);
+        EXPECT_TRUE(isNear(pixel(c.x, 24), c.stillColour[0], c.stillColour[1], c.stillColour[2]));
+        EXPECT_TRUE(isNear(uint32_t(c.stillColour[0]) << 16 | c.stillColour[1] << 8 | c.stillColour[2], c.expected,
+                           c.expected, c.expected));
+    }
 }

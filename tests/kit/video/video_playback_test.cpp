@@ -134,6 +134,9 @@ TEST_F(VideoKitTest, AVideoEndsWhenItsPicturesRunOutWhateverItsHeaderDeclares) {
     tick(40, 0.04f);
     EXPECT_EQ(v.status(), PS_ENDED);
     EXPECT_LT(v.getPlaybackPosition(), 1000);
+    // Where it ended is its duration from then on, so that a progress bar stands full.
+    EXPECT_EQ(v.getDuration(), v.getPlaybackPosition());
+    EXPECT_GE(v.getDuration(), 360);
     // With a repeat it starts over once, as at the end of its duration.
     ASSERT_EQ(v.play(1), 0);
     int restarts = 0, previous = 0;

@@ -1,0 +1,48 @@
+// Arbitrary bytes as an Ogg stream, and as the set-up header of an otherwise sound Ogg Vorbis
+// stream on pages whose CRCs hold, decoded as a track's source is: the header check reads
+// nothing outside the bytes and lets through only what the decoders set up within the fuzzer's
+// memory limit.
+// Seeds: tests/data/audio/vorbis_setup_corpus.
+#include "../support/ogg_vorbis_writer.h"
+#include "media/audio_source_decode.h"
+#include "media/vorbis_header_check.h"
+
+#include <SDL3/SDL.h>
+#include <SDL3_mixer/SDL_mixer.h>
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace Kestrova;
+
+namespace {
+
+MIX_Mixer* fuzzMixer() {
+    static MIX_Mixer* mixer = [] {
+        MIX_Init();
+        const SDL_AudioSpec spec{SDL_AUDIO_S16, 2, 44100};
+        return MIX_CreateMixer(&spec);
+    }();
+    return mixer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    // An exact-size copy, so that the sanitizer sees any read past the data.
+    const ogg_vorbis::Bytes raw(data, data + size);
+    SDL_IOStream* io = SDL_IOFromConstMem(raw.data(), raw.size());
+    if (io) {
+        vorbisHeadersFit(io);
+        SDL_CloseIO(io);
+    }
+    ogg_vorbis::Bytes setup(reinterpret_cast<const uint8_t*>("\x05vorbis"), reinterpret_cast<const uint8_t*>("\x05vorbis") + 7);
+    setup.insert(setup.end(), data, data + size);
+    const ogg_vorbis::Bytes stream = ogg_vorbis::paged({ogg_vorbis::identification(), ogg_vorbis::comments(), setup});
+    io = SDL_IOFromConstMem(stream.data(), stream.size());
+    if (io) {
+        if (MIX_Audio* audio = decodeWholeStream(fuzzMixer(), io)) MIX_DestroyAudio(audio);
+    }
+    return 0;
+}
