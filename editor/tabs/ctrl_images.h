@@ -100,6 +100,10 @@ protected:
     // the open one has that name, or when the user agreed to replace it (`kind` names it in
     // the question).
     bool maySaveUnder(const Kestrova::string& kind, const Kestrova::string& itemName);
+    // Before deleting `blockName`: true, after an error box titled `title` that names the
+    // effect, when a stored particle effect keeps that block as its image (`sprite` false) or
+    // sprite companion; the effect cannot load without it.
+    bool refusedAsEffectCompanion(const Kestrova::string& title, const Kestrova::string& blockName, bool sprite);
     // Clip of the default screen to the preview area, restored by restoreClip.
     void clipToPreviewArea();
     void restoreClip();

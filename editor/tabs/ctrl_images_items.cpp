@@ -95,17 +95,20 @@ int CtrlImages::saveItem() {
     return finishSave("Image", itemName);
 }
 
+bool CtrlImages::refusedAsEffectCompanion(const string& title, const string& blockName, bool sprite) {
+    const string effect = particleEffectOfCompanion(globalStatus->archiveId, blockName, sprite);
+    if (effect.empty()) return false;
+    kit().tool().messageBox(title,
+                            "\"" + blockName + "\" is the " + (sprite ? "sprite" : "image") + " of the particle effect \"" +
+                                effect + "\", which cannot load without it. Delete the effect in the Effects tab.",
+                            MB_BUTTON_OK, MB_TYPE_ERROR);
+    return true;
+}
+
 int CtrlImages::deleteItem() {
     string selected;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    const string effect = particleEffectOfCompanion(globalStatus->archiveId, selected, false);
-    if (!effect.empty()) {
-        kit().tool().messageBox("Delete Image",
-                                "\"" + selected + "\" is the image of the particle effect \"" + effect +
-                                    "\", which cannot load without it. Delete the effect in the Effects tab.",
-                                MB_BUTTON_OK, MB_TYPE_ERROR);
-        return -1;
-    }
+    if (refusedAsEffectCompanion("Delete Image", selected, false)) return -1;
     const eMsgBoxButton answer =
         kit().tool().messageBox("Delete Image", "Are you sure you want to delete \"" + selected + "\" Image?",
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);

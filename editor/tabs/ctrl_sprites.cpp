@@ -340,6 +340,7 @@ int CtrlSprites::saveItem() {
 int CtrlSprites::deleteItem() {
     string selected;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
+    if (refusedAsEffectCompanion("Delete Sprite", selected, true)) return -1;
     const eMsgBoxButton answer =
         kit().tool().messageBox("Delete Sprite", "Are you sure you want to delete \"" + selected + "\" Sprite?",
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
