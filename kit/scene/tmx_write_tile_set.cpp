@@ -20,7 +20,14 @@ struct TileSetNames {
     string base;
     string tsxName;
     string reference;
+    // A copy of a tile set another archive holds takes names its target does not hold yet, so
+    // that it never replaces a tile set or picture stored there for other maps.
+    bool avoidStoredNames = false;
 };
+
+bool fromAnotherArchive(const SceneSaveContext& c, const SceneTileSet& set) {
+    return c.archiveMode() && set.storageMode == SSM_ARCHIVE && !isSameFile(set.sourceArchive, c.archivePath);
+}
 
 bool isConsolidated(const SceneSaveContext& c, const SceneTileSet& set) {
     const string extension = fileExtension(set.sourceName);
@@ -51,16 +58,18 @@ bool nameTileSetDocument(SceneSaveContext& c, const SceneTileSet& set, bool cons
     } else {
         names.base = c.levelName + "_Collection_" + gid;
     }
-    names.tsxName = uniqueConsolidatedName(c, safePathComponent(names.base, "tileset") + ".tsx", set.firstGid);
+    names.avoidStoredNames = fromAnotherArchive(c, set);
+    names.tsxName = uniqueConsolidatedName(c, safePathComponent(names.base, "tileset") + ".tsx", set.firstGid,
+                                           names.avoidStoredNames ? "ZOV_XML" : nullptr);
     names.reference = c.referenceTo(names.tsxName);
     return true;
 }
 
 // The name an image of a TSX is stored under: in an archive the block name, else a PNG file.
-string imageEntryName(SceneSaveContext& c, const string& name, uint32_t firstGid) {
+string imageEntryName(SceneSaveContext& c, const TileSetNames& names, const string& name, uint32_t firstGid) {
     string wanted = safePathComponent(name, "image");
     if (!c.archiveMode() && fileExtension(wanted) != "png") wanted += ".png";
-    return uniqueConsolidatedName(c, wanted, firstGid);
+    return uniqueConsolidatedName(c, wanted, firstGid, names.avoidStoredNames ? "ZOV_IMAGE" : nullptr);
 }
 
 void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image* image, bool withKey) {
@@ -79,7 +88,8 @@ void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image
     tsx.nodeParent();
 }
 
-bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const string& base) {
+bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names) {
+    const string& base = names.base;
     Tile* tile = sheetTile(set);
     Image* image = tile ? Main::instance().imageMgr().get(tile->getImage()) : nullptr;
     int tileWidth = 0, tileHeight = 0;
@@ -90,14 +100,14 @@ bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, 
         sceneLog(LL_ERROR, "Error: TileSet '%s' has invalid image, skipping export.\n", base.c_str());
         return false;
     }
-    const string entry = imageEntryName(c, base, set.firstGid);
+    const string entry = imageEntryName(c, names, base, set.firstGid);
     writeImageElement(c, tsx, entry, image, true);
     const int stored = storeWrittenImage(c, image->getID(), entry);
     c.record(stored);
     return stored >= 0;
 }
 
-bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set) {
+bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names) {
     TileMgr& tiles = Main::instance().tileMgr();
     ImageMgr& images = Main::instance().imageMgr();
     // By global id: the table's own order would change from one run to the next.
@@ -124,7 +134,7 @@ bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& 
             ok = false;
             continue;
         }
-        const string name = imageEntryName(c, collectionTileImageName(tile->getName()), entry.first);
+        const string name = imageEntryName(c, names, collectionTileImageName(tile->getName()), entry.first);
         tsx.nodeCreate("tile");
         tsx.setAttributeInt("id", int(entry.first - set.firstGid));
         writeImageElement(c, tsx, name, image, false);
@@ -177,8 +187,8 @@ bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, const TileSe
     }
     tsx->setAttributeString("version", "1.10");
     tsx->setAttributeString("name", names.base);
-    bool ok = set.type == STST_TILESET ? writeTSXImageTiles(c, *tsx, set, names.base)
-                                       : writeTSXCollectionTiles(c, *tsx, set);
+    bool ok = set.type == STST_TILESET ? writeTSXImageTiles(c, *tsx, set, names)
+                                       : writeTSXCollectionTiles(c, *tsx, set, names);
     writeTSXAnimations(*tsx, set);
     const int stored = saveTSXDocument(c, *tsx, names.tsxName);
     c.record(stored);
