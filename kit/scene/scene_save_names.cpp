@@ -88,12 +88,14 @@ string collectionTileImageName(const string& tileName) {
     return stripTileNameMarkers(tileName);
 }
 
-string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_t number, const char* storedType) {
+string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_t number, const char* storedType,
+                              const std::set<string>* replaceable) {
     const size_t dot = wanted.find_last_of('.');
     const string stem = dot == string::npos || dot == 0 ? wanted : wanted.substr(0, dot);
     const string extension = stem.size() == wanted.size() ? string() : wanted.substr(stem.size());
     const auto taken = [&](const string& name) {
-        return c.consolidatedNames.count(name) != 0 || (storedType && archiveHoldsBlock(c, name, storedType));
+        if (c.consolidatedNames.count(name) != 0) return true;
+        return storedType && !(replaceable && replaceable->count(name)) && archiveHoldsBlock(c, name, storedType);
     };
     string name = wanted;
     if (taken(name)) name = stem + "_" + std::to_string(number).c_str() + extension;

@@ -3,12 +3,14 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tile.h>
+#include <Kestrova/XML.h>
 
 #include "scene/scene_log.h"
 #include "scene/scene_reference.h"
 #include "scene/tmx_writer.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Kestrova {
 
@@ -20,13 +22,45 @@ struct TileSetNames {
     string base;
     string tsxName;
     string reference;
-    // A copy of a tile set another archive holds takes names its target does not hold yet, so
-    // that it never replaces a tile set or picture stored there for other maps.
+    // A tile set read from an archive is written into one under names the target does not
+    // hold yet, or under its own: its document and the pictures that document names. So a copy
+    // of another archive's set never replaces a tile set or picture stored for other maps.
     bool avoidStoredNames = false;
+    std::set<string> ownNames;
 };
 
-bool fromAnotherArchive(const SceneSaveContext& c, const SceneTileSet& set) {
-    return c.archiveMode() && set.storageMode == SSM_ARCHIVE && !isSameFile(set.sourceArchive, c.archivePath);
+// The entry a picture reference of a stored tile set names in its archive.
+string entryOfReference(const string& source) {
+    if (source.rfind("kdc://", 0) != 0) return source;
+    const size_t slash = source.find('/', 6);
+    return slash == string::npos ? string() : source.substr(slash + 1);
+}
+
+// The set's document in the target archive and the pictures it names.
+void readOwnNames(const SceneSaveContext& c, const SceneTileSet& set, std::set<string>& names) {
+    names.insert(set.sourceName);
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const int id = documents.load(c.archivePath, set.sourceName);
+    XML* tsx = id > 0 ? documents.get(id) : nullptr;
+    if (tsx && tsx->nodeFirst() && tsx->nodeChild()) {
+        do {
+            string element;
+            tsx->nodeGetName(element);
+            if (element == "image") names.insert(entryOfReference(tsx->getAttributeString("source", "")));
+            if (element != "tile" || !tsx->nodeChild()) continue;
+            do {
+                if (tsx->nodeGetName(element) && element == "image")
+                    names.insert(entryOfReference(tsx->getAttributeString("source", "")));
+            } while (tsx->nodeNext());
+            tsx->nodeParent();
+        } while (tsx->nodeNext());
+    }
+    if (id > 0) documents.close(id);
+}
+
+void chooseStoredNames(const SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
+    names.avoidStoredNames = c.archiveMode() && set.storageMode == SSM_ARCHIVE;
+    if (names.avoidStoredNames && isSameFile(set.sourceArchive, c.archivePath)) readOwnNames(c, set, names.ownNames);
 }
 
 bool isConsolidated(const SceneSaveContext& c, const SceneTileSet& set) {
@@ -58,9 +92,9 @@ bool nameTileSetDocument(SceneSaveContext& c, const SceneTileSet& set, bool cons
     } else {
         names.base = c.levelName + "_Collection_" + gid;
     }
-    names.avoidStoredNames = fromAnotherArchive(c, set);
+    chooseStoredNames(c, set, names);
     names.tsxName = uniqueConsolidatedName(c, safePathComponent(names.base, "tileset") + ".tsx", set.firstGid,
-                                           names.avoidStoredNames ? "ZOV_XML" : nullptr);
+                                           names.avoidStoredNames ? "ZOV_XML" : nullptr, &names.ownNames);
     names.reference = c.referenceTo(names.tsxName);
     return true;
 }
@@ -69,7 +103,7 @@ bool nameTileSetDocument(SceneSaveContext& c, const SceneTileSet& set, bool cons
 string imageEntryName(SceneSaveContext& c, const TileSetNames& names, const string& name, uint32_t firstGid) {
     string wanted = safePathComponent(name, "image");
     if (!c.archiveMode() && fileExtension(wanted) != "png") wanted += ".png";
-    return uniqueConsolidatedName(c, wanted, firstGid, names.avoidStoredNames ? "ZOV_IMAGE" : nullptr);
+    return uniqueConsolidatedName(c, wanted, firstGid, names.avoidStoredNames ? "ZOV_IMAGE" : nullptr, &names.ownNames);
 }
 
 void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image* image, bool withKey) {

@@ -89,9 +89,9 @@ string collectionTileImageName(const string& tileName);
 // A name for a document or image written out that this call has not used yet: the wanted
 // one, else with "_" and the number given (a first global id, or a layer id for an image
 // layer's image), then a counter, before its extension. With a block type, a name the target
-// archive already holds under that type is not used either.
+// archive already holds under that type is not used either, unless it is one of `replaceable`.
 string uniqueConsolidatedName(SceneSaveContext& context, const string& wanted, uint32_t number,
-                              const char* storedType = nullptr);
+                              const char* storedType = nullptr, const std::set<string>* replaceable = nullptr);
 // Whether the archive a save writes into holds a block of that name and type; false outside
 // archive mode and while the archive file does not exist.
 bool archiveHoldsBlock(const SceneSaveContext& context, const string& name, const char* type);

@@ -311,57 +311,39 @@ std::string firstTileColour(Scene& scene) {
     return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
 }
 
-// A map of the open archive drawn with a tile set of another KDC file, named like the open
-// archive's own tile set, which another map uses.
+// Maps of the open archive drawn with tile sets of another KDC file: one named like the open
+// archive's own tile set, which another map uses, and one named like nothing stored here.
 TEST_F(ScenesTabTest, AMapUsingAnotherArchivesTileSetIsEditedAndSavedWithoutTouchingTheArchivesOwn) {
     const std::string otherPath = uniqueTempPath("other") + ".kdc";
     const std::string otherName = std::filesystem::path(otherPath).filename().string();
-    SDL_Surface* red = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillSurfaceRect(red, nullptr, SDL_MapSurfaceRGBA(red, 255, 0, 0, 255));
-    const int picture = kit().imageMgr().loadFromSurface(red, "tiles");
-    SDL_DestroySurface(red);
-    ASSERT_EQ(kit().imageMgr().get(picture)->save(otherPath.c_str(), "tiles"), 0);
-    kit().imageMgr().close(picture);
-    const std::string otherTiles = "<?xml version=\"1.0\"?>\n<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\">\n"
-                                   " <image source=\"kdc://" + otherName + "/tiles\" width=\"16\" height=\"16\"/>\n</tileset>\n";
-    const int document = kit().xmlMgr().loadFromBuffer(otherTiles.data(), int(otherTiles.size()), "tiles.tsx");
-    ASSERT_EQ(kit().xmlMgr().get(document)->save(otherPath.c_str(), "tiles.tsx"), 0);
-    kit().xmlMgr().close(document);
-    std::string level = mapText(32, 20, objects());
-    level.replace(level.find("kdc://" + archiveName), archiveName.size() + 6, "kdc://" + otherName);
-    storeBlock("level.tmx", "ZOV_XML", level);
+    for (const char* set : {"tiles", "rocks"}) {
+        SDL_Surface* red = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillSurfaceRect(red, nullptr, SDL_MapSurfaceRGBA(red, 255, 0, 0, 255));
+        const int picture = kit().imageMgr().loadFromSurface(red, set);
+        SDL_DestroySurface(red);
+        ASSERT_EQ(kit().imageMgr().get(picture)->save(otherPath.c_str(), set), 0);
+        kit().imageMgr().close(picture);
+        const std::string text = "<?xml version=\"1.0\"?>\n<tileset name=\"" + std::string(set) +
+                                 "\" tilewidth=\"8\" tileheight=\"8\">\n <image source=\"kdc://" + otherName + "/" +
+                                 set + "\" width=\"16\" height=\"16\"/>\n</tileset>\n";
+        const std::string document = std::string(set) + ".tsx";
+        const int xml = kit().xmlMgr().loadFromBuffer(text.data(), int(text.size()), document.c_str());
+        ASSERT_EQ(kit().xmlMgr().get(xml)->save(otherPath.c_str(), document.c_str()), 0);
+        kit().xmlMgr().close(xml);
+        std::string level = mapText(32, 20, objects());
+        const std::string ownReference = "kdc://" + archiveName + "/tiles.tsx";
+        level.replace(level.find(ownReference), ownReference.size(), "kdc://" + otherName + "/" + document);
+        storeBlock(std::string(set) + ".tmx", "ZOV_XML", level);
+    }
     storeBlock("own.tmx", "ZOV_XML", mapText(4, 3, ""));
     const std::string ownTiles = loadBlock("tiles.tsx");
-    const auto opened = [&](const char* map) {
-        const int id = kit().sceneMgr().load(status->filePath.c_str(), map, nullptr);
+    const auto opened = [&](const std::string& map) {
+        const int id = kit().sceneMgr().load(status->filePath.c_str(), map.c_str(), nullptr);
         Scene* loaded = id > 0 ? kit().sceneMgr().get(id) : nullptr;
         const std::string colour = loaded ? firstTileColour(*loaded) : "<not loaded>";
         if (id > 0) kit().sceneMgr().close(id);
         return colour;
     };
-    const std::string ownColour = opened("own.tmx");
-    ASSERT_NE(ownColour, "255,0,0");
-    ASSERT_EQ(opened("level.tmx"), "255,0,0") << logText();
-    openTab();
-    openBlock("level.tmx");
-    check(CtrlScenes::ID_RENDER, true);
-    ASSERT_NE(scene(), nullptr);
-
-    // After a drag the text still names where the tile set lives, so an edit of it loads.
-    const SDL_FPoint lamp = onScreen(*scene(), 100, 60, 2);
-    rightDrag(lamp.x, lamp.y, lamp.x + 10, lamp.y + 10);
-    ASSERT_TRUE(tab()->isSceneChanged());
-    editLine("name=\"crate\"", "name=\"box\"");
-    EXPECT_NE(tab()->getSceneText().find("name=\"box\""), std::string::npos) << "the edit was refused";
-    EXPECT_NE(widget<Widget>(CtrlBase::ID_SAVE)->getState(), WS_DEACTIVATED);
-
-    app->onAction(CtrlBase::ID_SAVE, 0);
-    EXPECT_NE(loadBlock("level.tmx").find("name=\"box\""), std::string::npos);
-    EXPECT_EQ(loadBlock("tiles.tsx"), ownTiles);
-    EXPECT_EQ(opened("own.tmx"), ownColour) << "the other map draws the archive's own tiles";
-    EXPECT_EQ(opened("level.tmx"), "255,0,0") << logText();
-
-    // Saving again stores nothing more beside the copies.
     const auto active = [this] {
         std::vector<std::string> names = blockIndex();
         names.erase(std::remove_if(names.begin(), names.end(),
@@ -370,12 +352,43 @@ TEST_F(ScenesTabTest, AMapUsingAnotherArchivesTileSetIsEditedAndSavedWithoutTouc
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::vector<std::string> saved = active();
-    rightDrag(lamp.x + 10, lamp.y + 10, lamp.x + 20, lamp.y + 20);
-    ASSERT_TRUE(tab()->isSceneChanged());
-    app->onAction(CtrlBase::ID_SAVE, 0);
-    EXPECT_EQ(active(), saved);
-    EXPECT_EQ(opened("level.tmx"), "255,0,0");
+    const std::string ownColour = opened("own.tmx");
+    ASSERT_NE(ownColour, "255,0,0");
+    openTab();
+
+    for (const std::string map : {"tiles.tmx", "rocks.tmx"}) {
+        SCOPED_TRACE(map);
+        openBlock(map);
+        check(CtrlScenes::ID_RENDER, true);
+        ASSERT_NE(scene(), nullptr);
+        ASSERT_EQ(firstTileColour(*scene()), "255,0,0");
+
+        // After a drag the text still names where the tile set lives, so an edit of it loads
+        // and draws the same tiles.
+        const SDL_FPoint lamp = onScreen(*scene(), 100, 60, 2);
+        rightDrag(lamp.x, lamp.y, lamp.x + 10, lamp.y + 10);
+        ASSERT_TRUE(tab()->isSceneChanged());
+        editLine("name=\"crate\"", "name=\"box\"");
+        EXPECT_NE(tab()->getSceneText().find("name=\"box\""), std::string::npos) << "the edit was refused";
+        EXPECT_NE(widget<Widget>(CtrlBase::ID_SAVE)->getState(), WS_DEACTIVATED);
+        EXPECT_EQ(firstTileColour(*scene()), "255,0,0");
+        app->onAction(CtrlBase::ID_SAVE, 0);
+
+        // Saving again stores nothing more beside the copies.
+        const std::vector<std::string> saved = active();
+        rightDrag(lamp.x + 10, lamp.y + 10, lamp.x + 20, lamp.y + 20);
+        ASSERT_TRUE(tab()->isSceneChanged());
+        app->onAction(CtrlBase::ID_SAVE, 0);
+        EXPECT_EQ(active(), saved);
+    }
+
+    app->onAction(CtrlBase::ID_NEW, 0);  // the stored maps are read back without the tab's scene
+    EXPECT_EQ(loadBlock("tiles.tsx"), ownTiles);
+    EXPECT_EQ(opened("own.tmx"), ownColour) << "the other map draws the archive's own tiles";
+    for (const std::string map : {"tiles.tmx", "rocks.tmx"}) {
+        EXPECT_EQ(opened(map), "255,0,0") << map << "\n" << logText();
+        EXPECT_NE(loadBlock(map).find("name=\"box\""), std::string::npos) << map;
+    }
     std::filesystem::remove(otherPath);
 }
 
