@@ -86,8 +86,9 @@ TEST_F(ScenesProgram, OpensATiledExampleMapAndDrawsItInThePreview) {
 }
 
 // A folder with "main.kdc" (its own tile set "tiles.tsx" on a blue sheet, the map "own.tmx"
-// using it, and "level.tmx", 40 x 30 cells of 8 pixels, drawn with the tile set "tiles.tsx" of
-// "other.kdc", whose sheet is red, and holding the light "lamp" at (100, 60)) and "other.kdc".
+// using it, and "level.tmx", 40 x 30 cells of 8 pixels, drawn with the tile sets "tiles.tsx"
+// (red sheet) and "rocks.tsx" (green sheet, a name "main.kdc" does not hold) of "other.kdc",
+// and holding the light "lamp" at (100, 60)) and "other.kdc".
 class TwoArchivesProgram : public EditorProgram {
 protected:
     void TearDown() override {
@@ -97,36 +98,40 @@ protected:
     std::string makeArchives() {
         folder = uniqueTempPath("two");
         std::filesystem::create_directories(folder);
-        storeSheet(folder + "/main.kdc", 0, 0, 255);
-        storeSheet(folder + "/other.kdc", 255, 0, 0);
+        storeSheet(folder + "/main.kdc", "sheet", 0, 0, 255);
+        storeSheet(folder + "/other.kdc", "sheet", 255, 0, 0);
+        storeSheet(folder + "/other.kdc", "rocks", 0, 255, 0);
         std::string cells;
         for (int cell = 0; cell < 40 * 30; ++cell) cells += cell ? ",1" : "1";
-        const auto map = [&](const char* archive, const std::string& objects) {
+        const auto map = [&](const char* archive, const std::string& objects, const std::string& more = "") {
             return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
                    "width=\"40\" height=\"30\" tilewidth=\"8\" tileheight=\"8\">\n <tileset firstgid=\"1\" "
-                   "source=\"kdc://" + std::string(archive) + "/tiles.tsx\"/>\n <layer id=\"1\" name=\"ground\" "
+                   "source=\"kdc://" + std::string(archive) + "/tiles.tsx\"/>\n" + more + " <layer id=\"1\" name=\"ground\" "
                    "width=\"40\" height=\"30\">\n  <data encoding=\"csv\">" + cells + "</data>\n </layer>\n"
                    " <objectgroup id=\"2\" name=\"things\">\n" + objects + " </objectgroup>\n</map>\n";
         };
-        const auto tileSet = [](const char* archive) {
-            return "<?xml version=\"1.0\"?>\n<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\">\n"
-                   " <image source=\"kdc://" + std::string(archive) + "/sheet\" width=\"16\" height=\"16\"/>\n</tileset>\n";
+        const auto tileSet = [](const char* archive, const char* name = "tiles", const char* sheet = "sheet") {
+            return "<?xml version=\"1.0\"?>\n<tileset name=\"" + std::string(name) +
+                   "\" tilewidth=\"8\" tileheight=\"8\">\n <image source=\"kdc://" + std::string(archive) + "/" + sheet +
+                   "\" width=\"16\" height=\"16\"/>\n</tileset>\n";
         };
-        appendTexts(folder + "/other.kdc", {{"tiles.tsx", "ZOV_XML", tileSet("other.kdc")}});
+        appendTexts(folder + "/other.kdc", {{"tiles.tsx", "ZOV_XML", tileSet("other.kdc")},
+                                            {"rocks.tsx", "ZOV_XML", tileSet("other.kdc", "rocks", "rocks")}});
         appendTexts(folder + "/main.kdc",
                     {{"tiles.tsx", "ZOV_XML", tileSet("main.kdc")},
                      {"own.tmx", "ZOV_XML", map("main.kdc", "")},
                      {"level.tmx", "ZOV_XML",
-                      map("other.kdc", "  <object id=\"1\" name=\"lamp\" type=\"ZovLight\" x=\"100\" y=\"60\"/>\n")}});
+                      map("other.kdc", "  <object id=\"1\" name=\"lamp\" type=\"ZovLight\" x=\"100\" y=\"60\"/>\n",
+                          " <tileset firstgid=\"5\" source=\"kdc://other.kdc/rocks.tsx\"/>\n")}});
         return folder + "/main.kdc";
     }
-    static void storeSheet(const std::string& archive, Uint8 r, Uint8 g, Uint8 b) {
+    static void storeSheet(const std::string& archive, const char* name, Uint8 r, Uint8 g, Uint8 b) {
         SDL_Surface* surface = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA32);
         SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGBA(surface, r, g, b, 255));
         Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
-        const int image = images.loadFromSurface(surface, "sheet");
+        const int image = images.loadFromSurface(surface, name);
         SDL_DestroySurface(surface);
-        EXPECT_EQ(images.get(image)->save(archive.c_str(), "sheet"), 0);
+        EXPECT_EQ(images.get(image)->save(archive.c_str(), name), 0);
         images.close(image);
     }
     static void appendTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
@@ -171,8 +176,8 @@ protected:
         if (id > 0) archives.close(id);
         return text;
     }
-    // A map as the kit loads it from the archive: the colour its tiles are drawn in and where
-    // its lamp stands; "not loaded" when it does not load.
+    // A map as the kit loads it from the archive: the colours its tile sets from global ids 1
+    // and 5 draw and where its lamp stands; "not loaded" when it does not load.
     struct Loaded {
         std::string colour;
         float lampX = 0;
@@ -183,12 +188,15 @@ protected:
         const int id = kit.sceneMgr().load(path.c_str(), name, nullptr);
         Kestrova::Scene* scene = id > 0 ? kit.sceneMgr().get(id) : nullptr;
         if (!scene) return {"not loaded"};
-        Loaded loaded{"no picture"};
-        Kestrova::Tile* tile = kit.tileMgr().get(scene->getTileResourceID(1));
-        Kestrova::Image* image = tile ? kit.imageMgr().get(tile->getImage()) : nullptr;
-        Uint8 r = 0, g = 0, b = 0, a = 0;
-        if (image && SDL_ReadSurfacePixel(image->getSurface(), 0, 0, &r, &g, &b, &a))
-            loaded.colour = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+        Loaded loaded;
+        for (int gid : {1, 5}) {
+            Kestrova::Tile* tile = kit.tileMgr().get(scene->getTileResourceID(gid));
+            Kestrova::Image* image = tile ? kit.imageMgr().get(tile->getImage()) : nullptr;
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            if (!loaded.colour.empty()) loaded.colour += " ";
+            if (image && SDL_ReadSurfacePixel(image->getSurface(), 0, 0, &r, &g, &b, &a))
+                loaded.colour += std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+        }
         Kestrova::SceneLayerObject* things = scene->accessLayerObject(2);
         Kestrova::SceneObject* lamp = things ? things->findFirstByName("lamp") : nullptr;
         if (lamp) loaded.lampX = lamp->getX();
@@ -203,8 +211,8 @@ TEST_F(TwoArchivesProgram, AMapDrawnWithAnotherArchivesTileSetIsDraggedEditedAnd
     const std::string archive = makeArchives();
     const std::vector<std::string> blocksBefore = blockList(archive);
     const std::string ownTiles = storedText(archive, "tiles.tsx");
-    ASSERT_EQ(loadedMap(archive, "own.tmx").colour, "0,0,255");
-    ASSERT_EQ(loadedMap(archive, "level.tmx"), (Loaded{"255,0,0", 100}));
+    ASSERT_EQ(loadedMap(archive, "own.tmx").colour, "0,0,255 ");
+    ASSERT_EQ(loadedMap(archive, "level.tmx"), (Loaded{"255,0,0 0,255,0", 100}));
 
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
@@ -233,8 +241,8 @@ TEST_F(TwoArchivesProgram, AMapDrawnWithAnotherArchivesTileSetIsDraggedEditedAnd
         EXPECT_NE(std::find(blocksAfter.begin(), blocksAfter.end(), block), blocksAfter.end()) << block;
     EXPECT_GT(blocksAfter.size(), blocksBefore.size()) << "the copy of the other tile set is stored beside";
     EXPECT_EQ(storedText(archive, "tiles.tsx"), ownTiles);
-    EXPECT_EQ(loadedMap(archive, "own.tmx").colour, "0,0,255");
-    EXPECT_EQ(loadedMap(archive, "level.tmx"), (Loaded{"255,0,0", 130})) << storedText(archive, "level.tmx");
+    EXPECT_EQ(loadedMap(archive, "own.tmx").colour, "0,0,255 ");
+    EXPECT_EQ(loadedMap(archive, "level.tmx"), (Loaded{"255,0,0 0,255,0", 130})) << storedText(archive, "level.tmx");
 }
 
 }  // namespace
