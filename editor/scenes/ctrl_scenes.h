@@ -286,6 +286,9 @@ private:
     int viewportWidth = 0;
     int viewportHeight = 0;
     bool viewportCustom = false;
+    // The map's own viewport, which the preview's replaces in the scene: what a save writes,
+    // with the size the user set in the viewport fields.
+    SDL_Rect mapViewport{0, 0, 320, 200};
     int panLastX = 0;
     int panLastY = 0;
     bool panActive = false;

@@ -1,5 +1,5 @@
-// A map tried in a scratch archive before it is stored, so that a map the kit would refuse to
-// load never replaces anything.
+// Maps tried before they are stored, so that a map the kit would refuse to load never
+// replaces anything: a scene in a scratch archive, or a map text loaded as the archive's own.
 #include "scenes/scene_load_back.h"
 
 #include <Kestrova/Archive.h>
@@ -24,6 +24,8 @@ constexpr int CONTENT_REFUSED = -1274;
 constexpr const char* SCRATCH_MAP = "__load_back.tmx";
 
 std::atomic<unsigned> scratchCounter{0};
+// A text check loads under a name of its own while the map being edited stays open.
+unsigned loadBackCounter = 0;
 
 Main& kit() { return Main::instance(); }
 
@@ -74,7 +76,9 @@ int storeAndLoad(Scene& scene, int archiveId, const string& scratchPath) {
     return 0;
 }
 
-string reasonFor(int code) {
+}  // namespace
+
+string sceneLoadBackReason(int code) {
     if (code == MAP_SIZE_REFUSED) return "Its map or tile size is larger than a stored Scene may have.";
     if (code == CONTENT_REFUSED) return "Some of its tile sets, layers or objects could not be loaded.";
     if (code == NO_SCRATCH) return "It could not be tried in a scratch archive.";
@@ -82,8 +86,6 @@ string reasonFor(int code) {
     std::snprintf(text, sizeof text, "The kit refused to load it (code %d).", code);
     return text;
 }
-
-}  // namespace
 
 int checkSceneLoadsBack(Scene& scene, const string& archivePath, string& reason) {
     reason.clear();
@@ -101,6 +103,17 @@ int checkSceneLoadsBack(Scene& scene, const string& archivePath, string& reason)
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    if (result != 0) reason = reasonFor(result);
+    if (result != 0) reason = sceneLoadBackReason(result);
     return result;
+}
+
+int loadBackSceneText(const uint8_t* text, int length, const string& archivePath) {
+    if (!text || length <= 0) return -511;
+    char name[48];
+    std::snprintf(name, sizeof name, "__scene_load_back_%u.tmx", loadBackCounter++);
+    SceneMgr& scenes = kit().sceneMgr();
+    const int id = scenes.loadFromBuffer(text, length, name, archivePath, nullptr);
+    if (id <= 0) return id < 0 ? id : CONTENT_REFUSED;
+    scenes.close(id);
+    return 0;
 }

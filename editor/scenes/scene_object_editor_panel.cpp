@@ -27,6 +27,15 @@ constexpr uint8_t DIALOG_GREY = 240;
 
 GUIMgr& gui() { return Main::instance().guiMgr(); }
 
+// Update checks the colours and says which one does not read; a field that put back its last
+// good colour on leaving would hide the mistake and let the rest be applied. The swatch still
+// follows every colour typed that reads.
+void keepTypedColour(WidgetTextEdit* field) {
+    if (!field) return;
+    field->setOnValueCommitted([](Widget&) {});
+    field->setOnFocusLost([](Widget&) {});
+}
+
 struct Place {
     int id;
     int x;
@@ -230,8 +239,9 @@ void CtrlScenes::buildObjectEditor() {
     build.label("SceneObjectEditYLabel", Y_LABEL, "Y:", at(Y_LABEL).x, at(Y_LABEL).y);
     build.number("SceneObjectEditY", Y, true, -1000000, 1000000, 0.1f, "Object world Y coordinate", at(Y).x, at(Y).y);
     build.label("SceneObjectEditColorLabel", COLOR_LABEL, "Shape color:", at(COLOR_LABEL).x, at(COLOR_LABEL).y);
-    addColorSwatch(dialog, resourceManager, "SceneObjectEditColor", COLOR_ICON, COLOR, COLOR_SWATCH, at(COLOR_ICON).x,
-                   at(COLOR).y, "Geometric debug overlay colour", "#808080FF", 65, nullptr);
+    keepTypedColour(addColorSwatch(dialog, resourceManager, "SceneObjectEditColor", COLOR_ICON, COLOR, COLOR_SWATCH,
+                                   at(COLOR_ICON).x, at(COLOR).y, "Geometric debug overlay colour", "#808080FF", 65,
+                                   nullptr));
     build.label("SceneObjectEditZLabel", Z_LABEL, "Z order:", at(Z_LABEL).x, at(Z_LABEL).y);
     build.number("SceneObjectEditZ", Z, false, -1000000, 1000000, 1, "Integer object render order used by z modes",
                  at(Z).x, at(Z).y);
@@ -255,8 +265,9 @@ void CtrlScenes::buildObjectEditor() {
     build.label("SceneObjectEditLightIntensityLabel", INTENSITY_LABEL, "Intensity:", 217, 192);
     build.number("SceneObjectEditLightIntensity", INTENSITY, true, 0, 1, 0.01f, "Light brightness from 0 to 1", 273, 189);
     build.label("SceneObjectEditLightColorLabel", LIGHT_COLOR_LABEL, "Color:", 22, 218);
-    addColorSwatch(dialog, resourceManager, "SceneObjectEditLightColor", LIGHT_COLOR_ICON, LIGHT_COLOR,
-                   LIGHT_COLOR_SWATCH, 92, 215, "Primary light colour", "#FFFFFFFF", 65, nullptr);
+    keepTypedColour(addColorSwatch(dialog, resourceManager, "SceneObjectEditLightColor", LIGHT_COLOR_ICON,
+                                   LIGHT_COLOR, LIGHT_COLOR_SWATCH, 92, 215, "Primary light colour", "#FFFFFFFF", 65,
+                                   nullptr));
     build.check("SceneObjectEditLightShadows", SHADOWS, "Cast shadows", "Allow this light to cast shadows", 217, 213);
     build.label("SceneObjectEditLightAngleLabel", ANGLE_LABEL, "Angle:", 22, 244);
     build.number("SceneObjectEditLightAngle", ANGLE, true, 1, 360, 1, "Light cone angle in degrees", 92, 241);
@@ -280,8 +291,9 @@ void CtrlScenes::buildObjectEditor() {
     build.number("SceneObjectEditAnimationRadius", RADIUS, true, 0, 1, 0.01f, "Maximum animated radius variation", 128,
                  366);
     build.label("SceneObjectEditAnimationSecondaryLabel", SECONDARY_LABEL, "Secondary color:", 22, 395);
-    addColorSwatch(dialog, resourceManager, "SceneObjectEditAnimationSecondary", SECONDARY_ICON, SECONDARY,
-                   SECONDARY_SWATCH, 128, 392, "Secondary animation colour", "#00000000", 65, nullptr);
+    keepTypedColour(addColorSwatch(dialog, resourceManager, "SceneObjectEditAnimationSecondary", SECONDARY_ICON,
+                                   SECONDARY, SECONDARY_SWATCH, 128, 392, "Secondary animation colour", "#00000000", 65,
+                                   nullptr));
 
     build.frame("SceneObjectEditBehaviorFrame", BEHAVIOR_FRAME, "SceneObjectEditBehaviorTitle", BEHAVIOR_TITLE,
                 "Behavior", at(BEHAVIOR_FRAME).y, 91, "Particle playback and emitter behavior");

@@ -88,6 +88,10 @@ void CtrlScenes::onViewportFields() {
     viewportWidth = width;
     viewportHeight = height;
     applyViewport();
+    if (checked) {
+        mapViewport.w = viewportWidth;
+        mapViewport.h = viewportHeight;
+    }
     sceneChanged = true;
     setModified(true);
 }

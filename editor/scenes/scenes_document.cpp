@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "scenes/ctrl_scenes.h"
+#include "scenes/map_viewport_scope.h"
+#include "scenes/scene_load_back.h"
 #include "scenes/stored_document_replace.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -116,6 +118,7 @@ int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
     }
     enableObjectOverlays(scene);
     sceneId = id;
+    scene->getViewport(&mapViewport);
     enableLayerUpdates(*scene);
     const int count = scene->getLayerCount(SLT_NONE);
     if (count > 0) {
@@ -201,6 +204,7 @@ int CtrlScenes::reloadFromText(bool* changed) {
         kit().sceneMgr().close(sceneId);
     }
     sceneId = id;
+    scene->getViewport(&mapViewport);
     if (!oldName.empty()) kit().sceneMgr().setName(id, oldName);
     replaceSceneText(text, length);
     prepareSceneBlock(name);
@@ -219,7 +223,10 @@ int CtrlScenes::serializeSceneToText() {
     if (!scene || name.empty()) return -1;
     uint8_t* text = nullptr;
     int length = 0;
-    if (scene->serializeToBuffer(text, length, name, name, globalStatus->filePath, true) != 0 || !text) return -1;
+    // The text names every tile set where it is stored now: a copy the save will make does
+    // not exist yet, and the text must load again when the user edits it.
+    const MapViewportScope ownViewport(scene, mapViewport);
+    if (scene->serializeToBuffer(text, length, name, name, globalStatus->filePath, false) != 0 || !text) return -1;
     // The shell's loader needs the text in the editor's memory like every other document.
     uint8_t* owned = static_cast<uint8_t*>(CMem::alloc(size_t(length > 0 ? length : 1), EDITOR_MEMORY_MODULE));
     if (!owned) {
@@ -263,8 +270,11 @@ int CtrlScenes::saveItem() {
         // archive; the map text is the one the text view showed.
         uint8_t* text = nullptr;
         int length = 0;
-        const int written =
-            archive ? scene->saveToBuffer(text, length, name, name, globalStatus->filePath, true) : -1;
+        int written = -1;
+        if (archive) {
+            const MapViewportScope ownViewport(scene, mapViewport);
+            written = scene->saveToBuffer(text, length, name, name, globalStatus->filePath, true);
+        }
         uint8_t* owned =
             written == 0 && text ? static_cast<uint8_t*>(CMem::alloc(size_t(length > 0 ? length : 1), EDITOR_MEMORY_MODULE))
                                  : nullptr;
@@ -273,6 +283,11 @@ int CtrlScenes::saveItem() {
         if (!owned) {
             showSaveError(NOUN, archive ? "Could not serialize the loaded Scene." : "Could not get the KDC archive.",
                           NOTE_LIFETIME);
+            return -1;
+        }
+        if (const int loaded = loadBackSceneText(owned, length, globalStatus->filePath); loaded != 0) {
+            CMem::free(owned);
+            showSaveError(NOUN, "The Scene was not stored: it would not load again.\n\n" + sceneLoadBackReason(loaded), NOTE_LIFETIME);
             return -1;
         }
         replaceSceneText(owned, length);
@@ -307,6 +322,8 @@ int CtrlScenes::saveItem() {
         block.storedSize = stored.storedSize;
     }
     globalStatus->archiveEncrypted = archive->isEncrypted() || archive->isEncryptedBlocks();
+    // The scene follows the stored map, whose tile sets may now be copies in this archive.
+    if (scene && sceneChanged) loadSceneFromText(name);
     if (scene) sceneChanged = false;
     globalStatus->listsChanged = true;
     refreshAndSelect(name);

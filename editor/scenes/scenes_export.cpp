@@ -13,6 +13,7 @@
 
 #include "core/uri/archive_uri.h"
 #include "scenes/ctrl_scenes.h"
+#include "scenes/map_viewport_scope.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "tabs/export_file_name.h"
@@ -77,9 +78,11 @@ int writeText(const uint8_t* text, int length, const string& name, const string&
     const int saved = xml->saveToFile(target);
     kit().xmlMgr().close(id);
     if (saved < 0) return -1;
-    const string extension = CtrlScenes::getLowerExtension(target);
-    if (extension == "tmx" || extension == "tsx" || extension == "xml") return 0;
+    // The XML writer's own test, letter case included: "Level.TMX" is written as "Level.TMX.xml".
     Tool& tool = kit().tool();
+    if (tool.fileCheckExtension(target, "tmx") || tool.fileCheckExtension(target, "tsx") ||
+        tool.fileCheckExtension(target, "xml"))
+        return 0;
     const string written = target + ".xml";
     if (tool.fileExists(target)) tool.fileRemove(target);
     if (tool.fileRename(written, target)) return 0;
@@ -138,7 +141,11 @@ int CtrlScenes::exportMapFull(const string& target, const string& mapName) {
     const bool preview = sceneId > 0 && currentName == mapName;
     const int id = preview ? sceneId : kit().sceneMgr().load(globalStatus->archiveId, mapName, nullptr);
     Scene* scene = id > 0 ? kit().sceneMgr().get(id) : nullptr;
-    const int saved = scene ? scene->save(target, mapName, "", true) : -1;
+    int saved = -1;
+    if (scene) {
+        const MapViewportScope ownViewport(preview ? scene : nullptr, mapViewport);
+        saved = scene->save(target, mapName, "", true);
+    }
     if (!preview && id > 0) kit().sceneMgr().close(id);
     return saved == 0 ? 0 : -1;
 }

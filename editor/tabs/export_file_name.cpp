@@ -38,15 +38,19 @@ bool confinedExportName(const string& itemName, string& out) {
     string path = itemName;
     for (char& c : path)
         if (c == '\\') c = '/';
+    // "." names the folder it stands in, so it is dropped; what is left must name a file below.
+    string confined;
     size_t start = 0;
     while (true) {
         const size_t slash = path.find('/', start);
         const string part = path.substr(start, slash == string::npos ? string::npos : slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
+        if (part.empty() || part == "..") return false;
+        if (part != ".") confined += (confined.empty() ? "" : "/") + part;
         if (slash == string::npos) break;
         start = slash + 1;
     }
-    out = path;
+    if (confined.empty()) return false;
+    out = confined;
     return true;
 }
 

@@ -14,9 +14,10 @@ bool exportFileName(const Kestrova::string& itemName, Kestrova::string& out);
 bool exportPathBesideArchive(const Kestrova::string& archivePath, const Kestrova::string& itemName,
                              Kestrova::string& out);
 
-// `itemName` as a path below the archive's directory, every backslash taken as '/', into `out`.
-// Refused (false, `out` untouched): an empty name, a NUL, a leading slash or backslash, a drive
-// colon ("C:"), and any empty, "." or ".." component. Subdirectories are kept.
+// `itemName` as a path below the archive's directory, every backslash taken as '/' and every
+// "." component dropped, into `out`. Refused (false, `out` untouched): an empty name, a NUL, a
+// leading slash or backslash, a drive colon ("C:"), any empty or ".." component, and a name of
+// "." components only. Subdirectories are kept.
 bool confinedExportName(const Kestrova::string& itemName, Kestrova::string& out);
 
 // As exportPathBesideArchive, but `itemName` keeps its subdirectories (confinedExportName).

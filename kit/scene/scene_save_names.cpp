@@ -1,5 +1,9 @@
 // Names the level writer gives to what it writes out: tile and image names without the kit's
 // markers, distinct names within one save, and paths relative to or inside the map's directory.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
 #include "scene/scene_reference.h"
 #include "scene/tmx_writer.h"
 
@@ -84,16 +88,49 @@ string collectionTileImageName(const string& tileName) {
     return stripTileNameMarkers(tileName);
 }
 
-string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_t number) {
+string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_t number, const char* storedType,
+                              const std::set<string>* replaceable) {
     const size_t dot = wanted.find_last_of('.');
     const string stem = dot == string::npos || dot == 0 ? wanted : wanted.substr(0, dot);
     const string extension = stem.size() == wanted.size() ? string() : wanted.substr(stem.size());
+    const auto taken = [&](const string& name) {
+        if (c.consolidatedNames.count(name) != 0) return true;
+        return storedType && !(replaceable && replaceable->count(name)) && archiveHoldsBlock(c, name, storedType);
+    };
     string name = wanted;
-    if (c.consolidatedNames.count(name)) name = stem + "_" + std::to_string(number).c_str() + extension;
-    for (int counter = 2; c.consolidatedNames.count(name); ++counter)
+    if (taken(name)) name = stem + "_" + std::to_string(number).c_str() + extension;
+    for (int counter = 2; taken(name); ++counter)
         name = stem + "_" + std::to_string(number).c_str() + "_" + std::to_string(counter).c_str() + extension;
     c.consolidatedNames.insert(name);
     return name;
+}
+
+bool archiveHoldsBlock(const SceneSaveContext& c, const string& name, const char* type) {
+    if (!c.archiveMode() || name.size() >= sizeof(Archive::Block::name)) return false;
+    Tool& tool = Main::instance().tool();
+    if (!tool.fileExists(c.archivePath)) return false;
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    // The mode the writer stores in, so that an archive the application holds open is shared.
+    int id = archives.load(c.archivePath, AOM_READWRITE);
+    if (id < 0) id = archives.load(c.archivePath, AOM_READONLY);
+    Archive* archive = id >= 0 ? archives.get(id) : nullptr;
+    bool held = false;
+    if (archive) {
+        Archive::Block block;
+        tool.szCopy(block.name, name.c_str(), sizeof block.name);
+        tool.szCopy(block.type, type, sizeof block.type);
+        held = archive->blockSearch(block) >= 0;
+    }
+    if (id >= 0) archives.close(id);
+    return held;
+}
+
+bool isSameFile(const string& a, const string& b) {
+    namespace fs = std::filesystem;
+    std::error_code errorA, errorB;
+    const fs::path pathA = fs::weakly_canonical(a, errorA);
+    const fs::path pathB = fs::weakly_canonical(b, errorB);
+    return !errorA && !errorB && pathA == pathB;
 }
 
 string makeRelativePath(const string& reference, const string& fromDirectory) {

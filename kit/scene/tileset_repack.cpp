@@ -25,10 +25,11 @@ string repackedImageName(const string& tileSetName) {
 
 string repackedImageDirectory(const string& sheetDirectory, const string& treeDirectory) {
     namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path tree = fs::absolute(treeDirectory.empty() ? "." : treeDirectory, error).lexically_normal();
-    const fs::path sheet = fs::absolute(sheetDirectory.empty() ? "." : sheetDirectory, error).lexically_normal();
-    if (error) return treeDirectory;
+    // Resolved paths: a link inside the tree may lead out of it.
+    std::error_code treeError, sheetError;
+    const fs::path tree = fs::weakly_canonical(treeDirectory.empty() ? "." : treeDirectory, treeError);
+    const fs::path sheet = fs::weakly_canonical(sheetDirectory.empty() ? "." : sheetDirectory, sheetError);
+    if (treeError || sheetError) return treeDirectory;
     const fs::path inside = sheet.lexically_relative(tree);
     const bool contained = !inside.empty() && *inside.begin() != "..";
     return contained ? sheetDirectory : treeDirectory;

@@ -58,8 +58,12 @@ void readTMXLayerAttributes(XML& xml, SceneLayer& layer) {
     }
     if (xml.getAttributeInt("repeatx", 0) != 0) l.features |= SLF_REPEAT_X;
     if (xml.getAttributeInt("repeaty", 0) != 0) l.features |= SLF_REPEAT_Y;
-    // NaN clamps to 0 through the comparisons below.
-    const float clamped = opacity > 0.0f ? std::min(opacity, 1.0f) : 0.0f;
+    if (!std::isfinite(opacity)) {
+        sceneLog(LL_WARNING, "[SceneMgr] Warning: opacity of layer '%s' is not a finite number and was ignored.\n",
+                 l.name.c_str());
+        return;
+    }
+    const float clamped = std::clamp(opacity, 0.0f, 1.0f);
     int alpha = static_cast<int>(clamped * 255.0f);
     // Half opacity is drawn as exactly half alpha, wherever the editor rounded it.
     if (alpha >= 123 && alpha <= 133) alpha = 128;

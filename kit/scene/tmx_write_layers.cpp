@@ -126,8 +126,11 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
                      l.name.c_str(), layer.getImageID());
             return false;
         }
+        // A copy of another archive's picture never replaces one the target holds for other maps.
+        const bool fromAnotherArchive = c.archiveMode() && mode == SSM_ARCHIVE && !isSameFile(archive, c.archivePath);
         const string entry =
-            uniqueConsolidatedName(c, withPngExtension(safePathComponent(image->getName(), "image"), false), uint32_t(id));
+            uniqueConsolidatedName(c, withPngExtension(safePathComponent(image->getName(), "image"), false), uint32_t(id),
+                                   fromAnotherArchive ? "ZOV_IMAGE" : nullptr);
         xml.nodeCreate("image");
         xml.setAttributeString("source", c.referenceTo(entry));
         xml.nodeParent();

@@ -83,10 +83,10 @@ void writeObjectBody(XML& xml, const SceneObject::PIMPL& o, uint32_t gid, bool w
 
 // An object made from a template carries all it has as its own overrides: the template is
 // shared with other objects and maps and is never rewritten from one of them.
-void writeTMXObject(XML& xml, const SceneObject::PIMPL& o) {
+void writeTMXObject(XML& xml, const SceneObject::PIMPL& o, const string& templateReference) {
     xml.nodeCreate("object");
     xml.setAttributeInt("id", o.id);
-    if (!o.templatePath.empty()) xml.setAttributeString("template", o.templatePath);
+    if (!templateReference.empty()) xml.setAttributeString("template", templateReference);
     writeObjectBody(xml, o, o.tileGid, true);
     xml.nodeParent();
 }
@@ -148,33 +148,56 @@ int saveTXDocument(SceneSaveContext& c, XML& tx, const string& reference, const 
     return 0;
 }
 
-// False when the template failed; each reference is handled once per save. A template file
-// that exists already is left as it is: other objects and maps may use it.
-bool writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
-    const string& reference = o.templatePath;
-    if (!c.processedTemplates.insert(reference).second) return true;
-    const string contained = containedTemplatePath(reference);
+// A reference beside `reference` that no file takes yet: its stem with "_" and a counter.
+string freeTemplateReference(const SceneSaveContext& c, const string& reference) {
+    const size_t slash = reference.find_last_of("/\\");
+    const size_t dot = reference.find_last_of('.');
+    const bool hasExtension = dot != string::npos && (slash == string::npos || dot > slash + 1);
+    const string stem = hasExtension ? reference.substr(0, dot) : reference;
+    const string extension = hasExtension ? reference.substr(dot) : string();
+    Tool& tool = Main::instance().tool();
+    string candidate;
+    for (int counter = 2;; ++counter) {
+        candidate = stem + "_" + std::to_string(counter).c_str() + extension;
+        if (!tool.fileExists(joinPath(c.directory, containedTemplatePath(candidate)))) return candidate;
+    }
+}
+
+// The reference the object is written with, empty when its template failed; each reference
+// is written once per save. A template file that exists already is left as it is (other
+// objects and maps may use it) and named by the object when it gives back nothing the object
+// lacks; otherwise the object's own template is written beside it under a free name.
+string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
+    auto written = c.writtenTemplates.find(o.templatePath);
+    if (written != c.writtenTemplates.end()) return written->second;
+    string reference = o.templatePath;
+    string contained = containedTemplatePath(reference);
     if (contained.empty()) {
         sceneLog(LL_WARNING, "Warning: template '%s' lies outside the map's directory and was not written.\n",
                  reference.c_str());
         c.record(kErrTemplate);
-        return false;
+        c.writtenTemplates[o.templatePath] = reference;
+        return string();
     }
-    if (!c.archiveMode() && !c.storesNothing() && Main::instance().tool().fileExists(joinPath(c.directory, contained)))
-        return true;
+    if (!c.archiveMode() && !c.storesNothing() && Main::instance().tool().fileExists(joinPath(c.directory, contained))) {
+        if (templateKeepsObject(c, contained, o)) return reference;
+        reference = freeTemplateReference(c, reference);
+        contained = containedTemplatePath(reference);
+    }
+    c.writtenTemplates[o.templatePath] = reference;
     XMLMgr& documents = Main::instance().xmlMgr();
     const int id = documents.create("template");
     if (id <= 0) {
         sceneLog(LL_WARNING, "Warning: Could not create template XML '%s'.\n", reference.c_str());
         c.record(id < 0 ? id : kErrTemplate);
-        return false;
+        return string();
     }
     XML* tx = documents.get(id);
     if (!tx || !tx->nodeFirst()) {
         sceneLog(LL_WARNING, "Warning: Could not access template XML '%s'.\n", reference.c_str());
         documents.close(id);
         c.record(kErrTemplate);
-        return false;
+        return string();
     }
     const size_t slash = contained.find_last_of('/');
     const string templateDirectory = slash == string::npos ? string() : contained.substr(0, slash);
@@ -187,7 +210,7 @@ bool writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     const int stored = saveTXDocument(c, *tx, reference, contained);
     c.record(stored);
     documents.close(id);
-    return ok && stored >= 0;
+    return ok && stored >= 0 ? reference : string();
 }
 
 }  // namespace
@@ -200,8 +223,15 @@ bool writeTMXObjects(SceneSaveContext& c, SceneLayerObject& layer) {
     for (SceneObject* object : objects) {
         const SceneObject::PIMPL& o = SceneAccess::object(*object);
         if (o.pendingDestruction) continue;
-        if (!o.templatePath.empty() && !writeTMXTemplate(c, o)) ok = false;
-        writeTMXObject(*c.xml, o);
+        string reference;
+        if (!o.templatePath.empty()) {
+            reference = writeTMXTemplate(c, o);
+            if (reference.empty()) {
+                ok = false;
+                reference = o.templatePath;
+            }
+        }
+        writeTMXObject(*c.xml, o, reference);
     }
     return ok;
 }

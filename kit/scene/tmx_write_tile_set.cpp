@@ -3,12 +3,14 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tile.h>
+#include <Kestrova/XML.h>
 
 #include "scene/scene_log.h"
 #include "scene/scene_reference.h"
 #include "scene/tmx_writer.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Kestrova {
 
@@ -20,7 +22,46 @@ struct TileSetNames {
     string base;
     string tsxName;
     string reference;
+    // A tile set read from an archive is written into one under names the target does not
+    // hold yet, or under its own: its document and the pictures that document names. So a copy
+    // of another archive's set never replaces a tile set or picture stored for other maps.
+    bool avoidStoredNames = false;
+    std::set<string> ownNames;
 };
+
+// The entry a picture reference of a stored tile set names in its archive.
+string entryOfReference(const string& source) {
+    if (source.rfind("kdc://", 0) != 0) return source;
+    const size_t slash = source.find('/', 6);
+    return slash == string::npos ? string() : source.substr(slash + 1);
+}
+
+// The set's document in the target archive and the pictures it names.
+void readOwnNames(const SceneSaveContext& c, const SceneTileSet& set, std::set<string>& names) {
+    names.insert(set.sourceName);
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const int id = documents.load(c.archivePath, set.sourceName);
+    XML* tsx = id > 0 ? documents.get(id) : nullptr;
+    if (tsx && tsx->nodeFirst() && tsx->nodeChild()) {
+        do {
+            string element;
+            tsx->nodeGetName(element);
+            if (element == "image") names.insert(entryOfReference(tsx->getAttributeString("source", "")));
+            if (element != "tile" || !tsx->nodeChild()) continue;
+            do {
+                if (tsx->nodeGetName(element) && element == "image")
+                    names.insert(entryOfReference(tsx->getAttributeString("source", "")));
+            } while (tsx->nodeNext());
+            tsx->nodeParent();
+        } while (tsx->nodeNext());
+    }
+    if (id > 0) documents.close(id);
+}
+
+void chooseStoredNames(const SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
+    names.avoidStoredNames = c.archiveMode() && set.storageMode == SSM_ARCHIVE;
+    if (names.avoidStoredNames && isSameFile(set.sourceArchive, c.archivePath)) readOwnNames(c, set, names.ownNames);
+}
 
 bool isConsolidated(const SceneSaveContext& c, const SceneTileSet& set) {
     const string extension = fileExtension(set.sourceName);
@@ -51,16 +92,18 @@ bool nameTileSetDocument(SceneSaveContext& c, const SceneTileSet& set, bool cons
     } else {
         names.base = c.levelName + "_Collection_" + gid;
     }
-    names.tsxName = uniqueConsolidatedName(c, safePathComponent(names.base, "tileset") + ".tsx", set.firstGid);
+    chooseStoredNames(c, set, names);
+    names.tsxName = uniqueConsolidatedName(c, safePathComponent(names.base, "tileset") + ".tsx", set.firstGid,
+                                           names.avoidStoredNames ? "ZOV_XML" : nullptr, &names.ownNames);
     names.reference = c.referenceTo(names.tsxName);
     return true;
 }
 
 // The name an image of a TSX is stored under: in an archive the block name, else a PNG file.
-string imageEntryName(SceneSaveContext& c, const string& name, uint32_t firstGid) {
+string imageEntryName(SceneSaveContext& c, const TileSetNames& names, const string& name, uint32_t firstGid) {
     string wanted = safePathComponent(name, "image");
     if (!c.archiveMode() && fileExtension(wanted) != "png") wanted += ".png";
-    return uniqueConsolidatedName(c, wanted, firstGid);
+    return uniqueConsolidatedName(c, wanted, firstGid, names.avoidStoredNames ? "ZOV_IMAGE" : nullptr, &names.ownNames);
 }
 
 void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image* image, bool withKey) {
@@ -79,7 +122,8 @@ void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image
     tsx.nodeParent();
 }
 
-bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const string& base) {
+bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names) {
+    const string& base = names.base;
     Tile* tile = sheetTile(set);
     Image* image = tile ? Main::instance().imageMgr().get(tile->getImage()) : nullptr;
     int tileWidth = 0, tileHeight = 0;
@@ -90,14 +134,14 @@ bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, 
         sceneLog(LL_ERROR, "Error: TileSet '%s' has invalid image, skipping export.\n", base.c_str());
         return false;
     }
-    const string entry = imageEntryName(c, base, set.firstGid);
+    const string entry = imageEntryName(c, names, base, set.firstGid);
     writeImageElement(c, tsx, entry, image, true);
     const int stored = storeWrittenImage(c, image->getID(), entry);
     c.record(stored);
     return stored >= 0;
 }
 
-bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set) {
+bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names) {
     TileMgr& tiles = Main::instance().tileMgr();
     ImageMgr& images = Main::instance().imageMgr();
     // By global id: the table's own order would change from one run to the next.
@@ -124,7 +168,7 @@ bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& 
             ok = false;
             continue;
         }
-        const string name = imageEntryName(c, collectionTileImageName(tile->getName()), entry.first);
+        const string name = imageEntryName(c, names, collectionTileImageName(tile->getName()), entry.first);
         tsx.nodeCreate("tile");
         tsx.setAttributeInt("id", int(entry.first - set.firstGid));
         writeImageElement(c, tsx, name, image, false);
@@ -177,8 +221,8 @@ bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, const TileSe
     }
     tsx->setAttributeString("version", "1.10");
     tsx->setAttributeString("name", names.base);
-    bool ok = set.type == STST_TILESET ? writeTSXImageTiles(c, *tsx, set, names.base)
-                                       : writeTSXCollectionTiles(c, *tsx, set);
+    bool ok = set.type == STST_TILESET ? writeTSXImageTiles(c, *tsx, set, names)
+                                       : writeTSXCollectionTiles(c, *tsx, set, names);
     writeTSXAnimations(*tsx, set);
     const int stored = saveTSXDocument(c, *tsx, names.tsxName);
     c.record(stored);

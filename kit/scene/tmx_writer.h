@@ -5,6 +5,7 @@
 #include <Kestrova/Scene.h>
 #include <Kestrova/XML.h>
 
+#include "scene/scene_object_pimpl.h"
 #include "scene/scene_tile_set.h"
 
 #include <set>
@@ -36,7 +37,8 @@ struct SceneSaveContext {
     int imageLayersWritten = 0;
     int objectGroupsWritten = 0;
     uint64_t startTime = 0;
-    std::set<string> processedTemplates;
+    // The reference each template reference of the scene is written under by this call.
+    map<string, string> writtenTemplates;
     // The reference written for each tile set, by its first global id.
     map<uint32_t, string> tileSetReferences;
     // Names of the documents and images this call writes out, so that two never share one.
@@ -86,8 +88,19 @@ string stripTileNameMarkers(const string& name);
 string collectionTileImageName(const string& tileName);
 // A name for a document or image written out that this call has not used yet: the wanted
 // one, else with "_" and the number given (a first global id, or a layer id for an image
-// layer's image), then a counter, before its extension.
-string uniqueConsolidatedName(SceneSaveContext& context, const string& wanted, uint32_t number);
+// layer's image), then a counter, before its extension. With a block type, a name the target
+// archive already holds under that type is not used either, unless it is one of `replaceable`.
+string uniqueConsolidatedName(SceneSaveContext& context, const string& wanted, uint32_t number,
+                              const char* storedType = nullptr, const std::set<string>* replaceable = nullptr);
+// Whether the archive a save writes into holds a block of that name and type; false outside
+// archive mode and while the archive file does not exist.
+bool archiveHoldsBlock(const SceneSaveContext& context, const string& name, const char* type);
+// Whether the template document at `relativePath` (from the map's directory) reads back as
+// nothing but what the object writes as its own: false when it would add a name, type,
+// rotation, hiding, shape or property, and when it cannot be read.
+bool templateKeepsObject(SceneSaveContext& context, const string& relativePath, const SceneObject::PIMPL& object);
+// Whether two paths name the same file once links, "." and ".." are resolved.
+bool isSameFile(const string& a, const string& b);
 // A reference relative to a directory, as the format's templates carry it; absolute paths stay.
 string makeRelativePath(const string& reference, const string& fromDirectory);
 // A directory recorded by the kit (relative to the working directory, or absolute) as the

@@ -1,7 +1,13 @@
 // The built EditorZov's Scenes tab on a real X server: an example map of Debian's Tiled
 // package, stored in a KDC file by the kit, is opened from the tab's block list with real
-// clicks and drawn in the preview once rendering is switched on.
+// clicks and drawn in the preview once rendering is switched on; a map drawn with another KDC
+// file's tile set is dragged in, edited as text and saved without touching the archive's own.
+#include <Kestrova/Archive.h>
+#include <Kestrova/Image.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/SceneObject.h>
+#include <Kestrova/Tile.h>
 
 #include <cstdlib>
 
@@ -15,8 +21,9 @@ using namespace std::chrono_literals;
 // The window point of the Scenes tab's Render check box.
 constexpr int RENDER_X = 134;
 constexpr int RENDER_Y = 355;
-// The preview right of the tab panel.
+// The preview right of the tab panel, and the Save button.
 constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
+constexpr int SAVE_X = 100, SAVE_Y = 227;
 
 // The first example map the kit loads, stored with its tile sets and images as
 // "0_example.tmx", which the block list shows first. Empty when there is none.
@@ -77,6 +84,166 @@ TEST_F(ScenesProgram, OpensATiledExampleMapAndDrawsItInThePreview) {
     // Nothing was saved: the editor asks only about closing the archive and ends normally.
     EXPECT_EQ(quitEditor(window), 0);
     std::filesystem::remove(archive);
+}
+
+// A folder with "main.kdc" (its own tile set "tiles.tsx" on a blue sheet, the map "own.tmx"
+// using it, and "level.tmx", 40 x 30 cells of 8 pixels, drawn with the tile sets "tiles.tsx"
+// (red sheet) and "rocks.tsx" (green sheet, a name "main.kdc" does not hold) of "other.kdc",
+// and holding the light "lamp" at (100, 60)) and "other.kdc".
+class TwoArchivesProgram : public EditorProgram {
+protected:
+    void TearDown() override {
+        EditorProgram::TearDown();
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+    std::string makeArchives() {
+        folder = uniqueTempPath("two");
+        std::filesystem::create_directories(folder);
+        storeSheet(folder + "/main.kdc", "sheet", 0, 0, 255);
+        storeSheet(folder + "/other.kdc", "sheet", 255, 0, 0);
+        storeSheet(folder + "/other.kdc", "rocks", 0, 255, 0);
+        std::string cells;
+        for (int cell = 0; cell < 40 * 30; ++cell) cells += cell ? ",1" : "1";
+        const auto map = [&](const char* archive, const std::string& objects, const std::string& more = "") {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
+                   "width=\"40\" height=\"30\" tilewidth=\"8\" tileheight=\"8\">\n <tileset firstgid=\"1\" "
+                   "source=\"kdc://" + std::string(archive) + "/tiles.tsx\"/>\n" + more + " <layer id=\"1\" name=\"ground\" "
+                   "width=\"40\" height=\"30\">\n  <data encoding=\"csv\">" + cells + "</data>\n </layer>\n"
+                   " <objectgroup id=\"2\" name=\"things\">\n" + objects + " </objectgroup>\n</map>\n";
+        };
+        const auto tileSet = [](const char* archive, const char* name = "tiles", const char* sheet = "sheet") {
+            return "<?xml version=\"1.0\"?>\n<tileset name=\"" + std::string(name) +
+                   "\" tilewidth=\"8\" tileheight=\"8\">\n <image source=\"kdc://" + std::string(archive) + "/" + sheet +
+                   "\" width=\"16\" height=\"16\"/>\n</tileset>\n";
+        };
+        appendTexts(folder + "/other.kdc", {{"tiles.tsx", "ZOV_XML", tileSet("other.kdc")},
+                                            {"rocks.tsx", "ZOV_XML", tileSet("other.kdc", "rocks", "rocks")}});
+        appendTexts(folder + "/main.kdc",
+                    {{"tiles.tsx", "ZOV_XML", tileSet("main.kdc")},
+                     {"own.tmx", "ZOV_XML", map("main.kdc", "")},
+                     {"level.tmx", "ZOV_XML",
+                      map("other.kdc", "  <object id=\"1\" name=\"lamp\" type=\"ZovLight\" x=\"100\" y=\"60\"/>\n",
+                          " <tileset firstgid=\"5\" source=\"kdc://other.kdc/rocks.tsx\"/>\n")}});
+        return folder + "/main.kdc";
+    }
+    static void storeSheet(const std::string& archive, const char* name, Uint8 r, Uint8 g, Uint8 b) {
+        SDL_Surface* surface = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGBA(surface, r, g, b, 255));
+        Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
+        const int image = images.loadFromSurface(surface, name);
+        SDL_DestroySurface(surface);
+        EXPECT_EQ(images.get(image)->save(archive.c_str(), name), 0);
+        images.close(image);
+    }
+    static void appendTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
+        Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+        const int id = archives.load(path.c_str(), Kestrova::AOM_READWRITE);
+        ASSERT_GT(id, 0) << path;
+        for (const TextBlock& text : blocks) {
+            Kestrova::Archive::Block block;
+            block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.text.data()));
+            block.size = text.text.size();
+            std::snprintf(block.name, sizeof block.name, "%s", text.name.c_str());
+            std::snprintf(block.type, sizeof block.type, "%s", text.type.c_str());
+            EXPECT_GE(archives.get(id)->blockAdd(block), 0) << text.name;
+        }
+        archives.close(id);
+    }
+    // Every active block as "type/name", and the bytes of one ZOV_XML block.
+    static std::vector<std::string> blockList(const std::string& path) {
+        Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+        const int id = archives.load(path.c_str(), Kestrova::AOM_READONLY);
+        std::vector<std::string> names;
+        Kestrova::Archive* archive = id > 0 ? archives.get(id) : nullptr;
+        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+            Kestrova::Archive::Block block;
+            if (archive->blockAt(i, block) == 0 && !block.deleted) names.push_back(std::string(block.type) + "/" + block.name);
+        }
+        if (id > 0) archives.close(id);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string storedText(const std::string& path, const char* name) {
+        Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+        const int id = archives.load(path.c_str(), Kestrova::AOM_READONLY);
+        std::string text;
+        Kestrova::Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name);
+        std::snprintf(block.type, sizeof block.type, "ZOV_XML");
+        if (id > 0 && archives.get(id)->blockLoad(block) == 0) {
+            text.assign(reinterpret_cast<const char*>(block.data), size_t(block.size));
+            archives.get(id)->blockFree(block);
+        }
+        if (id > 0) archives.close(id);
+        return text;
+    }
+    // A map as the kit loads it from the archive: the colours its tile sets from global ids 1
+    // and 5 draw and where its lamp stands; "not loaded" when it does not load.
+    struct Loaded {
+        std::string colour;
+        float lampX = 0;
+        bool operator==(const Loaded&) const = default;
+    };
+    static Loaded loadedMap(const std::string& path, const char* name) {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.sceneMgr().load(path.c_str(), name, nullptr);
+        Kestrova::Scene* scene = id > 0 ? kit.sceneMgr().get(id) : nullptr;
+        if (!scene) return {"not loaded"};
+        Loaded loaded;
+        for (int gid : {1, 5}) {
+            Kestrova::Tile* tile = kit.tileMgr().get(scene->getTileResourceID(gid));
+            Kestrova::Image* image = tile ? kit.imageMgr().get(tile->getImage()) : nullptr;
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            if (!loaded.colour.empty()) loaded.colour += " ";
+            if (image && SDL_ReadSurfacePixel(image->getSurface(), 0, 0, &r, &g, &b, &a))
+                loaded.colour += std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+        }
+        Kestrova::SceneLayerObject* things = scene->accessLayerObject(2);
+        Kestrova::SceneObject* lamp = things ? things->findFirstByName("lamp") : nullptr;
+        if (lamp) loaded.lampX = lamp->getX();
+        kit.sceneMgr().close(id);
+        return loaded;
+    }
+
+    std::string folder;
+};
+
+TEST_F(TwoArchivesProgram, AMapDrawnWithAnotherArchivesTileSetIsDraggedEditedAndSavedBesideTheArchivesOwn) {
+    const std::string archive = makeArchives();
+    const std::vector<std::string> blocksBefore = blockList(archive);
+    const std::string ownTiles = storedText(archive, "tiles.tsx");
+    ASSERT_EQ(loadedMap(archive, "own.tmx").colour, "0,0,255 ");
+    ASSERT_EQ(loadedMap(archive, "level.tmx"), (Loaded{"255,0,0 0,255,0", 100}));
+
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    click(window, tabX(TAB_SCENES), MENU_Y, 300ms);
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);  // level.tmx, first of the list
+    click(window, RENDER_X, RENDER_Y, 500ms);
+    // The map's 320 x 240 pixels are centred in the preview; the lamp is dragged 30 pixels right.
+    const int lampX = PREVIEW.x + (PREVIEW.w - 320) / 2 + 100, lampY = PREVIEW.y + (PREVIEW.h - 240) / 2 + 60;
+    run(x("xdotool mousemove --window " + window + " " + std::to_string(lampX) + " " + std::to_string(lampY) +
+          " sleep 0.5 mousedown 3 sleep 0.2 mousemove --window " + window + " " + std::to_string(lampX + 15) + " " +
+          std::to_string(lampY) + " sleep 0.2 mousemove --window " + window + " " + std::to_string(lampX + 30) + " " +
+          std::to_string(lampY) + " sleep 0.2 mouseup 3"));
+    std::this_thread::sleep_for(300ms);
+
+    // With the preview off the text shows; a line break typed into it is an edit the tab must take.
+    click(window, RENDER_X, RENDER_Y, 500ms);
+    click(window, PREVIEW.x + 300, PREVIEW.y + 8, 300ms);
+    key(window, "End");
+    key(window, "Return");
+    click(window, FIRST_ROW_X, 500, 500ms);  // leaving the text commits it
+    click(window, SAVE_X, SAVE_Y, 1s);
+
+    EXPECT_EQ(quitEditor(window), 0) << "the save left nothing unsaved";
+    const std::vector<std::string> blocksAfter = blockList(archive);
+    for (const std::string& block : blocksBefore)
+        EXPECT_NE(std::find(blocksAfter.begin(), blocksAfter.end(), block), blocksAfter.end()) << block;
+    EXPECT_GT(blocksAfter.size(), blocksBefore.size()) << "the copy of the other tile set is stored beside";
+    EXPECT_EQ(storedText(archive, "tiles.tsx"), ownTiles);
+    EXPECT_EQ(loadedMap(archive, "own.tmx").colour, "0,0,255 ");
+    EXPECT_EQ(loadedMap(archive, "level.tmx"), (Loaded{"255,0,0 0,255,0", 130})) << storedText(archive, "level.tmx");
 }
 
 }  // namespace

@@ -146,6 +146,24 @@ TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExac
     EXPECT_NE(fileText(inner("level.v2.tmx")).find("name=\"renamed\""), std::string::npos);
 }
 
+// The file written, the question about replacing it and the name the user reads are one.
+TEST_F(SceneExport, TmxOnlyWritesTheFileItNamesWhateverItsLetterCase) {
+    for (const char* name : {"Level.TMX", "./x.tmx"}) storeBlock(name, "ZOV_XML", mapText(2, 2, ""));
+    openTab();
+    for (const auto& [name, file] : {std::pair{"Level.TMX", "Level.TMX"}, std::pair{"./x.tmx", "x.tmx"}}) {
+        std::vector<std::string> said;
+        ASSERT_EQ(exportSelected(name, {row(SINGLE)}, said), 0) << name;
+        std::vector<std::string> expected{"outer/inner/" + std::string(file), "outer/inner/game.kdc"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesInTree(), expected);
+        ASSERT_EQ(exportSelected(name, {row(SINGLE), key(SDLK_Y)}, said), 0) << name;
+        EXPECT_EQ(said.back(),
+                  "Export file|The file \"" + inner(file) + "\" already exists.\nDo you want to overwrite it?");
+        EXPECT_NE(fileText(inner(file)).find("<map "), std::string::npos) << name;
+        std::filesystem::remove(inner(file));
+    }
+}
+
 TEST_F(SceneExport, NamesFromTheArchiveStayBelowItsFolder) {
     const struct {
         const char* name;
@@ -153,9 +171,10 @@ TEST_F(SceneExport, NamesFromTheArchiveStayBelowItsFolder) {
     } names[] = {
         {"level.tmx", "level.tmx"}, {"maps/level.tmx", "maps/level.tmx"}, {"maps\\level.tmx", "maps/level.tmx"},
         {"../../x.tmx", nullptr},   {"/abs.tsx", nullptr},               {"\\abs.tsx", nullptr},
-        {"a/../../b", nullptr},     {"a/./b.tx", nullptr},               {"a//b.tx", nullptr},
+        {"a/../../b", nullptr},     {"a/./b.tx", "a/b.tx"},              {"a//b.tx", nullptr},
         {"maps/", nullptr},         {"C:x.tmx", nullptr},                {"C:/x.tmx", nullptr},
-        {"", nullptr},              {"..", nullptr},
+        {"", nullptr},              {"..", nullptr},                     {"./x.tmx", "x.tmx"},
+        {".", nullptr},             {"./", nullptr},                     {"./.", nullptr},
     };
     for (const auto& n : names) {
         string out = "untouched";

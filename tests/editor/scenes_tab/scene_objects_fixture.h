@@ -102,6 +102,17 @@ protected:
         deliverWidgetEvents();
         if (box) *box = seen;
     }
+    // A click into a text field of the dialog, Ctrl+A and the text typed over what it held.
+    void typeInto(int id, const std::string& typed) {
+        runFrames(1);
+        Kestrova::Widget* target = dialog()->getWidgetByID(id);
+        ASSERT_NE(target, nullptr) << id;
+        const SDL_FPoint at = centreOf(dialog(), target);
+        click(at.x, at.y);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->typeText(typed);
+        runFrames(1);
+    }
     void pressTab(int id, SDL_Keycode key = SDLK_UNKNOWN, std::string* box = nullptr) { press(tabPanel(), id, key, box); }
     void pressDialog(int id, SDL_Keycode key = SDLK_UNKNOWN, std::string* box = nullptr) {
         press(dialog(), id, key, box);

@@ -432,6 +432,34 @@ TEST_F(SceneObjectsTest, ARefusedValueNamesTheFirstRefusalAndLeavesTheTextAsItWa
     EXPECT_FLOAT_EQ(number(Id::INTENSITY), 0.5f);
 }
 
+// A colour typed into the dialog and left by a click on Update reaches the dialog's checks.
+TEST_F(SceneObjectsTest, AColourTypedThatDoesNotReadIsNamedAndNothingIsApplied) {
+    openMap(mixedObjects());
+    selectContent("lamp");
+    pressTab(CtrlScenes::ID_EDIT_CONTENT);
+    chooseRow(Id::MODE, 2);
+    const std::string before = tab()->getSceneText().c_str();
+    const struct {
+        int field;
+        const char* box;
+    } cases[] = {{Id::COLOR, "Edit light|Shape color must use #RRGGBBAA hexadecimal format."},
+                 {Id::LIGHT_COLOR, "Edit light|Light color must use #RRGGBBAA hexadecimal format."},
+                 {Id::SECONDARY, "Edit light|Secondary color must use #RRGGBBAA hexadecimal format."}};
+    for (const auto& c : cases) {
+        const std::string shown = text(c.field);
+        setNumber(Id::INTENSITY, 0.25f);
+        typeInto(c.field, "#12345");
+        std::string box;
+        pressDialog(Id::UPDATE, SDLK_O, &box);
+        EXPECT_EQ(box, c.box);
+        EXPECT_EQ(text(c.field), "#12345") << "the field keeps what was typed";
+        EXPECT_EQ(scene()->accessLayerObject(2)->findFirstByName("lamp")->getPropertyFloat("zovscn_light_intensity", 1), 1)
+            << c.box;
+        EXPECT_EQ(tab()->getSceneText(), before.c_str());
+        setText(c.field, shown);
+    }
+}
+
 TEST_F(SceneObjectsTest, RemovingALayerOrAnObjectAsksFirstAndRewritesTheText) {
     std::string map = mapText(32, 20, mixedObjects());
     map.insert(map.find("</map>"), " <objectgroup id=\"3\" name=\"\">\n  <object id=\"9\" name=\"far\" x=\"5\" y=\"5\"/>\n </objectgroup>\n");

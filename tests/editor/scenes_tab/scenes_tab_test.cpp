@@ -1,7 +1,12 @@
 // The Scenes tab as a user meets it: which blocks it lists, documents that come back from a
 // save byte for byte, the live scene rebuilt from edited text, the preview's viewport, picking
-// and dragging objects, leaving and re-entering the tab, and an archive that nothing changes
-// until the user saves.
+// and dragging objects, leaving and re-entering the tab, an archive that nothing changes until
+// the user saves, and a save that never replaces a tile set other maps use.
+#include <Kestrova/Tile.h>
+#include <Kestrova/XML.h>
+
+#include <algorithm>
+
 #include "scenes_fixture.h"
 
 namespace {
@@ -262,6 +267,129 @@ TEST_F(ScenesTabTest, NothingReachesTheArchiveUntilSaveAndSaveStoresTheTextShown
     const int reopened = kit().sceneMgr().load(status->filePath.c_str(), "level.tmx", nullptr);
     EXPECT_GT(reopened, 0) << logText();
     if (reopened > 0) kit().sceneMgr().close(reopened);
+}
+
+// The preview places the map's viewport in the editor's window; what is written keeps the
+// map's own, with the size the user set in the viewport fields.
+TEST_F(ScenesTabTest, WritingTheMapKeepsItsOwnViewportUnlessTheUserSetsItsSize) {
+    storeBlock("level.tmx", "ZOV_XML", mapText(32, 20, objects()));
+    openTab();
+    openBlock("level.tmx");
+    check(CtrlScenes::ID_RENDER, true);
+    ASSERT_NE(scene(), nullptr);
+    const auto viewportIn = [](const std::string& text) {
+        std::string out;
+        for (const char* side : {"x", "y", "width", "height"}) {
+            const std::string line = lineWith(text, std::string("\"zovscn_viewport_") + side + "\"");
+            const size_t value = line.find("value=\"");
+            out += (out.empty() ? "" : ",") + (value == std::string::npos ? "?" : line.substr(value + 7, line.find('"', value + 7) - value - 7));
+        }
+        return out;
+    };
+    const SDL_FPoint lamp = onScreen(*scene(), 100, 60, 2);
+    rightDrag(lamp.x, lamp.y, lamp.x + 10, lamp.y + 10);
+    EXPECT_EQ(viewportIn(tab()->getSceneText().c_str()), "0,0,320,200");
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_EQ(viewportIn(loadBlock("level.tmx")), "0,0,320,200");
+
+    widget<WidgetNumberEdit>(CtrlScenes::ID_VIEWPORT_WIDTH)->setValue(200);
+    widget<WidgetNumberEdit>(CtrlScenes::ID_VIEWPORT_HEIGHT)->setValue(100);
+    check(CtrlScenes::ID_SET_VIEWPORT, true);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_EQ(viewportIn(loadBlock("level.tmx")), "0,0,200,100");
+    SDL_Rect preview{};
+    ASSERT_TRUE(scene()->getViewport(&preview));
+    EXPECT_EQ(preview.x, 200 + (1200 - 200) / 2) << "the preview keeps its place in the window";
+}
+
+// The first pixel of the picture tile set 1 of a scene draws, as "r,g,b".
+std::string firstTileColour(Scene& scene) {
+    Tile* tile = Main::instance().tileMgr().get(scene.getTileResourceID(1));
+    Image* image = tile ? Main::instance().imageMgr().get(tile->getImage()) : nullptr;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    if (!image || !SDL_ReadSurfacePixel(image->getSurface(), 0, 0, &r, &g, &b, &a)) return "<none>";
+    return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+}
+
+// Maps of the open archive drawn with tile sets of another KDC file: one named like the open
+// archive's own tile set, which another map uses, and one named like nothing stored here.
+TEST_F(ScenesTabTest, AMapUsingAnotherArchivesTileSetIsEditedAndSavedWithoutTouchingTheArchivesOwn) {
+    const std::string otherPath = uniqueTempPath("other") + ".kdc";
+    const std::string otherName = std::filesystem::path(otherPath).filename().string();
+    for (const char* set : {"tiles", "rocks"}) {
+        SDL_Surface* red = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillSurfaceRect(red, nullptr, SDL_MapSurfaceRGBA(red, 255, 0, 0, 255));
+        const int picture = kit().imageMgr().loadFromSurface(red, set);
+        SDL_DestroySurface(red);
+        ASSERT_EQ(kit().imageMgr().get(picture)->save(otherPath.c_str(), set), 0);
+        kit().imageMgr().close(picture);
+        const std::string text = "<?xml version=\"1.0\"?>\n<tileset name=\"" + std::string(set) +
+                                 "\" tilewidth=\"8\" tileheight=\"8\">\n <image source=\"kdc://" + otherName + "/" +
+                                 set + "\" width=\"16\" height=\"16\"/>\n</tileset>\n";
+        const std::string document = std::string(set) + ".tsx";
+        const int xml = kit().xmlMgr().loadFromBuffer(text.data(), int(text.size()), document.c_str());
+        ASSERT_EQ(kit().xmlMgr().get(xml)->save(otherPath.c_str(), document.c_str()), 0);
+        kit().xmlMgr().close(xml);
+        std::string level = mapText(32, 20, objects());
+        const std::string ownReference = "kdc://" + archiveName + "/tiles.tsx";
+        level.replace(level.find(ownReference), ownReference.size(), "kdc://" + otherName + "/" + document);
+        storeBlock(std::string(set) + ".tmx", "ZOV_XML", level);
+    }
+    storeBlock("own.tmx", "ZOV_XML", mapText(4, 3, ""));
+    const std::string ownTiles = loadBlock("tiles.tsx");
+    const auto opened = [&](const std::string& map) {
+        const int id = kit().sceneMgr().load(status->filePath.c_str(), map.c_str(), nullptr);
+        Scene* loaded = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+        const std::string colour = loaded ? firstTileColour(*loaded) : "<not loaded>";
+        if (id > 0) kit().sceneMgr().close(id);
+        return colour;
+    };
+    const auto active = [this] {
+        std::vector<std::string> names = blockIndex();
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& n) { return n.find("|deleted") != std::string::npos; }),
+                    names.end());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::string ownColour = opened("own.tmx");
+    ASSERT_NE(ownColour, "255,0,0");
+    openTab();
+
+    for (const std::string map : {"tiles.tmx", "rocks.tmx"}) {
+        SCOPED_TRACE(map);
+        openBlock(map);
+        check(CtrlScenes::ID_RENDER, true);
+        ASSERT_NE(scene(), nullptr);
+        ASSERT_EQ(firstTileColour(*scene()), "255,0,0");
+
+        // After a drag the text still names where the tile set lives, so an edit of it loads
+        // and draws the same tiles.
+        const SDL_FPoint lamp = onScreen(*scene(), 100, 60, 2);
+        rightDrag(lamp.x, lamp.y, lamp.x + 10, lamp.y + 10);
+        ASSERT_TRUE(tab()->isSceneChanged());
+        editLine("name=\"crate\"", "name=\"box\"");
+        EXPECT_NE(tab()->getSceneText().find("name=\"box\""), std::string::npos) << "the edit was refused";
+        EXPECT_NE(widget<Widget>(CtrlBase::ID_SAVE)->getState(), WS_DEACTIVATED);
+        EXPECT_EQ(firstTileColour(*scene()), "255,0,0");
+        app->onAction(CtrlBase::ID_SAVE, 0);
+
+        // Saving again stores nothing more beside the copies.
+        const std::vector<std::string> saved = active();
+        rightDrag(lamp.x + 10, lamp.y + 10, lamp.x + 20, lamp.y + 20);
+        ASSERT_TRUE(tab()->isSceneChanged());
+        app->onAction(CtrlBase::ID_SAVE, 0);
+        EXPECT_EQ(active(), saved);
+    }
+
+    app->onAction(CtrlBase::ID_NEW, 0);  // the stored maps are read back without the tab's scene
+    EXPECT_EQ(loadBlock("tiles.tsx"), ownTiles);
+    EXPECT_EQ(opened("own.tmx"), ownColour) << "the other map draws the archive's own tiles";
+    for (const std::string map : {"tiles.tmx", "rocks.tmx"}) {
+        EXPECT_EQ(opened(map), "255,0,0") << map << "\n" << logText();
+        EXPECT_NE(loadBlock(map).find("name=\"box\""), std::string::npos) << map;
+    }
+    std::filesystem::remove(otherPath);
 }
 
 }  // namespace

@@ -1,17 +1,94 @@
-// A tile sheet with spacing and margin stored in an archive is cut as the same sheet on disk:
-// the tile set's pictures are the tiles, not the gaps between them.
+// Tile sheets stored in archives: a sheet with spacing and margin is cut as the same sheet on
+// disk, and a save into an archive never replaces a sheet stored there for other maps.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Tile.h>
 #include <Kestrova/XML.h>
 
 #include <filesystem>
+#include <map>
+#include <tuple>
 
 #include "level_fixture.h"
 
 using namespace Kestrova;
 
 namespace {
+
+void storePicture(const std::string& archive, const char* name, Uint8 red, Uint8 green, Uint8 blue) {
+    SDL_Surface* surface = SDL_CreateSurface(16, 8, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGBA(surface, red, green, blue, 255));
+    ImageMgr& images = Main::instance().imageMgr();
+    const int picture = images.loadFromSurface(surface, name);
+    SDL_DestroySurface(surface);
+    ASSERT_EQ(images.get(picture)->save(archive.c_str(), name), 0);
+    images.close(picture);
+}
+
+void storeDocument(const std::string& archive, const char* name, const std::string& text) {
+    XMLMgr& xml = Main::instance().xmlMgr();
+    const int document = xml.loadFromBuffer(text.data(), int(text.size()), name);
+    ASSERT_GT(document, 0);
+    ASSERT_EQ(xml.get(document)->save(archive.c_str(), name), 0);
+    xml.close(document);
+}
+
+// The stored hash of every block, by type and name.
+std::map<std::string, uint64_t> blockHashes(const std::string& path) {
+    std::map<std::string, uint64_t> hashes;
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int id = archives.load(path.c_str(), AOM_READONLY);
+    Archive* archive = archives.get(id);
+    if (!archive) return hashes;
+    Archive::Block block;
+    for (unsigned i = 0; i < archive->getIndexCount(); ++i)
+        if (archive->blockAt(i, block) >= 0 && !block.deleted)
+            hashes[std::string(block.type) + "/" + block.name] = block.hash;
+    archives.close(id);
+    return hashes;
+}
+
+TEST_F(LevelTest, ACopyOfAnotherArchivesTileSetAndPictureKeepsTheTargetsOwn) {
+    const std::string dir = freshDir("two_archives");
+    const std::string own = dir + "/main.kdc", other = dir + "/other.kdc";
+    const std::string tileSet = "<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\">"
+                                "<image source=\"kdc://ARCHIVE/tiles\"/></tileset>";
+    for (const auto& [archive, file, red] : {std::tuple{own, "main.kdc", Uint8(0)}, std::tuple{other, "other.kdc", Uint8(255)}}) {
+        storePicture(archive, "tiles", red, 0, Uint8(255 - red));
+        storePicture(archive, "sky.png", red, 0, Uint8(255 - red));
+        std::string text = tileSet;
+        text.replace(text.find("ARCHIVE"), 7, file);
+        storeDocument(archive, "tiles.tsx", text);
+    }
+    const std::map<std::string, uint64_t> before = blockHashes(own);
+    const std::string level = map("<tileset firstgid=\"1\" source=\"kdc://other.kdc/tiles.tsx\"/>"
+                                  "<layer id=\"1\" name=\"g\" width=\"4\" height=\"3\"><data encoding=\"csv\">"
+                                  "1,2,1,2,1,2,1,2,1,2,1,2</data></layer>"
+                                  "<imagelayer id=\"2\" name=\"sky\"><image source=\"kdc://other.kdc/sky.png\"/></imagelayer>");
+    const int id = loadText(level, "level.tmx", own);
+    ASSERT_GT(id, 0) << logText();
+
+    unsigned char* out = nullptr;
+    int size = 0;
+    ASSERT_EQ(scenes().get(id)->saveToBuffer(out, size, "level.tmx", "level", own.c_str(), true), 0) << logText();
+    const std::string saved(reinterpret_cast<char*>(out), size_t(size));
+    CMem::free(out);
+    const std::map<std::string, uint64_t> after = blockHashes(own);
+    for (const auto& [block, hash] : before) EXPECT_EQ(after.at(block), hash) << block << " was replaced";
+    EXPECT_GT(after.size(), before.size()) << "the copies are stored beside the archive's own";
+
+    // The saved map draws the other archive's pictures from their copies.
+    const int reloaded = loadText(saved, "copy.tmx", own);
+    ASSERT_GT(reloaded, 0) << logText() << saved;
+    Scene& copy = *scenes().get(reloaded);
+    for (int picture : {Main::instance().tileMgr().get(copy.getTileResourceID(1))->getImage(),
+                        copy.accessLayerImage(2)->getImageID()}) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        ASSERT_TRUE(SDL_ReadSurfacePixel(images().get(picture)->getSurface(), 0, 0, &r, &g, &b, &a));
+        EXPECT_EQ((std::vector<int>{r, b}), (std::vector<int>{255, 0}));
+    }
+    std::filesystem::remove_all(dir);
+}
 
 TEST_F(LevelTest, StoredSpacedSheetsAreCutLikeSheetsOnDisk) {
     // 133 x 67 pixels of 32 x 32 tiles with spacing 1 and margin 1: 4 columns and 2 rows.

@@ -78,7 +78,7 @@ TEST_F(LevelTest, LayerAttributesAndPropertiesSetTheLayer) {
 }
 
 // The API refuses these values; a map must not bring them in either.
-TEST_F(LevelTest, NonFiniteParallaxPositionsAndSpeedsFromAMapAreIgnored) {
+TEST_F(LevelTest, NonFiniteOpacityParallaxPositionsAndSpeedsFromAMapAreIgnored) {
     const std::string properties =
         "<properties>"
         "<property name=\"zovscn_position_x\" type=\"float\" value=\"nan\"/>"
@@ -87,7 +87,8 @@ TEST_F(LevelTest, NonFiniteParallaxPositionsAndSpeedsFromAMapAreIgnored) {
         "<property name=\"zovscn_speed_y\" type=\"float\" value=\"3\"/>"
         "</properties>";
     const int id = loadText(
-        map("<objectgroup id=\"1\" name=\"o\" parallaxx=\"nan\" parallaxy=\"inf\">" + properties + "</objectgroup>"),
+        map("<objectgroup id=\"1\" name=\"o\" opacity=\"nan\" parallaxx=\"nan\" parallaxy=\"inf\">" + properties +
+            "</objectgroup>"),
         levelData("non_finite.tmx"));
     ASSERT_GT(id, 0);
     Scene& level = *scenes().get(id);
@@ -100,7 +101,9 @@ TEST_F(LevelTest, NonFiniteParallaxPositionsAndSpeedsFromAMapAreIgnored) {
         EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(l.camera.params.autoscrollSpeedX, 0.0f);
     EXPECT_EQ(l.camera.params.autoscrollSpeedY, 3.0f);
-    for (const char* line : {"[SceneMgr] Warning: parallax of layer 'o' is not a finite number and was ignored.\n",
+    EXPECT_EQ(l.alphaMod, 255);
+    for (const char* line : {"[SceneMgr] Warning: opacity of layer 'o' is not a finite number and was ignored.\n",
+                             "[SceneMgr] Warning: parallax of layer 'o' is not a finite number and was ignored.\n",
                              "[SceneMgr] Warning: property 'zovscn_position_x' on layer 'o' is not a finite number and was ignored.\n",
                              "[SceneMgr] Warning: property 'zovscn_position_y' on layer 'o' is not a finite number and was ignored.\n",
                              "[SceneMgr] Warning: property 'zovscn_speed_x' on layer 'o' is not a finite number and was ignored.\n"})

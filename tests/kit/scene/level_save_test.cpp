@@ -322,6 +322,35 @@ TEST_F(LevelSaveTest, SavingInPlaceKeepsEveryObjectsOverridesAndLeavesTheTemplat
     EXPECT_EQ(objectStates(*scenes().get(after), 1), objects);
 }
 
+// A template file made for something else, standing where the save would write one, gives the
+// saved object nothing of its own: the object's template is written beside it instead.
+TEST_F(LevelSaveTest, ADifferentTemplateInTheWayGivesTheSavedObjectNothing) {
+    const std::string dir = freshDir("foreign_template");
+    const std::string wraith =
+        "<?xml version=\"1.0\"?>\n<template>\n <object name=\"wraith\" type=\"Spook\" rotation=\"30\" visible=\"0\">\n"
+        "  <ellipse/><properties><property name=\"curse\" value=\"1\"/></properties>\n </object>\n</template>\n";
+    writeFile(dir + "/ghost.tx", wraith);
+    ASSERT_EQ(scene->createLayer("things", SLT_OBJECT, 1, 0, 0), 1);
+    auto* object = new (std::nothrow) SceneObject();
+    SceneObject::PIMPL& o = SceneAccess::object(*object);
+    o.templatePath = "ghost.tx";
+    o.width = 16;
+    o.height = 12;
+    o.properties["hp"] = "9";
+    ASSERT_GT(scene->accessLayerObject(1)->addObject(object), 0);
+    const std::vector<ObjectState> objects = objectStates(*scene, 1);
+
+    ASSERT_EQ(scene->save((dir + "/level.tmx").c_str(), "", "", false), 0) << logText();
+    EXPECT_EQ(readWholeFile(dir + "/ghost.tx"), wraith);
+    const int after = scenes().loadFromFile((dir + "/level.tmx").c_str(), nullptr);
+    ASSERT_GT(after, 0) << logText();
+    std::vector<ObjectState> reread = objectStates(*scenes().get(after), 1);
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(reread[0].templatePath, "ghost_2.tx");
+    reread[0].templatePath = objects[0].templatePath;
+    EXPECT_EQ(reread, objects);
+}
+
 // References are written relative to the map, whichever working directory the map was read from.
 TEST_F(LevelSaveTest, ReferencesClimbingOutOfAMapReadThroughDotDotStillResolveAfterSaving) {
     const std::string root = freshDir("climbing");

@@ -147,8 +147,10 @@ TEST_F(LevelTest, ASheetOutsideTheMapsTreeIsRepackedBesideTheMap) {
     ASSERT_TRUE(images().get(picture)->saveToPNG((root + "/outside/secret.png").c_str()));
     images().close(picture);
     writeFile(root + "/outside/secret_dizuduzo.png", "precious");
+    std::filesystem::create_directory_symlink(root + "/outside", root + "/map/linked");
 
-    for (const std::string& source : {std::string("../outside/secret.png"), root + "/outside/secret.png"}) {
+    for (const std::string& source :
+         {std::string("../outside/secret.png"), root + "/outside/secret.png", std::string("linked/secret.png")}) {
         SCOPED_TRACE(source);
         const int id = loadText(map(tileSet("firstgid=\"1\" name=\"secret\" tilewidth=\"32\" tileheight=\"32\" spacing=\"1\"",
                                             "<image source=\"" + source + "\"/>") +
