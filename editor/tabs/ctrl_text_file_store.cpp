@@ -10,6 +10,7 @@
 
 #include "shell/global_status.h"
 #include "tabs/ctrl_text_file.h"
+#include "tabs/replace_stored_item_question.h"
 #include "tabs/text_block_lines.h"
 
 using namespace Kestrova;
@@ -27,6 +28,16 @@ Archive* openArchive(const GlobalStatus& status) {
 }
 
 }  // namespace
+
+bool CtrlTextFile::storedUnder(const string& name) {
+    Archive* archive = openArchive(*globalStatus);
+    if (!archive) return false;
+    Archive::Block probe;
+    probe.data = nullptr;
+    std::snprintf(probe.name, sizeof probe.name, "%s", name.c_str());
+    std::snprintf(probe.type, sizeof probe.type, "%s", blockType);
+    return archive->blockSearch(probe) >= 0;
+}
 
 bool CtrlTextFile::textEditShowsItem() {
     WidgetTextEdit* edit = panel->getTextEdit(descriptor.textEditId);
@@ -54,6 +65,8 @@ int CtrlTextFile::saveItem() {
     const string noun = descriptor.noun;
     string itemName;
     if (!requireName(itemName, noun, noun + " name cannot be empty.")) return -1;
+    if (itemName != currentName && storedUnder(itemName) && confirmReplaceStoredItem(descriptor.kind, itemName) != 0)
+        return -1;
     std::snprintf(block.name, sizeof block.name, "%s", itemName.c_str());
     std::snprintf(block.type, sizeof block.type, "%s", blockType);
 
