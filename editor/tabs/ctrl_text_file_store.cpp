@@ -65,8 +65,6 @@ int CtrlTextFile::saveItem() {
     const string noun = descriptor.noun;
     string itemName;
     if (!requireName(itemName, noun, noun + " name cannot be empty.")) return -1;
-    if (itemName != currentName && storedUnder(itemName) && confirmReplaceStoredItem(descriptor.kind, itemName) != 0)
-        return -1;
     std::snprintf(block.name, sizeof block.name, "%s", itemName.c_str());
     std::snprintf(block.type, sizeof block.type, "%s", blockType);
 
@@ -81,6 +79,10 @@ int CtrlTextFile::saveItem() {
     }
     if (length <= 0) {
         showSaveWarning(noun, EMPTY_TEXT, NOTE_LIFETIME);
+        return -1;
+    }
+    if (itemName != currentName && storedUnder(itemName) && confirmReplaceStoredItem(descriptor.kind, itemName) != 0) {
+        CMem::free(rebuilt);
         return -1;
     }
     block.data = rebuilt ? reinterpret_cast<uint8_t*>(rebuilt) : itemBuffer;

@@ -309,7 +309,9 @@ TEST_F(TextFileTabs, AnUnsavedImportHasNoStoredSizeYetAndKeepsATypedName) {
     importThroughButton(xml, XML, source);
     EXPECT_EQ(labelText(xmlPanel, XML.blockSizeLabelId), "KDC Blocksize: 0 B");
     EXPECT_EQ(editText(xmlPanel, CtrlBase::ID_NAME_FIELD), "stored.xml") << "the typed name stays";
-    EXPECT_EQ(xml->onAction(CtrlBase::ID_SAVE, 0), 0);
+    std::string question;
+    EXPECT_EQ(answering(SDLK_Y, question, [&] { return xml->onAction(CtrlBase::ID_SAVE, 0); }), 0);
+    EXPECT_EQ(question, "Replace document|The archive already holds a document named \"stored.xml\".|Do you want to replace it?");
     EXPECT_EQ(blockBytes("stored.xml", "ZOV_XML"), "<fresh/>");
 
     xml->onAction(CtrlBase::ID_NEW, 0);
