@@ -441,6 +441,7 @@ TEST_F(TextEditTest, AVeryLongLineDrawsWhatAShortLineOfTheSameViewDraws) {
         driver->runFrames(1);
         return framePixels(driver->screen());
     };
+    ASSERT_FALSE(drawn(shortLine, views[0], false) == drawn(shortLine, views[1], false)) << "the views differ";
     for (const View& view : views)
         for (bool cursorShown : {false, true})
             EXPECT_TRUE(drawn(longLine, view, cursorShown) == drawn(shortLine, view, cursorShown))
