@@ -12,6 +12,7 @@
 #include "tabs/ctrl_audio_tracks.h"
 #include "tabs/export_file_name.h"
 #include "tabs/media_tab_widgets.h"
+#include "tabs/replace_stored_item_question.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -121,6 +122,9 @@ int CtrlAudioTracks::saveItem() {
         showSaveError(NOUN, "Could not get the audio track.", 2000);
         return -1;
     }
+    if (itemName != currentName && tracks().exists(globalStatus->archiveId, itemName) &&
+        confirmReplaceStoredItem("sound", itemName) != 0)
+        return -1;
     if (tracks().setName(itemHandle, itemName) < 0) {
         showSaveWarning(NOUN, "Could not rename the audio track.", 2000);
         return -1;
@@ -176,29 +180,26 @@ int CtrlAudioTracks::importAudio() {
 
 int CtrlAudioTracks::exportAudio(const Kestrova::string& archivePath) {
     Tool& tool = kit().tool();
-    Kestrova::string dir;
-    tool.fileGetDir(archivePath, dir);
     Kestrova::string itemName;
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
     if (itemName.empty()) itemName = selectedName();
     Kestrova::string base;
     if (exportFileName(itemName, base)) base = base.substr(0, base.find('.'));
-    if (base.empty()) {
+    Kestrova::string stem;
+    if (base.empty() || !exportPathBesideArchive(archivePath, base, stem)) {
         tool.messageBox("Audio export", "Could not export the audio.\nAn audio name is required.", MB_BUTTON_NONE,
                         MB_TYPE_WARNING, 2000);
         return -1;
     }
     AudioTrack* track = itemHandle > 0 ? tracks().get(itemHandle) : nullptr;
-    Kestrova::string path = dir;
+    Kestrova::string path;
+    tool.fileGetDir(archivePath, path);
     int result = -1;
     if (track) {
-        Kestrova::string type;
-        track->getInfo(&type, nullptr);
-        const Kestrova::string stem = dir + (dir.empty() ? "" : "/") + base;
-        path = stem + "." + type;
+        // The kit chooses the extension; the question and the messages name the file it writes.
+        path = track->savedFilePath(stem);
         if (confirmOverwrite(path) != 0) return -1;
-        // The kit adds the extension of the track's source itself.
-        result = track->saveToFile(stem);
+        result = track->saveToFile(path);
         if (result == 0) {
             notifyExported("Audio", path);
             return 0;

@@ -8,7 +8,7 @@ public:
     static constexpr Descriptor DESCRIPTOR{
         "Files", TAB_ID, "ZOV_FILE", "File", 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308,
         "All Files\0*.*\0", "File import", "Import a file", "File export", "Import a file into the KDC",
-        "Export the selected file", false};
+        "Export the selected file", false, "file"};
 
     CtrlFiles(ResourceManager* resources, GlobalStatus* status) : CtrlTextFile(DESCRIPTOR, resources, status) {}
     ~CtrlFiles() override = default;

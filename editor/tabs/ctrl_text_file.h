@@ -32,6 +32,7 @@ public:
         const char* exportTooltip;
         // Leaves blocks named *.tmx, *.tsx and *.tx (any case) to the Scenes tab.
         bool xml;
+        const char* kind;  // the item's kind in questions ("document", "file")
     };
     // The slider beside the text edit.
     static constexpr int ID_TEXT_SCROLL = 116;
@@ -99,6 +100,8 @@ private:
     void syncItemWidgets();
     void setLabel(int widgetId, const Kestrova::string& text, float top);
     void checkStoreBox(int store);
+    // Whether the open archive holds a block of the tab's type under `name`.
+    bool storedUnder(const Kestrova::string& name);
     // True while the text edit holds exactly the lines of the item's bytes.
     bool textEditShowsItem();
     // The bytes to write: the item's own (out null) while the text edit shows them, else the

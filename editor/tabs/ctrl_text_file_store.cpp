@@ -10,6 +10,7 @@
 
 #include "shell/global_status.h"
 #include "tabs/ctrl_text_file.h"
+#include "tabs/replace_stored_item_question.h"
 #include "tabs/text_block_lines.h"
 
 using namespace Kestrova;
@@ -27,6 +28,16 @@ Archive* openArchive(const GlobalStatus& status) {
 }
 
 }  // namespace
+
+bool CtrlTextFile::storedUnder(const string& name) {
+    Archive* archive = openArchive(*globalStatus);
+    if (!archive) return false;
+    Archive::Block probe;
+    probe.data = nullptr;
+    std::snprintf(probe.name, sizeof probe.name, "%s", name.c_str());
+    std::snprintf(probe.type, sizeof probe.type, "%s", blockType);
+    return archive->blockSearch(probe) >= 0;
+}
 
 bool CtrlTextFile::textEditShowsItem() {
     WidgetTextEdit* edit = panel->getTextEdit(descriptor.textEditId);
@@ -68,6 +79,10 @@ int CtrlTextFile::saveItem() {
     }
     if (length <= 0) {
         showSaveWarning(noun, EMPTY_TEXT, NOTE_LIFETIME);
+        return -1;
+    }
+    if (itemName != currentName && storedUnder(itemName) && confirmReplaceStoredItem(descriptor.kind, itemName) != 0) {
+        CMem::free(rebuilt);
         return -1;
     }
     block.data = rebuilt ? reinterpret_cast<uint8_t*>(rebuilt) : itemBuffer;

@@ -41,7 +41,8 @@ public:
     int showItemInfo() override;
     int closeItem() override;
 
-    // Makes the shown entry active again, first its companion image when its type has one;
+    // Makes the shown entry active again, first its companion image when its type has one (the
+    // image deleted together with that generation of the entry, not another of the same name);
     // under a new name (a number appended) when an active block has its name. 0 after the
     // note "Block was recovered"; -1 after an error box, the archive left as it was.
     int restoreBlock();

@@ -14,6 +14,7 @@
 #include "tabs/ctrl_videos.h"
 #include "tabs/export_file_name.h"
 #include "tabs/media_tab_widgets.h"
+#include "tabs/replace_stored_item_question.h"
 #include "tabs/video_layout.h"
 
 using namespace Kestrova;
@@ -137,6 +138,9 @@ int CtrlVideos::saveItem() {
         showSaveError(NOUN, "Could not get the video.", 2000);
         return -1;
     }
+    if (itemName != currentName && videos().exists(globalStatus->archiveId, itemName) &&
+        confirmReplaceStoredItem("video", itemName) != 0)
+        return -1;
     if (videos().setName(itemHandle, itemName) < 0) {
         showSaveWarning(NOUN, "Could not rename the video.", 2000);
         return -1;

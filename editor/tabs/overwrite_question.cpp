@@ -4,6 +4,8 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "tabs/export_file_name.h"
+
 using namespace Kestrova;
 
 namespace {
@@ -18,13 +20,12 @@ int askToReplace(const string& shown) {
 }  // namespace
 
 int confirmOverwrite(const string& path) {
-    Tool& tool = Main::instance().tool();
-    if (!tool.fileExists(path)) return 0;
-    string name, extension;
-    tool.fileGetName(path, name);
-    tool.fileGetExtension(path, extension);
-    if (!extension.empty()) name += "." + extension;
-    return askToReplace(name);
+    if (!Main::instance().tool().fileExists(path)) return 0;
+    // The last component as it stands: a dot in a folder's name or a file without an
+    // extension must not change the name the user is asked about.
+    string shown = path;
+    exportFileName(path, shown);
+    return askToReplace(shown);
 }
 
 int confirmOverwriteOfPath(const string& path) {

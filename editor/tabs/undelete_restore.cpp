@@ -38,16 +38,27 @@ const char* companionPrefix(const char* type) {
     return nullptr;
 }
 
-// The first deleted entry of that name and type, or -1.
-int64_t findDeleted(Archive& archive, const string& entryName, const char* type) {
+bool isDeletedEntry(Archive& archive, unsigned index, const string& entryName, const char* type) {
+    Archive::Block entry;
+    entry.data = nullptr;
+    return archive.blockAt(index, entry) == 0 && entry.deleted &&
+           std::strncmp(entry.name, entryName.c_str(), sizeof entry.name) == 0 &&
+           std::strncmp(entry.type, type, sizeof entry.type) == 0;
+}
+
+// The companion deleted together with the entry at `owner`. A save appends new blocks to the
+// index and a delete only marks them, so each generation of an owner and its image keep their
+// order: the n-th deleted owner of a name goes with the n-th deleted image of its companion
+// name. -1 when there is no such image.
+int64_t findDeletedCompanion(Archive& archive, unsigned owner, const string& ownerName, const char* ownerType,
+                             const string& companionName) {
+    int generation = 0;
+    for (unsigned i = 0; i < owner; ++i)
+        if (isDeletedEntry(archive, i, ownerName, ownerType)) ++generation;
     const unsigned count = archive.getIndexCount();
     for (unsigned i = 0; i < count; ++i) {
-        Archive::Block entry;
-        entry.data = nullptr;
-        if (archive.blockAt(i, entry) != 0 || !entry.deleted) continue;
-        if (std::strncmp(entry.name, entryName.c_str(), sizeof entry.name) == 0 &&
-            std::strncmp(entry.type, type, sizeof entry.type) == 0)
-            return i;
+        if (!isDeletedEntry(archive, i, companionName, COMPANION_TYPE)) continue;
+        if (generation-- == 0) return i;
     }
     return -1;
 }
@@ -82,7 +93,8 @@ int CtrlUndelete::restoreBlock() {
     int64_t companion = -1;
     const string companionName = prefix ? prefix + entryName : string();
     if (prefix) {
-        companion = findDeleted(*archive, companionName, COMPANION_TYPE);
+        companion = findDeletedCompanion(*archive, static_cast<unsigned>(shownEntry), entryName, type.c_str(),
+                                         companionName);
         if (companion < 0) return refuse("Deleted associated image was not found.");
     }
 

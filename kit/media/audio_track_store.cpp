@@ -94,6 +94,21 @@ int AudioTrack::save(const string& archivePath, const string& name) {
     return saveIntoArchiveFile(archivePath, [&](int archiveId) { return save(archiveId, name); });
 }
 
+string AudioTrack::savedFilePath(const string& path) const {
+    const PIMPL& p = trackPart(*this);
+    if (path.empty()) return string();
+    Tool& tool = Main::instance().tool();
+    const string normalized = tool.pathNormalize(path);
+    string directory, stem;
+    tool.fileGetDir(normalized, directory);
+    tool.fileGetName(normalized, stem);
+    const string stored = p.sourcePath.empty() ? string() : p.sourceExtension();
+    const string extension = plainExtension(stored) ? stored : string(extensionOfFormat(p.info.format));
+    // A bare file name stays in the current directory, not in the root.
+    string file = directory.empty() ? string() : directory == "/" ? directory : directory + "/";
+    return file + stem + "." + extension;
+}
+
 int AudioTrack::saveToFile(const string& path) {
     PIMPL& p = trackPart(*this);
     if (path.empty()) return kErrBadArgument;
@@ -105,17 +120,8 @@ int AudioTrack::saveToFile(const string& path) {
                      p.name.c_str());
         return kErrNothingKept;
     }
-    Tool& tool = Main::instance().tool();
-    const string normalized = tool.pathNormalize(path);
-    string directory, stem;
-    tool.fileGetDir(normalized, directory);
-    tool.fileGetName(normalized, stem);
-    const string stored = p.sourcePath.empty() ? string() : p.sourceExtension();
-    const string extension = plainExtension(stored) ? stored : string(extensionOfFormat(p.info.format));
-    // A bare file name stays in the current directory, not in the root.
-    string file = directory.empty() ? string() : directory == "/" ? directory : directory + "/";
-    file += stem + "." + extension;
-    tool.dirCreate(file);
+    const string file = savedFilePath(path);
+    Main::instance().tool().dirCreate(file);
 
     SDL_IOStream* out = SDL_IOFromFile(file.c_str(), "wb");
     if (!out) return kErrFileNotOpened;

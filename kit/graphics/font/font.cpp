@@ -5,6 +5,7 @@
 #include "graphics/resource/resource_errors.h"
 #include "graphics/resource/resource_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Kestrova {
@@ -78,6 +79,18 @@ int Font::getCursorPositionByPixel(const string& text, int x) const {
     if (!font.hasImage()) return ResourceError::NO_IMAGE;
     if (x < 0) return ResourceError::BAD_ARGUMENT;
     return font.metrics.characterAt(text, x);
+}
+
+int Font::getSpan(const string& text, int left, int right, int* first, int* firstPen, int* end) const {
+    const PIMPL& font = part(*this);
+    if (!font.hasImage()) return ResourceError::NO_IMAGE;
+    size_t from = 0, to = 0;
+    int64_t pen = 0;
+    font.metrics.span(text, left, right, from, pen, to);
+    if (first) *first = int(std::min<size_t>(from, INT32_MAX));
+    if (firstPen) *firstPen = int(std::min<int64_t>(pen, INT32_MAX));
+    if (end) *end = int(std::min<size_t>(to, INT32_MAX));
+    return 0;
 }
 
 int Font::getHeight() const { return part(*this).metrics.glyphs.height; }

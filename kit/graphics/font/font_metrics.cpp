@@ -60,6 +60,36 @@ int FontMetrics::characterAt(const string& text, int x) const {
     return -1;
 }
 
+void FontMetrics::span(const string& text, int64_t left, int64_t right, size_t& first, int64_t& firstPen,
+                       size_t& end) const {
+    const size_t length = text.size();
+    first = 0;
+    firstPen = 0;
+    end = length;
+    bool reachedLeft = false;
+    int64_t pen = 0;
+    for (size_t i = 0; i < length; ++i) {
+        int advance = 0;
+        if (!advanceOf(static_cast<unsigned char>(text[i]), advance)) continue;
+        if (!reachedLeft) {
+            if (pen + advance > left) {
+                reachedLeft = true;
+            } else {
+                // One character that ends before `left` stays in, so that the width up to
+                // `first` lies at or before `left`.
+                first = i;
+                firstPen = pen;
+            }
+        }
+        if (reachedLeft && pen >= right) {
+            end = i + 1;
+            return;
+        }
+        pen += advance;
+        if (i + 1 < length) pen += gap();
+    }
+}
+
 bool FontMetrics::setMonospaced() {
     int widest = 0;
     for (int i = 0; i < GlyphTables::GLYPH_COUNT; ++i)

@@ -50,6 +50,9 @@ public:
     int textWidth(const string& text, int count) const;
     // Index of the character under pixel `x` (0 or more); -1 beyond the text.
     int characterAt(const string& text, int x) const;
+    // The bytes of `text` that fall between pixels `left` and `right` as layOut places them
+    // from pen 0: see Font::getSpan. Walks the text no further than `right`.
+    void span(const string& text, int64_t left, int64_t right, size_t& first, int64_t& firstPen, size_t& end) const;
 
     bool setMonospaced();
     bool setSpaceWidth(int width);

@@ -77,6 +77,12 @@ string WidgetTextEdit::PIMPL::shownLine(int oneBased) const {
     return string(static_cast<size_t>(std::count_if(text.begin(), text.end(), startsCharacter)), '*');
 }
 
+const string& WidgetTextEdit::PIMPL::shownLine(int oneBased, string& maskedCopy) const {
+    if (!masked) return lines[static_cast<size_t>(oneBased - 1)];
+    maskedCopy = shownLine(oneBased);
+    return maskedCopy;
+}
+
 int WidgetTextEdit::PIMPL::shownColumn(int oneBased, int column) const {
     if (!masked) return column;
     const string& text = lines[static_cast<size_t>(oneBased - 1)];

@@ -27,6 +27,8 @@ public:
     string& editLine(int oneBased) { return lines.edit(static_cast<size_t>(oneBased - 1)); }
     // What the field draws for a line: the line itself, or one '*' per character when masked.
     string shownLine(int oneBased) const;
+    // The same without a copy of an unmasked line: the line itself, or `maskedCopy` filled.
+    const string& shownLine(int oneBased, string& maskedCopy) const;
     // A byte column of a line as a column of its shown text, and the reverse for a byte
     // offset into the shown text.
     int shownColumn(int oneBased, int column) const;

@@ -16,13 +16,23 @@ namespace Kestrova {
 
 namespace {
 
+// The width of `text` when it is below `cap`, else a value of at least `cap`: a long line is
+// walked no further than `cap`.
+int widthBelow(const Font& font, const string& text, int cap) {
+    int end = static_cast<int>(text.size());
+    if (font.getSpan(text, 0, cap, nullptr, nullptr, &end) == 0 && end < static_cast<int>(text.size())) return cap;
+    return std::max(font.getWidth(text), 0);
+}
+
 // Keeps the cursor at least a small margin inside the right edge while the line is wider
-// than the field.
+// than the field. A left-aligned line is measured only as far as the view needs.
 void followCursorSideways(WidgetTextEdit::PIMPL& p, const Font& font) {
     const int areaWidth = p.textAreaWidth;
     const int line = std::clamp(p.cursorLine, 1, p.lineCount());
-    const string shown = p.shownLine(line);
-    const int lineWidth = std::max(font.getWidth(shown), 0);
+    string maskedCopy;
+    const string& shown = p.shownLine(line, maskedCopy);
+    const bool leftAligned = p.textAlign == WTA_LEFT;
+    const int lineWidth = leftAligned ? widthBelow(font, shown, areaWidth + 1) : std::max(font.getWidth(shown), 0);
     if (lineWidth <= areaWidth) {
         p.scrollX = 0;
         return;
@@ -34,7 +44,10 @@ void followCursorSideways(WidgetTextEdit::PIMPL& p, const Font& font) {
     const int relative = cursorX - p.scrollX + shift;
     if (relative > areaWidth - margin) p.scrollX += relative - (areaWidth - margin);
     if (relative < 0) p.scrollX = cursorX + shift;
-    p.scrollX = std::min(std::max(p.scrollX, shift), shift + lineWidth + margin - areaWidth);
+    // The end of the line limits the scroll only when it is closer than the field's width.
+    const int start = std::max(p.scrollX, shift);
+    const int widest = leftAligned ? widthBelow(font, shown, start + areaWidth - margin + 1) : lineWidth;
+    p.scrollX = std::min(start, shift + widest + margin - areaWidth);
 }
 
 }  // namespace
@@ -76,22 +89,42 @@ int WidgetTextEdit::render(int target, int alphaLimit) {
     const bool showCursor = p.focused && p.blinkOn;
 
     const int last = std::min(p.lineCount(), p.scrollLine + p.visibleLines);
+    string maskedCopy;
     for (int n = p.scrollLine + 1; n <= last; ++n, y += p.lineHeight) {
-        const string text = p.shownLine(n);
-        const int x = area.x + alignmentOffset(p.textAlign, area.w, std::max(font->getWidth(text), 0)) - p.scrollX;
+        const string& text = p.shownLine(n, maskedCopy);
+        const int lineWidth = p.textAlign == WTA_LEFT ? 0 : std::max(font->getWidth(text), 0);
+        const int x = area.x + alignmentOffset(p.textAlign, area.w, lineWidth) - p.scrollX;
+        // Only the characters inside the field are measured and drawn, so that a line of
+        // megabytes costs what a screenful of short lines costs.
+        const int length = static_cast<int>(text.size());
+        int first = 0, firstPen = 0, end = length;
+        if (font->getSpan(text, area.x - x, area.x + area.w - x, &first, &firstPen, &end) != 0) {
+            first = firstPen = 0;
+            end = length;
+        }
+        const string part = text.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+        // Where the width of the line's first k bytes ends: exact inside the span; before it
+        // left of the field and after it right of the field, where the clip takes it anyway.
+        const auto edge = [&](int k) {
+            if (k <= first) return first == 0 ? x : area.x - 1;
+            const int inside = std::min(k, end) - first;
+            return x + firstPen + std::max(font->getWidth(part, inside), 0);
+        };
         if (selecting && gfx && n >= startLine && n <= endLine) {
             const int from = n == startLine ? p.shownColumn(n, startColumn) - 1 : 0;
-            const int to = n == endLine ? p.shownColumn(n, endColumn) - 1 : static_cast<int>(text.size());
-            const int left = x + (from > 0 ? font->getWidth(text, from) : 0);
-            const int right = x + (to > 0 ? font->getWidth(text, to) : 0);
+            const int to = n == endLine ? p.shownColumn(n, endColumn) - 1 : length;
+            const int left = edge(from);
+            const int right = edge(to);
             if (right > left)
                 gfx->rectFilled(static_cast<float>(left), static_cast<float>(y), static_cast<float>(right - 1),
                                 static_cast<float>(y + p.lineHeight - 1), skin.selection[0], skin.selection[1],
                                 skin.selection[2], selectionAlpha, target);
         }
-        font->setPosition(Position{static_cast<float>(x), Position::ABSOLUTE},
+        const int cursorIndex = std::clamp(p.shownColumn(n, p.displayColumn) - 1, 0, length);
+        const bool cursorHere = showCursor && n == p.cursorLine && cursorIndex >= first && cursorIndex <= end;
+        font->setPosition(Position{static_cast<float>(x + firstPen), Position::ABSOLUTE},
                           Position{static_cast<float>(y), Position::ABSOLUTE}, false);
-        font->render(text, showCursor && n == p.cursorLine, p.shownColumn(n, p.displayColumn) - 1, target);
+        font->render(part, cursorHere, cursorIndex - first, target);
     }
     return 0;
 }

@@ -41,8 +41,11 @@ void placeCursorAt(WidgetTextEdit::PIMPL& p, Widget::PIMPL& base, float x, float
     const int areaWidth = std::max(base.width - base.marginLeft - base.marginRight, 0);
     const int offsetX = std::clamp(static_cast<int>(x) - base.absoluteX - base.marginLeft, 0, areaWidth);
     const string& text = p.line(line);
-    const string shown = p.shownLine(line);
-    const int shift = alignmentOffset(p.textAlign, areaWidth, std::max(font->getWidth(shown), 0));
+    string maskedCopy;
+    const string& shown = p.shownLine(line, maskedCopy);
+    // A left-aligned line starts at the edge whatever its width: a long one is not measured.
+    const int shift =
+        p.textAlign == WTA_LEFT ? 0 : alignmentOffset(p.textAlign, areaWidth, std::max(font->getWidth(shown), 0));
     const int index = font->getCursorPositionByPixel(shown, std::max(p.scrollX + offsetX - shift, 0));
     const size_t byte = index < 0 ? text.size()
                                   : utf8CharStartAtOrBefore(text, p.byteOffsetOfShown(line, static_cast<size_t>(index)));

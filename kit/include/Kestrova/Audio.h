@@ -123,6 +123,11 @@ public:
     // made. 0; -511 empty path; -2047 nothing kept (with a warning); -767 file not opened;
     // -1024 short write.
     int saveToFile(const string& path);
+    // The file saveToFile(path) writes: path's directory and name, the extension the source's
+    // own as above (or, when the source had none or one that could leave the directory, the
+    // decoder's: wav, mod, ogg, mp3, flac, else bin). Empty for an empty path. Ask before
+    // writing, so that a question or a message names the file that will be written.
+    string savedFilePath(const string& path) const;
 
     class PIMPL;
 

@@ -29,6 +29,17 @@ public:
     // Index of the character under pixel offset x; -1 beyond the text, -511 for a negative x,
     // -2047 without image.
     int getCursorPositionByPixel(const string& text, int x) const;
+    // For drawing part of a long text: with the text laid out as render lays it out from pen
+    // position 0, the bytes [first, end) hold every character that reaches between pixels
+    // `left` and `right`. `first` is one character before the first that reaches beyond
+    // `left` (0 when there is none), so that getWidth(text, k) <= left for every k <= first;
+    // `firstPen` is the pen position render draws `first` at, and drawing the bytes from
+    // `first` there places every character as drawing the whole text does. `end` is the byte
+    // after the first character that starts at or beyond `right`, and then getWidth(text, k)
+    // >= right for every k >= end; when no character does, `end` is the text's length. The
+    // text is walked only as far as `right`, whatever its length. Null pointers are skipped.
+    // 0, or -2047 without image.
+    int getSpan(const string& text, int left, int right, int* first, int* firstPen, int* end) const;
     int getHeight() const;
     int getVerticalAlignmentOffset() const;
     int getKerning() const;

@@ -2,6 +2,7 @@
 // state enables, playback with the live waveform and the progress bar, tags, saving and
 // reloading, deleting, and the files an export writes.
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "media_fixture.h"
@@ -295,6 +296,27 @@ TEST_F(AudioTab, SavingNeedsANameAnOpenTrackAndAValidName) {
     EXPECT_TRUE(listed(panel).empty());
 }
 
+TEST_F(AudioTab, SavingOverAnotherStoredTrackAsksFirst) {
+    importFile(media("tone.wav"));
+    saveAs("kept");
+    const std::string kept = blockBytes("kept", "ZOV_AUDIOTRACK");
+    act(CtrlBase::ID_NEW);
+    importFile(media("tone.flac"));
+    setField(panel, CtrlBase::ID_NAME_FIELD, "kept");
+
+    EXPECT_EQ(answering(SDLK_N, [&] { act(CtrlBase::ID_SAVE); }),
+              "Replace sound\nThe archive already holds a sound named \"kept\".\nDo you want to replace it?");
+    EXPECT_TRUE(blockBytes("kept", "ZOV_AUDIOTRACK") == kept);
+    EXPECT_TRUE(audio->isModified());
+    EXPECT_EQ(answering(SDLK_Y, [&] { act(CtrlBase::ID_SAVE); }).rfind("Replace sound\n", 0), 0u);
+    const std::string replaced = blockBytes("kept", "ZOV_AUDIOTRACK");
+    EXPECT_NE(replaced.find(readWholeFile(media("tone.flac"))), std::string::npos);
+
+    // The open item saved again under its own name replaces nothing else: no question.
+    EXPECT_EQ(answering(SDLK_N, [&] { act(CtrlBase::ID_SAVE); }), "");
+    EXPECT_TRUE(blockBytes("kept", "ZOV_AUDIOTRACK") == replaced);
+}
+
 TEST_F(AudioTab, DeleteAsksFirstAndRemovesOnlyTheChosenBlock) {
     importFile(media("tone.wav"));
     saveAs("keep");
@@ -349,6 +371,34 @@ TEST_F(AudioTab, ExportWritesTheSourceBytesBesideTheArchiveUnderTheNamesLastComp
     setField(panel, CtrlBase::ID_NAME_FIELD, "ghost");
     EXPECT_EQ(answering(SDLK_O, [&] { EXPECT_EQ(audio->exportAudio(archivePath.c_str()), -1); }),
               "Audio export\nAudio exported to \"" + archiveDir + "\": Failed");
+}
+
+// A source without an extension, in a folder whose name has a dot: the kit decides the
+// extension of the file it writes, and the question and the note name that file.
+TEST_F(AudioTab, ExportOfASourceWithoutExtensionAsksAboutTheFileTheKitWrites) {
+    const std::string folder = archiveDir + "/from.d";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(media("tone.flac"), folder + "/snd");
+    importFile(folder + "/snd");
+    ASSERT_NE(track(), nullptr);
+    const std::string target = track()->savedFilePath((archiveDir + "/snd").c_str()).c_str();
+    ASSERT_EQ(target.rfind(archiveDir + "/snd.", 0), 0u) << target;
+    ASSERT_GT(target.size(), archiveDir.size() + 5) << target;
+    std::ofstream(target, std::ios::binary) << "older";
+    setField(panel, CtrlBase::ID_NAME_FIELD, "snd");
+
+    const std::string fileName = target.substr(archiveDir.size() + 1);
+    EXPECT_EQ(clickAnswering(panel, Tab::ID_EXPORT, SDLK_N),
+              "Export file\nThe file \"" + fileName + "\" already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(readWholeFile(target), "older");
+
+    clickAnswering(panel, Tab::ID_EXPORT, SDLK_Y);
+    EXPECT_TRUE(readWholeFile(target) == readWholeFile(folder + "/snd"));
+    EXPECT_EQ(frontBox(), "Audio: export\nAudio saved to \"" + target + "\".");
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(archiveDir))
+        if (entry.path().filename().string().rfind("snd", 0) == 0) written.insert(entry.path().filename());
+    EXPECT_EQ(written, std::set<std::string>{fileName});
 }
 
 }  // namespace

@@ -175,6 +175,14 @@ protected:
         return seen;
     }
 
+    // Clicks a widget of a tab panel on the screen; a box the action then waits on is read and
+    // answered with `key`. The box as frontBox gives it, "" when none was raised.
+    std::string clickAnswering(Kestrova::Panel* owner, int widgetId, SDL_Keycode key) {
+        const SDL_FPoint at = centreOf(owner, owner->getWidgetByID(widgetId));
+        driver->click(at.x, at.y);
+        return answering(key, [&] { deliverWidgetEvents(); });
+    }
+
     // The stored bytes of a block of the open archive.
     std::string blockBytes(const char* name, const char* type) {
         Kestrova::Archive* archive = kit().archiveMgr().get(status->archiveId);

@@ -264,6 +264,27 @@ TEST_F(VideosTab, AVideoShorterThanItsHeaderEndsWithAFullBarAndItsRealDuration) 
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(VideosTab, SavingOverAnotherStoredVideoAsksFirst) {
+    importFile(media("red.mp4"));
+    saveAs("kept");
+    const std::string kept = blockBytes("kept", "ZOV_VIDEO");
+    act(CtrlBase::ID_NEW);
+    importFile(media("tall.mp4"));
+    setField(panel, CtrlBase::ID_NAME_FIELD, "kept");
+
+    EXPECT_EQ(answering(SDLK_N, [&] { act(CtrlBase::ID_SAVE); }),
+              "Replace video\nThe archive already holds a video named \"kept\".\nDo you want to replace it?");
+    EXPECT_TRUE(blockBytes("kept", "ZOV_VIDEO") == kept);
+    EXPECT_TRUE(videos->isModified());
+    EXPECT_EQ(answering(SDLK_Y, [&] { act(CtrlBase::ID_SAVE); }).rfind("Replace video\n", 0), 0u);
+    const std::string replaced = blockBytes("kept", "ZOV_VIDEO");
+    EXPECT_NE(replaced.find(readWholeFile(media("tall.mp4"))), std::string::npos);
+
+    // The open item saved again under its own name replaces nothing else: no question.
+    EXPECT_EQ(answering(SDLK_N, [&] { act(CtrlBase::ID_SAVE); }), "");
+    EXPECT_TRUE(blockBytes("kept", "ZOV_VIDEO") == replaced);
+}
+
 TEST_F(VideosTab, ExportWritesTheContainerBytesUnderTheNamesLastComponent) {
     struct Export {
         const char* source;

@@ -2,6 +2,7 @@
 // The editor with an archive open, for the tabs that work on its blocks: blocks written and
 // read straight through the archive, the tab panels found by name, and the message boxes the
 // tabs show read back as text.
+#include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/WidgetList.h>
@@ -113,6 +114,19 @@ protected:
             }
         }
         ADD_FAILURE() << name << " is not listed";
+    }
+    // Clicks row `row` (from 1) of the list of a shown tab panel, on the screen, and hands the
+    // widget events to the application.
+    void clickRow(Kestrova::Panel* owner, int row) {
+        Kestrova::WidgetList* list = owner->getList(CtrlBase::ID_LIST);
+        ASSERT_NE(list, nullptr);
+        int top = 0;
+        list->getMargin(&top, nullptr, nullptr, nullptr);
+        Kestrova::Font* font = kit().fontMgr().get(list->getFont(-1));
+        ASSERT_NE(font, nullptr);
+        const int height = font->getHeight();
+        click(float(owner->baseWidget().getX() + list->getX() + 10),
+              float(owner->baseWidget().getY() + list->getY() + top + (row - 1) * height + height / 2));
     }
     static std::string labelText(Kestrova::Panel* panel, int id) {
         Kestrova::WidgetLabel* label = panel ? panel->getLabel(id) : nullptr;

@@ -173,6 +173,76 @@ TEST_F(TextFileTabs, EditedTextIsSavedWithTheLineBreaksItCameWith) {
     EXPECT_EQ(edit->getLine(1), "unsaved");
 }
 
+TEST_F(TextFileTabs, TheFirstTypedKeyMarksTheTabUnsaved) {
+    struct Case {
+        CtrlTextFile* tab;
+        Panel* panel;
+        const CtrlTextFile::Descriptor& which;
+    };
+    for (const Case& c : {Case{files, filesPanel, FILES}, Case{xml, xmlPanel, XML}}) {
+        SCOPED_TRACE(c.which.tabName);
+        addBlock("notes", c.which.blockType, "one\ntwo\n");
+        c.tab->refreshList();
+        clickTab(c.which.tabId);
+        runFrames(2);
+        clickRow(c.panel, 1);
+        WidgetTextEdit* edit = c.panel->getTextEdit(c.which.textEditId);
+        ASSERT_EQ(edit->getLine(1), "one");
+        ASSERT_FALSE(c.tab->isModified());
+
+        const SDL_FPoint inside = centreOf(c.panel, edit);
+        click(inside.x, inside.y);
+        driver->typeText("x");
+        runFrames(1);
+        EXPECT_NE(editText(c.panel, c.which.textEditId), "one\ntwo") << "the key reached the field";
+        EXPECT_TRUE(c.tab->isModified());
+        EXPECT_EQ(c.panel->getFrame(CtrlBase::ID_SAVE_DIRTY_FRAME)->status(), GS_SHOWN);
+    }
+}
+
+TEST_F(TextFileTabs, SavingOverAnotherStoredItemAsksFirst) {
+    struct Case {
+        CtrlTextFile* tab;
+        Panel* panel;
+        const CtrlTextFile::Descriptor& which;
+        const char* question;
+    };
+    const Case cases[] = {
+        {files, filesPanel, FILES, "Replace file|The archive already holds a file named \"kept\".|Do you want to replace it?"},
+        {xml, xmlPanel, XML,
+         "Replace document|The archive already holds a document named \"kept\".|Do you want to replace it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.which.tabName);
+        addBlock("kept", c.which.blockType, "kept\n");
+        addBlock("other", c.which.blockType, "other\n");
+        c.tab->refreshList();
+        clickTab(c.which.tabId);
+        runFrames(2);
+        clickRow(c.panel, 2);
+        ASSERT_EQ(editText(c.panel, CtrlBase::ID_NAME_FIELD), "other");
+        setName(c.panel, "kept");
+        const SDL_FPoint save = centreOf(c.panel, c.panel->getWidgetByID(CtrlBase::ID_SAVE));
+        const auto clickSave = [&](SDL_Keycode key) {
+            std::string question;
+            driver->click(save.x, save.y);
+            answering(key, question, [&] {
+                deliverWidgetEvents();
+                return 0;
+            });
+            return question;
+        };
+
+        EXPECT_EQ(clickSave(SDLK_N), c.question);
+        EXPECT_EQ(blockBytes("kept", c.which.blockType), "kept\n");
+        EXPECT_EQ(clickSave(SDLK_Y), c.question);
+        EXPECT_EQ(blockBytes("kept", c.which.blockType), "other\n");
+        // The open item saved again under its own name replaces nothing else: no question.
+        EXPECT_EQ(clickSave(SDLK_N), "");
+        EXPECT_EQ(blockBytes("other", c.which.blockType), "other\n");
+    }
+}
+
 TEST_F(TextFileTabs, BinaryBlocksAreShownAsSuchAndSavedUnchanged) {
     const std::string table[] = {std::string("a\0b", 3), "esc\x1b", "del\x7f"};
     int number = 0;
@@ -239,7 +309,9 @@ TEST_F(TextFileTabs, AnUnsavedImportHasNoStoredSizeYetAndKeepsATypedName) {
     importThroughButton(xml, XML, source);
     EXPECT_EQ(labelText(xmlPanel, XML.blockSizeLabelId), "KDC Blocksize: 0 B");
     EXPECT_EQ(editText(xmlPanel, CtrlBase::ID_NAME_FIELD), "stored.xml") << "the typed name stays";
-    EXPECT_EQ(xml->onAction(CtrlBase::ID_SAVE, 0), 0);
+    std::string question;
+    EXPECT_EQ(answering(SDLK_Y, question, [&] { return xml->onAction(CtrlBase::ID_SAVE, 0); }), 0);
+    EXPECT_EQ(question, "Replace document|The archive already holds a document named \"stored.xml\".|Do you want to replace it?");
     EXPECT_EQ(blockBytes("stored.xml", "ZOV_XML"), "<fresh/>");
 
     xml->onAction(CtrlBase::ID_NEW, 0);

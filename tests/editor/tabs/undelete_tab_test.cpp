@@ -1,6 +1,10 @@
 // The Undelete tab: which deleted entries it lists, restoring an entry with its companion
 // image, under a new name when its own is taken, and the refusals, which leave the archive's
 // index exactly as it was.
+#include <Kestrova/Image.h>
+#include <Kestrova/Sprite.h>
+#include <SDL3_image/SDL_image.h>
+
 #include "tab_test_fixture.h"
 #include "tabs/ctrl_undelete.h"
 
@@ -37,6 +41,52 @@ protected:
         addBlock("#S_" + name, "ZOV_IMAGE", "picture");
         deleteBlock(name, "ZOV_SPRITE");
         deleteBlock("#S_" + name, "ZOV_IMAGE");
+    }
+    // A sprite "name" of `frames` 16 x 16 frames in one row, each frame its own colour from
+    // `shade`, saved with its sheet through the kit and deleted as the Sprites tab deletes it.
+    // The sheet's pixels, as saved.
+    std::vector<uint32_t> savedAndDeletedSprite(const std::string& name, int frames, uint8_t shade) {
+        SDL_Surface* sheet = SDL_CreateSurface(16 * frames, 16, SDL_PIXELFORMAT_ARGB8888);
+        for (int frame = 0; frame < frames; ++frame) {
+            const SDL_Rect cell{16 * frame, 0, 16, 16};
+            SDL_FillSurfaceRect(sheet, &cell, 0xFF000000u | uint32_t(shade) << 16 | uint32_t(frame * 30) << 8);
+        }
+        const std::vector<uint32_t> pixels = pixelsOf(sheet);
+        SDL_IOStream* stream = SDL_IOFromDynamicMem();
+        EXPECT_TRUE(IMG_SavePNG_IO(sheet, stream, false));
+        SDL_DestroySurface(sheet);
+        std::vector<uint8_t> png(size_t(SDL_TellIO(stream)));
+        SDL_SeekIO(stream, 0, SDL_IO_SEEK_SET);
+        SDL_ReadIO(stream, png.data(), png.size());
+        SDL_CloseIO(stream);
+        const int sprite = kit().spriteMgr().loadFromBuffer(png.data(), int(png.size()), name.c_str(), 16, 16);
+        EXPECT_GT(sprite, 0);
+        if (sprite > 0) {
+            EXPECT_EQ(kit().spriteMgr().get(sprite)->save(status->archiveId, ""), 0);
+            kit().spriteMgr().close(sprite);
+        }
+        EXPECT_EQ(kit().spriteMgr().remove(status->archiveId, name.c_str()), 0);
+        return pixels;
+    }
+    static std::vector<uint32_t> pixelsOf(SDL_Surface* surface) {
+        std::vector<uint32_t> pixels;
+        SDL_Surface* argb = surface ? SDL_ConvertSurface(surface, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        if (!argb) return pixels;
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            pixels.insert(pixels.end(), row, row + argb->w);
+        }
+        SDL_DestroySurface(argb);
+        return pixels;
+    }
+    // The pixels of the sheet the stored sprite "name" is drawn from, read through the kit.
+    std::vector<uint32_t> storedSheet(const std::string& name) {
+        const int sprite = kit().spriteMgr().load(status->archiveId, name.c_str());
+        if (sprite <= 0) return {};
+        Image* sheet = kit().imageMgr().get(kit().spriteMgr().get(sprite)->getImage());
+        std::vector<uint32_t> pixels = sheet ? pixelsOf(sheet->getSurface()) : std::vector<uint32_t>{};
+        kit().spriteMgr().close(sprite);
+        return pixels;
     }
     std::string restore(CtrlUndelete* tab, int expected) {
         std::string text;
@@ -92,6 +142,28 @@ TEST_F(UndeleteTab, ASpriteComesBackWithItsImage) {
     EXPECT_TRUE(listed(panel).empty());
     EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), CtrlUndelete::NO_BLOCK);
     EXPECT_TRUE(status->listsChanged);
+}
+
+TEST_F(UndeleteTab, EachGenerationOfASpriteComesBackWithTheSheetDeletedWithIt) {
+    const std::vector<uint32_t> older = savedAndDeletedSprite("hero", 8, 0x40);
+    const std::vector<uint32_t> newer = savedAndDeletedSprite("hero", 4, 0xC0);
+    ASSERT_NE(older, newer);
+    clickTab(CtrlUndelete::TAB_ID);
+    runFrames(2);
+    struct Generation {
+        int row;
+        const std::vector<uint32_t>* sheet;
+    };
+    // The newer one first: the older sheet comes first in the index.
+    for (const Generation& g : {Generation{2, &newer}, Generation{1, &older}}) {
+        undelete->refreshList();
+        ASSERT_EQ(listed(panel), (std::vector<std::string>{"hero", "hero"}));
+        clickRow(panel, g.row);
+        ASSERT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_SPRITE") << g.row;
+        EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE");
+        EXPECT_EQ(storedSheet("hero"), *g.sheet) << "row " << g.row;
+        EXPECT_EQ(kit().spriteMgr().remove(status->archiveId, "hero"), 0);
+    }
 }
 
 TEST_F(UndeleteTab, ATakenNameGetsANumberUnlessTheEntryHasACompanion) {

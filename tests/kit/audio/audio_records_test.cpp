@@ -206,6 +206,7 @@ TEST_F(AudioRecords, FilesAreWrittenWithTheSourcesExtensionAndNeverOutsideTheirD
         {loaded, dir + "deep/sub/evil.bin", dir + "deep/sub/evil.wav", kAlsaWav},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(tracks().get(c.id)->savedFilePath(k(c.asked)), k(c.written)) << "named before it is written";
         ASSERT_EQ(tracks().get(c.id)->saveToFile(k(c.asked)), 0) << c.asked;
         ASSERT_TRUE(std::filesystem::exists(c.written)) << c.written;
         EXPECT_EQ(fileBytes(c.written), fileBytes(c.source)) << c.written;

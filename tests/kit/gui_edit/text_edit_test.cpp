@@ -1,5 +1,8 @@
 // The text field driven by a user: clicks, keys, typed text and the SDL clipboard.
+#include <Kestrova/Timer.h>
+
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -393,6 +396,56 @@ TEST_F(TextEditTest, ALineWiderThanTheFieldScrollsSidewaysToKeepTheCursorInView)
     EXPECT_EQ(driver->countPixels(leftHalf, inked), 0) << "the view shows the blank end";
     driver->pressKey(SDLK_HOME);
     EXPECT_GT(driver->countPixels(leftHalf, inked), 20) << "the view is back at the inked start";
+}
+
+// A line of a megabyte shows what any line wider than the field shows there: at its start,
+// and at its end with the cursor and with everything selected, pixel for pixel.
+TEST_F(TextEditTest, AVeryLongLineDrawsWhatAShortLineOfTheSameViewDraws) {
+    WidgetTextEdit* edit = place(panel->createTextEdit("text", 1), 20, 20, 300, 60);
+    edit->setMultiline(true);
+    edit->setBackgroundColor(0, 0, 90, -1);
+    edit->setSelectionColor(250, 20, 20, 255, -1);
+    const Font* font = Main::instance().fontMgr().get(edit->getFont(-1));
+    ASSERT_NE(font, nullptr);
+    const std::string pattern = "Wide mm and thin ii, caf\xC3\xA9 \x01 ~!{}; ";
+    std::string head, tail = "|";
+    while (font->getWidth(head.c_str()) < 2 * edit->getWidth()) head += pattern;
+    while (font->getWidth(tail.c_str()) < 2 * edit->getWidth()) tail += pattern;
+    std::string middle;
+    while (middle.size() < (1u << 20)) middle += pattern;
+    const std::string shortLine = head + tail, longLine = head + middle + tail;
+
+    struct View {
+        const char* what;
+        std::function<void()> show;
+    };
+    const View views[] = {
+        {"the start, the keyboard elsewhere", [] {}},
+        {"the end, with the cursor", [&] {
+             clickAt(*edit, 5, 5);
+             driver->pressKey(SDLK_END);
+         }},
+        {"the end, all selected", [&] {
+             clickAt(*edit, 5, 5);
+             command(SDLK_A);
+         }},
+    };
+    // The field as drawn at a moment of the cursor's blink that both lines share.
+    const auto drawn = [&](const std::string& line, const View& view, bool cursorShown) {
+        clickAt(*edit, 5, edit->getHeight() + 20);  // the keyboard leaves the field
+        edit->setText(line.c_str());
+        view.show();
+        Timer& timer = Main::instance().timer();
+        do driver->runFrames(1);
+        while ((timer.getTicksNow() % 1000 < 500) != cursorShown || timer.getTicksNow() % 500 > 300);
+        driver->runFrames(1);
+        return framePixels(driver->screen());
+    };
+    ASSERT_FALSE(drawn(shortLine, views[0], false) == drawn(shortLine, views[1], false)) << "the views differ";
+    for (const View& view : views)
+        for (bool cursorShown : {false, true})
+            EXPECT_TRUE(drawn(longLine, view, cursorShown) == drawn(shortLine, view, cursorShown))
+                << view.what << (cursorShown ? ", cursor shown" : ", cursor hidden");
 }
 
 TEST_F(TextEditTest, AMaskedFieldDrawsStarsNeverCopiesOrUndoesAndLogsNoSecret) {

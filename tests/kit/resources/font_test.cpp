@@ -161,6 +161,39 @@ TEST_F(FontTest, BuiltinFontsAreMadeOnceUnderTheirFullName) {
     EXPECT_NE(again, arial);
 }
 
+// The part of a text between two pixels: drawn from its first byte at its pen position, every
+// character stands where drawing the whole text puts it, and nothing outside is needed.
+TEST_F(FontTest, ASpanOfATextHoldsWhatFallsBetweenTwoPixels) {
+    Font& font = *fonts().get(loadStrip("sans12.png", "span"));
+    ASSERT_TRUE(font.setKerning(2));
+    const std::string texts[] = {
+        "Hi there, mmm iii WWW",
+        "\x01\x02" "ab\xC3\xA9" "cd \x7F ef",  // bytes without a glyph take no room
+        "",
+        std::string(3000, 'm') + "tail",
+    };
+    const std::pair<int, int> windows[] = {{0, 1}, {0, 40}, {5, 30}, {17, 18}, {60, 200}, {-5, 3}, {100000, 100010}};
+    for (const std::string& text : texts) {
+        const Kestrova::string kitText(text.c_str(), text.size());
+        const int length = int(text.size());
+        for (const auto& [left, right] : windows) {
+            SCOPED_TRACE(text.substr(0, 24) + " " + std::to_string(left) + ".." + std::to_string(right));
+            int first = -1, firstPen = -1, end = -1;
+            ASSERT_EQ(font.getSpan(kitText, left, right, &first, &firstPen, &end), 0);
+            ASSERT_LE(0, first);
+            ASSERT_LE(first, end);
+            ASSERT_LE(end, length);
+            for (int k = 0; k <= first; ++k) EXPECT_LE(font.getWidth(kitText, k), std::max(left, 0)) << k;
+            const Kestrova::string part = kitText.substr(size_t(first));
+            for (int k = first + 1; k <= length; ++k)
+                EXPECT_EQ(firstPen + font.getWidth(part, k - first), font.getWidth(kitText, k)) << k;
+            if (end < length) {
+                for (int k = end; k <= length; ++k) EXPECT_GE(font.getWidth(kitText, k), right) << k;
+            }
+        }
+    }
+}
+
 TEST_F(FontTest, SpacingSettingsAndReport) {
     Font& font = *fonts().get(loadStrip("sans12.png", "spacing"));
     EXPECT_TRUE(font.setKerning(-5));
