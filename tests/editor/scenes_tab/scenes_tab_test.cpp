@@ -282,7 +282,8 @@ TEST_F(ScenesTabTest, WritingTheMapKeepsItsOwnViewportUnlessTheUserSetsItsSize) 
         for (const char* side : {"x", "y", "width", "height"}) {
             const std::string line = lineWith(text, std::string("\"zovscn_viewport_") + side + "\"");
             const size_t value = line.find("value=\"");
-            out += (out.empty() ? "" : ",") + (value == std::string::npos ? "?" : line.substr(value + 7, line.find('"', value + 7) - value - 7));
+            if (!out.empty()) out += ",";
+            out += value == std::string::npos ? "?" : line.substr(value + 7, line.find('"', value + 7) - value - 7);
         }
         return out;
     };

@@ -333,7 +333,7 @@ TEST_F(LevelSaveTest, ADifferentTemplateInTheWayGivesTheSavedObjectNothing) {
     ASSERT_EQ(scene->createLayer("things", SLT_OBJECT, 1, 0, 0), 1);
     auto* object = new (std::nothrow) SceneObject();
     SceneObject::PIMPL& o = SceneAccess::object(*object);
-    o.templatePath = "ghost.tx";
+    o.templatePath.assign("ghost.tx", 8);
     o.width = 16;
     o.height = 12;
     o.properties["hp"] = "9";
