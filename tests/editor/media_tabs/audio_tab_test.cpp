@@ -73,7 +73,8 @@ TEST_F(AudioTab, EachStateEnablesWhatItCanDo) {
         {"paused", [&] { act(Tab::ID_PAUSE); }, true, Tab::PAUSED, true},
         {"resumed", [&] { act(Tab::ID_PAUSE); }, true, Tab::PLAYING, false},
         {"stopped", [&] { act(Tab::ID_STOP); }, true, Tab::STOPPED, false},
-        {"new", [&] { act(CtrlBase::ID_NEW); }, false, Tab::STOPPED, false},
+        // The imported sound was never saved: New asks before it drops it.
+        {"new", [&] { answering(SDLK_Y, [&] { act(CtrlBase::ID_NEW); }); }, false, Tab::STOPPED, false},
     };
     for (const Step& step : steps) {
         step.action();

@@ -2,6 +2,7 @@
 // save byte for byte, the live scene rebuilt from edited text, the preview's viewport, picking
 // and dragging objects, leaving and re-entering the tab, and an archive that nothing changes
 // until the user saves.
+#include "../modal_script.h"
 #include "scenes_fixture.h"
 
 namespace {
@@ -221,8 +222,14 @@ TEST_F(ScenesTabTest, LeavingWithThePreviewOnAndComingBackRestoresTheTab) {
     EXPECT_EQ(tab()->getSceneText(), text.c_str());
     EXPECT_TRUE(tab()->isModified());
 
-    // So do unsaved edits of a tile set, which has no scene.
-    openBlock("tiles.tsx");
+    // So do unsaved edits of a tile set, which has no scene. Opening it asks first, since the
+    // scene's own changes go; Yes lets them go.
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.key(SDLK_Y);
+        openBlock("tiles.tsx");
+    }
     editLine("name=\"tiles\"", "name=\"renamed\"");
     ASSERT_TRUE(tab()->isModified());
     clickTab(220);
