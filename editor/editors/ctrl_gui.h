@@ -34,6 +34,7 @@ public:
     int onActivate() override;
     // Closes the live panel, dropping changes that were not saved.
     int onDeactivate() override;
+    bool dropsChangesWhenHidden() const override { return true; }
     int loadItem() override;
     int newItem() override;
     int saveItem() override;

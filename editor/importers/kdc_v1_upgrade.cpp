@@ -3,6 +3,7 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_iostream.h>
 
@@ -38,6 +39,23 @@ bool startsWithMagic(const string& path) {
            std::memcmp(magic, kdcv1::kMagic, sizeof magic) == 0;
 }
 
+// The header field or index part that a failure of readKDCv1Index names.
+const char* indexFailurePart(int code) {
+    switch (code) {
+    case -758: return "the start of the file (it cannot be read)";
+    case -1270: return "the magic (the file is too short)";
+    case -1247: return "the magic or the header's kind (neither \"OpenKDC \" nor \"SecureKDC \")";
+    case -1269: return "the header (the file is too short)";
+    case -1238: return "the header's entry count (not 1 to 4096)";
+    case -1036: return "the index (no memory for it)";
+    case -1268: return "the index (the file is too short for the header's entry count)";
+    case -11: return "the index (it cannot be deciphered)";
+    case -1535: return "the header's checksum (it cannot be computed)";
+    case -1242: return "the header's checksum (it does not match; a secure file's key may be wrong)";
+    default: return "the header or the index";
+    }
+}
+
 struct CopyCounts {
     unsigned copied = 0, keptEncrypted = 0, storedRaw = 0;
 };
@@ -47,9 +65,13 @@ struct CopyCounts {
 int copyEntry(SDL_IOStream* input, const KDCv1Entry& entry, int choice, Kestrova::Archive& target,
               CopyCounts& counts) {
     void* raw = nullptr;
-    if (const int failed = readKDCv1Block(input, entry, &raw)) return failed;
-    EditorBytes data(static_cast<uint8_t*>(raw));
     const string type = entry.type().c_str(), name = entry.name().c_str();
+    if (const int failed = readKDCv1Block(input, entry, &raw)) {
+        editorLog().msg(Kestrova::LL_ERROR, "  Error: KDCv1 block name='%s' type='%s' could not be read (error %d).\n",
+                        name.c_str(), type.c_str(), failed);
+        return failed;
+    }
+    EditorBytes data(static_cast<uint8_t*>(raw));
 
     Kestrova::Archive::Block block;
     Kestrova::Main::instance().tool().szCopy(block.name, name.c_str(), sizeof block.name);
@@ -106,28 +128,41 @@ int copyEntry(SDL_IOStream* input, const KDCv1Entry& entry, int choice, Kestrova
     return 0;
 }
 
+void logStepFailure(const string& what, int code) {
+    editorLog().msg(Kestrova::LL_ERROR, "  Error: KDCv1 upgrade: %s (error %d).\n", what.c_str(), code);
+}
+
 // Writes the temporary archive: every entry in use, then the index encryption of a secure file.
 // The archive is closed on every path.
 int writeUpgraded(const string& temporary, SDL_IOStream* input, const KDCv1Entry* index, uint32_t count,
                   bool secure, const void* key, int keyLength, int choice, CopyCounts& counts) {
     Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
     const int id = archives.create(temporary, count);
-    if (id <= 0) return id == 0 ? -1792 : id;
-    Kestrova::Archive* target = archives.get(id);
-    int result = target ? 0 : -1792;
+    Kestrova::Archive* target = id > 0 ? archives.get(id) : nullptr;
+    if (!target) {
+        if (id > 0) archives.close(id);
+        const int code = id < 0 ? id : -1792;
+        logStepFailure("the new archive could not be created as " + temporary, code);
+        return code;
+    }
+    int result = 0;
     const bool haveKey = key && keyLength > 0;
-    if (result == 0 && (secure || choice == EBC_KEEP_ENCRYPTED) && haveKey)
+    if ((secure || choice == EBC_KEEP_ENCRYPTED) && haveKey) {
         result = target->setKey(static_cast<const uint8_t*>(key), unsigned(keyLength));
+        if (result != 0) logStepFailure("the new archive refused the key", result);
+    }
     // One commit for the whole copy: the file is a scratch file until it is complete, so it
     // needs no commit per block.
-    if (result == 0) result = target->beginBatch();
+    if (result == 0 && (result = target->beginBatch()) != 0) logStepFailure("the copy could not begin", result);
     for (uint32_t i = 0; result == 0 && i < count; ++i) {
         if (index[i].inUse()) result = copyEntry(input, index[i], choice, *target, counts);
         if (result == 0 && upgradeProgress) upgradeProgress(i + 1, count);
     }
-    if (result == 0) result = target->endBatch();
-    if (result == 0 && secure) result = target->encrypt();
-    if (result == 0) result = archives.validate(id, true);
+    if (result == 0 && (result = target->endBatch()) != 0) logStepFailure("the copied blocks could not be committed", result);
+    if (result == 0 && secure && (result = target->encrypt()) != 0)
+        logStepFailure("the new archive's index could not be encrypted", result);
+    if (result == 0 && (result = archives.validate(id, true)) != 0)
+        logStepFailure("the new archive did not pass its check", result);
     archives.close(id);
     return result;
 }
@@ -147,7 +182,10 @@ int upgradeKDCv1(const string& originalPath, const void* key, int keyLength, int
         editorLog().msg(Kestrova::LL_INFO, "\n  KDCv1 archive detected. Upgrading to KDCv2...\n");
 
     Stream input(SDL_IOFromFile(path.c_str(), "rb"));
-    if (!input) return -524;
+    if (!input) {
+        logStepFailure("the file could not be opened for reading", -524);
+        return -524;
+    }
     KDCv1Header header;
     KDCv1Entry* rawIndex = nullptr;
     bool secure = false;
@@ -155,6 +193,9 @@ int upgradeKDCv1(const string& originalPath, const void* key, int keyLength, int
                                     &secure);
     if (read != 0) {
         if (read == -477 && keyNeeded) *keyNeeded = true;
+        if (read != -477)
+            editorLog().msg(Kestrova::LL_ERROR, "  Error: KDCv1 upgrade: %s (error %d); the file is unchanged.\n",
+                            indexFailurePart(read), read);
         return read;
     }
     Index index(rawIndex);
@@ -188,8 +229,12 @@ int upgradeKDCv1(const string& originalPath, const void* key, int keyLength, int
         return written;
     }
 
-    if (!SDL_RenamePath(path.c_str(), backup.c_str())) return -238;
+    if (!SDL_RenamePath(path.c_str(), backup.c_str())) {
+        logStepFailure("the file could not be renamed to its backup " + backup + ": " + SDL_GetError(), -238);
+        return -238;
+    }
     if (!SDL_RenamePath(temporary.c_str(), path.c_str())) {
+        logStepFailure("the new archive could not take the file's name: " + string(SDL_GetError()), -237);
         SDL_RenamePath(backup.c_str(), path.c_str());
         return -237;
     }

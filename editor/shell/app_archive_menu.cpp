@@ -4,6 +4,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "shell/ctrl_base.h"
 #include "shell/editor_app.h"
 #include "shell/file_choice.h"
 #include "shell/kdc_file_filter.h"
@@ -35,7 +36,13 @@ int EditorApp::createArchive() {
 }
 
 int EditorApp::closeArchive() {
-    const Kestrova::string text = "File \"" + globalStatus->filePath + "\" is opened\nDo you want to close it?";
+    Kestrova::string unsaved;
+    for (const CtrlBase* controller : controllers)
+        if (controller->isModified()) unsaved += "\n  " + controller->unsavedItemLabel();
+    const Kestrova::string text =
+        unsaved.empty() ? "File \"" + globalStatus->filePath + "\" is opened\nDo you want to close it?"
+                        : "Unsaved changes would be lost by closing \"" + globalStatus->filePath + "\":" + unsaved +
+                              "\n\nClose it and lose them? No goes back to them.";
     if (kit().tool().messageBox("Close current KDC file", text, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) !=
         MB_BUTTON_YES)
         return -1;
@@ -54,7 +61,11 @@ int EditorApp::showAbout() {
         // The ChangeLog button carries the id of a Yes answer.
         Kestrova::string directory;
         kit().tool().fileGetExePath(directory);
-        openUrl((directory + "/" + "CHANGELOG.md").c_str());
+        const Kestrova::string changeLog = directory + "/" + "CHANGELOG.md";
+        // A machine without a program for documents would otherwise leave the click unanswered.
+        if (!openUrl(changeLog.c_str()))
+            kit().tool().messageBox("Change log", "No program to show the change log could be started.\nThe change log is the file:\n" + changeLog,
+                                    MB_BUTTON_OK, MB_TYPE_INFO);
     }
     return 0;
 }

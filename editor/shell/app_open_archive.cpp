@@ -140,7 +140,7 @@ int EditorApp::openArchive(const Kestrova::string& requested) {
     EnteredKey key;
     if (const int failed = upgradeIfKDCv1(*this, path, key)) {
         showError("Could not upgrade the KDC file (error " + Kestrova::string(std::to_string(failed).c_str()) +
-                  ").\nThe file is unchanged; EditorZov.log tells which block failed.");
+                  ").\nThe file is unchanged; EditorZov.log names the block or header field that failed.");
         return -1;
     }
     // A key entered for the upgrade is the key the upgraded file was encrypted with.

@@ -93,14 +93,25 @@ int CtrlBase::onAction(int widgetId, int) {
     if (!list || !slider) return -1;
     int result = 0;
     switch (widgetId) {
-    case ID_LIST: result = loadItem(); break;
+    case ID_LIST: {
+        Kestrova::string selected;
+        list->getSelectedText(&selected);
+        if (selected == currentName || confirmLoseChanges("opening \"" + selected + "\"")) {
+            result = loadItem();
+        } else {
+            selectListItem(currentName);
+        }
+        break;
+    }
     case ID_LIST_SLIDER: {
         int first = 0;
         list->getScroll(&first);
         list->setScroll(slider->getValue() - first, nullptr);
         break;
     }
-    case ID_NEW: result = newItem(); break;
+    case ID_NEW:
+        if (confirmLoseChanges("starting a new item")) result = newItem();
+        break;
     case ID_SAVE: result = saveItem(); break;
     case ID_DELETE: result = deleteItem(); break;
     case ID_NAME_FIELD: {

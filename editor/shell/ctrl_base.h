@@ -58,6 +58,14 @@ public:
     // are unsaved changes and Save is enabled, pulses its alpha from 64 up to 255 and back
     // over 80 frames.
     void updateModifiedIndicator();
+    // "the Images tab ("hero")", or "the Images tab (a new item, not saved yet)".
+    Kestrova::string unsavedItemLabel() const;
+    // True when nothing unsaved is held, or the user agreed that `consequence` ("opening
+    // \"b\"") loses it; false when they chose to go back to their changes.
+    bool confirmLoseChanges(const Kestrova::string& consequence);
+    // True for a tab whose onDeactivate drops its unsaved changes; the others keep them for
+    // the user's return.
+    virtual bool dropsChangesWhenHidden() const { return false; }
 
     // All return 0 on success and a negative value on failure; the application ignores them.
     // Lists the blocks of the tab's type whose name does not begin with '#'.

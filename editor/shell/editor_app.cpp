@@ -238,7 +238,14 @@ int EditorApp::onAction(int widgetId, int value) {
             if (box) box->setChecked(true);
             continue;
         }
-        if (CtrlBase* current = currentController()) current->onDeactivate();
+        CtrlBase* current = currentController();
+        if (current && current->dropsChangesWhenHidden() &&
+            !current->confirmLoseChanges("switching to the " + controller->getName() + " tab")) {
+            if (box) box->setChecked(false);
+            if (WidgetCheckBox* kept = menu->getCheckBox(currentTab)) kept->setChecked(true);
+            return 0;
+        }
+        if (current) current->onDeactivate();
         setTabsEnabled(1);
         if (box) box->setChecked(true);
         controller->show();

@@ -10,6 +10,7 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_init.h>
 #include <SDL3/SDL_video.h>
 
 #include <cstdlib>
@@ -114,20 +115,29 @@ bool openCommandLineFile(EditorApp& app, const Kestrova::string& path) {
     return false;
 }
 
-// Keeps the window within the display: a size the display cannot show goes back to the default.
+// Keeps the window within the display: a size the display cannot show, or any size but the
+// default when the display cannot be measured, goes back to the default. The display is only
+// known once SDL's video runs, so it is started here, before the window is made at that size.
 void fitResolution(GlobalStatus& status) {
     if (status.resolutionRefused)
         editorLog().msg(LL_WARNING,
                         " [EditorZov] Warning: the -resolution size is beyond %d pixels a side; the default is used.\n",
                         GlobalStatus::MAX_SCREEN_SIDE);
-    const SDL_DisplayMode* display = SDL_GetDesktopDisplayMode(SDL_GetPrimaryDisplay());
-    if (!display || (status.screenWidth <= display->w && status.screenHeight <= display->h)) return;
     if (status.screenWidth == GlobalStatus::MIN_SCREEN_WIDTH && status.screenHeight == GlobalStatus::MIN_SCREEN_HEIGHT)
         return;
-    editorLog().msg(LL_WARNING,
-                    " [EditorZov] Warning: %dx%d does not fit the display (%dx%d); the default %dx%d is used.\n",
-                    status.screenWidth, status.screenHeight, display->w, display->h, GlobalStatus::MIN_SCREEN_WIDTH,
-                    GlobalStatus::MIN_SCREEN_HEIGHT);
+    const bool video = SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const SDL_DisplayMode* display = video ? SDL_GetDesktopDisplayMode(SDL_GetPrimaryDisplay()) : nullptr;
+    if (display && status.screenWidth <= display->w && status.screenHeight <= display->h) return;
+    if (display) {
+        editorLog().msg(LL_WARNING,
+                        " [EditorZov] Warning: %dx%d does not fit the display (%dx%d); the default %dx%d is used.\n",
+                        status.screenWidth, status.screenHeight, display->w, display->h,
+                        GlobalStatus::MIN_SCREEN_WIDTH, GlobalStatus::MIN_SCREEN_HEIGHT);
+    } else {
+        editorLog().msg(LL_WARNING,
+                        " [EditorZov] Warning: the display's size is unknown (%s); the default %dx%d is used.\n",
+                        SDL_GetError(), GlobalStatus::MIN_SCREEN_WIDTH, GlobalStatus::MIN_SCREEN_HEIGHT);
+    }
     status.screenWidth = GlobalStatus::MIN_SCREEN_WIDTH;
     status.screenHeight = GlobalStatus::MIN_SCREEN_HEIGHT;
 }

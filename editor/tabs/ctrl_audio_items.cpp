@@ -7,6 +7,7 @@
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include "shell/file_choice.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "tabs/ctrl_audio_tracks.h"
@@ -154,7 +155,7 @@ int CtrlAudioTracks::deleteItem() {
 
 int CtrlAudioTracks::importAudio() {
     Kestrova::string path;
-    if (!kit().tool().fileOpenDialog("Sound import", AUDIO_FILTERS, path)) return -1;
+    if (!chooseFileToOpen("Sound import", AUDIO_FILTERS, path)) return -1;
     const auto load = [&] {
         return tracks().loadFromFile(path, "", static_cast<eAudioTrackTag>(getTagChoice()), ALM_MEMORY, false);
     };

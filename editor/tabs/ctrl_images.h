@@ -55,6 +55,7 @@ public:
     int onActivate() override;
     // Remembers selection, zoom and pan, and closes the item.
     int onDeactivate() override;
+    bool dropsChangesWhenHidden() const override { return true; }
     int loadItem() override;
     int newItem() override;
     int saveItem() override;

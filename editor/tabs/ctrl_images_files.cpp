@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "shell/file_choice.h"
 #include "tabs/ctrl_images.h"
 #include "tabs/export_file_name.h"
 #include "tabs/overwrite_question.h"
@@ -36,7 +37,7 @@ Main& kit() { return Main::instance(); }
 
 int CtrlImages::importImage() {
     string path;
-    if (!kit().tool().fileOpenDialog("Image import", IMPORT_FILTERS, path)) return -1;
+    if (!chooseFileToOpen("Image import", IMPORT_FILTERS, path)) return -1;
     char name[48];
     std::snprintf(name, sizeof name, "_edzov_image_import_%u", importCounter++);
     ImageMgr& images = kit().imageMgr();

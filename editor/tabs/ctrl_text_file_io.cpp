@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "shell/file_choice.h"
 #include "tabs/ctrl_text_file.h"
 #include "tabs/export_file_name.h"
 
@@ -58,7 +59,7 @@ const char* writeWholeFile(const string& path, const void* bytes, int length) {
 
 int CtrlTextFile::importFile() {
     string path;
-    if (!tool().fileOpenDialog(descriptor.importDialogTitle, descriptor.dialogFilter, path)) return -1;
+    if (!chooseFileToOpen(descriptor.importDialogTitle, descriptor.dialogFilter, path)) return -1;
     int size = 0;
     uint8_t* bytes = readWholeFile(path, size);
     if (!bytes) {

@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "shell/file_choice.h"
 #include "shell/global_status.h"
 #include "tabs/ctrl_videos.h"
 #include "tabs/export_file_name.h"
@@ -172,7 +173,7 @@ int CtrlVideos::deleteItem() {
 int CtrlVideos::importVideo() {
     Tool& tool = kit().tool();
     Kestrova::string path;
-    if (!tool.fileOpenDialog("Video import", VIDEO_FILTERS, path)) return -1;
+    if (!chooseFileToOpen("Video import", VIDEO_FILTERS, path)) return -1;
     const auto load = [&] { return videos().loadFromFile(path, "", static_cast<eAudioTrackTag>(getTagChoice())); };
     int id = load();
     if (id > 0 && id == itemHandle) {

@@ -11,6 +11,7 @@
 
 
 #include "core/log/default_log.h"
+#include "core/platform/program_search.h"
 #include "core/tool/tool_pimpl.h"
 
 namespace Kestrova {
@@ -18,6 +19,8 @@ namespace Kestrova {
 namespace {
 
 FileDialogShow currentShow = nullptr;
+
+constexpr const char* NO_DIALOG_PROGRAM = "No file dialog program was found: install zenity or a desktop portal.";
 
 // Shared with the thread SDL answers on: ready is written last and read first.
 struct DialogAnswer {
@@ -110,7 +113,9 @@ bool runFileDialog(SDL_FileDialogType type, const string& title, const char* fil
     }
     SDL_DestroyProperties(props);
     if (answer.error) {
-        failure = SDL_GetError();
+        // Without zenity, a failure before any dialog showed means no desktop portal answered
+        // either; SDL's own words for that speak of hints, which tell a user nothing.
+        failure = platform::programOnPath("zenity") ? string(SDL_GetError()) : string(NO_DIALOG_PROGRAM);
         if (failure.empty()) failure = "no file dialog is available";
         if (Log* log = defaultLog()) log->msg(LL_WARNING, "[Tool Module] Warning: file dialog failed: %s\n", failure.c_str());
     }

@@ -1,5 +1,6 @@
 // Message boxes: a panel of the kit's own GUI with a title bar, an icon, lines of text and up
 // to four buttons. A modal box runs the update loop itself until a button or a quit answers.
+#include <Kestrova/Config.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
@@ -63,6 +64,28 @@ vector<string> splitLines(const string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+// A box never grows past the screen: beyond `room` lines, the middle ones give way to one line
+// that counts them, so that the first lines and the closing question (the last two lines)
+// can still be read.
+vector<string> linesThatFit(const vector<string>& lines, size_t room) {
+    constexpr size_t kKeptAtEnd = 2;
+    if (lines.size() <= room || room < kKeptAtEnd + 2) return lines;
+    const size_t head = room - kKeptAtEnd - 1;
+    const size_t cut = lines.size() - head - kKeptAtEnd;
+    vector<string> out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(head));
+    out.push_back("... and " + string(std::to_string(cut).c_str()) + " more lines");
+    out.insert(out.end(), lines.end() - kKeptAtEnd, lines.end());
+    return out;
+}
+
+// A line wider than the screen is cut, with "...", to what the screen shows.
+string lineThatFits(const string& line, const Font& font, int room) {
+    if (font.getWidth(line) <= room) return line;
+    size_t length = line.size();
+    while (length > 0 && font.getWidth(line.substr(0, length) + "...") > room) --length;
+    return line.substr(0, length) + "...";
 }
 
 int iconFor(GUIMgr& gui, eMsgBoxType type) {
@@ -179,10 +202,15 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     }
     if (screen != -1) box->attachTo(screen);
 
-    const vector<string> lines = splitLines(text);
     const int fontId = fonts.getBuiltin("Arial10Black");
     const Font* font = fontId > 0 ? fonts.get(fontId) : nullptr;
     const int lineHeight = font ? font->getHeight() : kFallbackLineHeight;
+    vector<string> lines = splitLines(text);
+    if (const Screen* shown = kit.configMgr().get(screen == -1 ? 0 : screen); shown && shown->getHeight() > 0) {
+        lines = linesThatFit(lines, static_cast<size_t>(std::max(shown->getHeight() - 100, 0) / (lineHeight + kLineGap)));
+        if (font != nullptr)
+            for (string& line : lines) line = lineThatFits(line, *font, shown->getWidth() - 85);
+    }
     int width = kStartWidth;
     int height = kStartHeight;
     if (font != nullptr) {

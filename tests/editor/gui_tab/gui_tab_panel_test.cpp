@@ -171,7 +171,16 @@ TEST_F(GuiTabPanel, LeavingTheTabDropsUnsavedChangesAndComingBackLoadsTheStoredP
     EXPECT_TRUE(tab->isModified());
     EXPECT_EQ(live()->getLabel(3)->getAlphaMod(), 90);
 
-    clickTab(220);
+    // The tab asks before it drops the change; Yes lets it go.
+    const SDL_FPoint images = centreOf(menu(), menu()->getCheckBox(220));
+    driver->click(images.x, images.y);
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.key(SDLK_Y);
+        deliverWidgetEvents();
+    }
+    EXPECT_EQ(app->getCurrentTab(), 220);
     EXPECT_EQ(tab->getLivePanelId(), 0);
     EXPECT_FALSE(tab->isModified());
     clickTab(CtrlGUI::TAB_ID);

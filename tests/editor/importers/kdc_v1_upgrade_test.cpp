@@ -2,6 +2,8 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 
+#include <fstream>
+
 #include "importer_fixture.h"
 #include "importers/backup_names.h"
 #include "importers/kdc_v1_format.h"
@@ -124,6 +126,34 @@ TEST_F(KDCv1Upgrade, AnEncipheredBlockOfAPartialCipherBlockIsRefusedAndTheFileKe
     EXPECT_FALSE(flags.upgraded);
     EXPECT_EQ(readWholeFile(file), readWholeFile(dataPath("legacy/kdcv1_bad_cipher_size.kdc")));
     EXPECT_FALSE(std::filesystem::exists(path("level.backup.kdc")));
+}
+
+TEST_F(KDCv1Upgrade, AFailureLogsTheBlockOrHeaderFieldThatFailed) {
+    const struct {
+        const char* fixture;
+        size_t at;  // the byte changed, or 0 to keep the file as it is
+        char value;
+        int code;
+        const char* logged;
+    } cases[] = {
+        {"legacy/kdcv1_bad_cipher_size.kdc", 0, 0, -1238, "KDCv1 block name='secret' type='ZOV_FILE' could not be read"},
+        {"legacy/kdcv1_plain.kdc", 8 + 116, 0, -1238, "the header's entry count"},
+        {"legacy/kdcv1_plain.kdc", 8, 'X', -1247, "the header's kind"},
+        {"legacy/kdcv1_plain.kdc", 8 + 112, 0x55, -1242, "the header's checksum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        const std::string file = path("level.kdc");
+        std::filesystem::remove(file);
+        std::string bytes = readWholeFile(dataPath(c.fixture));
+        if (c.at != 0) bytes[c.at] = c.at == 8 + 112 ? char(bytes[c.at] ^ c.value) : c.value;
+        std::ofstream(file, std::ios::binary) << bytes;
+        Flags flags;
+        EXPECT_EQ(upgrade(file, nullptr, EBC_STORE_RAW, flags), c.code);
+        EXPECT_EQ(readWholeFile(file), bytes);
+        const std::string log = logText();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
 }
 
 TEST_F(KDCv1Upgrade, ASecondUpgradeTakesTheNumberedBackupName) {

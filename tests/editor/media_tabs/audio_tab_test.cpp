@@ -240,8 +240,8 @@ TEST_F(AudioTab, ABlockNamedLikeTheOpenImportIsReadFromTheArchive) {
     importFile(media("tone.flac"));
     ASSERT_NE(track(), nullptr) << "importing the open item's file again keeps an item";
     EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "flac");
-    // The list entry "tone" while the unsaved import is named "tone".
-    choose(panel, "tone");
+    // The list entry "tone" while the unsaved import is named "tone"; the import is let go.
+    answering(SDLK_Y, [&] { choose(panel, "tone"); });
     ASSERT_NE(track(), nullptr) << "the block is read, not the import closed and kept";
     EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "wav");
     EXPECT_EQ(kit().audioTrackMgr().getCount(), 1);
@@ -263,7 +263,14 @@ TEST_F(AudioTab, ABrokenBlockKeepsTheOpenItemSelectionNameAndMark) {
     act(Tab::ID_MUSIC);
     ASSERT_TRUE(audio->isModified());
 
-    const std::string box = answering(SDLK_O, [&] { choose(panel, "broken"); });
+    std::string box;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        // The unsaved mark is asked about first; going on meets the broken block.
+        script.key(SDLK_Y).then([&] { box = frontBox(); }).key(SDLK_O);
+        choose(panel, "broken");
+    }
     EXPECT_EQ(box, "Loading resource\nAudio track could not be loaded.");
     EXPECT_EQ(audio->getItemId(), open);
     EXPECT_EQ(fieldText(panel, CtrlBase::ID_NAME_FIELD), "tone");

@@ -102,7 +102,14 @@ protected:
     // Makes the tab current as a click on its box in the Menu panel does.
     void openTab(int tabId) { app->onAction(tabId, 0); }
     // A widget's action as the application hands it to the current tab.
-    void act(int widgetId) { app->onAction(widgetId, 0); }
+    void act(int widgetId) {
+        // New over an unsaved import asks first; these tests let the import go.
+        if (widgetId == CtrlBase::ID_NEW) {
+            answering(SDLK_Y, [&] { app->onAction(widgetId, 0); });
+            return;
+        }
+        app->onAction(widgetId, 0);
+    }
     // Imports a file through the tab's Import button, the file dialog answered with it.
     void importThrough(int importId, const std::string& path) {
         dialogAnswer() = path;

@@ -330,7 +330,8 @@ TEST_F(VideosTab, ABlockNamedLikeTheOpenImportIsReadFromTheArchiveAndDeleteAsksF
     importFile(media("red.mp4"));
     ASSERT_NE(video(), nullptr) << "importing the open item's file again keeps an item";
     EXPECT_TRUE(videos->isModified());
-    choose(panel, "red");
+    // The unsaved import is asked about first and let go.
+    answering(SDLK_Y, [&] { choose(panel, "red"); });
     ASSERT_NE(video(), nullptr) << "the block is read, not the import closed and kept";
     EXPECT_FALSE(videos->isModified());
     EXPECT_EQ(kit().videoMgr().getCount(), 1);

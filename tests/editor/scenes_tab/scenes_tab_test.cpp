@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "../modal_script.h"
 #include "scenes_fixture.h"
 
 namespace {
@@ -226,8 +227,14 @@ TEST_F(ScenesTabTest, LeavingWithThePreviewOnAndComingBackRestoresTheTab) {
     EXPECT_EQ(tab()->getSceneText(), text.c_str());
     EXPECT_TRUE(tab()->isModified());
 
-    // So do unsaved edits of a tile set, which has no scene.
-    openBlock("tiles.tsx");
+    // So do unsaved edits of a tile set, which has no scene. Opening it asks first, since the
+    // scene's own changes go; Yes lets them go.
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.key(SDLK_Y);
+        openBlock("tiles.tsx");
+    }
     editLine("name=\"tiles\"", "name=\"renamed\"");
     ASSERT_TRUE(tab()->isModified());
     clickTab(220);

@@ -2,11 +2,13 @@
 // through the controllers' deactivate and activate, the current tab gets the widget actions,
 // and without an archive the window shows the background on white.
 #include <Kestrova/Image.h>
+#include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <vector>
 
+#include "../modal_script.h"
 #include "editor_fixture.h"
 #include "shell/ctrl_placeholder.h"
 #include "shell/open_url.h"
@@ -208,6 +210,32 @@ TEST_F(EditorAppTest, TheAboutBoxsChangeLogOpensTheFileBesideTheProgram) {
     ASSERT_GE(opened.size(), name.size());
     EXPECT_EQ(opened.substr(opened.size() - name.size()), name);
     EXPECT_NE(info->baseWidget().status(), GS_SHOWN);
+}
+
+TEST_F(EditorAppTest, WithoutAProgramForDocumentsTheChangeLogsPathIsShownInABox) {
+    const OpenUrlFunction previous = setOpenUrl([](const char*) { return false; });
+    std::string text;
+    int result = -1;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(2).click([] { return centreOfWidget(4); }).wait(2).then([&text] {
+            Panel* box = frontPanel();
+            for (int id = 10; box && id < 40; ++id) {
+                Kestrova::string line;
+                WidgetLabel* label = id == 11 ? nullptr : box->getLabel(id);
+                if (label && label->getText(line)) text += std::string(text.empty() ? "" : "|") + line.c_str();
+            }
+        });
+        script.key(SDLK_O);
+        result = app->showAbout();
+    }
+    setOpenUrl(previous);
+    EXPECT_EQ(result, 0);
+    Kestrova::string directory;
+    kit().tool().fileGetExePath(directory);
+    EXPECT_EQ(text, std::string("Change log|No program to show the change log could be started.|The change log is the "
+                                "file:|") + directory.c_str() + "/CHANGELOG.md");
 }
 
 TEST_F(EditorAppTest, TheKeyPromptGivesTheTypedKeyAndLeavesNoCopyInItsField) {

@@ -5,6 +5,7 @@
 #include <Kestrova/WidgetSimple.h>
 
 #include <string>
+#include <vector>
 
 #include "gui_fixture.h"
 #include "running_clock.h"
@@ -91,6 +92,42 @@ TEST_F(MessageBox, SizeFollowsTheLinesOfText) {
     ASSERT_GT(measured + 85, 330);
     ASSERT_LT(measured + 85, 800);  // the screen's width bounds a box
     EXPECT_EQ(timedBox("", wide, MB_BUTTON_NONE)->baseWidget().getWidth(), measured + 85);
+}
+
+TEST_F(MessageBox, TextBeyondTheScreenIsCutWithACountAndKeepsItsQuestion) {
+    const int screenWidth = driver->screen().getWidth(), screenHeight = driver->screen().getHeight();
+    const auto linesOf = [](Panel* box) {
+        std::vector<std::string> lines;
+        for (int id = 12; box && box->getLabel(id); ++id) {
+            Kestrova::string line;
+            box->getLabel(id)->getText(line);
+            lines.push_back(line.c_str());
+        }
+        return lines;
+    };
+    // 65 lines: a heading, 62 names, an empty line and the question.
+    std::string text = "These replace stored pictures:\n";
+    for (int n = 1; n <= 62; ++n) text += "picture" + std::to_string(n) + ".png\n";
+    Panel* tall = timedBox("Replace", text + "\nContinue?", MB_BUTTON_YES | MB_BUTTON_NO);
+    ASSERT_NE(tall, nullptr);
+    EXPECT_LE(tall->baseWidget().getHeight(), screenHeight);
+    const std::vector<std::string> lines = linesOf(tall);
+    ASSERT_GE(lines.size(), 4u);
+    ASSERT_LT(lines.size(), 65u);
+    const size_t head = lines.size() - 3;
+    EXPECT_EQ(lines.front(), "These replace stored pictures:");
+    EXPECT_EQ(lines[head - 1], "picture" + std::to_string(head - 1) + ".png");
+    EXPECT_EQ(lines[head], "... and " + std::to_string(65 - head - 2) + " more lines");
+    EXPECT_EQ(lines[head + 1], "");
+    EXPECT_EQ(lines.back(), "Continue?");
+
+    Panel* wide = timedBox("Replace", std::string(400, 'W') + "\nContinue?", MB_BUTTON_YES | MB_BUTTON_NO);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_LE(wide->baseWidget().getWidth(), screenWidth);
+    const std::vector<std::string> cut = linesOf(wide);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[0].substr(cut[0].size() - 3), "...");
+    EXPECT_EQ(cut[1], "Continue?");
 }
 
 TEST_F(MessageBox, ButtonsAreLaidFromTheRightInTheirOrderWithTitleAndIcon) {

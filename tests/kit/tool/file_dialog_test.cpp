@@ -2,10 +2,14 @@
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_properties.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../core/kit_fixture.h"
 #include "core/tool/file_dialog.h"
 #include "tool_fixture.h"
 
@@ -93,11 +97,55 @@ TEST_F(FileDialog, AChoiceIsReturnedAndACancelOrErrorLeavesThePath) {
     EXPECT_EQ(seen.type, SDL_FILEDIALOG_OPENFILE);
     EXPECT_TRUE(seen.filters.empty());
     EXPECT_TRUE(tool().getFileDialogFailure().empty()) << "a cancel is no failure";
-    answerFiles = nullptr;
-    SDL_SetError("no dialog program");
-    EXPECT_FALSE(tool().fileOpenDialog("Open", nullptr, path));
-    EXPECT_EQ(path, "unchanged");
-    EXPECT_EQ(tool().getFileDialogFailure(), "no dialog program") << "a failure tells why";
+}
+
+// PATH as one directory of the test's own, holding a "zenity" or nothing; put back afterwards.
+class OwnPath {
+public:
+    explicit OwnPath(bool withZenity) : directory(uniqueTempPath("path")) {
+        std::filesystem::create_directories(directory);
+        if (withZenity) {
+            std::ofstream(directory + "/zenity") << "#!/bin/sh\nexit 0\n";
+            std::filesystem::permissions(directory + "/zenity", std::filesystem::perms::owner_all);
+        }
+        const char* old = std::getenv("PATH");
+        hadPath = old != nullptr;
+        if (old) previous = old;
+        setenv("PATH", directory.c_str(), 1);
+    }
+    ~OwnPath() {
+        if (hadPath) {
+            setenv("PATH", previous.c_str(), 1);
+        } else {
+            unsetenv("PATH");
+        }
+        std::filesystem::remove_all(directory);
+    }
+
+private:
+    std::string directory, previous;
+    bool hadPath = false;
+};
+
+TEST_F(FileDialog, AFailureTellsWhyAndWithoutADialogProgramSaysSoPlainly) {
+    const struct {
+        bool zenity;
+        std::string failure;
+    } cases[] = {
+        {true, "zenity failed"},
+        {false, "No file dialog program was found: install zenity or a desktop portal."},
+    };
+    // The kit comes up first: starting it would clear the error set below.
+    tool();
+    for (const auto& c : cases) {
+        OwnPath path(c.zenity);
+        Kestrova::string chosen = "unchanged";
+        answerFiles = nullptr;
+        SDL_SetError("zenity failed");
+        EXPECT_FALSE(tool().fileOpenDialog("Open", nullptr, chosen));
+        EXPECT_EQ(chosen, "unchanged");
+        EXPECT_EQ(std::string(tool().getFileDialogFailure().c_str()), c.failure) << c.zenity;
+    }
 }
 
 }  // namespace

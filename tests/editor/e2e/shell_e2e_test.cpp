@@ -1,0 +1,106 @@
+// The built EditorZov on its own Xvfb (a 1600x1200 display): unsaved changes hold a tab switch
+// until the user says, an import without any dialog program says so in a box, and a window
+// asked for beyond the display gets the default size.
+#include "editor_program_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The Images tab's Import button, and the tab panel's title.
+constexpr int IMPORT_X = 26, IMPORT_Y = 296;
+constexpr SDL_Rect TAB_TITLE{0, 40, 200, 30};
+// Where a message box shows: the middle of the window.
+constexpr SDL_Rect MIDDLE{500, 400, 400, 200};
+
+class ShellProgram : public EditorProgram {
+protected:
+    void SetUp() override {
+        if (output("command -v xdotool").empty() || output("command -v import").empty())
+            GTEST_SKIP() << "xdotool and ImageMagick's import drive and read the window";
+        EditorProgram::SetUp();
+        scratch = uniqueTempPath("shell");
+        std::filesystem::create_directories(scratch);
+    }
+    void TearDown() override {
+        if (!scratch.empty()) std::filesystem::remove_all(scratch);
+        EditorProgram::TearDown();
+    }
+
+    // True once a screenshot differs from `before` in `area` by `changed` (or, with
+    // changed false, equals it there).
+    bool waitForArea(const std::string& window, SDL_Surface* before, const SDL_Rect& area, bool changed) {
+        return waitForScreen(window,
+                             [&](SDL_Surface* now) { return (changedPixels(before, now, area, 2) > 0) == changed; });
+    }
+
+    std::string scratch;
+};
+
+TEST_F(ShellProgram, ATabSwitchOverAnUnsavedImportAsksAndNoKeepsTheTab) {
+    const std::string picture = scratch + "/picture.bmp";
+    SDL_Surface* surface = SDL_CreateSurface(40, 30, SDL_PIXELFORMAT_XRGB8888);
+    SDL_FillSurfaceRect(surface, nullptr, 0xFFC03020);
+    ASSERT_TRUE(SDL_SaveBMP(surface, picture.c_str()));
+    SDL_DestroySurface(surface);
+
+    const std::string window = showEditor({makeArchive()}, fileDialogsAnswering(picture));
+    ASSERT_FALSE(window.empty());
+    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
+    click(window, IMPORT_X, IMPORT_Y, 500ms);
+    SDL_Surface* images = screenshot(window);
+    ASSERT_NE(images, nullptr);
+
+    click(window, tabX(TAB_AUDIO), MENU_Y);
+    EXPECT_TRUE(waitForArea(window, images, MIDDLE, true)) << "no question showed";
+    key(window, "n");
+    EXPECT_TRUE(waitForArea(window, images, MIDDLE, false)) << "the question stayed";
+    SDL_Surface* after = screenshot(window);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(changedPixels(images, after, TAB_TITLE), 0) << "the tab changed although the user went back";
+    SDL_DestroySurface(after);
+
+    click(window, tabX(TAB_AUDIO), MENU_Y);
+    EXPECT_TRUE(waitForArea(window, images, MIDDLE, true)) << "no question showed the second time";
+    key(window, "y");
+    EXPECT_TRUE(waitForArea(window, images, TAB_TITLE, true)) << "Yes did not switch to the Audio tab";
+    SDL_DestroySurface(images);
+    EXPECT_EQ(quitEditor(window), 0);
+}
+
+TEST_F(ShellProgram, AnImportWithoutAnyDialogProgramShowsABoxThatSaysSo) {
+    // A PATH of the test's own with no dialog program in it, and no desktop portal asked.
+    std::filesystem::create_directories(scratch + "/bin");
+    const std::string window =
+        showEditor({makeArchive()}, {"PATH=" + scratch + "/bin", "SDL_FILE_DIALOG_DRIVER=zenity"});
+    ASSERT_FALSE(window.empty());
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    click(window, IMPORT_X, IMPORT_Y);
+    EXPECT_TRUE(waitForArea(window, before, MIDDLE, true)) << "no box showed";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return editorLogText().find("No file dialog program was found: install zenity or a desktop portal.") !=
+                   std::string::npos;
+        },
+        10s))
+        << editorLogText();
+    key(window, "o");
+    EXPECT_TRUE(waitForArea(window, before, MIDDLE, false)) << "OK did not close the box";
+    SDL_DestroySurface(before);
+    EXPECT_EQ(quitEditor(window), 0);
+}
+
+TEST_F(ShellProgram, AResolutionBeyondTheDisplayGivesTheDefaultWindow) {
+    const std::string window = showEditor({"-resolution:1700x1300"}, {}, "EditorZov v0.80.0");
+    ASSERT_FALSE(window.empty());
+    SDL_Surface* frame = screenshot(window);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, 1400);
+    EXPECT_EQ(frame->h, 1000);
+    SDL_DestroySurface(frame);
+    EXPECT_NE(editorLogText().find("[EditorZov] Resolution set to 1400x1000."), std::string::npos) << editorLogText();
+    EXPECT_EQ(quitEditor(window), 0);
+}
+
+}  // namespace
