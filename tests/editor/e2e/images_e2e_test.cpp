@@ -149,7 +149,7 @@ TEST_F(ImagesProgram, TheSpriteRowsClickedAreTheOnesSaved) {
     // A click on each list, then End: the last entry the list shows is the one stored.
     for (const int listX : {STATUS_X, TYPE_X}) {
         click(window, listX, choiceRowY(1));
-        ASSERT_TRUE(waitUntilStill(window));
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
         SDL_Surface* clicked = screenshot(window);
         key(window, "End");
         const bool moved = waitForSettledChange(window, clicked, CHOICE_LISTS_BELOW_FIRST);

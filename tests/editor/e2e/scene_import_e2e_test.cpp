@@ -30,7 +30,7 @@ protected:
     bool typeInto(const std::string& window, int px, int py, const SDL_Rect& area, const std::string& text,
                   bool enter) {
         run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py)));
-        if (!waitUntilStill(window)) return false;
+        if (!waitUntilStill(window, kFlickerPixels)) return false;
         SDL_Surface* before = screenshot(window);
         click(window, px, py);
         run(x("xdotool key --window " + window + " ctrl+a type --window " + window + " --delay 80 " + text));
@@ -122,7 +122,7 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
     ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "the map never opened";
     // The pointer leaves the list, and its tooltip with it, before the list is compared.
     run(x("xdotool mousemove --window " + window + " 700 900"));
-    ASSERT_TRUE(waitUntilStill(window));
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     SDL_Surface* opened = screenshot(window);
     ASSERT_NE(opened, nullptr);
     click(window, ADD_LAYER_X, ADD_LAYER_Y);
@@ -159,7 +159,7 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
     });
     ASSERT_NE(again, nullptr) << "the dialog did not come back";
     SDL_DestroySurface(again);
-    ASSERT_TRUE(waitUntilStill(window));
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     key(window, "c");
     const bool cancelled = waitForSettledChange(window, filled, dialogArea, 2000);
     SDL_DestroySurface(filled);
@@ -190,7 +190,7 @@ TEST_F(SceneImportProgram, AnEmptySceneMadeThroughImportSceneIsListed) {
     SDL_Point choice{};
     ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
     // "Import Scene", the first row's button: 30 pixels from the box's right edge, 122 wide.
-    ASSERT_TRUE(waitUntilStill(window));
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);
 
     SDL_Point dialog{};
