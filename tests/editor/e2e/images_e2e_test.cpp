@@ -85,11 +85,15 @@ protected:
     void openRow(const std::string& window, int py) {
         ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, py, FIELDS)) << "the row's fields never showed";
     }
-    // Clicks Save and waits until the archive's bytes change.
-    void save(const std::string& window, const std::string& path) {
-        const std::string before = readWholeFile(path);
+    // Clicks Save and waits for the notice it shows in the window's middle for a moment.
+    void save(const std::string& window) {
+        SDL_Surface* before = screenshot(window);
+        ASSERT_NE(before, nullptr);
         click(window, SAVE_X, SAVE_Y);
-        ASSERT_TRUE(waitUntil([&] { return readWholeFile(path) != before; }, kEventLimit)) << "nothing was saved";
+        const bool noticed = waitForScreen(
+            window, [&](SDL_Surface* shot) { return changedPixels(before, shot, SDL_Rect{550, 450, 300, 100}) > 1000; });
+        SDL_DestroySurface(before);
+        ASSERT_TRUE(noticed) << "Save showed no notice";
     }
     // Screenshots until the pixel shows the colour; false when it never does within the time.
     bool waitForColour(const std::string& window, int px, int py, SDL_Color colour) {
@@ -156,7 +160,7 @@ TEST_F(ImagesProgram, TheSpriteRowsClickedAreTheOnesSaved) {
         SDL_DestroySurface(clicked);
         ASSERT_TRUE(moved) << "End chose no other row";
     }
-    save(window, path);
+    save(window);
     ASSERT_EQ(quitEditor(window), 0);
 
     Kestrova::SpriteMgr& sprites = Kestrova::Main::instance().spriteMgr();
@@ -180,7 +184,7 @@ TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
     openTab(window, TAB_TILES);
     openRow(window, blockRowY(1));  // cut
     openRow(window, blockRowY(2));  // whole
-    save(window, path);
+    save(window);
     ASSERT_EQ(quitEditor(window), 0);
 
     Kestrova::TileMgr& tiles = Kestrova::Main::instance().tileMgr();
