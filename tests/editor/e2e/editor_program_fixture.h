@@ -270,13 +270,15 @@ protected:
         run(x("xdotool windowfocus " + window + " 2>/dev/null"));
         run(x("xdotool key --clearmodifiers " + name + " 2>/dev/null"));
     }
+    // The middle of the window, where the editor's boxes and notices show.
+    static constexpr SDL_Rect kBoxMiddle{550, 450, 300, 100};
     // Once the window stands still, answers the box in its middle with the key and waits until
     // the box is gone; false when it never went.
     bool answerBox(const std::string& window, const std::string& name) {
         if (!waitUntilStill(window, kFlickerPixels)) return false;
         SDL_Surface* shown = screenshot(window);
         key(window, name);
-        const bool gone = waitForSettledChange(window, shown, SDL_Rect{550, 450, 300, 100}, 1000);
+        const bool gone = waitForSettledChange(window, shown, kBoxMiddle, 1000);
         SDL_DestroySurface(shown);
         return gone;
     }

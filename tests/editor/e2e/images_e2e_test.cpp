@@ -90,8 +90,8 @@ protected:
         SDL_Surface* before = screenshot(window);
         ASSERT_NE(before, nullptr);
         click(window, SAVE_X, SAVE_Y);
-        const bool noticed = waitForScreen(
-            window, [&](SDL_Surface* shot) { return changedPixels(before, shot, SDL_Rect{550, 450, 300, 100}) > 1000; });
+        const bool noticed =
+            waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
         SDL_DestroySurface(before);
         ASSERT_TRUE(noticed) << "Save showed no notice";
     }

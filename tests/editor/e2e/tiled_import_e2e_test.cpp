@@ -111,7 +111,7 @@ TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
     archive = makeArchive();
     const std::string source = picture();
     std::string window;
-    importNewScene(source, window);
+    ASSERT_NO_FATAL_FAILURE(importNewScene(source, window));
     click(window, RENDER_X, RENDER_Y);
     // 24 squares of each colour, 16 x 16 pixels, every other pixel counted both ways.
     int magenta = 0, cyan = 0;
@@ -134,7 +134,7 @@ TEST_F(TiledImportProgram, AnAnimatedGifImportedAsANewSceneBecomesAnAnimatedTile
     archive = makeArchive();
     const std::string source = animation();
     std::string window;
-    importNewScene(source, window);
+    ASSERT_NO_FATAL_FAILURE(importNewScene(source, window));
     EXPECT_EQ(quitEditor(window), 0);
     expectStoredTileLayer(source, 4, 3);
     std::filesystem::remove(archive);
