@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -188,6 +189,48 @@ protected:
         SDL_DestroySurface(pixels);
         return pixels != nullptr;
     }
+    // Screenshots until two in a row are alike, but for at most `flicker` pixels (a caret's
+    // blink, a frame counter); false when the window keeps changing.
+    bool waitUntilStill(const std::string& window, int flicker = 0) {
+        SDL_Surface* previous = nullptr;
+        const bool still = waitUntil(
+            [&] {
+                SDL_Surface* shot = screenshot(window);
+                const bool same =
+                    shot && previous && shot->w == previous->w && shot->h == previous->h &&
+                    shot->pitch == previous->pitch &&
+                    (flicker == 0 ? std::memcmp(shot->pixels, previous->pixels, size_t(shot->pitch) * shot->h) == 0
+                                  : changedPixels(shot, previous, SDL_Rect{0, 0, shot->w, shot->h}) <= flicker);
+                SDL_DestroySurface(previous);
+                previous = shot;
+                return same;
+            },
+            kEventLimit);
+        SDL_DestroySurface(previous);
+        return still;
+    }
+    // Pixels a settled editor window still changes between screenshots: a caret's blink, the
+    // Scenes tab's frame counter.
+    static constexpr int kFlickerPixels = 300;
+    // Waits until more than `least` pixels of `area` differ from `before`, then until the window
+    // stands still; false when either never came.
+    bool waitForSettledChange(const std::string& window, SDL_Surface* before, const SDL_Rect& area, int least = 0) {
+        return before &&
+               waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, area) > least; }) &&
+               waitUntilStill(window, kFlickerPixels);
+    }
+    // A click whose effect shows in `area` (which should leave out the pointer's surroundings,
+    // where hover highlights and tooltips come and go): the pointer arrives and the window
+    // settles, the button goes down and up, and the wait is for `area` to change and settle.
+    bool clickAndWait(const std::string& window, int px, int py, const SDL_Rect& area, int least = 0) {
+        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py)));
+        waitUntilStill(window, kFlickerPixels);
+        SDL_Surface* before = screenshot(window);
+        click(window, px, py);
+        const bool changed = waitForSettledChange(window, before, area, least);
+        SDL_DestroySurface(before);
+        return changed;
+    }
 
     // Screenshots until the window shows the menu bar's grey (its first frame was drawn).
     SDL_Surface* firstFrame(const std::string& window) {
@@ -226,6 +269,18 @@ protected:
     void key(const std::string& window, const std::string& name) {
         run(x("xdotool windowfocus " + window + " 2>/dev/null"));
         run(x("xdotool key --clearmodifiers " + name + " 2>/dev/null"));
+    }
+    // The middle of the window, where the editor's boxes and notices show.
+    static constexpr SDL_Rect kBoxMiddle{550, 450, 300, 100};
+    // Once the window stands still, answers the box in its middle with the key and waits until
+    // the box is gone; false when it never went.
+    bool answerBox(const std::string& window, const std::string& name) {
+        if (!waitUntilStill(window, kFlickerPixels)) return false;
+        SDL_Surface* shown = screenshot(window);
+        key(window, name);
+        const bool gone = waitForSettledChange(window, shown, kBoxMiddle, 1000);
+        SDL_DestroySurface(shown);
+        return gone;
     }
     // Closes the editor as its window manager would, answering the close question with Yes; its
     // exit status, or -1000 when it did not end (it is then killed at tear-down).

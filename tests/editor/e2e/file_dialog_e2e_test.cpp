@@ -4,8 +4,6 @@
 // xdotool's keyboard, as a user without a mouse answers them.
 #include <Kestrova/Archive.h>
 
-#include <cstring>
-
 #include "editor_program_fixture.h"
 
 namespace {
@@ -43,26 +41,6 @@ protected:
 
     std::string visibleWindowTitled(const std::string& title) {
         return output(x("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1"));
-    }
-
-    static bool sameSize(SDL_Surface* a, SDL_Surface* b) {
-        return a->w == b->w && a->h == b->h && a->pitch == b->pitch;
-    }
-    // Screenshots until two in a row are alike; false when the window keeps changing.
-    bool waitUntilStill(const std::string& window) {
-        SDL_Surface* previous = nullptr;
-        const bool still = waitUntil(
-            [&] {
-                SDL_Surface* shot = screenshot(window);
-                const bool same = shot && previous && sameSize(shot, previous) &&
-                                  std::memcmp(shot->pixels, previous->pixels, size_t(shot->pitch) * shot->h) == 0;
-                SDL_DestroySurface(previous);
-                previous = shot;
-                return same;
-            },
-            30s);
-        SDL_DestroySurface(previous);
-        return still;
     }
 
     // Answers the dialog titled `title` as a user does with the keyboard: the location field

@@ -9,6 +9,20 @@
 
 namespace {
 
+// Window points of the tab panel (at 0, 40): the middle of Save; the rows of the block list
+// and of the Sprites tab's Status (left) and Type (right) lists, 13 pixels each (the editor
+// font's height) from 3 pixels below the list's top (the Status and Type lists' at 517).
+constexpr int SAVE_X = 100, SAVE_Y = 229;
+constexpr int ROW_HEIGHT = 13;
+constexpr int STATUS_X = 55, TYPE_X = 144;
+constexpr int choiceRowY(int row) { return 520 + ROW_HEIGHT * row - ROW_HEIGHT / 2; }
+constexpr int blockRowY(int row) { return FIRST_ROW_Y + ROW_HEIGHT * (row - 1); }
+// The tab panel, and its part below Save that shows the open block's fields.
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
+constexpr SDL_Rect FIELDS{0, 240, 200, 760};
+// The Status and Type lists' rows below the first, clear of a tooltip at the first.
+constexpr SDL_Rect CHOICE_LISTS_BELOW_FIRST{0, choiceRowY(2) + 40, 200, 200};
+
 // A suite of its own: each file's copy of the fixture is a type of its own.
 class ImagesProgram : public EditorProgram {
 protected:
@@ -63,6 +77,24 @@ protected:
         kit.archiveMgr().close(archive);
         return path;
     }
+    // Clicks the tab's box and waits until its panel shows.
+    void openTab(const std::string& window, EditorTab tab) {
+        ASSERT_TRUE(clickAndWait(window, tabX(tab), MENU_Y, TAB_PANEL)) << "the tab's panel never showed";
+    }
+    // Clicks the block list's row and waits until the panel shows the block's fields.
+    void openRow(const std::string& window, int py) {
+        ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, py, FIELDS)) << "the row's fields never showed";
+    }
+    // Clicks Save and waits for the notice it shows in the window's middle for a moment.
+    void save(const std::string& window) {
+        SDL_Surface* before = screenshot(window);
+        ASSERT_NE(before, nullptr);
+        click(window, SAVE_X, SAVE_Y);
+        const bool noticed =
+            waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+        SDL_DestroySurface(before);
+        ASSERT_TRUE(noticed) << "Save showed no notice";
+    }
     // Screenshots until the pixel shows the colour; false when it never does within the time.
     bool waitForColour(const std::string& window, int px, int py, SDL_Color colour) {
         return waitForScreen(window, [&](SDL_Surface* shot) { return sameColour(at(shot, px, py), colour); });
@@ -100,8 +132,8 @@ TEST_F(ImagesProgram, TheSpritePreviewShowsTheFirstFrameThenTheNextAfterItsTime)
     ASSERT_FALSE(window.empty());
 
     // The Sprites tab, its list's first row, then its Preview box at the foot of its panel.
-    click(window, tabX(TAB_SPRITES), MENU_Y, 300ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
+    openTab(window, TAB_SPRITES);
+    openRow(window, FIRST_ROW_Y);
     click(window, 100, 972);
     // The preview panel stands 210 from the left and 10 above the bottom (690..990); its canvas
     // starts at (220, 722) and the frame's top left lies on the anchor (160, 113) of it.
@@ -111,28 +143,24 @@ TEST_F(ImagesProgram, TheSpritePreviewShowsTheFirstFrameThenTheNextAfterItsTime)
     EXPECT_TRUE(waitForColour(window, 388, 843, SDL_Color{0, 255, 0, 255})) << "the next frame never showed";
 }
 
-// Window points of the tab panel (at 0, 40): the middle of Save; the rows of the block list
-// and of the Sprites tab's Status (left) and Type (right) lists, 13 pixels each (the editor
-// font's height) from 3 pixels below the list's top (the Status and Type lists' at 517).
-constexpr int SAVE_X = 100, SAVE_Y = 229;
-constexpr int ROW_HEIGHT = 13;
-constexpr int STATUS_X = 55, TYPE_X = 144;
-constexpr int choiceRowY(int row) { return 520 + ROW_HEIGHT * row - ROW_HEIGHT / 2; }
-constexpr int blockRowY(int row) { return FIRST_ROW_Y + ROW_HEIGHT * (row - 1); }
-
 TEST_F(ImagesProgram, TheSpriteRowsClickedAreTheOnesSaved) {
     const std::string path = makeSpriteArchive();
     const std::string window = showEditor({path});
     ASSERT_FALSE(window.empty());
 
-    click(window, tabX(TAB_SPRITES), MENU_Y, 300ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
+    openTab(window, TAB_SPRITES);
+    openRow(window, FIRST_ROW_Y);
     // A click on each list, then End: the last entry the list shows is the one stored.
-    click(window, STATUS_X, choiceRowY(1), 300ms);
-    key(window, "End");
-    click(window, TYPE_X, choiceRowY(1), 300ms);
-    key(window, "End");
-    click(window, SAVE_X, SAVE_Y, 500ms);
+    for (const int listX : {STATUS_X, TYPE_X}) {
+        click(window, listX, choiceRowY(1));
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* clicked = screenshot(window);
+        key(window, "End");
+        const bool moved = waitForSettledChange(window, clicked, CHOICE_LISTS_BELOW_FIRST);
+        SDL_DestroySurface(clicked);
+        ASSERT_TRUE(moved) << "End chose no other row";
+    }
+    save(window);
     ASSERT_EQ(quitEditor(window), 0);
 
     Kestrova::SpriteMgr& sprites = Kestrova::Main::instance().spriteMgr();
@@ -153,10 +181,10 @@ TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
     const std::string window = showEditor({path});
     ASSERT_FALSE(window.empty());
 
-    click(window, tabX(TAB_TILES), MENU_Y, 300ms);
-    click(window, FIRST_ROW_X, blockRowY(1), 300ms);  // cut
-    click(window, FIRST_ROW_X, blockRowY(2), 300ms);  // whole
-    click(window, SAVE_X, SAVE_Y, 500ms);
+    openTab(window, TAB_TILES);
+    openRow(window, blockRowY(1));  // cut
+    openRow(window, blockRowY(2));  // whole
+    save(window);
     ASSERT_EQ(quitEditor(window), 0);
 
     Kestrova::TileMgr& tiles = Kestrova::Main::instance().tileMgr();

@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Window points of the Scenes tab's Import button and the rows of its block list.
 constexpr int IMPORT_X = 24;
 constexpr int IMPORT_Y = 294;
@@ -21,9 +19,26 @@ constexpr SDL_Rect LIST_ROWS_BELOW_FIRST{12, 74, 150, 40};
 // The centre of the tab's AddLayer button, beside the layer list.
 constexpr int ADD_LAYER_X = 163;
 constexpr int ADD_LAYER_Y = 696;
+// The tab panel, and its part below the block list.
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
+constexpr SDL_Rect PANEL_BELOW_LIST{0, 130, 200, 870};
 
 class SceneImportProgram : public EditorProgram {
 protected:
+    // Clicks the text field, types `text` into it with Return when `enter`, and waits until the
+    // field's `area` shows the change.
+    bool typeInto(const std::string& window, int px, int py, const SDL_Rect& area, const std::string& text,
+                  bool enter) {
+        run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py)));
+        if (!waitUntilStill(window, kFlickerPixels)) return false;
+        SDL_Surface* before = screenshot(window);
+        click(window, px, py);
+        run(x("xdotool key --window " + window + " ctrl+a type --window " + window + " --delay 80 " + text));
+        if (enter) run(x("xdotool key --window " + window + " Return"));
+        const bool shown = waitForSettledChange(window, before, area);
+        SDL_DestroySurface(before);
+        return shown;
+    }
     // The top-left corner of the box that appeared over the preview area since `before` (its
     // edges are left out: the area's first rows change as the tab redraws), once
     // it is not the box whose corner is `gone`.
@@ -103,11 +118,11 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
 
     const std::string window = showEditor({archive}, fileDialogsAnswering(picture));
     ASSERT_FALSE(window.empty());
-    click(window, tabX(TAB_SCENES), MENU_Y, 700ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 700ms);  // the map opens
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "the map never opened";
     // The pointer leaves the list, and its tooltip with it, before the list is compared.
     run(x("xdotool mousemove --window " + window + " 700 900"));
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     SDL_Surface* opened = screenshot(window);
     ASSERT_NE(opened, nullptr);
     click(window, ADD_LAYER_X, ADD_LAYER_Y);
@@ -119,12 +134,13 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
     });
     ASSERT_NE(shown, nullptr) << "no import dialog";
     SDL_DestroySurface(shown);
-    click(window, dialog.x + 24 + 35, dialog.y + 55 + 12, 1500ms);  // Load: the chooser answers
-    for (const int fieldX : {109 + 12, 169 + 12}) {                  // the tile width, then height
-        click(window, dialog.x + fieldX, dialog.y + 157 + 9, 300ms);
-        run(x("xdotool key --window " + window + " ctrl+a type --window " + window + " --delay 80 4097"));
-        run(x("xdotool key --window " + window + " Return"));
-        std::this_thread::sleep_for(300ms);
+    // Load: the chooser answers, and the picture's fields show.
+    const SDL_Rect belowLoad{dialog.x, dialog.y + 116, 450, 380};
+    ASSERT_TRUE(clickAndWait(window, dialog.x + 24 + 35, dialog.y + 55 + 12, belowLoad)) << "no picture loaded";
+    for (const int fieldX : {109 + 12, 169 + 12}) {  // the tile width, then height
+        const SDL_Rect field{dialog.x + fieldX - 12, dialog.y + 157, 50, 18};
+        ASSERT_TRUE(typeInto(window, dialog.x + fieldX, dialog.y + 157 + 9, field, "4097", true))
+            << "the field at " << fieldX << " never changed";
     }
     SDL_Surface* filled = screenshot(window);
     ASSERT_NE(filled, nullptr);
@@ -143,9 +159,11 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
     });
     ASSERT_NE(again, nullptr) << "the dialog did not come back";
     SDL_DestroySurface(again);
-    SDL_DestroySurface(filled);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     key(window, "c");
-    std::this_thread::sleep_for(1000ms);
+    const bool cancelled = waitForSettledChange(window, filled, dialogArea, 2000);
+    SDL_DestroySurface(filled);
+    ASSERT_TRUE(cancelled) << "the dialog stayed open";
     SDL_Surface* after = screenshot(window);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(changedPixels(opened, after, LIST_ROWS_BELOW_FIRST), 0) << "the block list has a new entry";
@@ -164,7 +182,7 @@ TEST_F(SceneImportProgram, AnEmptySceneMadeThroughImportSceneIsListed) {
     const std::string archive = makeArchive();
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    click(window, tabX(TAB_SCENES), MENU_Y, 800ms);
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
     SDL_Surface* before = screenshot(window);
     ASSERT_NE(before, nullptr);
 
@@ -172,24 +190,26 @@ TEST_F(SceneImportProgram, AnEmptySceneMadeThroughImportSceneIsListed) {
     SDL_Point choice{};
     ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
     // "Import Scene", the first row's button: 30 pixels from the box's right edge, 122 wide.
-    std::this_thread::sleep_for(700ms);
-    click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12, 700ms);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);
 
     SDL_Point dialog{};
     ASSERT_TRUE(findDialog(window, before, dialog, choice)) << "no import dialog";
-    std::this_thread::sleep_for(700ms);
-    click(window, dialog.x + 84 + 100, dialog.y + 121 + 9);  // the Scene name field
-    run(x("xdotool type --delay 80 Level"));
-    std::this_thread::sleep_for(300ms);
+    const SDL_Rect nameField{dialog.x + 84, dialog.y + 121, 200, 18};
+    ASSERT_TRUE(typeInto(window, dialog.x + 84 + 100, dialog.y + 121 + 9, nameField, "Level", false))
+        << "the Scene name field never changed";
+    SDL_Surface* filled = screenshot(window);
     click(window, dialog.x + 450 - 15 - 27, dialog.y + 551 - 15 - 10);  // OK
+    const bool answered = waitForSettledChange(window, filled, SDL_Rect{dialog.x, dialog.y, 450, 551}, 2000);
+    SDL_DestroySurface(filled);
+    ASSERT_TRUE(answered) << "the dialog stayed open";
 
     // "Empty Scene was created." is answered with its OK key.
-    std::this_thread::sleep_for(1500ms);
-    key(window, "o");
-    std::this_thread::sleep_for(1000ms);
-    SDL_Surface* after = screenshot(window);
-    ASSERT_NE(after, nullptr);
-    EXPECT_GT(changedPixels(before, after, LIST_ROWS), 20) << "the block list shows no new entry";
+    ASSERT_TRUE(answerBox(window, "o")) << "the report box stayed";
+    SDL_Surface* after = screenshotWhen(window, [&](SDL_Surface* shot) {
+        return changedPixels(before, shot, LIST_ROWS) > 20;
+    });
+    EXPECT_NE(after, nullptr) << "the block list shows no new entry";
     SDL_DestroySurface(before);
     SDL_DestroySurface(after);
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Window points: the Scenes tab's Import button and Render check box; the choice box's first
 // row button ("Import Scene"), 535 pixels wide and centred; the import dialog's Load button,
 // 450 x 551 and centred.
@@ -33,8 +31,14 @@ constexpr int SAVE_Y = 227;
 constexpr SDL_Rect LIST_ROWS{10, 55, 180, 60};
 constexpr int LOAD_X = (1400 - 450) / 2 + 24 + 35;
 constexpr int LOAD_Y = (1000 - 551) / 2 + 55 + 12;
-// What the editor is given to answer each click and key.
-constexpr auto SETTLE = 700ms;
+// The tab panel and its part below the block list; the choice box's rows; the import dialog
+// below its Load button, where the chosen file's fields show.
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
+constexpr SDL_Rect PANEL_BELOW_LIST{0, 130, 200, 870};
+constexpr SDL_Rect CHOICE_ROWS{(1400 - 535) / 2, 420, 535, 160};
+constexpr SDL_Rect DIALOG_BELOW_LOAD{(1400 - 450) / 2, 340, 450, 380};
+// Pixels that change when a box comes or goes, far more than a tooltip or a highlight.
+constexpr int BOX_PIXELS = 5000;
 
 // 128 x 96 pixels of 16-pixel squares, magenta and cyan like a checkerboard.
 bool isMagenta(SDL_Color c) { return c.r == 255 && c.g == 0 && c.b == 255; }
@@ -70,14 +74,17 @@ protected:
     void importNewScene(const std::string& source, std::string& window) {
         window = showEditor({archive}, fileDialogsAnswering(source));
         ASSERT_FALSE(window.empty());
-        click(window, tabX(TAB_SCENES), MENU_Y, SETTLE);
-        click(window, IMPORT_X, IMPORT_Y, SETTLE);              // the Import choice
-        click(window, IMPORT_SCENE_X, IMPORT_SCENE_Y, SETTLE);  // "Import Scene": the dialog
-        click(window, LOAD_X, LOAD_Y, SETTLE);  // the chooser answers; the probe names the scene
-        key(window, "o");                       // OK: the import runs
-        std::this_thread::sleep_for(SETTLE);
-        key(window, "o");  // the report's OK
-        std::this_thread::sleep_for(SETTLE);
+        ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
+        ASSERT_TRUE(clickAndWait(window, IMPORT_X, IMPORT_Y, CHOICE_ROWS, BOX_PIXELS)) << "no Import choice";
+        ASSERT_TRUE(clickAndWait(window, IMPORT_SCENE_X, IMPORT_SCENE_Y, DIALOG_BELOW_LOAD, BOX_PIXELS))
+            << "no import dialog";
+        // The chooser answers; the probe names the scene.
+        ASSERT_TRUE(clickAndWait(window, LOAD_X, LOAD_Y, DIALOG_BELOW_LOAD)) << "the dialog never showed the file";
+        const std::string unchanged = readWholeFile(archive);
+        key(window, "o");  // OK: the import runs
+        ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unchanged; }, kEventLimit))
+            << "nothing was stored";
+        ASSERT_TRUE(answerBox(window, "o")) << "the report box stayed";
     }
     // The tile layer of the scene stored for `source`: its width and height in cells.
     void expectStoredTileLayer(const std::string& source, int width, int height) {
@@ -92,13 +99,10 @@ protected:
         scenes.close(stored);
     }
     std::string archive;
-    int countPreview(const std::string& window, bool (*match)(SDL_Color)) {
-        SDL_Surface* shot = screenshot(window);
-        if (!shot) return 0;
+    static int countPreview(SDL_Surface* shot, bool (*match)(SDL_Color)) {
         int count = 0;
         for (int py = 40; py < 1000; py += 2)
             for (int px = 200; px < 1400; px += 2) count += match(at(shot, px, py));
-        SDL_DestroySurface(shot);
         return count;
     }
 };
@@ -107,15 +111,15 @@ TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
     archive = makeArchive();
     const std::string source = picture();
     std::string window;
-    importNewScene(source, window);
-    click(window, RENDER_X, RENDER_Y, SETTLE);
-    int magenta = 0, cyan = 0;
-    for (int i = 0; i < 10 && (magenta == 0 || cyan == 0); ++i) {
-        std::this_thread::sleep_for(300ms);
-        magenta = countPreview(window, isMagenta);
-        cyan = countPreview(window, isCyan);
-    }
+    ASSERT_NO_FATAL_FAILURE(importNewScene(source, window));
+    click(window, RENDER_X, RENDER_Y);
     // 24 squares of each colour, 16 x 16 pixels, every other pixel counted both ways.
+    int magenta = 0, cyan = 0;
+    waitForScreen(window, [&](SDL_Surface* shot) {
+        magenta = countPreview(shot, isMagenta);
+        cyan = countPreview(shot, isCyan);
+        return magenta >= 24 * 64 && cyan >= 24 * 64;
+    });
     EXPECT_GE(magenta, 24 * 64) << "the picture's magenta squares are not drawn";
     EXPECT_GE(cyan, 24 * 64) << "the picture's cyan squares are not drawn";
     EXPECT_EQ(quitEditor(window), 0);
@@ -130,7 +134,7 @@ TEST_F(TiledImportProgram, AnAnimatedGifImportedAsANewSceneBecomesAnAnimatedTile
     archive = makeArchive();
     const std::string source = animation();
     std::string window;
-    importNewScene(source, window);
+    ASSERT_NO_FATAL_FAILURE(importNewScene(source, window));
     EXPECT_EQ(quitEditor(window), 0);
     expectStoredTileLayer(source, 4, 3);
     std::filesystem::remove(archive);
@@ -170,13 +174,15 @@ TEST_F(TiledImportProgram, ATemplateTakenAsTextIsSavedUnderItsOwnNameBesideTheOp
 
     const std::string window = showEditor({archive}, fileDialogsAnswering(source));
     ASSERT_FALSE(window.empty());
-    click(window, tabX(TAB_SCENES), MENU_Y, SETTLE);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, SETTLE);  // objs.tsx opens
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "objs.tsx never opened";
     SDL_Surface* opened = screenshot(window);
     ASSERT_NE(opened, nullptr);
-    click(window, IMPORT_X, IMPORT_Y, SETTLE);                     // the Import choice
-    click(window, IMPORT_SCENE_X, IMPORT_TILE_SET_Y, SETTLE);      // "Import TSX/TX": the chooser answers
-    click(window, SAVE_X, SAVE_Y, SETTLE);
+    ASSERT_TRUE(clickAndWait(window, IMPORT_X, IMPORT_Y, CHOICE_ROWS, BOX_PIXELS)) << "no Import choice";
+    // "Import TSX/TX": the chooser answers, and the box goes once the text is taken.
+    ASSERT_TRUE(clickAndWait(window, IMPORT_SCENE_X, IMPORT_TILE_SET_Y, CHOICE_ROWS, BOX_PIXELS))
+        << "the Import choice stayed";
+    click(window, SAVE_X, SAVE_Y);
     SDL_Surface* saved = screenshotWhen(window, [&](SDL_Surface* shot) {
         return changedPixels(opened, shot, LIST_ROWS) > 20;
     });

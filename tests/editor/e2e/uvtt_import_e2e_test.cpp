@@ -11,14 +11,16 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Window points: the Scenes tab's Import button, the choice box's "Import Scene" button, and
 // the import dialog's Load and OK buttons (the dialog is centred in the window).
 constexpr int IMPORT_X = 22, IMPORT_Y = 293;
 constexpr int IMPORT_SCENE_X = 875, IMPORT_SCENE_Y = 466;
 constexpr int LOAD_X = 534, LOAD_Y = 291;
 constexpr int OK_X = 882, OK_Y = 749;
+// The tab panel, and the import dialog below its Load button (where the chosen map's fields
+// show).
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
+constexpr SDL_Rect DIALOG_BELOW_LOAD{475, 340, 450, 380};
 
 class UvttImportProgram : public EditorProgram {
 protected:
@@ -26,7 +28,7 @@ protected:
         if (!folder.empty()) std::filesystem::remove_all(folder);
         EditorProgram::TearDown();
     }
-    // Screenshots until the pixel at (px, py) differs from `before`; false after 6 s.
+    // Screenshots until the pixel at (px, py) differs from `before`; false when it never does.
     bool waitForChangeAt(const std::string& window, int px, int py, SDL_Color before) {
         return waitForScreen(window, [&](SDL_Surface* shot) { return !sameColour(at(shot, px, py), before); });
     }
@@ -54,21 +56,20 @@ TEST_F(UvttImportProgram, AUserImportsAMapAsANewScene) {
     const std::string window = showEditor({archive}, fileDialogsAnswering(map));
     ASSERT_FALSE(window.empty());
 
-    click(window, tabX(TAB_SCENES), MENU_Y);
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
     SDL_Color before = pixel(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);
     click(window, IMPORT_X, IMPORT_Y);
     ASSERT_TRUE(waitForChangeAt(window, IMPORT_SCENE_X, IMPORT_SCENE_Y, before)) << "no choice box";
     before = pixel(window, LOAD_X, LOAD_Y);
     click(window, IMPORT_SCENE_X, IMPORT_SCENE_Y);
     ASSERT_TRUE(waitForChangeAt(window, LOAD_X, LOAD_Y, before)) << "no import dialog";
-    click(window, LOAD_X, LOAD_Y);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(clickAndWait(window, LOAD_X, LOAD_Y, DIALOG_BELOW_LOAD)) << "the dialog never showed the map";
+    const std::string unchanged = readWholeFile(archive);
     click(window, OK_X, OK_Y);
+    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unchanged; }, kEventLimit)) << "nothing was stored";
     // The report box waits for its OK (key o); then nothing is left to save, so the editor
     // asks only about closing the archive.
-    std::this_thread::sleep_for(3s);
-    key(window, "o");
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(answerBox(window, "o")) << "the report box stayed";
     EXPECT_EQ(quitEditor(window), 0);
 
     // The archive holds the scene, which loads with the map, its wall and its light.
