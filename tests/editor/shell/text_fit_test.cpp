@@ -137,7 +137,6 @@ const char* const KNOWN_FAULTS[] = {
         R"(GUI/WidgetMin: "-8192" is wider than its field)",
         R"(GUI/WidgetMax: "-8192" is wider than its field)",
         R"(Effects/CoordinatesLabel: "Coordinates:" lies under Effects/LocalSpace)",
-        R"(Effects/Rate: "1000000" is wider than its field)",
         R"(Effects/Max: "65536" is wider than its field)",
         R"(Effects/Angle: "-100000" is wider than its field)",
         R"(Effects/Angle: "100000" is wider than its field)",
