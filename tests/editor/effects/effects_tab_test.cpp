@@ -759,7 +759,8 @@ TEST_F(EffectsTab, SavingUnderAnotherStoredEffectsNameAsksFirst) {
         const std::string question = clickAnswering(mainPanel(), CtrlBase::ID_SAVE, c.answer);
         runFrames(100);
         EXPECT_NE(question.find("\"smoke\""), std::string::npos) << question;
-        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        // After No the refused effect is still unsaved: New asks before it drops it.
+        clickAnswering(mainPanel(), CtrlBase::ID_NEW, SDLK_Y);
         EXPECT_EQ(storedPreset(), c.stored);
     }
 

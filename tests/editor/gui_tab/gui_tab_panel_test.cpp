@@ -313,7 +313,13 @@ TEST_F(GuiTabPanel, APanelNameWithTheBlockSeparatorIsRefusedBeforeAnythingIsStor
     std::snprintf(block.type, sizeof block.type, "ZOV_GUIPANEL");
     EXPECT_LT(kit().archiveMgr().get(status->archiveId)->blockSearch(block), 0);
 
-    app->onAction(CtrlBase::ID_NEW, 0);
+    {
+        // The refused name is still unsaved: New asks before it drops it.
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(1).key(SDLK_Y);
+        app->onAction(CtrlBase::ID_NEW, 0);
+    }
     const int reloaded = kit().guiMgr().load(status->archiveId, "Outer");
     ASSERT_GT(reloaded, 0);
     EXPECT_NE(kit().guiMgr().getPanel(reloaded)->getLabel(1), nullptr) << "the label's block is whole";
