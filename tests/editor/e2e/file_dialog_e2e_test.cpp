@@ -60,17 +60,18 @@ protected:
             ADD_FAILURE() << "the dialog '" << title << "' never stood still";
             return false;
         }
-        // Without a window manager nobody else hands out the keyboard.
-        run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a " +
-              "type --clearmodifiers --delay 20 '" + path + "'"));
-        waitUntilStill(dialog);
-        // The chooser now and then lets a Return go by (it did in about every other run here
-        // when Return came right after the typing, with the whole path in the field); as a user
-        // would, the test presses it again. Once the dialog is gone the focus step fails and
-        // no key is sent.
-        for (int attempt = 0; attempt < 6; ++attempt) {
+        // Without a window manager nobody else hands out the keyboard. The chooser now and then
+        // lets a Return go by, or a busy machine loses a key of the path (its completion popup
+        // takes one); as a user would, the test types the path again and presses Return again,
+        // until the dialog closes. Once the dialog is gone the focus step fails and no key is
+        // sent.
+        const auto end = std::chrono::steady_clock::now() + kEventLimit;
+        while (std::chrono::steady_clock::now() < end) {
+            run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a " +
+                  "type --clearmodifiers --delay 20 '" + path + "' 2>/dev/null"));
+            waitUntilStill(dialog);
             run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers Return 2>/dev/null"));
-            if (waitUntil([&] { return visibleWindowTitled(title).empty(); }, 5s)) return true;
+            if (waitUntil([&] { return visibleWindowTitled(title).empty(); }, 10s)) return true;
         }
         ADD_FAILURE() << "the dialog '" << title << "' did not close on Return";
         return false;
