@@ -60,18 +60,20 @@ protected:
             ADD_FAILURE() << "the dialog '" << title << "' never stood still";
             return false;
         }
-        // Without a window manager nobody else hands out the keyboard. The chooser now and then
-        // lets a Return go by, or a busy machine loses a key of the path (its completion popup
-        // takes one); as a user would, the test types the path again and presses Return again,
-        // until the dialog closes. Once the dialog is gone the focus step fails and no key is
-        // sent.
+        // Without a window manager nobody else hands out the keyboard. The chooser's completion
+        // popup takes a Return of its own, and now and then it lets one go by; as a user would,
+        // the test presses Return again, and on a busy machine, where a key of the path may be
+        // lost, types the path anew after a few. Once the dialog is gone the focus step fails
+        // and no key is sent.
         const auto end = std::chrono::steady_clock::now() + kEventLimit;
         while (std::chrono::steady_clock::now() < end) {
             run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a " +
                   "type --clearmodifiers --delay 20 '" + path + "' 2>/dev/null"));
             waitUntilStill(dialog);
-            run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers Return 2>/dev/null"));
-            if (waitUntil([&] { return visibleWindowTitled(title).empty(); }, 10s)) return true;
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers Return 2>/dev/null"));
+                if (waitUntil([&] { return visibleWindowTitled(title).empty(); }, 5s)) return true;
+            }
         }
         ADD_FAILURE() << "the dialog '" << title << "' did not close on Return";
         return false;
