@@ -102,6 +102,17 @@ protected:
         deliverWidgetEvents();
         if (box) *box = seen;
     }
+    // Clicks into a field of the dialog, replaces its text by typing it a character at a time
+    // and, with `pressReturn`, commits it by Return.
+    void typeInto(int id, const std::string& text, bool pressReturn) {
+        press(dialog(), id);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->pressKey(SDLK_DELETE);
+        for (char c : text) driver->typeText(std::string(1, c));
+        driver->runFrames(1);
+        if (pressReturn) driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
     void pressTab(int id, SDL_Keycode key = SDLK_UNKNOWN, std::string* box = nullptr) { press(tabPanel(), id, key, box); }
     void pressDialog(int id, SDL_Keycode key = SDLK_UNKNOWN, std::string* box = nullptr) {
         press(dialog(), id, key, box);
