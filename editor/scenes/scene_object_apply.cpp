@@ -88,11 +88,20 @@ Kestrova::string refusedNumberText(Panel& dialog) {
     static constexpr struct {
         int field, label;
     } kNumberFields[] = {
-        {X, X_LABEL},           {Y, Y_LABEL},           {Z, Z_LABEL},
-        {MOVEMENT, MOVEMENT_LABEL}, {RANGE, RANGE_LABEL}, {INTENSITY, INTENSITY_LABEL},
-        {ANGLE, ANGLE_LABEL},   {DIRECTION, DIRECTION_LABEL}, {RATE, RATE_LABEL},
-        {AMOUNT, AMOUNT_LABEL}, {RADIUS, RADIUS_LABEL}, {OFFSET_X, OFFSET_X_LABEL},
-        {OFFSET_Y, OFFSET_Y_LABEL}, {OFFSCREEN, OFFSCREEN_LABEL},
+        {X, X_LABEL},
+        {Y, Y_LABEL},
+        {Z, Z_LABEL},
+        {MOVEMENT, MOVEMENT_LABEL},
+        {RANGE, RANGE_LABEL},
+        {INTENSITY, INTENSITY_LABEL},
+        {ANGLE, ANGLE_LABEL},
+        {DIRECTION, DIRECTION_LABEL},
+        {RATE, RATE_LABEL},
+        {AMOUNT, AMOUNT_LABEL},
+        {RADIUS, RADIUS_LABEL},
+        {OFFSET_X, OFFSET_X_LABEL},
+        {OFFSET_Y, OFFSET_Y_LABEL},
+        {OFFSCREEN, OFFSCREEN_LABEL},
     };
     for (const auto& number : kNumberFields) {
         WidgetNumberEdit* edit = dialog.getNumberEdit(number.field);

@@ -130,7 +130,9 @@ void WidgetNumberEdit::PIMPL::followTyping(const string& before, const string& a
         ++suffix;
     // Dropped characters next to an insertion stay; those inside a replaced stretch go with it.
     const bool removes = before.size() - suffix > prefix;
-    const size_t headEnd = removes ? (prefix ? at[prefix - 1] + 1 : 0) : (prefix < at.size() ? at[prefix] : typed.size());
+    const size_t headEnd = removes              ? (prefix ? at[prefix - 1] + 1 : 0)
+                           : prefix < at.size() ? at[prefix]
+                                                : typed.size();
     const size_t tailStart = suffix ? at[before.size() - suffix] : (removes ? typed.size() : headEnd);
     typed = typed.substr(0, headEnd) + after.substr(prefix, after.size() - suffix - prefix) + typed.substr(tailStart);
 }
