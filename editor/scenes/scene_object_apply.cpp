@@ -10,6 +10,7 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <cmath>
@@ -68,6 +69,9 @@ Kestrova::string wholeText(float value) {
     return text;
 }
 
+// A range bound as a user writes it: 1000000, not 1e+06.
+Kestrova::string boundText(float value) { return std::trunc(value) == value ? wholeText(value) : floatText(value); }
+
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
 // The colour of a field as "#RRGGBBAA" in upper case; false when the text is no such colour.
@@ -76,6 +80,43 @@ bool readColour(Panel& dialog, int fieldId, Kestrova::string& out) {
     if (!parseHexColorRGBA(dialogText(dialog, fieldId), r, g, b, a)) return false;
     out = formatHexColorRGBA(r, g, b, a);
     return true;
+}
+
+// The first number field whose last edit held more than it took, said with what it takes;
+// empty when every field took what was typed.
+Kestrova::string refusedNumberText(Panel& dialog) {
+    static constexpr struct {
+        int field, label;
+    } kNumberFields[] = {
+        {X, X_LABEL},
+        {Y, Y_LABEL},
+        {Z, Z_LABEL},
+        {MOVEMENT, MOVEMENT_LABEL},
+        {RANGE, RANGE_LABEL},
+        {INTENSITY, INTENSITY_LABEL},
+        {ANGLE, ANGLE_LABEL},
+        {DIRECTION, DIRECTION_LABEL},
+        {RATE, RATE_LABEL},
+        {AMOUNT, AMOUNT_LABEL},
+        {RADIUS, RADIUS_LABEL},
+        {OFFSET_X, OFFSET_X_LABEL},
+        {OFFSET_Y, OFFSET_Y_LABEL},
+        {OFFSCREEN, OFFSCREEN_LABEL},
+    };
+    for (const auto& number : kNumberFields) {
+        WidgetNumberEdit* edit = dialog.getNumberEdit(number.field);
+        Kestrova::string typed;
+        if (!edit || !edit->wasInputRefused(&typed)) continue;
+        Kestrova::string name;
+        if (WidgetLabel* label = dialog.getLabel(number.label)) label->getText(name);
+        if (!name.empty() && name.back() == ':') name.pop_back();
+        float minimum = 0, maximum = 0;
+        edit->getRange(&minimum, &maximum);
+        return name + " cannot hold \"" + typed + "\": it takes " +
+               (edit->isFloatAllowed() ? "numbers" : "whole numbers") + " from " + boundText(minimum) + " to " +
+               boundText(maximum) + ". Nothing was applied.";
+    }
+    return {};
 }
 
 const char* animationText(int row) {
@@ -123,6 +164,9 @@ int CtrlScenes::applyObjectEdit() {
         kit().tool().messageBox(title, text, MB_BUTTON_OK, type, 0, -1, -1);
         return -1;
     };
+
+    const Kestrova::string refusedNumber = refusedNumberText(*dialog);
+    if (!refusedNumber.empty()) return refuse(refusedNumber, MB_TYPE_WARNING);
 
     Kestrova::string shapeColour;
     if (!readColour(*dialog, COLOR, shapeColour))

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/framework/pimpl.h"
 #include "core/log/default_log.h"
@@ -22,8 +23,15 @@ public:
     float limited(float value) const { return std::min(std::max(value, minValue), maxValue); }
     string format(float value) const;
     // Only the characters of a number: digits, a leading minus when the range reaches below 0,
-    // one point when fractions are allowed. `column`, when not null, is mapped to the result.
-    string sanitize(const string& text, int* column) const;
+    // one point when fractions are allowed. `column`, when not null, is mapped to the result;
+    // `kept`, when not null, receives the byte index in `text` of each byte of the result.
+    string sanitize(const string& text, int* column, std::vector<size_t>* kept = nullptr) const;
+    // Carries the user's change of the shown line from `before` to `after` into `typed`.
+    void followTyping(const string& before, const string& after);
+    // Closes the user's edit at a commit; `refusedByCommit` when the commit could not take the value.
+    void closeEdit(bool refusedByCommit, const string& shown);
+    // Forgets the user's edit: the setters and a record load speak for the program, not the user.
+    void forgetEdit(const string& shown);
 
     float numberValue = 0.0f;
     float minValue = 0.0f;
@@ -31,6 +39,12 @@ public:
     float step = 0.0f;
     uint8_t floatAllowed = 0;
     string formattedText = "0";
+    // The line as the user typed it, with the characters cleaning dropped still in place.
+    string typed = "0";
+    bool edited = false;
+    // What the last commit of an edit refused, and the text typed for it.
+    bool refused = false;
+    string refusedText;
 };
 
 namespace {
@@ -79,7 +93,7 @@ string WidgetNumberEdit::PIMPL::format(float value) const {
     return text;
 }
 
-string WidgetNumberEdit::PIMPL::sanitize(const string& text, int* column) const {
+string WidgetNumberEdit::PIMPL::sanitize(const string& text, int* column, std::vector<size_t>* kept) const {
     string out;
     bool point = false;
     int before = 0;
@@ -91,14 +105,55 @@ string WidgetNumberEdit::PIMPL::sanitize(const string& text, int* column) const 
         if (!keep) continue;
         point = point || c == '.';
         out += c;
+        if (kept) kept->push_back(i);
         if (static_cast<int>(i) < cursorByte) ++before;
     }
     if (column) *column = std::clamp(before + 1, 1, static_cast<int>(out.size()) + 1);
     return out;
 }
 
-// The value reset to 0 within the range, or taken from the text, snapped and limited.
-static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
+void WidgetNumberEdit::PIMPL::followTyping(const string& before, const string& after) {
+    std::vector<size_t> at;
+    // A change made behind the user's back (a base class setter) starts the typed text afresh.
+    if (sanitize(typed, nullptr, &at) != before) {
+        typed = before;
+        at.clear();
+        for (size_t i = 0; i < before.size(); ++i) at.push_back(i);
+    }
+    if (after == before) return;
+    edited = true;
+    size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+    size_t suffix = 0;
+    const size_t shorter = std::min(before.size(), after.size());
+    while (prefix + suffix < shorter && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    // Dropped characters next to an insertion stay; those inside a replaced stretch go with it.
+    const bool removes = before.size() - suffix > prefix;
+    const size_t headEnd = removes              ? (prefix ? at[prefix - 1] + 1 : 0)
+                           : prefix < at.size() ? at[prefix]
+                                                : typed.size();
+    const size_t tailStart = suffix ? at[before.size() - suffix] : (removes ? typed.size() : headEnd);
+    typed = typed.substr(0, headEnd) + after.substr(prefix, after.size() - suffix - prefix) + typed.substr(tailStart);
+}
+
+void WidgetNumberEdit::PIMPL::closeEdit(bool refusedByCommit, const string& shown) {
+    if (!edited) return;
+    refused = refusedByCommit || sanitize(typed, nullptr) != typed;
+    refusedText = refused ? typed : string();
+    typed = shown;
+    edited = false;
+}
+
+void WidgetNumberEdit::PIMPL::forgetEdit(const string& shown) {
+    typed = shown;
+    edited = refused = false;
+    refusedText.clear();
+}
+
+// The value reset to 0 within the range, or taken from the text, snapped and limited;
+// `limited`, when not null, tells whether the range changed the value.
+static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, bool* limited = nullptr) {
     e.ensureLine();
     const string text = n.sanitize(e.lines.front(), nullptr);
     int result = 0;
@@ -121,6 +176,7 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
     }
     if (n.step > 0.0f) value = std::round((value - n.minValue) / n.step) * n.step + n.minValue;
     if (!n.floatAllowed) value = std::round(value);
+    if (limited) *limited = n.limited(value) != value;
     // A value that rounds to zero from below shows as "0", not "-0".
     value = n.limited(value) + 0.0f;
     n.numberValue = value;
@@ -137,11 +193,17 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
     WidgetAccess::part(*this).type = WT_NUMBEREDIT;
     TextEditAccess::part(*this).commitHook = [](WidgetTextEdit& edit) {
         WidgetTextEdit::PIMPL& e = TextEditAccess::part(edit);
+        WidgetNumberEdit::PIMPL& n = *static_cast<WidgetNumberEdit&>(edit).numberPart;
         // Text left as it was committed keeps the value it stands for: setValue keeps a value
         // finer than the text shows, and a Return meant for another field, or a click in and
         // out, must not round it.
-        if (e.wholeText() == e.committedText) return false;
-        commitValue(*static_cast<WidgetNumberEdit&>(edit).numberPart, e);
+        if (e.wholeText() == e.committedText) {
+            n.closeEdit(false, e.lines.front());
+            return false;
+        }
+        bool limited = false;
+        const int result = commitValue(n, e, &limited);
+        n.closeEdit(limited || result == -510, e.lines.front());
         return e.checkCommitted();
     };
     setMultiline(false);
@@ -160,6 +222,7 @@ Widget* TextEditAccess::createNumberEdit(int id, const string& name, Panel* pane
 static int commitQuietly(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
     const int result = commitValue(n, e);
     e.committedText = e.wholeText();
+    n.forgetEdit(e.lines.front());
     return result;
 }
 
@@ -168,10 +231,16 @@ int WidgetNumberEdit::setValue(float value) {
     n.numberValue = n.limited(value);
     n.formattedText = n.format(n.numberValue);
     WidgetTextEdit::setText(n.formattedText);
+    n.forgetEdit(n.formattedText);
     return 0;
 }
 
 float WidgetNumberEdit::getValue() const { return numberPart->numberValue; }
+
+bool WidgetNumberEdit::wasInputRefused(string* typed) const {
+    if (typed) *typed = numberPart->refusedText;
+    return numberPart->refused;
+}
 
 int WidgetNumberEdit::setRange(float a, float b) {
     numberPart->minValue = std::min(a, b);
@@ -205,10 +274,13 @@ int WidgetNumberEdit::setText(const string& text) {
 }
 
 int WidgetNumberEdit::update(SDL_Event* event, int mouseFree) {
-    const int result = WidgetTextEdit::update(event, mouseFree);
-    if (result == -1 || (result & 0x10)) return result;
     WidgetTextEdit::PIMPL& e = TextEditAccess::part(*this);
     e.ensureLine();
+    const string before = e.lines.front();
+    const int result = WidgetTextEdit::update(event, mouseFree);
+    if (result == -1 || (result & 0x10)) return result;
+    e.ensureLine();
+    numberPart->followTyping(before, e.lines.front());
     const bool typed = event->type == SDL_EVENT_TEXT_INPUT;
     const bool keyDown = event->type == SDL_EVENT_KEY_DOWN;
     if (typed || (keyDown && changesText(event->key))) {
@@ -267,6 +339,7 @@ void TextEditAccess::readNumberFields(WidgetNumberEdit& edit, const uint8_t* at)
     }
     e.lines.assign(n.formattedText);
     e.committedText = e.wholeText();
+    n.forgetEdit(n.formattedText);
     e.cursorTo(1, static_cast<int>(n.formattedText.size()) + 1);
     e.anchorToCursor();
     e.relayout(base);

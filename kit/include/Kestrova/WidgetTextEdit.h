@@ -115,6 +115,12 @@ public:
     // The value limited to the range (not snapped), shown formatted; 0.
     int setValue(float value);
     float getValue() const;
+    // Whether the user's last committed edit held more than the field took: a typed character
+    // that cleaning dropped, a value the range limited, or a number too large to read. `typed`,
+    // when not null, receives the text as the user typed it (dropped characters in place) or ""
+    // when nothing was refused. It holds until the user commits another edit; the setters and
+    // a record load clear it.
+    bool wasInputRefused(string* typed) const;
     // The smaller bound becomes the minimum; the shown text is committed again. The commit's
     // result (0, -510, -511 as for setText).
     int setRange(float a, float b);

@@ -102,16 +102,16 @@ protected:
         deliverWidgetEvents();
         if (box) *box = seen;
     }
-    // A click into a text field of the dialog, Ctrl+A and the text typed over what it held.
-    void typeInto(int id, const std::string& typed) {
-        runFrames(1);
-        Kestrova::Widget* target = dialog()->getWidgetByID(id);
-        ASSERT_NE(target, nullptr) << id;
-        const SDL_FPoint at = centreOf(dialog(), target);
-        click(at.x, at.y);
+    // Clicks into a field of the dialog, replaces its text by typing it a character at a time
+    // and, with `pressReturn`, commits it by Return.
+    void typeInto(int id, const std::string& text, bool pressReturn = false) {
+        press(dialog(), id);
         driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
-        driver->typeText(typed);
-        runFrames(1);
+        driver->pressKey(SDLK_DELETE);
+        for (char c : text) driver->typeText(std::string(1, c));
+        driver->runFrames(1);
+        if (pressReturn) driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
     }
     void pressTab(int id, SDL_Keycode key = SDLK_UNKNOWN, std::string* box = nullptr) { press(tabPanel(), id, key, box); }
     void pressDialog(int id, SDL_Keycode key = SDLK_UNKNOWN, std::string* box = nullptr) {

@@ -460,6 +460,46 @@ TEST_F(SceneObjectsTest, AColourTypedThatDoesNotReadIsNamedAndNothingIsApplied) 
     }
 }
 
+TEST_F(SceneObjectsTest, ANumberAFieldCannotHoldIsNamedAndNothingIsApplied) {
+    openMap(mixedObjects());
+    selectContent("lamp");
+    const std::string before = tab()->getSceneText().c_str();
+    struct Case {
+        int id;
+        const char* typed;
+        bool pressReturn;  // or committed by the click on Update
+        const char* box;
+    };
+    const Case cases[] = {
+        {Id::X, "1e12", true,
+         "Edit light|X cannot hold \"1e12\": it takes numbers from -1000000 to 1000000. Nothing was applied."},
+        {Id::RANGE, "-50", false,
+         "Edit light|Range cannot hold \"-50\": it takes numbers from 1 to 1000000. Nothing was applied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        pressTab(CtrlScenes::ID_EDIT_CONTENT);
+        setNumber(Id::INTENSITY, 0.5f);
+        typeInto(c.id, c.typed, c.pressReturn);
+        std::string box;
+        pressDialog(Id::UPDATE, SDLK_O, &box);
+        EXPECT_EQ(box, c.box);
+        SceneObject* lamp = scene()->accessLayerObject(2)->findFirstByName("lamp");
+        EXPECT_FLOAT_EQ(lamp->getX(), 100);
+        EXPECT_FALSE(lamp->hasProperty("zovscn_light_range_px"));
+        EXPECT_FALSE(lamp->hasProperty("zovscn_light_intensity"));
+        EXPECT_EQ(tab()->getSceneText(), before.c_str());
+        EXPECT_FALSE(tab()->isSceneChanged());
+    }
+
+    // Retyped as the field takes it, the edit applies.
+    typeInto(Id::RANGE, "50", true);
+    pressDialog(Id::UPDATE);
+    SceneObject* lamp = scene()->accessLayerObject(2)->findFirstByName("lamp");
+    EXPECT_FLOAT_EQ(lamp->getPropertyFloat("zovscn_light_range_px", 0), 50);
+    EXPECT_FLOAT_EQ(lamp->getPropertyFloat("zovscn_light_intensity", 1), 0.5f);
+}
+
 TEST_F(SceneObjectsTest, RemovingALayerOrAnObjectAsksFirstAndRewritesTheText) {
     std::string map = mapText(32, 20, mixedObjects());
     map.insert(map.find("</map>"), " <objectgroup id=\"3\" name=\"\">\n  <object id=\"9\" name=\"far\" x=\"5\" y=\"5\"/>\n </objectgroup>\n");

@@ -134,4 +134,51 @@ TEST_F(NumberEditTest, AValueFinerThanItsTextSurvivesCommitsThatChangeNothing) {
     EXPECT_FLOAT_EQ(edit->getValue(), 5.0f) << "typed text still commits";
 }
 
+TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
+    WidgetNumberEdit* edit = numberEdit();
+    struct Case {
+        bool fractions;
+        float minimum, maximum;
+        const char* typed;
+        const char* shown;
+        const char* refused;  // "" when the field took all of it
+    };
+    const Case cases[] = {
+        {true, -1000000, 1000000, "1e12", "112", "1e12"},  // the 'e' dropped while typing
+        {true, 1, 1000000, "-50", "50", "-50"},            // no minus above 0
+        {false, 0, 255, "300", "255", "300"},              // limited to the range
+        {false, 0, 255, "2.5", "25", "2.5"},               // whole numbers only
+        {true, -1000000, 1000000, "-12.5", "-12.5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(edit->allowFloat(c.fractions), 0);
+        ASSERT_EQ(edit->setRange(c.minimum, c.maximum), 0);
+        retype(*edit, c.typed);
+        EXPECT_FALSE(edit->wasInputRefused(nullptr)) << "nothing committed yet";
+        driver->pressKey(SDLK_RETURN);
+        EXPECT_EQ(textOf(*edit), c.shown);
+        Kestrova::string typed = "stale";
+        EXPECT_EQ(edit->wasInputRefused(&typed), *c.refused != 0);
+        EXPECT_EQ(std::string(typed.c_str()), c.refused);
+    }
+
+    // The refusal holds through a click away, and goes with the next edit or a setter, even
+    // when the edit leaves the committed text as it was.
+    ASSERT_EQ(edit->setRange(0, 255), 0);
+    retype(*edit, "9x9");
+    WidgetTextEdit* other = place(panel->createTextEdit("other", 3), 20, 80, 200, 30);
+    clickAt(*other, 5, 5);
+    EXPECT_EQ(textOf(*edit), "99");
+    EXPECT_TRUE(edit->wasInputRefused(nullptr));
+    retype(*edit, "99");
+    driver->pressKey(SDLK_RETURN);
+    EXPECT_FALSE(edit->wasInputRefused(nullptr));
+    retype(*edit, "-1");
+    driver->pressKey(SDLK_RETURN);
+    ASSERT_TRUE(edit->wasInputRefused(nullptr));
+    ASSERT_EQ(edit->setValue(4), 0);
+    EXPECT_FALSE(edit->wasInputRefused(nullptr));
+}
+
 }  // namespace
