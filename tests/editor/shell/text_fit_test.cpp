@@ -121,7 +121,6 @@ protected:
 // Faults measured in layouts still being reworked; a new fault anywhere fails the test, and so
 // does the mending of one of these until it leaves the list.
 const char* const KNOWN_FAULTS[] = {
-        R"(Fonts/KerningValueFont: "-256" is wider than its field)",
         R"(GUI/TTLSeconds: "86400" is wider than its field)",
         R"(GUI/AlphaModLabel: "AlphaMod:" lies under GUI/WidgetAlphaMod)",
         R"(GUI/WidgetAlphaMod: "255" is wider than its field)",
