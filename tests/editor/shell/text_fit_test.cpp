@@ -125,18 +125,6 @@ const char* const KNOWN_FAULTS[] = {
         R"(GUI/WidgetMarginRight: "1024" is wider than its field)",
         R"(GUI/WidgetMarginBottom: "1024" is wider than its field)",
         R"(GUI/WidgetMarginLeft: "1024" is wider than its field)",
-        R"(Effects/CoordinatesLabel: "Coordinates:" lies under Effects/LocalSpace)",
-        R"(Effects/Max: "65536" is wider than its field)",
-        R"(Effects/Angle: "-100000" is wider than its field)",
-        R"(Effects/Angle: "100000" is wider than its field)",
-        R"(Effects/SpeedMin: "100000" is wider than its field)",
-        R"(Effects/SpeedMax: "100000" is wider than its field)",
-        R"(EffectsAdvanced/VelocityInheritLabel: "Velocity inheritance:" lies under EffectsAdvanced/VelocityInherit)",
-        R"(EffectsAdvanced/TimedCountLabel: "Particle count:" lies under EffectsAdvanced/TimedCount)",
-        R"(EffectsAdvanced/SubPresetLabel: "Preset:" lies under EffectsAdvanced/SubPreset)",
-        R"(EffectsAdvanced/SubInheritLabel: "Velocity inheritance:" lies under EffectsAdvanced/SubInheritance)",
-        R"(EffectsAppearance/ColourValueLabel: "Colour:" lies under EffectsAppearance/ColourValueIcon)",
-        R"(EffectsAppearance/TintColourLabel: "Colour:" lies under EffectsAppearance/TintColourIcon)",
         R"(Scenes/RenderSceneEnableLabel: "Enable render scene:" lies under Scenes/Render)",
 };
 
