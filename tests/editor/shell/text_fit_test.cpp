@@ -125,7 +125,6 @@ const char* const KNOWN_FAULTS[] = {
         R"(GUI/WidgetMarginRight: "1024" is wider than its field)",
         R"(GUI/WidgetMarginBottom: "1024" is wider than its field)",
         R"(GUI/WidgetMarginLeft: "1024" is wider than its field)",
-        R"(Scenes/RenderSceneEnableLabel: "Enable render scene:" lies under Scenes/Render)",
 };
 
 TEST_F(TextFit, EveryFixedLayoutsTextsFitTheirPlaces) {
