@@ -65,7 +65,7 @@ void CtrlGUI::buildPanelRows() {
                237);
     const char* ttlTip = "Time to live in seconds for ephemeral panels";
     form.icon("TTLIcon", TTL_ICON, ResourceManager::kWgtTimeIcon, ttlTip, 126, 237);
-    form.number("TTLSeconds", TTL_SECONDS, 42, 1, 86400, 1, ttlTip, 150, 237);
+    form.number("TTLSeconds", TTL_SECONDS, 45, 1, 86400, 1, ttlTip, 150, 237);
 
     form.label("ScreenLabel", SCREEN_LABEL, "Screen:", 5, 267);
     form.number("ScreenBox", SCREEN_BOX, 30, 0, 16, 0, "Target screen index for the selected panel", 50, 264);
@@ -115,8 +115,8 @@ void CtrlGUI::buildWidgetRows() {
     form.text("WidgetIDBox", WIDGET_ID, 49, "ID of the selected widget", 144, 467, true);
     form.label("StatusLabel", STATUS_LABEL, "Status:", 5, 495);
     form.combo("WidgetStatus", STATUS, 64, {"Shown", "Hidden", "Disabled"}, "Status of the selected widget", 45, 492);
-    form.label("AlphaModLabel", ALPHA_LABEL, "AlphaMod:", 115, 495);
-    form.number("WidgetAlphaMod", ALPHA, 25, 0, 255, 255, "Alpha modulation of the selected widget", 168, 492);
+    form.label("AlphaModLabel", ALPHA_LABEL, "AlphaMod:", 110, 495);
+    form.number("WidgetAlphaMod", ALPHA, 28, 0, 255, 255, "Alpha modulation of the selected widget", 168, 492);
 
     form.section("SizePosFrame", SIZE_FRAME, "SizeLabel", SIZE_LABEL, "Size", 5, 521, 190, 75, true, 9);
     const char* widthTip = "Width of the selected widget";
@@ -145,7 +145,7 @@ void CtrlGUI::buildWidgetRows() {
                 "Vertical position or offset for the selected widget", 110, 573);
 
     form.section("FeaturesFrame", FEATURES_FRAME, "FeaturesLabel", FEATURES_LABEL, "Features", 5, 604, 190, 100, true,
-                 16);
+                 13);
     for (const GuiFeatureBox& box : GUI_FEATURE_BOXES)
         form.check(box.name, box.id, 54, box.caption, box.tooltip, box.x, box.y);
     form.label("TooltipLabel", TOOLTIP_LABEL, "Tooltip:", 10, 683);
@@ -221,7 +221,7 @@ void CtrlGUI::buildSpecialRows() {
     constexpr int X = 13;
     constexpr int Y = 889;
     form.label("ValueLabel", VALUE_LABEL, "Value:", X, Y);
-    form.number("WidgetValue", VALUE, 35, -8192, 8192, 0, "Current value of the selected widget", X, Y);
+    form.number("WidgetValue", VALUE, 39, -8192, 8192, 0, "Current value of the selected widget", X, Y);
     form.label("RangeLabel", RANGE_LABEL, "Range:", X, Y);
     form.number("WidgetRange", RANGE, 35, 1, 8192, 1, "Current range of the selected widget", X, Y);
     form.label("ThumbSizeLabel", THUMB_LABEL, "Thumb:", X, Y);
@@ -243,9 +243,9 @@ void CtrlGUI::buildSpecialRows() {
     form.check("WidgetMultiline", MULTILINE, 60, "Multiline", "Enable multiline editing", X, Y);
     form.check("WidgetReadOnly", READ_ONLY, 60, "ReadOnly", "Enable read-only mode", X, Y);
     form.label("MinLabel", MIN_LABEL, "Min:", X, Y);
-    form.number("WidgetMin", MIN, 35, -8192, 8192, 0, "Minimum value of the selected number edit", X, Y);
+    form.number("WidgetMin", MIN, 39, -8192, 8192, 0, "Minimum value of the selected number edit", X, Y);
     form.label("MaxLabel", MAX_LABEL, "Max:", X, Y);
-    form.number("WidgetMax", MAX, 35, -8192, 8192, 0, "Maximum value of the selected number edit", X, Y);
+    form.number("WidgetMax", MAX, 39, -8192, 8192, 0, "Maximum value of the selected number edit", X, Y);
     form.label("StepLabel", STEP_LABEL, "Step:", X, Y);
     form.number("WidgetStep", STEP, 35, 0, 8192, 0, "Step value of the selected number edit", X, Y, true);
     form.check("WidgetAllowFloat", ALLOW_FLOAT, 60, "Float", "Allow floating point values", X, Y);

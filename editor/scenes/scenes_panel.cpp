@@ -162,7 +162,7 @@ void CtrlScenes::buildPanel() {
     build.frame("RenderingFrame", ID_RENDERING_FRAME, 297, 322);
     build.frameCaption("RenderingFrameLabel", ID_RENDERING_LABEL, "Rendering", 17, 291);
     build.label("RenderSceneEnableLabel", ID_RENDER_ENABLE_LABEL, "Enable render scene:", left(12), top(312));
-    build.spriteCheck("Render", ID_RENDER, ResourceManager::kWgtTileMapImg, 124, 305, "Render the selected scene");
+    build.spriteCheck("Render", ID_RENDER, ResourceManager::kWgtTileMapImg, 140, 305, "Render the selected scene");
     build.label("FPSLabel", ID_FPS, "FPS: 0", left(12), top(339));
     build.label("RendererLabel", ID_RENDERER, "Render: n/a", left(12), top(359));
     if (WidgetCheckBox* checker =

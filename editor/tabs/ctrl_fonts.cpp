@@ -69,7 +69,7 @@ CtrlFonts::CtrlFonts(ResourceManager* resources, GlobalStatus* status)
     kit().tool().szCopy(blockType, "ZOV_FONT", sizeof blockType);
     const int font = editorFont();
     addGreyLabel(*panel, font, "KerningFont", ID_KERNING_LABEL, "Kerning:", left(5), top(397));
-    addNumberField(*panel, font, "KerningValueFont", ID_KERNING, 32, -KERNING_LIMIT, KERNING_LIMIT,
+    addNumberField(*panel, font, "KerningValueFont", ID_KERNING, 33, -KERNING_LIMIT, KERNING_LIMIT,
                    "Font kerning adjustment", left(62), top(394));
     addGreyLabel(*panel, font, "CharsetFont", ID_CHARSET_LABEL, "Charset:", left(5), top(424));
     if (WidgetTextEdit* charset = panel->createTextEdit("CharsetValueFont", ID_CHARSET)) {

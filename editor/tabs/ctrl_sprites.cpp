@@ -175,13 +175,13 @@ void CtrlSprites::buildSpritePanel() {
         label->setPosition(left(96), top(804));
     }
     if (WidgetNumberEdit* margin =
-            addNumberField(*panel, font, "CompactMargin", ID_MARGIN, 34, 1, 4096, "Margin per side", left(136), top(804)))
+            addNumberField(*panel, font, "CompactMargin", ID_MARGIN, 37, 1, 4096, "Margin per side", left(136), top(804)))
         margin->setValue(2);
     if (WidgetLabel* label = panel->createLabel("CompactMarginUnit", 751)) {
         if (font > 0) label->setFont(font, -1);
         label->setText("px", centre(0), centre(0));
-        label->setSize(12, 19);
-        label->setPosition(left(174), top(804));
+        label->setSize(14, 19);
+        label->setPosition(left(175), top(804));
     }
     addToolButton("RestoreAlignment", ID_RESTORE, "Restore", "Undo last align or compact", 15, 830, 170);
     if (WidgetCheckBox* preview = panel->createCheckBox("Preview", ID_PREVIEW)) {

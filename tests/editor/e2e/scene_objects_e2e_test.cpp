@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 // Window points of the Scenes tab's Render check box, its Edit button beside the layer
 // contents and its Save button.
-constexpr int RENDER_X = 134;
+constexpr int RENDER_X = 150;
 constexpr int RENDER_Y = 355;
 constexpr int EDIT_X = 163;
 constexpr int EDIT_Y = 917;

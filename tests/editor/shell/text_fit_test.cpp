@@ -121,34 +121,10 @@ protected:
 // Faults measured in layouts still being reworked; a new fault anywhere fails the test, and so
 // does the mending of one of these until it leaves the list.
 const char* const KNOWN_FAULTS[] = {
-        R"(Sprites/CompactMargin: "4096" is wider than its field)",
-        R"(Sprites/CompactMarginUnit: "px" runs out of its panel)",
-        R"(Fonts/KerningValueFont: "-256" is wider than its field)",
-        R"(GUI/TTLSeconds: "86400" is wider than its field)",
-        R"(GUI/AlphaModLabel: "AlphaMod:" lies under GUI/WidgetAlphaMod)",
-        R"(GUI/WidgetAlphaMod: "255" is wider than its field)",
         R"(GUI/WidgetMarginTop: "1024" is wider than its field)",
         R"(GUI/WidgetMarginRight: "1024" is wider than its field)",
         R"(GUI/WidgetMarginBottom: "1024" is wider than its field)",
         R"(GUI/WidgetMarginLeft: "1024" is wider than its field)",
-        R"(GUI/FeaturesLabel: "Features" lies under GUI/WidgetFeatureEvents)",
-        R"(GUI/FeaturesLabel: "Features" lies under GUI/WidgetFeatureOver)",
-        R"(GUI/WidgetValue: "-8192" is wider than its field)",
-        R"(GUI/WidgetMin: "-8192" is wider than its field)",
-        R"(GUI/WidgetMax: "-8192" is wider than its field)",
-        R"(Effects/CoordinatesLabel: "Coordinates:" lies under Effects/LocalSpace)",
-        R"(Effects/Max: "65536" is wider than its field)",
-        R"(Effects/Angle: "-100000" is wider than its field)",
-        R"(Effects/Angle: "100000" is wider than its field)",
-        R"(Effects/SpeedMin: "100000" is wider than its field)",
-        R"(Effects/SpeedMax: "100000" is wider than its field)",
-        R"(EffectsAdvanced/VelocityInheritLabel: "Velocity inheritance:" lies under EffectsAdvanced/VelocityInherit)",
-        R"(EffectsAdvanced/TimedCountLabel: "Particle count:" lies under EffectsAdvanced/TimedCount)",
-        R"(EffectsAdvanced/SubPresetLabel: "Preset:" lies under EffectsAdvanced/SubPreset)",
-        R"(EffectsAdvanced/SubInheritLabel: "Velocity inheritance:" lies under EffectsAdvanced/SubInheritance)",
-        R"(EffectsAppearance/ColourValueLabel: "Colour:" lies under EffectsAppearance/ColourValueIcon)",
-        R"(EffectsAppearance/TintColourLabel: "Colour:" lies under EffectsAppearance/TintColourIcon)",
-        R"(Scenes/RenderSceneEnableLabel: "Enable render scene:" lies under Scenes/Render)",
 };
 
 TEST_F(TextFit, EveryFixedLayoutsTextsFitTheirPlaces) {
