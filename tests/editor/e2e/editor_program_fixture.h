@@ -78,6 +78,8 @@ enum EditorTab : int {
 constexpr int tabX(EditorTab tab) { return 325 + 80 * tab; }
 constexpr int MENU_Y = 20;
 constexpr int FIRST_ROW_X = 60, FIRST_ROW_Y = 66;
+// The Scenes tab's "Enable render scene" box, 10 pixels inside it.
+constexpr int RENDER_X = 150, RENDER_Y = 355;
 
 class EditorProgram : public KitTest {
 protected:

@@ -9,10 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Window points of the Scenes tab's Render check box, its Edit button beside the layer
-// contents and its Save button.
-constexpr int RENDER_X = 150;
-constexpr int RENDER_Y = 355;
+// Window points of the Scenes tab's Edit button beside the layer contents and its Save button.
 constexpr int EDIT_X = 163;
 constexpr int EDIT_Y = 917;
 constexpr int SAVE_X = 100;

@@ -18,9 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The window point of the Scenes tab's Render check box.
-constexpr int RENDER_X = 150;
-constexpr int RENDER_Y = 355;
 // The preview right of the tab panel, and the Save button.
 constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
 constexpr int SAVE_X = 100, SAVE_Y = 227;

@@ -18,8 +18,6 @@ namespace {
 // 450 x 551 and centred.
 constexpr int IMPORT_X = 22;
 constexpr int IMPORT_Y = 292;
-constexpr int RENDER_X = 134;
-constexpr int RENDER_Y = 355;
 constexpr int IMPORT_SCENE_X = (1400 - 535) / 2 + 535 - 30 - 61;
 constexpr int IMPORT_SCENE_Y = 467;
 // The choice box's second row button ("Import TSX/TX"), one row of 58 pixels and a gap of 4
