@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -149,6 +150,37 @@ TEST_F(NetHostilePeers, AClientThatDoesNotReadItsAnswersIsDroppedAtTheOutputLimi
               std::string::npos);
 }
 
+// The drop episodes the log tells of for one client, in order: 'B' when drops begin, then 'R'
+// (it reads again) or 'L' (it left) with the count dropped meanwhile. An episode may end in 'R'
+// when the server hands queued DataNets to the system after the drops began.
+struct DropEvent {
+    char kind;
+    unsigned long count;
+};
+
+std::vector<DropEvent> dropEventsOf(const std::string& log, const std::string& client) {
+    const std::string began = "Warning: client '" + client + "' does not read; DataNets for it are dropped.";
+    const std::string readsAgain = "Info: client '" + client + "' reads again; ";
+    const std::string left = " DataNets for client '" + client + "' were dropped before it left.";
+    std::vector<DropEvent> events;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        start = end + 1;
+        if (line.find(began) != std::string::npos) {
+            events.push_back({'B', 0});
+        } else if (const size_t at = line.find(readsAgain); at != std::string::npos) {
+            events.push_back({'R', std::stoul(line.substr(at + readsAgain.size()))});
+        } else if (const size_t at = line.find(left); at != std::string::npos) {
+            const size_t number = line.rfind("Info: ", at) + 6;
+            events.push_back({'L', std::stoul(line.substr(number, at - number))});
+        }
+    }
+    return events;
+}
+
 TEST_F(NetHostilePeers, DataDroppedForAClientThatDoesNotReadIsLoggedOnceWithItsCount) {
     startServer();
     PeerClient sender(port);
@@ -170,12 +202,21 @@ TEST_F(NetHostilePeers, DataDroppedForAClientThatDoesNotReadIsLoggedOnceWithItsC
     DataNet record{};
     std::string payload;
     ASSERT_TRUE(sender.receiveKind(NM_CLIENT_LEFT, record, payload));
-    const std::string log = logText();
-    EXPECT_EQ(log.find(began), log.rfind(began)) << "one line when the drops begin";
-    const size_t ended = log.find("DataNets for client 'deaf' were dropped before it left.");
-    ASSERT_NE(ended, std::string::npos);
-    const size_t number = log.rfind("Info: ", ended) + 6;
-    EXPECT_GT(std::stoul(log.substr(number, ended - number)), 0u);
+    // Each episode is one line when it begins and one with its count when it ends; every
+    // episode ended by the time the client left.
+    const std::vector<DropEvent> events = dropEventsOf(logText(), "deaf");
+    ASSERT_FALSE(events.empty());
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i));
+        EXPECT_EQ(events[i].kind == 'B', i % 2 == 0);
+        if (i % 2 == 1) {
+            EXPECT_GT(events[i].count, 0u);
+        }
+        if (events[i].kind == 'L') {
+            EXPECT_EQ(i + 1, events.size()) << "nothing is logged after the client left";
+        }
+    }
+    EXPECT_EQ(events.size() % 2, 0u) << "the last episode ended when the client left";
 }
 
 TEST_F(NetHostilePeers, ClientListAnswersStayWholeWhileTheApplicationReadsTheList) {
