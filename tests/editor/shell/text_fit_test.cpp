@@ -202,7 +202,7 @@ TEST_F(TextFit, PanelsFilledLaterFitTheirPlaces) {
     info.audioBitrateKbps = 384;
     std::snprintf(info.videoCodec, sizeof info.videoCodec, "h264");
     std::snprintf(info.audioCodec, sizeof info.audioCodec, "aac");
-    std::snprintf(info.container, sizeof info.container, "matroska,webm");
+    std::snprintf(info.container, sizeof info.container, "mov,mp4,m4a,3gp,3g2,mj2");
     std::snprintf(info.pixelFormat, sizeof info.pixelFormat, "yuv420p");
     videos->showVideoInfo(info);
     measure(panelNamed("Videos"));
