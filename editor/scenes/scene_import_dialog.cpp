@@ -201,10 +201,10 @@ void SceneImportDialog::buildGeneral(int font) {
         addSpriteIcon(p, *resources, "TileHeightIcon", TILE_HEIGHT_ICON, ResourceManager::kWgtHeightIcon,
                       "Tile height", left(148), top(157));
     }
-    addNumberField(p, font, "TileSizeX", TILE_SIZE_X, 38, 0, SCENE_IMPORT_MAX_TILE_SIZE, "Tile width used for image tiles or video tiles",
-                   left(106), top(157));
-    addNumberField(p, font, "TileSizeY", TILE_SIZE_Y, 38, 0, SCENE_IMPORT_MAX_TILE_SIZE, "Tile height used for image tiles or video tiles",
-                   left(170), top(157));
+    addNumberField(p, font, "TileSizeX", TILE_SIZE_X, 38, 0, SCENE_IMPORT_MAX_TILE_SIZE,
+                   "Tile width used for image tiles or video tiles", left(106), top(157));
+    addNumberField(p, font, "TileSizeY", TILE_SIZE_Y, 38, 0, SCENE_IMPORT_MAX_TILE_SIZE,
+                   "Tile height used for image tiles or video tiles", left(170), top(157));
     addLabel(p, font, "MatchLabel", MATCH_LABEL, "Match%:", 214, 160);
     if (WidgetNumberEdit* match =
             addNumberField(p, font, "Match", MATCH, 40, 1, 100,
