@@ -216,7 +216,7 @@ void CtrlGUI::buildSkinRows() {
 
 void CtrlGUI::buildSpecialRows() {
     GuiForm form(*panel, resourceManager, editorFont(), LABEL_GREY);
-    form.section("SpecialFrame", SPECIAL_FRAME, "SpecialLabel", SPECIAL_LABEL, "Special", 5, 864, 190, 94, true, 16);
+    form.section("SpecialFrame", SPECIAL_FRAME, "SpecialLabel", SPECIAL_LABEL, "Special", 5, 864, 190, 117, true, 16);
     // Built at the frame's corner; updateEnabledStates places the rows of the selected kind.
     constexpr int X = 13;
     constexpr int Y = 889;
@@ -251,8 +251,8 @@ void CtrlGUI::buildSpecialRows() {
     form.check("WidgetAllowFloat", ALLOW_FLOAT, 60, "Float", "Allow floating point values", X, Y);
     form.check("WidgetMultiSelect", MULTI_SELECT, 60, "MultiSel", "Enable interactive multi-selection", X, Y);
     form.label("MarginsLabel", MARGINS_LABEL, "Margins:", X, Y);
-    form.number("WidgetMarginTop", MARGIN_TOP, 29, 0, 1024, 0, "Top margin of the selected widget", X, Y);
-    form.number("WidgetMarginRight", MARGIN_RIGHT, 29, 0, 1024, 0, "Right margin of the selected widget", X, Y);
-    form.number("WidgetMarginBottom", MARGIN_BOTTOM, 29, 0, 1024, 0, "Bottom margin of the selected widget", X, Y);
-    form.number("WidgetMarginLeft", MARGIN_LEFT, 29, 0, 1024, 0, "Left margin of the selected widget", X, Y);
+    form.number("WidgetMarginTop", MARGIN_TOP, 40, 0, 1024, 0, "Top margin of the selected widget", X, Y);
+    form.number("WidgetMarginRight", MARGIN_RIGHT, 40, 0, 1024, 0, "Right margin of the selected widget", X, Y);
+    form.number("WidgetMarginBottom", MARGIN_BOTTOM, 40, 0, 1024, 0, "Bottom margin of the selected widget", X, Y);
+    form.number("WidgetMarginLeft", MARGIN_LEFT, 40, 0, 1024, 0, "Left margin of the selected widget", X, Y);
 }

@@ -43,6 +43,7 @@ constexpr int LINE_CHECKS = 868;
 constexpr int LINE_1 = 889;
 constexpr int LINE_2 = 912;
 constexpr int LINE_3 = 935;
+constexpr int LINE_4 = 958;
 constexpr int LABEL_DROP = 3;
 
 // Every id the "Special" frame can show.
@@ -58,12 +59,15 @@ void addPair(vector<PlacedRow>& rows, int labelId, int fieldId, int x, int field
     rows.push_back({fieldId, fieldX, line});
 }
 
+// The label has a line of its own, so that the four fields below it are wide enough for four
+// digits; the fields take `line` and the line after it.
 void addMargins(vector<PlacedRow>& rows, int line) {
     rows.push_back({MARGINS_LABEL, 13, line + LABEL_DROP});
-    rows.push_back({MARGIN_TOP, 59, line});
-    rows.push_back({MARGIN_RIGHT, 91, line});
-    rows.push_back({MARGIN_BOTTOM, 123, line});
-    rows.push_back({MARGIN_LEFT, 155, line});
+    const int fields = line + (LINE_2 - LINE_1);
+    rows.push_back({MARGIN_TOP, 13, fields});
+    rows.push_back({MARGIN_RIGHT, 57, fields});
+    rows.push_back({MARGIN_BOTTOM, 101, fields});
+    rows.push_back({MARGIN_LEFT, 145, fields});
 }
 
 // The check boxes of the first line sit right of the frame's caption.
@@ -91,8 +95,8 @@ vector<PlacedRow> specialRowsOf(eWidgetType type) {
         addPair(rows, VALUE_LABEL, VALUE, 13, 52, LINE_1);
         addPair(rows, RANGE_LABEL, RANGE, 97, 138, LINE_1);
         addMargins(rows, LINE_2);
-        addPair(rows, THUMB_LABEL, THUMB, 13, 52, LINE_3);
-        addPair(rows, AXIS_LABEL, AXIS, 97, 130, LINE_3);
+        addPair(rows, THUMB_LABEL, THUMB, 13, 52, LINE_4);
+        addPair(rows, AXIS_LABEL, AXIS, 97, 130, LINE_4);
         break;
     case WT_TEXTEDIT:
         rows.push_back({MULTILINE, 72, LINE_CHECKS});
@@ -105,8 +109,8 @@ vector<PlacedRow> specialRowsOf(eWidgetType type) {
         addPair(rows, VALUE_LABEL, VALUE, 13, 52, LINE_1);
         addPair(rows, STEP_LABEL, STEP, 97, 138, LINE_1);
         addMargins(rows, LINE_2);
-        addPair(rows, MIN_LABEL, MIN, 13, 52, LINE_3);
-        addPair(rows, MAX_LABEL, MAX, 97, 138, LINE_3);
+        addPair(rows, MIN_LABEL, MIN, 13, 52, LINE_4);
+        addPair(rows, MAX_LABEL, MAX, 97, 138, LINE_4);
         break;
     case WT_LIST:
         rows.push_back({AUTO_SORT, 72, LINE_CHECKS});

@@ -177,11 +177,11 @@ void SceneImportDialog::buildGeneral(int font) {
     if (WidgetTextEdit* file = addTextField(p, font, "LayerFile", LAYER_FILE, "Selected source file", 104, 58, 325))
         file->setReadOnly(true);
     addLabel(p, font, "TypeLabel", TYPE_LABEL, "Type:", 24, 92);
-    addLabel(p, font, "SourceType", SOURCE_TYPE, "none", 60, 92);
-    addLabel(p, font, "ResolutionLabel", RESOLUTION_LABEL, "Resolution:", 158, 92);
-    addLabel(p, font, "Resolution", RESOLUTION, "-", 224, 92);
+    addLabel(p, font, "SourceType", SOURCE_TYPE, "none", 62, 92);
+    addLabel(p, font, "ResolutionLabel", RESOLUTION_LABEL, "Resolution:", 148, 92);
+    addLabel(p, font, "Resolution", RESOLUTION, "-", 218, 92);
     addLabel(p, font, "DurationLabelValue", DURATION_LABEL_VALUE, "Duration:", 296, 92);
-    addLabel(p, font, "DurationValue", DURATION_VALUE, "0 ms", 350, 92);
+    addLabel(p, font, "DurationValue", DURATION_VALUE, "0 ms", 352, 92);
     addLabel(p, font, "LayerNameLabel", LAYER_NAME_LABEL, newScene ? "Scene:" : "Layer:", 24, 124);
     addTextField(p, font, "LayerName", LAYER_NAME, newScene ? "New TMX resource name" : "Optional layer name", 84, 121,
                  newScene ? 206 : 150);
@@ -199,20 +199,20 @@ void SceneImportDialog::buildGeneral(int font) {
         addSpriteIcon(p, *resources, "TileWidthIcon", TILE_WIDTH_ICON, ResourceManager::kWgtWidthIcon, "Tile width",
                       left(84), top(157));
         addSpriteIcon(p, *resources, "TileHeightIcon", TILE_HEIGHT_ICON, ResourceManager::kWgtHeightIcon,
-                      "Tile height", left(144), top(157));
+                      "Tile height", left(148), top(157));
     }
-    addNumberField(p, font, "TileSizeX", TILE_SIZE_X, 25, 0, SCENE_IMPORT_MAX_TILE_SIZE, "Tile width used for image tiles or video tiles",
-                   left(109), top(157));
-    addNumberField(p, font, "TileSizeY", TILE_SIZE_Y, 25, 0, SCENE_IMPORT_MAX_TILE_SIZE, "Tile height used for image tiles or video tiles",
-                   left(169), top(157));
-    addLabel(p, font, "MatchLabel", MATCH_LABEL, "Match%:", 209, 160);
+    addNumberField(p, font, "TileSizeX", TILE_SIZE_X, 38, 0, SCENE_IMPORT_MAX_TILE_SIZE,
+                   "Tile width used for image tiles or video tiles", left(106), top(157));
+    addNumberField(p, font, "TileSizeY", TILE_SIZE_Y, 38, 0, SCENE_IMPORT_MAX_TILE_SIZE,
+                   "Tile height used for image tiles or video tiles", left(170), top(157));
+    addLabel(p, font, "MatchLabel", MATCH_LABEL, "Match%:", 214, 160);
     if (WidgetNumberEdit* match =
-            addNumberField(p, font, "Match", MATCH, 36, 1, 100,
-                           "Percentage of pixels that must match; 100 reuses only identical tiles", left(258), top(157))) {
+            addNumberField(p, font, "Match", MATCH, 40, 1, 100,
+                           "Percentage of pixels that must match; 100 reuses only identical tiles", left(265), top(157))) {
         match->allowFloat(true);
         match->setStep(0.1f);
     }
-    addTextCheck(p, font, "PadToTile", PAD_TO_TILE, "Pad", "Pad edge pixels to the next full tile", 309, 155, 30, 22);
+    addTextCheck(p, font, "PadToTile", PAD_TO_TILE, "Pad", "Pad edge pixels to the next full tile", 310, 155, 30, 22);
     if (resources) {
         addSpriteCheckBox(p, *resources, "PadTransparent", PAD_TRANSPARENT, ResourceManager::kWgtBlockyImg,
                           "Transparent padding", left(344), top(153));

@@ -1,5 +1,6 @@
 // The Videos tab's item: opening a block, importing a file, its properties, saving, deleting
 // and exporting.
+#include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
@@ -16,6 +17,7 @@
 #include "tabs/export_file_name.h"
 #include "tabs/media_tab_widgets.h"
 #include "tabs/replace_stored_item_question.h"
+#include "tabs/text_wrap.h"
 #include "tabs/video_layout.h"
 
 using namespace Kestrova;
@@ -97,12 +99,18 @@ int CtrlVideos::showItemInfo() {
 void CtrlVideos::showVideoInfo(const VideoInfo& info) {
     WidgetTextEdit* box = panel->getTextEdit(ID_INFO);
     if (!box) return;
+    // A line wider than the box (a container's list of names) ends in "..." at its edge.
+    int top = 0, right = 0, bottom = 0, left = 0;
+    box->getMargin(&top, &right, &bottom, &left);
+    Font* font = kit().fontMgr().get(box->getFont(WS_NORMAL));
+    const int width = box->getWidth() - left - right;
     char line[128];
     const auto add = [&](bool first) {
+        const Kestrova::string shown = cutToWidth(font, line, width);
         if (first) {
-            box->setText(line);
+            box->setText(shown);
         } else {
-            box->appendLine(line);
+            box->appendLine(shown);
         }
     };
     std::snprintf(line, sizeof line, "Container: %s", textOr(info.container, "Unknown"));

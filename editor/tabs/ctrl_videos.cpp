@@ -32,7 +32,7 @@ VideoMgr& videos() { return kit().videoMgr(); }
 CtrlVideos::CtrlVideos(ResourceManager* resources, GlobalStatus* status)
     : CtrlBase("Videos", TAB_ID, resources, status) {
     kit().tool().szCopy(blockType, "ZOV_VIDEO", sizeof blockType);
-    panel->baseWidget().setSize(200, 600);
+    panel->baseWidget().setSize(200, 616);
     addWidgets();
     newItem();
     alignItemWidgets();
@@ -46,16 +46,16 @@ void CtrlVideos::addWidgets() {
     addMediaTransport(*panel, res, ID_IMPORT, {"Import a video file", "Export the current video", "Play the current video"});
     if (WidgetTextEdit* info = panel->createTextEdit("VideoInfo", ID_INFO)) {
         if (font > 0) info->setFont(font, -1);
-        info->setSize(180, 150);
+        info->setSize(180, 165);
         info->setMultiline(true);
         info->setReadOnly(true);
         info->setText("");
         info->setPosition(centre(0), top(277));
     }
-    addCaptionCheckBox(*panel, font, "Music", ID_MUSIC, "Music", 80, centre(0), top(444), "Mark video audio as music");
-    addCaptionCheckBox(*panel, font, "SFX", ID_SFX, "SFX", 80, centre(0), top(471), "Mark video audio as sound effect");
-    addCaptionCheckBox(*panel, font, "Voice", ID_VOICE, "Voice", 80, centre(0), top(498), "Mark video audio as voice");
-    addCaptionCheckBox(*panel, font, "Custom", ID_CUSTOM, "Custom", 80, centre(0), top(525),
+    addCaptionCheckBox(*panel, font, "Music", ID_MUSIC, "Music", 80, centre(0), top(460), "Mark video audio as music");
+    addCaptionCheckBox(*panel, font, "SFX", ID_SFX, "SFX", 80, centre(0), top(487), "Mark video audio as sound effect");
+    addCaptionCheckBox(*panel, font, "Voice", ID_VOICE, "Voice", 80, centre(0), top(514), "Mark video audio as voice");
+    addCaptionCheckBox(*panel, font, "Custom", ID_CUSTOM, "Custom", 80, centre(0), top(541),
                        "Mark video audio as custom");
 }
 

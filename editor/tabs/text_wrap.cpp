@@ -81,3 +81,15 @@ void breakWord(Font* font, const string& word, int maxWidth, vector<string>& lin
     }
     if (!piece.empty()) lines.push_back(piece);
 }
+
+string cutToWidth(Font* font, const string& text, int maxWidth) {
+    if (!font || maxWidth <= 0 || widthOf(font, text) <= maxWidth) return text;
+    const string mark = "...";
+    size_t kept = 0;
+    for (size_t at = 0; at < text.size();) {
+        at += characterLength(text, at);
+        if (widthOf(font, text.substr(0, at) + mark) > maxWidth) break;
+        kept = at;
+    }
+    return text.substr(0, kept) + mark;
+}

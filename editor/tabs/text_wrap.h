@@ -1,5 +1,5 @@
 #pragma once
-// Lays text out in lines no wider than a number of pixels of a font.
+// Lays text out in lines no wider than a number of pixels of a font, or cuts one line to them.
 #include <Kestrova/Base.h>
 
 namespace Kestrova {
@@ -18,3 +18,7 @@ void wrapText(Kestrova::Font* font, const Kestrova::string& text, int maxWidth,
 // `maxWidth`, but at least one character.
 void breakWord(Kestrova::Font* font, const Kestrova::string& word, int maxWidth,
                Kestrova::vector<Kestrova::string>& lines);
+
+// `text` when it fits `maxWidth`; else its longest start (whole characters) that fits with
+// "..." after it, followed by "...". Without a font, or with maxWidth below 1, `text` as it is.
+Kestrova::string cutToWidth(Kestrova::Font* font, const Kestrova::string& text, int maxWidth);

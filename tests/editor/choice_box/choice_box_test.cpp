@@ -54,6 +54,31 @@ TEST_F(ChoiceBox, WordsWrapAtTheWidthAndParagraphsAtLineFeeds) {
     EXPECT_EQ(pieces.size(), 2u) << "a character wider than the width is a line of its own";
 }
 
+TEST_F(ChoiceBox, ALineTooWideIsCutWithDotsWithinTheWidth) {
+    const struct {
+        const char* text;
+        int maxWidth;
+        const char* shown;
+    } cases[] = {
+        {"abcdef", widthOf("abcdef"), "abcdef"},
+        {"abcdef", widthOf("abcdef") - 1, nullptr},
+        {"abcdef", widthOf("abc..."), "abc..."},
+        {"abcdef", widthOf("abc...") - 1, "ab..."},
+        {"abc", 1, "..."},
+        {"abc", 0, "abc"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = cutToWidth(font(), c.text, c.maxWidth).c_str();
+        if (c.shown) {
+            EXPECT_EQ(shown, c.shown) << c.text << " in " << c.maxWidth;
+        }
+        if (c.maxWidth > 0 && shown != "...") {
+            EXPECT_LE(widthOf(shown.c_str()), c.maxWidth) << shown;
+        }
+    }
+    EXPECT_EQ(std::string(cutToWidth(nullptr, "abc", 1).c_str()), "abc");
+}
+
 TEST_F(ChoiceBox, DialogsAreNamedInTurnLaidOutToMeasureAndAnswered) {
     RunningClock running;
     ModalScript script(driver->screen());

@@ -1,16 +1,22 @@
 // Every text of the editor's fixed layouts fits where it is drawn, measured with the kit's font
 // metrics: a label covers no other widget of its panel and stays inside the panel, a caption
-// fits its button or box, and a number field shows its widest value whole.
+// fits its button or box, a number field shows its widest value whole and a box of lines shows
+// every line.
 #include <Kestrova/Font.h>
+#include <Kestrova/Video.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
-#include <algorithm>
 #include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "editor_fixture.h"
+#include "scenes/ctrl_scenes.h"
+#include "scenes/scene_import_dialog.h"
+#include "scenes/scene_import_settings.h"
+#include "tabs/ctrl_videos.h"
 
 using namespace Kestrova;
 
@@ -30,6 +36,7 @@ protected:
     void TearDown() override {
         EditorTest::TearDown();
         std::remove(archive.c_str());
+        if (!picture.empty()) std::remove(picture.c_str());
     }
 
     static int textWidth(Widget& widget, const Kestrova::string& text) {
@@ -79,6 +86,8 @@ protected:
                 const SDL_Rect label = rectOf(*widget);
                 if (textWidth(*widget, text) > widget->getWidth() || label.x + label.w > panelWidth)
                     faults.push_back(name + ": \"" + text.c_str() + "\" runs out of its panel");
+                // A hidden label is measured for the place it will take, but covers nothing yet.
+                if (widget->status() == GS_HIDDEN) break;
                 for (const Panel::WidgetInfo& other : infos) {
                     Widget* neighbour = panel.getWidgetByID(other.id);
                     // A frame is a group's outline, whose title sits on its edge.
@@ -86,9 +95,12 @@ protected:
                         other.type == WT_FRAME)
                         continue;
                     const SDL_Rect box = rectOf(*neighbour);
+                    // Two texts side by side need a space's width between them to read as two.
+                    SDL_Rect spaced = label;
+                    if (other.type == WT_LABEL) spaced.w += 2 * SPACING;
                     SDL_Rect both{};
-                    if (SDL_GetRectIntersection(&label, &box, &both) && both.w > SPACING && both.h > SPACING &&
-                        !contains(box, label))
+                    if (SDL_GetRectIntersection(&spaced, &box, &both) && both.w > SPACING && both.h > SPACING &&
+                        !contains(box, spaced))
                         faults.push_back(name + ": \"" + text.c_str() + "\" lies under " + where + other.name.c_str());
                 }
                 break;
@@ -109,22 +121,46 @@ protected:
                 }
                 break;
             }
+            case WT_TEXTEDIT: {
+                WidgetTextEdit& box = *panel.getTextEdit(info.id);
+                int visible = 0;
+                if (!box.isMultiline() || !box.getVisibleItems(&visible)) break;
+                if (box.getLineCount() > visible)
+                    faults.push_back(name + ": " + std::to_string(box.getLineCount()) + " lines, " +
+                                     std::to_string(visible) + " shown");
+                for (int line = 1; line <= box.getLineCount(); ++line)
+                    if (textWidth(*widget, box.getLine(line)) > inner)
+                        faults.push_back(name + ": \"" + box.getLine(line).c_str() + "\" is wider than its box");
+                break;
+            }
             default: break;
             }
         }
         return faults;
     }
 
-    std::string archive;
-};
+    template <class Tab>
+    Tab* controller() {
+        for (CtrlBase* each : app->getControllers())
+            if (Tab* tab = dynamic_cast<Tab*>(each)) return tab;
+        return nullptr;
+    }
+    static Panel* panelNamed(const char* name) {
+        for (int id = 0x42000000; id < 0x42000400; ++id)
+            if (Panel* found = kit().guiMgr().getPanel(id); found && found->getName() == name) return found;
+        return nullptr;
+    }
+    // A picture of width x height pixels in a file of the test's own; removed by TearDown.
+    std::string writePicture(int width, int height) {
+        picture = uniqueTempPath("picture") + ".bmp";
+        SDL_Surface* surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888);
+        EXPECT_TRUE(SDL_SaveBMP(surface, picture.c_str()));
+        SDL_DestroySurface(surface);
+        return picture;
+    }
 
-// Faults measured in layouts still being reworked; a new fault anywhere fails the test, and so
-// does the mending of one of these until it leaves the list.
-const char* const KNOWN_FAULTS[] = {
-        R"(GUI/WidgetMarginTop: "1024" is wider than its field)",
-        R"(GUI/WidgetMarginRight: "1024" is wider than its field)",
-        R"(GUI/WidgetMarginBottom: "1024" is wider than its field)",
-        R"(GUI/WidgetMarginLeft: "1024" is wider than its field)",
+    std::string archive;
+    std::string picture;
 };
 
 TEST_F(TextFit, EveryFixedLayoutsTextsFitTheirPlaces) {
@@ -138,14 +174,59 @@ TEST_F(TextFit, EveryFixedLayoutsTextsFitTheirPlaces) {
         if (name.rfind("messageBox", 0) == 0 || name.rfind("SceneObjectEdit", 0) == 0) continue;
         for (const std::string& fault : faultsOf(*panel)) faults.push_back(fault);
     }
-    const std::vector<std::string> known(std::begin(KNOWN_FAULTS), std::end(KNOWN_FAULTS));
-    std::string unexpected, mended;
-    for (const std::string& fault : faults)
-        if (std::find(known.begin(), known.end(), fault) == known.end()) unexpected += fault + "\n";
-    for (const std::string& fault : known)
-        if (std::find(faults.begin(), faults.end(), fault) == faults.end()) mended += fault + "\n";
-    EXPECT_EQ(unexpected, "") << "texts that do not fit";
-    EXPECT_EQ(mended, "") << "mended: take these off the list";
+    std::string unfit;
+    for (const std::string& fault : faults) unfit += fault + "\n";
+    EXPECT_EQ(unfit, "") << "texts that do not fit";
+}
+
+// Panels whose texts are only there once the user has opened something, each shown with the
+// texts it takes.
+TEST_F(TextFit, PanelsFilledLaterFitTheirPlaces) {
+    std::set<std::string> faults;
+    const auto measure = [&](Panel* panel) {
+        ASSERT_NE(panel, nullptr);
+        for (const std::string& fault : faultsOf(*panel)) faults.insert(fault);
+    };
+
+    CtrlVideos* videos = controller<CtrlVideos>();
+    ASSERT_NE(videos, nullptr);
+    VideoInfo info;
+    info.width = 1920;
+    info.height = 1080;
+    info.fps = 29.97f;
+    info.durationMs = 5400000;
+    info.frameCount = 161838;
+    info.videoBitrateKbps = 12000;
+    info.audioChannels = 6;
+    info.audioFrequency = 48000;
+    info.audioBitrateKbps = 384;
+    std::snprintf(info.videoCodec, sizeof info.videoCodec, "h264");
+    std::snprintf(info.audioCodec, sizeof info.audioCodec, "aac");
+    std::snprintf(info.container, sizeof info.container, "mov,mp4,m4a,3gp,3g2,mj2");
+    std::snprintf(info.pixelFormat, sizeof info.pixelFormat, "yuv420p");
+    videos->showVideoInfo(info);
+    measure(panelNamed("Videos"));
+
+    // Both modes of the import dialog over a picture, laid out for every kind of source; the
+    // dialog's number fields are measured at the widest value they take.
+    CtrlScenes* scenes = controller<CtrlScenes>();
+    ASSERT_NE(scenes, nullptr);
+    const std::string source = writePicture(1000, 1000);
+    for (const bool newScene : {true, false}) {
+        SceneImportSettings settings(newScene);
+        SceneImportDialog dialog(*scenes, resources, settings, newScene);
+        ASSERT_TRUE(dialog.build(nullptr));
+        dialog.probeImportSource(source.c_str());
+        for (const int kind : {SceneImportSettings::SOURCE_IMAGE, SceneImportSettings::SOURCE_FRAMES,
+                               SceneImportSettings::SOURCE_UVTT}) {
+            dialog.applySourceKindLayout(true, kind);
+            measure(dialog.getPanel());
+        }
+    }
+
+    std::string unfit;
+    for (const std::string& fault : faults) unfit += fault + "\n";
+    EXPECT_EQ(unfit, "") << "texts that do not fit";
 }
 
 }  // namespace
