@@ -41,13 +41,6 @@ protected:
     Panel* advanced() { return tab->advancedPanel(); }
     Panel* appearance() { return tab->appearancePanel(); }
 
-    // Clicks a widget of a panel where a user would.
-    void clickWidget(Panel* owner, int id) {
-        Widget* widget = owner->getWidgetByID(id);
-        ASSERT_NE(widget, nullptr) << id;
-        const SDL_FPoint at = centreOf(owner, widget);
-        click(at.x, at.y);
-    }
     // Clicks a widget whose action waits on a message box, answers the box with `key` and
     // gives back its text ("" when no box came).
     std::string clickAnswering(Panel* owner, int id, SDL_Keycode key) {
@@ -62,16 +55,6 @@ protected:
             return 0;
         });
         return text;
-    }
-    // Clicks into a field, replaces its text by typing and presses Return.
-    void typeInto(Panel* owner, int id, const std::string& text) {
-        clickWidget(owner, id);
-        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
-        driver->pressKey(SDLK_DELETE);
-        driver->typeText(text);
-        driver->runFrames(1);
-        driver->pressKey(SDLK_RETURN);
-        deliverWidgetEvents();
     }
     // Picks a combo entry and hands the selection to the application as its event would.
     void choose(Panel* owner, int id, int entry) {
