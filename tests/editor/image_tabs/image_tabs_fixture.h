@@ -248,6 +248,17 @@ protected:
         return call();
     }
 
+    // Every pixel as RGBA bytes, row by row.
+    static std::vector<uint8_t> rgbaBytes(SDL_Surface* surface) {
+        SDL_Surface* rgba = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32);
+        std::vector<uint8_t> bytes;
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            bytes.insert(bytes.end(), row, row + rgba->w * 4);
+        }
+        SDL_DestroySurface(rgba);
+        return bytes;
+    }
     // Pixels as RGBA bytes, every fully transparent pixel as 0, 0, 0, 0 (its colour is unseen).
     static std::vector<uint8_t> visiblePixels(SDL_Surface* surface) {
         SDL_Surface* rgba = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32);
