@@ -179,7 +179,8 @@ TEST_F(SpriteCompaction, AHotSpotCarriedOutsideTheCellStaysWhileTheOtherAxisIsEd
     for (const Edit& edit : edits) {
         SCOPED_TRACE(std::to_string(edit.field) + " " + edit.typed);
         std::string refusal;
-        answeringBoxTitled("Sprite settings", SDLK_O, refusal, [&] { typeInto(sprites().getPanel(), edit.field, edit.typed); });
+        answeringBoxTitled("Sprite settings", SDLK_O, refusal,
+                           [&] { typeInto(sprites().getPanel(), edit.field, edit.typed); });
         EXPECT_EQ(!refusal.empty(), edit.refused) << refusal;
         EXPECT_EQ(hotSpot(0), edit.stored);
     }
