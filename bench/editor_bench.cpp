@@ -9,11 +9,8 @@
 
 #include <cstdlib>
 
+#include "bench_editor.h"
 #include "bench_screen.h"
-#include "shell/editor_app.h"
-#include "shell/editor_memory.h"
-#include "shell/global_status.h"
-#include "shell/resource_manager.h"
 
 namespace {
 
@@ -26,23 +23,12 @@ void drawOneFrame(Kestrova::Main& kit) {
     }
 }
 
-struct Editor {
-    explicit Editor(Kestrova::Screen& screen) : status(1, argv) {
-        resources = newInEditorModule<ResourceManager>();
-        resources->init();
-        app = newInEditorModule<EditorApp>(&status, resources);
+// The editor drawing on the screen, its first frame prepared.
+struct Editor : BenchEditor {
+    explicit Editor(Kestrova::Screen& screen) {
         screen.setRenderCallback([this](int ticked) { return app->render(ticked); });
         app->updateFrame();
     }
-    ~Editor() {
-        deleteInEditorModule(app);
-        deleteInEditorModule(resources);
-    }
-    char program[10] = "EditorZov";
-    char* argv[1] = {program};
-    GlobalStatus status;
-    ResourceManager* resources = nullptr;
-    EditorApp* app = nullptr;
 };
 
 void BM_EditorStartUpToFirstFrame(benchmark::State& state) {

@@ -18,14 +18,11 @@
 #include <functional>
 #include <string>
 
+#include "bench_editor.h"
 #include "bench_screen.h"
 #include "editors/ctrl_effects.h"
 #include "editors/effects_ids.h"
 #include "ratio_reporter.h"
-#include "shell/editor_app.h"
-#include "shell/editor_memory.h"
-#include "shell/global_status.h"
-#include "shell/resource_manager.h"
 
 namespace {
 
@@ -66,12 +63,9 @@ void runEditorFrames(benchmark::State& state, const std::function<void(Kestrova:
     std::remove(path.c_str());
     kit.archiveMgr().close(kit.archiveMgr().create(path.c_str()));
     {
-        char program[] = "EditorZov";
-        char* argv[] = {program};
-        GlobalStatus status(1, argv);
-        ResourceManager* resources = newInEditorModule<ResourceManager>();
-        resources->init();
-        EditorApp* app = newInEditorModule<EditorApp>(&status, resources);
+        BenchEditor editor;
+        GlobalStatus& status = editor.status;
+        EditorApp* app = editor.app;
         screen.setRenderCallback([app](int ticked) { return app->render(ticked); });
         app->openArchive(path.c_str());
         app->updateFrame();
@@ -90,8 +84,6 @@ void runEditorFrames(benchmark::State& state, const std::function<void(Kestrova:
             }
             state.counters["particles"] = tab->emitter()->getLiveCount();
         }
-        deleteInEditorModule(app);
-        deleteInEditorModule(resources);
     }
     Kestrova::Main::terminate();
     std::remove(path.c_str());

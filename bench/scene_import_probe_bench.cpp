@@ -14,13 +14,10 @@
 #include <unistd.h>
 
 #include "../tests/support/gif_writer.h"
+#include "bench_editor.h"
 #include "bench_screen.h"
 #include "scenes/ctrl_scenes.h"
 #include "scenes/scene_import_dialog.h"
-#include "shell/editor_app.h"
-#include "shell/editor_memory.h"
-#include "shell/global_status.h"
-#include "shell/resource_manager.h"
 
 namespace {
 
@@ -34,25 +31,19 @@ void BM_ImportProbeOf300FrameGif(benchmark::State& state) {
     startBenchScreen(1400, 1000);
     const std::string path = writeGif();
     {
-        char program[] = "EditorZov";
-        char* argv[] = {program};
-        GlobalStatus status(1, argv);
-        ResourceManager* resources = newInEditorModule<ResourceManager>();
-        resources->init();
-        EditorApp* app = newInEditorModule<EditorApp>(&status, resources);
+        BenchEditor editor;
+        EditorApp* app = editor.app;
         CtrlScenes* tab = nullptr;
         for (CtrlBase* controller : app->getControllers())
             if (controller->getTabId() == CtrlScenes::TAB_ID) tab = dynamic_cast<CtrlScenes*>(controller);
         SceneImportSettings settings(false);
         {
-            SceneImportDialog dialog(*tab, resources, settings, false);
+            SceneImportDialog dialog(*tab, editor.resources, settings, false);
             if (!dialog.build(nullptr)) state.SkipWithError("no dialog");
             for (auto _ : state) dialog.probeImportSource(path.c_str());
         }
         state.counters["animation_read"] = settings.animationProbed ? 1 : 0;
         state.counters["frames"] = settings.animationFrameCount;
-        deleteInEditorModule(app);
-        deleteInEditorModule(resources);
     }
     Kestrova::Main::terminate();
     std::remove(path.c_str());

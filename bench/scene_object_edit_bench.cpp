@@ -17,13 +17,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_editor.h"
 #include "bench_screen.h"
 #include "scenes/ctrl_scenes.h"
 #include "scenes/scene_object_editor_ids.h"
-#include "shell/editor_app.h"
-#include "shell/editor_memory.h"
-#include "shell/global_status.h"
-#include "shell/resource_manager.h"
 
 namespace {
 
@@ -69,12 +66,9 @@ void withLampInEditor(benchmark::State& state, Measure measure) {
     startBenchScreen(1400, 1000);
     const std::string path = makeArchive();
     {
-        char program[] = "EditorZov";
-        char* argv[] = {program};
-        GlobalStatus status(1, argv);
-        ResourceManager* resources = newInEditorModule<ResourceManager>();
-        resources->init();
-        EditorApp* app = newInEditorModule<EditorApp>(&status, resources);
+        BenchEditor editor;
+        GlobalStatus& status = editor.status;
+        EditorApp* app = editor.app;
         app->openArchive(path.c_str());
         status.listsChanged = true;
         app->updateFrame();
@@ -98,9 +92,6 @@ void withLampInEditor(benchmark::State& state, Measure measure) {
         else
             measure(*app, *tab, *scene);
         status.listsChanged = false;
-        deleteInEditorModule(app);
-        deleteInEditorModule(resources);
-        if (status.archiveId > 0) Kestrova::Main::instance().archiveMgr().close(status.archiveId);
     }
     Kestrova::Main::terminate();
     std::remove(path.c_str());

@@ -84,16 +84,17 @@ SDL_Surface* tiledPicture() {
     return surface;
 }
 
-// Argument: the thread count of tile matching, 0 for one per core.
-void BM_ImportPicture(benchmark::State& state) {
+// Imports the picture as a layer of a new scene again and again, its tiles merged at
+// `accuracy`. Argument: the thread count of tile matching, 0 for one per core.
+void benchImport(benchmark::State& state, SDL_Surface* surface, float accuracy) {
     setTileMatchingThreads(int(state.range(0)));
     Main& kit = Main::instance();
     Scene& scene = *kit.sceneMgr().get(kit.sceneMgr().create("bench", 0));
-    SDL_Surface* surface = tiledPicture();
+    const int64_t tiles = int64_t(surface->w / kTile) * (surface->h / kTile);
     const int picture = kit.imageMgr().loadFromSurface(surface, "picture");
     SDL_DestroySurface(surface);
     for (auto _ : state) {
-        const int result = scene.importLayerFromImage(1, picture, "imported", kTile, kTile, 100.0f, -1);
+        const int result = scene.importLayerFromImage(1, picture, "imported", kTile, kTile, accuracy, -1);
         if (result != 0) state.SkipWithError("import failed");
         state.PauseTiming();
         const unsigned first = scene.accessLayerTile(1)->getCells()[0][0];
@@ -101,16 +102,17 @@ void BM_ImportPicture(benchmark::State& state) {
         scene.closeTileSet(int(first));
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * (kSide / kTile) * (kSide / kTile));
+    state.SetItemsProcessed(int64_t(state.iterations()) * tiles);
     Main::terminate();
     setTileMatchingThreads(0);
 }
+
+void BM_ImportPicture(benchmark::State& state) { benchImport(state, tiledPicture(), 100.0f); }
 BENCHMARK(BM_ImportPicture)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A picture without alpha, tiles merged below accuracy 100: no corner key sets its tiles
 // apart, and the sampled pixels are alike everywhere, so every tile is compared pixel by pixel
-// with every distinct one before it. Argument: the thread count of tile matching, 0 for one per
-// core; the ratio of the two is what the cores bring.
+// with every distinct one before it. The ratio of its two thread counts is what the cores bring.
 constexpr int kOpaqueSide = 512;
 
 SDL_Surface* noisyOpaquePicture() {
@@ -128,24 +130,7 @@ SDL_Surface* noisyOpaquePicture() {
 }
 
 void BM_ImportOpaquePictureBelowFullAccuracy(benchmark::State& state) {
-    setTileMatchingThreads(int(state.range(0)));
-    Main& kit = Main::instance();
-    Scene& scene = *kit.sceneMgr().get(kit.sceneMgr().create("bench", 0));
-    SDL_Surface* opaque = noisyOpaquePicture();
-    const int picture = kit.imageMgr().loadFromSurface(opaque, "opaque");
-    SDL_DestroySurface(opaque);
-    for (auto _ : state) {
-        const int result = scene.importLayerFromImage(1, picture, "imported", kTile, kTile, 90.0f, -1);
-        if (result != 0) state.SkipWithError("import failed");
-        state.PauseTiming();
-        const unsigned first = scene.accessLayerTile(1)->getCells()[0][0];
-        scene.closeLayer(1);
-        scene.closeTileSet(int(first));
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * (kOpaqueSide / kTile) * (kOpaqueSide / kTile));
-    Main::terminate();
-    setTileMatchingThreads(0);
+    benchImport(state, noisyOpaquePicture(), 90.0f);
 }
 BENCHMARK(BM_ImportOpaquePictureBelowFullAccuracy)
     ->ArgName("threads")

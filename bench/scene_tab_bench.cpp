@@ -17,12 +17,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_editor.h"
 #include "bench_screen.h"
 #include "scenes/ctrl_scenes.h"
-#include "shell/editor_app.h"
-#include "shell/editor_memory.h"
-#include "shell/global_status.h"
-#include "shell/resource_manager.h"
 
 namespace {
 
@@ -101,12 +98,9 @@ void BM_SceneTabLightDrag(benchmark::State& state) {
     std::string map;
     const std::string path = makeArchive(&map);
     {
-        char program[] = "EditorZov";
-        char* argv[] = {program};
-        GlobalStatus status(1, argv);
-        ResourceManager* resources = newInEditorModule<ResourceManager>();
-        resources->init();
-        EditorApp* app = newInEditorModule<EditorApp>(&status, resources);
+        BenchEditor editor;
+        GlobalStatus& status = editor.status;
+        EditorApp* app = editor.app;
         app->openArchive(path.c_str());
         status.listsChanged = true;
         app->updateFrame();
@@ -137,9 +131,6 @@ void BM_SceneTabLightDrag(benchmark::State& state) {
             state.SkipWithError("the drags did not reach the text");
         state.counters["text_bytes"] = double(text.size());
         status.listsChanged = false;
-        deleteInEditorModule(app);
-        deleteInEditorModule(resources);
-        if (status.archiveId > 0) Kestrova::Main::instance().archiveMgr().close(status.archiveId);
     }
     Kestrova::Main::terminate();
     std::remove(path.c_str());

@@ -14,15 +14,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_editor.h"
 #include "bench_screen.h"
 #include "importers/uvtt_reader.h"
 #include "scenes/ctrl_scenes.h"
 #include "scenes/scene_import_settings.h"
 #include "scenes/scene_uvtt_builder.h"
-#include "shell/editor_app.h"
-#include "shell/editor_memory.h"
-#include "shell/global_status.h"
-#include "shell/resource_manager.h"
 
 namespace {
 
@@ -81,12 +78,8 @@ void BM_UvttSummaryOfTheFile(benchmark::State& state) {
     startBenchScreen(1400, 1000);
     const std::string path = writeMap();
     {
-        char program[] = "EditorZov";
-        char* argv[] = {program};
-        GlobalStatus status(1, argv);
-        ResourceManager* resources = newInEditorModule<ResourceManager>();
-        resources->init();
-        EditorApp* app = newInEditorModule<EditorApp>(&status, resources);
+        BenchEditor editor;
+        EditorApp* app = editor.app;
         CtrlScenes* tab = nullptr;
         for (CtrlBase* controller : app->getControllers())
             if (controller->getTabId() == CtrlScenes::TAB_ID) tab = dynamic_cast<CtrlScenes*>(controller);
@@ -98,8 +91,6 @@ void BM_UvttSummaryOfTheFile(benchmark::State& state) {
         }
         if (settings.uvttMergedPortalCount != 5000) state.SkipWithError("the doors did not merge into 5,000");
         state.counters["file_bytes"] = double(mapBytes().size());
-        deleteInEditorModule(app);
-        deleteInEditorModule(resources);
     }
     Kestrova::Main::terminate();
     std::remove(path.c_str());

@@ -21,6 +21,9 @@ namespace Id = EffectsId;
 
 namespace {
 
+// Bytes no record of any kind reads.
+const std::string kNoRecord = "\x01\x02\x03\x04";
+
 constexpr float PREVIEW_CENTRE_X = (1400 - 200) * 0.5f + 200;
 constexpr float PREVIEW_CENTRE_Y = (1000 - 40) * 0.5f + 40;
 
@@ -41,13 +44,6 @@ protected:
     Panel* advanced() { return tab->advancedPanel(); }
     Panel* appearance() { return tab->appearancePanel(); }
 
-    // Clicks a widget of a panel where a user would.
-    void clickWidget(Panel* owner, int id) {
-        Widget* widget = owner->getWidgetByID(id);
-        ASSERT_NE(widget, nullptr) << id;
-        const SDL_FPoint at = centreOf(owner, widget);
-        click(at.x, at.y);
-    }
     // Clicks a widget whose action waits on a message box, answers the box with `key` and
     // gives back its text ("" when no box came).
     std::string clickAnswering(Panel* owner, int id, SDL_Keycode key) {
@@ -62,16 +58,6 @@ protected:
             return 0;
         });
         return text;
-    }
-    // Clicks into a field, replaces its text by typing and presses Return.
-    void typeInto(Panel* owner, int id, const std::string& text) {
-        clickWidget(owner, id);
-        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
-        driver->pressKey(SDLK_DELETE);
-        driver->typeText(text);
-        driver->runFrames(1);
-        driver->pressKey(SDLK_RETURN);
-        deliverWidgetEvents();
     }
     // Picks a combo entry and hands the selection to the application as its event would.
     void choose(Panel* owner, int id, int entry) {
@@ -129,16 +115,6 @@ protected:
         }
         box->setSelectedIndex(selected);
         return names;
-    }
-    void addBlock(const char* name, const char* type) {
-        Archive* archive = kit().archiveMgr().get(status->archiveId);
-        Archive::Block block;
-        std::snprintf(block.name, sizeof block.name, "%s", name);
-        std::snprintf(block.type, sizeof block.type, "%s", type);
-        uint8_t bytes[4] = {1, 2, 3, 4};
-        block.data = bytes;
-        block.size = sizeof bytes;
-        ASSERT_GE(archive->blockAdd(block), 0) << name;
     }
     // A square image block of the archive, saved through the image manager.
     void addImage(const char* name, int width, int height) {
@@ -420,16 +396,16 @@ TEST_F(EffectsTab, ASavedEffectReloadsWithEveryValueItHad) {
 }
 
 TEST_F(EffectsTab, DeletedAndHashNamedBlocksAreNeitherListedNorOffered) {
-    addBlock("kept", "ZOV_PARTICLE");
-    addBlock("#companion", "ZOV_PARTICLE");
-    addBlock("gone", "ZOV_PARTICLE");
+    addBlock("kept", "ZOV_PARTICLE", kNoRecord);
+    addBlock("#companion", "ZOV_PARTICLE", kNoRecord);
+    addBlock("gone", "ZOV_PARTICLE", kNoRecord);
     deleteBlock("gone", "ZOV_PARTICLE");
-    addBlock("picture", "ZOV_IMAGE");
-    addBlock("#picture", "ZOV_IMAGE");
-    addBlock("old", "ZOV_IMAGE");
+    addBlock("picture", "ZOV_IMAGE", kNoRecord);
+    addBlock("#picture", "ZOV_IMAGE", kNoRecord);
+    addBlock("old", "ZOV_IMAGE", kNoRecord);
     deleteBlock("old", "ZOV_IMAGE");
-    addBlock("walker", "ZOV_SPRITE");
-    addBlock("#walker", "ZOV_SPRITE");
+    addBlock("walker", "ZOV_SPRITE", kNoRecord);
+    addBlock("#walker", "ZOV_SPRITE", kNoRecord);
 
     tab->refreshList();
     clickWidget(mainPanel(), CtrlBase::ID_NEW);
@@ -443,7 +419,7 @@ TEST_F(EffectsTab, DeletedAndHashNamedBlocksAreNeitherListedNorOffered) {
 }
 
 TEST_F(EffectsTab, AFailedLoadKeepsTheOpenEffectItsNameAndItsChanges) {
-    addBlock("broken", "ZOV_PARTICLE");
+    addBlock("broken", "ZOV_PARTICLE", kNoRecord);
     tab->refreshList();
     choosePreset(PEP_SNOW);
     const int open = tab->emitter() ? effect().getPreset() : -1;

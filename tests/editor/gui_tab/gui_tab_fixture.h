@@ -71,23 +71,6 @@ protected:
     Kestrova::Panel* tabPanel() { return tab->getTabPanel(); }
     Kestrova::Panel* live() { return kit().guiMgr().getPanel(tab->getLivePanelId()); }
 
-    // A widget clicked where a user would: one of the tab's own, or one of the previewed panel.
-    void clickWidget(Kestrova::Panel* owner, int id) {
-        Kestrova::Widget* widget = owner ? owner->getWidgetByID(id) : nullptr;
-        ASSERT_NE(widget, nullptr) << id;
-        const SDL_FPoint at = centreOf(owner, widget);
-        click(at.x, at.y);
-    }
-    // Clicks into a field of the tab, replaces its text by typing and presses Return.
-    void typeInto(int id, const std::string& typed) {
-        clickWidget(tabPanel(), id);
-        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
-        driver->pressKey(SDLK_DELETE);
-        driver->typeText(typed);
-        driver->runFrames(1);
-        driver->pressKey(SDLK_RETURN);
-        deliverWidgetEvents();
-    }
     // Opens a combo box of the tab with a click and picks entry `entry` (from 1) by key.
     void pickEntry(int id, int entry) {
         clickWidget(tabPanel(), id);

@@ -283,7 +283,7 @@ TEST_F(GuiTabPanel, ANoteAboutARefusedSaveLiesAboveThePreview) {
     // The preview covers the middle of the window, where notes appear.
     storePanel("Wide", 1000, 700);
     openPanel("Wide");
-    typeInto(CtrlBase::ID_NAME_FIELD, "Images");  // the name of one of the editor's own panels
+    typeInto(tabPanel(), CtrlBase::ID_NAME_FIELD, "Images");  // the name of one of the editor's own panels
     clickWidget(tabPanel(), CtrlBase::ID_SAVE);
     EXPECT_EQ(frontNote(), "Could not rename the panel. Check duplicate names and child widget name lengths.");
     runFrames(40);
@@ -304,7 +304,7 @@ TEST_F(GuiTabPanel, ANoteAboutARefusedSaveLiesAboveThePreview) {
 TEST_F(GuiTabPanel, APanelNameWithTheBlockSeparatorIsRefusedBeforeAnythingIsStored) {
     storePanel("Outer", 300, 200, [](Panel& panel) { panel.createLabel("Inner", 1); });
     openPanel("Outer");
-    typeInto(CtrlBase::ID_NAME_FIELD, "Outer/Inner");
+    typeInto(tabPanel(), CtrlBase::ID_NAME_FIELD, "Outer/Inner");
     clickWidget(tabPanel(), CtrlBase::ID_SAVE);
     EXPECT_EQ(frontNote(), "A panel name cannot contain \"/\":\nthe archive joins it to the names of the panel's widgets.");
     EXPECT_EQ(live()->getName(), "Outer");
@@ -377,8 +377,8 @@ TEST_F(GuiTabPanel, ASizeLargerThanTheContainerShowsAndStoresTheSizeTaken) {
     openPanel("Large");
     for (const Case& c : cases) {
         clickRow(WIDGET_LIST, c.row);
-        typeInto(WIDTH, std::to_string(c.typedWidth));
-        typeInto(HEIGHT, std::to_string(c.typedHeight));
+        typeInto(tabPanel(), WIDTH, std::to_string(c.typedWidth));
+        typeInto(tabPanel(), HEIGHT, std::to_string(c.typedHeight));
         const Widget* shown = c.row == 1 ? &live()->baseWidget() : live()->getWidgetByID(1);
         EXPECT_EQ(shown->getWidth(), c.width) << c.row;
         EXPECT_EQ(number(WIDTH), c.width) << c.row;
@@ -399,8 +399,8 @@ TEST_F(GuiTabPanel, AWidgetPlacedInTheMiddleStaysThereWhenThePanelIsResized) {
     storePanel("Grows", 400, 300, [](Panel& panel) { panel.createFrame("Centre", 1)->setSize(100, 50); });
     openPanel("Grows");
     ASSERT_EQ(live()->getWidgetByID(1)->getX(), 150);
-    typeInto(WIDTH, "600");
-    typeInto(HEIGHT, "500");
+    typeInto(tabPanel(), WIDTH, "600");
+    typeInto(tabPanel(), HEIGHT, "500");
     EXPECT_EQ(live()->getWidgetByID(1)->getX(), 250);
     EXPECT_EQ(live()->getWidgetByID(1)->getY(), 225);
 }

@@ -4,8 +4,10 @@
 #include <Kestrova/Font.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "image_tabs_fixture.h"
+#include "in_directory.h"
 #include "tabs/ctrl_fonts.h"
 
 using namespace Kestrova;
@@ -27,6 +29,16 @@ std::string labelArgument(char glyph) {
 
 class FontsTab : public ImageTabsTest {
 protected:
+    // The kit leaves a refused strip in the working directory for the user to look at: here the
+    // test's own directory, removed with it.
+    void SetUp() override {
+        ImageTabsTest::SetUp();
+        inOwnDirectory.emplace(directory);
+    }
+    void TearDown() override {
+        inOwnDirectory.reset();
+        ImageTabsTest::TearDown();
+    }
     CtrlFonts& fonts() { return tab<CtrlFonts>(); }
 
     // The 94 glyphs on a faint, not quite transparent ground (so that a glyph of two strokes
@@ -53,6 +65,8 @@ protected:
                "characters.\nNumber of characters found: " +
                std::to_string(found) + "\nYou can check 'FontWithErrors.bmp' file.";
     }
+
+    std::optional<InDirectory> inOwnDirectory;
 };
 
 TEST_F(FontsTab, BrokenStripsAreRefusedWithTheRunsFound) {
@@ -71,11 +85,13 @@ TEST_F(FontsTab, BrokenStripsAreRefusedWithTheRunsFound) {
     };
     for (const Case& c : cases) {
         std::string box;
+        std::filesystem::remove(directory + "/FontWithErrors.bmp");
         EXPECT_EQ(answering(SDLK_O, box, [&] { return import(fonts(), c.path); }), 4) << c.path;
         EXPECT_EQ(box, refusal(c.found)) << c.path;
         EXPECT_EQ(fonts().getItemHandle(), 0);
         EXPECT_EQ(openImports(), 0) << "the refused strip is closed";
         EXPECT_FALSE(enabled(fonts(), CtrlFonts::ID_KERNING));
+        EXPECT_TRUE(std::filesystem::exists(directory + "/FontWithErrors.bmp")) << c.path;
     }
 }
 

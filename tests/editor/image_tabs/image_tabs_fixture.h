@@ -85,23 +85,6 @@ protected:
         return -99;
     }
 
-    // What a user does with the mouse and keys on a tab's panel.
-    void clickWidget(CtrlImages& on, int id) {
-        Kestrova::Widget* widget = on.getPanel()->getWidgetByID(id);
-        ASSERT_NE(widget, nullptr) << id;
-        const SDL_FPoint at = centreOf(on.getPanel(), widget);
-        click(at.x, at.y);
-    }
-    // Clicks into a field, replaces its text by typing and presses Return.
-    void typeInto(CtrlImages& on, int id, const std::string& text) {
-        clickWidget(on, id);
-        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
-        driver->pressKey(SDLK_DELETE);
-        driver->typeText(text);
-        driver->runFrames(1);
-        driver->pressKey(SDLK_RETURN);
-        deliverWidgetEvents();
-    }
     // Clicks row `index` (from 1) of a list of the tab, turning the wheel over the list first
     // until the row is in view.
     void clickRow(CtrlImages& on, int listId, int index) {
@@ -140,29 +123,22 @@ protected:
     // The Import button clicked and the file dialog answered with `path`.
     void importByClick(CtrlImages& on, const std::string& path) {
         dialogAnswer() = path;
-        clickWidget(on, CtrlImages::ID_IMPORT);
+        clickWidget(on.getPanel(), CtrlImages::ID_IMPORT);
     }
     // Runs `call`; the first message box titled `title` that comes up meanwhile is read into
     // `text` and answered with `key`. Other boxes are left to their own lifetime.
     template <class Call>
     void answeringBoxTitled(const std::string& title, SDL_Keycode key, std::string& text, Call call) {
         RunningClock running;
-        const SDL_WindowID window = SDL_GetWindowID(driver->screen().getWindow());
-        driver->screen().setRenderCallback([this, title, key, window, &text, answered = false](int ticked) mutable {
+        driver->screen().setRenderCallback([this, title, key, &text, answered = false](int ticked) mutable {
             const int drawn = app->render(ticked);
             Kestrova::Panel* front = frontPanel();
             if (!answered && front && std::string(front->getName().c_str()).rfind("messageBox", 0) == 0 &&
                 boxText(front).rfind(title + "\n", 0) == 0) {
                 answered = true;
                 text = boxText(front);
-                for (bool down : {true, false}) {
-                    SDL_Event event{};
-                    event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-                    event.key.windowID = window;
-                    event.key.key = key;
-                    event.key.down = down;
-                    SDL_PushEvent(&event);
-                }
+                driver->keyDown(key);
+                driver->keyUp(key);
             }
             return drawn;
         });
@@ -195,19 +171,19 @@ protected:
         const std::string title = "Replace " + kind;
         auto save = [&](SDL_Keycode answer) {
             std::string question;
-            answeringBoxTitled(title, answer, question, [&] { clickWidget(on, CtrlBase::ID_SAVE); });
+            answeringBoxTitled(title, answer, question, [&] { clickWidget(on.getPanel(), CtrlBase::ID_SAVE); });
             return question;
         };
-        clickWidget(on, CtrlBase::ID_NEW);
+        clickWidget(on.getPanel(), CtrlBase::ID_NEW);
         importByClick(on, first);
-        typeInto(on, CtrlBase::ID_NAME_FIELD, "h2");
+        typeInto(on.getPanel(), CtrlBase::ID_NAME_FIELD, "h2");
         EXPECT_EQ(save(SDLK_Y), "") << "nothing stored of that name yet";
         const uint64_t firstHash = storedHash("h2", type);
         ASSERT_NE(firstHash, 0u);
 
-        clickWidget(on, CtrlBase::ID_NEW);
+        clickWidget(on.getPanel(), CtrlBase::ID_NEW);
         importByClick(on, second);
-        typeInto(on, CtrlBase::ID_NAME_FIELD, "h2");
+        typeInto(on.getPanel(), CtrlBase::ID_NAME_FIELD, "h2");
         const std::string question = title + "\nThe archive already holds a " + kind +
                                      " named \"h2\".\nDo you want to replace it?";
         EXPECT_EQ(save(SDLK_N), question);
@@ -272,6 +248,17 @@ protected:
         return call();
     }
 
+    // Every pixel as RGBA bytes, row by row.
+    static std::vector<uint8_t> rgbaBytes(SDL_Surface* surface) {
+        SDL_Surface* rgba = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32);
+        std::vector<uint8_t> bytes;
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            bytes.insert(bytes.end(), row, row + rgba->w * 4);
+        }
+        SDL_DestroySurface(rgba);
+        return bytes;
+    }
     // Pixels as RGBA bytes, every fully transparent pixel as 0, 0, 0, 0 (its colour is unseen).
     static std::vector<uint8_t> visiblePixels(SDL_Surface* surface) {
         SDL_Surface* rgba = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32);

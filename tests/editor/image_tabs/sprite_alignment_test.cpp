@@ -15,17 +15,6 @@ using namespace Kestrova;
 
 namespace {
 
-std::vector<uint8_t> rgbaBytes(SDL_Surface* surface) {
-    SDL_Surface* rgba = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32);
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        bytes.insert(bytes.end(), row, row + rgba->w * 4);
-    }
-    SDL_DestroySurface(rgba);
-    return bytes;
-}
-
 bool visible(SDL_Surface* surface, int x, int y) {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);

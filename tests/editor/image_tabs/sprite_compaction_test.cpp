@@ -17,18 +17,6 @@ using namespace Kestrova;
 
 namespace {
 
-// Every pixel as RGBA bytes, row by row.
-std::vector<uint8_t> rgbaBytes(SDL_Surface* surface) {
-    SDL_Surface* rgba = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32);
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        bytes.insert(bytes.end(), row, row + rgba->w * 4);
-    }
-    SDL_DestroySurface(rgba);
-    return bytes;
-}
-
 uint32_t pixel(SDL_Surface* surface, int x, int y) {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);
@@ -191,7 +179,8 @@ TEST_F(SpriteCompaction, AHotSpotCarriedOutsideTheCellStaysWhileTheOtherAxisIsEd
     for (const Edit& edit : edits) {
         SCOPED_TRACE(std::to_string(edit.field) + " " + edit.typed);
         std::string refusal;
-        answeringBoxTitled("Sprite settings", SDLK_O, refusal, [&] { typeInto(sprites(), edit.field, edit.typed); });
+        answeringBoxTitled("Sprite settings", SDLK_O, refusal,
+                           [&] { typeInto(sprites().getPanel(), edit.field, edit.typed); });
         EXPECT_EQ(!refusal.empty(), edit.refused) << refusal;
         EXPECT_EQ(hotSpot(0), edit.stored);
     }

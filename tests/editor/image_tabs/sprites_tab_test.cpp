@@ -1,6 +1,7 @@
 // The Sprites tab on a sheet of 4 x 3 cells of 16 pixels: every animation setting survives a
 // save and a reload, a hot spot outside the cell is refused and changes nothing, and the grid
 // outlines every cell with the current row and frame over it.
+#include <Kestrova/Particle.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetList.h>
@@ -129,14 +130,14 @@ TEST_F(SpritesTab, TheClickedStatusAndTypeRowsAreStored) {
     const Choice choices[] = {
         {"Up", 1, "OneShot", ST_ONESHOT}, {"Normal", 0, "Loop", ST_LOOP}, {"DownRight", 8, "Random", ST_RANDOM}};
     for (size_t i = 0; i < std::size(choices); ++i) {
-        if (i > 0) clickWidget(sprites(), CtrlSprites::ID_ANIM_NEXT);
+        if (i > 0) clickWidget(sprites().getPanel(), CtrlSprites::ID_ANIM_NEXT);
         ASSERT_EQ(sprites().getCurrentAnimation(), static_cast<int>(i));
         clickRow(sprites(), choices[i].status, CtrlSprites::ID_STATUS);
         clickRow(sprites(), choices[i].typeRow, CtrlSprites::ID_TYPE);
     }
-    clickWidget(sprites(), CtrlBase::ID_SAVE);
+    clickWidget(sprites().getPanel(), CtrlBase::ID_SAVE);
     EXPECT_FALSE(sprites().isModified());
-    clickWidget(sprites(), CtrlBase::ID_NEW);
+    clickWidget(sprites().getPanel(), CtrlBase::ID_NEW);
 
     const int stored = kit().spriteMgr().load(status->archiveId, "walker");
     Sprite* walker = kit().spriteMgr().get(stored);
@@ -154,7 +155,7 @@ TEST_F(SpritesTab, TheClickedStatusAndTypeRowsAreStored) {
 
 TEST_F(SpritesTab, ARefusedImportLeavesASavedSpriteUnmodified) {
     importSheet("hero");
-    clickWidget(sprites(), CtrlBase::ID_SAVE);
+    clickWidget(sprites().getPanel(), CtrlBase::ID_SAVE);
     ASSERT_FALSE(sprites().isModified());
     const std::string tiny = directory + "/tiny.png";
     ASSERT_TRUE(make("convert -size 8x8 xc:white PNG24:'" + tiny + "'"));
@@ -172,6 +173,50 @@ TEST_F(SpritesTab, SavingOverAnotherStoredSpriteAsksFirst) {
     ASSERT_TRUE(make("convert -size 32x16 xc:white PNG24:'" + first + "'"));
     ASSERT_TRUE(make("convert -size 48x16 xc:red PNG24:'" + second + "'"));
     expectReplaceAsked(sprites(), "sprite", "ZOV_SPRITE", first, second);
+}
+
+TEST_F(SpritesTab, AnEffectsSpriteCannotBeDeletedAloneButAnotherIsAskedAbout) {
+    importSheet("walker");
+    clickWidget(sprites().getPanel(), CtrlBase::ID_SAVE);
+    clickWidget(sprites().getPanel(), CtrlBase::ID_NEW);
+    // The kit stores an effect with the sprite as its visual beside its own copy, "flame_sp0".
+    const int walker = kit().spriteMgr().load(status->archiveId, "walker");
+    const int flame = kit().particleMgr().create("flame");
+    ASSERT_TRUE(kit().particleMgr().get(flame)->setVisual(PV_SPRITE, walker, 0));
+    ASSERT_EQ(kit().particleMgr().get(flame)->save(status->archiveId, "flame"), 0);
+    kit().particleMgr().close(flame);
+    kit().spriteMgr().close(walker);
+    status->listsChanged = true;
+    app->updateFrame();
+
+    const struct {
+        const char* row;
+        std::string box;
+    } cases[] = {
+        {"flame_sp0",
+         "Delete Sprite\n\"flame_sp0\" is the sprite of the particle effect \"flame\", which cannot load without it. "
+         "Delete the effect in the Effects tab."},
+        {"walker", "Delete Sprite\nAre you sure you want to delete \"walker\" Sprite?"},
+    };
+    for (const auto& c : cases) {
+        clickRow(sprites(), c.row);
+        Panel* panel = sprites().getPanel();
+        const SDL_FPoint deleteButton = centreOf(panel, panel->getWidgetByID(CtrlBase::ID_DELETE));
+        driver->click(deleteButton.x, deleteButton.y);
+        std::string box;
+        {
+            RunningClock running;
+            ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+            // No before OK: a question to delete is answered No, a refusal waits for its OK.
+            script.then([&box] { box = boxText(frontPanel()); }).key(SDLK_N).key(SDLK_O);
+            deliverWidgetEvents();
+        }
+        EXPECT_EQ(box, c.box);
+        EXPECT_TRUE(kit().spriteMgr().exists(status->archiveId, c.row));
+    }
+    const int loaded = kit().particleMgr().load(status->archiveId, "flame");
+    EXPECT_GT(loaded, 0) << "the effect still loads";
+    if (loaded > 0) kit().particleMgr().close(loaded);
 }
 
 TEST_F(SpritesTab, AHotSpotOutsideTheCellIsRefusedAndChangesNothing) {

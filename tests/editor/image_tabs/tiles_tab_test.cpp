@@ -103,16 +103,16 @@ TEST_F(TilesTab, AWholePictureTileIsOutlined) {
 
 TEST_F(TilesTab, ClickingAStoredTileShowsItsOwnFieldsAndChangesNothing) {
     clickTab(CtrlTiles::TAB_ID);
-    typeInto(tiles(), CtrlBase::ID_NAME_FIELD, "whole");
+    typeInto(tiles().getPanel(), CtrlBase::ID_NAME_FIELD, "whole");
     importByClick(tiles(), picture(100, 50));
-    clickWidget(tiles(), CtrlBase::ID_SAVE);
-    clickWidget(tiles(), CtrlBase::ID_NEW);
-    typeInto(tiles(), CtrlBase::ID_NAME_FIELD, "cut");
+    clickWidget(tiles().getPanel(), CtrlBase::ID_SAVE);
+    clickWidget(tiles().getPanel(), CtrlBase::ID_NEW);
+    typeInto(tiles().getPanel(), CtrlBase::ID_NAME_FIELD, "cut");
     importByClick(tiles(), picture(96, 64));
-    typeInto(tiles(), CtrlTiles::ID_TILE_WIDTH, "32");
-    typeInto(tiles(), CtrlTiles::ID_TILE_HEIGHT, "32");
+    typeInto(tiles().getPanel(), CtrlTiles::ID_TILE_WIDTH, "32");
+    typeInto(tiles().getPanel(), CtrlTiles::ID_TILE_HEIGHT, "32");
     EXPECT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), "Number of tiles: 3x2=6");
-    clickWidget(tiles(), CtrlBase::ID_SAVE);
+    clickWidget(tiles().getPanel(), CtrlBase::ID_SAVE);
 
     struct Stored {
         const char* name;
@@ -130,9 +130,9 @@ TEST_F(TilesTab, ClickingAStoredTileShowsItsOwnFieldsAndChangesNothing) {
         EXPECT_EQ(tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_HEIGHT)->getValue(), t.height);
         EXPECT_EQ(labelText(tiles(), CtrlTiles::ID_COUNT), t.label);
         EXPECT_FALSE(tiles().isModified());
-        clickWidget(tiles(), CtrlBase::ID_SAVE);
+        clickWidget(tiles().getPanel(), CtrlBase::ID_SAVE);
     }
-    clickWidget(tiles(), CtrlBase::ID_NEW);
+    clickWidget(tiles().getPanel(), CtrlBase::ID_NEW);
     for (const Stored& t : tilesStored) {
         SCOPED_TRACE(t.name);
         const int id = kit().tileMgr().load(status->archiveId, t.name);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "../../kit/core/kit_fixture.h"
 #include "core/tool/file_dialog.h"
@@ -69,6 +70,23 @@ protected:
         return {static_cast<float>(owner->baseWidget().getX() + child->getX() + child->getWidth() / 2),
                 static_cast<float>(owner->baseWidget().getY() + child->getY() + child->getHeight() / 2)};
     }
+    // Clicks a widget of a panel where a user would.
+    void clickWidget(Kestrova::Panel* owner, int id) {
+        Kestrova::Widget* widget = owner ? owner->getWidgetByID(id) : nullptr;
+        ASSERT_NE(widget, nullptr) << id;
+        const SDL_FPoint at = centreOf(owner, widget);
+        click(at.x, at.y);
+    }
+    // Clicks into a field, replaces its text by typing and presses Return.
+    void typeInto(Kestrova::Panel* owner, int id, const std::string& text) {
+        clickWidget(owner, id);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->pressKey(SDLK_DELETE);
+        driver->typeText(text);
+        driver->runFrames(1);
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
     void clickTab(int tabId) {
         Kestrova::WidgetCheckBox* box = menu()->getCheckBox(tabId);
         ASSERT_NE(box, nullptr) << tabId;
@@ -122,18 +140,11 @@ protected:
     template <class Call>
     auto answeringBox(SDL_Keycode key, Call call) {
         RunningClock running;
-        const SDL_WindowID window = SDL_GetWindowID(driver->screen().getWindow());
-        driver->screen().setRenderCallback([this, key, window, pushed = false](int ticked) mutable {
+        driver->screen().setRenderCallback([this, key, pushed = false](int ticked) mutable {
             if (!pushed) {
                 pushed = true;
-                for (bool down : {true, false}) {
-                    SDL_Event event{};
-                    event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-                    event.key.windowID = window;
-                    event.key.key = key;
-                    event.key.down = down;
-                    SDL_PushEvent(&event);
-                }
+                driver->keyDown(key);
+                driver->keyUp(key);
             }
             return app->render(ticked);
         });

@@ -14,6 +14,7 @@
 #include "archive/writer_lock.h"
 #include "archive_test_support.h"
 #include "core/platform/file_io.h"
+#include "in_directory.h"
 
 using namespace Kestrova;
 namespace fs = std::filesystem;
@@ -21,16 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Runs from the test's scratch folder so that relative paths land there.
-class InDirectory {
-public:
-    explicit InDirectory(const fs::path& dir) : previous(fs::current_path()) { fs::current_path(dir); }
-    ~InDirectory() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
 
 }  // namespace
 

@@ -31,18 +31,11 @@ protected:
     }
     // Pushes a key press and release into the queue from inside the box's own loop.
     void pressDuringBox(SDL_Keycode key) {
-        const SDL_WindowID window = SDL_GetWindowID(driver->screen().getWindow());
-        driver->screen().setRenderCallback([key, window, pushed = false](int) mutable {
+        driver->screen().setRenderCallback([this, key, pushed = false](int) mutable {
             if (pushed) return 0;
             pushed = true;
-            for (bool down : {true, false}) {
-                SDL_Event event{};
-                event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-                event.key.windowID = window;
-                event.key.key = key;
-                event.key.down = down;
-                SDL_PushEvent(&event);
-            }
+            driver->keyDown(key);
+            driver->keyUp(key);
             return 0;
         });
     }

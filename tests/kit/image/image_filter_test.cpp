@@ -1,6 +1,8 @@
 // The nine filters on small surfaces whose results were worked out by hand.
 #include "graphics/image/image_filter.h"
 
+#include "surface_pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,24 +12,9 @@
 namespace {
 
 using Kestrova::applyImageFilter;
-using Pixels = std::vector<uint32_t>;
 
 constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
 constexpr uint32_t kClear = 0;
-
-// A surface of 4-byte pixels in `format`, filled row by row.
-SDL_Surface* surfaceOf(int w, int h, const Pixels& pixels, SDL_PixelFormat format = SDL_PIXELFORMAT_ARGB8888) {
-    SDL_Surface* s = SDL_CreateSurface(w, h, format);
-    for (int y = 0; y < h; ++y) std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, &pixels[y * w], 4 * w);
-    return s;
-}
-
-Pixels pixelsOf(SDL_Surface* s) {
-    Pixels out(size_t(s->w) * s->h);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out[size_t(y) * s->w], static_cast<uint8_t*>(s->pixels) + y * s->pitch, 4 * s->w);
-    return out;
-}
 
 struct Case {
     const char* label;

@@ -3,30 +3,14 @@
 #include "graphics/image/surface_blit.h"
 
 #include "graphics/image/blit_clip.h"
+#include "surface_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 namespace {
-
-using Pixels = std::vector<uint32_t>;
-
-SDL_Surface* surfaceOf(int w, int h, const Pixels& pixels, SDL_PixelFormat format = SDL_PIXELFORMAT_ARGB8888) {
-    SDL_Surface* s = SDL_CreateSurface(w, h, format);
-    for (int y = 0; y < h; ++y) std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, &pixels[y * w], 4 * w);
-    return s;
-}
-
-Pixels pixelsOf(SDL_Surface* s) {
-    Pixels out(size_t(s->w) * s->h);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out[size_t(y) * s->w], static_cast<uint8_t*>(s->pixels) + y * s->pitch, 4 * s->w);
-    return out;
-}
 
 int blit(SDL_Surface* source, const Kestrova::BlitLook& look, SDL_FlipMode flip, const SDL_FRect& from,
          SDL_Surface* target, const SDL_FRect& to) {

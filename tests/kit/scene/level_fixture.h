@@ -66,6 +66,22 @@ protected:
         return out;
     }
 
+    // A picture of 133 x 67 pixels on magenta, cut as 32 x 32 tiles with spacing 1 and margin 1
+    // into 4 columns and 2 rows, each tile of its own colour. Its image id; the caller closes it.
+    static int spacedSheet() {
+        SDL_Surface* sheet = SDL_CreateSurface(133, 67, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillSurfaceRect(sheet, nullptr, SDL_MapSurfaceRGBA(sheet, 255, 0, 255, 255));
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column) {
+                SDL_Rect tile{1 + column * 33, 1 + row * 33, 32, 32};
+                SDL_FillSurfaceRect(sheet, &tile,
+                                    SDL_MapSurfaceRGBA(sheet, Uint8(column * 60), Uint8(row * 200), 7, 255));
+            }
+        const int picture = images().loadFromSurface(sheet, "sheet");
+        SDL_DestroySurface(sheet);
+        return picture;
+    }
+
     static const Kestrova::SceneObject::PIMPL& part(const Kestrova::SceneObject& object) {
         return Kestrova::SceneAccess::object(object);
     }

@@ -2,6 +2,7 @@
 // and archives and buffers hold the same map.
 #include <Kestrova/Memory.h>
 
+#include "in_directory.h"
 #include "level_fixture.h"
 
 #include <algorithm>
@@ -365,11 +366,7 @@ TEST_F(LevelSaveTest, ReferencesClimbingOutOfAMapReadThroughDotDotStillResolveAf
               map("<tileset firstgid=\"1\" source=\"../../shared/tiles.tsx\"/>"
                   "<layer id=\"1\" name=\"cells\" width=\"4\" height=\"3\"><data encoding=\"csv\">1,2,3,4,1,2,3,4,1,2,3,4</data></layer>"
                   "<imagelayer id=\"2\" name=\"sky\"><image source=\"../../shared/sky.png\"/></imagelayer>"));
-    struct WorkingDirectory {
-        fs::path previous = fs::current_path();
-        explicit WorkingDirectory(const std::string& to) { fs::current_path(to); }
-        ~WorkingDirectory() { fs::current_path(previous); }
-    } beside(root + "/a/work");
+    InDirectory beside(root + "/a/work");
 
     const int loaded = scenes().loadFromFile("../level/map.tmx", nullptr);
     ASSERT_GT(loaded, 0);

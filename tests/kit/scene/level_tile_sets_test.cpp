@@ -89,17 +89,8 @@ TEST_F(LevelTest, CollectionsSkipTilesWhoseImageIsGone) {
 }
 
 TEST_F(LevelTest, SpacedSheetsAreRepackedBesideTheSheetUnderASafeName) {
-    // 133 x 67 pixels of 32 x 32 tiles with spacing 1 and margin 1: 4 columns and 2 rows.
     const std::string dir = freshDir("sheet");
-    SDL_Surface* sheet = SDL_CreateSurface(133, 67, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillSurfaceRect(sheet, nullptr, SDL_MapSurfaceRGBA(sheet, 255, 0, 255, 255));
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 4; ++column) {
-            SDL_Rect tile{1 + column * 33, 1 + row * 33, 32, 32};
-            SDL_FillSurfaceRect(sheet, &tile, SDL_MapSurfaceRGBA(sheet, Uint8(column * 60), Uint8(row * 200), 7, 255));
-        }
-    const int picture = images().loadFromSurface(sheet, "sheet");
-    SDL_DestroySurface(sheet);
+    const int picture = spacedSheet();
     ASSERT_TRUE(images().get(picture)->saveToPNG((dir + "/sheet.png").c_str()));
     images().close(picture);
 

@@ -6,35 +6,25 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../core/kit_fixture.h"
+#include "xml_fixture.h"
 
 using namespace Kestrova;
 
 namespace {
 
-class XMLBlocks : public KitTest {
+class XMLBlocks : public XmlTest {
 protected:
     void SetUp() override {
-        KitTest::SetUp();
+        XmlTest::SetUp();
         dir = uniqueTempPath("blocks");
         std::filesystem::create_directories(dir);
         path = dir + "/store.kdc";
     }
     void TearDown() override {
-        KitTest::TearDown();
+        XmlTest::TearDown();
         std::filesystem::remove_all(dir);
     }
-    XMLMgr& xml() { return Main::instance().xmlMgr(); }
     ArchiveMgr& archives() { return Main::instance().archiveMgr(); }
-
-    std::string printed(int id) {
-        unsigned char* data = nullptr;
-        int len = 0;
-        EXPECT_EQ(xml().get(id)->saveToBuffer(data, len), 0);
-        std::string text(reinterpret_cast<char*>(data), static_cast<size_t>(len));
-        CMem::free(data);
-        return text;
-    }
 
     void addRawBlock(int archiveId, const char* name, const std::string& bytes) {
         Archive::Block block;

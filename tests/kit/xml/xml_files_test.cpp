@@ -4,32 +4,22 @@
 
 #include <filesystem>
 
-#include "../core/kit_fixture.h"
+#include "xml_fixture.h"
 
 using namespace Kestrova;
 
 namespace {
 
-class XMLFiles : public KitTest {
+class XMLFiles : public XmlTest {
 protected:
     void SetUp() override {
-        KitTest::SetUp();
+        XmlTest::SetUp();
         dir = uniqueTempPath("files");
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
-        KitTest::TearDown();
+        XmlTest::TearDown();
         std::filesystem::remove_all(dir);
-    }
-    XMLMgr& xml() { return Main::instance().xmlMgr(); }
-
-    std::string printed(int id) {
-        unsigned char* data = nullptr;
-        int len = 0;
-        EXPECT_EQ(xml().get(id)->saveToBuffer(data, len), 0);
-        std::string text(reinterpret_cast<char*>(data), static_cast<size_t>(len));
-        CMem::free(data);
-        return text;
     }
 
     std::string dir;

@@ -2,25 +2,13 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/XML.h>
 
-#include "../core/kit_fixture.h"
+#include "xml_fixture.h"
 
 using namespace Kestrova;
 
 namespace {
 
-class XMLManager : public KitTest {
-protected:
-    XMLMgr& xml() { return Main::instance().xmlMgr(); }
-
-    std::string printed(int id) {
-        unsigned char* data = nullptr;
-        int len = 0;
-        EXPECT_EQ(xml().get(id)->saveToBuffer(data, len), 0);
-        std::string text(reinterpret_cast<char*>(data), static_cast<size_t>(len));
-        CMem::free(data);
-        return text;
-    }
-};
+class XMLManager : public XmlTest {};
 
 }  // namespace
 

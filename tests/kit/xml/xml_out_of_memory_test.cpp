@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "../core/kit_fixture.h"
+#include "xml_fixture.h"
 
 using namespace Kestrova;
 
@@ -45,10 +45,7 @@ void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
 void operator delete[](void* block, size_t) noexcept { std::free(block); }
 
-class XMLOutOfMemory : public KitTest {
-protected:
-    XMLMgr& xml() { return Main::instance().xmlMgr(); }
-};
+class XMLOutOfMemory : public XmlTest {};
 
 TEST_F(XMLOutOfMemory, LoadingAndSavingAnswerTheOutOfMemoryCode) {
     constexpr size_t kCap = 256 * 1024;
