@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,7 +35,11 @@ protected:
         logPath = uniqueTempPath("default.log");
         ASSERT_TRUE(defaultLog().init("KitTest", Kestrova::LL_INFO, Kestrova::LM_FILE, logPath.c_str(), "", "", ""));
     }
-    void TearDown() override { Kestrova::Main::terminate(); }
+    // A failed test keeps its log for whoever reads the failure.
+    void TearDown() override {
+        Kestrova::Main::terminate();
+        if (!HasFailure()) std::remove(logPath.c_str());
+    }
 
     static Kestrova::Log& defaultLog() { return *Kestrova::Main::instance().logMgr().get(0); }
     std::string logText() const { return readWholeFile(logPath); }
