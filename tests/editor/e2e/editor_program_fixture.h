@@ -260,12 +260,10 @@ protected:
         return window;
     }
 
-    // A click as a hand makes it: the pointer arrives first, then the button goes down and up;
-    // `settle` is left to the editor afterwards.
-    void click(const std::string& window, int px, int py, std::chrono::milliseconds settle = 0ms) {
+    // A click as a hand makes it: the pointer arrives first, then the button goes down and up.
+    void click(const std::string& window, int px, int py) {
         run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
               " sleep 0.5 mousedown 1 sleep 0.3 mouseup 1"));
-        std::this_thread::sleep_for(settle);
     }
     // A key (xdotool's name for it) to the editor's window, without the modifiers held.
     void key(const std::string& window, const std::string& name) {
@@ -334,9 +332,16 @@ protected:
     };
     static std::string archiveOfTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
         std::filesystem::remove(path);
+        addTexts(path, blocks);
+        return path;
+    }
+    // Adds each text to the KDC file at `path` as archiveOfTexts stores it, the file made first
+    // when there is none.
+    static void addTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
         Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
-        const int id = archives.create(path.c_str());
-        EXPECT_GT(id, 0);
+        const int id = std::filesystem::exists(path) ? archives.load(path.c_str(), Kestrova::AOM_READWRITE)
+                                                     : archives.create(path.c_str());
+        ASSERT_GT(id, 0) << path;
         for (const TextBlock& text : blocks) {
             Kestrova::Archive::Block block;
             block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.text.data()));
@@ -346,7 +351,6 @@ protected:
             EXPECT_GE(archives.get(id)->blockAdd(block), 0) << text.name;
         }
         archives.close(id);
-        return path;
     }
 
     std::string programDirectory;
