@@ -134,10 +134,12 @@ protected:
         return id;
     }
 
-    // A screenshot of the window, its pixels in a surface the caller destroys.
+    // A screenshot of the window, its pixels in a surface the caller destroys; null when it
+    // could not be taken. A window that goes while it is taken leaves import waiting for a
+    // click on another, hence the bound.
     SDL_Surface* screenshot(const std::string& window) {
         const std::string file = uniqueTempPath("shot") + ".bmp";
-        if (run(x("import -window " + window + " BMP3:" + file)) != 0) return nullptr;
+        if (run(x("timeout 60 import -window " + window + " BMP3:" + file + " 2>/dev/null")) != 0) return nullptr;
         SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
         if (!loaded) return nullptr;
         SDL_Surface* pixels = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_RGBA32);

@@ -100,8 +100,8 @@ protected:
         // in the background: a popup of the matches may show after the last key, and a Return
         // pressed while it shows (or as it comes) closes the popup alone. Return is pressed
         // again only when that is seen.
-        // A screenshot of a window that is gone waits for a click on another, so each is taken
-        // only while the dialog shows.
+        // A screenshot is taken only while the dialog shows (one of a window that is gone waits
+        // for its bound).
         const auto end = std::chrono::steady_clock::now() + kEventLimit;
         while (std::chrono::steady_clock::now() < end) {
             if (!shown(dialog)) return true;
