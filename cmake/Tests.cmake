@@ -32,14 +32,8 @@ foreach(dir ${KESTROVA_TEST_DIRS})
     if(TARGET kestrova_editor_static)
         target_link_libraries(${name} PRIVATE kestrova_editor_static)
     endif()
-    # The real editor, and the real file chooser it opens, answer a test's keys only as fast as
-    # the machine lets them: those tests run alone, with the cores to themselves.
-    set(serial "")
-    if(name STREQUAL "test_editor_e2e")
-        set(serial PROPERTIES RUN_SERIAL TRUE)
-    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${serial})
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endforeach()
 
 

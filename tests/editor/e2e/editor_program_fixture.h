@@ -134,10 +134,15 @@ protected:
         return id;
     }
 
-    // A screenshot of the window, its pixels in a surface the caller destroys.
+    // A screenshot of the window, its pixels in a surface the caller destroys; null when it
+    // could not be taken. A window that goes while it is taken leaves import waiting for a
+    // click on another, hence the bound.
     SDL_Surface* screenshot(const std::string& window) {
         const std::string file = uniqueTempPath("shot") + ".bmp";
-        if (run(x("import -window " + window + " BMP3:" + file)) != 0) return nullptr;
+        if (run(x("timeout 60 import -window " + window + " BMP3:" + file + " 2>/dev/null")) != 0) {
+            std::remove(file.c_str());
+            return nullptr;
+        }
         SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
         if (!loaded) return nullptr;
         SDL_Surface* pixels = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_RGBA32);
@@ -260,12 +265,10 @@ protected:
         return window;
     }
 
-    // A click as a hand makes it: the pointer arrives first, then the button goes down and up;
-    // `settle` is left to the editor afterwards.
-    void click(const std::string& window, int px, int py, std::chrono::milliseconds settle = 0ms) {
+    // A click as a hand makes it: the pointer arrives first, then the button goes down and up.
+    void click(const std::string& window, int px, int py) {
         run(x("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
               " sleep 0.5 mousedown 1 sleep 0.3 mouseup 1"));
-        std::this_thread::sleep_for(settle);
     }
     // A key (xdotool's name for it) to the editor's window, without the modifiers held.
     void key(const std::string& window, const std::string& name) {
@@ -334,9 +337,16 @@ protected:
     };
     static std::string archiveOfTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
         std::filesystem::remove(path);
+        addTexts(path, blocks);
+        return path;
+    }
+    // Adds each text to the KDC file at `path` as archiveOfTexts stores it, the file made first
+    // when there is none.
+    static void addTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
         Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
-        const int id = archives.create(path.c_str());
-        EXPECT_GT(id, 0);
+        const int id = std::filesystem::exists(path) ? archives.load(path.c_str(), Kestrova::AOM_READWRITE)
+                                                     : archives.create(path.c_str());
+        ASSERT_GT(id, 0) << path;
         for (const TextBlock& text : blocks) {
             Kestrova::Archive::Block block;
             block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.text.data()));
@@ -346,7 +356,6 @@ protected:
             EXPECT_GE(archives.get(id)->blockAdd(block), 0) << text.name;
         }
         archives.close(id);
-        return path;
     }
 
     std::string programDirectory;

@@ -5,8 +5,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 TEST_F(EditorProgram, OpensAKdcSwitchesTabsOnAClickAndQuitsAfterTheCloseQuestion) {
     const std::string archive = makeArchive();
     startEditor({archive});
@@ -43,7 +41,7 @@ TEST_F(EditorProgram, AFileThatIsNeitherKdcNorXmlEndsWithMinusFourAfterItsBox) {
     startEditor({notes});
     const std::string window = waitForWindow("");
     ASSERT_FALSE(window.empty());
-    const int status = waitForExit(editor, 20s, [&] { key(window, "o"); });
+    const int status = waitForExit(editor, kEventLimit, [&] { key(window, "o"); });
     editor = -1;
     EXPECT_EQ(status, 252);
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The Play button at the tab panel's foot.
 constexpr int PLAY_X = 44, PLAY_Y = 951;
 // The live-particle and renderer labels of the tab panel change while an effect plays.
@@ -17,6 +15,13 @@ constexpr SDL_Rect INFO_LABELS{0, 275, 200, 45};
 // The Life max field and the Save button of the tab panel.
 constexpr int LIFE_MAX_X = 164, LIFE_MAX_Y = 677;
 constexpr int SAVE_X = 100, SAVE_Y = 230;
+// The tab panel, its part below Save that shows the open effect's fields, and the Life max
+// field, where what is typed shows.
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
+constexpr SDL_Rect FIELDS{0, 240, 200, 760};
+constexpr SDL_Rect LIFE_MAX_FIELD{LIFE_MAX_X - 30, LIFE_MAX_Y - 10, 60, 20};
+// More pixels than a focused field's blinking caret covers.
+constexpr int MORE_THAN_A_CARET = 40;
 
 class EffectsProgram : public EditorProgram {
 protected:
@@ -40,40 +45,59 @@ protected:
     static bool inRect(const SDL_Rect& rect, int px, int py) {
         return px >= rect.x && px < rect.x + rect.w && py >= rect.y && py < rect.y + rect.h;
     }
+    // Pixels that differ between two screenshots inside the preview, and outside it but for the
+    // labels that follow a playing effect.
+    struct Changes {
+        int insidePreview = 0, outsidePreview = 0;
+    };
+    static Changes changesBetween(SDL_Surface* before, SDL_Surface* after) {
+        Changes changes;
+        for (int py = 0; py < before->h; ++py)
+            for (int px = 0; px < before->w; ++px) {
+                if (sameColour(at(before, px, py), at(after, px, py))) continue;
+                if (px >= 200 && py >= 40) {
+                    ++changes.insidePreview;
+                } else if (!inRect(INFO_LABELS, px, py)) {
+                    ++changes.outsidePreview;
+                }
+            }
+        return changes;
+    }
+    // Opens the effects tab and its first effect, and waits until its fields show.
+    void openEffect(const std::string& window) {
+        ASSERT_TRUE(clickAndWait(window, tabX(TAB_EFFECTS), MENU_Y, TAB_PANEL)) << "the Effects tab never showed";
+        ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, FIELDS)) << "the effect's fields never showed";
+    }
 };
 
 TEST_F(EffectsProgram, APlayingEffectChangesThePreviewOnly) {
     const std::string window = showEditor({makeEffectArchive()});
     ASSERT_FALSE(window.empty());
 
-    click(window, tabX(TAB_EFFECTS), MENU_Y, 400ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 400ms);
-    click(window, PLAY_X, PLAY_Y, 400ms);
+    ASSERT_NO_FATAL_FAILURE(openEffect(window));
+    click(window, PLAY_X, PLAY_Y);
+    // Away from the panel, where the pointer raises no highlight or tooltip, the panel stands
+    // still but for the labels a playing effect changes.
     run(x("xdotool mousemove --window " + window + " 1350 950"));
-    std::this_thread::sleep_for(1500ms);
-
-    SDL_Surface* before = screenshot(window);
-    ASSERT_NE(before, nullptr);
-    std::this_thread::sleep_for(150ms);
-    SDL_Surface* after = screenshot(window);
-    ASSERT_NE(after, nullptr);
-    ASSERT_EQ(before->w, after->w);
-    ASSERT_EQ(before->h, after->h);
-
-    int insidePreview = 0, outsidePreview = 0;
-    for (int py = 0; py < before->h; ++py)
-        for (int px = 0; px < before->w; ++px) {
-            if (sameColour(at(before, px, py), at(after, px, py))) continue;
-            if (px >= 200 && py >= 40) {
-                ++insidePreview;
-            } else if (!inRect(INFO_LABELS, px, py)) {
-                ++outsidePreview;
-            }
-        }
-    EXPECT_GT(insidePreview, 50) << "the effect did not move in the preview";
-    EXPECT_EQ(outsidePreview, 0) << "something outside the preview changed while the effect played";
-    // The preview's black background is behind the flames.
-    EXPECT_TRUE(grey(at(after, 1390, 990), 0));
+    SDL_Surface* previous = screenshot(window);
+    ASSERT_NE(previous, nullptr);
+    SDL_Surface* before = screenshotWhen(window, [&](SDL_Surface* shot) {
+        const bool settled = changesBetween(previous, shot).outsidePreview == 0;
+        SDL_DestroySurface(previous);
+        previous = SDL_DuplicateSurface(shot);
+        return settled;
+    });
+    SDL_DestroySurface(previous);
+    ASSERT_NE(before, nullptr) << "the tab panel never stood still";
+    SDL_Surface* after =
+        screenshotWhen(window, [&](SDL_Surface* shot) { return changesBetween(before, shot).insidePreview > 50; });
+    EXPECT_NE(after, nullptr) << "the effect did not move in the preview";
+    if (after) {
+        EXPECT_EQ(changesBetween(before, after).outsidePreview, 0)
+            << "something outside the preview changed while the effect played";
+        // The preview's black background is behind the flames.
+        EXPECT_TRUE(grey(at(after, 1390, 990), 0));
+    }
     SDL_DestroySurface(before);
     SDL_DestroySurface(after);
 
@@ -86,14 +110,20 @@ TEST_F(EffectsProgram, AValueTypedIntoOneFieldIsStoredWithItsNeighboursAsTheyWer
     const std::string window = showEditor({path});
     ASSERT_FALSE(window.empty());
 
-    click(window, tabX(TAB_EFFECTS), MENU_Y, 400ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 400ms);
-    click(window, LIFE_MAX_X, LIFE_MAX_Y, 200ms);
+    ASSERT_NO_FATAL_FAILURE(openEffect(window));
+    click(window, LIFE_MAX_X, LIFE_MAX_Y);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* focused = screenshot(window);
     key(window, "ctrl+a");
     key(window, "Delete");
     run(x("xdotool type --delay 80 1.2"));
     key(window, "Return");
-    click(window, SAVE_X, SAVE_Y, 400ms);
+    const bool typed = waitForSettledChange(window, focused, LIFE_MAX_FIELD, MORE_THAN_A_CARET);
+    SDL_DestroySurface(focused);
+    ASSERT_TRUE(typed) << "the field never showed what was typed";
+    const std::string unsaved = readWholeFile(path);
+    click(window, SAVE_X, SAVE_Y);
+    ASSERT_TRUE(waitUntil([&] { return readWholeFile(path) != unsaved; }, kEventLimit)) << "nothing was stored";
     EXPECT_EQ(quitEditor(window), 0);
 
     Kestrova::ParticleMgr& particles = Kestrova::Main::instance().particleMgr();

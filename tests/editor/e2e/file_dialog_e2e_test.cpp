@@ -4,6 +4,9 @@
 // xdotool's keyboard, as a user without a mouse answers them.
 #include <Kestrova/Archive.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "editor_program_fixture.h"
 
 namespace {
@@ -39,8 +42,27 @@ protected:
                 "XDG_DATA_HOME=" + scratch,      "XDG_CONFIG_HOME=" + scratch, "XDG_CACHE_HOME=" + scratch};
     }
 
-    std::string visibleWindowTitled(const std::string& title) {
-        return output(x("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1"));
+    // The dialog program's visible windows.
+    std::vector<std::string> chooserWindows() {
+        return lines(output(x("xdotool search --onlyvisible --class '^zenity$' 2>/dev/null")));
+    }
+    bool shown(const std::string& dialog) {
+        const std::vector<std::string> windows = chooserWindows();
+        return std::find(windows.begin(), windows.end(), dialog) != windows.end();
+    }
+    // The location field's popup of matching files: a window of the dialog program's own
+    // besides the dialog.
+    bool completionShown(const std::string& dialog) {
+        for (const std::string& window : chooserWindows())
+            if (window != dialog) return true;
+        return false;
+    }
+    static std::vector<std::string> lines(const std::string& text) {
+        std::vector<std::string> found;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) found.push_back(line);
+        return found;
     }
 
     // Answers the dialog titled `title` as a user does with the keyboard: the location field
@@ -60,21 +82,37 @@ protected:
             ADD_FAILURE() << "the dialog '" << title << "' never stood still";
             return false;
         }
-        // Without a window manager nobody else hands out the keyboard. The chooser's completion
-        // popup takes a Return of its own, and now and then it lets one go by; as a user would,
-        // the test presses Return again, and on a busy machine, where a key of the path may be
-        // lost, types the path anew after a few. Once the dialog is gone the focus step fails
-        // and no key is sent.
+        // Without a window manager nobody else hands out the keyboard: the dialog gets it, and
+        // the keys go once the server says it has it.
+        const bool focused = waitUntil(
+            [&] {
+                run(x("xdotool windowfocus --sync " + dialog + " 2>/dev/null"));
+                return output(x("xdotool getwindowfocus 2>/dev/null")) == dialog;
+            },
+            kEventLimit);
+        if (!focused) {
+            ADD_FAILURE() << "the dialog '" << title << "' never took the keyboard";
+            return false;
+        }
+        run(x("xdotool key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a type --clearmodifiers --delay 20 '" +
+              path + "' 2>/dev/null"));
+        // The location field completes what was typed from the folder's files, which GTK reads
+        // in the background: a popup of the matches may show after the last key, and a Return
+        // pressed while it shows (or as it comes) closes the popup alone. Return is pressed
+        // again only when that is seen.
+        // A screenshot is taken only while the dialog shows (one of a window that is gone waits
+        // for its bound).
         const auto end = std::chrono::steady_clock::now() + kEventLimit;
         while (std::chrono::steady_clock::now() < end) {
-            run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a " +
-                  "type --clearmodifiers --delay 20 '" + path + "' 2>/dev/null"));
+            if (!shown(dialog)) return true;
             waitUntilStill(dialog);
-            for (int attempt = 0; attempt < 4; ++attempt) {
-                run(x("xdotool windowfocus --sync " + dialog + " key --clearmodifiers Return 2>/dev/null"));
-                if (waitUntil([&] { return visibleWindowTitled(title).empty(); }, 5s)) return true;
-            }
+            const bool popup = completionShown(dialog);
+            run(x("xdotool key --clearmodifiers Return 2>/dev/null"));
+            const bool answered = waitUntil(
+                [&] { return !shown(dialog) || completionShown(dialog) != popup; }, kEventLimit);
+            if (!answered) break;
         }
+        if (!shown(dialog)) return true;
         ADD_FAILURE() << "the dialog '" << title << "' did not close on Return";
         return false;
     }

@@ -7,8 +7,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 Kestrova::Position placeAt(float value) { return Kestrova::Position{value, Kestrova::Position::ABSOLUTE}; }
 
 class GuiTabProgram : public EditorProgram {

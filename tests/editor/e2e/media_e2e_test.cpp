@@ -9,10 +9,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// Play at the tab panel's bottom left.
+// Play at the tab panel's bottom left, and the tab panel.
 constexpr int PLAY_X = 44, PLAY_Y = 616;
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
 
 class MediaProgram : public EditorProgram {
 protected:
@@ -71,29 +70,29 @@ TEST_F(MediaProgram, EachMediaTabShowsItsItemAndPlayChangesTheWindow) {
 
     // Audio: the 800 x 400 box at (400, 320), its zero line at y 520.
     const auto green = [](SDL_Color c) { return c.r < 30 && c.g > 200 && c.b < 30; };
-    click(window, tabX(TAB_AUDIO), MENU_Y, 300ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_AUDIO), MENU_Y, TAB_PANEL)) << "the Audio tab never showed";
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
     SDL_Surface* loaded =
         screenshotWhen(window, [&](SDL_Surface* s) { return countWhere(s, {400, 520, 800, 1}, green) == 800; });
     ASSERT_NE(loaded, nullptr) << "the sound's cleared waveform never showed";
     EXPECT_TRUE(grey(at(loaded, 300, 200), 128));
     EXPECT_EQ(countWhere(loaded, {400, 320, 800, 190}, green), 0);
     SDL_DestroySurface(loaded);
-    click(window, PLAY_X, PLAY_Y, 300ms);
+    click(window, PLAY_X, PLAY_Y);
     SDL_Surface* playing =
         screenshotWhen(window, [&](SDL_Surface* s) { return countWhere(s, {400, 320, 800, 190}, green) > 2000; });
     EXPECT_NE(playing, nullptr) << "Play never drew the tone's waveform";
     SDL_DestroySurface(playing);
 
     // Videos: the 800 x 450 box at (400, 295); 320 x 240 fits as 600 x 450 from x 500.
-    click(window, tabX(TAB_VIDEOS), MENU_Y, 300ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_VIDEOS), MENU_Y, TAB_PANEL)) << "the Videos tab never showed";
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
     // The progress bar under the box is drawn only for an open video.
     SDL_Surface* shown = screenshotWhen(window, [](SDL_Surface* s) { return near(at(s, 700, 765), 48, 48, 48); });
     ASSERT_NE(shown, nullptr) << "the video's progress bar never showed";
     EXPECT_TRUE(near(at(shown, 800, 520), 32, 32, 32));
     SDL_DestroySurface(shown);
-    click(window, PLAY_X, PLAY_Y, 300ms);
+    click(window, PLAY_X, PLAY_Y);
     SDL_Surface* red = screenshotWhen(window, [](SDL_Surface* s) { return near(at(s, 800, 520), 255, 0, 0); });
     ASSERT_NE(red, nullptr) << "Play never drew the red picture";
     EXPECT_TRUE(near(at(red, 450, 520), 32, 32, 32)) << "the box beside the fitted picture";

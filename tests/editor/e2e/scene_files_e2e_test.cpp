@@ -3,18 +3,16 @@
 // the Delete button, answering the question with the keyboard.
 #include <Kestrova/Archive.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "editor_program_fixture.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// Window points of the Scenes tab's Delete and Export buttons.
+// Window points of the Scenes tab's Delete and Export buttons; the tab panel, and the text
+// editor right of it, where an open template's text shows.
 constexpr int DELETE_X = 151, DELETE_Y = 229;
 constexpr int EXPORT_X = 176, EXPORT_Y = 294;
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
+constexpr SDL_Rect TEXT_VIEW{200, 40, 1200, 960};
 
 const char* const TEMPLATE = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <object name=\"crate\" width=\"16\" "
                              "height=\"16\"/>\n</template>\n";
@@ -52,22 +50,27 @@ TEST_F(SceneFilesProgram, AUserExportsATemplateBesideTheArchiveAndDeletesIt) {
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
 
-    click(window, tabX(TAB_SCENES), MENU_Y, 500ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 500ms);
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "the Scenes tab never showed";
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, TEXT_VIEW)) << "the template's text never showed";
     click(window, EXPORT_X, EXPORT_Y);
     const std::string exported = folder + "/a.tx";
-    ASSERT_TRUE(waitUntil([&] { return std::filesystem::is_regular_file(exported); }, 10s)) << "nothing was exported";
-    std::this_thread::sleep_for(300ms);
-    std::ifstream in(exported);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("<object name=\"crate\" width=\"16\" height=\"16\"/>"), std::string::npos) << text.str();
+    const std::string object = "<object name=\"crate\" width=\"16\" height=\"16\"/>";
+    // The file shows before its last bytes are written.
+    EXPECT_TRUE(waitUntil([&] { return readWholeFile(exported).find(object) != std::string::npos; }, kEventLimit))
+        << "nothing was exported: " << readWholeFile(exported);
     EXPECT_FALSE(std::filesystem::exists(exported + ".xml"));
 
     // Delete asks "Are you sure...?"; the user answers Yes with its key.
-    click(window, DELETE_X, DELETE_Y, 1s);
-    key(window, "y");
-    std::this_thread::sleep_for(1s);
+    const std::string undeleted = readWholeFile(archive);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* asked = screenshot(window);
+    click(window, DELETE_X, DELETE_Y);
+    const bool shown =
+        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(asked, shot, kBoxMiddle) > 1000; });
+    SDL_DestroySurface(asked);
+    ASSERT_TRUE(shown) << "Delete asked nothing";
+    EXPECT_TRUE(answerBox(window, "y")) << "the question stayed";
+    EXPECT_TRUE(waitUntil([&] { return readWholeFile(archive) != undeleted; }, kEventLimit)) << "nothing was deleted";
 
     EXPECT_EQ(quitEditor(window), 0);
     EXPECT_EQ(activeBlocks(archive), std::vector<std::string>{"b.tx"});

@@ -7,8 +7,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Window points of the Scenes tab's Edit button beside the layer contents and its Save button.
 constexpr int EDIT_X = 163;
 constexpr int EDIT_Y = 917;
@@ -21,6 +19,11 @@ constexpr int INTENSITY_DX = 303;
 constexpr int INTENSITY_DY = 198;
 constexpr int UPDATE_DX = 140;
 constexpr int UPDATE_DY = 441;
+// The tab panel, and the preview right of it, where an open map's text or picture shows.
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
+constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
+// More pixels than a focused field's blinking caret covers.
+constexpr int MORE_THAN_A_CARET = 40;
 
 class SceneObjectsProgram : public EditorProgram {
 protected:
@@ -71,21 +74,30 @@ TEST_F(SceneObjectsProgram, AUserChangesALightsIntensityInTheObjectEditorAndSave
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
 
-    click(window, tabX(TAB_SCENES), MENU_Y, 300ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
-    click(window, RENDER_X, RENDER_Y, 300ms);
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "the Scenes tab never showed";
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PREVIEW)) << "the map's text never showed";
+    ASSERT_TRUE(clickAndWait(window, RENDER_X, RENDER_Y, PREVIEW)) << "the map was never drawn";
     // The only layer and its only object are selected; Edit opens the dialog on the lamp.
-    click(window, EDIT_X, EDIT_Y, 300ms);
+    click(window, EDIT_X, EDIT_Y);
     const SDL_Point corner = dialogCorner(window);
     ASSERT_GE(corner.x, 0) << "the object editor did not show";
 
-    click(window, corner.x + INTENSITY_DX, corner.y + INTENSITY_DY, 300ms);
+    const int fieldX = corner.x + INTENSITY_DX, fieldY = corner.y + INTENSITY_DY;
+    click(window, fieldX, fieldY);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* focused = screenshot(window);
     run(x("xdotool key --window " + window + " ctrl+a type --window " + window + " 0.5"));
     run(x("xdotool key --window " + window + " Return"));
-    std::this_thread::sleep_for(300ms);
-    click(window, corner.x + UPDATE_DX, corner.y + UPDATE_DY, 300ms);
-    click(window, SAVE_X, SAVE_Y, 300ms);
-    std::this_thread::sleep_for(500ms);
+    const bool typed =
+        waitForSettledChange(window, focused, SDL_Rect{fieldX - 40, fieldY - 10, 80, 20}, MORE_THAN_A_CARET);
+    SDL_DestroySurface(focused);
+    ASSERT_TRUE(typed) << "the field never showed what was typed";
+    // Update applies the field to the lamp, which the map's text follows; Save then stores it.
+    click(window, corner.x + UPDATE_DX, corner.y + UPDATE_DY);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    const std::string unsaved = readWholeFile(archive);
+    click(window, SAVE_X, SAVE_Y);
+    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
 
     // Saved: the editor's close question is the archive's alone.
     EXPECT_EQ(quitEditor(window), 0);

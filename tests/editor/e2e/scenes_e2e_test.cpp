@@ -16,11 +16,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The preview right of the tab panel, and the Save button.
 constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
 constexpr int SAVE_X = 100, SAVE_Y = 227;
+// The tab panel, and more pixels than a focused text's blinking caret covers.
+constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
+constexpr int MORE_THAN_A_CARET = 40;
 
 // The first example map the kit loads, stored with its tile sets and images as
 // "0_example.tmx", which the block list shows first. Empty when there is none.
@@ -113,10 +114,10 @@ protected:
                    "\" tilewidth=\"8\" tileheight=\"8\">\n <image source=\"kdc://" + std::string(archive) + "/" + sheet +
                    "\" width=\"16\" height=\"16\"/>\n</tileset>\n";
         };
-        appendTexts(folder + "/other.kdc", {{"tiles.tsx", "ZOV_XML", tileSet("other.kdc")},
+        addTexts(folder + "/other.kdc", {{"tiles.tsx", "ZOV_XML", tileSet("other.kdc")},
                                             {"rocks.tsx", "ZOV_XML", tileSet("other.kdc", "rocks", "rocks")}});
-        appendTexts(folder + "/main.kdc",
-                    {{"tiles.tsx", "ZOV_XML", tileSet("main.kdc")},
+        addTexts(folder + "/main.kdc",
+                 {{"tiles.tsx", "ZOV_XML", tileSet("main.kdc")},
                      {"own.tmx", "ZOV_XML", map("main.kdc", "")},
                      {"level.tmx", "ZOV_XML",
                       map("other.kdc", "  <object id=\"1\" name=\"lamp\" type=\"ZovLight\" x=\"100\" y=\"60\"/>\n",
@@ -131,20 +132,6 @@ protected:
         SDL_DestroySurface(surface);
         EXPECT_EQ(images.get(image)->save(archive.c_str(), name), 0);
         images.close(image);
-    }
-    static void appendTexts(const std::string& path, const std::vector<TextBlock>& blocks) {
-        Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
-        const int id = archives.load(path.c_str(), Kestrova::AOM_READWRITE);
-        ASSERT_GT(id, 0) << path;
-        for (const TextBlock& text : blocks) {
-            Kestrova::Archive::Block block;
-            block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.text.data()));
-            block.size = text.text.size();
-            std::snprintf(block.name, sizeof block.name, "%s", text.name.c_str());
-            std::snprintf(block.type, sizeof block.type, "%s", text.type.c_str());
-            EXPECT_GE(archives.get(id)->blockAdd(block), 0) << text.name;
-        }
-        archives.close(id);
     }
     // Every active block as "type/name", and the bytes of one ZOV_XML block.
     static std::vector<std::string> blockList(const std::string& path) {
@@ -214,24 +201,36 @@ TEST_F(TwoArchivesProgram, AMapDrawnWithAnotherArchivesTileSetIsDraggedEditedAnd
 
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    click(window, tabX(TAB_SCENES), MENU_Y, 300ms);
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);  // level.tmx, first of the list
-    click(window, RENDER_X, RENDER_Y, 500ms);
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "the Scenes tab never showed";
+    // level.tmx, first of the list
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PREVIEW)) << "the map's text never showed";
+    ASSERT_TRUE(clickAndWait(window, RENDER_X, RENDER_Y, PREVIEW)) << "the map was never drawn";
     // The map's 320 x 240 pixels are centred in the preview; the lamp is dragged 30 pixels right.
     const int lampX = PREVIEW.x + (PREVIEW.w - 320) / 2 + 100, lampY = PREVIEW.y + (PREVIEW.h - 240) / 2 + 60;
+    SDL_Surface* undragged = screenshot(window);
     run(x("xdotool mousemove --window " + window + " " + std::to_string(lampX) + " " + std::to_string(lampY) +
           " sleep 0.5 mousedown 3 sleep 0.2 mousemove --window " + window + " " + std::to_string(lampX + 15) + " " +
           std::to_string(lampY) + " sleep 0.2 mousemove --window " + window + " " + std::to_string(lampX + 30) + " " +
           std::to_string(lampY) + " sleep 0.2 mouseup 3"));
-    std::this_thread::sleep_for(300ms);
+    const bool dragged = waitForSettledChange(window, undragged, PREVIEW);
+    SDL_DestroySurface(undragged);
+    ASSERT_TRUE(dragged) << "the preview never showed the drag";
 
     // With the preview off the text shows; a line break typed into it is an edit the tab must take.
-    click(window, RENDER_X, RENDER_Y, 500ms);
-    click(window, PREVIEW.x + 300, PREVIEW.y + 8, 300ms);
+    ASSERT_TRUE(clickAndWait(window, RENDER_X, RENDER_Y, PREVIEW)) << "the map's text never came back";
+    click(window, PREVIEW.x + 300, PREVIEW.y + 8);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* focused = screenshot(window);
     key(window, "End");
     key(window, "Return");
-    click(window, FIRST_ROW_X, 500, 500ms);  // leaving the text commits it
-    click(window, SAVE_X, SAVE_Y, 1s);
+    const bool typed = waitForSettledChange(window, focused, PREVIEW, MORE_THAN_A_CARET);
+    SDL_DestroySurface(focused);
+    ASSERT_TRUE(typed) << "the line break never showed";
+    click(window, FIRST_ROW_X, 500);  // leaving the text commits it
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    const std::string unsaved = readWholeFile(archive);
+    click(window, SAVE_X, SAVE_Y);
+    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
 
     EXPECT_EQ(quitEditor(window), 0) << "the save left nothing unsaved";
     const std::vector<std::string> blocksAfter = blockList(archive);

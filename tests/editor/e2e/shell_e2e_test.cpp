@@ -5,11 +5,11 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The Images tab's Import button, and the tab panel's title.
 constexpr int IMPORT_X = 26, IMPORT_Y = 296;
 constexpr SDL_Rect TAB_TITLE{0, 40, 200, 30};
+// The preview right of the tab panel, where the chosen and the imported pictures show.
+constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
 // Where a message box shows: the middle of the window.
 constexpr SDL_Rect MIDDLE{500, 400, 400, 200};
 
@@ -46,8 +46,8 @@ TEST_F(ShellProgram, ATabSwitchOverAnUnsavedImportAsksAndNoKeepsTheTab) {
 
     const std::string window = showEditor({makeArchive()}, fileDialogsAnswering(picture));
     ASSERT_FALSE(window.empty());
-    click(window, FIRST_ROW_X, FIRST_ROW_Y, 300ms);
-    click(window, IMPORT_X, IMPORT_Y, 500ms);
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PREVIEW)) << "the image never showed";
+    ASSERT_TRUE(clickAndWait(window, IMPORT_X, IMPORT_Y, PREVIEW)) << "the imported picture never showed";
     SDL_Surface* images = screenshot(window);
     ASSERT_NE(images, nullptr);
 
@@ -83,7 +83,7 @@ TEST_F(ShellProgram, AnImportWithoutAnyDialogProgramShowsABoxThatSaysSo) {
             return editorLogText().find("No file dialog program was found: install zenity or a desktop portal.") !=
                    std::string::npos;
         },
-        10s))
+        kEventLimit))
         << editorLogText();
     key(window, "o");
     EXPECT_TRUE(waitForArea(window, before, MIDDLE, false)) << "OK did not close the box";

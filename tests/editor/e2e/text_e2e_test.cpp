@@ -4,8 +4,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 class TextTabProgram : public EditorProgram {
 protected:
     // Dark pixels (the editor font's black) in the first lines of the text view.
