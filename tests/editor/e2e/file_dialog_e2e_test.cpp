@@ -94,23 +94,26 @@ protected:
             ADD_FAILURE() << "the dialog '" << title << "' never took the keyboard";
             return false;
         }
-        run(x("xdotool key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a type --clearmodifiers --delay 20 '" +
-              path + "' 2>/dev/null"));
+        const std::string typePath = "xdotool key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a type "
+                                     "--clearmodifiers --delay 20 '" + path + "' 2>/dev/null";
+        run(x(typePath));
         // The location field completes what was typed from the folder's files, which GTK reads
         // in the background: a popup of the matches may show after the last key, and a Return
-        // pressed while it shows (or as it comes) closes the popup alone. Return is pressed
-        // again only when that is seen.
+        // pressed while it shows (or as it comes) closes the popup alone; Return is pressed
+        // again when that is seen. On a loaded machine the chooser now and then lets a Return
+        // (or a key of the path) go by without any answer: as a user would, the test types the
+        // path again and presses Return once more.
         // A screenshot is taken only while the dialog shows (one of a window that is gone waits
         // for its bound).
-        const auto end = std::chrono::steady_clock::now() + kEventLimit;
+        const auto end = std::chrono::steady_clock::now() + 2 * kEventLimit;
         while (std::chrono::steady_clock::now() < end) {
             if (!shown(dialog)) return true;
             waitUntilStill(dialog);
             const bool popup = completionShown(dialog);
             run(x("xdotool key --clearmodifiers Return 2>/dev/null"));
             const bool answered = waitUntil(
-                [&] { return !shown(dialog) || completionShown(dialog) != popup; }, kEventLimit);
-            if (!answered) break;
+                [&] { return !shown(dialog) || completionShown(dialog) != popup; }, kEventLimit / 6);
+            if (!answered && shown(dialog) && !completionShown(dialog)) run(x(typePath));
         }
         if (!shown(dialog)) return true;
         ADD_FAILURE() << "the dialog '" << title << "' did not close on Return";

@@ -9,21 +9,22 @@
 
 namespace {
 
-// Play at the tab panel's bottom left, and the tab panel.
-constexpr int PLAY_X = 44, PLAY_Y = 616;
+// Play at the bottom left of each tab's panel (the Videos panel is the taller), and the tab panel.
+constexpr int PLAY_X = 44, AUDIO_PLAY_Y = 616, VIDEO_PLAY_Y = 632;
 constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
 
 class MediaProgram : public EditorProgram {
 protected:
-    // A KDC file with a three-second tone "tone" and a two-second red video "red", written by
-    // the kit from files sox and ffmpeg make.
+    // A KDC file with a tone "tone" and a red video "red", written by the kit from files sox and
+    // ffmpeg make. Each plays for half a minute, long enough to be seen playing even when a
+    // screenshot takes seconds on a loaded machine.
     std::string makeMediaArchive() {
         const std::string dir = uniqueTempPath("media");
         std::filesystem::create_directories(dir);
         const std::string tone = dir + "/tone.wav", video = dir + "/red.mp4";
-        EXPECT_EQ(run("sox -D -q -n -r 44100 -c 2 -b 16 '" + tone + "' synth 3 sine 300 gain -n -1"), 0);
+        EXPECT_EQ(run("sox -D -q -n -r 44100 -c 2 -b 16 '" + tone + "' synth 30 sine 300 gain -n -1"), 0);
         EXPECT_EQ(run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
-                      "color=c=red:size=320x240:rate=25:duration=2 -c:v libx264 -preset ultrafast "
+                      "color=c=red:size=320x240:rate=25:duration=30 -c:v libx264 -preset ultrafast "
                       "-pix_fmt yuv420p '" + video + "'"),
                   0);
         const std::string path = dir + "/media.kdc";
@@ -78,7 +79,7 @@ TEST_F(MediaProgram, EachMediaTabShowsItsItemAndPlayChangesTheWindow) {
     EXPECT_TRUE(grey(at(loaded, 300, 200), 128));
     EXPECT_EQ(countWhere(loaded, {400, 320, 800, 190}, green), 0);
     SDL_DestroySurface(loaded);
-    click(window, PLAY_X, PLAY_Y);
+    click(window, PLAY_X, AUDIO_PLAY_Y);
     SDL_Surface* playing =
         screenshotWhen(window, [&](SDL_Surface* s) { return countWhere(s, {400, 320, 800, 190}, green) > 2000; });
     EXPECT_NE(playing, nullptr) << "Play never drew the tone's waveform";
@@ -92,7 +93,7 @@ TEST_F(MediaProgram, EachMediaTabShowsItsItemAndPlayChangesTheWindow) {
     ASSERT_NE(shown, nullptr) << "the video's progress bar never showed";
     EXPECT_TRUE(near(at(shown, 800, 520), 32, 32, 32));
     SDL_DestroySurface(shown);
-    click(window, PLAY_X, PLAY_Y);
+    click(window, PLAY_X, VIDEO_PLAY_Y);
     SDL_Surface* red = screenshotWhen(window, [](SDL_Surface* s) { return near(at(s, 800, 520), 255, 0, 0); });
     ASSERT_NE(red, nullptr) << "Play never drew the red picture";
     EXPECT_TRUE(near(at(red, 450, 520), 32, 32, 32)) << "the box beside the fitted picture";
