@@ -34,13 +34,13 @@ foreach(dir ${KESTROVA_TEST_DIRS})
     endif()
     # Each end-to-end test runs an X server, the real editor and often a real file chooser, and
     # takes screenshots of them: a dozen of those beside the rest of the suite load a small
-    # machine past what their generous waits allow, so they run one at a time.
-    set(serial "")
+    # machine past what their generous waits allow, so each counts as four cores.
+    set(heavy "")
     if(name STREQUAL "test_editor_e2e")
-        set(serial PROPERTIES RUN_SERIAL TRUE)
+        set(heavy PROPERTIES PROCESSORS 4)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${serial})
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${heavy})
 endforeach()
 
 
