@@ -65,6 +65,20 @@ protected:
         return found;
     }
 
+    // Clicks a menu button that opens a file dialog, as a user does: once the editor stands
+    // still, and again when no dialog program started after a while (a busy editor now and then
+    // lets a click go by). False, with the failure recorded, when none ever started.
+    bool clickForDialog(const std::string& window, int px) {
+        waitUntilStill(window, kFlickerPixels);
+        const std::string started = "pgrep -P " + std::to_string(editor) + " zenity";
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            click(window, px, MENU_Y);
+            if (waitUntil([&] { return !output(started).empty(); }, kEventLimit / 4)) return true;
+        }
+        ADD_FAILURE() << "no file dialog started after four clicks";
+        return false;
+    }
+
     // Answers the dialog titled `title` as a user does with the keyboard: the location field
     // (Ctrl+L), the whole path over whatever it held, Return. False, with the failure recorded,
     // when the dialog never came or never closed.
@@ -139,7 +153,7 @@ TEST_F(RealFileDialog, NewCreatesAnArchiveWhereTheUserTypedAndOpenOpensItAgain) 
 
     std::string window = showEditorInScratch();
     ASSERT_FALSE(window.empty());
-    click(window, NEW_X, MENU_Y);
+    ASSERT_TRUE(clickForDialog(window, NEW_X));
     ASSERT_TRUE(answerFileDialog("Create a Kestrova Data Container file", path));
     EXPECT_FALSE(waitForWindow(titled).empty()) << "the title never named the new archive";
     ASSERT_EQ(quitEditor(window), 0);
@@ -147,7 +161,7 @@ TEST_F(RealFileDialog, NewCreatesAnArchiveWhereTheUserTypedAndOpenOpensItAgain) 
 
     window = showEditorInScratch();
     ASSERT_FALSE(window.empty());
-    click(window, OPEN_X, MENU_Y);
+    ASSERT_TRUE(clickForDialog(window, OPEN_X));
     ASSERT_TRUE(answerFileDialog("Load a Kestrova Data Container file", path));
     EXPECT_FALSE(waitForWindow(titled).empty()) << "the title never named the opened archive";
     EXPECT_EQ(quitEditor(window), 0);
