@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "../core/kit_fixture.h"
 #include "console_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(GuiCommandsTest, ClearPutsTheConsolesNameBackAsItsFirstLine) {
 
 TEST_F(GuiCommandsTest, HistoryIsShownClearedAndSavedOneEntryPerLine) {
     const std::filesystem::path before = std::filesystem::current_path();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kestrova_history_save";
+    const std::filesystem::path dir = uniqueTempPath("history_save");
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     Kestrova::Console::PIMPL& part = Kestrova::partOf<Kestrova::Console::PIMPL>(*console);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,12 +21,16 @@ inline std::string readWholeFile(const std::string& path) {
     return text.str();
 }
 
-// The process id keeps what a crashed run left behind from meeting the next run.
+// The process id keeps runs side by side apart. Ids come round again, so whatever an earlier
+// process of the same id left under the name is cleared: it cannot belong to this one.
 inline std::string uniqueTempPath(const std::string& stem) {
     static int counter = 0;
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    return testing::TempDir() + "kestrova_" + test->test_suite_name() + "_" + test->name() + "_" + stem + "_" +
-           std::to_string(getpid()) + "_" + std::to_string(++counter);
+    const std::string path = testing::TempDir() + "kestrova_" + test->test_suite_name() + "_" + test->name() + "_" +
+                             stem + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    return path;
 }
 
 class KitTest : public testing::Test {

@@ -5,6 +5,7 @@
 #include "core/tool/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -58,9 +59,11 @@ int largestDifference(const Bytes& a, const Bytes& b) {
 
 class PngWriter : public testing::Test {
 protected:
-    // Tests run as parallel processes: each writes a file of its own.
+    // Tests run as parallel processes, and runs side by side: each writes a file of its own.
     std::string path = testing::TempDir() + "kestrova_png_writer_" +
-                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(getpid()) + ".png";
+    ~PngWriter() override { std::remove(path.c_str()); }
 
     Bytes write(SDL_Surface* surface) {
         std::remove(path.c_str());
