@@ -20,8 +20,8 @@ protected:
     void SetUp() override {
         MediaTabTest::SetUp();
         openTab(Tab::TAB_ID);
-        audio = tab<Tab>();
-        panel = tabPanel("Audio");
+        audio = controller<Tab>();
+        panel = panelNamed("Audio");
         ASSERT_NE(audio, nullptr);
         ASSERT_NE(panel, nullptr);
     }

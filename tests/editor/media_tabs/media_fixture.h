@@ -85,20 +85,6 @@ protected:
 
     static std::string media(const char* file) { return mediaDir() + file; }
 
-    template <class Tab>
-    Tab* tab() {
-        for (CtrlBase* controller : app->getControllers())
-            if (Tab* found = dynamic_cast<Tab*>(controller)) return found;
-        return nullptr;
-    }
-    // The tab panel named like the tab.
-    Kestrova::Panel* tabPanel(const char* name) {
-        for (int id = 0x42000000; id < 0x42000200; ++id) {
-            Kestrova::Panel* found = kit().guiMgr().getPanel(id);
-            if (found && found->getName() == name) return found;
-        }
-        return nullptr;
-    }
     // Makes the tab current as a click on its box in the Menu panel does.
     void openTab(int tabId) { app->onAction(tabId, 0); }
     // A widget's action as the application hands it to the current tab.

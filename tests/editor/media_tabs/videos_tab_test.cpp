@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         MediaTabTest::SetUp();
         openTab(Tab::TAB_ID);
-        videos = tab<Tab>();
-        panel = tabPanel("Videos");
+        videos = controller<Tab>();
+        panel = panelNamed("Videos");
         ASSERT_NE(videos, nullptr);
         ASSERT_NE(panel, nullptr);
     }

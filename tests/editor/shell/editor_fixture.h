@@ -48,6 +48,21 @@ protected:
     static Kestrova::Main& kit() { return Kestrova::Main::instance(); }
     Kestrova::Panel* panel(int code) { return kit().guiMgr().getPanel(resources->getResource(code)); }
     Kestrova::Panel* menu() { return panel(ResourceManager::kMenuPanel); }
+    // The panel of that name among those the editor made (a tab's panel is named like the tab).
+    static Kestrova::Panel* panelNamed(const std::string& name) {
+        for (int id = 0x42000000; id < 0x42000400; ++id) {
+            Kestrova::Panel* candidate = kit().guiMgr().getPanel(id);
+            if (candidate && candidate->getName() == name.c_str()) return candidate;
+        }
+        return nullptr;
+    }
+    // The application's tab of that class, or null.
+    template <class Tab>
+    Tab* controller() {
+        for (CtrlBase* each : app->getControllers())
+            if (Tab* tab = dynamic_cast<Tab*>(each)) return tab;
+        return nullptr;
+    }
 
     // Runs frames, then hands the widget events of those frames to the application.
     void runFrames(int count) {

@@ -139,17 +139,6 @@ protected:
         return faults;
     }
 
-    template <class Tab>
-    Tab* controller() {
-        for (CtrlBase* each : app->getControllers())
-            if (Tab* tab = dynamic_cast<Tab*>(each)) return tab;
-        return nullptr;
-    }
-    static Panel* panelNamed(const char* name) {
-        for (int id = 0x42000000; id < 0x42000400; ++id)
-            if (Panel* found = kit().guiMgr().getPanel(id); found && found->getName() == name) return found;
-        return nullptr;
-    }
     // A picture of width x height pixels in a file of the test's own; removed by TearDown.
     std::string writePicture(int width, int height) {
         picture = uniqueTempPath("picture") + ".bmp";

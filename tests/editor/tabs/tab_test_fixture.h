@@ -43,13 +43,6 @@ protected:
             if (controller->getTabId() == tabId) return dynamic_cast<Tab*>(controller);
         return nullptr;
     }
-    static Kestrova::Panel* panelNamed(const std::string& name) {
-        for (int id = 0x42000000; id < 0x42000400; ++id) {
-            Kestrova::Panel* candidate = kit().guiMgr().getPanel(id);
-            if (candidate && candidate->getName() == name.c_str()) return candidate;
-        }
-        return nullptr;
-    }
 
     static Kestrova::Archive::Block descriptor(const std::string& name, const char* type) {
         Kestrova::Archive::Block block;
