@@ -139,15 +139,12 @@ protected:
     // click on another, hence the bound.
     SDL_Surface* screenshot(const std::string& window) {
         const std::string file = uniqueTempPath("shot") + ".bmp";
-        if (run(x("timeout 60 import -window " + window + " BMP3:" + file + " 2>/dev/null")) != 0) {
-            std::remove(file.c_str());
-            return nullptr;
-        }
-        SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+        const bool taken = run(x("timeout 60 import -window " + window + " BMP3:" + file + " 2>/dev/null")) == 0;
+        SDL_Surface* loaded = taken ? SDL_LoadBMP(file.c_str()) : nullptr;
+        std::remove(file.c_str());
         if (!loaded) return nullptr;
         SDL_Surface* pixels = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_RGBA32);
         SDL_DestroySurface(loaded);
-        std::remove(file.c_str());
         return pixels;
     }
     static SDL_Color at(SDL_Surface* pixels, int px, int py) {
