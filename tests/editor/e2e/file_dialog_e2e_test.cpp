@@ -65,6 +65,12 @@ protected:
         return found;
     }
 
+    // Gives `window` the keyboard; true once the X server says it has it.
+    bool focus(const std::string& window) {
+        run(x("timeout 10 xdotool windowfocus --sync " + window + " 2>/dev/null"));
+        return output(x("xdotool getwindowfocus 2>/dev/null")) == window;
+    }
+
     // Clicks a menu button that opens a file dialog, as a user does: once the editor stands
     // still, and again when no dialog program started after a while (a busy editor now and then
     // lets a click go by). False, with the failure recorded, when none ever started.
@@ -98,13 +104,7 @@ protected:
         }
         // Without a window manager nobody else hands out the keyboard: the dialog gets it, and
         // the keys go once the server says it has it.
-        const bool focused = waitUntil(
-            [&] {
-                run(x("xdotool windowfocus --sync " + dialog + " 2>/dev/null"));
-                return output(x("xdotool getwindowfocus 2>/dev/null")) == dialog;
-            },
-            kEventLimit);
-        if (!focused) {
+        if (!waitUntil([&] { return focus(dialog); }, kEventLimit)) {
             ADD_FAILURE() << "the dialog '" << title << "' never took the keyboard";
             return false;
         }
@@ -119,18 +119,30 @@ protected:
         // path again and presses Return once more.
         // A screenshot is taken only while the dialog shows (one of a window that is gone waits
         // for its bound).
+        // With no window manager, the keyboard can also be left with nobody when the popup
+        // goes; the dialog is given it back before each key that is not the popup's.
         const auto end = std::chrono::steady_clock::now() + 2 * kEventLimit;
+        int returns = 0, retyped = 0;
         while (std::chrono::steady_clock::now() < end) {
             if (!shown(dialog)) return true;
             waitUntilStill(dialog);
             const bool popup = completionShown(dialog);
+            if (!popup) focus(dialog);
             run(x("xdotool key --clearmodifiers Return 2>/dev/null"));
+            ++returns;
             const bool answered = waitUntil(
                 [&] { return !shown(dialog) || completionShown(dialog) != popup; }, kEventLimit / 6);
-            if (!answered && shown(dialog) && !completionShown(dialog)) run(x(typePath));
+            if (!answered && shown(dialog) && !completionShown(dialog)) {
+                focus(dialog);
+                run(x(typePath));
+                ++retyped;
+            }
         }
         if (!shown(dialog)) return true;
-        ADD_FAILURE() << "the dialog '" << title << "' did not close on Return";
+        ADD_FAILURE() << "the dialog '" << title << "' did not close on " << returns << " Returns (the path typed "
+                      << retyped << " more times); the keyboard is with window "
+                      << output(x("xdotool getwindowfocus 2>/dev/null")) << ", the dialog is " << dialog
+                      << (completionShown(dialog) ? ", its completion popup shows" : "");
         return false;
     }
 
