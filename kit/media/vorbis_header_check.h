@@ -8,11 +8,13 @@
 
 namespace Kestrova {
 
-// False when the data from io's position on is an Ogg Vorbis stream whose headers, read as
-// either decoder of the mixer reads them (pages checked and searched for as libogg does, or
-// taken one after the other as they come), declare a set-up beyond what vorbis_setup_cost.h
-// allows or comments longer than their packet. True for anything else, which the decoders
-// judge themselves. The position is left anywhere.
+// False when the data from io's position on holds Ogg Vorbis streams whose headers, read as
+// either decoder of the mixer reads them, declare set-ups beyond what vorbis_setup_cost.h
+// allows or comments longer than their packet. libvorbisfile (pages checked and searched for
+// as libogg does) reads every stream of a chain and keeps their tables, so all the streams
+// that open anywhere in the data count, their set-ups together; stb_vorbis (pages taken one
+// after the other as they come) reads only the first. True for anything else, which the
+// decoders judge themselves. Reads the whole data; the position is left anywhere.
 bool vorbisHeadersFit(SDL_IOStream* io);
 
 }  // namespace Kestrova

@@ -12,7 +12,8 @@ namespace Kestrova {
 // entries, vectors and values of every codebook, a row for each entry of each residue's
 // classification book, and what each book, floor, residue, mapping and mode keeps. The set-ups
 // of real encoders (libvorbis, ffmpeg's own encoder, sox: mono and stereo, 8 to 48 kHz,
-// qualities -1 to 10) estimate under 1 MiB.
+// qualities -1 to 10) estimate under 1 MiB, so a chain of some 35 such streams still fits
+// (vorbis_header_check.h counts a chain's set-ups together).
 inline constexpr int64_t kMaxVorbisSetupBytes = int64_t(32) << 20;
 
 // The entries one codebook may give code words to. libvorbis sorts a book's code words on the
@@ -21,7 +22,8 @@ inline constexpr int64_t kMaxVorbisSetupBytes = int64_t(32) << 20;
 // decoding a residue then takes at most 64 KiB (16 bytes for each line of half the longest
 // block), and the rest of either decoder's stack use is fixed or follows the channel count.
 // A thread with a 1 MiB stack thus decodes any set-up the kit accepts. The largest book of any
-// encoder measured has 6561 entries (3^8, in the tables of libvorbis and of ffmpeg).
+// encoder measured has 6561 entries (3^8, in the tables of libvorbis and of ffmpeg), of which
+// at most 625 have code words.
 inline constexpr int64_t kMaxVorbisCodedEntries = 16384;
 
 // The bytes of tables `setup`, the whole set-up packet (from "\x05vorbis") of a stream of
