@@ -122,14 +122,9 @@ void FontMetrics::span(std::string_view text, int64_t left, int64_t right, size_
 }
 
 uint64_t FontMetrics::layoutKey() const {
-    // FNV-1a over everything a width depends on: two fonts measuring alike share a key.
+    // Mixes everything a width depends on: two fonts that measure alike share a key.
     uint64_t key = 0xcbf29ce484222325ull;
-    const auto mix = [&key](int64_t value) {
-        for (int byte = 0; byte < 8; ++byte) {
-            key ^= uint64_t(value >> (8 * byte)) & 0xFF;
-            key *= 0x100000001b3ull;
-        }
-    };
+    const auto mix = [&key](int64_t value) { key = (key ^ uint64_t(value)) * 0x100000001b3ull; };
     for (int i = 0; i < GlyphTables::GLYPH_COUNT; ++i) mix(glyphs.advance[i]);
     mix(gap());
     mix(effectiveSpaceWidth());

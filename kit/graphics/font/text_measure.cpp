@@ -8,9 +8,8 @@ namespace Kestrova {
 TextMeasure::TextMeasure(const Font& font, unsigned char mask) : mask(mask) {
     const Font::PIMPL& part = partOf<Font::PIMPL>(font);
     metrics = part.hasImage() ? &part.metrics : nullptr;
+    key = metrics ? metrics->layoutKey() ^ mask : 0;
 }
-
-uint64_t TextMeasure::layoutKey() const { return metrics ? metrics->layoutKey() ^ mask : 0; }
 
 int64_t TextMeasure::advance(std::string_view piece) const { return metrics ? metrics->advance(piece, mask) : 0; }
 

@@ -19,7 +19,7 @@ public:
     TextMeasure(const Font& font, unsigned char mask);
 
     // Changes whenever a text would measure differently (another font, spacing or mask).
-    uint64_t layoutKey() const;
+    uint64_t layoutKey() const { return key; }
     // How far `piece` moves the pen when more text follows it.
     int64_t advance(std::string_view piece) const;
     // The width of `text` drawn alone (Font::getWidth).
@@ -39,6 +39,7 @@ public:
 private:
     const FontMetrics* metrics;
     unsigned char mask;
+    uint64_t key;
 };
 
 }  // namespace Kestrova

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 
+#include "../memory/memory_test_support.h"
 #include "core/memory/module_counters.h"
 #include "core/tool/utf8.h"
 #include "edit_fixture.h"
@@ -513,6 +514,28 @@ TEST_F(TextEditTest, AFrameAnywhereInALongLineMeasuresAboutWhatTheFieldShows) {
     }
     EXPECT_EQ(edit->getCursorLine(), 1);
     EXPECT_EQ(edit->getCursorColumn(), 1);
+
+    // A masked field, and lines aligned to the centre or the right, whose offsets need the
+    // whole line's width.
+    const std::function<void(WidgetTextEdit&)> kinds[] = {
+        [](WidgetTextEdit& field) { field.setMasked(true); },
+        [](WidgetTextEdit& field) { field.setTextAlign(WTA_CENTER); },
+        [](WidgetTextEdit& field) { field.setTextAlign(WTA_RIGHT); },
+    };
+    for (const auto& kind : kinds) {
+        panel->closeWidget(1);
+        edit = place(panel->createTextEdit("text", 1), 20, 20, 300, 60);
+        kind(*edit);
+        edit->setText(line.c_str());
+        clickAt(*edit, 5, 5);
+        driver->pressKey(SDLK_END);
+        EXPECT_EQ(edit->getCursorColumn(), static_cast<int>(line.size()) + 1);
+        driver->runFrames(2);
+        const uint64_t before = TextMeasure::charactersMeasured();
+        driver->runFrames(1);
+        EXPECT_LT(TextMeasure::charactersMeasured() - before, bound)
+            << (edit->isMasked() ? "masked" : edit->getTextAlign() == WTA_CENTER ? "centred" : "right-aligned");
+    }
 }
 
 // A key typed into a line of a megabyte adds bytes to the undo history, not a copy of the
@@ -531,16 +554,21 @@ TEST_F(TextEditTest, KeysTypedIntoALongLineGrowTheUndoHistoryByBytes) {
         driver->pressKey(c.place);
         const int column = edit->getCursorColumn();
         typeKeys("x");  // the line's own buffer grows once
-        const int64_t before = Accounting::countersSnapshot()[MM_ZOV_STL].allocSize;
-        for (int i = 0; i < 100; ++i) typeKeys(std::string(1, static_cast<char>('a' + i % 26)));
-        const int64_t grown = Accounting::countersSnapshot()[MM_ZOV_STL].allocSize - before;
-        EXPECT_LT(grown, 256 << 10) << "bytes the history took for 100 keys";
-        for (int i = 0; i < 101; ++i) driver->keyDown(SDLK_Z, SDL_KMOD_LCTRL);
-        driver->runFrames(1);
-        EXPECT_TRUE(textOf(*edit) == line);
-        EXPECT_EQ(edit->getCursorColumn(), column);
-        command(SDLK_Y);
-        EXPECT_TRUE(textOf(*edit) == (c.place == SDLK_END ? line + "x" : "x" + line));
+        // The accounting books the kit's blocks by module only from the level a process
+        // chooses, so the keys are typed in a fresh copy of this test that chooses it.
+        MemoryTest::expectInFreshProcess([&] {
+            CMem::setStatsLevel(CMem::MSL_HIGH);
+            const int64_t before = Accounting::countersSnapshot()[MM_ZOV_STL].allocSize;
+            for (int i = 0; i < 100; ++i) typeKeys(std::string(1, static_cast<char>('a' + i % 26)));
+            const int64_t grown = Accounting::countersSnapshot()[MM_ZOV_STL].allocSize - before;
+            EXPECT_LT(grown, 256 << 10) << "bytes the history took for 100 keys";
+            for (int i = 0; i < 101; ++i) driver->keyDown(SDLK_Z, SDL_KMOD_LCTRL);
+            driver->runFrames(1);
+            EXPECT_TRUE(textOf(*edit) == line);
+            EXPECT_EQ(edit->getCursorColumn(), column);
+            command(SDLK_Y);
+            EXPECT_TRUE(textOf(*edit) == (c.place == SDLK_END ? line + "x" : "x" + line));
+        });
         panel->closeWidget(1);
     }
 }
