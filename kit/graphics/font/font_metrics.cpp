@@ -13,11 +13,25 @@ std::atomic<uint64_t> walkedCharacters{0};
 
 void countWalked(size_t characters) { walkedCharacters.fetch_add(characters, std::memory_order_relaxed); }
 
+bool continuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // A byte as a masked text lays it out: the mask for the first byte of a character, nothing
 // (0 takes no room) for the others.
 unsigned char shownAs(unsigned char c, unsigned char mask) {
     if (mask == 0) return c;
-    return (c & 0xC0) == 0x80 ? 0 : mask;
+    return continuesCharacter(static_cast<char>(c)) ? 0 : mask;
+}
+
+// The byte that stands for the text's last character, after which no gap follows: the last
+// byte, or with a mask the start of the last character, since a masked text shows one mask
+// character for all of its bytes. The text's length when it has none.
+size_t lastShown(std::string_view text, unsigned char mask) {
+    size_t last = text.size();
+    while (last > 0) {
+        --last;
+        if (mask == 0 || !continuesCharacter(text[last])) return last;
+    }
+    return text.size();
 }
 
 }  // namespace
@@ -64,21 +78,22 @@ int64_t FontMetrics::advance(std::string_view text, unsigned char mask) const {
     return pen;
 }
 
-int64_t FontMetrics::width(std::string_view text, unsigned char mask) const {
-    if (text.empty()) return 0;
+int64_t FontMetrics::width(std::string_view text, unsigned char mask, size_t from, int64_t fromPen) const {
+    const size_t last = lastShown(text, mask);
     int room = 0;
-    const bool lastTakesRoom = takesRoom(static_cast<unsigned char>(text.back()), mask, room);
-    return advance(text, mask) - (lastTakesRoom ? gap() : 0);
+    const bool lastTakesRoom = last < text.size() && takesRoom(static_cast<unsigned char>(text[last]), mask, room);
+    return fromPen + advance(text.substr(std::min(from, text.size())), mask) - (lastTakesRoom ? gap() : 0);
 }
 
 int64_t FontMetrics::characterAt(std::string_view text, int64_t x, unsigned char mask) const {
     const size_t length = text.size();
+    const size_t last = lastShown(text, mask);
     int64_t sum = 0;
     for (size_t i = 0; i < length; ++i) {
         int room = 0;
         if (takesRoom(static_cast<unsigned char>(text[i]), mask, room)) {
             sum += room;
-            if (i != length - 1) sum += gap();
+            if (i != last) sum += gap();
         }
         if (sum > x) {
             countWalked(i + 1);
@@ -95,6 +110,7 @@ void FontMetrics::span(std::string_view text, int64_t left, int64_t right, size_
     first = 0;
     firstPen = 0;
     end = length;
+    const size_t last = lastShown(text, mask);
     bool reachedLeft = false;
     int64_t pen = 0;
     for (size_t i = 0; i < length; ++i) {
@@ -116,7 +132,7 @@ void FontMetrics::span(std::string_view text, int64_t left, int64_t right, size_
             return;
         }
         pen += room;
-        if (i + 1 < length) pen += gap();
+        if (i != last) pen += gap();
     }
     countWalked(length);
 }

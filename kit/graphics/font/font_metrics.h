@@ -58,9 +58,10 @@ public:
     void span(std::string_view text, int64_t left, int64_t right, size_t& first, int64_t& firstPen, size_t& end,
               unsigned char mask = 0) const;
 
-    // The same measures for pieces of long texts. With a `mask`, every UTF-8 character counts
-    // as that character and its other bytes as nothing, as a masked text is drawn.
-    int64_t width(std::string_view text, unsigned char mask) const;
+    // The same measures for long texts. With a `mask`, every UTF-8 character counts as that
+    // character and its other bytes as nothing, as a masked text is drawn. The width walks
+    // only from byte `from`, known to be drawn at pen position `fromPen`.
+    int64_t width(std::string_view text, unsigned char mask, size_t from = 0, int64_t fromPen = 0) const;
     int64_t characterAt(std::string_view text, int64_t x, unsigned char mask) const;
     // How far `text` moves the pen when more text follows it: its width, plus the gap after
     // its last character when that takes room. Pieces cut anywhere add up to the whole.

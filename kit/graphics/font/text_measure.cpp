@@ -13,7 +13,9 @@ TextMeasure::TextMeasure(const Font& font, unsigned char mask) : mask(mask) {
 
 int64_t TextMeasure::advance(std::string_view piece) const { return metrics ? metrics->advance(piece, mask) : 0; }
 
-int64_t TextMeasure::width(std::string_view text) const { return metrics ? metrics->width(text, mask) : 0; }
+int64_t TextMeasure::width(std::string_view text, size_t from, int64_t fromPen) const {
+    return metrics ? metrics->width(text, mask, from, fromPen) : 0;
+}
 
 int64_t TextMeasure::characterAt(std::string_view text, int64_t x) const {
     return metrics ? metrics->characterAt(text, x, mask) : -1;

@@ -22,8 +22,9 @@ public:
     uint64_t layoutKey() const { return key; }
     // How far `piece` moves the pen when more text follows it.
     int64_t advance(std::string_view piece) const;
-    // The width of `text` drawn alone (Font::getWidth).
-    int64_t width(std::string_view text) const;
+    // The width of `text` drawn alone (Font::getWidth), walked only from byte `from`, which
+    // drawing the text places at pen position `fromPen`.
+    int64_t width(std::string_view text, size_t from = 0, int64_t fromPen = 0) const;
     // Index of the byte whose character covers pixel `x` (Font::getCursorPositionByPixel); -1
     // beyond the text.
     int64_t characterAt(std::string_view text, int64_t x) const;

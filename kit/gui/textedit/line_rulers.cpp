@@ -90,11 +90,8 @@ LineRulers::Mark LineRulers::markAtPen(Ruler* ruler, const TextMeasure& measure,
 
 int64_t LineRulers::width(const TextMeasure& measure, size_t index, const string& line, size_t count) {
     count = std::min(count, line.size());
-    if (count == 0) return 0;
-    // The piece holding the last byte counted, so that its trailing gap is left out as the
-    // whole text's is.
-    const Mark mark = markAtByte(rulerOf(measure, index, line), measure, line, count - 1);
-    return mark.pen + measure.width(std::string_view(line).substr(mark.byte, count - mark.byte));
+    const Mark mark = markAtByte(rulerOf(measure, index, line), measure, line, count);
+    return measure.width(std::string_view(line).substr(0, count), mark.byte, mark.pen);
 }
 
 int64_t LineRulers::characterAt(const TextMeasure& measure, size_t index, const string& line, int64_t x) {

@@ -3,6 +3,7 @@
 #include <Kestrova/Font.h>
 
 #include <random>
+#include <vector>
 
 #include "edit_fixture.h"
 #include "graphics/font/text_measure.h"
@@ -61,15 +62,23 @@ TEST_F(LineRulersTest, KeptPenPositionsMeasureAsTheWholeLineAcrossRandomChanges)
                     break;
                 default: break;  // measured again unchanged
             }
-            const TextMeasure measure(font, mask);
+            const TextMeasure measure(font, mask), plain(font, 0);
             for (size_t n = 0; n < lines.size(); ++n) {
                 const string& text = lines[n];
                 const std::string_view whole(text.data(), text.size());
-                const size_t count = below(text.size() + 1);
-                ASSERT_EQ(rulers.width(measure, n, text, count), measure.width(whole.substr(0, count)))
+                // The model: the line as drawn, one mask character per character when masked,
+                // measured whole; `starts` holds the byte each drawn character stands for.
+                std::vector<size_t> starts;
+                for (size_t i = 0; i < text.size(); ++i)
+                    if (!mask || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+                const std::string shown = mask ? std::string(starts.size(), static_cast<char>(mask)) : std::string(whole);
+                const size_t characters = below(starts.size() + 1);
+                const size_t count = characters < starts.size() ? starts[characters] : text.size();
+                ASSERT_EQ(rulers.width(measure, n, text, count), plain.width(std::string_view(shown).substr(0, characters)))
                     << "line " << n << ", " << count << " bytes";
-                const int64_t x = static_cast<int64_t>(below(static_cast<size_t>(measure.width(whole)) + 40));
-                ASSERT_EQ(rulers.characterAt(measure, n, text, x), measure.characterAt(whole, x))
+                const int64_t x = static_cast<int64_t>(below(static_cast<size_t>(plain.width(shown)) + 40));
+                const int64_t under = plain.characterAt(shown, x);
+                ASSERT_EQ(rulers.characterAt(measure, n, text, x), under < 0 ? -1 : static_cast<int64_t>(starts[under]))
                     << "line " << n << " x " << x;
                 // The span may start further on than the whole line's, but never past a
                 // character that reaches beyond `left`, and drawn from its pen position it
