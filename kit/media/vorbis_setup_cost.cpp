@@ -87,8 +87,8 @@ int64_t lookup1Values(int64_t entries, int64_t dims) {
     return r;
 }
 
-// How reading a part of the set-up ends: on to the next part, both decoders refusing the header
-// there (nothing more is built), or the kit refusing what was declared.
+// How reading one thing the set-up declares ends: on to the next, both decoders refusing the
+// header there (nothing more is built), or the kit refusing what was declared.
 enum class Verdict { GoesOn, DecodersRefuse, KitRefuses };
 
 struct BookShape {
@@ -102,7 +102,7 @@ public:
 
     Verdict read() {
         bits.skip(7 * 8);
-        // Each part of the header is a count (less one) of that many bits, then as many things.
+        // Each kind of thing comes as a count (less one) of that many bits, then as many of them.
         const std::pair<int, Verdict (SetupReader::*)()> parts[] = {
             {8, &SetupReader::readCodebook}, {6, &SetupReader::readTransform}, {6, &SetupReader::readFloor},
             {6, &SetupReader::readResidue},  {6, &SetupReader::readMapping},   {6, &SetupReader::readMode}};

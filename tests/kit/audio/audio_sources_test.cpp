@@ -435,13 +435,21 @@ TEST_F(AudioSources, RealVorbisFilesLoadByEveryRouteOnASmallStack) {
     }
     const std::string ffmpeg = "ffmpeg -v quiet -y" + inputs + outputs;
     ASSERT_EQ(std::system(ffmpeg.c_str()), 0) << ffmpeg;
-    int loaded = 0;
+    std::vector<std::pair<std::string, ogg_vorbis::Bytes>> streams;
     for (const std::string& file : files) {
         const std::vector<char> read = fileBytes(file);
-        const ogg_vorbis::Bytes bytes(read.begin(), read.end());
+        streams.emplace_back(file, ogg_vorbis::Bytes(read.begin(), read.end()));
+    }
+    // The largest book the kit takes, 16384 code words of 14 bits, is sorted on that stack too.
+    ogg_vorbis::BitWriter largest = ogg_vorbis::setupOf(1);
+    ogg_vorbis::putOrderedCodebook(largest, 1, 14, {16384});
+    ogg_vorbis::putSilentSetupTail(largest, 0);
+    streams.emplace_back("the largest book taken", ogg_vorbis::silentStream(largest.bytes, 400));
+    int loaded = 0;
+    for (const auto& [what, bytes] : streams) {
         for (const Route& route : routes(bytes, "real" + std::to_string(++loaded))) {
             const int id = onSmallStack(route.load);
-            EXPECT_GT(id, 0) << file << ", " << route.name;
+            EXPECT_GT(id, 0) << what << ", " << route.name;
             if (id > 0) tracks().close(id);
         }
     }
