@@ -176,17 +176,18 @@ void CtrlGUI::buildSkinRows() {
     form.label("SkinFontLabel", SKIN_FONT_LABEL, "Font:", 9, 813);
     form.combo("SkinFont", SKIN_FONT, 142, {"Theme"}, "Font used by the selected skin state", 41, 810);
 
+    // Wide enough for any "#RRGGBBAA".
     const Widget::Callback colourCommitted = [this](Widget& field) {
         normalizeColorField(field.getID());
         applySkinState();
         loadSkinState();
     };
     addColorSwatch(panel, resourceManager, "SkinSelectColor", SKIN_SELECT_ICON, SKIN_SELECT_COLOR, SKIN_SELECT_SWATCH,
-                   36, 718, "Selection color in #RRGGBBAA hex", "#000000A0", 80, colourCommitted);
+                   36, 718, "Selection color in #RRGGBBAA hex", "#000000A0", 87, colourCommitted);
     addColorSwatch(panel, resourceManager, "SkinBgColor", SKIN_BG_ICON, SKIN_BG_COLOR, SKIN_BG_SWATCH, 36, 741,
-                   "Background color in #RRGGBB hex", "#000000", 80, colourCommitted);
+                   "Background color in #RRGGBB hex", "#000000", 87, colourCommitted);
     addColorSwatch(panel, resourceManager, "SkinBorderColor", SKIN_BORDER_ICON, SKIN_BORDER_COLOR, SKIN_BORDER_SWATCH,
-                   36, 764, "Border color in #RRGGBBAA hex", "#000000FF", 80, colourCommitted);
+                   36, 764, "Border color in #RRGGBBAA hex", "#000000FF", 87, colourCommitted);
     for (int id : {SKIN_SELECT_COLOR, SKIN_BG_COLOR, SKIN_BORDER_COLOR}) {
         if (WidgetTextEdit* field = panel->getTextEdit(id)) {
             field->setOnValueCommitted(colourCommitted);
