@@ -121,7 +121,9 @@ TEST_F(AudioTab, EverySoundFormatImportsShowsItsFactsAndSurvivesSaveAndReload) {
         EXPECT_NE(labelText(panel, Tab::ID_SIZE), "Size: 0 B") << format.file;
         EXPECT_EQ(fieldText(panel, Tab::ID_CHANNELS_BOX), format.channels) << format.file;
         EXPECT_EQ(fieldText(panel, Tab::ID_FREQUENCY_BOX), format.frequency) << format.file;
-        if (format.seconds) EXPECT_EQ(fieldText(panel, Tab::ID_DURATION_BOX), format.seconds) << format.file;
+        if (format.seconds) {
+            EXPECT_EQ(fieldText(panel, Tab::ID_DURATION_BOX), format.seconds) << format.file;
+        }
         EXPECT_EQ(fieldText(panel, CtrlBase::ID_NAME_FIELD), "") << "an import leaves the name field";
 
         saveAs(name);
