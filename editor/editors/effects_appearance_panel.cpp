@@ -140,10 +140,10 @@ void CtrlEffects::buildAppearancePanel() {
     }
     WidgetTextEdit* fields[] = {
         addColorSwatch(look, resourceManager, "ColourValue", EffectsId::COLOUR_VALUE_ICON, EffectsId::COLOUR_VALUE,
-                       EffectsId::COLOUR_VALUE_SWATCH, 50, 91, "Selected colour key", "#FFFFFFFF", 96,
+                       EffectsId::COLOUR_VALUE_SWATCH, 55, 91, "Selected colour key", "#FFFFFFFF", 96,
                        [this](Widget&) { colourSwatchPicked(false); }),
         addColorSwatch(look, resourceManager, "TintColour", EffectsId::TINT_COLOUR_ICON, EffectsId::TINT_COLOUR,
-                       EffectsId::TINT_COLOUR_SWATCH, 50, 183, "Selected tint palette colour", "#FFFFFFFF", 96,
+                       EffectsId::TINT_COLOUR_SWATCH, 55, 183, "Selected tint palette colour", "#FFFFFFFF", 96,
                        [this](Widget&) { colourSwatchPicked(true); })};
     // A typed text goes to the emitter as it stands: a text that does not read is refused there
     // and the field shows the emitter's colour again. The field's own repair would put back

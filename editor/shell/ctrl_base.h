@@ -106,7 +106,9 @@ protected:
     void notifyExported(const Kestrova::string& noun, const Kestrova::string& path);
     void showSaveWarning(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
     void showSaveError(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
-    // The name field's text into out; when it is empty, the warning `text` for 2000 ms and false.
+    // The name field's text into out; when it is empty, the warning `text` for 2000 ms and false;
+    // a name beginning with '#' or '@', kept for the editor's own resources, is refused the same
+    // way with a warning that says so.
     bool requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text);
     // The user's words for the archive's codes -72 (full) and -477 (key needed); fallback else.
     static Kestrova::string saveErrorText(int code, const Kestrova::string& fallback);

@@ -58,8 +58,9 @@ TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
         return true;
     })) << "nothing is outlined while the panel itself is chosen";
 
-    // The widget list's second row, the button "Play".
-    click(window, 60, 420);
+    // The widget list's second row, the button "Play": the list's top is at 40 + 350, its rows
+    // 13 pixels high below a margin of 3.
+    click(window, 60, 412);
     EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* s) {
         // The button spans (670, 450) to (750, 474); the outline lies two pixels around it.
         return magenta(at(s, 700, 448)) && magenta(at(s, 700, 475)) && magenta(at(s, 668, 460)) &&

@@ -299,6 +299,20 @@ TEST_F(GuiTabPanel, ANoteAboutARefusedSaveLiesAboveThePreview) {
     EXPECT_TRUE(titleShows());
 }
 
+TEST_F(GuiTabPanel, APanelNameOfTheEditorsOwnIsRefusedBeforeAnythingIsStored) {
+    storePanel("Outer", 300, 200);
+    openPanel("Outer");
+    typeInto(tabPanel(), CtrlBase::ID_NAME_FIELD, "#Outer");
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    EXPECT_EQ(frontNote(), "Names beginning with \"#\" are the editor's own: they mark the hidden companions of other "
+                           "resources.\nPlease choose another name.");
+    EXPECT_EQ(live()->getName(), "Outer");
+    Archive::Block block;
+    std::snprintf(block.name, sizeof block.name, "#Outer");
+    std::snprintf(block.type, sizeof block.type, "ZOV_GUIPANEL");
+    EXPECT_LT(kit().archiveMgr().get(status->archiveId)->blockSearch(block), 0);
+}
+
 // Stored as "Outer/Inner", the panel's frame would take the block of the label "Inner" of the
 // panel "Outer".
 TEST_F(GuiTabPanel, APanelNameWithTheBlockSeparatorIsRefusedBeforeAnythingIsStored) {

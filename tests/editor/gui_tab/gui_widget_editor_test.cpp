@@ -315,4 +315,52 @@ TEST_F(GuiWidgetEditor, EveryPropertyOfEveryKindSurvivesASaveAndAReload) {
     }
 }
 
+// The kinds with the most rows, edited in the smallest window the editor allows: every row of
+// the kind is on the screen to be clicked, and what is typed there is what the archive keeps.
+TEST_F(GuiWidgetEditor, SliderAndNumberEditRowsAreTypedIntoInsideTheSmallestWindow) {
+    storePanel("Rows", 300, 200, [](Panel& panel) {
+        panel.createSlider("Volume", 1, SA_HORIZONTAL);
+        panel.createNumberEdit("Count", 2);
+    });
+    openPanel("Rows");
+    const int windowHeight = driver->screen().getHeight();
+    const auto onScreen = [&](std::initializer_list<int> ids) {
+        for (const int id : ids) {
+            const Widget* row = tabPanel()->getWidgetByID(id);
+            ASSERT_TRUE(shown(id)) << id;
+            EXPECT_LE(tabPanel()->baseWidget().getY() + row->getY() + row->getHeight(), windowHeight) << id;
+        }
+    };
+
+    clickRow(WIDGET_LIST, 2);
+    ASSERT_EQ(tab->getSelectedWidgetId(), 1);
+    onScreen({VALUE, RANGE, THUMB, AXIS, MARGIN_TOP, MARGIN_RIGHT, MARGIN_BOTTOM, MARGIN_LEFT, SPECIAL_FRAME});
+    typeInto(tabPanel(), THUMB, "9");
+    pickEntry(AXIS, 2);
+    typeInto(tabPanel(), MARGIN_LEFT, "1024");
+
+    clickRow(WIDGET_LIST, 3);
+    ASSERT_EQ(tab->getSelectedWidgetId(), 2);
+    onScreen({ALLOW_FLOAT, VALUE, STEP, MIN, MAX, MARGIN_TOP, MARGIN_LEFT, SPECIAL_FRAME});
+    typeInto(tabPanel(), MIN, "-5");
+    typeInto(tabPanel(), MAX, "50");
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    ASSERT_FALSE(tab->isModified());
+
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Rows");
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getSlider(1)->getThumbSize(), 9);
+    EXPECT_EQ(stored->getSlider(1)->getAxis(), SA_VERTICAL);
+    int top = -1, right = -1, bottom = -1, left = -1;
+    stored->getSlider(1)->getMargin(&top, &right, &bottom, &left);
+    EXPECT_EQ(left, 1024);
+    float minimum = 0, maximum = 0;
+    stored->getNumberEdit(2)->getRange(&minimum, &maximum);
+    EXPECT_EQ(minimum, -5);
+    EXPECT_EQ(maximum, 50);
+    kit().guiMgr().close(reloaded);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/WidgetSimple.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -265,7 +266,69 @@ TEST_F(ImagesTab, SavingOverAnotherStoredImageAsksFirst) {
     const std::string first = directory + "/first.png", second = directory + "/second.png";
     ASSERT_TRUE(make("convert -size 8x8 xc:white PNG24:'" + first + "'"));
     ASSERT_TRUE(make("convert -size 8x8 xc:red PNG24:'" + second + "'"));
-    expectReplaceAsked(images(), "image", "ZOV_IMAGE", first, second);
+    expectReplaceAsked(images(), "an image", "ZOV_IMAGE", first, second);
+}
+
+// A sprite's picture is stored as its hidden companion "#S_" and the sprite's name: a name the
+// user types may match it, and every tab of the family says at once that such names are the
+// editor's own, before asking about replacing what is stored under it.
+TEST_F(ImagesTab, NamesOfTheEditorsOwnAreRefusedBeforeAnyQuestion) {
+    Archive::Block companion;
+    std::snprintf(companion.name, sizeof companion.name, "%s", "#S_walker");
+    std::snprintf(companion.type, sizeof companion.type, "%s", "ZOV_IMAGE");
+    uint8_t bytes[] = {1, 2, 3, 4};
+    companion.data = bytes;
+    companion.size = sizeof bytes;
+    ASSERT_EQ(archive().blockAdd(companion), 0);
+    companion.data = nullptr;
+    const uint64_t storedHash = companion.hash;
+    const std::string picture = directory + "/walker.png";
+    ASSERT_TRUE(make("convert -size 8x8 xc:blue PNG24:'" + picture + "'"));
+
+    struct Name {
+        const char* typed;
+        const char* says;
+    };
+    const Name names[] = {
+        {"#S_walker", "Names beginning with \"#\" are the editor's own: they mark the hidden companions of other "
+                      "resources.\nPlease choose another name."},
+        {"@edzov/walker", "Names beginning with \"@\" are the editor's own: they mark the resources built into the "
+                          "program.\nPlease choose another name."},
+    };
+    for (CtrlBase* each : app->getControllers()) {
+        auto* family = dynamic_cast<CtrlImages*>(each);
+        if (!family) continue;
+        // Leaving a tab with a typed name asks about dropping it.
+        std::string leaving;
+        answeringBoxTitled("Unsaved changes", SDLK_Y, leaving, [&] { clickTab(family->getTabId()); });
+        // The Images tab holds a picture, as when the user met the question.
+        if (family->getTabId() == CtrlImages::TAB_ID) importByClick(*family, picture);
+        // "Images" asks about replacing an "image".
+        std::string kind = family->getName().c_str();
+        kind = static_cast<char>(std::tolower(kind[0])) + kind.substr(1, kind.size() - 2);
+        for (const Name& name : names) {
+            SCOPED_TRACE(std::string(family->getName().c_str()) + " " + name.typed);
+            typeInto(family->getPanel(), CtrlBase::ID_NAME_FIELD, name.typed);
+            std::string question;
+            // The other tabs hold no item here, and their Save button waits for one: the action
+            // it sends is sent as it is.
+            answeringBoxTitled("Replace " + kind, SDLK_Y, question, [&] {
+                if (family->getTabId() == CtrlImages::TAB_ID)
+                    clickWidget(family->getPanel(), CtrlBase::ID_SAVE);
+                else
+                    app->onAction(CtrlBase::ID_SAVE, 0);
+            });
+            EXPECT_EQ(question, "") << "no question about the stored companion";
+            const std::string box = lastTimedBox();
+            EXPECT_EQ(box.substr(box.find('\n') + 1), name.says);
+        }
+    }
+    Archive::Block stored;
+    std::snprintf(stored.name, sizeof stored.name, "%s", "#S_walker");
+    std::snprintf(stored.type, sizeof stored.type, "%s", "ZOV_IMAGE");
+    ASSERT_GE(archive().blockSearch(stored), 0);
+    EXPECT_EQ(stored.hash, storedHash) << "the companion is as it was";
+    EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"#S_walker:ZOV_IMAGE"})) << "nothing else was stored";
 }
 
 TEST_F(ImagesTab, AnImageThatCannotBeLoadedKeepsTheShownItem) {

@@ -172,7 +172,7 @@ TEST_F(SpritesTab, SavingOverAnotherStoredSpriteAsksFirst) {
     const std::string first = directory + "/first.png", second = directory + "/second.png";
     ASSERT_TRUE(make("convert -size 32x16 xc:white PNG24:'" + first + "'"));
     ASSERT_TRUE(make("convert -size 48x16 xc:red PNG24:'" + second + "'"));
-    expectReplaceAsked(sprites(), "sprite", "ZOV_SPRITE", first, second);
+    expectReplaceAsked(sprites(), "a sprite", "ZOV_SPRITE", first, second);
 }
 
 TEST_F(SpritesTab, AnEffectsSpriteCannotBeDeletedAloneButAnotherIsAskedAbout) {
