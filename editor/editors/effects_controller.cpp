@@ -13,8 +13,6 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_timer.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -97,7 +95,6 @@ Panel* CtrlEffects::appearancePanel() const {
 
 int CtrlEffects::onAction(int widgetId, int value) {
     if (CtrlBase::onAction(widgetId, value) == -1) return -1;
-    if (!refreshing) cutToWholePart(widgetId);
     ParticleEmitter* open = emitter();
     const bool claimed =
         handleCommand(widgetId, open) || handleAppearanceAction(widgetId, open) || handleListAction(widgetId, open);
@@ -109,18 +106,6 @@ int CtrlEffects::onAction(int widgetId, int value) {
     }
     updateEnabledStates();
     return itemHandle > 0 ? 0 : RESULT_NO_EFFECT;
-}
-
-// The field shows what the tab hands on: "2.5" typed into Rate is 2, not 2.5 shown beside a rate of 2.
-void CtrlEffects::cutToWholePart(int widgetId) {
-    if (std::find(wholeNumberIds.begin(), wholeNumberIds.end(), widgetId) == wholeNumberIds.end()) return;
-    for (Panel* owner : {panel, advancedPanel(), appearancePanel()}) {
-        WidgetNumberEdit* field = owner ? owner->getNumberEdit(widgetId) : nullptr;
-        if (!field) continue;
-        const float whole = std::trunc(field->getValue());
-        if (whole != field->getValue()) field->setValue(whole);
-        return;
-    }
 }
 
 bool CtrlEffects::handleCommand(int widgetId, ParticleEmitter* open) {

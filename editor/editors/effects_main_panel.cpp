@@ -190,7 +190,7 @@ string visualResourceName(int visual, int id) {
 
 void CtrlEffects::buildMainPanel() {
     for (const SpriteWidget& spec : SPRITE_WIDGETS) addSpriteWidget(*panel, *resourceManager, spec);
-    buildEffectsWidgets(*panel, *resourceManager, MAIN_ROWS, sizeof MAIN_ROWS / sizeof MAIN_ROWS[0], wholeNumberIds);
+    buildEffectsWidgets(*panel, *resourceManager, MAIN_ROWS, sizeof MAIN_ROWS / sizeof MAIN_ROWS[0]);
     for (int id : {EffectsId::ADVANCED, EffectsId::APPEARANCE}) {
         if (Widget* button = panel->getWidgetByID(id)) button->setPosition(centre(0), button->getPositionY());
     }

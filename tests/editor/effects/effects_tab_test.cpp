@@ -600,7 +600,7 @@ TEST_F(EffectsTab, AReturnInOneFieldChangesOnlyTheValueOfThatField) {
     }
 }
 
-TEST_F(EffectsTab, TypedDecimalsAreReadAsNumbersAndStoredFractionsShown) {
+TEST_F(EffectsTab, TypedNumbersAreReadAsWrittenAndStoredFractionsShown) {
     showAdvanced();
     clickWidget(advanced(), Id::ADD_TIMED_BURST);
     struct Case {
@@ -610,8 +610,22 @@ TEST_F(EffectsTab, TypedDecimalsAreReadAsNumbersAndStoredFractionsShown) {
         const char* shown;
         std::function<float()> stored;
     };
+    const auto angle = [this] {
+        float base = 0, spread = 0;
+        effect().getDirection(&base, &spread);
+        return base;
+    };
     const Case cases[] = {
         {false, Id::RATE, "2.5", "2", [this] { return effect().getEmissionRate(); }},
+        {false, Id::RATE, "1e3", "1000", [this] { return effect().getEmissionRate(); }},
+        {false, Id::ANGLE, "-0.5", "0", angle},
+        {false, Id::ANGLE, "-4.5E1", "-45", angle},
+        {true, Id::GRAVITY_X, "-0.5", "-0.5",
+         [this] {
+             float x = 0, y = 0, damping = 0;
+             effect().getPhysics(&x, &y, &damping);
+             return x;
+         }},
         {false, Id::MAX, "40.7", "40", [this] { return static_cast<float>(effect().getMaxParticles()); }},
         {false, Id::LIFE_MAX, "0.9", "0.9",
          [this] {
@@ -633,6 +647,17 @@ TEST_F(EffectsTab, TypedDecimalsAreReadAsNumbersAndStoredFractionsShown) {
         typeInto(owner, c.field, c.typed);
         EXPECT_EQ(text(owner, c.field), c.shown);
         EXPECT_EQ(c.stored(), std::stof(c.shown));
+    }
+
+    // A text that is no number leaves the value as it was, and a note says so naming the field.
+    for (const char* typed : {"2,5", "1e", "4-2"}) {
+        SCOPED_TRACE(typed);
+        typeInto(mainPanel(), Id::RATE, typed);
+        EXPECT_EQ(text(mainPanel(), Id::RATE), "1000");
+        EXPECT_EQ(effect().getEmissionRate(), 1000.0f);
+        const std::string note = lastNote();
+        EXPECT_NE(note.find(std::string("\"") + typed + "\""), std::string::npos) << note;
+        EXPECT_NE(note.find("Particles emitted per second"), std::string::npos) << note;
     }
 
     choosePreset(PEP_FIRE);
