@@ -78,7 +78,7 @@ const EffectsWidgetRow MAIN_ROWS[] = {
     {K::FRAME, 1623, "EmissionFrame", "", 5, 548, 190, 108, 0, 0, 0, 0, "Emission timing and lifetime settings", 0},
     {K::TITLE, 1812, "EmissionTitle", "Emission", 0, 0, 0, 0, 0, 0, 0, 0, "", 0},
     {K::LABEL, 1624, "RateLabel", "Rate:", 12, 562, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::RATE, "Rate", "", 51, 559, 48, 19, 0, 1000000, 10, 0, "Particles emitted per second", 0},
+    {K::NUMBER, EffectsId::RATE, "Rate", "", 51, 559, 60, 19, 0, 1000000, 10, 0, "Particles emitted per second", 0},
     {K::LABEL, 1626, "MaxLabel", "Max:", 116, 562, 0, 0, 0, 0, 0, 0, "", 0},
     {K::NUMBER, EffectsId::MAX, "Max", "", 143, 559, 45, 19, 1, 65536, 128, 0, "Maximum live particles", 0},
     {K::LABEL, 1628, "DurationLabel", "Duration:", 12, 585, 0, 0, 0, 0, 0, 0, "", 0},
