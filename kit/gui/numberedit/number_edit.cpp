@@ -175,7 +175,7 @@ void WidgetNumberEdit::PIMPL::forgetEdit(const string& shown) {
 
 // Line 1 shows the value again, the cursor after it.
 static void showValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
-    e.lines.edit(0) = n.formattedText;
+    e.lines.set(0, n.formattedText);
     e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
     e.anchorToCursor();
 }
@@ -190,7 +190,7 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, boo
         n.numberValue = n.limited(0.0f);
         n.formattedText = n.format(n.numberValue);
         if (n.formattedText.empty()) n.formattedText.push_back('0');
-        e.lines.edit(0) = n.formattedText;
+        e.lines.set(0, n.formattedText);
         e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
         return result;
     }
@@ -327,7 +327,7 @@ int WidgetNumberEdit::update(SDL_Event* event, int mouseFree) {
         int column = e.cursorColumn;
         string clean = numberPart->sanitize(e.lines.front(), &column);
         if (clean != e.lines.front()) {
-            e.lines.edit(0) = std::move(clean);
+            e.lines.set(0, std::move(clean));
             e.cursorTo(1, column);
             e.anchorToCursor();
         }
