@@ -5,7 +5,9 @@
 #include <set>
 #include <thread>
 
+#include "media/audio_track_record.h"
 #include "media_fixture.h"
+#include "ogg_vorbis_writer.h"
 
 using namespace Kestrova;
 
@@ -278,6 +280,52 @@ TEST_F(AudioTab, ABrokenBlockKeepsTheOpenItemSelectionNameAndMark) {
     Kestrova::string selected;
     panel->getList(CtrlBase::ID_LIST)->getSelectedText(&selected);
     EXPECT_EQ(selected, "tone");
+}
+
+// Stored Ogg Vorbis tracks whose set-up would overflow the decoder's stack (a book of a million
+// entries) or build a gigabyte of tables for seconds (a residue classified by a book of 16384
+// entries of 65535 dimensions): chosen in the list, each gives the box of a track that cannot
+// be loaded, and the editor goes on.
+TEST_F(AudioTab, AVorbisTrackBeyondWhatTheDecodersTakeIsRefusedWithABox) {
+    Archive* archive = kit().archiveMgr().get(status->archiveId);
+    const struct {
+        const char* name;
+        int dims, firstLength;
+        std::vector<uint64_t> counts;
+    } cases[] = {{"million", 1, 19, {1, 1048574}}, {"wide", 65535, 14, {16384}}};
+    for (const auto& c : cases) {
+        ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(1);
+        ogg_vorbis::putOrderedCodebook(setup, c.dims, c.firstLength, c.counts);
+        ogg_vorbis::putSilentSetupTail(setup, 0);
+        const ogg_vorbis::Bytes ogg = ogg_vorbis::silentStream(setup.bytes, 400);
+        AudioTrackRecord::Header header;
+        header.formatText = "ogg";
+        header.sourcePath = Kestrova::string(c.name) + ".ogg";
+        header.sourceSize = int32_t(ogg.size());
+        header.info.format = AF_OGG;
+        std::vector<uint8_t> record(AudioTrackRecord::HEADER_SIZE);
+        AudioTrackRecord::build(header, record.data());
+        record.insert(record.end(), ogg.begin(), ogg.end());
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", c.name);
+        std::snprintf(block.type, sizeof block.type, "%s", AudioTrackRecord::BLOCK_TYPE);
+        block.data = record.data();
+        block.size = record.size();
+        ASSERT_GE(archive->blockAdd(block), 0) << c.name;
+    }
+    audio->refreshList();
+    for (const auto& c : cases) {
+        std::string box;
+        {
+            RunningClock running;
+            ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+            script.then([&] { box = frontBox(); }).key(SDLK_O);
+            choose(panel, c.name);
+        }
+        EXPECT_EQ(box, "Loading resource\nAudio track could not be loaded.") << c.name;
+        EXPECT_EQ(track(), nullptr) << c.name;
+    }
+    EXPECT_EQ(kit().audioTrackMgr().getCount(), 0);
 }
 
 TEST_F(AudioTab, SavingNeedsANameAnOpenTrackAndAValidName) {
