@@ -158,8 +158,7 @@ void CtrlEffects::buildAdvancedPanel() {
                                            "Hide advanced particle controls"});
     Panel* advanced = advancedPanel();
     if (!advanced) return;
-    buildEffectsWidgets(*advanced, *resourceManager, ADVANCED_ROWS, sizeof ADVANCED_ROWS / sizeof ADVANCED_ROWS[0],
-                        wholeNumberIds);
+    buildEffectsWidgets(*advanced, *resourceManager, ADVANCED_ROWS, sizeof ADVANCED_ROWS / sizeof ADVANCED_ROWS[0]);
     if (WidgetTextEdit* seed = advanced->createTextEdit("Seed", EffectsId::SEED)) {
         const int font = resourceManager->getResource(ResourceManager::kEditorFont);
         if (font > 0) seed->setFont(font, -1);

@@ -125,8 +125,7 @@ void CtrlEffects::buildAppearancePanel() {
                                              "CloseAppearance", "Hide particle appearance controls"});
     Panel* look = appearancePanel();
     if (!look) return;
-    buildEffectsWidgets(*look, *resourceManager, APPEARANCE_ROWS, sizeof APPEARANCE_ROWS / sizeof APPEARANCE_ROWS[0],
-                        wholeNumberIds);
+    buildEffectsWidgets(*look, *resourceManager, APPEARANCE_ROWS, sizeof APPEARANCE_ROWS / sizeof APPEARANCE_ROWS[0]);
     for (int i = 0; i < SWATCHES; ++i) {
         const string ramp = ("RampSwatch" + std::to_string(i)).c_str();
         const string tint = ("TintPreviewSwatch" + std::to_string(i)).c_str();
@@ -136,7 +135,7 @@ void CtrlEffects::buildAppearancePanel() {
             {K::SWATCH, EffectsId::TINT_PREVIEW_FIRST + i, tint.c_str(), "", 52 + 20 * i, 206, 18, 18, 0, 0, 0, 0,
              "Selected tint palette preview", 0},
         };
-        buildEffectsWidgets(*look, *resourceManager, swatches, 2, wholeNumberIds);
+        buildEffectsWidgets(*look, *resourceManager, swatches, 2);
     }
     WidgetTextEdit* fields[] = {
         addColorSwatch(look, resourceManager, "ColourValue", EffectsId::COLOUR_VALUE_ICON, EffectsId::COLOUR_VALUE,

@@ -78,8 +78,8 @@ const EffectsWidgetRow MAIN_ROWS[] = {
     {K::FRAME, 1623, "EmissionFrame", "", 5, 548, 190, 108, 0, 0, 0, 0, "Emission timing and lifetime settings", 0},
     {K::TITLE, 1812, "EmissionTitle", "Emission", 0, 0, 0, 0, 0, 0, 0, 0, "", 0},
     {K::LABEL, 1624, "RateLabel", "Rate:", 12, 562, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::RATE, "Rate", "", 51, 559, 48, 19, 0, 1000000, 10, 0, "Particles emitted per second", 0},
-    {K::LABEL, 1626, "MaxLabel", "Max:", 113, 562, 0, 0, 0, 0, 0, 0, "", 0},
+    {K::NUMBER, EffectsId::RATE, "Rate", "", 51, 559, 60, 19, 0, 1000000, 10, 0, "Particles emitted per second", 0},
+    {K::LABEL, 1626, "MaxLabel", "Max:", 116, 562, 0, 0, 0, 0, 0, 0, "", 0},
     {K::NUMBER, EffectsId::MAX, "Max", "", 143, 559, 45, 19, 1, 65536, 128, 0, "Maximum live particles", 0},
     {K::LABEL, 1628, "DurationLabel", "Duration:", 12, 585, 0, 0, 0, 0, 0, 0, "", 0},
     {K::ICON, EffectsId::DURATION_ICON, "DurationIcon", "", 69, 581, 0, 0, 0, 0, 0, 0, "Emission duration in seconds", ResourceManager::kWgtTimeIcon},
@@ -190,7 +190,7 @@ string visualResourceName(int visual, int id) {
 
 void CtrlEffects::buildMainPanel() {
     for (const SpriteWidget& spec : SPRITE_WIDGETS) addSpriteWidget(*panel, *resourceManager, spec);
-    buildEffectsWidgets(*panel, *resourceManager, MAIN_ROWS, sizeof MAIN_ROWS / sizeof MAIN_ROWS[0], wholeNumberIds);
+    buildEffectsWidgets(*panel, *resourceManager, MAIN_ROWS, sizeof MAIN_ROWS / sizeof MAIN_ROWS[0]);
     for (int id : {EffectsId::ADVANCED, EffectsId::APPEARANCE}) {
         if (Widget* button = panel->getWidgetByID(id)) button->setPosition(centre(0), button->getPositionY());
     }

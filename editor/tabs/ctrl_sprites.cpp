@@ -319,6 +319,7 @@ int CtrlSprites::newItem() {
 int CtrlSprites::saveItem() {
     string spriteName;
     if (!requireName(spriteName, "Sprite", "Sprite name cannot be empty.")) return -1;
+    if (refusedAsEffectCompanion("Sprite: save to KDC", spriteName, true, SAVE_ELSEWHERE)) return -1;
     if (!maySaveUnder("sprite", spriteName)) return -1;
     Sprite* sprite = spriteOf(itemHandle);
     if (!sprite) {
@@ -341,7 +342,7 @@ int CtrlSprites::saveItem() {
 int CtrlSprites::deleteItem() {
     string selected;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    if (refusedAsEffectCompanion("Delete Sprite", selected, true)) return -1;
+    if (refusedAsEffectCompanion("Delete Sprite", selected, true, DELETE_THE_EFFECT)) return -1;
     const eMsgBoxButton answer =
         kit().tool().messageBox("Delete Sprite", "Are you sure you want to delete \"" + selected + "\" Sprite?",
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);

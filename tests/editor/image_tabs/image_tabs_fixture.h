@@ -125,6 +125,23 @@ protected:
         dialogAnswer() = path;
         clickWidget(on.getPanel(), CtrlImages::ID_IMPORT);
     }
+    // Clicks a widget of the tab whose action may wait on message boxes and presses `keys` in
+    // turn while they are up, a key a box has no button for doing nothing; the first box's text,
+    // or "" when none came.
+    std::string clickThroughBoxes(CtrlImages& on, int id, std::initializer_list<SDL_Keycode> keys) {
+        Kestrova::Widget* widget = on.getPanel()->getWidgetByID(id);
+        EXPECT_NE(widget, nullptr) << id;
+        if (!widget) return {};
+        const SDL_FPoint at = centreOf(on.getPanel(), widget);
+        driver->click(at.x, at.y);
+        std::string text;
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&text] { text = boxText(frontPanel()); });
+        for (SDL_Keycode key : keys) script.key(key);
+        deliverWidgetEvents();
+        return text;
+    }
     // Runs `call`; the first message box titled `title` that comes up meanwhile is read into
     // `text` and answered with `key`. Other boxes are left to their own lifetime.
     template <class Call>

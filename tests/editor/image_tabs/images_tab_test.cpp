@@ -3,6 +3,7 @@
 // offered only to pictures without alpha, items are saved, reloaded and deleted as blocks, and
 // an export named by a hostile name stays beside the archive.
 #include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/WidgetSimple.h>
 
 #include <cctype>
@@ -329,6 +330,49 @@ TEST_F(ImagesTab, NamesOfTheEditorsOwnAreRefusedBeforeAnyQuestion) {
     ASSERT_GE(archive().blockSearch(stored), 0);
     EXPECT_EQ(stored.hash, storedHash) << "the companion is as it was";
     EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"#S_walker:ZOV_IMAGE"})) << "nothing else was stored";
+}
+
+// An effect's image is the picture the effect loads: a picture saved over it, as the opened
+// item or under its name typed anew, is refused by a box that names the effect, even after
+// Yes to the question about replacing a stored image, and the effect still loads.
+TEST_F(ImagesTab, SavingOverAnEffectsImageIsRefusedNamingTheEffect) {
+    clickTab(CtrlImages::TAB_ID);
+    const std::string small = directory + "/small.png", wide = directory + "/wide.png";
+    ASSERT_TRUE(make("convert -size 16x16 xc:blue PNG24:'" + small + "'"));
+    ASSERT_TRUE(make("convert -size 65x64 xc:red PNG24:'" + wide + "'"));
+    importByClick(images(), small);
+    typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, "small");
+    clickWidget(images().getPanel(), CtrlBase::ID_SAVE);
+    // The kit stores an effect with the image as its visual beside its own copy, "fx_im0".
+    const int picture = kit().imageMgr().load(status->archiveId, "small");
+    const int fx = kit().particleMgr().create("fx");
+    ASSERT_TRUE(kit().particleMgr().get(fx)->setVisual(PV_IMAGE, picture, -1));
+    ASSERT_EQ(kit().particleMgr().get(fx)->save(status->archiveId, "fx"), 0);
+    kit().particleMgr().close(fx);
+    kit().imageMgr().close(picture);
+    status->listsChanged = true;
+    app->updateFrame();
+    const uint64_t companion = storedHash("fx_im0", "ZOV_IMAGE");
+    ASSERT_NE(companion, 0u);
+
+    // Opened and given another picture.
+    clickRow(images(), "fx_im0");
+    importByClick(images(), wide);
+    std::string box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
+    EXPECT_NE(box.find("\"fx\""), std::string::npos) << box;
+    EXPECT_EQ(storedHash("fx_im0", "ZOV_IMAGE"), companion);
+
+    // A new picture under its name.
+    clickThroughBoxes(images(), CtrlBase::ID_NEW, {SDLK_Y});
+    importByClick(images(), wide);
+    typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, "fx_im0");
+    box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
+    EXPECT_NE(box.find("\"fx\""), std::string::npos) << box;
+    EXPECT_EQ(storedHash("fx_im0", "ZOV_IMAGE"), companion);
+
+    const int loaded = kit().particleMgr().load(status->archiveId, "fx");
+    EXPECT_GT(loaded, 0) << "the effect still loads";
+    if (loaded > 0) kit().particleMgr().close(loaded);
 }
 
 TEST_F(ImagesTab, AnImageThatCannotBeLoadedKeepsTheShownItem) {
