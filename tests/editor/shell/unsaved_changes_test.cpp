@@ -214,6 +214,8 @@ struct PanelOpen {
     std::function<void(UnsavedChanges&, ModalScript&)> open;
 };
 
+void PrintTo(const PanelOpen& panel, std::ostream* out) { *out << panel.what; }
+
 class QuitWhileOpen : public UnsavedChanges, public ::testing::WithParamInterface<PanelOpen> {};
 
 TEST_P(QuitWhileOpen, ThePanelGoesAndTheQuitAsksNoKeepsTheChangesAndYesEnds) {
