@@ -66,6 +66,10 @@ public:
     // True for a tab whose onDeactivate drops its unsaved changes; the others keep them for
     // the user's return.
     virtual bool dropsChangesWhenHidden() const { return false; }
+    // After the user agreed to lose the unsaved changes: the tab shows the stored item again,
+    // every field of it (the name included) as loading it gives them, and nothing is marked
+    // unsaved; without a stored item, or when it no longer loads, an empty new item.
+    void discardChanges();
 
     // All return 0 on success and a negative value on failure; the application ignores them.
     // Lists the blocks of the tab's type whose name does not begin with '#'.

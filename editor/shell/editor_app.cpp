@@ -242,11 +242,13 @@ int EditorApp::onAction(int widgetId, int value) {
             continue;
         }
         CtrlBase* current = currentController();
-        if (current && current->dropsChangesWhenHidden() &&
-            !current->confirmLoseChanges("switching to the " + controller->getName() + " tab")) {
-            if (box) box->setChecked(false);
-            if (WidgetCheckBox* kept = menu->getCheckBox(currentTab)) kept->setChecked(true);
-            return 0;
+        if (current && current->dropsChangesWhenHidden() && current->isModified()) {
+            if (!current->confirmLoseChanges("switching to the " + controller->getName() + " tab")) {
+                if (box) box->setChecked(false);
+                if (WidgetCheckBox* kept = menu->getCheckBox(currentTab)) kept->setChecked(true);
+                return 0;
+            }
+            current->discardChanges();
         }
         if (current) current->onDeactivate();
         setTabsEnabled(1);
