@@ -94,6 +94,9 @@ bool nameTileSetBase(SceneSaveContext& c, const SceneTileSet& set, TileSetNames&
     return true;
 }
 
+// The name the set's document wants: its base, reduced to one path component.
+string wantedDocumentName(const TileSetNames& names) { return safePathComponent(names.base, "tileset") + ".tsx"; }
+
 // What a stored block of a wanted name is to a set: the very bytes, its own, or another's.
 StoredName judgeStored(bool same, const TileSetNames& names, const string& stored) {
     if (same) return StoredName::SAME;
@@ -215,10 +218,9 @@ int storeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, XML& tsx, Til
     unsigned char* text = nullptr;
     int length = 0;
     const int printed = tsx.saveToBuffer(text, length);
-    const string wanted = safePathComponent(names.base, "tileset") + ".tsx";
     StoredName use = StoredName::FREE;
     names.tsxName = uniqueConsolidatedName(
-        c, wanted, set.firstGid, "ZOV_XML",
+        c, wantedDocumentName(names), set.firstGid, "ZOV_XML",
         [&](const string& stored) {
             const bool same = printed == 0 && text && storedBlockEquals(c, stored, "ZOV_XML", text, size_t(length));
             return judgeStored(same, names, stored);
@@ -233,7 +235,7 @@ int storeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, XML& tsx, Til
 
 bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
     XMLMgr& documents = Main::instance().xmlMgr();
-    const string wanted = safePathComponent(names.base, "tileset") + ".tsx";
+    const string wanted = wantedDocumentName(names);
     const int id = documents.create("tileset");
     if (id <= 0) {
         sceneLog(LL_ERROR, "Error: Could not create TSX XML '%s'.\n", wanted.c_str());
@@ -273,7 +275,7 @@ bool writeTMXTileSet(SceneSaveContext& c, const SceneTileSet& set) {
     else
         ok = writeTSXDocument(c, set, names);
     // A document that could not be made still gets the reference its name would have.
-    if (names.reference.empty()) names.reference = c.referenceTo(safePathComponent(names.base, "tileset") + ".tsx");
+    if (names.reference.empty()) names.reference = c.referenceTo(wantedDocumentName(names));
     c.tileSetReferences[set.firstGid] = names.reference;
     XML& xml = *c.xml;
     xml.nodeCreate("tileset");
