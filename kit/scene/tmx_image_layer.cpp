@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "core/framework/pimpl_manager.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_pimpl.h"
 #include "scene/scene_log.h"
@@ -17,13 +18,13 @@ namespace {
 constexpr unsigned kUnowned = 0x10000000u;
 // ImageMgr's refusal of a name another image has.
 constexpr int kErrImageNameInUse = -2038;
-constexpr size_t kNameLimit = 63;
 
 // The name of a layer's own copy of a picture: the picture's name, cut to fit, marked with the
 // layer's and the scene's ids as the kit marks the tiles it makes for a tile set.
 string copyNameFor(const string& name, int layerId, const Scene& scene) {
     const string mark = "ZOVILID" + string(std::to_string(layerId).c_str()) + "S" + std::to_string(scene.getID()).c_str();
-    return name.substr(0, kNameLimit - std::min(kNameLimit, mark.size())) + mark;
+    const size_t longest = kNameLimit - 1;
+    return name.substr(0, longest - std::min(longest, mark.size())) + mark;
 }
 
 // The image manager hands out one image per name: a picture another layer shows already (the
