@@ -1,5 +1,6 @@
 // Lantern Garden: a lantern sprite drifts over a tiled lawn at night, lit by its own glow.
-// Arrow keys steer it, Escape quits. "--frames N" stops after N drawn frames (for tests).
+// Arrow keys steer it, Space rings a chime, Escape quits. "--frames N" stops after N drawn
+// frames (for tests).
 #include <Kestrova/Kestrova.h>
 #include <SDL3/SDL.h>
 
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
+#include <string>
 
 using namespace Kestrova;
 
@@ -27,8 +30,32 @@ int makeImage(const char* name, int width, int height, Paint paint) {
     return id;
 }
 
+// A WAVE file image of a short fading chime (mono, 16-bit, 22,050 Hz), so that the example
+// needs no files: a game loads its sounds from files or from an archive the same way.
+std::string chimeWave() {
+    constexpr int kRate = 22050;
+    constexpr int kSamples = kRate / 4;
+    std::string wave;
+    const auto put = [&wave](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) wave += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    wave += "RIFF";
+    put(36 + kSamples * 2, 4);
+    wave += "WAVEfmt ";
+    // The format: its size, PCM, one channel, the rate, bytes a second, bytes a sample, bits a sample.
+    put(16, 4), put(1, 2), put(1, 2), put(kRate, 4), put(kRate * 2, 4), put(2, 2), put(16, 2);
+    wave += "data";
+    put(kSamples * 2, 4);
+    for (int i = 0; i < kSamples; ++i) {
+        const double fade = 1.0 - double(i) / kSamples;
+        put(uint16_t(int16_t(8000 * fade * std::sin(i * 2 * std::numbers::pi * 880 / kRate))), 2);
+    }
+    return wave;
+}
+
 struct Game {
     int screen = 0;
+    int chime = -1;    // audio track, or negative without a sound device
     int lawn = 0;      // tile: two 16x16 grass tiles side by side
     int lantern = 0;   // sprite: four 16x16 frames of a flickering flame
     Font* font = nullptr;
@@ -152,9 +179,19 @@ int main(int argc, char** argv) {
     }
     screen->setRenderCallback([&game](int) { return drawFrame(game); });
 
+    // Sounds load only once the mixer is open; until then the loaders answer
+    // EC_AUDIO_NOT_READY. Without a sound device the game goes on silent.
+    if (config.audioInit(CAF_44100, CAS_S16, CAM_STEREO)) {
+        const std::string wave = chimeWave();
+        game.chime = kit.audioTrackMgr().loadFromBuffer(wave.data(), int(wave.size()), "chime", "wav");
+    }
+
     // Without a started timer the loop has no rates to keep: start it, 60 frames and 30 ticks a second.
     kit.timer().init(TS_START);
     kit.timer().setRate(60, 30);
+    // Each call of Main::update then sleeps a millisecond at its end, so that the loop waits for
+    // its next frame without keeping a processor busy.
+    config.setMTFriendly(1);
 
     bool running = true;
     while (running && (frameLimit == 0 || game.frames < frameLimit)) {
@@ -163,9 +200,12 @@ int main(int argc, char** argv) {
         if (kit.update(&event) == 0) tick(game);
         if (event.type == SDL_EVENT_QUIT) running = false;
         if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE) running = false;
+        if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_SPACE && game.chime >= 0)
+            kit.audioTrackMgr().get(game.chime)->play();
     }
 
-    std::printf("Lantern Garden drew %d frames\n", game.frames);
+    std::printf("Lantern Garden drew %d frames%s\n", game.frames, game.chime >= 0 ? " with sound" : "");
+    if (game.chime >= 0) kit.audioTrackMgr().close(game.chime);
     Main::terminate();
     CMem::destroy();
     return 0;

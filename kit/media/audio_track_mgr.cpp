@@ -2,6 +2,7 @@
 // tag, the tag gains, and its report.
 #include <Kestrova/Audio.h>
 #include <Kestrova/Config.h>
+#include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
@@ -18,7 +19,6 @@ namespace Kestrova {
 
 namespace {
 
-constexpr int kErrAudioNotReady = -2016;
 constexpr int kErrNameInUse = -2047;
 constexpr int kErrBadVersion = -2288;
 constexpr int kErrOutOfMemory = -1535;
@@ -108,7 +108,7 @@ int AudioTrackMgr::create(const string& name, unsigned version) {
     ConfigMgr* config = kitConfigMgr();
     if (!config || !config->audioIsReady(nullptr, nullptr, nullptr)) {
         if (Log* log = defaultLog()) log->msg(LL_WARNING, "\n[AudioTrackMgr] Warning: Audio system is not initialized.\n");
-        return kErrAudioNotReady;
+        return EC_AUDIO_NOT_READY;
     }
     if (p.checkName(name, false, kNameLimit) != 0) return kErrBadArgument;
     if (p.findIdByName(name) != 0) {

@@ -46,7 +46,7 @@ endfunction()
 
 function(expect_frames program)
     run("${program}" ${CMAKE_COMMAND} -E env ${headless} ${program} --frames 5)
-    if(NOT output MATCHES "drew 5 frames")
+    if(NOT output MATCHES "drew 5 frames with sound")
         message(FATAL_ERROR "${program} did not draw its frames:\n${output}")
     endif()
 endfunction()
@@ -63,11 +63,17 @@ refuse_paths_into_build("${build_files}")
 expect_frames(${build}/lantern_garden)
 expect_frames(${build}/lantern_garden_static)
 
-run("pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig
-    pkg-config --cflags --libs kestrova)
-separate_arguments(flags UNIX_COMMAND "${output}")
-run("building the example with pkg-config" ${clean_env} c++ -std=c++20 ${SOURCE_DIR}/examples/lantern_garden.cpp
-    ${flags} -Wl,-rpath,${prefix}/lib -o ${build}/lantern_garden_pc)
+# The README's own pkg-config line, with the prefix and the game's source put in: the program
+# it builds must start without any library path set.
+file(READ ${SOURCE_DIR}/README.md readme)
+string(REGEX MATCH "\nc[+][+] -std=c[+][+]20 game[.]cpp [^\n]*" readme_line "${readme}")
+if(readme_line STREQUAL "")
+    message(FATAL_ERROR "README.md shows no pkg-config line for game.cpp")
+endif()
+string(STRIP "${readme_line}" readme_line)
+string(REPLACE "/opt/kestrova" "${prefix}" readme_line "${readme_line}")
+string(REPLACE "game.cpp" "${SOURCE_DIR}/examples/lantern_garden.cpp" readme_line "${readme_line}")
+run("building the example with the README's pkg-config line" ${clean_env} sh -c "${readme_line} -o ${build}/lantern_garden_pc")
 expect_frames(${build}/lantern_garden_pc)
 
 file(REMOVE_RECURSE ${scratch})

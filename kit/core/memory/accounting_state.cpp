@@ -3,6 +3,7 @@
 namespace Kestrova::Accounting {
 
 constinit std::atomic<bool> serving{true};
+constinit std::atomic<bool> shutdownCalled{false};
 constinit std::atomic<int> statsLevel{0};
 constinit std::atomic<bool> plainService{true};
 

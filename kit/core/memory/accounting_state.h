@@ -18,6 +18,9 @@ constexpr Tier tierOf(int level) {
 // Read without a lock: the level is set before other threads start and the service ends
 // after they have ended.
 extern constinit std::atomic<bool> serving;
+// Set once destroy() has been called, even when the kit still ran and the accounting went on
+// serving: the reports then speak of the shutdown.
+extern constinit std::atomic<bool> shutdownCalled;
 extern constinit std::atomic<int> statsLevel;
 // Serving with nothing to book: the one test on the fast paths.
 extern constinit std::atomic<bool> plainService;

@@ -39,11 +39,17 @@ void setStatsLevel(eMemStatsLevel level) {
 void setBreakOnAlloc(unsigned) {}
 
 void destroy() {
-    // One way and once: a second call finds nothing left to report or release.
+    // A call after the shutdown has ended finds nothing left to report or release.
     if (!Accounting::serving.load()) return;
-    Accounting::endService();
+    const bool kitRuns = kitAliveQuery && kitAliveQuery();
+    // While the kit runs, its own threads (the particle workers, the mixer's) still use their
+    // memory: releasing it under them would crash the kit by its own hand. The call then only
+    // reports, and a later call, once the kit has terminated, ends the service.
+    if (kitRuns && Accounting::shutdownCalled.exchange(true)) return;
+    Accounting::shutdownCalled.store(true);
+    if (!kitRuns) Accounting::endService();
     std::fputs("\x1b[1;35m", stdout);
-    if (kitAliveQuery && kitAliveQuery()) {
+    if (kitRuns) {
         reportPrintf(
             "\n ****************************** CRITICAL ERROR *******************************\n"
             " * Invalid shutdown sequence detected.                                       *\n"
@@ -53,7 +59,7 @@ void destroy() {
     }
     std::fputs("\x1b[0m", stdout);
     info(1);
-    backendDestroy();
+    if (!kitRuns) backendDestroy();
 }
 
 }  // namespace Kestrova::CMem

@@ -89,7 +89,7 @@ void writeShutdownLeaks(const CounterTable& counters, const Totals& totals, Tier
 void writeBooks(int level) {
     const Tier tier = tierOf(level);
     const bool countsOnly = tier == Tier::counters;
-    const bool shutdown = !serving.load();
+    const bool shutdown = shutdownCalled.load();
     const CounterTable counters = countersSnapshot();
     reportPrintf("  Level: %s   |   Phase: %s\n", levelName(level), shutdown ? "Shutdown" : "Runtime");
     reportPrintf(" ---------------------------------------------------------------\n\n");

@@ -4,6 +4,7 @@
 #include <Kestrova/Memory.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace Kestrova {
 
@@ -44,15 +45,32 @@ public:
     // A character's advance, and whether it takes part in the layout at all (space and
     // printable characters do; others are skipped without a gap).
     bool advanceOf(unsigned char c, int& advance) const;
+    // The same for a byte of a text measured with a mask (0 for none).
+    bool takesRoom(unsigned char c, unsigned char mask, int& advance) const;
 
     // Width of the first `count` characters (negative or beyond the length: all). Stored
     // spacing may be as large as an int goes, and so may the width.
-    int textWidth(const string& text, int count) const;
+    int textWidth(std::string_view text, int count) const;
     // Index of the character under pixel `x` (0 or more); -1 beyond the text.
-    int characterAt(const string& text, int x) const;
+    int characterAt(std::string_view text, int x) const { return int(characterAt(text, x, 0)); }
     // The bytes of `text` that fall between pixels `left` and `right` as layOut places them
     // from pen 0: see Font::getSpan. Walks the text no further than `right`.
-    void span(const string& text, int64_t left, int64_t right, size_t& first, int64_t& firstPen, size_t& end) const;
+    void span(std::string_view text, int64_t left, int64_t right, size_t& first, int64_t& firstPen, size_t& end,
+              unsigned char mask = 0) const;
+
+    // The same measures for long texts. With a `mask`, every UTF-8 character counts as that
+    // character and its other bytes as nothing, as a masked text is drawn. The width walks
+    // only from byte `from`, known to be drawn at pen position `fromPen`.
+    int64_t width(std::string_view text, unsigned char mask, size_t from = 0, int64_t fromPen = 0) const;
+    int64_t characterAt(std::string_view text, int64_t x, unsigned char mask) const;
+    // How far `text` moves the pen when more text follows it: its width, plus the gap after
+    // its last character when that takes room. Pieces cut anywhere add up to the whole.
+    int64_t advance(std::string_view text, unsigned char mask) const;
+    // A number that changes whenever a text would measure differently.
+    uint64_t layoutKey() const;
+    // Characters walked by every measure since the program started, for tests that show a
+    // view measures only what it shows.
+    static uint64_t charactersMeasured();
 
     bool setMonospaced();
     bool setSpaceWidth(int width);

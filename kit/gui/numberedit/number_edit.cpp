@@ -170,7 +170,7 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, boo
         n.numberValue = n.limited(0.0f);
         n.formattedText = n.format(n.numberValue);
         if (n.formattedText.empty()) n.formattedText.push_back('0');
-        e.lines.edit(0) = n.formattedText;
+        e.lines.set(0, n.formattedText);
         e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
         return result;
     }
@@ -181,7 +181,7 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, boo
     value = n.limited(value) + 0.0f;
     n.numberValue = value;
     n.formattedText = n.format(value);
-    e.lines.edit(0) = n.formattedText;
+    e.lines.set(0, n.formattedText);
     e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
     e.anchorToCursor();
     return 0;
@@ -287,7 +287,7 @@ int WidgetNumberEdit::update(SDL_Event* event, int mouseFree) {
         int column = e.cursorColumn;
         string clean = numberPart->sanitize(e.lines.front(), &column);
         if (clean != e.lines.front()) {
-            e.lines.edit(0) = std::move(clean);
+            e.lines.set(0, std::move(clean));
             e.cursorTo(1, column);
             e.anchorToCursor();
         }

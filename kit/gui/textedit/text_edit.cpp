@@ -90,7 +90,7 @@ int WidgetTextEdit::setLine(int line, const string& text) {
     } else if (line < 1 || line > p.lineCount()) {
         return -511;
     }
-    p.editLine(line) = text;
+    p.lines.set(static_cast<size_t>(line - 1), text);
     p.relayout(WidgetAccess::part(*this));
     return 0;
 }
@@ -106,12 +106,9 @@ int WidgetTextEdit::appendLine(const string& text) {
 int WidgetTextEdit::appendText(const string& text) {
     PIMPL& p = *editPart;
     p.ensureLine();
-    if (p.multiline) {
-        p.cursorLine = std::clamp(p.cursorLine, 1, p.lineCount());
-        p.editLine(p.cursorLine) += text;
-    } else {
-        p.lines.edit(0) += text;
-    }
+    int line = 1;
+    if (p.multiline) line = p.cursorLine = std::clamp(p.cursorLine, 1, p.lineCount());
+    p.replaceInLine(line, p.line(line).size(), 0, text);
     p.measure(WidgetAccess::part(*this));
     return 0;
 }
@@ -134,7 +131,7 @@ int WidgetTextEdit::removeLine(int line) {
     PIMPL& p = *editPart;
     p.ensureLine();
     if (!p.multiline) {
-        p.lines.edit(0).clear();
+        p.replaceInLine(1, 0, string::npos, {});
     } else {
         if (line < 1 || line > p.lineCount()) return -511;
         p.lines.erase(static_cast<size_t>(line - 1), 1);

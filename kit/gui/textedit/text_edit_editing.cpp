@@ -74,32 +74,21 @@ string WidgetTextEdit::PIMPL::wholeText() const {
 string WidgetTextEdit::PIMPL::shownLine(int oneBased) const {
     const string& text = lines[static_cast<size_t>(oneBased - 1)];
     if (!masked) return text;
-    return string(static_cast<size_t>(std::count_if(text.begin(), text.end(), startsCharacter)), '*');
+    return string(static_cast<size_t>(std::count_if(text.begin(), text.end(), startsCharacter)),
+                  static_cast<char>(kMaskCharacter));
 }
 
-const string& WidgetTextEdit::PIMPL::shownLine(int oneBased, string& maskedCopy) const {
-    if (!masked) return lines[static_cast<size_t>(oneBased - 1)];
-    maskedCopy = shownLine(oneBased);
-    return maskedCopy;
+string WidgetTextEdit::PIMPL::shownPart(int oneBased, size_t first, size_t end) const {
+    const string& text = line(oneBased);
+    if (!masked) return text.substr(first, end - first);
+    return string(shownLength(oneBased, first, end), static_cast<char>(kMaskCharacter));
 }
 
-int WidgetTextEdit::PIMPL::shownColumn(int oneBased, int column) const {
-    if (!masked) return column;
-    const string& text = lines[static_cast<size_t>(oneBased - 1)];
-    const auto end = text.begin() + std::clamp(column - 1, 0, length(text));
-    return static_cast<int>(std::count_if(text.begin(), end, startsCharacter)) + 1;
-}
-
-size_t WidgetTextEdit::PIMPL::byteOffsetOfShown(int oneBased, size_t shownOffset) const {
-    const string& text = lines[static_cast<size_t>(oneBased - 1)];
-    if (!masked) return std::min(shownOffset, text.size());
-    size_t characters = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!startsCharacter(text[i])) continue;
-        if (characters == shownOffset) return i;
-        ++characters;
-    }
-    return text.size();
+size_t WidgetTextEdit::PIMPL::shownLength(int oneBased, size_t first, size_t end) const {
+    if (!masked) return end - first;
+    const string& text = line(oneBased);
+    return static_cast<size_t>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first),
+                                             text.begin() + static_cast<std::ptrdiff_t>(end), startsCharacter));
 }
 
 void WidgetTextEdit::PIMPL::wipeIfMasked() {
@@ -200,13 +189,11 @@ void WidgetTextEdit::PIMPL::deleteSelection() {
     orderedSelection(startLine, startColumn, endLine, endColumn);
     if (startLine == endLine) {
         if (endColumn > startColumn)
-            editLine(startLine).erase(static_cast<size_t>(startColumn - 1),
-                                      static_cast<size_t>(endColumn - startColumn));
+            replaceInLine(startLine, static_cast<size_t>(startColumn - 1), static_cast<size_t>(endColumn - startColumn),
+                          {});
     } else {
-        const string tail = line(endLine).substr(static_cast<size_t>(endColumn - 1));
-        string& first = editLine(startLine);
-        first.erase(static_cast<size_t>(startColumn - 1));
-        first += tail;
+        const std::string_view tail = std::string_view(line(endLine)).substr(static_cast<size_t>(endColumn - 1));
+        replaceInLine(startLine, static_cast<size_t>(startColumn - 1), string::npos, tail);
         lines.erase(static_cast<size_t>(startLine), static_cast<size_t>(endLine - startLine));
     }
     cursorTo(startLine, startColumn);
@@ -234,20 +221,18 @@ void WidgetTextEdit::PIMPL::insertText(const string& raw) {
     if (!multiline) std::erase(text, '\n');
     cursorLine = std::clamp(cursorLine, 1, lineCount());
     const size_t at = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
-    string& current = editLine(cursorLine);
     if (multiline && text.find('\n') != string::npos) {
         const vector<string> pieces = splitAtLineFeeds(text);
-        const string tail = current.substr(at);
-        current.erase(at);
-        current += pieces.front();
+        const string tail = line(cursorLine).substr(at);
+        replaceInLine(cursorLine, at, string::npos, pieces.front());
         const int firstLine = cursorLine;
         lines.insert(static_cast<size_t>(firstLine), vector<string>(pieces.begin() + 1, pieces.end()));
         const int lastLine = firstLine + static_cast<int>(pieces.size()) - 1;
         const int column = pieces.size() == 1 ? length(line(lastLine)) + 1 : length(pieces.back()) + 1;
-        editLine(lastLine) += tail;
+        replaceInLine(lastLine, line(lastLine).size(), 0, tail);
         cursorTo(lastLine, column);
     } else {
-        current.insert(at, text);
+        replaceInLine(cursorLine, at, 0, text);
         cursorTo(cursorLine, static_cast<int>(at + text.size()) + 1);
     }
     anchorToCursor();
@@ -258,13 +243,13 @@ void WidgetTextEdit::PIMPL::eraseBeforeCursor() {
         deleteSelection();
     } else if (cursorColumn <= 1) {
         const int joinAt = length(line(cursorLine - 1)) + 1;
-        editLine(cursorLine - 1) += line(cursorLine);
+        replaceInLine(cursorLine - 1, line(cursorLine - 1).size(), 0, line(cursorLine));
         lines.erase(static_cast<size_t>(cursorLine - 1), 1);
         cursorTo(cursorLine - 1, joinAt);
     } else {
         const size_t end = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
         const size_t start = end == 0 ? 0 : utf8CharStartAtOrBefore(line(cursorLine), end - 1);
-        editLine(cursorLine).erase(start, end - start);
+        replaceInLine(cursorLine, start, end - start, {});
         cursorTo(cursorLine, static_cast<int>(start) + 1);
     }
     anchorToCursor();
@@ -279,9 +264,9 @@ void WidgetTextEdit::PIMPL::eraseAtCursor() {
     const size_t start = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
     if (start < current.size()) {
         const size_t next = utf8CharStartAtOrAfter(current, start + 1);
-        editLine(cursorLine).erase(start, next - start);
+        replaceInLine(cursorLine, start, next - start, {});
     } else if (cursorLine < lineCount()) {
-        editLine(cursorLine) += line(cursorLine + 1);
+        replaceInLine(cursorLine, current.size(), 0, line(cursorLine + 1));
         lines.erase(static_cast<size_t>(cursorLine), 1);
     }
     anchorToCursor();
@@ -290,9 +275,8 @@ void WidgetTextEdit::PIMPL::eraseAtCursor() {
 void WidgetTextEdit::PIMPL::splitLineAtCursor() {
     if (!selectionEmpty()) deleteSelection();
     const size_t at = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
-    string& current = editLine(cursorLine);
-    string moved = current.substr(at);
-    current.erase(at);
+    string moved = line(cursorLine).substr(at);
+    replaceInLine(cursorLine, at, string::npos, {});
     lines.insert(static_cast<size_t>(cursorLine), std::move(moved));
     cursorTo(cursorLine + 1, 1);
     anchorToCursor();

@@ -3,8 +3,11 @@
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <functional>
+#include <string_view>
 
 #include "core/framework/pimpl.h"
+#include "graphics/font/text_measure.h"
+#include "gui/textedit/line_rulers.h"
 #include "gui/textedit/undoable_lines.h"
 #include "gui/widget/widget_pimpl.h"
 
@@ -12,8 +15,12 @@ namespace Kestrova {
 
 class Font;
 
+inline constexpr unsigned char kMaskCharacter = '*';
+
 class WidgetTextEdit::PIMPL : public PIMPL_B {
 public:
+    PIMPL() { lines.watch(&rulers); }
+
     // The font of the widget's current state, null when there is none.
     static Font* currentFont(Widget::PIMPL& base);
 
@@ -23,16 +30,17 @@ public:
         if (lines.empty()) lines.append(string());
     }
     const string& line(int oneBased) const { return lines[static_cast<size_t>(oneBased - 1)]; }
-    // A line handed out for a change in place (recorded for undo).
-    string& editLine(int oneBased) { return lines.edit(static_cast<size_t>(oneBased - 1)); }
+    // Bytes [at, at + count) of a line become `with` (recorded for undo).
+    void replaceInLine(int oneBased, size_t at, size_t count, std::string_view with) {
+        lines.replace(static_cast<size_t>(oneBased - 1), at, count, with);
+    }
     // What the field draws for a line: the line itself, or one '*' per character when masked.
     string shownLine(int oneBased) const;
-    // The same without a copy of an unmasked line: the line itself, or `maskedCopy` filled.
-    const string& shownLine(int oneBased, string& maskedCopy) const;
-    // A byte column of a line as a column of its shown text, and the reverse for a byte
-    // offset into the shown text.
-    int shownColumn(int oneBased, int column) const;
-    size_t byteOffsetOfShown(int oneBased, size_t shownOffset) const;
+    // The same for bytes [first, end) of a line, and the length of what it draws for them.
+    string shownPart(int oneBased, size_t first, size_t end) const;
+    size_t shownLength(int oneBased, size_t first, size_t end) const;
+    // The font's measures of the lines as the field draws them.
+    TextMeasure measureWith(const Font& font) const { return TextMeasure(font, masked ? kMaskCharacter : 0); }
     // Overwrites the text the field holds (lines, commit copy, undo steps) with zeros before
     // it is dropped, when masked.
     void wipeIfMasked();
@@ -95,6 +103,9 @@ public:
     eWidgetTextAlign textAlign = WTA_LEFT;
     string committedText;
     UndoableLines lines;
+    // Where the pieces of long lines are drawn, kept between frames and told of every change
+    // to the lines.
+    LineRulers rulers;
     // The kind's commit routine: the commit check for a text field, the value commit for a
     // number field.
     std::function<bool(WidgetTextEdit&)> commitHook;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/main/kit_modules.h"
+#include "graphics/font/text_measure.h"
 #include "gui/textedit/text_align.h"
 #include "gui/textedit/text_edit_pimpl.h"
 #include "gui/widget/draw_scopes.h"
@@ -16,38 +17,46 @@ namespace Kestrova {
 
 namespace {
 
-// The width of `text` when it is below `cap`, else a value of at least `cap`: a long line is
-// walked no further than `cap`.
-int widthBelow(const Font& font, const string& text, int cap) {
-    int end = static_cast<int>(text.size());
-    if (font.getSpan(text, 0, cap, nullptr, nullptr, &end) == 0 && end < static_cast<int>(text.size())) return cap;
-    return std::max(font.getWidth(text), 0);
+int clampedToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+// The width of a line when it is below `cap`, else a value of at least `cap`: a long line is
+// measured only around `cap`.
+int64_t widthBelow(WidgetTextEdit::PIMPL& p, const TextMeasure& measure, int line, int64_t cap) {
+    const string& text = p.line(line);
+    size_t first = 0, end = 0;
+    int64_t firstPen = 0;
+    // Any character that starts at or beyond `cap` reaches beyond the pixel before it.
+    p.rulers.span(measure, static_cast<size_t>(line - 1), text, cap - 1, cap, first, firstPen, end);
+    if (end < text.size()) return cap;
+    return p.rulers.width(measure, static_cast<size_t>(line - 1), text, text.size());
 }
 
 // Keeps the cursor at least a small margin inside the right edge while the line is wider
 // than the field. A left-aligned line is measured only as far as the view needs.
-void followCursorSideways(WidgetTextEdit::PIMPL& p, const Font& font) {
+void followCursorSideways(WidgetTextEdit::PIMPL& p, const TextMeasure& measure) {
     const int areaWidth = p.textAreaWidth;
     const int line = std::clamp(p.cursorLine, 1, p.lineCount());
-    string maskedCopy;
-    const string& shown = p.shownLine(line, maskedCopy);
+    const string& text = p.line(line);
+    const size_t index = static_cast<size_t>(line - 1);
     const bool leftAligned = p.textAlign == WTA_LEFT;
-    const int lineWidth = leftAligned ? widthBelow(font, shown, areaWidth + 1) : std::max(font.getWidth(shown), 0);
+    const int64_t lineWidth =
+        leftAligned ? widthBelow(p, measure, line, areaWidth + 1) : p.rulers.width(measure, index, text, text.size());
     if (lineWidth <= areaWidth) {
         p.scrollX = 0;
         return;
     }
-    const int column = p.shownColumn(line, p.snappedColumn(line, p.cursorColumn));
-    const int cursorX = column > 1 ? std::max(font.getWidth(shown, column - 1), 0) : 0;
-    const int shift = alignmentOffset(p.textAlign, areaWidth, lineWidth);
-    const int margin = std::min(8, areaWidth);
-    const int relative = cursorX - p.scrollX + shift;
-    if (relative > areaWidth - margin) p.scrollX += relative - (areaWidth - margin);
-    if (relative < 0) p.scrollX = cursorX + shift;
+    const size_t column = static_cast<size_t>(p.snappedColumn(line, p.cursorColumn));
+    const int64_t cursorX = p.rulers.width(measure, index, text, column - 1);
+    const int64_t shift = alignmentOffset(p.textAlign, areaWidth, lineWidth);
+    const int64_t margin = std::min(8, areaWidth);
+    int64_t scrollX = p.scrollX;
+    const int64_t relative = cursorX - scrollX + shift;
+    if (relative > areaWidth - margin) scrollX += relative - (areaWidth - margin);
+    if (relative < 0) scrollX = cursorX + shift;
     // The end of the line limits the scroll only when it is closer than the field's width.
-    const int start = std::max(p.scrollX, shift);
-    const int widest = leftAligned ? widthBelow(font, shown, start + areaWidth - margin + 1) : lineWidth;
-    p.scrollX = std::min(start, shift + widest + margin - areaWidth);
+    const int64_t start = std::max(scrollX, shift);
+    const int64_t widest = leftAligned ? widthBelow(p, measure, line, start + areaWidth - margin + 1) : lineWidth;
+    p.scrollX = clampedToInt(std::min(start, shift + widest + margin - areaWidth));
 }
 
 }  // namespace
@@ -66,10 +75,11 @@ int WidgetTextEdit::render(int target, int alphaLimit) {
     AlphaForDraw fontAlpha(images ? images->get(font->getImage()) : nullptr, alpha);
 
     p.ensureLine();
+    const TextMeasure measure = p.measureWith(*font);
     if (!p.focused)
         p.scrollX = 0;
     else if (p.textAreaWidth > 0)
-        followCursorSideways(p, *font);
+        followCursorSideways(p, measure);
 
     const SDL_Rect area = base.innerRect();
     if (area.w < 1 || area.h < 1) return 0;
@@ -89,42 +99,42 @@ int WidgetTextEdit::render(int target, int alphaLimit) {
     const bool showCursor = p.focused && p.blinkOn;
 
     const int last = std::min(p.lineCount(), p.scrollLine + p.visibleLines);
-    string maskedCopy;
     for (int n = p.scrollLine + 1; n <= last; ++n, y += p.lineHeight) {
-        const string& text = p.shownLine(n, maskedCopy);
-        const int lineWidth = p.textAlign == WTA_LEFT ? 0 : std::max(font->getWidth(text), 0);
-        const int x = area.x + alignmentOffset(p.textAlign, area.w, lineWidth) - p.scrollX;
-        // Only the characters inside the field are measured and drawn, so that a line of
-        // megabytes costs what a screenful of short lines costs.
-        const int length = static_cast<int>(text.size());
-        int first = 0, firstPen = 0, end = length;
-        if (font->getSpan(text, area.x - x, area.x + area.w - x, &first, &firstPen, &end) != 0) {
-            first = firstPen = 0;
-            end = length;
-        }
-        const string part = text.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+        const string& text = p.line(n);
+        const size_t index = static_cast<size_t>(n - 1);
+        const int64_t lineWidth = p.textAlign == WTA_LEFT ? 0 : p.rulers.width(measure, index, text, text.size());
+        const int64_t x = area.x + alignmentOffset(p.textAlign, area.w, lineWidth) - p.scrollX;
+        // Only the characters inside the field are measured and drawn, from the nearest known
+        // place of the line, so that a line of megabytes costs what a screenful of short lines
+        // costs wherever the view stands in it.
+        const size_t length = text.size();
+        size_t first = 0, end = length;
+        int64_t firstPen = 0;
+        p.rulers.span(measure, index, text, area.x - x, area.x + area.w - x, first, firstPen, end);
+        const string part = p.shownPart(n, first, end);
         // Where the width of the line's first k bytes ends: exact inside the span; before it
         // left of the field and after it right of the field, where the clip takes it anyway.
-        const auto edge = [&](int k) {
-            if (k <= first) return first == 0 ? x : area.x - 1;
-            const int inside = std::min(k, end) - first;
-            return x + firstPen + std::max(font->getWidth(part, inside), 0);
+        const auto edge = [&](size_t k) {
+            if (k <= first) return first == 0 ? std::max<int64_t>(x, area.x - 1) : area.x - 1;
+            const size_t inside = p.shownLength(n, first, std::min(k, end));
+            return x + firstPen + std::max(font->getWidth(part, static_cast<int>(inside)), 0);
         };
         if (selecting && gfx && n >= startLine && n <= endLine) {
-            const int from = n == startLine ? p.shownColumn(n, startColumn) - 1 : 0;
-            const int to = n == endLine ? p.shownColumn(n, endColumn) - 1 : length;
-            const int left = edge(from);
-            const int right = edge(to);
+            const size_t from = n == startLine ? static_cast<size_t>(startColumn - 1) : 0;
+            const size_t to = n == endLine ? static_cast<size_t>(endColumn - 1) : length;
+            const int64_t left = edge(from);
+            const int64_t right = std::min<int64_t>(edge(to), area.x + area.w + 1);
             if (right > left)
                 gfx->rectFilled(static_cast<float>(left), static_cast<float>(y), static_cast<float>(right - 1),
                                 static_cast<float>(y + p.lineHeight - 1), skin.selection[0], skin.selection[1],
                                 skin.selection[2], selectionAlpha, target);
         }
-        const int cursorIndex = std::clamp(p.shownColumn(n, p.displayColumn) - 1, 0, length);
+        const size_t cursorIndex = static_cast<size_t>(std::clamp<int64_t>(p.displayColumn - 1, 0, int64_t(length)));
         const bool cursorHere = showCursor && n == p.cursorLine && cursorIndex >= first && cursorIndex <= end;
+        const int shownCursor = cursorHere ? static_cast<int>(p.shownLength(n, first, cursorIndex)) : 0;
         font->setPosition(Position{static_cast<float>(x + firstPen), Position::ABSOLUTE},
                           Position{static_cast<float>(y), Position::ABSOLUTE}, false);
-        font->render(part, cursorHere, cursorIndex - first, target);
+        font->render(part, cursorHere, shownCursor, target);
     }
     return 0;
 }

@@ -41,14 +41,13 @@ void placeCursorAt(WidgetTextEdit::PIMPL& p, Widget::PIMPL& base, float x, float
     const int areaWidth = std::max(base.width - base.marginLeft - base.marginRight, 0);
     const int offsetX = std::clamp(static_cast<int>(x) - base.absoluteX - base.marginLeft, 0, areaWidth);
     const string& text = p.line(line);
-    string maskedCopy;
-    const string& shown = p.shownLine(line, maskedCopy);
+    const size_t index = static_cast<size_t>(line - 1);
+    const TextMeasure measure = p.measureWith(*font);
     // A left-aligned line starts at the edge whatever its width: a long one is not measured.
-    const int shift =
-        p.textAlign == WTA_LEFT ? 0 : alignmentOffset(p.textAlign, areaWidth, std::max(font->getWidth(shown), 0));
-    const int index = font->getCursorPositionByPixel(shown, std::max(p.scrollX + offsetX - shift, 0));
-    const size_t byte = index < 0 ? text.size()
-                                  : utf8CharStartAtOrBefore(text, p.byteOffsetOfShown(line, static_cast<size_t>(index)));
+    const int64_t lineWidth = p.textAlign == WTA_LEFT ? 0 : p.rulers.width(measure, index, text, text.size());
+    const int64_t shift = alignmentOffset(p.textAlign, areaWidth, lineWidth);
+    const int64_t found = p.rulers.characterAt(measure, index, text, std::max<int64_t>(p.scrollX + offsetX - shift, 0));
+    const size_t byte = found < 0 ? text.size() : utf8CharStartAtOrBefore(text, static_cast<size_t>(found));
     p.cursorLine = line;
     p.cursorColumn = static_cast<int>(byte) + 1;
 }

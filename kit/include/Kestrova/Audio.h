@@ -138,7 +138,7 @@ private:
 
 // The kit's audio-track module, reached through Main::audioTrackMgr(). Track ids carry the
 // class tag 0x20000000; get(0) is null. Loaders need the mixer open (ConfigMgr::audioInit):
-// -2016 while it is not.
+// EC_AUDIO_NOT_READY (-2016) while it is not.
 class KESTROVA_API AudioTrackMgr : public ManagerBase {
 public:
     AudioTrackMgr();

@@ -43,6 +43,8 @@ enum eErrorCode : int {
     EC_IDS_EXHAUSTED = -2520,
     // The image belongs to another object, so it cannot be taken.
     EC_IMAGE_OWNED = -2813,
+    // Sounds cannot load before ConfigMgr::audioInit has opened the mixer.
+    EC_AUDIO_NOT_READY = -2016,
 };
 
 }  // namespace Kestrova

@@ -40,7 +40,7 @@ enum eMemStatsLevel : int {
 };
 
 // Module numbers of 32 or more are booked to module 0. Every function returns null when
-// memory runs out, and after destroy.
+// memory runs out, and once destroy has ended the accounting.
 KESTROVA_API void* alloc(size_t size, eMemoryModule module);
 // Null when count times size overflows; the block is zero-filled.
 KESTROVA_API void* calloc(size_t count, size_t size, eMemoryModule module);
@@ -50,13 +50,16 @@ KESTROVA_API void* calloc(size_t count, size_t size, eMemoryModule module);
 KESTROVA_API void* realloc(void* block, size_t size, eMemoryModule module);
 // The alignment is raised to 8 and to a power of two; null beyond 1 MiB.
 KESTROVA_API void* allocAligned(size_t size, size_t alignment, eMemoryModule module);
-// Null is ignored, and every block once destroy has begun.
+// Null is ignored, and every block once destroy has ended the accounting.
 KESTROVA_API void free(void* block);
 KESTROVA_API void freeAligned(void* block);
 // Writes the report; non-zero appends the allocator back end's lines. Returns 0.
 KESTROVA_API int info(int withBackEnd);
 // The end of the accounting, after Main::terminate: the final report, listing what was never
 // freed, then every chunk goes back to the system. From here on nothing is served or freed.
+// Called while the kit is still initialised, it writes the invalid-shutdown warning and the
+// report only: the kit's threads go on using their memory, which stays served until a call
+// made after Main::terminate ends the accounting; further calls while it runs do nothing.
 KESTROVA_API void destroy();
 // Chosen once, before the first allocation.
 KESTROVA_API void setStatsLevel(eMemStatsLevel level);

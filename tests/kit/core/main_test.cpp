@@ -156,17 +156,34 @@ TEST(MainShutdown, ModulesGoInTheirFixedOrder) {
     EXPECT_EQ(text.find("VideoMgr"), std::string::npos) << "videos left open are closed silently";
 }
 
-TEST(MainShutdown, MemoryShutdownWhileTheKitRunsWarns) {
+// The particle workers wait on memory of their own while the kit runs: an early shutdown of
+// the accounting must warn, keep that memory served, and end only after Main::terminate.
+TEST(MainShutdown, MemoryShutdownWhileTheKitRunsWarnsAndKeepsTheKitsMemory) {
     const std::string path = uniqueTempPath("early_shutdown.log");
     EXPECT_EXIT(
         {
-            Kestrova::Log* log = Kestrova::Main::instance().logMgr().get(0);
-            log->init("EarlyShutdown", Kestrova::LL_INFO, Kestrova::LM_FILE, path.c_str(), "", "", "");
-            Kestrova::CMem::destroy();
+            Main& kit = Main::instance();
+            kit.logMgr().get(0)->init("EarlyShutdown", LL_INFO, LM_FILE, path.c_str(), "", "", "");
+            ParticleMgr& particles = kit.particleMgr();
+            const int emitterId = particles.create("sparks");
+            particles.get(emitterId)->applyPreset(PEP_FIRE);
+            particles.get(emitterId)->play();
+            CMem::destroy();
+            CMem::destroy();  // a second early call adds nothing
+            for (int frame = 0; frame < 200; ++frame) particles.update(1.0f / 60);
+            void* stillServed = CMem::alloc(64, MM_ZOV);
+            CMem::free(stillServed);
             std::FILE* file = std::fopen(path.c_str(), "r");
             std::string text;
             for (int c; file && (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-            std::_Exit(text.find("CMem::destroy() was invoked before Main::terminate().") != std::string::npos ? 7 : 1);
+            if (file) std::fclose(file);
+            const std::string warning = "CMem::destroy() was invoked before Main::terminate().";
+            const size_t first = text.find(warning);
+            const bool warnedOnce = first != std::string::npos && text.find(warning, first + 1) == std::string::npos;
+            Main::terminate();
+            CMem::destroy();
+            const bool endedAfterTerminate = CMem::alloc(64, MM_ZOV) == nullptr;
+            std::_Exit(warnedOnce && stillServed && endedAfterTerminate ? 7 : 1);
         },
         testing::ExitedWithCode(7), "");
 }

@@ -6,8 +6,11 @@
 #include <iterator>
 #include <random>
 
+#include "../memory/memory_test_support.h"
+#include "core/memory/module_counters.h"
 #include "core/tool/utf8.h"
 #include "edit_fixture.h"
+#include "graphics/font/text_measure.h"
 
 using namespace Kestrova;
 
@@ -446,6 +449,128 @@ TEST_F(TextEditTest, AVeryLongLineDrawsWhatAShortLineOfTheSameViewDraws) {
         for (bool cursorShown : {false, true})
             EXPECT_TRUE(drawn(longLine, view, cursorShown) == drawn(shortLine, view, cursorShown))
                 << view.what << (cursorShown ? ", cursor shown" : ", cursor hidden");
+}
+
+// Wherever the view stands in a line of a megabyte, however the cursor got there, a frame
+// measures about what the field shows: not the line from its start.
+TEST_F(TextEditTest, AFrameAnywhereInALongLineMeasuresAboutWhatTheFieldShows) {
+    WidgetTextEdit* edit = place(panel->createTextEdit("text", 1), 20, 20, 300, 60);
+    edit->setMultiline(true);
+    const Font* font = Main::instance().fontMgr().get(edit->getFont(-1));
+    ASSERT_NE(font, nullptr);
+    // Wide and thin glyphs, a two-byte character, a control byte and a tab, which take no room.
+    const std::string pattern = "Wide mm and thin ii, caf\xC3\xA9 \x01\t~!{}; ";
+    std::string line, shown;
+    while (line.size() < (1u << 20)) line += pattern;
+    while (font->getWidth(shown.c_str()) < edit->getWidth()) shown += pattern[shown.size() % pattern.size()];
+    const uint64_t bound = 32 * shown.size();
+    edit->setText(line.c_str());
+    edit->appendLine(line.substr(0, line.size() / 2).c_str());  // for the middle, reached by Up
+    const float left = static_cast<float>(panel->baseWidget().getX() + edit->getX());
+    const float top = static_cast<float>(panel->baseWidget().getY() + edit->getY() + 5);
+    struct Case {
+        const char* what;
+        // The frames the step runs, over which it is measured; 0 for a step that moves the
+        // view far, measured over a frame after it (the first frame of a far view may measure
+        // its way there once).
+        int frames;
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        {"a click at the start", 4, [&] { clickAt(*edit, 5, 5); }},
+        {"the end, by End", 0, [&] { driver->pressKey(SDLK_END); }},
+        {"a click near the end", 4, [&] {
+             clickAt(*edit, 150, 5);
+             EXPECT_GT(edit->getCursorColumn(), static_cast<int>(line.size()) - 100);
+         }},
+        {"a key typed near the end", 1, [&] { typeKeys("x"); }},
+        {"a drag near the end", 3, [&] {
+             driver->press(left + 200, top);
+             driver->moveMouse(left + 60, top);
+             driver->release(left + 60, top);
+             driver->runFrames(1);
+         }},
+        {"the middle, by End on the half line and Up", 0, [&] {
+             driver->pressKey(SDLK_DOWN);
+             driver->pressKey(SDLK_END);
+             driver->pressKey(SDLK_UP);
+         }},
+        {"everything selected, the middle shown", 2, [&] { command(SDLK_A); }},
+        {"back at the start, by Up and Home", 4, [&] {
+             driver->pressKey(SDLK_UP);
+             driver->pressKey(SDLK_HOME);
+         }},
+    };
+    for (const Case& c : cases) {
+        uint64_t before = TextMeasure::charactersMeasured();
+        c.step();
+        if (c.frames == 0) {
+            driver->runFrames(2);
+            before = TextMeasure::charactersMeasured();
+            driver->runFrames(1);
+        }
+        const uint64_t perFrame = (TextMeasure::charactersMeasured() - before) / static_cast<uint64_t>(std::max(c.frames, 1));
+        EXPECT_LT(perFrame, bound) << c.what;
+    }
+    EXPECT_EQ(edit->getCursorLine(), 1);
+    EXPECT_EQ(edit->getCursorColumn(), 1);
+
+    // A masked field, and lines aligned to the centre or the right, whose offsets need the
+    // whole line's width.
+    const std::function<void(WidgetTextEdit&)> kinds[] = {
+        [](WidgetTextEdit& field) { field.setMasked(true); },
+        [](WidgetTextEdit& field) { field.setTextAlign(WTA_CENTER); },
+        [](WidgetTextEdit& field) { field.setTextAlign(WTA_RIGHT); },
+    };
+    for (const auto& kind : kinds) {
+        panel->closeWidget(1);
+        edit = place(panel->createTextEdit("text", 1), 20, 20, 300, 60);
+        kind(*edit);
+        edit->setText(line.c_str());
+        clickAt(*edit, 5, 5);
+        driver->pressKey(SDLK_END);
+        EXPECT_EQ(edit->getCursorColumn(), static_cast<int>(line.size()) + 1);
+        driver->runFrames(2);
+        const uint64_t before = TextMeasure::charactersMeasured();
+        driver->runFrames(1);
+        EXPECT_LT(TextMeasure::charactersMeasured() - before, bound)
+            << (edit->isMasked() ? "masked" : edit->getTextAlign() == WTA_CENTER ? "centred" : "right-aligned");
+    }
+}
+
+// A key typed into a line of a megabyte adds bytes to the undo history, not a copy of the
+// line; undo still gives back the exact text with the cursor where it stood.
+TEST_F(TextEditTest, KeysTypedIntoALongLineGrowTheUndoHistoryByBytes) {
+    std::string line;
+    while (line.size() < (1u << 20)) line += "Long line, caf\xC3\xA9 ";
+    struct Case {
+        const char* what;
+        SDL_Keycode place;
+    };
+    const Case cases[] = {{"at the end", SDLK_END}, {"at the start", SDLK_HOME}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WidgetTextEdit* edit = focusedEdit(true, line, 1);
+        driver->pressKey(c.place);
+        const int column = edit->getCursorColumn();
+        typeKeys("x");  // the line's own buffer grows once
+        // The accounting books the kit's blocks by module only from the level a process
+        // chooses, so the keys are typed in a fresh copy of this test that chooses it.
+        MemoryTest::expectInFreshProcess([&] {
+            CMem::setStatsLevel(CMem::MSL_HIGH);
+            const int64_t before = Accounting::countersSnapshot()[MM_ZOV_STL].allocSize;
+            for (int i = 0; i < 100; ++i) typeKeys(std::string(1, static_cast<char>('a' + i % 26)));
+            const int64_t grown = Accounting::countersSnapshot()[MM_ZOV_STL].allocSize - before;
+            EXPECT_LT(grown, 256 << 10) << "bytes the history took for 100 keys";
+            for (int i = 0; i < 101; ++i) driver->keyDown(SDLK_Z, SDL_KMOD_LCTRL);
+            driver->runFrames(1);
+            EXPECT_TRUE(textOf(*edit) == line);
+            EXPECT_EQ(edit->getCursorColumn(), column);
+            command(SDLK_Y);
+            EXPECT_TRUE(textOf(*edit) == (c.place == SDLK_END ? line + "x" : "x" + line));
+        });
+        panel->closeWidget(1);
+    }
 }
 
 TEST_F(TextEditTest, AMaskedFieldDrawsStarsNeverCopiesOrUndoesAndLogsNoSecret) {

@@ -1,5 +1,5 @@
 // CMem::destroy: the final report with what was never freed, the warning when the kit is still
-// initialised, and the accounting refusing service afterwards.
+// initialised (the memory then stays served), and the accounting refusing service once ended.
 #include <Kestrova/Memory.h>
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ const char* const kCriticalBox =
 
 }  // namespace
 
-TEST(MemoryShutdown, ReportListsWhatIsStillHeld) {
+TEST(MemoryShutdown, ReportListsWhatIsStillHeldAndAnEarlyCallKeepsServing) {
     expectInFreshProcess([] {
         CMem::setStatsLevel(CMem::MSL_HIGH);
         CMem::setKitAliveQuery([] { return true; });
@@ -50,11 +50,28 @@ TEST(MemoryShutdown, ReportListsWhatIsStillHeld) {
         EXPECT_NE(report.find(shutdownLines), std::string::npos) << report;
         EXPECT_EQ(printed, "\x1b[1;35m\x1b[0m\x1b[33m\x1b[0m");
 
+        // The kit's threads still use their memory: it stays served.
+        void* servedAfter = CMem::alloc(10, MM_ZOV);
+        EXPECT_NE(servedAfter, nullptr);
+        CMem::free(servedAfter);
+        capturedReport().clear();
+        testing::internal::CaptureStdout();
+        CMem::destroy();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(capturedReport(), "") << "a second call while the kit runs adds nothing";
+
+        // Once the kit is down, the next call ends the accounting.
+        CMem::setKitAliveQuery([] { return false; });
+        testing::internal::CaptureStdout();
+        CMem::destroy();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(capturedReport().find("CRITICAL ERROR"), std::string::npos) << capturedReport();
+        EXPECT_NE(capturedReport().find("  Level: HIGH   |   Phase: Shutdown\n"), std::string::npos);
         EXPECT_EQ(CMem::alloc(10, MM_ZOV), nullptr);
         EXPECT_EQ(CMem::realloc(heldBlock, 100000, MM_ZOV), nullptr);
         CMem::free(heldBlock);  // ignored: its chunk has gone back to the system
         testing::internal::CaptureStdout();
-        EXPECT_NE(reportText(0).find("      Total:         3                1"), std::string::npos);
+        EXPECT_NE(reportText(0).find("      Total:         4                2"), std::string::npos);
         testing::internal::GetCapturedStdout();
 
         capturedReport().clear();
