@@ -88,7 +88,6 @@ private:
     void fillAnimCombo(const Kestrova::string& spriteName, int selectIndex);
 
     // The action chain.
-    void cutToWholePart(int widgetId);
     bool handleCommand(int widgetId, Kestrova::ParticleEmitter* open);
     bool handleAppearanceAction(int widgetId, Kestrova::ParticleEmitter* open);
     bool handleListAction(int widgetId, Kestrova::ParticleEmitter* open);
@@ -152,8 +151,6 @@ private:
     Kestrova::vector<Kestrova::string> imageNames;
     Kestrova::vector<Kestrova::string> spriteNames;
     Kestrova::vector<int> animIndexes;
-    // Number fields whose typed values are cut to their whole part.
-    Kestrova::vector<int> wholeNumberIds;
     int visualResourceId = 0;
     int visualResourceKind = 0;
     EffectPreviewState preview = EffectPreviewState::STOPPED;

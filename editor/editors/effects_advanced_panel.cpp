@@ -40,15 +40,15 @@ const EffectsWidgetRow ADVANCED_ROWS[] = {
     {K::FRAME, 1635, "AdvancedMotionFrame", "", 5, 34, 232, 177, 0, 0, 0, 0, "Rendering and particle motion settings", 0},
     {K::TITLE, 1729, "MotionTitle", "Motion", 0, 0, 0, 0, 0, 0, 0, 0, "Particle rendering and motion settings", 0},
     {K::LABEL, 1667, "BlendLabel", "Blend mode:", 12, 48, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::COMBO, EffectsId::BLEND, "Blend", "", 130, 45, 100, 19, 0, 0, 0, 0, "Particle blend mode", 0},
+    {K::COMBO, EffectsId::BLEND, "Blend", "", 124, 45, 111, 19, 0, 0, 0, 0, "Particle blend mode", 0},
     {K::LABEL, 1669, "DrawLabel", "Draw order:", 12, 71, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::COMBO, EffectsId::DRAW_ORDER, "DrawOrder", "", 130, 68, 100, 19, 0, 0, 0, 0, "Particle draw order", 0},
+    {K::COMBO, EffectsId::DRAW_ORDER, "DrawOrder", "", 124, 68, 111, 19, 0, 0, 0, 0, "Particle draw order", 0},
     {K::LABEL, 1671, "EmissionDistanceLabel", "Emission distance:", 12, 94, 0, 0, 0, 0, 0, 0, "", 0},
     {K::FRACTION, EffectsId::EMISSION_DISTANCE, "EmissionDistance", "", 130, 91, 100, 19, 0, 1000000, 0, 0, "Distance between spawned particles along the emitter direction", 0},
     {K::LABEL, 1673, "VelocityLimitLabel", "Velocity limit:", 12, 117, 0, 0, 0, 0, 0, 0, "", 0},
     {K::FRACTION, EffectsId::VELOCITY_LIMIT, "VelocityLimit", "", 130, 114, 100, 19, 0, 100000, 0, 0, "Maximum particle velocity, 0 disables the limit", 0},
     {K::LABEL, 1675, "VelocityInheritLabel", "Velocity inheritance:", 12, 140, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::FRACTION, EffectsId::VELOCITY_INHERIT, "VelocityInherit", "", 138, 137, 92, 19, 0, 10000, 0, 0, "Emitter velocity inherited by particles", 0},
+    {K::FRACTION, EffectsId::VELOCITY_INHERIT, "VelocityInherit", "", 142, 137, 88, 19, 0, 10000, 0, 0, "Emitter velocity inherited by particles", 0},
     {K::LABEL, 1647, "GravityXLabel", "Gravity X:", 12, 163, 0, 0, 0, 0, 0, 0, "", 0},
     {K::FRACTION, EffectsId::GRAVITY_X, "GravityX", "", 130, 160, 100, 19, -100000, 100000, 0, 0, "Horizontal gravity", 0},
     {K::LABEL, 1649, "GravityYLabel", "Gravity Y:", 12, 186, 0, 0, 0, 0, 0, 0, "", 0},
@@ -83,7 +83,7 @@ const EffectsWidgetRow ADVANCED_ROWS[] = {
     {K::FRACTION, EffectsId::SPIN, "Spin", "", 130, 299, 100, 19, -100000, 100000, 0, 0, "Particle spin velocity", 0},
     {K::LABEL, 1698, "StretchLabel", "Stretch:", 12, 325, 0, 0, 0, 0, 0, 0, "", 0},
     {K::FRACTION, EffectsId::STRETCH, "Stretch", "", 130, 322, 100, 19, 0, 10000, 0, 0, "Stretch amount", 0},
-    {K::CHECK, EffectsId::ALIGN_VELOCITY, "AlignVelocity", "Align to velocity", 130, 345, 100, 19, 0, 0, 0, 0, "Align stretched particles to velocity", 0},
+    {K::CHECK, EffectsId::ALIGN_VELOCITY, "AlignVelocity", "Align to velocity", 122, 345, 110, 19, 0, 0, 0, 0, "Align stretched particles to velocity", 0},
     {K::FRAME, 1701, "SimulationFrame", "", 5, 381, 228, 135, 0, 0, 0, 0, "Simulation and collision settings", 0},
     {K::TITLE, 1732, "SimulationTitle", "Simulation & Collision", 0, 0, 0, 0, 0, 0, 0, 0, "Particle simulation and collision settings", 0},
     {K::LABEL, 1702, "SimScaleLabel", "Simulation scale:", 12, 395, 0, 0, 0, 0, 0, 0, "", 0},
@@ -106,7 +106,7 @@ const EffectsWidgetRow ADVANCED_ROWS[] = {
     {K::ICON, EffectsId::TIMED_TIME_ICON, "TimedTimeIcon", "", 336, 275, 0, 0, 0, 0, 0, 0, "Timed burst time in seconds", ResourceManager::kWgtTimeIcon},
     {K::FRACTION, EffectsId::TIMED_TIME, "TimedTime", "", 361, 276, 75, 19, 0, 300, 0, 0, "Timed burst time in seconds", 0},
     {K::LABEL, 1716, "TimedCountLabel", "Particle count:", 252, 302, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::TIMED_COUNT, "TimedCount", "", 339, 299, 97, 19, 1, 65536, 1, 0, "Timed burst particle count", 0},
+    {K::NUMBER, EffectsId::TIMED_COUNT, "TimedCount", "", 343, 299, 93, 19, 1, 65536, 1, 0, "Timed burst particle count", 0},
     {K::FRAME, 1718, "SubEmitterFrame", "", 245, 335, 232, 131, 0, 0, 0, 0, "Sub-emitter settings", 0},
     {K::TITLE, 1733, "SubEmitterTitle", "Sub-emitters", 0, 0, 0, 0, 0, 0, 0, 0, "Sub-emitter settings", 0},
     {K::LABEL, 1803, "SubEntryLabel", "Entry:", 252, 349, 0, 0, 0, 0, 0, 0, "", 0},
@@ -114,13 +114,13 @@ const EffectsWidgetRow ADVANCED_ROWS[] = {
     {K::BUTTON, EffectsId::ADD_SUB_EMITTER, "AddSubEmitter", "+", 415, 346, 20, 19, 0, 0, 0, 0, "Add a sub-emitter, up to 8", 0},
     {K::BUTTON, EffectsId::DELETE_SUB_EMITTER, "DeleteSubEmitter", "-", 442, 346, 20, 19, 0, 0, 0, 0, "Delete the selected sub-emitter", 0},
     {K::LABEL, 1719, "SubPresetLabel", "Preset:", 252, 372, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::COMBO, EffectsId::SUB_PRESET, "SubPreset", "", 294, 369, 140, 19, 0, 0, 0, 0, "One-shot preset emitted by the selected sub-emitter", 0},
+    {K::COMBO, EffectsId::SUB_PRESET, "SubPreset", "", 298, 369, 142, 19, 0, 0, 0, 0, "One-shot preset emitted by the selected sub-emitter", 0},
     {K::CHECK, EffectsId::SUB_DEATH, "SubDeath", "On death", 252, 392, 100, 19, 0, 0, 1, 0, "Emit sub-effect when a particle dies", 0},
     {K::CHECK, EffectsId::SUB_COLLISION, "SubCollision", "On collision", 370, 392, 100, 19, 0, 0, 0, 0, "Emit sub-effect on the first collision with a Scene tile layer", 0},
     {K::LABEL, 1723, "SubProbLabel", "Trigger probability:", 252, 418, 0, 0, 0, 0, 0, 0, "", 0},
     {K::FRACTION, EffectsId::SUB_PROBABILITY, "SubProbability", "", 370, 415, 100, 19, 0, 1, 0.2f, 0.0001f, "Chance per trigger from 0.0000 to 1.0000 (0% to 100%)", 0},
     {K::LABEL, 1725, "SubInheritLabel", "Velocity inheritance:", 252, 441, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::FRACTION, EffectsId::SUB_INHERITANCE, "SubInheritance", "", 378, 438, 92, 19, 0, 10000, 0, 0, "Velocity inherited by the sub-emitter", 0},
+    {K::FRACTION, EffectsId::SUB_INHERITANCE, "SubInheritance", "", 382, 438, 88, 19, 0, 10000, 0, 0, "Velocity inherited by the sub-emitter", 0},
 };
 // clang-format on
 
@@ -158,8 +158,7 @@ void CtrlEffects::buildAdvancedPanel() {
                                            "Hide advanced particle controls"});
     Panel* advanced = advancedPanel();
     if (!advanced) return;
-    buildEffectsWidgets(*advanced, *resourceManager, ADVANCED_ROWS, sizeof ADVANCED_ROWS / sizeof ADVANCED_ROWS[0],
-                        wholeNumberIds);
+    buildEffectsWidgets(*advanced, *resourceManager, ADVANCED_ROWS, sizeof ADVANCED_ROWS / sizeof ADVANCED_ROWS[0]);
     if (WidgetTextEdit* seed = advanced->createTextEdit("Seed", EffectsId::SEED)) {
         const int font = resourceManager->getResource(ResourceManager::kEditorFont);
         if (font > 0) seed->setFont(font, -1);

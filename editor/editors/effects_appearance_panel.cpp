@@ -125,8 +125,7 @@ void CtrlEffects::buildAppearancePanel() {
                                              "CloseAppearance", "Hide particle appearance controls"});
     Panel* look = appearancePanel();
     if (!look) return;
-    buildEffectsWidgets(*look, *resourceManager, APPEARANCE_ROWS, sizeof APPEARANCE_ROWS / sizeof APPEARANCE_ROWS[0],
-                        wholeNumberIds);
+    buildEffectsWidgets(*look, *resourceManager, APPEARANCE_ROWS, sizeof APPEARANCE_ROWS / sizeof APPEARANCE_ROWS[0]);
     for (int i = 0; i < SWATCHES; ++i) {
         const string ramp = ("RampSwatch" + std::to_string(i)).c_str();
         const string tint = ("TintPreviewSwatch" + std::to_string(i)).c_str();
@@ -136,14 +135,14 @@ void CtrlEffects::buildAppearancePanel() {
             {K::SWATCH, EffectsId::TINT_PREVIEW_FIRST + i, tint.c_str(), "", 52 + 20 * i, 206, 18, 18, 0, 0, 0, 0,
              "Selected tint palette preview", 0},
         };
-        buildEffectsWidgets(*look, *resourceManager, swatches, 2, wholeNumberIds);
+        buildEffectsWidgets(*look, *resourceManager, swatches, 2);
     }
     WidgetTextEdit* fields[] = {
         addColorSwatch(look, resourceManager, "ColourValue", EffectsId::COLOUR_VALUE_ICON, EffectsId::COLOUR_VALUE,
-                       EffectsId::COLOUR_VALUE_SWATCH, 50, 91, "Selected colour key", "#FFFFFFFF", 96,
+                       EffectsId::COLOUR_VALUE_SWATCH, 55, 91, "Selected colour key", "#FFFFFFFF", 96,
                        [this](Widget&) { colourSwatchPicked(false); }),
         addColorSwatch(look, resourceManager, "TintColour", EffectsId::TINT_COLOUR_ICON, EffectsId::TINT_COLOUR,
-                       EffectsId::TINT_COLOUR_SWATCH, 50, 183, "Selected tint palette colour", "#FFFFFFFF", 96,
+                       EffectsId::TINT_COLOUR_SWATCH, 55, 183, "Selected tint palette colour", "#FFFFFFFF", 96,
                        [this](Widget&) { colourSwatchPicked(true); })};
     // A typed text goes to the emitter as it stands: a text that does not read is refused there
     // and the field shows the emitter's colour again. The field's own repair would put back

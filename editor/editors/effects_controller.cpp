@@ -13,8 +13,6 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_timer.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -49,6 +47,8 @@ constexpr uint64_t INFO_INTERVAL_MS = 250;
 constexpr size_t COMPANION_NAME_LIMIT = 59;
 constexpr const char* COMPANION_NAME_NOTE =
     "An effect with an image or sprite can have a name of at most 59 characters.";
+// The kit found every name its picture could be stored under taken by other blocks.
+constexpr int NO_FREE_COMPANION_NAME = -2554;
 
 // The info labels of the whole program are refreshed on one clock.
 uint64_t lastInfoRefresh = 0;
@@ -97,7 +97,6 @@ Panel* CtrlEffects::appearancePanel() const {
 
 int CtrlEffects::onAction(int widgetId, int value) {
     if (CtrlBase::onAction(widgetId, value) == -1) return -1;
-    if (!refreshing) cutToWholePart(widgetId);
     ParticleEmitter* open = emitter();
     const bool claimed =
         handleCommand(widgetId, open) || handleAppearanceAction(widgetId, open) || handleListAction(widgetId, open);
@@ -109,18 +108,6 @@ int CtrlEffects::onAction(int widgetId, int value) {
     }
     updateEnabledStates();
     return itemHandle > 0 ? 0 : RESULT_NO_EFFECT;
-}
-
-// The field shows what the tab hands on: "2.5" typed into Rate is 2, not 2.5 shown beside a rate of 2.
-void CtrlEffects::cutToWholePart(int widgetId) {
-    if (std::find(wholeNumberIds.begin(), wholeNumberIds.end(), widgetId) == wholeNumberIds.end()) return;
-    for (Panel* owner : {panel, advancedPanel(), appearancePanel()}) {
-        WidgetNumberEdit* field = owner ? owner->getNumberEdit(widgetId) : nullptr;
-        if (!field) continue;
-        const float whole = std::trunc(field->getValue());
-        if (whole != field->getValue()) field->setValue(whole);
-        return;
-    }
 }
 
 bool CtrlEffects::handleCommand(int widgetId, ParticleEmitter* open) {
@@ -410,10 +397,21 @@ int CtrlEffects::saveItem() {
     }
     const int saved = open->save(globalStatus->archiveId, itemName);
     if (saved != 0) {
-        showSaveError(NOUN, saveErrorText(saved, "Could not save the particle effect."), SAVE_NOTE_LIFETIME);
+        const Kestrova::string companion = itemName + (visual == PV_SPRITE ? "_sp" : "_im");
+        const Kestrova::string text =
+            saved == NO_FREE_COMPANION_NAME
+                ? "Could not save the particle effect: the archive holds blocks under every name its picture "
+                  "could take, \"" + companion + "0\" to \"" + companion + "9\"."
+                : saveErrorText(saved, "Could not save the particle effect.");
+        showSaveError(NOUN, text, SAVE_NOTE_LIFETIME);
         return -1;
     }
-    return finishSave(NOUN, itemName);
+    const int finished = finishSave(NOUN, itemName);
+    // The picture may now be stored under another companion name: the combos list the
+    // archive's pictures as they are.
+    fillResourceCombos();
+    showItemInfo();
+    return finished;
 }
 
 int CtrlEffects::deleteItem() {

@@ -48,7 +48,7 @@ const EffectsWidgetRow MAIN_ROWS[] = {
     {K::LABEL, EffectsId::EFFECT_INFO, "EffectInfo", "Live: 0 (0)", 5, 240, 0, 0, 0, 0, 0, 0, "Live particles and current render FPS", 0},
     {K::LABEL, EffectsId::RENDER_LABEL, "RenderLabel", "Render: n/a", 5, 260, 0, 0, 0, 0, 0, 0, "Renderer driver in use", 0},
     {K::LABEL, 1601, "PresetLabel", "Preset:", 5, 290, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::COMBO, EffectsId::PRESET, "Preset", "", 47, 287, 147, 19, 0, 0, 0, 0, "Built-in particle preset", 0},
+    {K::COMBO, EffectsId::PRESET, "Preset", "", 51, 287, 143, 19, 0, 0, 0, 0, "Built-in particle preset", 0},
     {K::FRAME, 1603, "VisualFrame", "", 5, 316, 190, 131, 0, 0, 0, 0, "Particle visual settings", 0},
     {K::TITLE, 1604, "VisualLabel", "Visual", 0, 0, 0, 0, 0, 0, 0, 0, "", 0},
     {K::LABEL, 1810, "TypeLabel", "Type:", 12, 330, 0, 0, 0, 0, 0, 0, "", 0},
@@ -59,9 +59,9 @@ const EffectsWidgetRow MAIN_ROWS[] = {
     {K::LABEL, 1608, "SpriteLabel", "Sprite:", 12, 376, 0, 0, 0, 0, 0, 0, "", 0},
     {K::COMBO, EffectsId::SPRITE, "Sprite", "", 66, 373, 118, 19, 0, 0, 0, 0, "Sprite resource from the current KDC", 0},
     {K::LABEL, 1610, "AnimLabel", "Anim:", 12, 399, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::COMBO, EffectsId::ANIM, "Anim", "", 66, 396, 54, 19, 0, 0, 0, 0, "Sprite animation used by the particle visual", 0},
-    {K::LABEL, 1613, "GlowValueLabel", "Int:", 126, 399, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::FRACTION, EffectsId::GLOW_VALUE, "GlowValue", "", 151, 396, 34, 19, 0, 1, 1, 0.01f, "Glow intensity", 0},
+    {K::COMBO, EffectsId::ANIM, "Anim", "", 66, 396, 68, 19, 0, 0, 0, 0, "Sprite animation used by the particle visual", 0},
+    {K::LABEL, 1613, "GlowValueLabel", "Int:", 138, 399, 0, 0, 0, 0, 0, 0, "", 0},
+    {K::FRACTION, EffectsId::GLOW_VALUE, "GlowValue", "", 159, 396, 34, 19, 0, 1, 1, 0.01f, "Glow intensity", 0},
     {K::LABEL, 1807, "SpritePhaseLabel", "Phase:", 12, 422, 0, 0, 0, 0, 0, 0, "", 0},
     {K::COMBO, EffectsId::SPRITE_PHASE, "SpritePhase", "", 66, 419, 118, 19, 0, 0, 0, 0, "Use one shared Sprite frame or a random frame offset per particle", 0},
     {K::FRAME, 1615, "EmitterFrame", "", 5, 455, 190, 85, 0, 0, 0, 0, "Emitter shape settings", 0},
@@ -74,16 +74,16 @@ const EffectsWidgetRow MAIN_ROWS[] = {
     {K::ICON, EffectsId::HEIGHT_ICON, "HeightIcon", "", 113, 488, 0, 0, 0, 0, 0, 0, "Emitter shape height", ResourceManager::kWgtHeightIcon},
     {K::NUMBER, EffectsId::HEIGHT, "Height", "", 138, 489, 37, 19, 0, 3840, 0, 0, "Emitter shape height", 0},
     {K::LABEL, 1618, "CoordinatesLabel", "Coordinates:", 12, 515, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::CHECK, EffectsId::LOCAL_SPACE, "LocalSpace", "Local", 86, 512, 44, 19, 0, 0, 0, 0, "Use emitter-local particle movement", 0},
+    {K::CHECK, EffectsId::LOCAL_SPACE, "LocalSpace", "Local", 93, 512, 44, 19, 0, 0, 0, 0, "Use emitter-local particle movement", 0},
     {K::FRAME, 1623, "EmissionFrame", "", 5, 548, 190, 108, 0, 0, 0, 0, "Emission timing and lifetime settings", 0},
     {K::TITLE, 1812, "EmissionTitle", "Emission", 0, 0, 0, 0, 0, 0, 0, 0, "", 0},
     {K::LABEL, 1624, "RateLabel", "Rate:", 12, 562, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::RATE, "Rate", "", 51, 559, 48, 19, 0, 1000000, 10, 0, "Particles emitted per second", 0},
+    {K::NUMBER, EffectsId::RATE, "Rate", "", 51, 559, 60, 19, 0, 1000000, 10, 0, "Particles emitted per second", 0},
     {K::LABEL, 1626, "MaxLabel", "Max:", 116, 562, 0, 0, 0, 0, 0, 0, "", 0},
     {K::NUMBER, EffectsId::MAX, "Max", "", 143, 559, 45, 19, 1, 65536, 128, 0, "Maximum live particles", 0},
     {K::LABEL, 1628, "DurationLabel", "Duration:", 12, 585, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::ICON, EffectsId::DURATION_ICON, "DurationIcon", "", 65, 581, 0, 0, 0, 0, 0, 0, "Emission duration in seconds", ResourceManager::kWgtTimeIcon},
-    {K::FRACTION, EffectsId::DURATION, "Duration", "", 90, 582, 42, 19, -1, 300, -1, 0, "Emission duration in seconds, -1 for unlimited", 0},
+    {K::ICON, EffectsId::DURATION_ICON, "DurationIcon", "", 69, 581, 0, 0, 0, 0, 0, 0, "Emission duration in seconds", ResourceManager::kWgtTimeIcon},
+    {K::FRACTION, EffectsId::DURATION, "Duration", "", 92, 582, 42, 19, -1, 300, -1, 0, "Emission duration in seconds, -1 for unlimited", 0},
     {K::LABEL, 1620, "PlaybackLabel", "Playback:", 12, 608, 0, 0, 0, 0, 0, 0, "", 0},
     {K::CHECK, EffectsId::LOOP, "Loop", "Loop", 75, 605, 50, 19, 0, 0, 1, 0, "Loop emission when duration ends", 0},
     {K::LABEL, 1631, "LifeMinLabel", "Life:", 12, 631, 0, 0, 0, 0, 0, 0, "", 0},
@@ -96,17 +96,17 @@ const EffectsWidgetRow MAIN_ROWS[] = {
     {K::LABEL, 1644, "DirectionLabel", "Mode:", 12, 678, 0, 0, 0, 0, 0, 0, "", 0},
     {K::COMBO, EffectsId::DIRECTION, "Direction", "", 56, 675, 70, 19, 0, 0, 0, 0, "Particle direction mode", 0},
     {K::LABEL, 1636, "AngleLabel", "Angle (deg):", 12, 701, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::ANGLE, "Angle", "", 85, 698, 56, 19, -100000, 100000, -90, 0, "Base emission angle in degrees", 0},
+    {K::NUMBER, EffectsId::ANGLE, "Angle", "", 89, 698, 56, 19, -100000, 100000, -90, 0, "Base emission angle in degrees", 0},
     {K::LABEL, 1638, "SpreadLabel", "Spread:", 12, 724, 0, 0, 0, 0, 0, 0, "", 0},
     {K::NUMBER, EffectsId::SPREAD, "Spread", "", 62, 721, 42, 19, 0, 360, 0, 0, "Random direction spread in degrees", 0},
     {K::LABEL, 1640, "SpeedMinLabel", "Speed:", 12, 747, 0, 0, 0, 0, 0, 0, "", 0},
     {K::FRACTION, EffectsId::SPEED_MIN, "SpeedMin", "", 62, 744, 51, 19, 0, 100000, 0, 0, "Minimum particle start speed", 0},
-    {K::LABEL, 1642, "SpeedMaxLabel", "-", 115, 747, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::FRACTION, EffectsId::SPEED_MAX, "SpeedMax", "", 124, 744, 51, 19, 0, 100000, 0, 0, "Maximum particle start speed", 0},
+    {K::LABEL, 1642, "SpeedMaxLabel", "-", 117, 747, 0, 0, 0, 0, 0, 0, "", 0},
+    {K::FRACTION, EffectsId::SPEED_MAX, "SpeedMax", "", 125, 744, 51, 19, 0, 100000, 0, 0, "Maximum particle start speed", 0},
     {K::BUTTON, EffectsId::ADVANCED, "Advanced", "Advanced effects", 20, 779, 160, 22, 0, 0, 0, 0, "Show advanced particle settings", 0},
     {K::BUTTON, EffectsId::APPEARANCE, "ParticleAppearance", "Particle appearance", 20, 807, 160, 22, 0, 0, 0, 0, "Show particle colour key controls", 0},
     {K::LABEL, 1658, "BurstLabel", "Burst:", 14, 863, 0, 0, 0, 0, 0, 0, "", 0},
-    {K::NUMBER, EffectsId::BURST, "Burst", "", 50, 860, 50, 19, 1, 65536, 32, 0, "Particles emitted on right click", 0},
+    {K::NUMBER, EffectsId::BURST, "Burst", "", 52, 860, 50, 19, 1, 65536, 32, 0, "Particles emitted on right click", 0},
 };
 // clang-format on
 
@@ -190,7 +190,7 @@ string visualResourceName(int visual, int id) {
 
 void CtrlEffects::buildMainPanel() {
     for (const SpriteWidget& spec : SPRITE_WIDGETS) addSpriteWidget(*panel, *resourceManager, spec);
-    buildEffectsWidgets(*panel, *resourceManager, MAIN_ROWS, sizeof MAIN_ROWS / sizeof MAIN_ROWS[0], wholeNumberIds);
+    buildEffectsWidgets(*panel, *resourceManager, MAIN_ROWS, sizeof MAIN_ROWS / sizeof MAIN_ROWS[0]);
     for (int id : {EffectsId::ADVANCED, EffectsId::APPEARANCE}) {
         if (Widget* button = panel->getWidgetByID(id)) button->setPosition(centre(0), button->getPositionY());
     }

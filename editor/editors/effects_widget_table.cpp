@@ -50,12 +50,12 @@ struct Builder {
         place(*label, row, row.text);
     }
 
-    void number(const EffectsWidgetRow& row) {
+    void number(const EffectsWidgetRow& row, bool fractions) {
         WidgetNumberEdit* field = panel.createNumberEdit(row.name, row.id);
         if (!field) return;
         if (font > 0) field->setFont(font, -1);
         field->setTextAlign(WTA_RIGHT);
-        field->allowFloat(true);
+        field->allowFloat(fractions);
         field->setRange(row.minimum, row.maximum);
         field->setStep(row.step);
         field->setValue(row.initial);
@@ -138,18 +138,14 @@ struct Builder {
 
 }  // namespace
 
-void buildEffectsWidgets(Panel& panel, ResourceManager& resources, const EffectsWidgetRow* rows, int count,
-                         vector<int>& wholeNumberIds) {
+void buildEffectsWidgets(Panel& panel, ResourceManager& resources, const EffectsWidgetRow* rows, int count) {
     Builder builder{panel, resources, resources.getResource(ResourceManager::kEditorFont)};
     for (int i = 0; i < count; ++i) {
         const EffectsWidgetRow& row = rows[i];
         switch (row.kind) {
         case EffectsWidgetKind::LABEL: builder.label(row); break;
-        case EffectsWidgetKind::NUMBER:
-            builder.number(row);
-            wholeNumberIds.push_back(row.id);
-            break;
-        case EffectsWidgetKind::FRACTION: builder.number(row); break;
+        case EffectsWidgetKind::NUMBER: builder.number(row, false); break;
+        case EffectsWidgetKind::FRACTION: builder.number(row, true); break;
         case EffectsWidgetKind::COMBO: builder.combo(row); break;
         case EffectsWidgetKind::CHECK: builder.check(row); break;
         case EffectsWidgetKind::BUTTON: builder.button(row); break;

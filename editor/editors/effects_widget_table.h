@@ -11,7 +11,7 @@ class ResourceManager;
 
 enum class EffectsWidgetKind {
     LABEL,
-    NUMBER,         // whole numbers: what the user types is cut to its whole part (see wholeNumberIds)
+    NUMBER,         // whole numbers: the whole part of what the user types
     FRACTION,       // number field taking fractions, snapped to the row's step when it has one
     COMBO,
     CHECK,
@@ -36,12 +36,9 @@ struct EffectsWidgetRow {
 };
 
 // Builds every row on `panel`; a row the panel refuses is skipped (the tab then simply lacks
-// that widget and its handlers fall back as they do for a missing widget). Every number field
-// takes a typed point, so that "2.5" is read as a number and not as "25", and shows a stored
-// value as it is; the ids of the NUMBER rows are appended to `wholeNumberIds`, whose typed
-// values the tab cuts to their whole part.
+// that widget and its handlers fall back as they do for a missing widget).
 void buildEffectsWidgets(Kestrova::Panel& panel, ResourceManager& resources, const EffectsWidgetRow* rows,
-                         int count, Kestrova::vector<int>& wholeNumberIds);
+                         int count);
 
 // Empties a combo box and fills it with `entries`, selecting entry 1.
 void fillEffectsCombo(Kestrova::Panel& panel, int comboId, const char* const* entries, int count);

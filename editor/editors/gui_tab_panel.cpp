@@ -419,11 +419,8 @@ int CtrlGUI::reset() {
 }
 
 int CtrlGUI::saveItem() {
-    const Kestrova::string itemName = fieldText(ID_NAME_FIELD);
-    if (itemName.empty()) {
-        showSaveWarning(NOUN, "Panel name cannot be empty.", 2000);
-        return -1;
-    }
+    Kestrova::string itemName;
+    if (!requireName(itemName, NOUN, "Panel name cannot be empty.")) return -1;
     if (itemName.find('/') != Kestrova::string::npos) {
         showSaveWarning(NOUN, "A panel name cannot contain \"/\":\nthe archive joins it to the names of the panel's widgets.",
                         2500);

@@ -39,12 +39,15 @@ struct PlacedRow {
     int y;
 };
 
-constexpr int LINE_CHECKS = 868;
-constexpr int LINE_1 = 889;
-constexpr int LINE_2 = 912;
-constexpr int LINE_3 = 935;
-constexpr int LINE_4 = 958;
+constexpr int LINE_CHECKS = 843;
+constexpr int LINE_1 = 864;
+constexpr int LINE_2 = 887;
+constexpr int LINE_3 = 910;
+constexpr int LINE_4 = 933;
 constexpr int LABEL_DROP = 3;
+// The second column of labels and their fields.
+constexpr int SECOND_LABEL = 97;
+constexpr int SECOND_FIELD = 140;
 
 // Every id the "Special" frame can show.
 constexpr int SPECIAL_IDS[] = {VALUE_LABEL, VALUE,       RANGE_LABEL,  RANGE,         THUMB_LABEL, THUMB,
@@ -70,51 +73,52 @@ void addMargins(vector<PlacedRow>& rows, int line) {
     rows.push_back({MARGIN_LEFT, 145, fields});
 }
 
-// The check boxes of the first line sit right of the frame's caption.
+// The check boxes of the first line sit right of the frame's caption; a slider, which has none,
+// takes that place for its axis, whose box is too wide for a line with another row.
 vector<PlacedRow> specialRowsOf(eWidgetType type) {
     vector<PlacedRow> rows;
     switch (type) {
-    case WT_LABEL: addPair(rows, TEXT_LABEL, TEXT, 13, 45, LINE_1); break;
+    case WT_LABEL: addPair(rows, TEXT_LABEL, TEXT, 13, 49, LINE_1); break;
     case WT_FRAME: rows.push_back({FILLED, 72, LINE_CHECKS}); break;
     case WT_BUTTON:
-        addPair(rows, TEXT_LABEL, TEXT, 13, 45, LINE_1);
+        addPair(rows, TEXT_LABEL, TEXT, 13, 49, LINE_1);
         addPair(rows, KEY_LABEL, KEY, 13, 45, LINE_2);
         break;
     case WT_CHECKBOX:
-        addPair(rows, TEXT_LABEL, TEXT, 13, 45, LINE_1);
+        addPair(rows, TEXT_LABEL, TEXT, 13, 49, LINE_1);
         addPair(rows, KEY_LABEL, KEY, 13, 45, LINE_2);
         rows.push_back({CHECKED, 13, LINE_3});
-        addPair(rows, GROUP_LABEL, GROUP, 97, 138, LINE_3);
+        addPair(rows, GROUP_LABEL, GROUP, SECOND_LABEL, SECOND_FIELD, LINE_3);
         break;
     case WT_PROGRESS:
         addPair(rows, VALUE_LABEL, VALUE, 13, 52, LINE_1);
-        addPair(rows, RANGE_LABEL, RANGE, 97, 138, LINE_1);
+        addPair(rows, RANGE_LABEL, RANGE, SECOND_LABEL, SECOND_FIELD, LINE_1);
         addMargins(rows, LINE_2);
         break;
     case WT_SLIDER:
+        addPair(rows, AXIS_LABEL, AXIS, 72, 104, LINE_CHECKS);
         addPair(rows, VALUE_LABEL, VALUE, 13, 52, LINE_1);
-        addPair(rows, RANGE_LABEL, RANGE, 97, 138, LINE_1);
+        addPair(rows, RANGE_LABEL, RANGE, SECOND_LABEL, SECOND_FIELD, LINE_1);
         addMargins(rows, LINE_2);
-        addPair(rows, THUMB_LABEL, THUMB, 13, 52, LINE_4);
-        addPair(rows, AXIS_LABEL, AXIS, 97, 130, LINE_4);
+        addPair(rows, THUMB_LABEL, THUMB, 13, 58, LINE_4);
         break;
     case WT_TEXTEDIT:
         rows.push_back({MULTILINE, 72, LINE_CHECKS});
-        rows.push_back({READ_ONLY, 132, LINE_CHECKS});
-        addPair(rows, TEXT_LABEL, TEXT, 13, 45, LINE_1);
+        rows.push_back({READ_ONLY, 128, LINE_CHECKS});
+        addPair(rows, TEXT_LABEL, TEXT, 13, 49, LINE_1);
         addMargins(rows, LINE_2);
         break;
     case WT_NUMBEREDIT:
         rows.push_back({ALLOW_FLOAT, 72, LINE_CHECKS});
         addPair(rows, VALUE_LABEL, VALUE, 13, 52, LINE_1);
-        addPair(rows, STEP_LABEL, STEP, 97, 138, LINE_1);
+        addPair(rows, STEP_LABEL, STEP, SECOND_LABEL, SECOND_FIELD, LINE_1);
         addMargins(rows, LINE_2);
         addPair(rows, MIN_LABEL, MIN, 13, 52, LINE_4);
-        addPair(rows, MAX_LABEL, MAX, 97, 138, LINE_4);
+        addPair(rows, MAX_LABEL, MAX, SECOND_LABEL, SECOND_FIELD, LINE_4);
         break;
     case WT_LIST:
         rows.push_back({AUTO_SORT, 72, LINE_CHECKS});
-        rows.push_back({MULTI_SELECT, 132, LINE_CHECKS});
+        rows.push_back({MULTI_SELECT, 136, LINE_CHECKS});
         addMargins(rows, LINE_1);
         break;
     case WT_COMBOBOX:

@@ -55,6 +55,11 @@ bool importBIXImageOwner(BIXContext& context, Kestrova::string& name, Manager& m
     return stored;
 }
 
+// An image or sprite named like the companion of a stored particle effect would take the
+// effect's picture away: true, with the reason logged and kept for the summary, when `name`
+// is one (`sprite` for a sprite's name).
+bool refusedAsEffectCompanion(BIXContext& context, const Kestrova::string& name, bool sprite);
+
 bool importBIXImage(BIXContext& context, Kestrova::string& name);
 bool importBIXTile(BIXContext& context, Kestrova::string& name);
 bool importBIXFont(BIXContext& context, Kestrova::string& name);

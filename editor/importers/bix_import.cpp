@@ -92,11 +92,13 @@ string BIXSummary::text() const {
         return string(label) + decimal(done) + " (" + decimal(failed) + ")\n";
     };
     const long long shown = (long long)imported + widgets - (widgets > 0 ? 1 : 0);
+    string refused;
+    for (const string& refusal : refusals) refused += "\n" + refusal;
     return string("BIXv1\n") + "Imported / Total - " + decimal(shown) + " / " + decimal(total) + "\n" +
            line("Images (Errors) - ", images, imageErrors) + line("Tiles (Errors) - ", tiles, tileErrors) +
            line("Fonts (Errors) - ", fonts, fontErrors) + line("Sprites (Errors) - ", sprites, spriteErrors) +
            line("Music (Errors) - ", music, musicErrors) + line("Sounds (Errors) - ", sounds, soundErrors) +
-           line("Files (Errors) - ", files, fileErrors) + "Widgets - " + decimal(widgets);
+           line("Files (Errors) - ", files, fileErrors) + "Widgets - " + decimal(widgets) + refused;
 }
 
 int runBIXImport(Kestrova::XML& document, int archiveId, const uint8_t* key, unsigned keyLength, BIXSummary& summary,

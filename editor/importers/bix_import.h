@@ -19,6 +19,8 @@ struct BIXSummary {
     unsigned sounds = 0, soundErrors = 0;
     unsigned files = 0, fileErrors = 0;
     unsigned widgets = 0;  // widget elements read, over all panels
+    // Why named resources were left out, one sentence each.
+    Kestrova::vector<Kestrova::string> refusals;
 
     // The lines shown to the user when the import ends.
     Kestrova::string text() const;

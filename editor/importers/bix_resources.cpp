@@ -7,7 +7,9 @@
 #include <SDL3/SDL_iostream.h>
 
 #include "importers/bix_elements.h"
+#include "importers/bix_import.h"
 #include "importers/editor_memory.h"
+#include "tabs/effect_companion_note.h"
 
 namespace EditorZov {
 
@@ -43,8 +45,16 @@ bool storeMethod(const string& text, Kestrova::eArchiveBlockStore& store) {
 
 }  // namespace
 
+bool refusedAsEffectCompanion(BIXContext& context, const string& name, bool sprite) {
+    const string note = effectCompanionNote(context.archiveId, name, sprite);
+    if (note.empty()) return false;
+    context.log.msg(Kestrova::LL_WARNING, "  [XML2KDC] Warning: %s\n", note.c_str());
+    context.summary.refusals.push_back(note + " It was not imported.");
+    return true;
+}
+
 bool importBIXImage(BIXContext& context, string& name) {
-    if (!bixString(context.document, "name", name)) return false;
+    if (!bixString(context.document, "name", name) || refusedAsEffectCompanion(context, name, false)) return false;
     const int id = loadBIXImage(context.document, name);
     if (id < 1) return false;
     Kestrova::ImageMgr& images = Main::instance().imageMgr();

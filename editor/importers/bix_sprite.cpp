@@ -105,6 +105,7 @@ bool readAnimations(BIXContext& context, Kestrova::Sprite& sprite, int rows) {
 bool importBIXSprite(BIXContext& context, string& name) {
     return importBIXImageOwner(context, name, Kestrova::Main::instance().spriteMgr(),
                                [&](Kestrova::Sprite& sprite, int, int height) {
+                                   if (refusedAsEffectCompanion(context, name, true)) return false;
                                    int frameWidth = 0, frameHeight = 0;
                                    if (!bixInt(context.document, "xoffset", frameWidth) ||
                                        !bixInt(context.document, "yoffset", frameHeight) || frameHeight < 1)

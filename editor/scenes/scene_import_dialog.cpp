@@ -205,7 +205,7 @@ void SceneImportDialog::buildGeneral(int font) {
                    "Tile width used for image tiles or video tiles", left(106), top(157));
     addNumberField(p, font, "TileSizeY", TILE_SIZE_Y, 38, 0, SCENE_IMPORT_MAX_TILE_SIZE,
                    "Tile height used for image tiles or video tiles", left(170), top(157));
-    addLabel(p, font, "MatchLabel", MATCH_LABEL, "Match%:", 214, 160);
+    addLabel(p, font, "MatchLabel", MATCH_LABEL, "Match%:", 212, 160);
     if (WidgetNumberEdit* match =
             addNumberField(p, font, "Match", MATCH, 40, 1, 100,
                            "Percentage of pixels that must match; 100 reuses only identical tiles", left(265), top(157))) {
@@ -230,8 +230,8 @@ void SceneImportDialog::buildImage(int font) {
                  24, 223, 105, 22);
     addLabel(p, font, "ColorKeyLabel", COLOR_KEY_LABEL, "ColorKey:", 150, 226);
     const int icon = resources ? resources->getSpriteChild(ResourceManager::kWgtColorIcon) : 0;
-    addColorSwatch(&p, font, icon, "ColorKey", COLOR_KEY_ICON, COLOR_KEY, COLOR_KEY_SWATCH, 207, 224,
-                   "Transparent RGB color in #RRGGBB hex", "#000000", 60, {});
+    addColorSwatch(&p, font, icon, "ColorKey", COLOR_KEY_ICON, COLOR_KEY, COLOR_KEY_SWATCH, 212, 224,
+                   "Transparent RGB color in #RRGGBB hex", "#000000", 63, {});
     // A mistyped key stays as typed, for the checks to refuse by name; the field's own way of
     // putting back the last colour would silently import another one.
     if (WidgetTextEdit* key = p.getTextEdit(COLOR_KEY)) {
@@ -242,7 +242,7 @@ void SceneImportDialog::buildImage(int font) {
         key->setOnFocusLost(keepTyped);
     }
     addTextCheck(p, font, "UseColorKey", USE_COLOR_KEY, "On",
-                 "Use RGB color as transparent color for images without alpha", 315, 223, 25, 19);
+                 "Use RGB color as transparent color for images without alpha", 322, 223, 25, 19);
     // The tips buttons carry the Info sprite, as in every other tab.
     if (resources)
         if (WidgetButton* help = addSpriteButton(p, *resources, "ImageHelp", IMAGE_HELP, ResourceManager::kWgtInfoKDC,
@@ -275,7 +275,7 @@ void SceneImportDialog::buildUvtt(int font) {
     addLabel(p, font, "UVTTDetails", UVTT_DETAILS, "", 24, 238);
     addLabel(p, font, "UVTTMapLabel", UVTT_MAP_LABEL, "Map layer:", 24, 263);
     if (WidgetComboBox* mode = addCombo(p, font, "UVTTMapMode", UVTT_MAP_MODE, "Import map as tiles, image, or neither",
-                                        84, 260, 142, {"Tile layer", "Image layer", "Do not import"}))
+                                        88, 260, 142, {"Tile layer", "Image layer", "Do not import"}))
         mode->setSelectedIndex(1);
     addLabel(p, font, "UVTTOccludersLabel", UVTT_OCCLUDERS_LABEL, "Occluders", 24, 290);
     addTextCheck(p, font, "UVTTLOS", UVTT_LOS, "Line-of-sight walls", "Import UVTT wall occluders", 24, 305, 160, 22);

@@ -23,6 +23,7 @@
 #include "scenes/scene_object_editor_ids.h"
 #include "scenes/scene_object_kind.h"
 #include "shell/global_status.h"
+#include "shell/refused_number_note.h"
 #include "tabs/hex_color.h"
 
 using namespace Kestrova;
@@ -69,9 +70,6 @@ Kestrova::string wholeText(float value) {
     return text;
 }
 
-// A range bound as a user writes it: 1000000, not 1e+06.
-Kestrova::string boundText(float value) { return std::trunc(value) == value ? wholeText(value) : floatText(value); }
-
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
 // The colour of a field as "#RRGGBBAA" in upper case; false when the text is no such colour.
@@ -110,11 +108,7 @@ Kestrova::string refusedNumberText(Panel& dialog) {
         Kestrova::string name;
         if (WidgetLabel* label = dialog.getLabel(number.label)) label->getText(name);
         if (!name.empty() && name.back() == ':') name.pop_back();
-        float minimum = 0, maximum = 0;
-        edit->getRange(&minimum, &maximum);
-        return name + " cannot hold \"" + typed + "\": it takes " +
-               (edit->isFloatAllowed() ? "numbers" : "whole numbers") + " from " + boundText(minimum) + " to " +
-               boundText(maximum) + ". Nothing was applied.";
+        return name + " cannot hold \"" + typed + "\": it takes " + numberFieldTakes(*edit) + ". Nothing was applied.";
     }
     return {};
 }

@@ -18,6 +18,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
+#include "tabs/effect_companion_note.h"
 
 using namespace Kestrova;
 
@@ -154,6 +155,12 @@ int CtrlScenes::integrateTileSet(const string& path, const string& name) {
     }
     string existing;
     for (const string& imageName : state.imageNames) {
+        const string companion = effectCompanionNote(globalStatus->archiveId, imageName, false);
+        if (!companion.empty()) {
+            finish();
+            showBox(TILESET_TITLE, companion + " Give the image file another name before importing.", MB_TYPE_ERROR);
+            return -1;
+        }
         Archive::Block probe;
         kit().tool().szCopy(probe.name, imageName.c_str(), sizeof probe.name);
         kit().tool().szCopy(probe.type, "ZOV_IMAGE", sizeof probe.type);

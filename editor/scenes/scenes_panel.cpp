@@ -162,7 +162,7 @@ void CtrlScenes::buildPanel() {
     build.frame("RenderingFrame", ID_RENDERING_FRAME, 297, 322);
     build.frameCaption("RenderingFrameLabel", ID_RENDERING_LABEL, "Rendering", 17, 291);
     build.label("RenderSceneEnableLabel", ID_RENDER_ENABLE_LABEL, "Enable render scene:", left(12), top(312));
-    build.spriteCheck("Render", ID_RENDER, ResourceManager::kWgtTileMapImg, 140, 305, "Render the selected scene");
+    build.spriteCheck("Render", ID_RENDER, ResourceManager::kWgtTileMapImg, 144, 305, "Render the selected scene");
     build.label("FPSLabel", ID_FPS, "FPS: 0", left(12), top(339));
     build.label("RendererLabel", ID_RENDERER, "Render: n/a", left(12), top(359));
     if (WidgetCheckBox* checker =
@@ -190,7 +190,7 @@ void CtrlScenes::buildPanel() {
     build.label("LightingLabel", ID_LIGHTING_LABEL, "Lighting:", left(11), top(468));
     build.label("LightingIntensityLabel", ID_INTENSITY_LABEL, "Intensity:", left(19), top(489));
     if (WidgetNumberEdit* intensity =
-            build.number("LightingIntensity", ID_LIGHTING_INTENSITY, 48, 78, 485, "Ambient lighting intensity")) {
+            build.number("LightingIntensity", ID_LIGHTING_INTENSITY, 48, 81, 485, "Ambient lighting intensity")) {
         intensity->allowFloat(true);
         intensity->setRange(0, 1);
         intensity->setStep(0.01f);
@@ -198,8 +198,8 @@ void CtrlScenes::buildPanel() {
         intensity->disable();
     }
     build.label("LightingAmbientLabel", ID_AMBIENT_LABEL, "Ambient:", left(19), top(517));
-    addColorSwatch(panel, resourceManager, "LightingAmbient", ID_AMBIENT_ICON, ID_AMBIENT, ID_AMBIENT_SWATCH, 78, 513,
-                   "Ambient lighting colour", "#FFFFFF", 60, [this](Widget&) { onAction(ID_AMBIENT, 0); });
+    addColorSwatch(panel, resourceManager, "LightingAmbient", ID_AMBIENT_ICON, ID_AMBIENT, ID_AMBIENT_SWATCH, 81, 513,
+                   "Ambient lighting colour", "#FFFFFF", 63, [this](Widget&) { onAction(ID_AMBIENT, 0); });
     build.textCheck("LightingPreview", ID_LIGHTING_PREVIEW, "Enable lighting", 540,
                     "Enable Scene lights and light occluders in the preview");
     build.label("EffectsLabel", ID_EFFECTS_LABEL, "Effects:", left(11), top(572));

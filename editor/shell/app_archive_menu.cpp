@@ -3,6 +3,7 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
+#include <SDL3/SDL_error.h>
 
 #include "shell/ctrl_base.h"
 #include "shell/editor_app.h"
@@ -62,9 +63,11 @@ int EditorApp::showAbout() {
         Kestrova::string directory;
         kit().tool().fileGetExePath(directory);
         const Kestrova::string changeLog = directory + "/" + "CHANGELOG.md";
-        // A machine without a program for documents would otherwise leave the click unanswered.
+        // A click the desktop could not answer would otherwise go unanswered.
         if (!openUrl(changeLog.c_str()))
-            kit().tool().messageBox("Change log", "No program to show the change log could be started.\nThe change log is the file:\n" + changeLog,
+            kit().tool().messageBox("Change log",
+                                    Kestrova::string("The change log could not be shown: ") + SDL_GetError() +
+                                        ".\nThe change log is the file:\n" + changeLog,
                                     MB_BUTTON_OK, MB_TYPE_INFO);
     }
     return 0;

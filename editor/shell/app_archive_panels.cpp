@@ -204,10 +204,12 @@ int EditorApp::showToolsPanel() {
         const eMsgBoxButton choice =
             kit().tool().messageBox("KDC Info and Options", "", MB_BUTTON_NONE, MB_TYPE_NONE, 0, toolsId, 0);
         if (choice == SHOW_BLOCKS) {
-            showAllBlocks();
+            if (showAllBlocks() == QUIT) return QUIT;
             continue;
         }
-        if (choice != DEFRAG) return choice == TOOLS_CLOSE ? 0 : QUIT;
+        // The panel has no Cancel button: a cancel is the message box's word for a quit.
+        if (choice == MB_BUTTON_CANCEL) return QUIT;
+        if (choice != DEFRAG) return 0;
 
         const eMsgBoxButton answer = showBox(
             "Defrag/resize the KDC file",
@@ -215,6 +217,7 @@ int EditorApp::showToolsPanel() {
             "tab.\nHowever, this action will physically remove all these soft-deleted blocks.\nDo you want to "
             "continue ? ",
             MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
+        if (answer == MB_BUTTON_CANCEL) return QUIT;
         if (answer != MB_BUTTON_YES) continue;
         WidgetNumberEdit* maxBlocks = tools->getNumberEdit(MAX_BLOCKS);
         const unsigned newMax =
@@ -278,5 +281,5 @@ int EditorApp::showAllBlocks() {
     syncEditScrollSlider(table, blocks->getSlider(BLOCKS_SLIDER));
     const eMsgBoxButton answer =
         kit().tool().messageBox("KDC Blocks Information", "", MB_BUTTON_NONE, MB_TYPE_NONE, 0, blocksId, 0);
-    return answer == MB_BUTTON_OK ? 0 : QUIT;
+    return answer == MB_BUTTON_CANCEL ? QUIT : 0;
 }

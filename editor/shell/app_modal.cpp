@@ -34,17 +34,25 @@ int EditorApp::runModalPanel(int panelId, const std::function<int(int)>& onWidge
     if (!panel) return -1;
     panel->baseWidget().show();
     int result = 0;
+    bool quitSeen = false;
     for (;;) {
         SDL_Event event{};
         const int more = kit().update(&event);
         if (event.type == SDL_EVENT_QUIT) {
             result = QUIT;
+            quitSeen = true;
         } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_ACTION) {
             result = onWidget(static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)));
         }
         if (more == 0 && result != 0) break;
     }
     panel->baseWidget().hide();
+    // The quit is the main loop's to answer: it asks first when changes would be lost.
+    if (quitSeen) {
+        SDL_Event quit{};
+        quit.type = SDL_EVENT_QUIT;
+        SDL_PushEvent(&quit);
+    }
     return result;
 }
 

@@ -66,6 +66,10 @@ public:
     // True for a tab whose onDeactivate drops its unsaved changes; the others keep them for
     // the user's return.
     virtual bool dropsChangesWhenHidden() const { return false; }
+    // After the user agreed to lose the unsaved changes: the tab shows the stored item again,
+    // every field of it (the name included) as loading it gives them, and nothing is marked
+    // unsaved; without a stored item, or when it no longer loads, an empty new item.
+    void discardChanges();
 
     // All return 0 on success and a negative value on failure; the application ignores them.
     // Lists the blocks of the tab's type whose name does not begin with '#'.
@@ -106,7 +110,9 @@ protected:
     void notifyExported(const Kestrova::string& noun, const Kestrova::string& path);
     void showSaveWarning(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
     void showSaveError(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
-    // The name field's text into out; when it is empty, the warning `text` for 2000 ms and false.
+    // The name field's text into out; when it is empty, the warning `text` for 2000 ms and false;
+    // a name beginning with '#' or '@', kept for the editor's own resources, is refused the same
+    // way with a warning that says so.
     bool requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text);
     // The user's words for the archive's codes -72 (full) and -477 (key needed); fallback else.
     static Kestrova::string saveErrorText(int code, const Kestrova::string& fallback);

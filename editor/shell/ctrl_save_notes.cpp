@@ -19,6 +19,11 @@ const char* const ARCHIVE_FULL_TEXT = "There is no room for more KDC blocks.\nDe
 const char* const KEY_NEEDED_TEXT = "Encrypted blocks require a KDC password.\nUse the menu Encryption and password "
                                     "button to set it before saving this block.";
 
+const char* const COMPANION_NAME_TEXT = "Names beginning with \"#\" are the editor's own: they mark the hidden "
+                                       "companions of other resources.\nPlease choose another name.";
+const char* const BUILT_IN_NAME_TEXT = "Names beginning with \"@\" are the editor's own: they mark the resources "
+                                      "built into the program.\nPlease choose another name.";
+
 Tool& tool() { return Main::instance().tool(); }
 
 }  // namespace
@@ -46,9 +51,17 @@ void CtrlBase::showSaveError(const Kestrova::string& noun, const Kestrova::strin
 bool CtrlBase::requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text) {
     out.clear();
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(out);
-    if (!out.empty()) return true;
-    showSaveWarning(noun, text, 2000);
-    return false;
+    if (out.empty()) {
+        showSaveWarning(noun, text, 2000);
+        return false;
+    }
+    // The kit keeps these names from every resource it saves; said here, before any question
+    // about replacing a stored item of that name.
+    if (out[0] == '#' || out[0] == '@') {
+        showSaveWarning(noun, out[0] == '#' ? COMPANION_NAME_TEXT : BUILT_IN_NAME_TEXT, 3000);
+        return false;
+    }
+    return true;
 }
 
 Kestrova::string CtrlBase::saveErrorText(int code, const Kestrova::string& fallback) {

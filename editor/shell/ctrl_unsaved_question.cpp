@@ -1,5 +1,6 @@
 // The question before unsaved changes of a tab would be lost: it names the tab and the item,
-// says that the changes go, and No leaves everything as it was.
+// says that the changes go, and No leaves everything as it was; once the user agreed, the
+// changes go for good.
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
@@ -18,4 +19,16 @@ bool CtrlBase::confirmLoseChanges(const Kestrova::string& consequence) {
                                   ".\n\nLose them? No goes back to them.";
     return Main::instance().tool().messageBox("Unsaved changes", text, MB_BUTTON_YES | MB_BUTTON_NO,
                                               MB_TYPE_WARNING) == MB_BUTTON_YES;
+}
+
+void CtrlBase::discardChanges() {
+    const Kestrova::string stored = currentName;
+    modified = false;
+    pulseCounter = 0;
+    // Every field comes from the stored item as a load gives it. The edited object goes first:
+    // a load by its name could hand it back, and a load of the open item is skipped.
+    closeItem();
+    currentName.clear();
+    if (stored.empty() || !selectListItem(stored) || loadItem() != 0 || currentName != stored) newItem();
+    updateModifiedIndicator();
 }

@@ -18,6 +18,7 @@
 #include "shell/global_status.h"
 #include "shell/idle_screen.h"
 #include "shell/placement.h"
+#include "shell/refused_number_note.h"
 #include "shell/resource_manager.h"
 #include "tabs/ctrl_audio_tracks.h"
 #include "tabs/ctrl_cursors.h"
@@ -74,6 +75,7 @@ EditorApp::EditorApp(GlobalStatus* status, ResourceManager* resources)
     Panel* menu = panelFor(resourceManager, ResourceManager::kMenuPanel);
     if (!menu) fatalError("Menu panel resource is not available.");
     menu->baseWidget().show();
+    kit().guiMgr().setOnInputRefused(showRefusedNumberNote);
     buildController<CtrlImages>(controllers, "CtrlImages", resources, status);
     buildController<CtrlCursors>(controllers, "CtrlCursors", resources, status);
     buildController<CtrlTiles>(controllers, "CtrlTiles", resources, status);
@@ -92,6 +94,7 @@ EditorApp::EditorApp(GlobalStatus* status, ResourceManager* resources)
 }
 
 EditorApp::~EditorApp() {
+    kit().guiMgr().setOnInputRefused({});
     globalStatus = nullptr;
     resourceManager = nullptr;
     for (CtrlBase* controller : controllers) delete controller;
@@ -239,11 +242,13 @@ int EditorApp::onAction(int widgetId, int value) {
             continue;
         }
         CtrlBase* current = currentController();
-        if (current && current->dropsChangesWhenHidden() &&
-            !current->confirmLoseChanges("switching to the " + controller->getName() + " tab")) {
-            if (box) box->setChecked(false);
-            if (WidgetCheckBox* kept = menu->getCheckBox(currentTab)) kept->setChecked(true);
-            return 0;
+        if (current && current->dropsChangesWhenHidden() && current->isModified()) {
+            if (!current->confirmLoseChanges("switching to the " + controller->getName() + " tab")) {
+                if (box) box->setChecked(false);
+                if (WidgetCheckBox* kept = menu->getCheckBox(currentTab)) kept->setChecked(true);
+                return 0;
+            }
+            current->discardChanges();
         }
         if (current) current->onDeactivate();
         setTabsEnabled(1);

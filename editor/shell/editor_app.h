@@ -29,7 +29,8 @@ public:
     static constexpr int ID_TOOLS_KDC = 205;
     static constexpr int ID_CLOSE_KDC = 206;
     static constexpr int ID_INFO_KDC = 207;
-    // What onQuit and the modal waits answer when the program is to end.
+    // What onQuit answers when the program may end; what the modal waits answer when a quit
+    // closed them (the quit is then back in SDL's queue, for the main loop to ask about).
     static constexpr int QUIT = 256;
     static constexpr const char* TITLE = "EditorZov v0.80.0";
 
@@ -49,7 +50,8 @@ public:
     int updateControls();
     int handleEvent(const SDL_Event& event);
     // Menu commands, tab switching (a click on the current tab keeps it), and forwarding to
-    // the current tab. QUIT when a panel it ran saw a quit; -1 without the Menu panel.
+    // the current tab. QUIT when a quit closed a panel it ran (the quit itself is back in SDL's
+    // queue); -1 without the Menu panel.
     int onAction(int widgetId, int value);
     // QUIT when the program may end: no archive open, or the user agreed to close it.
     int onQuit();
@@ -81,8 +83,9 @@ public:
     int setArchiveKey(Kestrova::Archive* archive, Kestrova::Panel* secure);
 
     // Shows the panel and runs the kit's loop until onWidget (called with the id of each
-    // widget action) answers non-zero, or a quit arrives (QUIT; the quit is consumed), then
-    // hides the panel. -1 without the panel.
+    // widget action) answers non-zero, or a quit arrives (QUIT; the quit is put back into SDL's
+    // queue for the main loop, which asks before unsaved changes go), then hides the panel. -1
+    // without the panel.
     int runModalPanel(int panelId, const std::function<int(int)>& onWidget);
     // Asks for a key on the Secure panel: 1 with the key copied into `key` (at most 32 bytes,
     // zero-terminated) and its length, 2 for a cancel or an empty field (and without the

@@ -9,17 +9,16 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
-#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_video.h>
 
 #include <cstdlib>
-#include <cstdint>
 
 #include "shell/audio_fallback.h"
 #include "shell/editor_app.h"
 #include "shell/editor_log.h"
 #include "shell/editor_memory.h"
+#include "shell/event_loop.h"
 #include "shell/global_status.h"
 #include "shell/kdc_file_filter.h"
 #include "shell/resource_manager.h"
@@ -50,49 +49,6 @@ void setUpKit() {
     kit.timer().init(TS_START);
     kit.timer().setRate(60, 30);
     kit.configMgr().setMTFriendly(1);
-}
-
-// One event of the main loop; the quit request keeps its value until something assigns it.
-void dispatch(EditorApp& app, const SDL_Event& event, int& quit) {
-    switch (event.type) {
-    case SDL_EVENT_QUIT: quit = app.onQuit(); break;
-    case SDL_EVENT_MOUSE_MOTION:
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-    case SDL_EVENT_MOUSE_WHEEL: app.handleEvent(event); break;
-    case SDL_EVENT_TEXT_INPUT: app.updateControls(); break;
-    case KIT_EVENT:
-        switch (event.user.code) {
-        case KEC_WIDGET_ACTION:
-        case KEC_WIDGET_SELECTION:
-        case KEC_WIDGET_SLIDER:
-        case KEC_WIDGET_CHECK:
-        case KEC_WIDGET_EDIT:
-            quit = app.onAction(static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)),
-                                static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2)));
-            break;
-        case KEC_NOTHING:
-        case KEC_WIDGET_HOVER:
-        case KEC_WIDGET_FOCUS_LOST: app.updateControls(); break;
-        default: break;
-        }
-        break;
-    default: break;
-    }
-}
-
-void runLoop(EditorApp& app) {
-    Main& kit = Main::instance();
-    int quit = 0;
-    while (quit != EditorApp::QUIT) {
-        app.updateFrame();
-        int more = 1;
-        while (more == 1 && quit != EditorApp::QUIT) {
-            SDL_Event event{};
-            more = kit.update(&event);
-            dispatch(app, event, quit);
-        }
-    }
 }
 
 // The file named on the command line: a KDC archive is opened, a BIX file imported. False for
@@ -205,7 +161,7 @@ int runEditorZov(int argc, char** argv) {
     }
     screen->setRenderCallback([app](int ticked) { return app->render(ticked); });
 
-    runLoop(*app);
+    runEventLoop(*app);
 
     const int archiveId = status.archiveId;
     deleteInEditorModule(app);

@@ -7,6 +7,8 @@
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <cstdio>
+
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -48,6 +50,17 @@ AudioTrackMgr& tracks() { return kit().audioTrackMgr(); }
 Kestrova::string decimal(int value) {
     Kestrova::string text;
     kit().tool().intToStrDec(value, text);
+    return text;
+}
+
+// Whole seconds, cut toward zero; a sound shorter than a second shows its fraction ("0.5",
+// "0.04"), so that a short sound never reads as no sound at all.
+Kestrova::string secondsText(int32_t milliseconds) {
+    if (milliseconds <= 0 || milliseconds >= 1000) return decimal(milliseconds / 1000);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "0.%03d", static_cast<int>(milliseconds));
+    Kestrova::string text = fraction;
+    while (text.back() == '0') text.pop_back();
     return text;
 }
 
@@ -107,7 +120,7 @@ int CtrlAudioTracks::showItemInfo() {
     char size[32];
     formatByteSize(info.sizeBytes, size, sizeof size, true);
     placeLabel(panel, ID_SIZE, Kestrova::string("Size: ") + size, centre(0), top(257));
-    setFieldText(panel, ID_DURATION_BOX, decimal(static_cast<int>(static_cast<float>(info.durationMs) / 1000.0f)));
+    setFieldText(panel, ID_DURATION_BOX, secondsText(info.durationMs));
     setFieldText(panel, ID_CHANNELS_BOX, decimal(info.channels));
     setFieldText(panel, ID_FREQUENCY_BOX, decimal(info.frequency));
     setFieldText(panel, ID_BITRATE_BOX, decimal(info.bitrateKbps));

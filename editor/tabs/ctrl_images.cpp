@@ -70,21 +70,22 @@ void CtrlImages::buildImagePanel() {
     addSpriteCheckBox(*panel, resources, "BlockyImg", ID_BG_CHECKER, ResourceManager::kWgtBlockyImg,
                       "Use a checkerboard background", right(-77), top(275));
     addGreyLabel(*panel, font, "ColorKeyImg", ID_KEY_LABEL, "ColorKey:", left(5), top(313));
-    addColorSwatch(panel, resourceManager, "ColorKeyField", ID_KEY_ICON, ID_KEY_FIELD, ID_KEY_SWATCH, 62, 310,
-                   "Color key in #RRGGBB hex", "#000000", 60, [this](Widget&) { colorKeySwatchChanged(); });
+    // The fields start clear of the labels' colons and are wide enough for "#000000".
+    addColorSwatch(panel, resourceManager, "ColorKeyField", ID_KEY_ICON, ID_KEY_FIELD, ID_KEY_SWATCH, 67, 310,
+                   "Color key in #RRGGBB hex", "#000000", 63, [this](Widget&) { colorKeySwatchChanged(); });
     if (WidgetCheckBox* on = panel->createCheckBox("ColorKeyUseImg", ID_KEY_ON)) {
         if (font > 0) on->setFont(font, -1);
-        on->setSize(25, 19);
+        on->setSize(21, 19);
         on->setText("On", centre(0), centre(0));
         on->setTooltip("Enable color key when the image has no alpha channel");
-        on->setPosition(left(170), top(310));
+        on->setPosition(left(177), top(310));
     }
     addGreyLabel(*panel, font, "ColorModImg", ID_MOD_LABEL, "ColorMod:", left(5), top(340));
-    addColorSwatch(panel, resourceManager, "ColorModField", ID_MOD_ICON, ID_MOD_FIELD, ID_MOD_SWATCH, 62, 337,
-                   "Color modulation in #RRGGBB hex (#FFFFFF = no effect)", "#FFFFFF", 60,
+    addColorSwatch(panel, resourceManager, "ColorModField", ID_MOD_ICON, ID_MOD_FIELD, ID_MOD_SWATCH, 67, 337,
+                   "Color modulation in #RRGGBB hex (#FFFFFF = no effect)", "#FFFFFF", 63,
                    [this](Widget&) { colorModSwatchChanged(); });
     addGreyLabel(*panel, font, "AlphaModImg", ID_ALPHA_LABEL, "AlphaMod:", left(5), top(367));
-    addNumberField(*panel, font, "Alpha_Box_Img", ID_ALPHA, 32, 0, 255, "Alpha modulation", left(62), top(364));
+    addNumberField(*panel, font, "Alpha_Box_Img", ID_ALPHA, 32, 0, 255, "Alpha modulation", left(67), top(364));
 
     CtrlImages::newItem();
     colorKeyEnabled = colorModEnabled = alphaModEnabled = zoomEnabled = true;

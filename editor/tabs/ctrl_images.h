@@ -101,10 +101,15 @@ protected:
     // the open one has that name, or when the user agreed to replace it (`kind` names it in
     // the question).
     bool maySaveUnder(const Kestrova::string& kind, const Kestrova::string& itemName);
-    // Before deleting `blockName`: true, after an error box titled `title` that names the
-    // effect, when a stored particle effect keeps that block as its image (`sprite` false) or
-    // sprite companion; the effect cannot load without it.
-    bool refusedAsEffectCompanion(const Kestrova::string& title, const Kestrova::string& blockName, bool sprite);
+    // What the user can do instead, for refusedAsEffectCompanion.
+    static constexpr const char* DELETE_THE_EFFECT = "Delete the effect in the Effects tab.";
+    static constexpr const char* SAVE_ELSEWHERE =
+        "Save under another name, or give the effect another picture in the Effects tab.";
+    // Before deleting or writing over `blockName`: true, after an error box titled `title` that
+    // names the effect and ends with `remedy`, when a stored particle effect keeps that block as
+    // its image (`sprite` false) or sprite companion; the effect cannot load without it.
+    bool refusedAsEffectCompanion(const Kestrova::string& title, const Kestrova::string& blockName, bool sprite,
+                                  const char* remedy);
     // Clip of the default screen to the preview area, restored by restoreClip.
     void clipToPreviewArea();
     void restoreClip();

@@ -10,11 +10,11 @@
 
 #include <cstdio>
 
-#include "particles/particle_companion_owner.h"
 #include "scenes/full_delete_scan.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "tabs/ctrl_images.h"
+#include "tabs/effect_companion_note.h"
 #include "tabs/replace_stored_item_question.h"
 
 using namespace Kestrova;
@@ -75,6 +75,7 @@ bool CtrlImages::maySaveUnder(const string& kind, const string& itemName) {
 int CtrlImages::saveItem() {
     string itemName;
     if (!requireName(itemName, "Image", "Image name cannot be empty.")) return -1;
+    if (refusedAsEffectCompanion("Image: save to KDC", itemName, false, SAVE_ELSEWHERE)) return -1;
     if (!maySaveUnder("image", itemName)) return -1;
     ImageMgr& images = kit().imageMgr();
     Image* image = displayImageId > 0 ? images.get(displayImageId) : nullptr;
@@ -95,20 +96,18 @@ int CtrlImages::saveItem() {
     return finishSave("Image", itemName);
 }
 
-bool CtrlImages::refusedAsEffectCompanion(const string& title, const string& blockName, bool sprite) {
-    const string effect = particleEffectOfCompanion(globalStatus->archiveId, blockName, sprite);
-    if (effect.empty()) return false;
-    kit().tool().messageBox(title,
-                            "\"" + blockName + "\" is the " + (sprite ? "sprite" : "image") + " of the particle effect \"" +
-                                effect + "\", which cannot load without it. Delete the effect in the Effects tab.",
-                            MB_BUTTON_OK, MB_TYPE_ERROR);
+bool CtrlImages::refusedAsEffectCompanion(const string& title, const string& blockName, bool sprite,
+                                          const char* remedy) {
+    const string note = effectCompanionNote(globalStatus->archiveId, blockName, sprite);
+    if (note.empty()) return false;
+    kit().tool().messageBox(title, note + " " + remedy, MB_BUTTON_OK, MB_TYPE_ERROR);
     return true;
 }
 
 int CtrlImages::deleteItem() {
     string selected;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    if (refusedAsEffectCompanion("Delete Image", selected, false)) return -1;
+    if (refusedAsEffectCompanion("Delete Image", selected, false, DELETE_THE_EFFECT)) return -1;
     const eMsgBoxButton answer =
         kit().tool().messageBox("Delete Image", "Are you sure you want to delete \"" + selected + "\" Image?",
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);

@@ -37,18 +37,18 @@ void addArrowButton(Panel& panel, const char* name, int id, const char* caption,
 }
 
 void addChoiceList(Panel& panel, int font, const char* name, int id, std::initializer_list<const char*> entries,
-                   const char* tooltip, const Position& x) {
+                   const char* tooltip, float x, int width) {
     WidgetList* list = panel.createList(name, id);
     if (!list) return;
     if (font > 0) list->setFont(font, -1);
     list->setBackgroundColor(200, 200, 195, WS_HOVERED);
     list->setBackgroundColor(200, 200, 195, WS_PRESSED);
-    list->setSize(75, 71);
+    list->setSize(width, 71);
     // A new list holds a placeholder row of its own; left in, it would shift every entry by one.
     list->clearItems();
     for (const char* entry : entries) list->addItem(entry);
     list->setTooltip(tooltip);
-    list->setPosition(x, top(477));
+    list->setPosition(left(x), top(477));
 }
 
 void addModeCombo(Panel& panel, int font, const char* name, int id, float y) {
@@ -103,13 +103,14 @@ void CtrlSprites::buildSpritePanel() {
     addArrowButton(*panel, "AnimMinus", ID_ANIM_PREVIOUS, "<-", "Select previous animation", left(16), 435);
     addGreyLabel(*panel, font, "NumAnim", ID_ANIM_COUNTER, "Animations 0/0", centre(0), top(438));
     addArrowButton(*panel, "AnimPlus", ID_ANIM_NEXT, "->", "Select next animation", right(-16), 435);
-    addGreyLabel(*panel, font, "Status", 712, "Status", left(38), top(462));
+    // The type list is as wide as "OneShotReverse"; the status list takes what the frame leaves.
+    addGreyLabel(*panel, font, "Status", 712, "Status", left(25), top(462));
     addChoiceList(*panel, font, "SprStatus", ID_STATUS,
                   {"Normal", "Up", "Down", "Left", "Right", "UpLeft", "UpRight", "DownLeft", "DownRight"},
-                  "Animation status", left(18));
-    addGreyLabel(*panel, font, "Type", 713, "Type", right(-43), top(462));
+                  "Animation status", 8, 70);
+    addGreyLabel(*panel, font, "Type", 713, "Type", left(123), top(462));
     addChoiceList(*panel, font, "SprType", ID_TYPE, {"Loop", "PingPong", "OneShot", "OneShotReverse", "Random"},
-                  "Animation playback type", right(-18));
+                  "Animation playback type", 81, 111);
     addGreyLabel(*panel, font, "HotSpotLabel", 714, "HotSpot:", left(18), top(555));
     addGreyLabel(*panel, font, "HotSpotXLabel", 731, "X:", left(26), top(573));
     addModeCombo(*panel, font, "HotSpotXModeSpr", ID_HOT_X_MODE, 570);
@@ -119,7 +120,7 @@ void CtrlSprites::buildSpritePanel() {
     addNumberField(*panel, font, "HotSpotYSpr", ID_HOT_Y, 45, -256, 256, "Animation hotspot Y", left(131), top(593));
     addGreyLabel(*panel, font, "FramesLabel", 716, "Frames:", left(18), top(620));
     addGreyLabel(*panel, font, "FramesStartLabel", 732, "Start:", left(26), top(638));
-    addNumberField(*panel, font, "FrameStart", ID_FIRST_FRAME, 37, 0, 4096, "First frame of the animation", left(57),
+    addNumberField(*panel, font, "FrameStart", ID_FIRST_FRAME, 37, 0, 4096, "First frame of the animation", left(63),
                    top(635));
     addGreyLabel(*panel, font, "FramesEndLabel", 717, "End:", left(110), top(638));
     addNumberField(*panel, font, "FrameEnd", ID_LAST_FRAME, 37, 0, 4096, "Last frame of the animation", left(139),
@@ -172,16 +173,16 @@ void CtrlSprites::buildSpritePanel() {
         if (font > 0) label->setFont(font, -1);
         label->setText("Margin", centre(0), centre(0));
         label->setSize(38, 19);
-        label->setPosition(left(96), top(804));
+        label->setPosition(left(95), top(804));
     }
     if (WidgetNumberEdit* margin =
-            addNumberField(*panel, font, "CompactMargin", ID_MARGIN, 37, 1, 4096, "Margin per side", left(136), top(804)))
+            addNumberField(*panel, font, "CompactMargin", ID_MARGIN, 37, 1, 4096, "Margin per side", left(137), top(804)))
         margin->setValue(2);
     if (WidgetLabel* label = panel->createLabel("CompactMarginUnit", 751)) {
         if (font > 0) label->setFont(font, -1);
         label->setText("px", centre(0), centre(0));
         label->setSize(14, 19);
-        label->setPosition(left(175), top(804));
+        label->setPosition(left(177), top(804));
     }
     addToolButton("RestoreAlignment", ID_RESTORE, "Restore", "Undo last align or compact", 15, 830, 170);
     if (WidgetCheckBox* preview = panel->createCheckBox("Preview", ID_PREVIEW)) {
@@ -318,6 +319,7 @@ int CtrlSprites::newItem() {
 int CtrlSprites::saveItem() {
     string spriteName;
     if (!requireName(spriteName, "Sprite", "Sprite name cannot be empty.")) return -1;
+    if (refusedAsEffectCompanion("Sprite: save to KDC", spriteName, true, SAVE_ELSEWHERE)) return -1;
     if (!maySaveUnder("sprite", spriteName)) return -1;
     Sprite* sprite = spriteOf(itemHandle);
     if (!sprite) {
@@ -340,7 +342,7 @@ int CtrlSprites::saveItem() {
 int CtrlSprites::deleteItem() {
     string selected;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    if (refusedAsEffectCompanion("Delete Sprite", selected, true)) return -1;
+    if (refusedAsEffectCompanion("Delete Sprite", selected, true, DELETE_THE_EFFECT)) return -1;
     const eMsgBoxButton answer =
         kit().tool().messageBox("Delete Sprite", "Are you sure you want to delete \"" + selected + "\" Sprite?",
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);

@@ -113,6 +113,9 @@ int CtrlTextFile::saveItem() {
     globalStatus->archiveEncrypted = archive->isEncrypted() || archive->isEncryptedBlocks();
     globalStatus->listsChanged = true;
     refreshAndSelect(acceptsBlock(block) ? itemName : string());
+    // The tab still holds the document under the name it now has, also when another tab
+    // lists it, so that saving it again does not ask about replacing itself.
+    currentName = itemName;
     showItemInfo();
     notifySaved(noun);
     return 0;

@@ -6,8 +6,18 @@
 
 using namespace Kestrova;
 
+namespace {
+
+// "a sound", "an image".
+string withArticle(const string& noun) {
+    const bool vowel = !noun.empty() && string("aeiouAEIOU").find(noun[0]) != string::npos;
+    return (vowel ? "an " : "a ") + noun;
+}
+
+}  // namespace
+
 int confirmReplaceStoredItem(const string& kind, const string& name) {
-    const string text = "The archive already holds a " + kind + " named \"" + name +
+    const string text = "The archive already holds " + withArticle(kind) + " named \"" + name +
                         "\".\nDo you want to replace it?";
     const eMsgBoxButton answer = Main::instance().tool().messageBox("Replace " + kind, text,
                                                                     MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION);

@@ -1,22 +1,20 @@
 #pragma once
 // What the headers of an Ogg Vorbis stream make a decoder allocate before it decodes a
-// sample. A few bits of the set-up header declare a codebook of 16 million entries of 65535
-// dimensions, and a comment header declares strings of 4 GiB; decoders build their tables
-// and read those strings first, taking gigabytes and seconds for a file of a few kilobytes.
+// sample. A few bits of the set-up header declare codebooks and residues whose tables take
+// gigabytes, or a codebook whose sort overflows the decoding thread's stack, and a comment
+// header declares strings of 4 GiB; decoders build their tables and read those strings first,
+// taking gigabytes and seconds, or crashing, for a file of a few kilobytes.
 #include <SDL3/SDL_iostream.h>
-
-#include <cstdint>
 
 namespace Kestrova {
 
-// The decoder tables the kit lets the codebooks of one stream take, as estimated below.
-inline constexpr int64_t kMaxVorbisCodebookBytes = int64_t(32) << 20;
-
-// False when the data from io's position on is an Ogg Vorbis stream whose headers, read as
-// either decoder of the mixer reads them (pages checked and searched for as libogg does, or
-// taken one after the other as they come), declare codebooks whose tables would take more
-// than kMaxVorbisCodebookBytes or comments longer than their packet. True for anything else,
-// which the decoders judge themselves. The position is left anywhere.
+// False when the data from io's position on holds Ogg Vorbis streams whose headers, read as
+// either decoder of the mixer reads them, declare set-ups beyond what vorbis_setup_cost.h
+// allows or comments longer than their packet. libvorbisfile (pages checked and searched for
+// as libogg does) reads every stream of a chain and keeps their tables, so all the streams
+// that open anywhere in the data count, their set-ups together; stb_vorbis (pages taken one
+// after the other as they come) reads only the first. True for anything else, which the
+// decoders judge themselves. Reads the whole data; the position is left anywhere.
 bool vorbisHeadersFit(SDL_IOStream* io);
 
 }  // namespace Kestrova

@@ -29,6 +29,7 @@ constexpr int kErrCompanionMissing = -1786;
 constexpr int kErrCompanionImageTooLarge = -2556;
 constexpr int kErrCompanionFrameTooLarge = -2555;
 constexpr int kErrCompanionAnimation = -1272;
+constexpr int kErrNoFreeCompanionName = -2554;
 constexpr int kVisualSizeLimit = 64;
 
 Archive* archiveOf(int archiveId) { return Main::instance().archiveMgr().get(archiveId); }
@@ -43,6 +44,14 @@ int loadStoredRecord(Archive& archive, const string& name, ParticleRecord& recor
     const int loaded = archive.blockLoad(block);
     if (loaded < 0) return loaded;
     return readParticleRecord(archive, block, record);
+}
+
+const char* companionType(eParticleVisual visual) { return visual == PV_SPRITE ? "ZOV_SPRITE" : "ZOV_IMAGE"; }
+
+bool holdsBlock(Archive& archive, const string& name, const char* type) {
+    Archive::Block probe;
+    setBlockNameType(probe, name, type);
+    return archive.blockSearch(probe) >= 0;
 }
 
 int removeCompanion(int archiveId, eParticleVisual visual, const string& name) {
@@ -94,12 +103,71 @@ int loadCompanionVisual(ParticleEmitter::PIMPL& e, int archiveId, const Particle
     return 0;
 }
 
-// The companion's suffix for this visual, the other one when the stored record uses the first.
-string companionFor(eParticleVisual visual, const string& blockName, const string& previous) {
+// The name the companion of this visual is written under: the block name, "_im" or "_sp", and
+// the first digit under which the archive holds no block of the companion's type. The stored
+// record's companion keeps its block until the new record is written, and any other block of
+// such a name belongs to someone else: neither is written over. In an archive that holds only
+// the effect's own blocks the companions of successive saves alternate between "0" and "1".
+// 0 with `name` set (empty for a visual without a companion), or the error.
+int companionFor(Archive& archive, eParticleVisual visual, const string& blockName, const string& previous,
+                 string& name) {
+    name.clear();
     const char* base = visual == PV_IMAGE ? "_im" : visual == PV_SPRITE ? "_sp" : nullptr;
-    if (!base) return string();
-    const string first = blockName + base + "0";
-    return previous == first ? blockName + base + "1" : first;
+    if (!base) return 0;
+    if (!isPlainBlockName(blockName + base + "0")) return kErrBadCompanionName;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const string candidate = blockName + base + digit;
+        if (candidate == previous || holdsBlock(archive, candidate, companionType(visual))) continue;
+        name = candidate;
+        return 0;
+    }
+    return kErrNoFreeCompanionName;
+}
+
+int writeRecord(Archive& archive, const string& name, const ParticleRecord& record) {
+    Archive::Block block;
+    setBlockNameType(block, name, kParticleBlockType);
+    block.store = ABS_ZLIB;
+    block.data = const_cast<uint8_t*>(record.bytes);
+    block.size = kParticleRecordSize;
+    const int written = archive.blockAdd(block);
+    block.data = nullptr;
+    return written;
+}
+
+// The name of the emitter's visual resource, "" when it has none.
+string visualName(const ParticleEmitter::PIMPL& e) {
+    if (e.visualId <= 0) return string();
+    if (e.visual == PV_IMAGE) {
+        const Image* image = Main::instance().imageMgr().get(e.visualId);
+        return image ? image->getName() : string();
+    }
+    const Sprite* sprite = e.visual == PV_SPRITE ? Main::instance().spriteMgr().get(e.visualId) : nullptr;
+    return sprite ? sprite->getName() : string();
+}
+
+int renameVisual(const ParticleEmitter::PIMPL& e, const string& name) {
+    if (e.visual == PV_IMAGE) return Main::instance().imageMgr().setName(e.visualId, name);
+    return Main::instance().spriteMgr().setName(e.visualId, name);
+}
+
+// Once the new record and companion are written, the old companion goes. The emitter's own
+// visual may hold it open (loaded with the effect, or chosen under that name), which keeps the
+// managers from removing it: the visual then takes the new companion's name, whose block holds
+// the same picture. When the old block still cannot go, the stored effect is put back as it
+// was, previous record and old companion, and the removal's error returned.
+int replaceCompanion(const ParticleEmitter::PIMPL& e, Archive& archive, int archiveId, const string& blockName,
+                     const ParticleRecord& previous, const string& companion) {
+    const string old = previous.companionName();
+    if (!holdsBlock(archive, old, companionType(previous.visual()))) return 0;
+    const bool renamed = e.visual == previous.visual() && !companion.empty() && visualName(e) == old &&
+                         renameVisual(e, companion) == 0;
+    const int removed = removeCompanion(archiveId, previous.visual(), old);
+    if (removed >= 0) return 0;
+    if (renamed) renameVisual(e, old);
+    if (writeRecord(archive, blockName, previous) >= 0 && !companion.empty())
+        removeCompanion(archiveId, e.visual, companion);
+    return removed;
 }
 
 // Writes the new companion block; 0 or the error.
@@ -217,30 +285,23 @@ int ParticleEmitter::save(int archiveId, const string& blockName) {
         if (read < 0) return read;
         hadPrevious = true;
     }
-    const string oldCompanion = hadPrevious ? previous.companionName() : string();
-    const string companion = companionFor(e.visual, name, oldCompanion);
-    if (!companion.empty() && !isPlainBlockName(companion)) return kErrBadCompanionName;
+    string companion;
+    const int named = companionFor(*archive, e.visual, name, hadPrevious ? previous.companionName() : string(),
+                                   companion);
+    if (named != 0) return named;
 
     ParticleRecord record;
     if (!buildRecord(e, companion, record)) return kErrListTooLong;
     if (!validateParticleRecord(record)) return kErrBrokenNewRecord;
 
     int failure = companion.empty() ? 0 : saveCompanion(e, archiveId, companion);
-    if (failure >= 0) {
-        Archive::Block block;
-        setBlockNameType(block, name, kParticleBlockType);
-        block.store = ABS_ZLIB;
-        block.data = record.bytes;
-        block.size = kParticleRecordSize;
-        failure = archive->blockAdd(block);
-        block.data = nullptr;
-    }
+    if (failure >= 0) failure = writeRecord(*archive, name, record);
     if (failure < 0) {
         if (!companion.empty()) removeCompanion(archiveId, e.visual, companion);
         return failure;
     }
-    if (!oldCompanion.empty()) return removeCompanion(archiveId, previous.visual(), oldCompanion);
-    return 0;
+    if (!hadPrevious || previous.companionName().empty()) return 0;
+    return replaceCompanion(e, *archive, archiveId, name, previous, companion);
 }
 
 int ParticleEmitter::save(const string& archivePath, const string& blockName) {

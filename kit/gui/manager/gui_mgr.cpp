@@ -1,5 +1,5 @@
 // The GUI manager's registry: creating, renaming and closing panels, consoles and debug
-// windows, and its report.
+// windows, its report, and the callback its number fields tell of refused typing.
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
@@ -305,6 +305,8 @@ int GUIMgr::setName(int id, const string& name) {
 }
 
 int GUIMgr::getCount() const { return part(*this).count(); }
+
+void GUIMgr::setOnInputRefused(Widget::Callback callback) { part(*this).onInputRefused = std::move(callback); }
 
 bool GUIMgr::info(int key) { return reportManager(part(*this), kReportTexts, key); }
 

@@ -44,6 +44,7 @@ public:
     vector<int> pendingCloses;  // the single entry 0 means close all
     unordered_map<int, GUITheme*> themes;
     GuiTooltip tooltip;
+    Widget::Callback onInputRefused;  // see GUIMgr::setOnInputRefused
 };
 
 }  // namespace Kestrova

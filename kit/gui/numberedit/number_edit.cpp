@@ -1,5 +1,6 @@
 // A number field: the text cleaned to the characters of a number while the user types, and
-// committed as a value that is snapped to the step, limited to the range and shown formatted.
+// committed as a value that is snapped to the step, limited to the range and shown formatted;
+// what the user typed that is no number leaves the value as it was.
 #include <Kestrova/Log.h>
 #include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
@@ -14,6 +15,7 @@
 #include "core/log/default_log.h"
 #include "core/main/kit_modules.h"
 #include "graphics/resource/record_bytes.h"
+#include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/textedit/text_edit_pimpl.h"
 
 namespace Kestrova {
@@ -22,10 +24,17 @@ class WidgetNumberEdit::PIMPL : public PIMPL_B {
 public:
     float limited(float value) const { return std::min(std::max(value, minValue), maxValue); }
     string format(float value) const;
-    // Only the characters of a number: digits, a leading minus when the range reaches below 0,
-    // one point when fractions are allowed. `column`, when not null, is mapped to the result;
-    // `kept`, when not null, receives the byte index in `text` of each byte of the result.
+    // Only the characters a number is written with: digits, signs, a point and an exponent's
+    // 'e', whatever the field takes; whether they make a number is for `read` to say.
+    // `column`, when not null, is mapped to the result; `kept`, when not null, receives the byte
+    // index in `text` of each byte of the result.
     string sanitize(const string& text, int* column, std::vector<size_t>* kept = nullptr) const;
+    // The cleaned text read as one decimal number, written with or without a point or an
+    // exponent, its whole part when the field takes whole numbers: 0; -511 for a text that is
+    // empty or only a sign or a point, -510 for one that is no number a float holds.
+    int read(const string& text, float& value) const;
+    // Whether the user's edit under way held a character that cleaning dropped.
+    bool typedMoreThanKept() const { return edited && sanitize(typed, nullptr) != typed; }
     // Carries the user's change of the shown line from `before` to `after` into `typed`.
     void followTyping(const string& before, const string& after);
     // Closes the user's edit at a commit; `refusedByCommit` when the commit could not take the value.
@@ -63,7 +72,13 @@ int decimalsForStep(float step) {
     return decimals;
 }
 
-bool isLoneSignOrPoint(const string& text) { return text.empty() || text == "-" || text == "." || text == "-."; }
+bool isLoneSignOrPoint(const string& text) {
+    return text.empty() || text == "-" || text == "." || text == "-." || text == "+" || text == "+.";
+}
+
+bool isNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
 
 // Keys after which the text is cleaned again: those that can bring other characters in.
 bool changesText(const SDL_KeyboardEvent& key) {
@@ -95,21 +110,28 @@ string WidgetNumberEdit::PIMPL::format(float value) const {
 
 string WidgetNumberEdit::PIMPL::sanitize(const string& text, int* column, std::vector<size_t>* kept) const {
     string out;
-    bool point = false;
     int before = 0;
     const int cursorByte = column ? *column - 1 : 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        const bool keep = (c >= '0' && c <= '9') || (c == '-' && minValue < 0.0f && out.empty()) ||
-                          (c == '.' && floatAllowed && !point);
-        if (!keep) continue;
-        point = point || c == '.';
+        if (!isNumberCharacter(c)) continue;
         out += c;
         if (kept) kept->push_back(i);
         if (static_cast<int>(i) < cursorByte) ++before;
     }
     if (column) *column = std::clamp(before + 1, 1, static_cast<int>(out.size()) + 1);
     return out;
+}
+
+int WidgetNumberEdit::PIMPL::read(const string& text, float& value) const {
+    if (isLoneSignOrPoint(text)) return -511;
+    Tool* tool = kitTool();
+    // The float reader takes a minus sign only.
+    const bool plus = text[0] == '+' && text[1] != '-' && text[1] != '+';
+    float read = 0.0f;
+    if (!tool || !tool->strToFloat(plus ? text.substr(1) : text, read)) return -510;
+    value = floatAllowed ? read : std::trunc(read);
+    return 0;
 }
 
 void WidgetNumberEdit::PIMPL::followTyping(const string& before, const string& after) {
@@ -151,21 +173,19 @@ void WidgetNumberEdit::PIMPL::forgetEdit(const string& shown) {
     refusedText.clear();
 }
 
+// Line 1 shows the value again, the cursor after it.
+static void showValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
+    e.lines.set(0, n.formattedText);
+    e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
+    e.anchorToCursor();
+}
+
 // The value reset to 0 within the range, or taken from the text, snapped and limited;
 // `limited`, when not null, tells whether the range changed the value.
 static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, bool* limited = nullptr) {
     e.ensureLine();
-    const string text = n.sanitize(e.lines.front(), nullptr);
-    int result = 0;
     float value = 0.0f;
-    Tool* tool = kitTool();
-    if (isLoneSignOrPoint(text)) {
-        result = -511;
-    } else if (n.floatAllowed) {
-        if (!tool || !tool->strToFloat(text, value)) result = -510;
-    } else {
-        value = static_cast<float>(tool ? tool->strDecToInt(text) : 0);
-    }
+    const int result = n.read(n.sanitize(e.lines.front(), nullptr), value);
     if (result != 0) {
         n.numberValue = n.limited(0.0f);
         n.formattedText = n.format(n.numberValue);
@@ -181,10 +201,17 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, boo
     value = n.limited(value) + 0.0f;
     n.numberValue = value;
     n.formattedText = n.format(value);
-    e.lines.set(0, n.formattedText);
-    e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
-    e.anchorToCursor();
+    showValue(n, e);
     return 0;
+}
+
+// Tells the application, through the GUI manager's callback, that the field refused what the
+// user typed.
+static void reportRefusal(WidgetNumberEdit& edit) {
+    GUIMgr* gui = kitGUIMgr();
+    if (!gui) return;
+    const Widget::Callback& callback = partOf<GUIMgr::PIMPL>(*gui).onInputRefused;
+    if (callback) callback(edit);
 }
 
 WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
@@ -194,16 +221,29 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
     TextEditAccess::part(*this).commitHook = [](WidgetTextEdit& edit) {
         WidgetTextEdit::PIMPL& e = TextEditAccess::part(edit);
         WidgetNumberEdit::PIMPL& n = *static_cast<WidgetNumberEdit&>(edit).numberPart;
+        const bool typedMoreThanKept = n.typedMoreThanKept();
         // Text left as it was committed keeps the value it stands for: setValue keeps a value
         // finer than the text shows, and a Return meant for another field, or a click in and
         // out, must not round it.
         if (e.wholeText() == e.committedText) {
             n.closeEdit(false, e.lines.front());
+            if (typedMoreThanKept) reportRefusal(static_cast<WidgetNumberEdit&>(edit));
             return false;
         }
+        // The digits left around a dropped character, or a text that is no number, are not a
+        // number the user wrote: the value stays. A field cleared on purpose still resets.
+        float typedValue = 0.0f;
+        const string shown = n.sanitize(e.lines.front(), nullptr);
+        const int reading = n.read(shown, typedValue);
+        if (n.edited && (typedMoreThanKept || reading == -510 || (reading == -511 && !shown.empty()))) {
+            showValue(n, e);
+            n.closeEdit(true, e.lines.front());
+            reportRefusal(static_cast<WidgetNumberEdit&>(edit));
+            return e.checkCommitted();
+        }
         bool limited = false;
-        const int result = commitValue(n, e, &limited);
-        n.closeEdit(limited || result == -510, e.lines.front());
+        commitValue(n, e, &limited);
+        n.closeEdit(limited, e.lines.front());
         return e.checkCommitted();
     };
     setMultiline(false);

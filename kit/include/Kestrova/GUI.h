@@ -317,6 +317,15 @@ public:
     int getThemeDark() const;
     int getThemeFlat() const;
 
+    // Runs `callback` with the field each time a number field (WidgetNumberEdit) refuses what
+    // the user typed into it: a character no number is written with, or a text that reads as
+    // no number. The field then shows and keeps the value it had, and
+    // WidgetNumberEdit::wasInputRefused gives the text as typed. One callback serves every
+    // panel; an empty function removes it. It runs on the application's thread, inside
+    // Main::update or inside the call that took the keyboard away from the field; it may show a
+    // message box that has a lifetime, but must not wait on one.
+    void setOnInputRefused(Widget::Callback callback);
+
     // Image ids of the 40x40 message-box icons, loaded on first request (a negative code
     // when loading failed; the next request tries again).
     int getIconInfo();

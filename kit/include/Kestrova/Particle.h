@@ -181,7 +181,13 @@ public:
     // could not start.
     bool update(float dt);
     // Stores the emitter as a particle block (an empty name: the emitter's own), with its
-    // image or sprite in a companion block; 0 or a negative error.
+    // image or sprite in a companion block named after it ("<name>_im0", "<name>_sp1", ...:
+    // the first digit under which no block of that type is stored, so that neither the stored
+    // effect's companion nor another item is written over). The companion of the effect stored
+    // before is removed; when the emitter's own image or sprite holds it open, that resource
+    // takes the new companion's name. 0, or a negative error with the stored effect left as it
+    // was: -510 bad name, -509 a name too long for a companion, -2554 ten companion names
+    // taken, or the code of the failed write or removal.
     int save(int archiveId, const string& blockName);
     int save(const string& archivePath, const string& blockName);
     // Draws the live particles on a screen (0 or a screen id) or into an image (its id). 0 or

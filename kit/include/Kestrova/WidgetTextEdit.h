@@ -104,22 +104,27 @@ private:
     PIMPL* editPart;
 };
 
-// A single-line field that accepts only the characters of a number (digits, a leading minus
-// when the range reaches below 0, one point when fractions are allowed), and keeps a value
-// inside a range, snapped to a step and shown formatted. The value is committed by Return
-// (also while another widget holds the keyboard), by losing the keyboard and by the setters;
-// a commit by the user pushes kit event code 9 when the shown text changed since the last one.
-// A new number edit shows "0": range 0..100, step 0 (no snapping), whole numbers only.
+// A single-line field that accepts only the characters a number is written with (digits,
+// signs, a point and an exponent's 'e' or 'E'), and keeps a value inside a range, snapped to a
+// step and shown formatted. The value is committed by Return (also while another widget holds
+// the keyboard), by losing the keyboard and by the setters; a commit by the user pushes kit
+// event code 9 when the shown text changed since the last one.
+// The text is read as one decimal number ("12", "-0.5", "1e3", "2.5E-1"); a field of whole
+// numbers takes its whole part (towards 0). What the user typed is refused as a whole, and the
+// field shows and keeps its value, when it held a character no number is written with (the
+// digits around it are no number the user wrote) or reads as no number ("1e", "4-2", "-");
+// GUIMgr::setOnInputRefused tells the application. An emptied field commits 0 limited to the
+// range. A new number edit shows "0": range 0..100, step 0 (no snapping), whole numbers only.
 class KESTROVA_API WidgetNumberEdit : public WidgetTextEdit {
 public:
     // The value limited to the range (not snapped), shown formatted; 0.
     int setValue(float value);
     float getValue() const;
     // Whether the user's last committed edit held more than the field took: a typed character
-    // that cleaning dropped, a value the range limited, or a number too large to read. `typed`,
-    // when not null, receives the text as the user typed it (dropped characters in place) or ""
-    // when nothing was refused. It holds until the user commits another edit; the setters and
-    // a record load clear it.
+    // that cleaning dropped or a text that is no number (both leave the value as it was), or a
+    // value the range limited. `typed`, when not null, receives the text as the user typed it
+    // (dropped characters in place) or "" when nothing was refused. It holds until the user
+    // commits another edit; the setters and a record load clear it.
     bool wasInputRefused(string* typed) const;
     // The smaller bound becomes the minimum; the shown text is committed again. The commit's
     // result (0, -510, -511 as for setText).
@@ -132,8 +137,8 @@ public:
     int allowFloat(bool allow);
     bool isFloatAllowed() const;
     // Shows `text` and commits it: 0 accepted; -511 for a text that is empty or only a sign or
-    // a point after cleaning, -510 for one that is no number; both reset the value to 0
-    // limited to the range.
+    // a point after cleaning, -510 for one that is no number (or none a float holds); both
+    // reset the value to 0 limited to the range.
     int setText(const string& text);
     bool info(int nested) override;
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../../kit/core/kit_fixture.h"
@@ -353,6 +354,25 @@ protected:
             EXPECT_GE(archives.get(id)->blockAdd(block), 0) << text.name;
         }
         archives.close(id);
+    }
+
+    // The bytes of the active block of that name and type in the KDC file at `path`, as the
+    // kit reads them once the editor has let the file go; nothing when there is no such block.
+    static std::optional<std::string> storedBlock(const std::string& path, const std::string& name,
+                                                  const std::string& type) {
+        Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+        const int id = archives.load(path.c_str(), Kestrova::AOM_READONLY);
+        if (id <= 0) return std::nullopt;
+        Kestrova::Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
+        std::snprintf(block.type, sizeof block.type, "%s", type.c_str());
+        std::optional<std::string> bytes;
+        if (archives.get(id)->blockLoad(block) == 0) {
+            bytes.emplace(reinterpret_cast<const char*>(block.data), size_t(block.size));
+            archives.get(id)->blockFree(block);
+        }
+        archives.close(id);
+        return bytes;
     }
 
     std::string programDirectory;

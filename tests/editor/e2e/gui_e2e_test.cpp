@@ -33,7 +33,33 @@ protected:
         return path;
     }
     static bool magenta(SDL_Color colour) { return colour.r == 255 && colour.g == 0 && colour.b == 255; }
+    // The GUI tab with the panel "Hud" open and its button "Play" chosen in the widget list.
+    void choosePlayButton(const std::string& window) {
+        click(window, tabX(TAB_GUI), MENU_Y);
+        ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return grey(at(s, 1300, 900), 180); }))
+            << "the GUI tab did not show";
+        click(window, FIRST_ROW_X, FIRST_ROW_Y);
+        ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
+            << "the panel did not show";
+        click(window, 60, 420);
+        ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return magenta(at(s, 700, 448)); }))
+            << "the button was not chosen";
+    }
 };
+
+// The fields of the GUI tab, where the tab panel sits below the 40-pixel menu bar: their
+// middles, and the field itself, where what is typed shows.
+struct TabField {
+    const char* name;
+    int x, y, width;
+    SDL_Point middle() const { return {x + width / 2, y + 40 + 9}; }
+    SDL_Rect area() const { return {x, y + 40, width, 19}; }
+};
+constexpr TabField kAlphaMod{"AlphaMod", 168, 492, 28};
+constexpr TabField kWidth{"Width", 32, 528, 37};
+constexpr TabField kXOffset{"X offset", 110, 550, 48};
+// The tab panel's Save button.
+constexpr int SAVE_X = 100, SAVE_Y = 230;
 
 TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
     const std::string archive = makePanelArchive();
@@ -58,8 +84,9 @@ TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
         return true;
     })) << "nothing is outlined while the panel itself is chosen";
 
-    // The widget list's second row, the button "Play".
-    click(window, 60, 420);
+    // The widget list's second row, the button "Play": the list's top is at 40 + 350, its rows
+    // 13 pixels high below a margin of 3.
+    click(window, 60, 412);
     EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* s) {
         // The button spans (670, 450) to (750, 474); the outline lies two pixels around it.
         return magenta(at(s, 700, 448)) && magenta(at(s, 700, 475)) && magenta(at(s, 668, 460)) &&
@@ -67,6 +94,48 @@ TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
     })) << "the chosen widget is not outlined";
 
     EXPECT_EQ(quitEditor(window), 0);
+    std::remove(archive.c_str());
+}
+
+// Decimals typed into whole-number fields, as a user types them, are stored as their whole
+// part: the digits either side of the point never run together.
+TEST_F(GuiTabProgram, DecimalsTypedIntoWholeNumberFieldsAreStoredAsTheirWholePart) {
+    const std::string archive = makePanelArchive();
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(choosePlayButton(window));
+
+    const struct {
+        TabField field;
+        const char* typed;
+    } typing[] = {{kWidth, "100.5"}, {kXOffset, "30.7"}, {kAlphaMod, "12.5"}};
+    for (const auto& t : typing) {
+        SCOPED_TRACE(t.field.name);
+        click(window, t.field.middle().x, t.field.middle().y);
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* focused = screenshot(window);
+        key(window, "ctrl+a");
+        key(window, "Delete");
+        run(x(std::string("xdotool type --delay 80 ") + t.typed));
+        key(window, "Return");
+        const bool shown = waitForSettledChange(window, focused, t.field.area(), 10);
+        SDL_DestroySurface(focused);
+        ASSERT_TRUE(shown) << "the field never showed what was typed";
+    }
+    const std::string unsaved = readWholeFile(archive);
+    click(window, SAVE_X, SAVE_Y);
+    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
+    EXPECT_EQ(quitEditor(window), 0);
+
+    Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
+    const int stored = gui.load(Kestrova::string(archive.c_str()), "Hud");
+    ASSERT_GT(stored, 0);
+    Kestrova::Widget* play = gui.getPanel(stored)->getWidgetByID(1);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->getWidth(), 100);
+    EXPECT_EQ(play->getPositionX().value, 30);
+    EXPECT_EQ(play->getAlphaMod(), 12);
+    gui.close(stored);
     std::remove(archive.c_str());
 }
 

@@ -1,7 +1,8 @@
 // The built EditorZov on its own Xvfb: a real click on an image's entry in the Images tab's
 // list shows the picture in the middle of the preview; the Sprites tab's preview shows a
-// sprite's first frame and, once Play is pressed, the next one after the frame's time; and
-// the rows clicked in the Sprites and Tiles tabs are what Save stores.
+// sprite's first frame and, once Play is pressed, the next one after the frame's time; the
+// rows clicked in the Sprites and Tiles tabs are what Save stores; and a rename the user agreed
+// to lose on a tab switch is not what Save stores on return.
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 
@@ -13,6 +14,8 @@ namespace {
 // and of the Sprites tab's Status (left) and Type (right) lists, 13 pixels each (the editor
 // font's height) from 3 pixels below the list's top (the Status and Type lists' at 517).
 constexpr int SAVE_X = 100, SAVE_Y = 229;
+// The middle of the tab panel's name field.
+constexpr int NAME_X = 120, NAME_Y = 259;
 constexpr int ROW_HEIGHT = 13;
 constexpr int STATUS_X = 55, TYPE_X = 144;
 constexpr int choiceRowY(int row) { return 520 + ROW_HEIGHT * row - ROW_HEIGHT / 2; }
@@ -204,6 +207,36 @@ TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
         EXPECT_EQ((std::vector<int>{across, down}), (std::vector<int>{expected.across, expected.down}));
         tiles.close(id);
     }
+}
+
+// A name typed over "hero" and then lost with the user's consent on a tab switch used to stay
+// in the field, so that Save on return stored a second image "hero9".
+TEST_F(ImagesProgram, ARenameLostOnATabSwitchIsNotWhatSaveStoresOnReturn) {
+    const std::string path = makeArchive();
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+    openRow(window, FIRST_ROW_Y);
+    click(window, NAME_X, NAME_Y);
+    key(window, "ctrl+a");
+    key(window, "Delete");
+    run(x("xdotool type --delay 50 hero9 2>/dev/null"));
+    key(window, "Return");
+
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* typed = screenshot(window);
+    ASSERT_NE(typed, nullptr);
+    click(window, tabX(TAB_AUDIO), MENU_Y);
+    const bool asked =
+        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(typed, shot, kBoxMiddle) > 1000; });
+    SDL_DestroySurface(typed);
+    ASSERT_TRUE(asked) << "no question about the unsaved rename";
+    ASSERT_TRUE(answerBox(window, "y")) << "Yes did not close the question";
+    openTab(window, TAB_IMAGES);
+    save(window);
+    ASSERT_EQ(quitEditor(window), 0);
+
+    EXPECT_TRUE(storedBlock(path, "hero", "ZOV_IMAGE").has_value());
+    EXPECT_FALSE(storedBlock(path, "hero9", "ZOV_IMAGE").has_value()) << "the lost rename was stored";
 }
 
 }  // namespace

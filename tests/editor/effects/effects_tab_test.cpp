@@ -2,12 +2,15 @@
 // replaced by the emitter's own, lists stop at their limits, presets play in the preview,
 // effects survive a save and a reload, and the appearance panel previews the colours.
 #include <Kestrova/Image.h>
+#include <Kestrova/Archive.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Sprite.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "../tabs/tab_test_fixture.h"
@@ -126,6 +129,36 @@ protected:
         ASSERT_GT(id, 0);
         ASSERT_EQ(kit().imageMgr().get(id)->save(status->archiveId, name), 0);
         kit().imageMgr().close(id);
+    }
+    // A sprite block of `frames` frames of 16 pixels in one animation, saved through the sprite
+    // manager.
+    void addSprite(const char* name, int frames) {
+        SDL_Surface* sheet = SDL_CreateSurface(16 * frames, 16, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(sheet, nullptr);
+        SDL_FillSurfaceRect(sheet, nullptr, 0x00FF80FF);
+        const int image = kit().imageMgr().loadFromSurface(sheet, (std::string(name) + "Sheet").c_str());
+        SDL_DestroySurface(sheet);
+        ASSERT_GT(image, 0);
+        const int id = kit().spriteMgr().create(name);
+        ASSERT_GT(id, 0);
+        Sprite* sprite = kit().spriteMgr().get(id);
+        ASSERT_EQ(sprite->assignImage(image, 1), 0);
+        ASSERT_TRUE(sprite->setOffset(16, 16));
+        ASSERT_EQ(sprite->save(status->archiveId, ""), 0);
+        kit().spriteMgr().close(id);
+    }
+    // The live blocks that belong to the effect beside its record: its companion and, for a
+    // sprite, the companion's sheet.
+    std::vector<std::string> companionsOf(const std::string& effect) {
+        std::vector<std::string> names;
+        Archive* archive = kit().archiveMgr().get(status->archiveId);
+        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+            Archive::Block block;
+            if (archive->blockAt(i, block) != 0 || block.deleted) continue;
+            const std::string name(block.name, strnlen(block.name, sizeof block.name));
+            if (name.rfind(effect + "_", 0) == 0 || name.rfind("#S_" + effect + "_", 0) == 0) names.push_back(name);
+        }
+        return names;
     }
     void selectListEntry(const std::string& name) {
         WidgetList* list = mainPanel()->getList(CtrlBase::ID_LIST);
@@ -600,7 +633,7 @@ TEST_F(EffectsTab, AReturnInOneFieldChangesOnlyTheValueOfThatField) {
     }
 }
 
-TEST_F(EffectsTab, TypedDecimalsAreReadAsNumbersAndStoredFractionsShown) {
+TEST_F(EffectsTab, TypedNumbersAreReadAsWrittenAndStoredFractionsShown) {
     showAdvanced();
     clickWidget(advanced(), Id::ADD_TIMED_BURST);
     struct Case {
@@ -610,8 +643,22 @@ TEST_F(EffectsTab, TypedDecimalsAreReadAsNumbersAndStoredFractionsShown) {
         const char* shown;
         std::function<float()> stored;
     };
+    const auto angle = [this] {
+        float base = 0, spread = 0;
+        effect().getDirection(&base, &spread);
+        return base;
+    };
     const Case cases[] = {
         {false, Id::RATE, "2.5", "2", [this] { return effect().getEmissionRate(); }},
+        {false, Id::RATE, "1e3", "1000", [this] { return effect().getEmissionRate(); }},
+        {false, Id::ANGLE, "-0.5", "0", angle},
+        {false, Id::ANGLE, "-4.5E1", "-45", angle},
+        {true, Id::GRAVITY_X, "-0.5", "-0.5",
+         [this] {
+             float x = 0, y = 0, damping = 0;
+             effect().getPhysics(&x, &y, &damping);
+             return x;
+         }},
         {false, Id::MAX, "40.7", "40", [this] { return static_cast<float>(effect().getMaxParticles()); }},
         {false, Id::LIFE_MAX, "0.9", "0.9",
          [this] {
@@ -633,6 +680,17 @@ TEST_F(EffectsTab, TypedDecimalsAreReadAsNumbersAndStoredFractionsShown) {
         typeInto(owner, c.field, c.typed);
         EXPECT_EQ(text(owner, c.field), c.shown);
         EXPECT_EQ(c.stored(), std::stof(c.shown));
+    }
+
+    // A text that is no number leaves the value as it was, and a note says so naming the field.
+    for (const char* typed : {"2,5", "1e", "4-2"}) {
+        SCOPED_TRACE(typed);
+        typeInto(mainPanel(), Id::RATE, typed);
+        EXPECT_EQ(text(mainPanel(), Id::RATE), "1000");
+        EXPECT_EQ(effect().getEmissionRate(), 1000.0f);
+        const std::string note = lastNote();
+        EXPECT_NE(note.find(std::string("\"") + typed + "\""), std::string::npos) << note;
+        EXPECT_NE(note.find("Particles emitted per second"), std::string::npos) << note;
     }
 
     choosePreset(PEP_FIRE);
@@ -712,6 +770,50 @@ TEST_F(EffectsTab, AnEffectsImageCannotBeDeletedAloneFromTheImagesTab) {
     const int loaded = kit().particleMgr().load(status->archiveId, "flame");
     EXPECT_GT(loaded, 0) << "the effect still loads";
     if (loaded > 0) kit().particleMgr().close(loaded);
+}
+
+// The loaded effect holds its stored picture open; saving it again, unchanged or with another
+// picture, still says it was saved and keeps one companion, and Delete leaves none behind.
+TEST_F(EffectsTab, ResavingALoadedEffectKeepsOneCompanionAndDeleteLeavesNone) {
+    addImage("small", 16, 16);
+    addImage("other", 8, 8);
+    addSprite("walker", 4);
+    addSprite("runner", 2);
+    const struct {
+        const char* effect;
+        int visualEntry, pictureCombo;
+        size_t blocks;  // a sprite's companion has its sheet beside it
+    } cases[] = {{"imgfx", 3, Id::IMAGE, 1}, {"sprfx", 4, Id::SPRITE, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        choose(mainPanel(), Id::VISUAL, c.visualEntry);  // the first picture
+        saveAs(c.effect);
+        ASSERT_EQ(companionsOf(c.effect).size(), c.blocks);
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        selectListEntry(c.effect);
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(changed ? "another picture" : "unchanged");
+            if (changed) choose(mainPanel(), c.pictureCombo, 3);  // the second picture
+            clickWidget(mainPanel(), CtrlBase::ID_SAVE);
+            EXPECT_EQ(lastNote(), "Particle: save to KDC|Particle saved.");
+            runFrames(100);
+            EXPECT_FALSE(tab->isModified());
+            const std::vector<std::string> kept = companionsOf(c.effect);
+            EXPECT_EQ(kept.size(), c.blocks) << (kept.empty() ? "" : kept.front() + ", " + kept.back());
+        }
+        // The stored effect loads with the second picture.
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        selectListEntry(c.effect);
+        eParticleVisual visual = PV_PIXEL;
+        int picture = 0;
+        effect().getVisual(&visual, &picture, nullptr);
+        const int width = visual == PV_IMAGE ? kit().imageMgr().get(picture)->getWidth()
+                                             : kit().imageMgr().get(kit().spriteMgr().get(picture)->getImage())->getWidth();
+        EXPECT_EQ(width, visual == PV_IMAGE ? 8 : 32);
+        EXPECT_EQ(answeringBox(SDLK_Y, [this] { return tab->deleteItem(); }), 0);
+        EXPECT_TRUE(companionsOf(c.effect).empty());
+    }
 }
 
 TEST_F(EffectsTab, SavingUnderAnotherStoredEffectsNameAsksFirst) {

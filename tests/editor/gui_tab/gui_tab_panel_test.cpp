@@ -1,5 +1,9 @@
 // The GUI tab's live panel: shown centred in the preview, edited in the kit, saved with its own
-// place, status, type and size mode, and dropped when the tab is left.
+// place, status, type and size mode, and dropped when the tab is left, a rename with it.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "gui_tab_fixture.h"
 
 using namespace Kestrova;
@@ -189,6 +193,49 @@ TEST_F(GuiTabPanel, LeavingTheTabDropsUnsavedChangesAndComingBackLoadsTheStoredP
     EXPECT_EQ(tabPanel()->getList(WIDGET_LIST)->getItemCount(), 2);
 }
 
+TEST_F(GuiTabPanel, ARenameDroppedWithTheTabIsGoneOnReturnAndSaveStoresNoSecondPanel) {
+    storePanel("hud", 300, 120, [](Panel& panel) {
+        panel.createLabel("Score", 3);
+        panel.createLabel("Lives", 4);
+        panel.createButton("Pause", 5);
+    });
+    auto storedBlocks = [this] {
+        std::vector<std::string> names;
+        Archive* archive = kit().archiveMgr().get(status->archiveId);
+        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+            Archive::Block block;
+            if (archive->blockAt(i, block) != 0 || block.deleted) continue;
+            names.push_back(std::string(block.name) + ":" +
+                            std::string(block.type, strnlen(block.type, sizeof block.type)));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> stored = storedBlocks();
+    ASSERT_EQ(stored.size(), 5u) << "the panel, its base widget and three children";
+    status->listsChanged = true;
+    app->updateFrame();
+    clickRow(CtrlBase::ID_LIST, 1);
+    ASSERT_GT(tab->getLivePanelId(), 0);
+    typeInto(tabPanel(), CtrlBase::ID_NAME_FIELD, "hud2");
+    ASSERT_TRUE(tab->isModified());
+
+    const SDL_FPoint images = centreOf(menu(), menu()->getCheckBox(220));
+    driver->click(images.x, images.y);
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.key(SDLK_Y);
+        deliverWidgetEvents();
+    }
+    ASSERT_EQ(app->getCurrentTab(), 220);
+    clickTab(CtrlGUI::TAB_ID);
+    EXPECT_EQ(text(CtrlBase::ID_NAME_FIELD), "hud");
+    EXPECT_FALSE(tab->isModified());
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    EXPECT_EQ(storedBlocks(), stored);
+}
+
 TEST_F(GuiTabPanel, ANewPanelIsCreatedByItsFirstSaveAndRefusedWithoutAName) {
     app->onAction(CtrlBase::ID_NEW, 0);
     EXPECT_FALSE(enabled(ADD_WIDGET)) << "nothing to edit yet";
@@ -297,6 +344,20 @@ TEST_F(GuiTabPanel, ANoteAboutARefusedSaveLiesAboveThePreview) {
     click(400, 300);
     runFrames(1);
     EXPECT_TRUE(titleShows());
+}
+
+TEST_F(GuiTabPanel, APanelNameOfTheEditorsOwnIsRefusedBeforeAnythingIsStored) {
+    storePanel("Outer", 300, 200);
+    openPanel("Outer");
+    typeInto(tabPanel(), CtrlBase::ID_NAME_FIELD, "#Outer");
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    EXPECT_EQ(frontNote(), "Names beginning with \"#\" are the editor's own: they mark the hidden companions of other "
+                           "resources.\nPlease choose another name.");
+    EXPECT_EQ(live()->getName(), "Outer");
+    Archive::Block block;
+    std::snprintf(block.name, sizeof block.name, "#Outer");
+    std::snprintf(block.type, sizeof block.type, "ZOV_GUIPANEL");
+    EXPECT_LT(kit().archiveMgr().get(status->archiveId)->blockSearch(block), 0);
 }
 
 // Stored as "Outer/Inner", the panel's frame would take the block of the label "Inner" of the

@@ -54,6 +54,59 @@ TEST_F(GuiWidgetEditor, AButtonKeyOutsideTheTableShowsNoneAndIsKeptUnlessTheKeyI
     EXPECT_EQ(live()->getButton(1)->getKey(), 0x4000003Au);
 }
 
+// A whole-number field takes the whole part of the number typed, however it is written; a text
+// that is no number leaves the field's value as it was, and a note names the field. The stored
+// widget holds what the fields show.
+TEST_F(GuiWidgetEditor, TypedNumbersAreStoredWholeAndATextThatIsNoNumberIsRefusedWithANote) {
+    storePanel("Typed", 500, 400, [](Panel& panel) { panel.createButton("Go", 1)->setSize(80, 24); });
+    openPanel("Typed");
+    chooseRow(2);
+    const struct {
+        int field;
+        const char* typed;
+        const char* shown;
+        const char* noteNames;  // null when the field took the number
+    } cases[] = {
+        {WIDTH, "100.5", "100", nullptr},
+        {HEIGHT, "2.5e1", "25", nullptr},
+        {POS_X_OFFSET, "30.7", "30", nullptr},
+        {POS_Y_OFFSET, "-0.5", "0", nullptr},
+        {ALPHA, "12.5", "12", nullptr},
+        {WIDTH, "1x2", "100", "Width of the selected widget"},
+        {ALPHA, "2,5", "12", "Alpha modulation of the selected widget"},
+        {POS_X_OFFSET, "3-4", "30", "Horizontal position or offset for the selected widget"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeInto(tabPanel(), c.field, c.typed);
+        Kestrova::string shown;
+        tabPanel()->getNumberEdit(c.field)->getText(shown);
+        EXPECT_EQ(std::string(shown.c_str()), c.shown);
+        const std::string note = frontNote();
+        const std::string quoted = std::string("\"") + c.typed + "\"";
+        if (c.noteNames) {
+            EXPECT_NE(note.find(quoted), std::string::npos) << note;
+            EXPECT_NE(note.find(c.noteNames), std::string::npos) << note;
+        } else {
+            EXPECT_EQ(note.find(quoted), std::string::npos) << note;
+        }
+    }
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_FALSE(tab->isModified());
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Typed");
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    ASSERT_NE(stored, nullptr);
+    Widget* button = stored->getWidgetByID(1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getWidth(), 100);
+    EXPECT_EQ(button->getHeight(), 25);
+    EXPECT_EQ(button->getPositionX().value, 30);
+    EXPECT_EQ(button->getPositionY().value, 0);
+    EXPECT_EQ(button->getAlphaMod(), 12);
+    kit().guiMgr().close(reloaded);
+}
+
 TEST_F(GuiWidgetEditor, SliderRangesCountPositionsAndProgressRangesTheirMaximum) {
     storePanel("Ranges", 300, 200, [](Panel& panel) {
         panel.createSlider("Volume", 1, SA_HORIZONTAL);
@@ -313,6 +366,54 @@ TEST_F(GuiWidgetEditor, EveryPropertyOfEveryKindSurvivesASaveAndAReload) {
         kind.check(*widget);
         kit().guiMgr().close(reloaded);
     }
+}
+
+// The kinds with the most rows, edited in the smallest window the editor allows: every row of
+// the kind is on the screen to be clicked, and what is typed there is what the archive keeps.
+TEST_F(GuiWidgetEditor, SliderAndNumberEditRowsAreTypedIntoInsideTheSmallestWindow) {
+    storePanel("Rows", 300, 200, [](Panel& panel) {
+        panel.createSlider("Volume", 1, SA_HORIZONTAL);
+        panel.createNumberEdit("Count", 2);
+    });
+    openPanel("Rows");
+    const int windowHeight = driver->screen().getHeight();
+    const auto onScreen = [&](std::initializer_list<int> ids) {
+        for (const int id : ids) {
+            const Widget* row = tabPanel()->getWidgetByID(id);
+            ASSERT_TRUE(shown(id)) << id;
+            EXPECT_LE(tabPanel()->baseWidget().getY() + row->getY() + row->getHeight(), windowHeight) << id;
+        }
+    };
+
+    clickRow(WIDGET_LIST, 2);
+    ASSERT_EQ(tab->getSelectedWidgetId(), 1);
+    onScreen({VALUE, RANGE, THUMB, AXIS, MARGIN_TOP, MARGIN_RIGHT, MARGIN_BOTTOM, MARGIN_LEFT, SPECIAL_FRAME});
+    typeInto(tabPanel(), THUMB, "9");
+    pickEntry(AXIS, 2);
+    typeInto(tabPanel(), MARGIN_LEFT, "1024");
+
+    clickRow(WIDGET_LIST, 3);
+    ASSERT_EQ(tab->getSelectedWidgetId(), 2);
+    onScreen({ALLOW_FLOAT, VALUE, STEP, MIN, MAX, MARGIN_TOP, MARGIN_LEFT, SPECIAL_FRAME});
+    typeInto(tabPanel(), MIN, "-5");
+    typeInto(tabPanel(), MAX, "50");
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    ASSERT_FALSE(tab->isModified());
+
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Rows");
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getSlider(1)->getThumbSize(), 9);
+    EXPECT_EQ(stored->getSlider(1)->getAxis(), SA_VERTICAL);
+    int top = -1, right = -1, bottom = -1, left = -1;
+    stored->getSlider(1)->getMargin(&top, &right, &bottom, &left);
+    EXPECT_EQ(left, 1024);
+    float minimum = 0, maximum = 0;
+    stored->getNumberEdit(2)->getRange(&minimum, &maximum);
+    EXPECT_EQ(minimum, -5);
+    EXPECT_EQ(maximum, 50);
+    kit().guiMgr().close(reloaded);
 }
 
 }  // namespace

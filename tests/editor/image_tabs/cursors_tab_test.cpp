@@ -110,7 +110,7 @@ TEST_F(CursorsTab, TheHotSpotSurvivesASaveAndTheCursorGoesWithItsImage) {
 
 TEST_F(CursorsTab, SavingOverAnotherStoredCursorAsksFirst) {
     clickTab(CtrlCursors::TAB_ID);
-    expectReplaceAsked(cursors(), "cursor", "ZOV_CURSOR", whitePicture(16), whitePicture(32));
+    expectReplaceAsked(cursors(), "a cursor", "ZOV_CURSOR", whitePicture(16), whitePicture(32));
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(FontsTab, AGoodStripBecomesAFontWithSampleTextAndSavedKerning) {
 TEST_F(FontsTab, SavingOverAnotherStoredFontAsksFirst) {
     clickTab(CtrlFonts::TAB_ID);
     const std::string strip = goodStrip();
-    expectReplaceAsked(fonts(), "font", "ZOV_FONT", strip, variant(strip, "padded", "-bordercolor none -border 3x0"));
+    expectReplaceAsked(fonts(), "a font", "ZOV_FONT", strip, variant(strip, "padded", "-bordercolor none -border 3x0"));
 }
 
 }  // namespace

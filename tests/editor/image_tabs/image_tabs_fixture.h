@@ -125,6 +125,23 @@ protected:
         dialogAnswer() = path;
         clickWidget(on.getPanel(), CtrlImages::ID_IMPORT);
     }
+    // Clicks a widget of the tab whose action may wait on message boxes and presses `keys` in
+    // turn while they are up, a key a box has no button for doing nothing; the first box's text,
+    // or "" when none came.
+    std::string clickThroughBoxes(CtrlImages& on, int id, std::initializer_list<SDL_Keycode> keys) {
+        Kestrova::Widget* widget = on.getPanel()->getWidgetByID(id);
+        EXPECT_NE(widget, nullptr) << id;
+        if (!widget) return {};
+        const SDL_FPoint at = centreOf(on.getPanel(), widget);
+        driver->click(at.x, at.y);
+        std::string text;
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&text] { text = boxText(frontPanel()); });
+        for (SDL_Keycode key : keys) script.key(key);
+        deliverWidgetEvents();
+        return text;
+    }
     // Runs `call`; the first message box titled `title` that comes up meanwhile is read into
     // `text` and answered with `key`. Other boxes are left to their own lifetime.
     template <class Call>
@@ -164,10 +181,11 @@ protected:
     }
     // Two new items made from the pictures `first` and `second` (which differ) and saved by a
     // click on Save under one name: the first save asks nothing; the second asks before it
-    // replaces the stored item, and No keeps the stored block while Yes replaces it; saving
-    // the open item again asks nothing.
-    void expectReplaceAsked(CtrlImages& on, const std::string& kind, const std::string& type,
+    // replaces the stored item ("an image", "a cursor"), and No keeps the stored block while
+    // Yes replaces it; saving the open item again asks nothing.
+    void expectReplaceAsked(CtrlImages& on, const std::string& kindWithArticle, const std::string& type,
                             const std::string& first, const std::string& second) {
+        const std::string kind = kindWithArticle.substr(kindWithArticle.find(' ') + 1);
         const std::string title = "Replace " + kind;
         auto save = [&](SDL_Keycode answer) {
             std::string question;
@@ -184,7 +202,7 @@ protected:
         clickWidget(on.getPanel(), CtrlBase::ID_NEW);
         importByClick(on, second);
         typeInto(on.getPanel(), CtrlBase::ID_NAME_FIELD, "h2");
-        const std::string question = title + "\nThe archive already holds a " + kind +
+        const std::string question = title + "\nThe archive already holds " + kindWithArticle +
                                      " named \"h2\".\nDo you want to replace it?";
         EXPECT_EQ(save(SDLK_N), question);
         EXPECT_EQ(storedHash("h2", type), firstHash) << "No keeps the stored " << kind;
@@ -230,12 +248,20 @@ protected:
         }
         return text;
     }
-    // The box the last timed message showed (it stays open for its lifetime).
+    // The box the last timed message showed (it stays open for its lifetime); boxes are
+    // numbered in the order they came, while the ids of closed ones are given out again.
     std::string lastTimedBox() {
         Kestrova::Panel* last = nullptr;
+        int lastNumber = -1;
         for (int id = 0x42000000; id < 0x42000400; ++id) {
             Kestrova::Panel* panel = kit().guiMgr().getPanel(id);
-            if (panel && std::string(panel->getName().c_str()).rfind("messageBox", 0) == 0) last = panel;
+            const std::string name = panel ? panel->getName().c_str() : "";
+            if (name.rfind("messageBox", 0) != 0) continue;
+            const int number = std::stoi(name.substr(10));
+            if (number > lastNumber) {
+                lastNumber = number;
+                last = panel;
+            }
         }
         return boxText(last);
     }

@@ -3,8 +3,10 @@
 // offered only to pictures without alpha, items are saved, reloaded and deleted as blocks, and
 // an export named by a hostile name stays beside the archive.
 #include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/WidgetSimple.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -265,7 +267,112 @@ TEST_F(ImagesTab, SavingOverAnotherStoredImageAsksFirst) {
     const std::string first = directory + "/first.png", second = directory + "/second.png";
     ASSERT_TRUE(make("convert -size 8x8 xc:white PNG24:'" + first + "'"));
     ASSERT_TRUE(make("convert -size 8x8 xc:red PNG24:'" + second + "'"));
-    expectReplaceAsked(images(), "image", "ZOV_IMAGE", first, second);
+    expectReplaceAsked(images(), "an image", "ZOV_IMAGE", first, second);
+}
+
+// A sprite's picture is stored as its hidden companion "#S_" and the sprite's name: a name the
+// user types may match it, and every tab of the family says at once that such names are the
+// editor's own, before asking about replacing what is stored under it.
+TEST_F(ImagesTab, NamesOfTheEditorsOwnAreRefusedBeforeAnyQuestion) {
+    Archive::Block companion;
+    std::snprintf(companion.name, sizeof companion.name, "%s", "#S_walker");
+    std::snprintf(companion.type, sizeof companion.type, "%s", "ZOV_IMAGE");
+    uint8_t bytes[] = {1, 2, 3, 4};
+    companion.data = bytes;
+    companion.size = sizeof bytes;
+    ASSERT_EQ(archive().blockAdd(companion), 0);
+    companion.data = nullptr;
+    const uint64_t storedHash = companion.hash;
+    const std::string picture = directory + "/walker.png";
+    ASSERT_TRUE(make("convert -size 8x8 xc:blue PNG24:'" + picture + "'"));
+
+    struct Name {
+        const char* typed;
+        const char* says;
+    };
+    const Name names[] = {
+        {"#S_walker", "Names beginning with \"#\" are the editor's own: they mark the hidden companions of other "
+                      "resources.\nPlease choose another name."},
+        {"@edzov/walker", "Names beginning with \"@\" are the editor's own: they mark the resources built into the "
+                          "program.\nPlease choose another name."},
+    };
+    for (CtrlBase* each : app->getControllers()) {
+        auto* family = dynamic_cast<CtrlImages*>(each);
+        if (!family) continue;
+        // Leaving a tab with a typed name asks about dropping it.
+        std::string leaving;
+        answeringBoxTitled("Unsaved changes", SDLK_Y, leaving, [&] { clickTab(family->getTabId()); });
+        // The Images tab holds a picture, as when the user met the question.
+        if (family->getTabId() == CtrlImages::TAB_ID) importByClick(*family, picture);
+        // "Images" asks about replacing an "image".
+        std::string kind = family->getName().c_str();
+        kind = static_cast<char>(std::tolower(kind[0])) + kind.substr(1, kind.size() - 2);
+        for (const Name& name : names) {
+            SCOPED_TRACE(std::string(family->getName().c_str()) + " " + name.typed);
+            typeInto(family->getPanel(), CtrlBase::ID_NAME_FIELD, name.typed);
+            std::string question;
+            // The other tabs hold no item here, and their Save button waits for one: the action
+            // it sends is sent as it is.
+            answeringBoxTitled("Replace " + kind, SDLK_Y, question, [&] {
+                if (family->getTabId() == CtrlImages::TAB_ID)
+                    clickWidget(family->getPanel(), CtrlBase::ID_SAVE);
+                else
+                    app->onAction(CtrlBase::ID_SAVE, 0);
+            });
+            EXPECT_EQ(question, "") << "no question about the stored companion";
+            const std::string box = lastTimedBox();
+            EXPECT_EQ(box.substr(box.find('\n') + 1), name.says);
+        }
+    }
+    Archive::Block stored;
+    std::snprintf(stored.name, sizeof stored.name, "%s", "#S_walker");
+    std::snprintf(stored.type, sizeof stored.type, "%s", "ZOV_IMAGE");
+    ASSERT_GE(archive().blockSearch(stored), 0);
+    EXPECT_EQ(stored.hash, storedHash) << "the companion is as it was";
+    EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"#S_walker:ZOV_IMAGE"})) << "nothing else was stored";
+}
+
+// An effect's image is the picture the effect loads: a picture saved over it, as the opened
+// item or under its name typed anew, is refused by a box that names the effect, even after
+// Yes to the question about replacing a stored image, and the effect still loads.
+TEST_F(ImagesTab, SavingOverAnEffectsImageIsRefusedNamingTheEffect) {
+    clickTab(CtrlImages::TAB_ID);
+    const std::string small = directory + "/small.png", wide = directory + "/wide.png";
+    ASSERT_TRUE(make("convert -size 16x16 xc:blue PNG24:'" + small + "'"));
+    ASSERT_TRUE(make("convert -size 65x64 xc:red PNG24:'" + wide + "'"));
+    importByClick(images(), small);
+    typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, "small");
+    clickWidget(images().getPanel(), CtrlBase::ID_SAVE);
+    // The kit stores an effect with the image as its visual beside its own copy, "fx_im0".
+    const int picture = kit().imageMgr().load(status->archiveId, "small");
+    const int fx = kit().particleMgr().create("fx");
+    ASSERT_TRUE(kit().particleMgr().get(fx)->setVisual(PV_IMAGE, picture, -1));
+    ASSERT_EQ(kit().particleMgr().get(fx)->save(status->archiveId, "fx"), 0);
+    kit().particleMgr().close(fx);
+    kit().imageMgr().close(picture);
+    status->listsChanged = true;
+    app->updateFrame();
+    const uint64_t companion = storedHash("fx_im0", "ZOV_IMAGE");
+    ASSERT_NE(companion, 0u);
+
+    // Opened and given another picture.
+    clickRow(images(), "fx_im0");
+    importByClick(images(), wide);
+    std::string box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
+    EXPECT_NE(box.find("\"fx\""), std::string::npos) << box;
+    EXPECT_EQ(storedHash("fx_im0", "ZOV_IMAGE"), companion);
+
+    // A new picture under its name.
+    clickThroughBoxes(images(), CtrlBase::ID_NEW, {SDLK_Y});
+    importByClick(images(), wide);
+    typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, "fx_im0");
+    box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
+    EXPECT_NE(box.find("\"fx\""), std::string::npos) << box;
+    EXPECT_EQ(storedHash("fx_im0", "ZOV_IMAGE"), companion);
+
+    const int loaded = kit().particleMgr().load(status->archiveId, "fx");
+    EXPECT_GT(loaded, 0) << "the effect still loads";
+    if (loaded > 0) kit().particleMgr().close(loaded);
 }
 
 TEST_F(ImagesTab, AnImageThatCannotBeLoadedKeepsTheShownItem) {

@@ -172,7 +172,7 @@ TEST_F(SpritesTab, SavingOverAnotherStoredSpriteAsksFirst) {
     const std::string first = directory + "/first.png", second = directory + "/second.png";
     ASSERT_TRUE(make("convert -size 32x16 xc:white PNG24:'" + first + "'"));
     ASSERT_TRUE(make("convert -size 48x16 xc:red PNG24:'" + second + "'"));
-    expectReplaceAsked(sprites(), "sprite", "ZOV_SPRITE", first, second);
+    expectReplaceAsked(sprites(), "a sprite", "ZOV_SPRITE", first, second);
 }
 
 TEST_F(SpritesTab, AnEffectsSpriteCannotBeDeletedAloneButAnotherIsAskedAbout) {
@@ -214,6 +214,38 @@ TEST_F(SpritesTab, AnEffectsSpriteCannotBeDeletedAloneButAnotherIsAskedAbout) {
         EXPECT_EQ(box, c.box);
         EXPECT_TRUE(kit().spriteMgr().exists(status->archiveId, c.row));
     }
+    const int loaded = kit().particleMgr().load(status->archiveId, "flame");
+    EXPECT_GT(loaded, 0) << "the effect still loads";
+    if (loaded > 0) kit().particleMgr().close(loaded);
+}
+
+// A sheet of 80-pixel frames saved under the name of an effect's sprite is refused by a box that
+// names the effect, even after Yes to the question about replacing a stored sprite.
+TEST_F(SpritesTab, SavingOverAnEffectsSpriteIsRefusedNamingTheEffect) {
+    importSheet("walker");
+    clickWidget(sprites().getPanel(), CtrlBase::ID_SAVE);
+    clickWidget(sprites().getPanel(), CtrlBase::ID_NEW);
+    const int walker = kit().spriteMgr().load(status->archiveId, "walker");
+    const int flame = kit().particleMgr().create("flame");
+    ASSERT_TRUE(kit().particleMgr().get(flame)->setVisual(PV_SPRITE, walker, 0));
+    ASSERT_EQ(kit().particleMgr().get(flame)->save(status->archiveId, "flame"), 0);
+    kit().particleMgr().close(flame);
+    kit().spriteMgr().close(walker);
+    status->listsChanged = true;
+    app->updateFrame();
+    const uint64_t companion = storedHash("flame_sp0", "ZOV_SPRITE");
+    ASSERT_NE(companion, 0u);
+
+    const std::string large = directory + "/large.png";
+    ASSERT_TRUE(make("convert -size 160x80 xc:red PNG24:'" + large + "'"));
+    ASSERT_EQ(import(sprites(), large), 0);
+    setNumber(sprites(), CtrlSprites::ID_FRAME_WIDTH, 80);
+    setNumber(sprites(), CtrlSprites::ID_FRAME_HEIGHT, 80);
+    ASSERT_EQ(sprites().onAction(CtrlSprites::ID_FRAME_HEIGHT, 0), 0);
+    typeInto(sprites().getPanel(), CtrlBase::ID_NAME_FIELD, "flame_sp0");
+    const std::string box = clickThroughBoxes(sprites(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
+    EXPECT_NE(box.find("\"flame\""), std::string::npos) << box;
+    EXPECT_EQ(storedHash("flame_sp0", "ZOV_SPRITE"), companion);
     const int loaded = kit().particleMgr().load(status->archiveId, "flame");
     EXPECT_GT(loaded, 0) << "the effect still loads";
     if (loaded > 0) kit().particleMgr().close(loaded);

@@ -148,7 +148,7 @@ TEST_F(TilesTab, ClickingAStoredTileShowsItsOwnFieldsAndChangesNothing) {
 
 TEST_F(TilesTab, SavingOverAnotherStoredTileAsksFirst) {
     clickTab(CtrlTiles::TAB_ID);
-    expectReplaceAsked(tiles(), "tile", "ZOV_TILE", picture(64, 32), picture(32, 32));
+    expectReplaceAsked(tiles(), "a tile", "ZOV_TILE", picture(64, 32), picture(32, 32));
 }
 
 TEST_F(TilesTab, ATileSetGoesToTheArchiveAndAwayWithItsImage) {

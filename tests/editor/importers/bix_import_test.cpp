@@ -4,13 +4,16 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 #include <Kestrova/XML.h>
+#include <SDL3/SDL_surface.h>
 
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <tuple>
 
 #include "importer_fixture.h"
 #include "importers/bix_import.h"
@@ -178,6 +181,46 @@ TEST_F(BIXImport, FailedElementsAreCountedAndWarnedWhileTheRestGoesOn) {
              "  [XML2KDC] Warning: could not import 'odd' file.\n",
          })
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n---\n" << log;
+}
+
+// An image or sprite named like the companion of a stored particle effect would take the
+// effect's picture: it is left out, and the summary names the effect.
+TEST_F(BIXImport, AnEffectsImageOrSpriteIsLeftOutAndTheSummaryNamesTheEffect) {
+    Main& kit = Main::instance();
+    SDL_Surface* surface = SDL_CreateSurface(32, 16, SDL_PIXELFORMAT_ARGB8888);
+    const int picture = kit.imageMgr().loadFromSurface(surface, "dot");
+    const int sheet = kit.imageMgr().loadFromSurface(surface, "sheet");
+    SDL_DestroySurface(surface);
+    const int sprite = kit.spriteMgr().create("walker");
+    ASSERT_EQ(kit.spriteMgr().get(sprite)->assignImage(sheet, 1), 0);
+    ASSERT_TRUE(kit.spriteMgr().get(sprite)->setOffset(16, 16));
+    for (const auto& [effect, visual, resource] : {std::tuple{"fx", Kestrova::PV_IMAGE, picture},
+                                                   std::tuple{"fy", Kestrova::PV_SPRITE, sprite}}) {
+        const int id = kit.particleMgr().create(effect);
+        ASSERT_TRUE(kit.particleMgr().get(id)->setVisual(visual, resource, visual == Kestrova::PV_SPRITE ? 0 : -1));
+        ASSERT_EQ(kit.particleMgr().get(id)->save(archiveId, effect), 0);
+        kit.particleMgr().close(id);
+    }
+    kit.spriteMgr().close(sprite);
+    kit.imageMgr().close(picture);
+    const auto image = loadBlock(archive(), "fx_im0", "ZOV_IMAGE").bytes;
+    const auto frames = loadBlock(archive(), "fy_sp0", "ZOV_SPRITE").bytes;
+
+    const std::string body =
+        "<image name=\"fx_im0\" source=\"DATA/images/rgb.png\" alphablending=\"none\"/>"
+        "<sprite name=\"fy_sp0\" source=\"DATA/images/rgba.png\" alphablending=\"none\" xoffset=\"12\" yoffset=\"12\">"
+        "  <animation id=\"0\" type=\"2\" status=\"0\" frames=\"1\" hotx=\"0\" hoty=\"0\" starframe=\"0\""
+        " endframe=\"0\"><frame id=\"0\" ms=\"100\"/></animation></sprite>"
+        "<image name=\"fx_im1\" source=\"DATA/images/rgb.png\" alphablending=\"none\"/>";
+    ASSERT_EQ(import(body), 0) << refusal.c_str();
+    EXPECT_EQ(summary.images, 1u) << "a name no effect keeps is imported";
+    EXPECT_EQ(summary.imageErrors, 1u);
+    EXPECT_EQ(summary.spriteErrors, 1u);
+    EXPECT_EQ(loadBlock(archive(), "fx_im0", "ZOV_IMAGE").bytes, image);
+    EXPECT_EQ(loadBlock(archive(), "fy_sp0", "ZOV_SPRITE").bytes, frames);
+    const std::string text = summary.text().c_str();
+    EXPECT_NE(text.find("\"fx_im0\" is the image of the particle effect \"fx\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"fy_sp0\" is the sprite of the particle effect \"fy\""), std::string::npos) << text;
 }
 
 TEST_F(BIXImport, DocumentsThatAreNotBIXv1AreRefusedBeforeAnythingIsWritten) {

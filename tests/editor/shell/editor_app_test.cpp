@@ -6,6 +6,9 @@
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "../modal_script.h"
@@ -212,30 +215,57 @@ TEST_F(EditorAppTest, TheAboutBoxsChangeLogOpensTheFileBesideTheProgram) {
     EXPECT_NE(info->baseWidget().status(), GS_SHOWN);
 }
 
-TEST_F(EditorAppTest, WithoutAProgramForDocumentsTheChangeLogsPathIsShownInABox) {
-    const OpenUrlFunction previous = setOpenUrl([](const char*) { return false; });
+// The About box's ChangeLog button clicked; the box that answers it, as "title|line|...", or
+// "" when none came.
+std::string changeLogAnswer(GuiDriver& driver, EditorApp& app) {
     std::string text;
-    int result = -1;
-    {
-        RunningClock running;
-        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-        script.wait(2).click([] { return centreOfWidget(4); }).wait(2).then([&text] {
-            Panel* box = frontPanel();
-            for (int id = 10; box && id < 40; ++id) {
-                Kestrova::string line;
-                WidgetLabel* label = id == 11 ? nullptr : box->getLabel(id);
-                if (label && label->getText(line)) text += std::string(text.empty() ? "" : "|") + line.c_str();
-            }
-        });
-        script.key(SDLK_O);
-        result = app->showAbout();
-    }
+    RunningClock running;
+    ModalScript script(driver.screen(), [&app](int ticked) { return app.render(ticked); });
+    script.wait(2).click([] { return centreOfWidget(4); }).wait(2).then([&text] {
+        Panel* box = frontPanel();
+        if (!box || std::string(box->getName().c_str()).rfind("messageBox", 0) != 0) return;
+        for (int id = 10; id < 40; ++id) {
+            Kestrova::string line;
+            WidgetLabel* label = id == 11 ? nullptr : box->getLabel(id);
+            if (label && label->getText(line)) text += std::string(text.empty() ? "" : "|") + line.c_str();
+        }
+    });
+    script.key(SDLK_O);
+    EXPECT_EQ(app.showAbout(), 0);
+    return text;
+}
+
+TEST_F(EditorAppTest, WithoutAProgramForDocumentsTheChangeLogsPathIsShownInABox) {
+    const OpenUrlFunction previous = setOpenUrl([](const char*) { return SDL_SetError("no program for documents"); });
+    const std::string text = changeLogAnswer(*driver, *app);
     setOpenUrl(previous);
-    EXPECT_EQ(result, 0);
     Kestrova::string directory;
     kit().tool().fileGetExePath(directory);
-    EXPECT_EQ(text, std::string("Change log|No program to show the change log could be started.|The change log is the "
-                                "file:|") + directory.c_str() + "/CHANGELOG.md");
+    EXPECT_EQ(text, std::string("Change log|The change log could not be shown: no program for documents.|The change "
+                                "log is the file:|") + directory.c_str() + "/CHANGELOG.md");
+}
+
+// The desktop's opener starts but cannot show the document (no viewer for it, no desktop):
+// the box says so, as when no opener starts at all.
+TEST_F(EditorAppTest, AChangeLogOpenerThatFailsIsToldInABox) {
+    const std::string bin = uniqueTempPath("bin");
+    std::filesystem::create_directories(bin);
+    const std::string opener = bin + "/xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nexit 4\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string keptPath = path ? path : "";
+    setenv("PATH", bin.c_str(), 1);
+    const OpenUrlFunction previous = setOpenUrl(nullptr);
+    const std::string text = changeLogAnswer(*driver, *app);
+    setOpenUrl(previous);
+    setenv("PATH", keptPath.c_str(), 1);
+    std::filesystem::remove_all(bin);
+    Kestrova::string directory;
+    kit().tool().fileGetExePath(directory);
+    EXPECT_EQ(text, std::string("Change log|The change log could not be shown: xdg-open could not show it (status "
+                                "4).|The change log is the file:|") +
+                        directory.c_str() + "/CHANGELOG.md");
 }
 
 TEST_F(EditorAppTest, TheKeyPromptGivesTheTypedKeyAndLeavesNoCopyInItsField) {

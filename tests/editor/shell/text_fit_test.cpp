@@ -4,15 +4,20 @@
 // every line.
 #include <Kestrova/Font.h>
 #include <Kestrova/Video.h>
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "editor_fixture.h"
+#include "editors/ctrl_gui.h"
+#include "editors/gui_tab_ids.h"
 #include "scenes/ctrl_scenes.h"
 #include "scenes/scene_import_dialog.h"
 #include "scenes/scene_import_settings.h"
@@ -24,6 +29,10 @@ namespace {
 
 // A text's measured width ends with the spacing after its last letter, which may overlap.
 constexpr int SPACING = 3;
+// The least room between a label's text and the field beside it, so that the two do not touch.
+constexpr int GAP = 3;
+// A combo box keeps this much of its face for the arrow.
+constexpr int COMBO_ARROW = 16;
 
 class TextFit : public EditorTest {
 protected:
@@ -61,12 +70,47 @@ protected:
         return text;
     }
 
+    // Every item of a combo box, the selection left as it was.
+    static std::vector<Kestrova::string> itemsOf(WidgetComboBox& box) {
+        const int kept = box.getSelectedIndex();
+        std::vector<Kestrova::string> items;
+        for (int index = 1; index <= box.getItemCount(); ++index) {
+            box.setSelectedIndex(index);
+            box.getSelectedText(&items.emplace_back());
+        }
+        box.setSelectedIndex(kept);
+        return items;
+    }
+    static std::vector<Kestrova::string> itemsOf(WidgetList& list) {
+        std::vector<Kestrova::string> items;
+        for (int index = 1; index <= list.getItemCount(); ++index) list.getItemText(index, &items.emplace_back());
+        return items;
+    }
+    // The widest drawing of a text among the fonts of the states it is drawn in.
+    static int widestOf(Widget& widget, const Kestrova::string& text, std::initializer_list<eWidgetState> states) {
+        int widest = 0;
+        for (const eWidgetState state : states) {
+            const Font* font = kit().fontMgr().get(widget.getFont(state));
+            if (font) widest = std::max(widest, font->getWidth(text));
+        }
+        return widest;
+    }
+
+    // "#RRGGBB" or "#RRGGBBAA".
+    static bool isColourText(const Kestrova::string& text) {
+        if (text.size() != 7 && text.size() != 9) return false;
+        if (text[0] != '#') return false;
+        return std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    }
+
     // Every fault of one panel, one line each.
     std::vector<std::string> faultsOf(Panel& panel) {
         std::vector<std::string> faults;
         vector<Panel::WidgetInfo> infos;
         panel.getWidgetInfoList(infos);
         const int panelWidth = panel.baseWidget().getWidth();
+        const int panelTop = panel.baseWidget().getY();
+        const int windowHeight = driver->screen().getHeight();
         // Some panels carry a running number after their name.
         std::string where = panel.getName().c_str();
         while (!where.empty() && std::isdigit(static_cast<unsigned char>(where.back()))) where.pop_back();
@@ -75,6 +119,11 @@ protected:
             Widget* widget = panel.getWidgetByID(info.id);
             if (!widget) continue;
             const std::string name = where + info.name.c_str();
+            const bool shown = widget->status() != GS_HIDDEN;
+            if (shown && panelTop + widget->getY() + widget->getHeight() > windowHeight)
+                faults.push_back(name + ": " +
+                                 std::to_string(std::max(windowHeight - panelTop - widget->getY(), 0)) + " of its " +
+                                 std::to_string(widget->getHeight()) + " pixels above the window's bottom edge");
             int top = 0, right = 0, bottom = 0, left = 0;
             widget->getMargin(&top, &right, &bottom, &left);
             const int inner = widget->getWidth() - left - right;
@@ -87,7 +136,7 @@ protected:
                 if (textWidth(*widget, text) > widget->getWidth() || label.x + label.w > panelWidth)
                     faults.push_back(name + ": \"" + text.c_str() + "\" runs out of its panel");
                 // A hidden label is measured for the place it will take, but covers nothing yet.
-                if (widget->status() == GS_HIDDEN) break;
+                if (!shown) break;
                 for (const Panel::WidgetInfo& other : infos) {
                     Widget* neighbour = panel.getWidgetByID(other.id);
                     // A frame is a group's outline, whose title sits on its edge.
@@ -95,13 +144,14 @@ protected:
                         other.type == WT_FRAME)
                         continue;
                     const SDL_Rect box = rectOf(*neighbour);
+                    if (contains(box, label)) continue;
+                    const int rowsShared = std::min(label.y + label.h, box.y + box.h) - std::max(label.y, box.y);
+                    if (rowsShared <= SPACING) continue;
                     // Two texts side by side need a space's width between them to read as two.
-                    SDL_Rect spaced = label;
-                    if (other.type == WT_LABEL) spaced.w += 2 * SPACING;
-                    SDL_Rect both{};
-                    if (SDL_GetRectIntersection(&spaced, &box, &both) && both.w > SPACING && both.h > SPACING &&
-                        !contains(box, spaced))
-                        faults.push_back(name + ": \"" + text.c_str() + "\" lies under " + where + other.name.c_str());
+                    const int gap = std::max(box.x - (label.x + label.w), label.x - (box.x + box.w));
+                    if (gap >= (other.type == WT_LABEL ? SPACING : GAP)) continue;
+                    faults.push_back(name + ": \"" + text.c_str() + "\" " + (gap < -SPACING ? "lies under " : "touches ") +
+                                     where + other.name.c_str() + " (" + std::to_string(gap) + ")");
                 }
                 break;
             }
@@ -110,21 +160,36 @@ protected:
                 if (textWidth(*widget, text) > inner)
                     faults.push_back(name + ": \"" + text.c_str() + "\" is wider than its button");
                 break;
+            case WT_CHECKBOX: {
+                // A check box's caption is drawn over the whole box: it shows whole inside the border.
+                panel.getCheckBox(info.id)->getText(text);
+                const int border = std::max(widget->getBorderWidth(WS_NORMAL), 0);
+                if (textWidth(*widget, text) > widget->getWidth() - 2 * border)
+                    faults.push_back(name + ": \"" + text.c_str() + "\" is wider than its box");
+                break;
+            }
             case WT_NUMBEREDIT: {
                 WidgetNumberEdit& field = *panel.getNumberEdit(info.id);
                 float low = 0, high = 0;
                 field.getRange(&low, &high);
                 for (const float bound : {low, high}) {
-                    const Kestrova::string shown = shownFor(field, bound);
-                    if (textWidth(*widget, shown) > inner)
-                        faults.push_back(name + ": \"" + shown.c_str() + "\" is wider than its field");
+                    const Kestrova::string shownText = shownFor(field, bound);
+                    if (textWidth(*widget, shownText) > inner)
+                        faults.push_back(name + ": \"" + shownText.c_str() + "\" is wider than its field");
                 }
                 break;
             }
             case WT_TEXTEDIT: {
                 WidgetTextEdit& box = *panel.getTextEdit(info.id);
+                if (!box.isMultiline()) {
+                    // A line of the user's own text scrolls; a colour is always shown whole.
+                    box.getText(text);
+                    if (isColourText(text) && textWidth(*widget, text) > inner)
+                        faults.push_back(name + ": \"" + text.c_str() + "\" is wider than its field");
+                    break;
+                }
                 int visible = 0;
-                if (!box.isMultiline() || !box.getVisibleItems(&visible)) break;
+                if (!box.getVisibleItems(&visible)) break;
                 if (box.getLineCount() > visible)
                     faults.push_back(name + ": " + std::to_string(box.getLineCount()) + " lines, " +
                                      std::to_string(visible) + " shown");
@@ -133,6 +198,18 @@ protected:
                         faults.push_back(name + ": \"" + box.getLine(line).c_str() + "\" is wider than its box");
                 break;
             }
+            case WT_COMBOBOX:
+                // The closed box shows its item beside the arrow; the open list is as wide as the box.
+                for (const Kestrova::string& item : itemsOf(*panel.getComboBox(info.id)))
+                    if (widestOf(*widget, item, {WS_NORMAL, WS_HOVERED, WS_ACTION}) > inner - COMBO_ARROW)
+                        faults.push_back(name + ": \"" + item.c_str() + "\" is wider than its box's face");
+                break;
+            case WT_LIST:
+                // A selected row is written with the font of the action state.
+                for (const Kestrova::string& item : itemsOf(*panel.getList(info.id)))
+                    if (widestOf(*widget, item, {WS_NORMAL, WS_ACTION}) > inner)
+                        faults.push_back(name + ": \"" + item.c_str() + "\" is wider than its row");
+                break;
             default: break;
             }
         }
@@ -213,6 +290,46 @@ TEST_F(TextFit, PanelsFilledLaterFitTheirPlaces) {
         }
     }
 
+    std::string unfit;
+    for (const std::string& fault : faults) unfit += fault + "\n";
+    EXPECT_EQ(unfit, "") << "texts that do not fit";
+}
+
+// The GUI tab shows the rows of the selected widget's kind in its "Special" frame: every kind,
+// and the panel itself, chosen in the widget list as a user does.
+TEST_F(TextFit, TheGuiTabsRowsFitForEveryWidgetKind) {
+    const eWidgetType kinds[] = {WT_LABEL,    WT_IMAGE,  WT_FRAME,    WT_BUTTON,     WT_CHECKBOX, WT_PROGRESS,
+                                 WT_SLIDER,   WT_TEXTEDIT, WT_NUMBEREDIT, WT_LIST,   WT_COMBOBOX};
+    const int built = kit().guiMgr().create("EveryKind", GUIMgr::KIND_PANEL);
+    Panel* every = kit().guiMgr().getPanel(built);
+    ASSERT_NE(every, nullptr);
+    every->baseWidget().setSize(400, 300);
+    int id = 0;
+    for (const eWidgetType kind : kinds) {
+        ++id;
+        ASSERT_NE(every->createWidgetByType(("Kind" + std::to_string(id)).c_str(), kind, id), nullptr) << kind;
+    }
+    ASSERT_EQ(every->save(status->archiveId), 0);
+    kit().guiMgr().close(built);
+
+    CtrlGUI* gui = controller<CtrlGUI>();
+    ASSERT_NE(gui, nullptr);
+    clickTab(CtrlGUI::TAB_ID);
+    status->listsChanged = true;
+    app->updateFrame();
+    Panel* tab = gui->getTabPanel();
+    ASSERT_EQ(tab->getList(CtrlBase::ID_LIST)->setSelectedText("EveryKind"), 0);
+    app->onAction(CtrlBase::ID_LIST, 0);
+    ASSERT_GT(gui->getLivePanelId(), 0);
+
+    std::set<std::string> faults;
+    WidgetList* widgets = tab->getList(GuiTabIds::WIDGET_LIST);
+    for (int row = 1; row <= widgets->getItemCount(); ++row) {
+        ASSERT_EQ(widgets->setSelectedIndex(row), 0);
+        app->onAction(GuiTabIds::WIDGET_LIST, row);
+        runFrames(1);
+        for (const std::string& fault : faultsOf(*tab)) faults.insert(fault);
+    }
     std::string unfit;
     for (const std::string& fault : faults) unfit += fault + "\n";
     EXPECT_EQ(unfit, "") << "texts that do not fit";

@@ -1,7 +1,8 @@
 // Unsaved changes are not dropped without a word: quitting, closing the archive, switching to
 // another tab, opening another item of the list and starting a new item each ask first, name
-// the tab and the item, and No goes back to the changes. Where nothing would be lost, the close
-// question stays the plain one. Driven by clicks on the widgets and answered with keys.
+// the tab and the item, and No goes back to the changes; a quit that comes while a panel of the
+// menu is open is asked about the same way. Where nothing would be lost, the close question
+// stays the plain one. Driven by clicks on the widgets and answered with keys.
 #include <Kestrova/Font.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/WidgetList.h>
@@ -9,9 +10,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "../modal_script.h"
 #include "editor_fixture.h"
+#include "shell/event_loop.h"
 #include "tabs/ctrl_audio_tracks.h"
 #include "tabs/ctrl_images.h"
 
@@ -23,6 +26,7 @@ class UnsavedChanges : public EditorTest {
 public:
     using EditorTest::app;
     using EditorTest::centreOf;
+    using EditorTest::dialogAnswer;
     using EditorTest::menu;
     using EditorTest::status;
 
@@ -118,6 +122,13 @@ public:
         return text;
     }
 
+    // The text of the message box in front; "" when another panel or none is in front.
+    static std::string frontBoxText() {
+        Panel* box = frontPanel();
+        return box && std::string(box->getName().c_str()).rfind("messageBox", 0) == 0 ? boxText(box) : "";
+    }
+    SDL_FPoint onMenuButton(int id) { return centreOf(menu(), menu()->getButton(id)); }
+
     // The picture imported through the Import button, the dialog answered with it.
     void importPicture() {
         dialogAnswer() = picture;
@@ -195,6 +206,97 @@ INSTANTIATE_TEST_SUITE_P(
              },
              "the Images tab (\"a\")", "closing \"", [](UnsavedChanges& t) { return t.status->archiveId == 0; }}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.what); });
+
+// A panel of the menu, opened by the steps of `open` in the editor's own loop.
+struct PanelOpen {
+    const char* what;
+    const char* inFront;  // the start of the name of the panel in front when the quit comes
+    std::function<void(UnsavedChanges&, ModalScript&)> open;
+};
+
+void PrintTo(const PanelOpen& panel, std::ostream* out) { *out << panel.what; }
+
+class QuitWhileOpen : public UnsavedChanges, public ::testing::WithParamInterface<PanelOpen> {};
+
+TEST_P(QuitWhileOpen, ThePanelGoesAndTheQuitAsksNoKeepsTheChangesAndYesEnds) {
+    ASSERT_EQ(clickAnswering(onRow(1), SDLK_O), "");
+    importPicture();
+    const std::string lockFile = directory + "/work.kdc.lock";
+    ASSERT_TRUE(std::filesystem::exists(lockFile));
+
+    std::string inFront, firstQuestion, secondQuestion;
+    bool keptAfterNo = false, overran = false;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        GetParam().open(*this, script);
+        script.wait(2)
+            .then([&] { inFront = frontPanel() ? frontPanel()->getName().c_str() : ""; })
+            .quit()
+            .wait(2)
+            .then([&] { firstQuestion = frontBoxText(); })
+            .key(SDLK_N)
+            .wait(2)
+            .then([&] {
+                keptAfterNo = frontBoxText().empty() && status->archiveId > 0 && images().isModified() &&
+                              resolution().rfind("6x4", 0) == 0;
+            })
+            .quit()
+            .wait(2)
+            .then([&] { secondQuestion = frontBoxText(); })
+            .key(SDLK_Y)
+            .wait(2)
+            // Only a loop that went on past Yes comes here; more quits end it all the same.
+            .then([&] { overran = true; })
+            .quit()
+            .key(SDLK_Y)
+            .quit()
+            .key(SDLK_Y);
+        runEventLoop(*app);
+    }
+    EXPECT_EQ(inFront.rfind(GetParam().inFront, 0), 0u) << inFront;
+    EXPECT_NE(firstQuestion.find("Unsaved changes would be lost by closing"), std::string::npos) << firstQuestion;
+    EXPECT_NE(firstQuestion.find("the Images tab (\"a\")"), std::string::npos) << firstQuestion;
+    EXPECT_TRUE(keptAfterNo) << "No did not keep the editor and its changes";
+    EXPECT_EQ(secondQuestion, firstQuestion);
+    EXPECT_FALSE(overran) << "Yes did not end the loop";
+    EXPECT_EQ(status->archiveId, 0);
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
+}
+
+// A KDC file whose index is encrypted, so that opening it asks for the key.
+std::string encryptedArchive(const std::string& path) {
+    std::remove(path.c_str());
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int id = archives.create(path.c_str());
+    Archive* archive = archives.get(id);
+    if (!archive || archive->setKey(reinterpret_cast<const uint8_t*>("sesame"), 6) != 0 || archive->encrypt() != 0)
+        throw std::runtime_error("the encrypted archive could not be made");
+    archives.close(id);
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnsavedChanges, QuitWhileOpen,
+    ::testing::Values(
+        PanelOpen{"Tools", "Tools",
+                  [](UnsavedChanges& t, ModalScript& s) { s.click(t.onMenuButton(EditorApp::ID_TOOLS_KDC)); }},
+        PanelOpen{"ShowAllBlocks", "KDC Blocks",
+                  [](UnsavedChanges& t, ModalScript& s) {
+                      s.click(t.onMenuButton(EditorApp::ID_TOOLS_KDC)).wait(2).click([] { return centreOfWidget(4); });
+                  }},
+        PanelOpen{"DefragQuestion", "messageBox",
+                  [](UnsavedChanges& t, ModalScript& s) {
+                      s.click(t.onMenuButton(EditorApp::ID_TOOLS_KDC)).wait(2).click([] { return centreOfWidget(8); });
+                  }},
+        PanelOpen{"Lock", "Lock-Unlock",
+                  [](UnsavedChanges& t, ModalScript& s) { s.click(t.onMenuButton(EditorApp::ID_LOCK_KDC)); }},
+        PanelOpen{"KeyPrompt", "Lock-Unlock",
+                  [](UnsavedChanges& t, ModalScript& s) {
+                      t.dialogAnswer() = encryptedArchive(t.directory + "/locked.kdc");
+                      s.click(t.onMenuButton(EditorApp::ID_LOAD_KDC));
+                  }}),
+    [](const ::testing::TestParamInfo<PanelOpen>& info) { return std::string(info.param.what); });
 
 TEST_F(UnsavedChanges, NothingUnsavedMeansNoQuestionButThePlainCloseOne) {
     EXPECT_EQ(clickAnswering(onRow(1), SDLK_O), "");

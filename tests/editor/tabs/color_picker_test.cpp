@@ -251,12 +251,12 @@ TEST_F(ColorField, InAlphaModeTheNumberFieldsClampAndTheAlphaIsKept) {
         alphaOpen = frontPanel()->getWidgetByID(17163)->status() == GS_SHOWN;
     });
     script.click([] { return centreOfWidget(17160); }).key(SDLK_A, SDL_KMOD_LCTRL).type("300");
-    script.click([] { return centreOfWidget(17161); }).key(SDLK_A, SDL_KMOD_LCTRL).type("-7");  // no minus in a field that starts at 0
+    script.click([] { return centreOfWidget(17161); }).key(SDLK_A, SDL_KMOD_LCTRL).type("-7");  // below the field's 0
     script.click([] { return centreOfWidget(17154); });  // leaves the field
     script.key(SDLK_RETURN);
     play(script);
     EXPECT_TRUE(alphaOpen);
-    EXPECT_EQ(textOf(*edit), "#FF073344");
+    EXPECT_EQ(textOf(*edit), "#FF003344");
 }
 
 TEST_F(ColorField, GeneratedImagesShowTheWheelAndTheBars) {

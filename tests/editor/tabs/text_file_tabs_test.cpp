@@ -243,6 +243,67 @@ TEST_F(TextFileTabs, SavingOverAnotherStoredItemAsksFirst) {
     }
 }
 
+// A document renamed to a scene file's name leaves the XML list for the Scenes tab's, and is
+// still the document the tab holds: saving it again replaces nothing but itself.
+TEST_F(TextFileTabs, ADocumentRenamedToASceneFileNameIsSavedAgainWithoutAskingAboutItself) {
+    addBlock("notes.xml", "ZOV_XML", "<notes/>\n");
+    xml->refreshList();
+    clickTab(XML.tabId);
+    runFrames(2);
+    clickRow(xmlPanel, 1);
+    ASSERT_EQ(editText(xmlPanel, CtrlBase::ID_NAME_FIELD), "notes.xml");
+    typeInto(xmlPanel, CtrlBase::ID_NAME_FIELD, "level.tmx");
+    const SDL_FPoint save = centreOf(xmlPanel, xmlPanel->getWidgetByID(CtrlBase::ID_SAVE));
+    const auto clickSave = [&] {
+        std::string question;
+        driver->click(save.x, save.y);
+        answering(SDLK_N, question, [&] {
+            deliverWidgetEvents();
+            return 0;
+        });
+        return question;
+    };
+    EXPECT_EQ(clickSave(), "") << "nothing is stored under the new name yet";
+    EXPECT_EQ(blockBytes("level.tmx", "ZOV_XML"), "<notes/>\n");
+    EXPECT_EQ(clickSave(), "") << "the block of that name is the tab's own document";
+    EXPECT_EQ(blockBytes("level.tmx", "ZOV_XML"), "<notes/>\n");
+    EXPECT_FALSE(xml->isModified());
+    EXPECT_EQ(blockBytes("notes.xml", "ZOV_XML"), "<notes/>\n") << "the old name keeps its block";
+}
+
+// Names beginning with '#' or '@' are the editor's own; the tabs say so before they ask about
+// what is stored under such a name, and store nothing.
+TEST_F(TextFileTabs, NamesOfTheEditorsOwnAreRefusedBeforeAnyQuestion) {
+    const std::string source = directory + "/notes.txt";
+    writeFile(source, "notes\n");
+    struct Case {
+        CtrlTextFile* tab;
+        Panel* panel;
+        const CtrlTextFile::Descriptor& which;
+        const char* name;
+        const char* note;
+    };
+    const Case cases[] = {
+        {files, filesPanel, FILES, "#hidden",
+         "File: save to KDC|Names beginning with \"#\" are the editor's own: they mark the hidden companions of "
+         "other resources.|Please choose another name."},
+        {xml, xmlPanel, XML, "@edzov/notes.xml",
+         "XML: save to KDC|Names beginning with \"@\" are the editor's own: they mark the resources built into the "
+         "program.|Please choose another name."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addBlock(c.name, c.which.blockType, "stored\n");
+        importThroughButton(c.tab, c.which, source);
+        setName(c.panel, c.name);
+        std::string question;
+        answering(SDLK_Y, question, [&] { return c.tab->onAction(CtrlBase::ID_SAVE, 0); });
+        EXPECT_EQ(question, "") << "no question about what is stored under the name";
+        EXPECT_EQ(lastNote(), c.note);
+        EXPECT_EQ(blockBytes(c.name, c.which.blockType), "stored\n");
+    }
+}
+
 TEST_F(TextFileTabs, BinaryBlocksAreShownAsSuchAndSavedUnchanged) {
     const std::string table[] = {std::string("a\0b", 3), "esc\x1b", "del\x7f"};
     int number = 0;

@@ -1,5 +1,7 @@
 // Tiled tile sets, templates and maps brought in from disk through the Scenes tab's commands:
 // the real example files of Debian's Tiled package, and small hand-made ones for the refusals.
+#include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
@@ -301,6 +303,34 @@ TEST_F(TiledImportTest, OnePictureNamedThroughTwoPathsIsStoredOnce) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], "TileSet import|The following image resources already exist and will be replaced:|- tiles.png|- "
                        "plain.png||Continue?");
+}
+
+// A picture whose resource name is that of a stored particle effect's image would take the
+// effect's picture: the import is refused, before anything is written, by a box that names it.
+TEST_F(TiledImportTest, APictureNamedLikeAnEffectsImageIsRefusedNamingTheEffect) {
+    openTab();
+    // The kit stores the effect "art.png" with its image beside it, as "art.png_im0".
+    SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
+    const int dot = kit().imageMgr().loadFromSurface(surface, "dot");
+    SDL_DestroySurface(surface);
+    const int effect = kit().particleMgr().create("art.png");
+    ASSERT_TRUE(kit().particleMgr().get(effect)->setVisual(PV_IMAGE, dot, -1));
+    ASSERT_EQ(kit().particleMgr().get(effect)->save(status->archiveId, "art.png"), 0);
+    kit().particleMgr().close(effect);
+    kit().imageMgr().close(dot);
+    const std::vector<std::string> before = blockIndex();
+    writeFile(folder + "/art.png_im0", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
+    writeFile(folder + "/set.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\">\n"
+                                   " <image source=\"art.png_im0\"/>\n</tileset>\n");
+    std::vector<std::string> seen;
+    // Yes to a question about replacing stored pictures, then OK to a refusal.
+    EXPECT_EQ(answeringAll({{SDLK_Y, 0}, {SDLK_O, 0}}, seen,
+                           [&] { return tab()->integrateTileSet((folder + "/set.tsx").c_str(), "set.tsx"); }),
+              -1);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NE(seen[0].find("\"art.png_im0\" is the image of the particle effect \"art.png\""), std::string::npos)
+        << seen[0];
+    EXPECT_EQ(blockIndex(), before);
 }
 
 TEST_F(TiledImportTest, ReIntegratingAsksFirstWhetherTheStoredTileSetMayBeReplaced) {

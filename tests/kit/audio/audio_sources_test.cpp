@@ -1,5 +1,8 @@
 // Tracks from files and memory: formats, load modes, sharing, and the refusals of the loaders.
+#include <Kestrova/Archive.h>
+
 #include "audio_fixture.h"
+#include "media/audio_track_record.h"
 #include "ogg_vorbis_writer.h"
 
 #include <cstring>
@@ -85,6 +88,66 @@ protected:
         return path;
     }
 
+    struct Route {
+        const char* name;
+        std::function<int()> load;
+    };
+    // The ways encoded bytes reach the decoders: a buffer, a file decoded into memory or
+    // streamed, and a record in an archive. Every load names its track `name`, which must be
+    // new to the test.
+    std::vector<Route> routes(const ogg_vorbis::Bytes& bytes, const std::string& name) {
+        const std::string file = dir + name + ".ogg";
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!archiveId) archiveId = Main::instance().archiveMgr().create(k(dir + "tracks.kdc"));
+        AudioTrackRecord::Header header;
+        header.formatText = "ogg";
+        header.sourcePath = k(name + ".ogg");
+        header.sourceSize = int32_t(bytes.size());
+        header.info.format = AF_OGG;
+        std::vector<uint8_t> record(AudioTrackRecord::HEADER_SIZE);
+        AudioTrackRecord::build(header, record.data());
+        record.insert(record.end(), bytes.begin(), bytes.end());
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
+        std::snprintf(block.type, sizeof block.type, "%s", AudioTrackRecord::BLOCK_TYPE);
+        block.data = record.data();
+        block.size = record.size();
+        block.store = ABS_RAW;
+        EXPECT_EQ(Main::instance().archiveMgr().get(archiveId)->blockAdd(block), 0) << name;
+        const int archive = archiveId;
+        return {
+            {"buffer",
+             [&bytes, name] { return tracks().loadFromBuffer(bytes.data(), int(bytes.size()), k(name), "ogg"); }},
+            {"memory", [file, name] { return tracks().loadFromFile(k(file), k(name), ATT_SFX, ALM_MEMORY); }},
+            {"stream", [file, name] { return tracks().loadFromFile(k(file), k(name), ATT_SFX, ALM_STREAM); }},
+            {"archive", [archive, name] { return tracks().load(archive, k(name)); }},
+        };
+    }
+
+    // Runs load on a thread whose stack is 1 MiB, what the kit promises a decoding thread needs.
+    static int onSmallStack(const std::function<int()>& load) {
+        struct Call {
+            const std::function<int()>* load;
+            int result = 0;
+        } call{&load};
+        const SDL_ThreadFunction run = [](void* data) {
+            auto* c = static_cast<Call*>(data);
+            c->result = (*c->load)();
+            return 0;
+        };
+        const SDL_PropertiesID props = SDL_CreateProperties();
+        SDL_SetPointerProperty(props, SDL_PROP_THREAD_CREATE_ENTRY_FUNCTION_POINTER, reinterpret_cast<void*>(run));
+        SDL_SetStringProperty(props, SDL_PROP_THREAD_CREATE_NAME_STRING, "small stack");
+        SDL_SetPointerProperty(props, SDL_PROP_THREAD_CREATE_USERDATA_POINTER, &call);
+        SDL_SetNumberProperty(props, SDL_PROP_THREAD_CREATE_STACKSIZE_NUMBER, Sint64(1) << 20);
+        SDL_Thread* thread = SDL_CreateThreadWithProperties(props);
+        SDL_DestroyProperties(props);
+        EXPECT_NE(thread, nullptr) << SDL_GetError();
+        SDL_WaitThread(thread, nullptr);
+        return call.result;
+    }
+
     // An MP3 made by ffmpeg from a sox tone.
     std::string makeMp3(const std::string& file, double seconds) {
         const std::string wav = makeTone(file + ".src.wav", seconds);
@@ -93,6 +156,8 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return path;
     }
+
+    int archiveId = 0;
 };
 
 }  // namespace
@@ -256,38 +321,73 @@ TEST_F(AudioSources, LoadersRefuseWithTheirCodesAndLeaveNoTrack) {
     EXPECT_EQ(tracks().getCount(), 0);
 }
 
-// Decoding into memory stays within what the stream declares: a Vorbis stream whose last page
-// says it is far shorter than its packets, or whose rate no device plays, is refused instead
-// of being decoded (a few kilobytes of such a stream decoded for seconds into gigabytes).
-// Six codebooks of the largest size the format allows, in a few hundred bytes: the decoders
-// would take gigabytes and minutes building their tables before decoding a sample. One decoder
-// passes over a page whose CRC fails, the other reads it all the same.
-TEST_F(AudioSources, VorbisHeadersDeclaringHugeCodebooksAreRefusedBeforeDecoding) {
-    ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(6);
-    for (int book = 0; book < 6; ++book) ogg_vorbis::putLargestCodebook(setup);
-    const ogg_vorbis::Bytes bomb = ogg_vorbis::paged({ogg_vorbis::identification(), ogg_vorbis::comments(), setup.bytes});
+// Set-ups of a few bytes that make the decoders build gigabytes of tables for seconds, or crash:
+// six codebooks of the largest size the format allows (one decoder passes over a page whose CRC
+// fails, the other reads it all the same), or such a book after an ordinary small one; a book
+// of a million entries, which libvorbis sorts on its stack at 12 bytes each (2^19 entries are
+// too many for a thread of 1 MiB, 2^20 for a main thread of 8 MiB); residues classified by a
+// book of 16384 entries, which stb_vorbis expands into a row of 65535 numbers each; and streams
+// chained one after the other, whose set-ups libvorbis reads and keeps for every link.
+TEST_F(AudioSources, VorbisSetupsBeyondWhatTheDecodersTakeAreRefusedBeforeDecoding) {
+    using ogg_vorbis::BitWriter;
+    // Silent packets behind a set-up of `books` codebooks that `put` writes.
+    const auto streamOf = [](int books, const std::function<void(BitWriter&)>& put, uint32_t serial = 1) {
+        BitWriter bits = ogg_vorbis::setupOf(books);
+        put(bits);
+        return ogg_vorbis::silentStream(bits.bytes, 400, serial);
+    };
+    // One book of code words counts[i] of firstLength + i bits, classifying `residues` residues.
+    const auto oneBook = [&](int dims, int firstLength, const std::vector<uint64_t>& counts, int residues = 1) {
+        return streamOf(1, [&](BitWriter& bits) {
+            ogg_vorbis::putOrderedCodebook(bits, dims, firstLength, counts);
+            ogg_vorbis::putSilentSetupTail(bits, 0, residues);
+        });
+    };
+    const ogg_vorbis::Bytes millionEntries = oneBook(1, 19, {1, 1048574});
+    const std::vector<char> bell = fileBytes(kBellOga);
+    ogg_vorbis::Bytes afterBell(bell.begin(), bell.end());
+    afterBell.insert(afterBell.end(), millionEntries.begin(), millionEntries.end());
+    // Each link has a table of 128 entries of 20000 dimensions: 2,560,000 values, which
+    // libvorbis keeps at 8 bytes each for every link.
+    ogg_vorbis::Bytes sixLinks;
+    for (uint32_t serial = 1; serial <= 6; ++serial) {
+        const ogg_vorbis::Bytes link = streamOf(2, [](BitWriter& bits) {
+            ogg_vorbis::putOrderedCodebook(bits, 1, 1, {2});
+            ogg_vorbis::putOrderedCodebook(bits, 20000, 7, {128}, 128 * 20000);
+            ogg_vorbis::putSilentSetupTail(bits, 0);
+        }, serial);
+        sixLinks.insert(sixLinks.end(), link.begin(), link.end());
+    }
+    BitWriter sixLargest = ogg_vorbis::setupOf(6);
+    for (int book = 0; book < 6; ++book) ogg_vorbis::putLargestCodebook(sixLargest);
+    const ogg_vorbis::Bytes bomb =
+        ogg_vorbis::paged({ogg_vorbis::identification(), ogg_vorbis::comments(), sixLargest.bytes});
     // The second page holds the comments and the set-up; its CRC lies 22 bytes in.
     ogg_vorbis::Bytes brokenCrc = bomb;
     brokenCrc[kOggPageHeader + 1 + ogg_vorbis::identification().size() + 22] ^= 0x01;
+    const std::pair<const char*, ogg_vorbis::Bytes> streams[] = {
+        {"six largest books", bomb},
+        {"six largest books behind a broken CRC", brokenCrc},
+        {"the largest book after a small one", streamOf(2, [](BitWriter& bits) {
+             ogg_vorbis::putOrderedCodebook(bits, 1, 1, {2});
+             ogg_vorbis::putLargestCodebook(bits);
+             ogg_vorbis::putSilentSetupTail(bits, 0);
+         })},
+        {"a book of 2^20 - 1 entries", millionEntries},
+        {"a book of 2^19 entries", oneBook(1, 19, {524288})},
+        {"a class book of 16384 entries of 65535 dimensions", oneBook(65535, 14, {16384})},
+        {"two residues classified by that book", oneBook(65535, 14, {16384}, 2)},
+        {"a book of 2^20 - 1 entries in a stream chained after a real one", afterBell},
+        {"six chained streams whose tables fit one by one", sixLinks},
+    };
     const bool measured = resetResidentPeak();
-    const std::pair<const char*, const ogg_vorbis::Bytes*> streams[] = {{"sound pages", &bomb}, {"a broken CRC", &brokenCrc}};
+    int made = 0;
     for (const auto& [what, bytes] : streams) {
-        const std::string file = dir + "bomb.ogg";
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
-        const struct {
-            const char* mode;
-            std::function<int()> load;
-        } modes[] = {
-            {"buffer", [&] { return tracks().loadFromBuffer(bytes->data(), int(bytes->size()), "bomb", "ogg"); }},
-            {"memory", [&] { return tracks().loadFromFile(k(file), "bomb", ATT_SFX, ALM_MEMORY); }},
-            {"stream", [&] { return tracks().loadFromFile(k(file), "bomb", ATT_SFX, ALM_STREAM); }},
-        };
-        for (const auto& m : modes) {
-            SCOPED_TRACE(std::string(what) + ", " + m.mode);
+        for (const Route& route : routes(bytes, "bomb" + std::to_string(++made))) {
+            SCOPED_TRACE(std::string(what) + ", " + route.name);
             resetResidentPeak();
             const int64_t before = processMemory("VmRSS");
-            EXPECT_EQ(m.load(), -1259);
+            EXPECT_EQ(onSmallStack(route.load), -1259);
             if (measured) {
                 EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20);
             }
@@ -297,6 +397,67 @@ TEST_F(AudioSources, VorbisHeadersDeclaringHugeCodebooksAreRefusedBeforeDecoding
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
 }
 
+// The set-ups real encoders write stay within the bounds: the system's sounds, and files made
+// by libvorbis (through ffmpeg and through sox) and by ffmpeg's own encoder (stereo only), mono
+// and stereo at every rate from 8 to 48 kHz, the qualities -1 to 10 taken in turn, load by
+// every route on a thread whose stack is 1 MiB. (Longer files share these set-ups: an encoder
+// writes its set-up from the rate, channels and quality alone.)
+TEST_F(AudioSources, RealVorbisFilesLoadByEveryRouteOnASmallStack) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(kBellOga).parent_path()))
+        if (entry.path().extension() == ".oga") files.push_back(entry.path());
+    ASSERT_FALSE(files.empty()) << "no sounds beside " << kBellOga;
+    // One ffmpeg run makes all of its files, from an input per rate.
+    const int rates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+    std::string inputs, outputs;
+    int made = 0;
+    for (size_t input = 0; input < std::size(rates); ++input) {
+        const std::string rate = std::to_string(rates[input]);
+        inputs += " -f lavfi -i sine=frequency=441:duration=0.2:sample_rate=" + rate;
+        for (const int channels : {1, 2}) {
+            const std::string quality = std::to_string(made % 12 - 1);
+            const std::string soxQuality = std::to_string((made + 6) % 12 - 1);
+            const std::string stem = dir + rate + "_" + std::to_string(channels) + "_q";
+            const std::string shape =
+                " -map " + std::to_string(input) + " -ac " + std::to_string(channels) + " -q:a " + quality;
+            files.push_back(stem + quality + "_libvorbis.ogg");
+            outputs += shape + " -c:a libvorbis '" + files.back() + "'";
+            if (channels == 2) {
+                files.push_back(stem + quality + "_native.ogg");
+                outputs += shape + " -c:a vorbis -strict -2 '" + files.back() + "'";
+            }
+            files.push_back(stem + soxQuality + "_sox.ogg");
+            const std::string sox = "sox -D -q -n -r " + rate + " -c " + std::to_string(channels) + " -C " +
+                                    soxQuality + " '" + files.back() + "' synth 0.2 sine 441";
+            ASSERT_EQ(std::system(sox.c_str()), 0) << sox;
+            ++made;
+        }
+    }
+    const std::string ffmpeg = "ffmpeg -v quiet -y" + inputs + outputs;
+    ASSERT_EQ(std::system(ffmpeg.c_str()), 0) << ffmpeg;
+    std::vector<std::pair<std::string, ogg_vorbis::Bytes>> streams;
+    for (const std::string& file : files) {
+        const std::vector<char> read = fileBytes(file);
+        streams.emplace_back(file, ogg_vorbis::Bytes(read.begin(), read.end()));
+    }
+    // The largest book the kit takes, 16384 code words of 14 bits, is sorted on that stack too.
+    ogg_vorbis::BitWriter largest = ogg_vorbis::setupOf(1);
+    ogg_vorbis::putOrderedCodebook(largest, 1, 14, {16384});
+    ogg_vorbis::putSilentSetupTail(largest, 0);
+    streams.emplace_back("the largest book taken", ogg_vorbis::silentStream(largest.bytes, 400));
+    int loaded = 0;
+    for (const auto& [what, bytes] : streams) {
+        for (const Route& route : routes(bytes, "real" + std::to_string(++loaded))) {
+            const int id = onSmallStack(route.load);
+            EXPECT_GT(id, 0) << what << ", " << route.name;
+            if (id > 0) tracks().close(id);
+        }
+    }
+}
+
+// Decoding into memory stays within what the stream declares: a Vorbis stream whose last page
+// says it is far shorter than its packets, or whose rate no device plays, is refused instead
+// of being decoded (a few kilobytes of such a stream decoded for seconds into gigabytes).
 TEST_F(AudioSources, StreamsBeyondWhatTheyDeclareAreRefused) {
     const std::string wav = makeTone("long.wav", 3.0);
     const std::string ogg = dir + "long.ogg";

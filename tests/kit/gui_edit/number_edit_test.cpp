@@ -1,4 +1,7 @@
 // The number field: what typing leaves in it, and the values Return commits.
+#include <string>
+#include <vector>
+
 #include "edit_fixture.h"
 
 using namespace Kestrova;
@@ -7,6 +10,11 @@ namespace {
 
 class NumberEditTest : public EditTest {
 protected:
+    void TearDown() override {
+        gui().setOnInputRefused({});
+        EditTest::TearDown();
+    }
+
     WidgetNumberEdit* numberEdit() {
         WidgetNumberEdit* edit = place(panel->createNumberEdit("number", 2), 20, 20, 200, 30);
         return edit;
@@ -53,8 +61,8 @@ TEST_F(NumberEditTest, TypedValuesAreSnappedBeforeTheyAreLimited) {
         {"10", "9"},   // 10 snaps to 9
         {"11", "10"},  // 11 snaps to 12, then the range keeps 10
         {"4", "3"},   {"5", "6"},
-        {"-3", "3"},    // no minus while the range stays at or above 0
-        {"7.9", "10"},  // whole numbers only: the point goes, 79 snaps to 78, the range keeps 10
+        {"-3", "0"},   // -3 is on the step, then the range keeps 0
+        {"7.9", "6"},  // whole numbers only: 7, which snaps to 6
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -93,12 +101,15 @@ TEST_F(NumberEditTest, TypingKeepsOnlyTheCharactersOfANumber) {
     WidgetNumberEdit* edit = numberEdit();
     retype(*edit, "12");
     driver->pressKey(SDLK_LEFT);
-    typeKeys("a.-");
-    EXPECT_EQ(textOf(*edit), "12") << "integers only, and no minus above 0";
+    typeKeys("a, ");
+    EXPECT_EQ(textOf(*edit), "12");
     EXPECT_EQ(edit->getCursorColumn(), 2);
     driver->typeText("\xC3\xA9");
     driver->runFrames(1);
     EXPECT_EQ(textOf(*edit), "12");
+    // Whatever the field takes, a number may be written with a sign, a point and an exponent.
+    typeKeys(".5E-+");
+    EXPECT_EQ(textOf(*edit), "1.5E-+2");
 
     // Return commits a number field even while another field holds the keyboard.
     WidgetTextEdit* other = place(panel->createTextEdit("other", 3), 20, 80, 200, 30);
@@ -134,21 +145,38 @@ TEST_F(NumberEditTest, AValueFinerThanItsTextSurvivesCommitsThatChangeNothing) {
     EXPECT_FLOAT_EQ(edit->getValue(), 5.0f) << "typed text still commits";
 }
 
+// Typed text is read as one number, however it is written; text that is no number, or whose
+// digits a dropped character stood between, leaves the value as it was and the GUI manager's
+// callback tells the application, while a value the range limits is only reported by the field.
 TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
     WidgetNumberEdit* edit = numberEdit();
+    std::vector<std::string> told;
+    gui().setOnInputRefused([&told](Widget& field) {
+        Kestrova::string typed;
+        static_cast<WidgetNumberEdit&>(field).wasInputRefused(&typed);
+        told.push_back(typed.c_str());
+    });
     struct Case {
         bool fractions;
         float minimum, maximum;
         const char* typed;
         const char* shown;
         const char* refused;  // "" when the field took all of it
+        bool told;
     };
     const Case cases[] = {
-        {true, -1000000, 1000000, "1e12", "112", "1e12"},  // the 'e' dropped while typing
-        {true, 1, 1000000, "-50", "50", "-50"},            // no minus above 0
-        {false, 0, 255, "300", "255", "300"},              // limited to the range
-        {false, 0, 255, "2.5", "25", "2.5"},               // whole numbers only
-        {true, -1000000, 1000000, "-12.5", "-12.5", ""},
+        {false, 0, 255, "300", "255", "300", false},  // limited to the range
+        {false, 0, 255, "2.5", "2", "", false},       // whole numbers: the whole part
+        {false, 0, 255, "1.5e2", "150", "", false},
+        {false, -10, 10, "-0.5", "0", "", false},
+        {false, 0, 255, "9x9", "0", "9x9", true},  // not 99: the digits stay apart
+        {true, -1000, 1000, "-12.5", "-12.5", "", false},
+        {true, -1000, 1000, "+2.5e-1", "0.25", "", false},
+        {true, -1000, 1000, "1e", "0.25", "1e", true},
+        {true, -1000, 1000, "4-2", "0.25", "4-2", true},
+        {true, -1000, 1000, "1,5", "0.25", "1,5", true},
+        {true, -1000, 1000, "-", "0.25", "-", true},
+        {true, 1, 1000, "-50", "1", "-50", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -156,20 +184,29 @@ TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
         ASSERT_EQ(edit->setRange(c.minimum, c.maximum), 0);
         retype(*edit, c.typed);
         EXPECT_FALSE(edit->wasInputRefused(nullptr)) << "nothing committed yet";
+        told.clear();
+        driver->kitEvents.clear();
         driver->pressKey(SDLK_RETURN);
         EXPECT_EQ(textOf(*edit), c.shown);
         Kestrova::string typed = "stale";
         EXPECT_EQ(edit->wasInputRefused(&typed), *c.refused != 0);
         EXPECT_EQ(std::string(typed.c_str()), c.refused);
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
+        if (c.told) {
+            EXPECT_TRUE(driver->kitEventsWithCode(KEC_WIDGET_EDIT).empty()) << "nothing was committed";
+        }
     }
 
     // The refusal holds through a click away, and goes with the next edit or a setter, even
     // when the edit leaves the committed text as it was.
+    ASSERT_EQ(edit->allowFloat(false), 0);
     ASSERT_EQ(edit->setRange(0, 255), 0);
+    ASSERT_EQ(edit->setValue(7), 0);
     retype(*edit, "9x9");
     WidgetTextEdit* other = place(panel->createTextEdit("other", 3), 20, 80, 200, 30);
     clickAt(*other, 5, 5);
-    EXPECT_EQ(textOf(*edit), "99");
+    EXPECT_EQ(textOf(*edit), "7");
+    EXPECT_FLOAT_EQ(edit->getValue(), 7.0f);
     EXPECT_TRUE(edit->wasInputRefused(nullptr));
     retype(*edit, "99");
     driver->pressKey(SDLK_RETURN);

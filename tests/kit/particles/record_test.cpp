@@ -1,5 +1,6 @@
 // Emitters stored in archives: the record round trip byte for byte, the codes of broken
-// blocks, and the companion blocks of image visuals written, alternated and removed.
+// blocks, and the companion blocks of image visuals written, alternated, never written over
+// another block, and removed.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
 
@@ -7,9 +8,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
-
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "particle_fixture.h"
 #include "particles/particle_record.h"
@@ -165,6 +166,71 @@ TEST_F(ParticleRecordTest, ImageCompanionsAlternateAndTheOldOneGoes) {
     EXPECT_EQ(e.save(archiveId, tooLong.c_str()), -509);
     EXPECT_EQ(e.save(archiveId, "@x"), -510);
     EXPECT_EQ(e.save(0x02000999, "x"), EC_UNKNOWN_ID);
+}
+
+// A loaded effect holds its stored picture open; saving it again, as it is or under its own
+// name after another save, writes the new companion, lets the old one go and leaves exactly one.
+TEST_F(ParticleRecordTest, ALoadedEffectSavesAgainOverTheCompanionItHoldsOpen) {
+    ParticleEmitter& e = emitter();
+    const int picture = image(8, 8, "dot");
+    ASSERT_TRUE(e.setVisual(PV_IMAGE, picture, -1));
+    ASSERT_EQ(e.save(archiveId, "spark"), 0);
+    const int id = mgr().load(archiveId, "spark");
+    ASSERT_GT(id, 0);
+    ParticleEmitter& loaded = *mgr().get(id);
+    const char* expected[] = {"spark_im1", "spark_im0", "spark_im1"};
+    for (const char* companion : expected) {
+        SCOPED_TRACE(companion);
+        ASSERT_EQ(loaded.save(archiveId, "spark"), 0);
+        EXPECT_TRUE(has(companion, "ZOV_IMAGE"));
+        EXPECT_NE(has("spark_im0", "ZOV_IMAGE"), has("spark_im1", "ZOV_IMAGE"));
+        int resource = 0;
+        loaded.getVisual(nullptr, &resource, nullptr);
+        EXPECT_EQ(Main::instance().imageMgr().get(resource)->getName(), companion)
+            << "the loaded picture stands for the block that holds it now";
+    }
+    ASSERT_EQ(mgr().close(id), 0);
+    EXPECT_EQ(mgr().remove(archiveId, "spark"), 0);
+    EXPECT_FALSE(has("spark_im0", "ZOV_IMAGE"));
+    EXPECT_FALSE(has("spark_im1", "ZOV_IMAGE"));
+}
+
+// Blocks that only bear a companion's name belong to someone else: the companion takes the
+// next free digit, ten taken names refuse the save, and a stored companion that something else
+// holds open leaves the stored effect as it was.
+TEST_F(ParticleRecordTest, ACompanionNeverWritesOverAnotherBlockAndAFailedSaveChangesNothing) {
+    ParticleEmitter& e = emitter();
+    const int picture = image(8, 8, "dot");
+    ASSERT_TRUE(e.setVisual(PV_IMAGE, picture, -1));
+    const int other = image(3, 3, "other");
+    ASSERT_EQ(Main::instance().imageMgr().get(other)->save(archiveId, "spark_im0"), 0);
+    const std::vector<uint8_t> users = stored("spark_im0", "ZOV_IMAGE");
+    ASSERT_EQ(e.save(archiveId, "spark"), 0);
+    EXPECT_TRUE(has("spark_im1", "ZOV_IMAGE"));
+    ASSERT_EQ(e.save(archiveId, "spark"), 0);
+    EXPECT_TRUE(has("spark_im2", "ZOV_IMAGE"));
+    EXPECT_FALSE(has("spark_im1", "ZOV_IMAGE"));
+    EXPECT_EQ(stored("spark_im0", "ZOV_IMAGE"), users);
+
+    // Something else holds the stored companion open: nothing changes.
+    const std::vector<uint8_t> record = stored("spark");
+    const int holder = Main::instance().imageMgr().load(archiveId, "spark_im2");
+    ASSERT_GT(holder, 0);
+    ASSERT_TRUE(e.setGlowRender(true, 0.5f));
+    EXPECT_LT(e.save(archiveId, "spark"), 0);
+    EXPECT_EQ(stored("spark"), record);
+    EXPECT_TRUE(has("spark_im2", "ZOV_IMAGE"));
+    EXPECT_FALSE(has("spark_im1", "ZOV_IMAGE"));
+    ASSERT_EQ(Main::instance().imageMgr().close(holder), 0);
+
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        const std::string name = "spark_im" + std::string(1, digit);
+        if (!has(name.c_str(), "ZOV_IMAGE")) {
+            ASSERT_EQ(Main::instance().imageMgr().get(other)->save(archiveId, name.c_str()), 0);
+        }
+    }
+    EXPECT_EQ(e.save(archiveId, "spark"), -2554);
+    EXPECT_EQ(stored("spark"), record);
 }
 
 TEST_F(ParticleRecordTest, OversizedCompanionsLeaveNothingBehind) {
