@@ -4,7 +4,6 @@
 // that answers with the picture at once (the real chooser has a test of its own). The stored
 // map is then read back, and its preview shows the picture's colours. A Tiled map whose tile
 // set bears the name of one stored for other maps is stored beside it, never over it.
-#include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
@@ -220,22 +219,6 @@ std::vector<uint32_t> storedMapPixels(const std::string& archive, const char* ma
     return pixels;
 }
 
-// The stored bytes of a block of the archive file, empty when there is none.
-std::string storedBlock(const std::string& archive, const char* name, const char* type) {
-    Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
-    const int id = archives.load(archive.c_str(), Kestrova::AOM_READONLY);
-    std::string bytes;
-    Kestrova::Archive::Block block;
-    std::snprintf(block.name, sizeof block.name, "%s", name);
-    std::snprintf(block.type, sizeof block.type, "%s", type);
-    if (id > 0 && archives.get(id)->blockLoad(block) == 0) {
-        bytes.assign(reinterpret_cast<const char*>(block.data), size_t(block.size));
-        archives.get(id)->blockFree(block);
-    }
-    if (id > 0) archives.close(id);
-    return bytes;
-}
-
 // Tiled's desert, stored by the kit as desert.tmx and desert_ex.tmx with its tile set
 // Desert_dizuduzo.tsx and picture Desert_dizuduzo; the user imports, as a new scene, a copy
 // whose sheet is inverted under the same tile set name. What was stored stays as it was,
@@ -271,10 +254,10 @@ TEST_F(TiledImportProgram, AMapFromDiskKeepsTheArchivesOwnTileSetAndPicture) {
     for (const char* map : {"desert", "desert_ex"})
         ASSERT_EQ(kit.sceneMgr().get(desert)->save(map, map, archive.c_str(), true), 0) << map;
     kit.sceneMgr().close(desert);
-    const std::string picture = storedBlock(archive, "Desert_dizuduzo", "ZOV_IMAGE");
-    const std::string tileSet = storedBlock(archive, "Desert_dizuduzo.tsx", "ZOV_XML");
-    ASSERT_FALSE(picture.empty());
-    ASSERT_FALSE(tileSet.empty());
+    const std::optional<std::string> picture = storedBlock(archive, "Desert_dizuduzo", "ZOV_IMAGE");
+    const std::optional<std::string> tileSet = storedBlock(archive, "Desert_dizuduzo.tsx", "ZOV_XML");
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_TRUE(tileSet.has_value());
     const std::vector<uint32_t> before = storedMapPixels(archive, "desert_ex.tmx");
     ASSERT_FALSE(before.empty());
 
