@@ -172,9 +172,12 @@ public:
     int reloadSavedScene(const Kestrova::string& name, int layerToSelect, const Kestrova::string& title);
     // Drops the scene a failed New Scene import was building.
     void discardNewScene();
-    // Stores a scene an importer built as the block `name`, without touching the tab's text.
-    // 0, or -1 after a save-error box for the resource word `noun`.
-    int saveSceneToArchive(Kestrova::Scene* scene, const Kestrova::string& name, const Kestrova::string& noun);
+    // Stores a scene an importer built as the block `name`, without touching the tab's text;
+    // the map open in the tab keeps its own viewport, not the preview's. 0, or -1 after a
+    // save-error box for the resource word `noun`; when the scene would not load again, the box
+    // gives the kit's refusal, after `cause` (what the caller knows the scene lacks) when given.
+    int saveSceneToArchive(Kestrova::Scene* scene, const Kestrova::string& name, const Kestrova::string& noun,
+                           const Kestrova::string& cause = Kestrova::string());
 
     // Animated tile layers from videos and animated pictures. Turns the frames (ARGB8888, one
     // size, whole tiles; taken over and destroyed whatever happens) into a tile set and a tile
@@ -226,7 +229,9 @@ private:
     void replaceSceneText(uint8_t* text, int length);
     void showText();
     int loadSceneFromText(const Kestrova::string& sceneName);
-    int reloadFromText(bool* changed);
+    // Rebuilds the document from the text editor; -1 when the text is refused, with the kit's
+    // words for a refused map in `refusal`.
+    int reloadFromText(bool* changed, Kestrova::string& refusal);
     void setBackground(int checkedId);
     void refreshControls();
     // The Import button's choice between a new scene and a tile set or template.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "scenes/ctrl_scenes.h"
+#include "scenes/map_viewport_scope.h"
 #include "scenes/scene_load_back.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -32,18 +33,22 @@ void warn(const string& title, const char* text) {
 
 }  // namespace
 
-int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const string& noun) {
+int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const string& noun, const string& cause) {
     if (!scene || name.empty()) return -1;
     Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
     if (!archive) {
         showSaveError(noun, "Could not get the KDC archive.", NOTE_LIFETIME);
         return -1;
     }
+    // The preview moved the viewport of the map open in the tab into the window: the map keeps
+    // its own. A scene an importer made afresh has never been shown.
+    const MapViewportScope ownViewport(scene == loadedScene() && sceneText ? scene : nullptr, mapViewport);
     // Storing the map also stores its tile sets and pictures, so it is tried first elsewhere.
     string reason;
     if (checkSceneLoadsBack(*scene, globalStatus->filePath, reason) != 0) {
-        kit().tool().messageBox(noun, "The Scene was not stored: it would not load again.\n\n" + reason, MB_BUTTON_OK,
-                                MB_TYPE_ERROR);
+        kit().tool().messageBox(noun,
+                                "The Scene was not stored: it would not load again.\n\n" + (cause.empty() ? reason : cause + "\n" + reason),
+                                MB_BUTTON_OK, MB_TYPE_ERROR);
         return -1;
     }
     uint8_t* text = nullptr;

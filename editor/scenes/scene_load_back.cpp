@@ -51,8 +51,9 @@ string archiveFileName(const string& archivePath) {
     return extension.empty() ? name : name + "." + extension;
 }
 
-// Stores the map into the open scratch archive and loads it back; the kit's code.
-int storeAndLoad(Scene& scene, int archiveId, const string& scratchPath) {
+// Stores the map into the open scratch archive and loads it back; the kit's code, and the
+// kit's words for a refused load in `refusal`.
+int storeAndLoad(Scene& scene, int archiveId, const string& scratchPath, string& refusal) {
     uint8_t* text = nullptr;
     int length = 0;
     const int saved = scene.saveToBuffer(text, length, SCRATCH_MAP, SCRATCH_MAP, scratchPath, true);
@@ -71,15 +72,19 @@ int storeAndLoad(Scene& scene, int archiveId, const string& scratchPath) {
     CMem::free(text);
     if (added != 0) return added < 0 ? added : NO_SCRATCH;
     const int loaded = kit().sceneMgr().load(archiveId, SCRATCH_MAP, nullptr);
-    if (loaded <= 0) return loaded < 0 ? loaded : NO_SCRATCH;
+    if (loaded <= 0) {
+        refusal = kit().sceneMgr().getLoadError();
+        return loaded < 0 ? loaded : NO_SCRATCH;
+    }
     kit().sceneMgr().close(loaded);
     return 0;
 }
 
 }  // namespace
 
-string sceneLoadBackReason(int code) {
+string sceneLoadBackReason(int code, const string& refusal) {
     if (code == MAP_SIZE_REFUSED) return "Its map or tile size is larger than a stored Scene may have.";
+    if (!refusal.empty()) return refusal;
     if (code == CONTENT_REFUSED) return "Some of its tile sets, layers or objects could not be loaded.";
     if (code == NO_SCRATCH) return "It could not be tried in a scratch archive.";
     char text[96];
@@ -91,11 +96,12 @@ int checkSceneLoadsBack(Scene& scene, const string& archivePath, string& reason)
     reason.clear();
     const std::filesystem::path folder = makeScratchFolder();
     int result = NO_SCRATCH;
+    string refusal;
     if (!folder.empty()) {
         const string scratchPath = (folder / archiveFileName(archivePath).c_str()).string().c_str();
         const int archiveId = kit().archiveMgr().create(scratchPath);
         if (archiveId > 0) {
-            result = storeAndLoad(scene, archiveId, scratchPath);
+            result = storeAndLoad(scene, archiveId, scratchPath, refusal);
             kit().archiveMgr().close(archiveId);
         } else if (archiveId < 0) {
             result = archiveId;
@@ -103,17 +109,25 @@ int checkSceneLoadsBack(Scene& scene, const string& archivePath, string& reason)
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    if (result != 0) reason = sceneLoadBackReason(result);
+    if (result != 0) reason = sceneLoadBackReason(result, refusal);
     return result;
 }
 
-int loadBackSceneText(const uint8_t* text, int length, const string& archivePath) {
-    if (!text || length <= 0) return -511;
-    char name[48];
-    std::snprintf(name, sizeof name, "__scene_load_back_%u.tmx", loadBackCounter++);
-    SceneMgr& scenes = kit().sceneMgr();
-    const int id = scenes.loadFromBuffer(text, length, name, archivePath, nullptr);
-    if (id <= 0) return id < 0 ? id : CONTENT_REFUSED;
-    scenes.close(id);
-    return 0;
+int loadBackSceneText(const uint8_t* text, int length, const string& archivePath, string& reason) {
+    reason.clear();
+    int result = -511;
+    string refusal;
+    if (text && length > 0) {
+        char name[48];
+        std::snprintf(name, sizeof name, "__scene_load_back_%u.tmx", loadBackCounter++);
+        SceneMgr& scenes = kit().sceneMgr();
+        const int id = scenes.loadFromBuffer(text, length, name, archivePath, nullptr);
+        if (id > 0)
+            scenes.close(id);
+        else
+            refusal = scenes.getLoadError();
+        result = id > 0 ? 0 : id < 0 ? id : CONTENT_REFUSED;
+    }
+    if (result != 0) reason = sceneLoadBackReason(result, refusal);
+    return result;
 }

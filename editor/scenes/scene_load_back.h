@@ -19,8 +19,10 @@ int checkSceneLoadsBack(Kestrova::Scene& scene, const Kestrova::string& archiveP
 
 // Loads the map text as the kit loads a map block of the archive at `archivePath` (strictly:
 // every tile set, layer and template it names must load), then drops the scene again.
-// Returns 0 when it loads, else the kit's negative code. Application thread only.
-int loadBackSceneText(const uint8_t* text, int length, const Kestrova::string& archivePath);
+// Returns 0 when it loads, else the kit's negative code and `reason` as checkSceneLoadsBack
+// gives it. Application thread only.
+int loadBackSceneText(const uint8_t* text, int length, const Kestrova::string& archivePath, Kestrova::string& reason);
 
-// Why a map whose load-back ended with `code` cannot be stored, in a sentence for a box.
-Kestrova::string sceneLoadBackReason(int code);
+// Why a map whose load-back ended with `code` cannot be stored, in a sentence for a box: the
+// kit's own words for its refusal (`refusal`, SceneMgr::getLoadError) when it gave some.
+Kestrova::string sceneLoadBackReason(int code, const Kestrova::string& refusal);

@@ -34,9 +34,13 @@ int CtrlScenes::importTmxScene(const string& path, const string& name, string& r
         return -1;
     }
     const int id = kit.sceneMgr().loadFromFile(path, nullptr);
+    // What the kit met while reading from disk: why it refused the map, or what it left out of
+    // it, which is why a stored copy would not load again.
+    const string problem = kit.sceneMgr().getLoadError();
     if (id <= 0) {
-        kit.tool().messageBox(TITLE, "Failed to load TileMap. File may be invalid or dependencies missing.",
-                              MB_BUTTON_OK, MB_TYPE_ERROR);
+        string text = "Failed to load TileMap. File may be invalid or dependencies missing.";
+        if (!problem.empty()) text += "\n\n" + problem;
+        kit.tool().messageBox(TITLE, text, MB_BUTTON_OK, MB_TYPE_ERROR);
         return -1;
     }
     Scene* scene = kit.sceneMgr().get(id);
@@ -45,7 +49,7 @@ int CtrlScenes::importTmxScene(const string& path, const string& name, string& r
         kit.tool().messageBox(TITLE, "Failed to save TileMap resources to KDC.", MB_BUTTON_OK, MB_TYPE_ERROR);
         return -1;
     }
-    if (saveSceneToArchive(scene, name, TITLE) != 0) {
+    if (saveSceneToArchive(scene, name, TITLE, problem) != 0) {
         kit.sceneMgr().close(id);
         return -1;
     }

@@ -172,10 +172,13 @@ int CtrlScenes::onAction(int widgetId, int value) {
         break;
     case ID_TEXT: {
         bool changed = false;
-        const int reloaded = reloadFromText(&changed);
+        string refusal;
+        const int reloaded = reloadFromText(&changed, refusal);
         textRefused = reloaded == -1 && loadedScene();
         if (reloaded == -1)
-            kit().tool().messageBox("TileMap", "XML was modified but could not be reloaded as a Scene.",
+            kit().tool().messageBox("TileMap",
+                                    "XML was modified but could not be reloaded as a Scene." +
+                                        (refusal.empty() ? string() : "\n\n" + refusal),
                                     MB_BUTTON_NONE, MB_TYPE_WARNING, 2500);
         if (changed) setModified(true);
         break;

@@ -153,8 +153,9 @@ int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
     return 0;
 }
 
-int CtrlScenes::reloadFromText(bool* changed) {
+int CtrlScenes::reloadFromText(bool* changed, Kestrova::string& refusal) {
     *changed = false;
+    refusal.clear();
     const Kestrova::string name = itemName();
     if (name.empty() || !isTextDocument()) return -1;
     char* joined = nullptr;
@@ -188,6 +189,7 @@ int CtrlScenes::reloadFromText(bool* changed) {
         loadName = counted;
     }
     const int id = kit().sceneMgr().loadFromBuffer(text, length, loadName, globalStatus->filePath, nullptr);
+    if (id <= 0) refusal = kit().sceneMgr().getLoadError();
     Scene* scene = id > 0 ? kit().sceneMgr().get(id) : nullptr;
     if (scene) {
         enableObjectOverlays(scene);
@@ -285,9 +287,10 @@ int CtrlScenes::saveItem() {
                           NOTE_LIFETIME);
             return -1;
         }
-        if (const int loaded = loadBackSceneText(owned, length, globalStatus->filePath); loaded != 0) {
+        string reason;
+        if (loadBackSceneText(owned, length, globalStatus->filePath, reason) != 0) {
             CMem::free(owned);
-            showSaveError(NOUN, "The Scene was not stored: it would not load again.\n\n" + sceneLoadBackReason(loaded), NOTE_LIFETIME);
+            showSaveError(NOUN, "The Scene was not stored: it would not load again.\n\n" + reason, NOTE_LIFETIME);
             return -1;
         }
         replaceSceneText(owned, length);

@@ -99,6 +99,8 @@ int importAsImageLayer(Scene& scene, const ImportRequest& request, Image& pictur
     }
     layer->setSource("", "", "", SSM_MEMORY);
     scenePart(scene).placeLayer(request.index, layer, "imported");
+    // Shown and updated as an imported tile layer is: a picture imported to be seen.
+    scene.setLayerFeatures(request.index + 1, eSceneLayerFeature(SLF_UPDATE | SLF_RENDER), true);
     const int done = finishImport(scene, request);
     sceneLog(LL_INFO, "Image successfully imported (%d ms).\n\n",
              int(Main::instance().timer().getTicksNow() - request.start));

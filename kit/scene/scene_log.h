@@ -1,11 +1,14 @@
 #pragma once
-// Scene messages go to the kit's default log, when there is one.
+// Scene messages go to the kit's default log, when there is one, and a level load keeps its
+// first problem for its caller.
 #include "core/log/default_log.h"
+#include "scene/scene_load_problems.h"
 
 namespace Kestrova {
 
 template <typename... Args>
 void sceneLog(eLogLevel level, const char* format, Args... args) {
+    noteSceneLogLine(level, format, args...);
     if (Log* log = defaultLog()) log->msg(level, format, args...);
 }
 

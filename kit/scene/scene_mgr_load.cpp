@@ -1,11 +1,14 @@
 // The scene manager's level loads: each obtains the map document, hands it to the reader and
-// closes it whatever the reader made of it.
+// closes it whatever the reader made of it, and keeps in words the first problem it met.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/XML.h>
 
 #include "scene/scene_log.h"
+#include "scene/scene_mgr_pimpl.h"
 #include "scene/tmx_reader.h"
+
+#include <cstdio>
 
 namespace Kestrova {
 
@@ -17,45 +20,77 @@ int readAndClose(int xmlId, const string& levelName, const string& kdcPath, ISce
     return result;
 }
 
+// The XML manager's code for a document it could not load, after saying so for the caller.
+int unreadableDocument(int code, const string& where) {
+    noteSceneLoadProblem("'" + where + "' could not be read as an XML document.");
+    return code;
+}
+
+// Runs one load with its problems collected and keeps the first for getLoadError; a refusal
+// that nothing explained is given by its code.
+template <class Load>
+int keepingProblems(SceneMgr& manager, Load load) {
+    SceneLoadProblems problems;
+    const int result = load();
+    string& kept = sceneMgrPart(manager).loadError;
+    kept = problems.first();
+    if (result < 0 && kept.empty()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "The level was refused (code %d).", result);
+        kept = text;
+    }
+    return result;
+}
+
 }  // namespace
 
 int SceneMgr::load(const string& archivePath, const string& blockName, ISceneObjectFactory* factory) {
-    sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
-    const int xmlId = Main::instance().xmlMgr().load(archivePath, blockName);
-    if (xmlId < 0) return xmlId;
-    return readAndClose(xmlId, blockName, archivePath, factory);
+    return keepingProblems(*this, [&] {
+        sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
+        const int xmlId = Main::instance().xmlMgr().load(archivePath, blockName);
+        if (xmlId < 0) return unreadableDocument(xmlId, blockName);
+        return readAndClose(xmlId, blockName, archivePath, factory);
+    });
 }
 
 int SceneMgr::load(int archiveId, const string& blockName, ISceneObjectFactory* factory) {
-    sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
-    XMLMgr& documents = Main::instance().xmlMgr();
-    const int xmlId = documents.load(archiveId, blockName);
-    if (xmlId < 0) return xmlId;
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (!archive) {
-        documents.close(xmlId);
-        return -1789;
-    }
-    return readAndClose(xmlId, blockName, archive->getName(), factory);
+    return keepingProblems(*this, [&] {
+        sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
+        XMLMgr& documents = Main::instance().xmlMgr();
+        const int xmlId = documents.load(archiveId, blockName);
+        if (xmlId < 0) return unreadableDocument(xmlId, blockName);
+        Archive* archive = Main::instance().archiveMgr().get(archiveId);
+        if (!archive) {
+            documents.close(xmlId);
+            return -1789;
+        }
+        return readAndClose(xmlId, blockName, archive->getName(), factory);
+    });
 }
 
 int SceneMgr::loadFromBuffer(const void* data, int size, const string& levelName, const string& archivePath,
                              ISceneObjectFactory* factory) {
-    sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' memory buffer...\n", levelName.c_str());
-    // Named after the level's file name, as the reader renames it anyway: a long directory in
-    // the level name must not make the document's name too long.
-    const size_t slash = levelName.find_last_of("/\\");
-    const string documentName = slash == string::npos ? levelName : levelName.substr(slash + 1);
-    const int xmlId = Main::instance().xmlMgr().loadFromBuffer(data, size, documentName);
-    if (xmlId < 0) return xmlId;
-    return readAndClose(xmlId, levelName, archivePath, factory);
+    return keepingProblems(*this, [&] {
+        sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' memory buffer...\n", levelName.c_str());
+        // Named after the level's file name, as the reader renames it anyway: a long directory in
+        // the level name must not make the document's name too long.
+        const size_t slash = levelName.find_last_of("/\\");
+        const string documentName = slash == string::npos ? levelName : levelName.substr(slash + 1);
+        const int xmlId = Main::instance().xmlMgr().loadFromBuffer(data, size, documentName);
+        if (xmlId < 0) return unreadableDocument(xmlId, levelName);
+        return readAndClose(xmlId, levelName, archivePath, factory);
+    });
 }
 
 int SceneMgr::loadFromFile(const string& path, ISceneObjectFactory* factory) {
-    sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' TMX file...\n", path.c_str());
-    const int xmlId = Main::instance().xmlMgr().loadFromFile(path, "");
-    if (xmlId < 0) return xmlId;
-    return readAndClose(xmlId, path, "", factory);
+    return keepingProblems(*this, [&] {
+        sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' TMX file...\n", path.c_str());
+        const int xmlId = Main::instance().xmlMgr().loadFromFile(path, "");
+        if (xmlId < 0) return unreadableDocument(xmlId, path);
+        return readAndClose(xmlId, path, "", factory);
+    });
 }
+
+const string& SceneMgr::getLoadError() const { return sceneMgrPart(*this).loadError; }
 
 }  // namespace Kestrova

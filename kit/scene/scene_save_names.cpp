@@ -1,13 +1,16 @@
 // Names the level writer gives to what it writes out: tile and image names without the kit's
 // markers, distinct names within one save, and paths relative to or inside the map's directory.
 #include <Kestrova/Archive.h>
+#include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "graphics/image/image_stored_record.h"
 #include "scene/scene_reference.h"
 #include "scene/tmx_writer.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 
 namespace Kestrova {
@@ -89,40 +92,79 @@ string collectionTileImageName(const string& tileName) {
 }
 
 string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_t number, const char* storedType,
-                              const std::set<string>* replaceable) {
+                              const StoredNameCheck& check, StoredName* use) {
     const size_t dot = wanted.find_last_of('.');
     const string stem = dot == string::npos || dot == 0 ? wanted : wanted.substr(0, dot);
     const string extension = stem.size() == wanted.size() ? string() : wanted.substr(stem.size());
+    StoredName found = StoredName::FREE;
     const auto taken = [&](const string& name) {
         if (c.consolidatedNames.count(name) != 0) return true;
-        return storedType && !(replaceable && replaceable->count(name)) && archiveHoldsBlock(c, name, storedType);
+        found = StoredName::FREE;
+        if (!storedType || !archiveHoldsBlock(c, name, storedType)) return false;
+        found = check ? check(name) : StoredName::TAKEN;
+        return found == StoredName::TAKEN;
     };
     string name = wanted;
     if (taken(name)) name = stem + "_" + std::to_string(number).c_str() + extension;
     for (int counter = 2; taken(name); ++counter)
         name = stem + "_" + std::to_string(number).c_str() + "_" + std::to_string(counter).c_str() + extension;
     c.consolidatedNames.insert(name);
+    if (use) *use = found;
     return name;
 }
 
-bool archiveHoldsBlock(const SceneSaveContext& c, const string& name, const char* type) {
-    if (!c.archiveMode() || name.size() >= sizeof(Archive::Block::name)) return false;
-    Tool& tool = Main::instance().tool();
-    if (!tool.fileExists(c.archivePath)) return false;
+namespace {
+
+// The archive a save writes into, open for `visit` (as the writer opens it, so that an archive
+// the application holds open is shared); false outside archive mode, while the file does not
+// exist, and when it cannot be opened.
+template <class Visit>
+bool visitTargetArchive(const SceneSaveContext& c, Visit visit) {
+    if (!c.archiveMode() || !Main::instance().tool().fileExists(c.archivePath)) return false;
     ArchiveMgr& archives = Main::instance().archiveMgr();
-    // The mode the writer stores in, so that an archive the application holds open is shared.
     int id = archives.load(c.archivePath, AOM_READWRITE);
     if (id < 0) id = archives.load(c.archivePath, AOM_READONLY);
     Archive* archive = id >= 0 ? archives.get(id) : nullptr;
-    bool held = false;
-    if (archive) {
-        Archive::Block block;
-        tool.szCopy(block.name, name.c_str(), sizeof block.name);
-        tool.szCopy(block.type, type, sizeof block.type);
-        held = archive->blockSearch(block) >= 0;
-    }
+    const bool visited = archive && visit(*archive);
     if (id >= 0) archives.close(id);
-    return held;
+    return visited;
+}
+
+bool describeBlock(Archive::Block& block, const string& name, const char* type) {
+    if (name.size() >= sizeof(Archive::Block::name)) return false;
+    Tool& tool = Main::instance().tool();
+    tool.szCopy(block.name, name.c_str(), sizeof block.name);
+    tool.szCopy(block.type, type, sizeof block.type);
+    return true;
+}
+
+}  // namespace
+
+bool archiveHoldsBlock(const SceneSaveContext& c, const string& name, const char* type) {
+    Archive::Block block;
+    if (!describeBlock(block, name, type)) return false;
+    return visitTargetArchive(c, [&block](Archive& archive) { return archive.blockSearch(block) >= 0; });
+}
+
+bool storedBlockEquals(const SceneSaveContext& c, const string& name, const char* type, const void* data, size_t size) {
+    Archive::Block block;
+    if (!describeBlock(block, name, type)) return false;
+    return visitTargetArchive(c, [&](Archive& archive) {
+        if (archive.blockSearch(block) < 0 || block.size != size || archive.blockLoad(block) != 0) return false;
+        const bool same = size == 0 || std::memcmp(block.data, data, size) == 0;
+        archive.blockFree(block);
+        return same;
+    });
+}
+
+bool storedImageEquals(const SceneSaveContext& c, const string& name, int imageId) {
+    const Image* image = Main::instance().imageMgr().get(imageId);
+    uint8_t* record = nullptr;
+    size_t size = 0;
+    if (!image || buildStoredImageRecord(*image, name, record, size) != 0) return false;
+    const bool same = storedBlockEquals(c, name, "ZOV_IMAGE", record, size);
+    CMem::free(record);
+    return same;
 }
 
 bool isSameFile(const string& a, const string& b) {

@@ -347,7 +347,10 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
     sceneLog(LL_INFO, "Resource type: Image\n");
     ImageMgr& images = Main::instance().imageMgr();
     const int imageId = images.loadFromFile(path, "");
-    if (imageId < 0) return imageId;
+    if (imageId < 0) {
+        sceneLog(LL_ERROR, "[Scene] Error: could not load image file '%s'.\n", path.c_str());
+        return imageId;
+    }
     string directory, baseName;
     tool.fileGetDir(path, directory);
     tool.fileGetName(path, baseName);

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int64_t kMaxCellBytes = 67108864;
 constexpr int64_t kMaxPixelExtent = 2147483647;
+// SceneMgr::create's refusal of a name another scene has, which it logs as a warning.
+constexpr int kErrNameInUse = -2047;
 
 string elementName(XML& xml) {
     string name;
@@ -43,7 +45,10 @@ int openTMXDocument(int xmlId, const string& levelName, TMXLoadContext& context)
     string documentName = slash == string::npos ? levelName : levelName.substr(slash + 1);
     if (!tool.fileCheckExtension(documentName, "tmx")) documentName += ".tmx";
     Main::instance().xmlMgr().setName(xmlId, documentName);
-    if (!xml->nodePointTo(1, "map")) return -1279;
+    if (!xml->nodePointTo(1, "map")) {
+        noteSceneLoadProblem("The document is not a map: it has no <map> element.");
+        return -1279;
+    }
     context.xml = xml;
     context.fromKdc = !context.kdcPath.empty();
     if (context.fromKdc) {
@@ -274,7 +279,11 @@ int runTMXLoad(int xmlId, const string& levelName, TMXLoadContext& context, ISce
     string createName = context.sceneName;
     const char prefix = maskNamePrefix(createName);
     const int sceneId = scenes.create(createName, 0);
-    if (sceneId < 0) return sceneId;
+    if (sceneId == kErrNameInUse) adoptLatestSceneWarning();
+    if (sceneId < 0) {
+        noteSceneLoadProblem("A scene named '" + context.sceneName + "' cannot be made.");
+        return sceneId;
+    }
     if (prefix != 0) {
         auto found = sceneMgrPart(scenes).registry.find(static_cast<uint32_t>(sceneId));
         if (found != sceneMgrPart(scenes).registry.end()) sceneMgrPart(scenes).setObjectName(*found->second, context.sceneName);

@@ -72,7 +72,10 @@ bool readMapObject(TMXLoadContext& context, SceneLayerObject& layer) {
     }
     object->recalculateBounds();
     SceneLayerObject::PIMPL::initializeOnce(*object, &scene);
-    if (o.type == "ZovParticle" && o.emitterId <= 0) context.recordStrictError(-1274);
+    if (o.type == "ZovParticle" && o.emitterId <= 0) {
+        noteSceneLoadProblem("The particle effect of object '" + o.name + "' could not be made.");
+        context.recordStrictError(-1274);
+    }
     if (layer.addObject(object) < 0) {
         sceneLog(LL_WARNING, "Warning: object '%s' (ID %d) was skipped.\n", o.name.c_str(), o.id);
         context.recordStrictError(-1274);

@@ -6,6 +6,7 @@
 #include <Kestrova/XML.h>
 #include <SDL3/SDL_surface.h>
 
+#include "scene/scene_load_problems.h"
 #include "scene/scene_reference.h"
 
 namespace Kestrova {
@@ -30,8 +31,12 @@ struct TMXLoadContext {
     // Content a strict load must refuse, first code only.
     int firstStrictError = 0;
 
+    // Called right after the warning that says why: it becomes the load's first problem unless
+    // an error came before.
     void recordStrictError(int code) {
-        if (firstStrictError == 0) firstStrictError = code;
+        if (firstStrictError != 0) return;
+        firstStrictError = code;
+        adoptLatestSceneWarning();
     }
     ResolvedReference resolve(const string& reference) const {
         return parseKdcUri(reference, fromKdc ? kdcPath : levelFile, fromKdc, resourceBase);

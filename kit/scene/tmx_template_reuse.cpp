@@ -1,6 +1,6 @@
-// Whether a template document already on disk can stand for an object being saved: reading the
-// saved object applies its attributes on top of the template's, so everything the template has
-// and the object does not write comes back into the object.
+// Whether a template document already on disk, or in the archive saved into, can stand for an
+// object being saved: reading the saved object applies its attributes on top of the template's,
+// so everything the template has and the object does not write comes back into the object.
 #include "scene/scene_access.h"
 #include "scene/scene_object_pimpl.h"
 #include "scene/tmx_reader.h"
@@ -34,8 +34,14 @@ bool addsSomething(const SceneObject::PIMPL& fromTemplate, const SceneObject::PI
 bool templateKeepsObject(SceneSaveContext& c, const string& relativePath, const SceneObject::PIMPL& o) {
     TMXLoadContext reading;
     reading.scene = c.scene;
-    reading.resourceBase = c.directory;
-    reading.levelFile = c.mapPath;
+    if (c.archiveMode()) {
+        reading.fromKdc = true;
+        reading.kdcPath = c.archivePath;
+        reading.resourceBase = c.archivePath;
+    } else {
+        reading.resourceBase = c.directory;
+        reading.levelFile = c.mapPath;
+    }
     SceneObject* fromTemplate = loadTMXTemplate(reading, relativePath, o.type);
     const bool keeps = fromTemplate && !addsSomething(SceneAccess::object(*fromTemplate), o);
     delete fromTemplate;

@@ -2,6 +2,7 @@
 // cells as CSV, image-layer images, and object groups.
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
 
 #include "archive/xml/xml_streamed_text.h"
 #include "scene/scene_access.h"
@@ -113,6 +114,17 @@ string withPngExtension(const string& name, bool bmpToo) {
     return extension == "png" || (bmpToo && extension == "bmp") ? name : name + ".png";
 }
 
+// The name the picture of a layer read from a level goes by: the block's name, or the name the
+// image manager gives a picture file; an image made in memory keeps its own. A layer's image
+// may be a copy under a name of its own (the same picture shown twice), so the source decides.
+string pictureName(const Image& image, const string& sourceName, eSceneStorageMode mode) {
+    if (mode == SSM_MEMORY || sourceName.empty()) return image.getName();
+    if (mode == SSM_ARCHIVE) return sourceName;
+    string named;
+    Main::instance().tool().fileGetName(sourceName, named);
+    return named.empty() ? image.getName() : named;
+}
+
 // The `image` of an image layer; false when an image to be written out is missing or not stored.
 bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer, const SceneLayer::PIMPL& l) {
     XML& xml = *c.xml;
@@ -126,14 +138,23 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
                      l.name.c_str(), layer.getImageID());
             return false;
         }
-        // A copy of another archive's picture never replaces one the target holds for other maps.
-        const bool fromAnotherArchive = c.archiveMode() && mode == SSM_ARCHIVE && !isSameFile(archive, c.archivePath);
-        const string entry =
-            uniqueConsolidatedName(c, withPngExtension(safePathComponent(image->getName(), "image"), false), uint32_t(id),
-                                   fromAnotherArchive ? "ZOV_IMAGE" : nullptr);
+        // The picture never replaces one the target holds for other maps: a stored block of the
+        // name is used when it holds the same picture, or written over when it is the one
+        // this layer was read from; otherwise the picture takes a free name.
+        const bool fromTarget = c.archiveMode() && mode == SSM_ARCHIVE && isSameFile(archive, c.archivePath);
+        StoredName use = StoredName::FREE;
+        const string entry = uniqueConsolidatedName(
+            c, withPngExtension(safePathComponent(pictureName(*image, name, mode), "image"), false), uint32_t(id),
+            "ZOV_IMAGE",
+            [&](const string& stored) {
+                if (storedImageEquals(c, stored, image->getID())) return StoredName::SAME;
+                return fromTarget && stored == name ? StoredName::OWN : StoredName::TAKEN;
+            },
+            &use);
         xml.nodeCreate("image");
         xml.setAttributeString("source", c.referenceTo(entry));
         xml.nodeParent();
+        if (use == StoredName::SAME) return true;
         const int stored = storeWrittenImage(c, image->getID(), entry);
         c.record(stored);
         return stored >= 0;

@@ -148,25 +148,47 @@ int saveTXDocument(SceneSaveContext& c, XML& tx, const string& reference, const 
     return 0;
 }
 
-// A reference beside `reference` that no file takes yet: its stem with "_" and a counter.
-string freeTemplateReference(const SceneSaveContext& c, const string& reference) {
+// A reference beside `reference` that nothing takes yet: its stem with "_" and a counter.
+template <class Taken>
+string freeTemplateReference(const string& reference, Taken taken) {
     const size_t slash = reference.find_last_of("/\\");
     const size_t dot = reference.find_last_of('.');
     const bool hasExtension = dot != string::npos && (slash == string::npos || dot > slash + 1);
     const string stem = hasExtension ? reference.substr(0, dot) : reference;
     const string extension = hasExtension ? reference.substr(dot) : string();
-    Tool& tool = Main::instance().tool();
     string candidate;
     for (int counter = 2;; ++counter) {
         candidate = stem + "_" + std::to_string(counter).c_str() + extension;
-        if (!tool.fileExists(joinPath(c.directory, containedTemplatePath(candidate)))) return candidate;
+        if (!taken(candidate)) return candidate;
     }
 }
 
+// In an archive, a template block of the reference is another map's as much as this one's: it
+// is named as it stands when it holds the very text, or gives back nothing the object lacks (a
+// tile object's names its tile set too, so only its very text serves); otherwise the object's
+// template goes under a free name. True when the template needs storing under `reference`.
+bool chooseArchiveTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o, XML& tx, string& reference) {
+    if (!archiveHoldsBlock(c, reference, "ZOV_XML")) {
+        c.consolidatedNames.insert(reference);
+        return true;
+    }
+    unsigned char* text = nullptr;
+    int length = 0;
+    const bool same = tx.saveToBuffer(text, length) == 0 && text &&
+                      storedBlockEquals(c, reference, "ZOV_XML", text, size_t(length));
+    CMem::free(text);
+    if (same || (!isTileObject(o) && templateKeepsObject(c, reference, o))) return false;
+    reference = freeTemplateReference(reference, [&c](const string& candidate) {
+        return c.consolidatedNames.count(candidate) != 0 || archiveHoldsBlock(c, candidate, "ZOV_XML");
+    });
+    c.consolidatedNames.insert(reference);
+    return true;
+}
+
 // The reference the object is written with, empty when its template failed; each reference
-// is written once per save. A template file that exists already is left as it is (other
-// objects and maps may use it) and named by the object when it gives back nothing the object
-// lacks; otherwise the object's own template is written beside it under a free name.
+// is written once per save. A template that exists already is left as it is (other objects and
+// maps may use it) and named by the object when it gives back nothing the object lacks;
+// otherwise the object's own template is written beside it under a free name.
 string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     auto written = c.writtenTemplates.find(o.templatePath);
     if (written != c.writtenTemplates.end()) return written->second;
@@ -179,9 +201,12 @@ string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
         c.writtenTemplates[o.templatePath] = reference;
         return string();
     }
-    if (!c.archiveMode() && !c.storesNothing() && Main::instance().tool().fileExists(joinPath(c.directory, contained))) {
+    Tool& tool = Main::instance().tool();
+    if (!c.archiveMode() && !c.storesNothing() && tool.fileExists(joinPath(c.directory, contained))) {
         if (templateKeepsObject(c, contained, o)) return reference;
-        reference = freeTemplateReference(c, reference);
+        reference = freeTemplateReference(reference, [&c, &tool](const string& candidate) {
+            return tool.fileExists(joinPath(c.directory, containedTemplatePath(candidate)));
+        });
         contained = containedTemplatePath(reference);
     }
     c.writtenTemplates[o.templatePath] = reference;
@@ -207,8 +232,12 @@ string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     tx->nodeCreate("object");
     writeObjectBody(*tx, o, gid, false);
     tx->nodeParent();
-    const int stored = saveTXDocument(c, *tx, reference, contained);
-    c.record(stored);
+    int stored = 0;
+    if (!c.archiveMode() || chooseArchiveTemplate(c, o, *tx, reference)) {
+        c.writtenTemplates[o.templatePath] = reference;
+        stored = saveTXDocument(c, *tx, reference, containedTemplatePath(reference));
+        c.record(stored);
+    }
     documents.close(id);
     return ok && stored >= 0 ? reference : string();
 }

@@ -22,10 +22,10 @@ struct TileSetNames {
     string base;
     string tsxName;
     string reference;
-    // A tile set read from an archive is written into one under names the target does not
-    // hold yet, or under its own: its document and the pictures that document names. So a copy
-    // of another archive's set never replaces a tile set or picture stored for other maps.
-    bool avoidStoredNames = false;
+    // A set written into an archive never replaces a document or picture stored there for
+    // other maps: a stored block of the wanted name is used when it holds the very bytes, or
+    // written over when it is the set's own (its document and the pictures that document
+    // names, for a set read from this archive); otherwise the set's takes a free name.
     std::set<string> ownNames;
 };
 
@@ -58,11 +58,6 @@ void readOwnNames(const SceneSaveContext& c, const SceneTileSet& set, std::set<s
     if (id > 0) documents.close(id);
 }
 
-void chooseStoredNames(const SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
-    names.avoidStoredNames = c.archiveMode() && set.storageMode == SSM_ARCHIVE;
-    if (names.avoidStoredNames && isSameFile(set.sourceArchive, c.archivePath)) readOwnNames(c, set, names.ownNames);
-}
-
 bool isConsolidated(const SceneSaveContext& c, const SceneTileSet& set) {
     const string extension = fileExtension(set.sourceName);
     return set.storageMode == SSM_MEMORY || extension == "png" || extension == "bmp" || c.forceConsolidation;
@@ -73,16 +68,18 @@ Tile* sheetTile(const SceneTileSet& set) {
     return found == set.tileResources.end() ? nullptr : Main::instance().tileMgr().get(found->second);
 }
 
-// False when a consolidated image tile set has no sheet to be named after.
-bool nameTileSetDocument(SceneSaveContext& c, const SceneTileSet& set, bool consolidated, TileSetNames& names) {
-    const string gid = std::to_string(set.firstGid).c_str();
-    if (!consolidated) {
-        names.tsxName = set.sourceName.empty() ? "tileset_" + gid + ".tsx" : set.sourceName;
-        names.reference = set.storageMode == SSM_ARCHIVE
-                              ? buildKdcUri(set.sourceArchive, names.tsxName)
-                              : joinPath(directoryFromMap(set.sourceDirectory, c.directory), names.tsxName);
-        return true;
-    }
+// A set that is not written out is referenced where it is stored.
+void nameStoredTileSet(const SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
+    names.tsxName = set.sourceName.empty() ? "tileset_" + string(std::to_string(set.firstGid).c_str()) + ".tsx"
+                                           : set.sourceName;
+    names.reference = set.storageMode == SSM_ARCHIVE
+                          ? buildKdcUri(set.sourceArchive, names.tsxName)
+                          : joinPath(directoryFromMap(set.sourceDirectory, c.directory), names.tsxName);
+}
+
+// The name a written-out set's document and pictures go by; false when an image tile set has
+// no sheet to be named after.
+bool nameTileSetBase(SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
     if (set.type == STST_TILESET) {
         Tile* tile = sheetTile(set);
         if (!tile) return false;
@@ -90,20 +87,31 @@ bool nameTileSetDocument(SceneSaveContext& c, const SceneTileSet& set, bool cons
     } else if (set.storageMode != SSM_MEMORY && !set.sourceName.empty()) {
         names.base = fileStem(set.sourceName);
     } else {
-        names.base = c.levelName + "_Collection_" + gid;
+        names.base = c.levelName + "_Collection_" + std::to_string(set.firstGid).c_str();
     }
-    chooseStoredNames(c, set, names);
-    names.tsxName = uniqueConsolidatedName(c, safePathComponent(names.base, "tileset") + ".tsx", set.firstGid,
-                                           names.avoidStoredNames ? "ZOV_XML" : nullptr, &names.ownNames);
-    names.reference = c.referenceTo(names.tsxName);
+    if (c.archiveMode() && set.storageMode == SSM_ARCHIVE && isSameFile(set.sourceArchive, c.archivePath))
+        readOwnNames(c, set, names.ownNames);
     return true;
 }
 
-// The name an image of a TSX is stored under: in an archive the block name, else a PNG file.
-string imageEntryName(SceneSaveContext& c, const TileSetNames& names, const string& name, uint32_t firstGid) {
+// The name the set's document wants: its base, reduced to one path component.
+string wantedDocumentName(const TileSetNames& names) { return safePathComponent(names.base, "tileset") + ".tsx"; }
+
+// What a stored block of a wanted name is to a set: the very bytes, its own, or another's.
+StoredName judgeStored(bool same, const TileSetNames& names, const string& stored) {
+    if (same) return StoredName::SAME;
+    return names.ownNames.count(stored) ? StoredName::OWN : StoredName::TAKEN;
+}
+
+// The name an image of a TSX is stored under (in an archive the block name, else a PNG file),
+// and whether it is stored already.
+string imageEntryName(SceneSaveContext& c, const TileSetNames& names, const string& name, uint32_t firstGid,
+                      int imageId, StoredName& use) {
     string wanted = safePathComponent(name, "image");
     if (!c.archiveMode() && fileExtension(wanted) != "png") wanted += ".png";
-    return uniqueConsolidatedName(c, wanted, firstGid, names.avoidStoredNames ? "ZOV_IMAGE" : nullptr, &names.ownNames);
+    return uniqueConsolidatedName(
+        c, wanted, firstGid, "ZOV_IMAGE",
+        [&](const string& stored) { return judgeStored(storedImageEquals(c, stored, imageId), names, stored); }, &use);
 }
 
 void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image* image, bool withKey) {
@@ -122,6 +130,18 @@ void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image
     tsx.nodeParent();
 }
 
+// Names, references and stores one picture of the set's document; false when it is not stored.
+bool writeTSXImage(SceneSaveContext& c, XML& tsx, const TileSetNames& names, const string& name, uint32_t number,
+                   Image& image, bool withKey) {
+    StoredName use = StoredName::FREE;
+    const string entry = imageEntryName(c, names, name, number, image.getID(), use);
+    writeImageElement(c, tsx, entry, &image, withKey);
+    if (use == StoredName::SAME) return true;
+    const int stored = storeWrittenImage(c, image.getID(), entry);
+    c.record(stored);
+    return stored >= 0;
+}
+
 bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names) {
     const string& base = names.base;
     Tile* tile = sheetTile(set);
@@ -134,11 +154,7 @@ bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, 
         sceneLog(LL_ERROR, "Error: TileSet '%s' has invalid image, skipping export.\n", base.c_str());
         return false;
     }
-    const string entry = imageEntryName(c, names, base, set.firstGid);
-    writeImageElement(c, tsx, entry, image, true);
-    const int stored = storeWrittenImage(c, image->getID(), entry);
-    c.record(stored);
-    return stored >= 0;
+    return writeTSXImage(c, tsx, names, base, set.firstGid, *image, true);
 }
 
 bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names) {
@@ -168,14 +184,10 @@ bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& 
             ok = false;
             continue;
         }
-        const string name = imageEntryName(c, names, collectionTileImageName(tile->getName()), entry.first);
         tsx.nodeCreate("tile");
         tsx.setAttributeInt("id", int(entry.first - set.firstGid));
-        writeImageElement(c, tsx, name, image, false);
+        ok = writeTSXImage(c, tsx, names, collectionTileImageName(tile->getName()), entry.first, *image, false) && ok;
         tsx.nodeParent();
-        const int stored = storeWrittenImage(c, image->getID(), name);
-        c.record(stored);
-        ok = ok && stored >= 0;
     }
     return ok;
 }
@@ -200,22 +212,38 @@ void writeTSXAnimations(XML& tsx, const SceneTileSet& set) {
     }
 }
 
-int saveTSXDocument(SceneSaveContext& c, XML& tsx, const string& tsxName) {
-    if (c.storesNothing()) return 0;
-    if (c.archiveMode()) return tsx.save(c.archivePath, tsxName);
-    return tsx.saveToFile(joinPath(c.directory, tsxName));
+// Names the set's document after what it holds (the pictures are named by then) and stores it,
+// unless the block of that name holds it already.
+int storeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, XML& tsx, TileSetNames& names) {
+    unsigned char* text = nullptr;
+    int length = 0;
+    const int printed = tsx.saveToBuffer(text, length);
+    StoredName use = StoredName::FREE;
+    names.tsxName = uniqueConsolidatedName(
+        c, wantedDocumentName(names), set.firstGid, "ZOV_XML",
+        [&](const string& stored) {
+            const bool same = printed == 0 && text && storedBlockEquals(c, stored, "ZOV_XML", text, size_t(length));
+            return judgeStored(same, names, stored);
+        },
+        &use);
+    CMem::free(text);
+    names.reference = c.referenceTo(names.tsxName);
+    if (c.storesNothing() || use == StoredName::SAME) return 0;
+    if (c.archiveMode()) return tsx.save(c.archivePath, names.tsxName);
+    return tsx.saveToFile(joinPath(c.directory, names.tsxName));
 }
 
-bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, const TileSetNames& names) {
+bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
     XMLMgr& documents = Main::instance().xmlMgr();
+    const string wanted = wantedDocumentName(names);
     const int id = documents.create("tileset");
     if (id <= 0) {
-        sceneLog(LL_ERROR, "Error: Could not create TSX XML '%s'.\n", names.tsxName.c_str());
+        sceneLog(LL_ERROR, "Error: Could not create TSX XML '%s'.\n", wanted.c_str());
         return false;
     }
     XML* tsx = documents.get(id);
     if (!tsx || !tsx->nodeFirst()) {
-        sceneLog(LL_ERROR, "Error: Could not access TSX XML '%s'.\n", names.tsxName.c_str());
+        sceneLog(LL_ERROR, "Error: Could not access TSX XML '%s'.\n", wanted.c_str());
         documents.close(id);
         return false;
     }
@@ -224,7 +252,7 @@ bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, const TileSe
     bool ok = set.type == STST_TILESET ? writeTSXImageTiles(c, *tsx, set, names)
                                        : writeTSXCollectionTiles(c, *tsx, set, names);
     writeTSXAnimations(*tsx, set);
-    const int stored = saveTSXDocument(c, *tsx, names.tsxName);
+    const int stored = storeTSXDocument(c, set, *tsx, names);
     c.record(stored);
     documents.close(id);
     return ok && stored >= 0;
@@ -239,14 +267,21 @@ bool writeTMXTileSet(SceneSaveContext& c, const SceneTileSet& set) {
     }
     const bool consolidated = isConsolidated(c, set);
     TileSetNames names;
-    if (!nameTileSetDocument(c, set, consolidated, names)) return false;
+    bool ok = true;
+    if (!consolidated)
+        nameStoredTileSet(c, set, names);
+    else if (!nameTileSetBase(c, set, names))
+        return false;
+    else
+        ok = writeTSXDocument(c, set, names);
+    // A document that could not be made still gets the reference its name would have.
+    if (names.reference.empty()) names.reference = c.referenceTo(wantedDocumentName(names));
     c.tileSetReferences[set.firstGid] = names.reference;
     XML& xml = *c.xml;
     xml.nodeCreate("tileset");
     xml.setAttributeUint("firstgid", set.firstGid);
     xml.setAttributeString("source", names.reference);
     xml.nodeParent();
-    const bool ok = !consolidated || writeTSXDocument(c, set, names);
     if (ok) ++c.tileSetsWritten;
     return ok;
 }

@@ -8,6 +8,7 @@
 #include "scene/scene_object_pimpl.h"
 #include "scene/scene_tile_set.h"
 
+#include <functional>
 #include <set>
 
 namespace Kestrova {
@@ -86,16 +87,35 @@ void writeTypedObjectProperty(XML& xml, const string& name, const string& value)
 string stripTileNameMarkers(const string& name);
 // The image name of a collection tile, from the Tile's name.
 string collectionTileImageName(const string& tileName);
+// What a name the target archive holds already can be for what a save writes out under it.
+enum class StoredName {
+    FREE,    // nothing is stored under it
+    TAKEN,   // the block belongs to something else: it is never replaced
+    OWN,     // the block is what is being written, as read from this archive: written over
+    SAME,    // the block holds the very bytes to be written: used as it stands, not written
+};
+// Says what a stored block of that name is to the caller; asked only for names the target
+// archive holds under the caller's block type.
+using StoredNameCheck = std::function<StoredName(const string& name)>;
 // A name for a document or image written out that this call has not used yet: the wanted
 // one, else with "_" and the number given (a first global id, or a layer id for an image
 // layer's image), then a counter, before its extension. With a block type, a name the target
-// archive already holds under that type is not used either, unless it is one of `replaceable`.
+// archive holds under that type is used only when `check` calls it OWN or SAME (without a
+// check, never); `use` receives what the chosen name is (FREE when nothing is stored under it).
 string uniqueConsolidatedName(SceneSaveContext& context, const string& wanted, uint32_t number,
-                              const char* storedType = nullptr, const std::set<string>* replaceable = nullptr);
+                              const char* storedType, const StoredNameCheck& check = nullptr,
+                              StoredName* use = nullptr);
 // Whether the archive a save writes into holds a block of that name and type; false outside
 // archive mode and while the archive file does not exist.
 bool archiveHoldsBlock(const SceneSaveContext& context, const string& name, const char* type);
-// Whether the template document at `relativePath` (from the map's directory) reads back as
+// Whether that block of the target archive holds exactly these bytes.
+bool storedBlockEquals(const SceneSaveContext& context, const string& name, const char* type, const void* data,
+                       size_t size);
+// Whether the image block `name` of the target archive holds what storing `imageId` under that
+// name would store.
+bool storedImageEquals(const SceneSaveContext& context, const string& name, int imageId);
+// Whether the template document at `relativePath` (from the map's directory; in archive mode
+// the block of that name in the target archive) reads back as
 // nothing but what the object writes as its own: false when it would add a name, type,
 // rotation, hiding, shape or property, and when it cannot be read.
 bool templateKeepsObject(SceneSaveContext& context, const string& relativePath, const SceneObject::PIMPL& object);

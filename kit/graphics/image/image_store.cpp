@@ -10,6 +10,7 @@
 #include "core/log/default_log.h"
 #include "graphics/image/image_mgr_pimpl.h"
 #include "graphics/image/image_record.h"
+#include "graphics/image/image_stored_record.h"
 
 #include <cstring>
 
@@ -40,16 +41,16 @@ bool blockNameAllowed(const Image::PIMPL& p, const string& name) {
 
 }  // namespace
 
-int Image::save(int archiveId, const string& name) {
-    PIMPL& p = imagePart(*this);
+int buildStoredImageRecord(const Image& image, const string& name, uint8_t*& data, size_t& size) {
+    data = nullptr;
+    size = 0;
+    const Image::PIMPL& p = imagePart(image);
     // A record of no pixels could never be loaded again.
     if (!p.surface || p.surface->w < 1 || p.surface->h < 1) return kErrNoSurface;
     if (p.shareState == kChild) {
-        Image* root = Main::instance().imageMgr().get(int(p.parentId));
-        return root ? root->save(archiveId, name) : kErrRootGone;
+        const Image* root = Main::instance().imageMgr().get(int(p.parentId));
+        return root ? buildStoredImageRecord(*root, name, data, size) : kErrRootGone;
     }
-    Archive* archive = archiveOf(archiveId);
-    if (!archive) return kErrNoArchive;
     const string blockName = name.empty() ? p.name : name;
     if (!blockNameAllowed(p, blockName)) return kErrBadBlockName;
     if (p.version != kImageVersion) return kErrBadVersion;
@@ -61,12 +62,22 @@ int Image::save(int archiveId, const string& name) {
     settings.alphaMod = p.alphaMod;
     settings.blendMode = p.blendMode;
     std::memcpy(settings.colorMod, p.colorMod, 3);
+    return ImageRecord::build(p.surface, settings, data, size);
+}
+
+int Image::save(int archiveId, const string& name) {
+    const PIMPL& p = imagePart(*this);
+    if (!p.surface || p.surface->w < 1 || p.surface->h < 1) return kErrNoSurface;
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return kErrNoArchive;
     Archive::Block block;
     size_t size = 0;
-    const int built = ImageRecord::build(p.surface, settings, block.data, size);
+    const int built = buildStoredImageRecord(*this, name, block.data, size);
     if (built != 0) return built;
     block.size = size;
-    setBlockNameType(block, blockName, kBlockType);
+    // A child is stored as its root, under the root's name when none is given.
+    const Image* named = p.shareState == kChild ? Main::instance().imageMgr().get(int(p.parentId)) : this;
+    setBlockNameType(block, name.empty() ? imagePart(*named).name : name, kBlockType);
     const int written = archive->blockAdd(block);
     CMem::free(block.data);
     return written;

@@ -299,6 +299,14 @@ public:
     int loadFromBuffer(const void* data, int size, const string& levelName, const string& archivePath,
                        ISceneObjectFactory* factory);
     int loadFromFile(const string& path, ISceneObjectFactory* factory);
+    // Why the last of the four loads above refused its level, as a sentence for the user: the
+    // first error its reader met ("Layer missing mandatory attributes (id/name).", "Could not
+    // load image 'maps/sky.png' for layer 'Sky'."), the warning a strict load refuses for
+    // ("Unsupported render order found (only right-down is supported)."), or the refusal itself
+    // when nothing said more. After a load that succeeded, the first such problem it went on
+    // without (a lenient load leaves out what it could not read), or empty. Each load replaces
+    // it; loads run on the application's thread.
+    const string& getLoadError() const;
 
     class PIMPL;
 };

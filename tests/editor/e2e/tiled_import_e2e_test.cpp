@@ -2,7 +2,9 @@
 // scene. Real clicks open the Scenes tab, its Import choice ("Import Scene"), the import
 // dialog's Load button and OK; the file chooser is a stand-in "zenity" on the program's PATH
 // that answers with the picture at once (the real chooser has a test of its own). The stored
-// map is then read back, and its preview shows the picture's colours.
+// map is then read back, and its preview shows the picture's colours. A Tiled map whose tile
+// set bears the name of one stored for other maps is stored beside it, never over it.
+#include <Kestrova/Image.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
 
@@ -10,6 +12,7 @@
 
 #include "editor_program_fixture.h"
 #include "gif_writer.h"
+#include "tiled_examples.h"
 
 namespace {
 
@@ -191,6 +194,85 @@ TEST_F(TiledImportProgram, ATemplateTakenAsTextIsSavedUnderItsOwnNameBesideTheOp
 
     EXPECT_EQ(stored("objs.tsx"), tileSet) << "the open tile set was replaced";
     EXPECT_EQ(stored("crate.tx"), crate);
+    std::filesystem::remove(archive);
+    std::filesystem::remove_all(folder);
+}
+
+// What the kit draws of every tile and image layer of the stored map, as 0xRRGGBBAA per pixel.
+std::vector<uint32_t> storedMapPixels(const std::string& archive, const char* map) {
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    const int scene = kit.sceneMgr().load(archive.c_str(), map, nullptr);
+    EXPECT_GT(scene, 0) << map << ": " << kit.sceneMgr().getLoadError().c_str();
+    std::vector<uint32_t> pixels;
+    const int image = kit.imageMgr().create("exported_map");
+    if (scene > 0 && image > 0 && kit.sceneMgr().get(scene)->exportLayerToImage(0, image) == 0) {
+        SDL_Surface* surface = kit.imageMgr().get(image)->getSurface();
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                Uint8 r, g, b, a;
+                SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);
+                pixels.push_back(uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a);
+            }
+    }
+    if (image > 0) kit.imageMgr().close(image);
+    if (scene > 0) kit.sceneMgr().close(scene);
+    return pixels;
+}
+
+// Tiled's desert, stored by the kit as desert.tmx and desert_ex.tmx with its tile set
+// Desert_dizuduzo.tsx and picture Desert_dizuduzo; the user imports, as a new scene, a copy
+// whose sheet is inverted under the same tile set name. What was stored stays as it was,
+// desert_ex.tmx draws as before, and the copy draws its own colours.
+TEST_F(TiledImportProgram, AMapFromDiskKeepsTheArchivesOwnTileSetAndPicture) {
+    const std::string examples = tiledExamplesFolder();
+    if (examples.empty()) GTEST_SKIP() << kNoTiledExamples;
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    const std::string folder = uniqueTempPath("desert");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/neg");
+    for (const char* file : {"desert.tsx", "desert.tmx", "tmw_desert_spacing.png"}) {
+        std::filesystem::copy(examples + "/" + file, folder + "/" + file);
+        std::filesystem::copy(examples + "/" + file, folder + "/neg/" + file);
+    }
+    std::filesystem::rename(folder + "/neg/desert.tmx", folder + "/neg/negdesert.tmx");
+    const int sheet = kit.imageMgr().loadFromFile((folder + "/neg/tmw_desert_spacing.png").c_str(), "negated_sheet");
+    ASSERT_GT(sheet, 0);
+    SDL_Surface* pixels = kit.imageMgr().get(sheet)->getSurface();
+    for (int y = 0; y < pixels->h; ++y)
+        for (int x = 0; x < pixels->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_ReadSurfacePixel(pixels, x, y, &r, &g, &b, &a);
+            SDL_WriteSurfacePixel(pixels, x, y, Uint8(255 - r), Uint8(255 - g), Uint8(255 - b), a);
+        }
+    ASSERT_TRUE(kit.imageMgr().get(sheet)->saveToPNG((folder + "/neg/tmw_desert_spacing.png").c_str()));
+    kit.imageMgr().close(sheet);
+
+    archive = uniqueTempPath("desert") + ".kdc";
+    std::filesystem::remove(archive);
+    const int desert = kit.sceneMgr().loadFromFile((folder + "/desert.tmx").c_str(), nullptr);
+    ASSERT_GT(desert, 0);
+    for (const char* map : {"desert", "desert_ex"})
+        ASSERT_EQ(kit.sceneMgr().get(desert)->save(map, map, archive.c_str(), true), 0) << map;
+    kit.sceneMgr().close(desert);
+    const std::optional<std::string> picture = storedBlock(archive, "Desert_dizuduzo", "ZOV_IMAGE");
+    const std::optional<std::string> tileSet = storedBlock(archive, "Desert_dizuduzo.tsx", "ZOV_XML");
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_TRUE(tileSet.has_value());
+    const std::vector<uint32_t> before = storedMapPixels(archive, "desert_ex.tmx");
+    ASSERT_FALSE(before.empty());
+
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(importNewScene(folder + "/neg/negdesert.tmx", window));
+    EXPECT_EQ(quitEditor(window), 0);
+
+    EXPECT_EQ(storedBlock(archive, "Desert_dizuduzo", "ZOV_IMAGE"), picture) << "the stored picture was replaced";
+    EXPECT_EQ(storedBlock(archive, "Desert_dizuduzo.tsx", "ZOV_XML"), tileSet) << "the stored tile set was replaced";
+    EXPECT_EQ(storedMapPixels(archive, "desert_ex.tmx"), before) << "desert_ex.tmx draws other tiles now";
+    const std::vector<uint32_t> copy = storedMapPixels(archive, "negdesert.tmx");
+    ASSERT_EQ(copy.size(), before.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < copy.size(); ++i) differing += copy[i] != before[i];
+    EXPECT_GT(differing, before.size() * 9 / 10) << "the copy draws the stored desert, not its own";
     std::filesystem::remove(archive);
     std::filesystem::remove_all(folder);
 }

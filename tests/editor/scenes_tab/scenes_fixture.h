@@ -49,10 +49,11 @@ protected:
         block.size = bytes.size();
         ASSERT_EQ(archive()->blockAdd(block), 0) << name;
     }
-    std::string loadBlock(const std::string& name) {
+    // The stored bytes of the block, "<missing>" when there is none.
+    std::string loadBlock(const std::string& name, const char* type = "ZOV_XML") {
         Kestrova::Archive::Block block;
         kit().tool().szCopy(block.name, name.c_str(), sizeof block.name);
-        kit().tool().szCopy(block.type, "ZOV_XML", sizeof block.type);
+        kit().tool().szCopy(block.type, type, sizeof block.type);
         if (archive()->blockLoad(block) != 0) return "<missing>";
         std::string bytes(reinterpret_cast<const char*>(block.data), size_t(block.size));
         archive()->blockFree(block);

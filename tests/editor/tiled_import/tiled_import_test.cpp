@@ -376,8 +376,104 @@ TEST_F(TiledImportTest, MapsFromDiskAreStoredWithAReportOrRefusedWithABox) {
               -1);
     EXPECT_TRUE(report.empty());
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], "TileMap import|Failed to load TileMap. File may be invalid or dependencies missing.");
+    EXPECT_EQ(seen[0], "TileMap import|Failed to load TileMap. File may be invalid or dependencies missing.||Layer "
+                       "missing mandatory attributes (id/name).");
     EXPECT_EQ(blockIndex(), before);
+}
+
+// Tiled's desert, stored twice, and a copy whose picture differs under the same tile set name:
+// the copy's tile set and picture go under names of their own, and the maps stored before draw
+// as they did.
+TEST_F(TiledImportTest, AMapFromDiskNeverReplacesAStoredTileSetOrPictureOfTheSameName) {
+    if (examples().empty()) GTEST_SKIP() << kNoTiledExamples;
+    openTab();
+    for (const char* file : {"desert.tsx", "desert.tmx", "tmw_desert_spacing.png"}) copyExamples(file);
+    Kestrova::string report;
+    ASSERT_EQ(tab()->importTmxScene((folder + "/desert.tmx").c_str(), "desert.tmx", report), 0) << logText();
+    const std::vector<std::string> images = activeBlocks("ZOV_IMAGE");
+    ASSERT_EQ(tab()->importTmxScene((folder + "/desert.tmx").c_str(), "desert_ex.tmx", report), 0) << logText();
+    EXPECT_EQ(activeBlocks("ZOV_IMAGE"), images) << "the same picture is stored again";
+    const std::string picture = loadBlock("Desert_dizuduzo", "ZOV_IMAGE");
+    const std::string tileSet = loadBlock("Desert_dizuduzo.tsx");
+    ASSERT_NE(picture, "<missing>");
+    ASSERT_NE(tileSet, "<missing>");
+    const auto draw = [&](const char* map) {
+        const int id = kit().sceneMgr().load(status->archiveId, map, nullptr);
+        EXPECT_GT(id, 0) << map << ": " << kit().sceneMgr().getLoadError().c_str();
+        SDL_Surface* frame = id > 0 ? drawScene(*kit().sceneMgr().get(id)) : nullptr;
+        if (id > 0) kit().sceneMgr().close(id);
+        return frame;
+    };
+    SDL_Surface* before = draw("desert_ex.tmx");
+    ASSERT_NE(before, nullptr);
+
+    // The copy: the same files, its sheet's colours inverted.
+    std::filesystem::create_directories(folder + "/neg");
+    for (const char* file : {"desert.tsx", "tmw_desert_spacing.png"})
+        std::filesystem::copy(folder + "/" + file, folder + "/neg/" + file);
+    std::filesystem::copy(folder + "/desert.tmx", folder + "/neg/negdesert.tmx");
+    const int sheet = kit().imageMgr().loadFromFile((folder + "/neg/tmw_desert_spacing.png").c_str(), "negated_sheet");
+    ASSERT_GT(sheet, 0);
+    SDL_Surface* pixels = kit().imageMgr().get(sheet)->getSurface();
+    for (int y = 0; y < pixels->h; ++y)
+        for (int x = 0; x < pixels->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_ReadSurfacePixel(pixels, x, y, &r, &g, &b, &a);
+            SDL_WriteSurfacePixel(pixels, x, y, Uint8(255 - r), Uint8(255 - g), Uint8(255 - b), a);
+        }
+    ASSERT_TRUE(kit().imageMgr().get(sheet)->saveToPNG((folder + "/neg/tmw_desert_spacing.png").c_str()));
+    kit().imageMgr().close(sheet);
+    ASSERT_EQ(tab()->importTmxScene((folder + "/neg/negdesert.tmx").c_str(), "negdesert.tmx", report), 0) << logText();
+
+    EXPECT_EQ(loadBlock("Desert_dizuduzo", "ZOV_IMAGE"), picture) << "the stored picture was replaced";
+    EXPECT_EQ(loadBlock("Desert_dizuduzo.tsx"), tileSet) << "the stored tile set was replaced";
+    EXPECT_EQ(loadBlock("negdesert.tmx").find("Desert_dizuduzo.tsx"), std::string::npos) << loadBlock("negdesert.tmx");
+    SDL_Surface* after = draw("desert_ex.tmx");
+    SDL_Surface* negated = draw("negdesert.tmx");
+    ASSERT_TRUE(after && negated);
+    const auto [changed, drawn] = compareFrames(before, after);
+    EXPECT_EQ(changed, 0) << "desert_ex.tmx draws other tiles now";
+    const auto [differing, shown] = compareFrames(before, negated);
+    EXPECT_GT(drawn, 10000);
+    EXPECT_GT(differing, drawn * 9 / 10) << "the copy draws the stored desert, not its own";
+    for (SDL_Surface* frame : {before, after, negated}) SDL_DestroySurface(frame);
+}
+
+// The kit's reader knows why it refused a map, or what it left out of one that would then not
+// load again once stored: the box says it, naming the file or the layer.
+TEST_F(TiledImportTest, RefusedMapsFromDiskSayWhy) {
+    openTab();
+    writeFile(folder + "/art/broken.png", "not a picture");
+    writeFile(folder + "/broken.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\">\n"
+                                      " <image source=\"art/broken.png\" width=\"16\" height=\"16\"/>\n</tileset>\n");
+    const auto map = [](const std::string& body) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+               "tilewidth=\"8\" tileheight=\"8\">\n" + body + "</map>\n";
+    };
+    const std::string cells = "  <data encoding=\"csv\">\n1,2,\n3,4\n</data>\n";
+    struct Case {
+        std::string text, box;
+    };
+    const Case cases[] = {
+        {map(" <layer name=\"Ground\" width=\"2\" height=\"2\">\n" + cells + " </layer>\n"),
+         "TileMap import|Failed to load TileMap. File may be invalid or dependencies missing.||Layer missing mandatory "
+         "attributes (id/name)."},
+        {map(" <tileset firstgid=\"1\" source=\"broken.tsx\"/>\n <layer id=\"1\" name=\"Ground\" width=\"2\" "
+             "height=\"2\">\n" + cells + " </layer>\n"),
+         "TileMap import|The Scene was not stored: it would not load again.||Could not load image file '" + folder +
+             "/art/broken.png'.|Tile '1' in layer 'Ground' not found in loaded TileSets."},
+    };
+    const std::vector<std::string> before = blockIndex();
+    for (const Case& c : cases) {
+        writeFile(folder + "/level.tmx", c.text);
+        Kestrova::string report;
+        std::vector<std::string> seen;
+        EXPECT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                               [&] { return tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report); }),
+                  -1);
+        EXPECT_EQ(seen.empty() ? "" : seen.back(), c.box);
+        EXPECT_EQ(blockIndex(), before);
+    }
 }
 
 }  // namespace

@@ -193,6 +193,8 @@ TEST_F(LayerImportTest, WithoutATileSizeThePictureBecomesAnImageLayer) {
     layer->getSource(name, archive, directory, mode);
     EXPECT_EQ(mode, SSM_MEMORY);
     EXPECT_EQ(scene->getLayerAlphaMod(1), 255);
+    EXPECT_EQ(scene->getLayerFeatures(1) & (SLF_UPDATE | SLF_RENDER), SLF_UPDATE | SLF_RENDER)
+        << "shown and updated as an imported tile layer is";
     EXPECT_EQ(pixelsOf(copy->getID()), pixelsOf(picture));
 }
 

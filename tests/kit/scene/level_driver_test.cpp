@@ -135,3 +135,49 @@ TEST_F(LevelTest, NativeMapPropertiesApplyOnlyToNativeMaps) {
     EXPECT_EQ(level.getLightingAmbient(), 0xFFFFFFFFu);
     EXPECT_NE(level.getLayerFeatures(2) & SLF_UPDATE, 0u);
 }
+
+// A caller shows the user why a level was refused: the first problem the reader met, in a
+// sentence, or the refusal itself when nothing before it said why.
+TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
+    const std::string missingPicture = "<imagelayer id=\"2\" name=\"sky\"><image source=\"nowhere/sky.png\"/></imagelayer>";
+    const std::string unnamedLayer = "<layer id=\"1\"><data encoding=\"csv\">0</data></layer>";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+        std::string reason;
+    } cases[] = {
+        {"no map root", "<?xml version=\"1.0\"?><tileset/>", false,
+         "The document is not a map: it has no <map> element."},
+        {"isometric",
+         "<map orientation=\"isometric\" width=\"4\" height=\"3\" tilewidth=\"8\" tileheight=\"8\">" + kTiles + "</map>",
+         false, "Unsupported orientation 'isometric' (only orthogonal is supported)."},
+        {"layers without ids", map(kTileSet + unnamedLayer), false, "Layer missing mandatory attributes (id/name)."},
+        {"strict missing tile set", map(nativeProperties() + kTileSet + kMissingTileSet + kTiles), false,
+         "Could not load external TSX file 'gone.tsx'."},
+        {"strict left-up", map(nativeProperties() + kTileSet + kTiles, " renderorder=\"left-up\""), false,
+         "Unsupported render order found (only right-down is supported)."},
+        {"strict unknown tile", map(nativeProperties() + kTiles), false,
+         "Tile '1' in layer 'ground' not found in loaded TileSets."},
+        {"strict missing picture", map(nativeProperties() + kTileSet + kTiles + missingPicture), false,
+         "Could not load image '" + levelData("nowhere/sky.png") + "' for layer 'sky'."},
+        // A lenient load goes on without what it could not read, and says what that was.
+        {"lenient missing tile set", map(kTileSet + kMissingTileSet + kTiles), true,
+         "Could not load external TSX file 'gone.tsx'."},
+        {"everything there", map(kTileSet + kTiles), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int result = loadText(c.text, levelData("case.tmx"));
+        EXPECT_EQ(result > 0, c.loads) << logText();
+        if (result > 0) scenes().close(result);
+        EXPECT_EQ(std::string(scenes().getLoadError().c_str()), c.reason);
+    }
+    // A level that is no XML document at all, by each load.
+    const std::string absent = levelData("absent.tmx");
+    EXPECT_LT(scenes().loadFromFile(absent.c_str(), nullptr), 0);
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()), "'" + absent + "' could not be read as an XML document.");
+    EXPECT_LT(loadText("<map", levelData("broken.tmx")), 0);
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
+              "'" + levelData("broken.tmx") + "' could not be read as an XML document.");
+}

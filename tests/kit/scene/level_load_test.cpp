@@ -1,5 +1,7 @@
 // Whole levels: the fixture level (written by make_levels.py) with its cells as CSV, base64
 // and base64 with zlib, and the same level stored in a KDC archive behind kdc:// references.
+#include <Kestrova/Memory.h>
+
 #include "level_fixture.h"
 
 #include <cstring>
@@ -178,4 +180,58 @@ TEST_F(LevelTest, ArchivedLevelLoadsAsFromFiles) {
     const int fromBuffer = loadText(level, "memory.tmx", archivePath);
     ASSERT_GT(fromBuffer, 0);
     EXPECT_EQ(describe(*scenes().get(fromBuffer)), expected);
+}
+
+// The image manager gives out one image per name, which one layer owns: a map showing a picture
+// that a map open already shows (the same map opened twice, as an editor does to try a text
+// before storing it) takes a copy of its own, each scene draws on when the other closes, and
+// the second is written with the picture's own name.
+TEST_F(LevelTest, AMapWithImageLayersLoadsAgainWhileItIsOpen) {
+    const std::string dir = freshDir("twice");
+    const std::string archivePath = dir + "/pack.kdc";
+    const int archive = Main::instance().archiveMgr().create(archivePath.c_str());
+    ASSERT_GT(archive, 0);
+    const int picture = images().loadFromFile(sceneData("background.png").c_str(), "");
+    ASSERT_GT(picture, 0);
+    ASSERT_EQ(images().get(picture)->save(archive, "sky.png"), 0);
+    images().close(picture);
+    Main::instance().archiveMgr().close(archive);
+    const std::string layer = "<imagelayer id=\"1\" name=\"sky\"><image source=\"%s\"/></imagelayer>";
+    const auto withSource = [&](const char* source) {
+        std::string text = layer;
+        text.replace(text.find("%s"), 2, source);
+        return map(text);
+    };
+    struct Case {
+        const char* what;
+        std::string text, archive;
+    } cases[] = {
+        {"a picture file", withSource("../background.png"), ""},
+        {"a picture block", withSource("sky.png"), archivePath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int first = loadText(c.text, levelData("first.tmx"), c.archive);
+        ASSERT_GT(first, 0) << logText();
+        const int second = loadText(c.text, levelData("second.tmx"), c.archive);
+        ASSERT_GT(second, 0) << scenes().getLoadError().c_str();
+        const int firstImage = scenes().get(first)->accessLayerImage(1)->getImageID();
+        const int secondImage = scenes().get(second)->accessLayerImage(1)->getImageID();
+        EXPECT_NE(firstImage, secondImage);
+        EXPECT_EQ(scenes().close(first), 0);
+        Image* shown = images().get(secondImage);
+        ASSERT_NE(shown, nullptr) << "the second scene's picture went with the first scene";
+        ASSERT_NE(shown->getSurface(), nullptr);
+        EXPECT_EQ(shown->getWidth(), 24);
+        if (!c.archive.empty()) {
+            unsigned char* text = nullptr;
+            int size = 0;
+            ASSERT_EQ(scenes().get(second)->saveToBuffer(text, size, "second", "second", c.archive.c_str(), true), 0);
+            const std::string written(reinterpret_cast<char*>(text), size_t(size));
+            CMem::free(text);
+            EXPECT_NE(written.find("source=\"kdc://pack.kdc/sky.png\""), std::string::npos) << written;
+        }
+        EXPECT_EQ(scenes().close(second), 0);
+    }
+    EXPECT_EQ(images().getCount(), 0) << "every copy went with its scene";
 }

@@ -382,3 +382,105 @@ TEST_F(LevelSaveTest, ReferencesClimbingOutOfAMapReadThroughDotDotStillResolveAf
     EXPECT_EQ(cellsOf(*scenes().get(reloaded), 1), cells);
     EXPECT_GT(scenes().get(reloaded)->accessLayerImage(2)->getImageID(), 0);
 }
+
+namespace {
+
+// A PNG of 16 x 16 pixels, all `rgba`, at `path`.
+void writeSolidPng(const std::string& path, uint32_t rgba) {
+    SDL_Surface* surface = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillSurfaceRect(surface, nullptr,
+                        SDL_MapSurfaceRGBA(surface, Uint8(rgba >> 24), Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba)));
+    ImageMgr& images = Main::instance().imageMgr();
+    const int image = images.loadFromSurface(surface, "solid_png");
+    SDL_DestroySurface(surface);
+    EXPECT_TRUE(image > 0 && images.get(image)->saveToPNG(path.c_str())) << path;
+    images.close(image);
+}
+
+// Every active block of the archive file: "name|type" and its bytes.
+std::map<std::string, std::string> storedBlocks(const std::string& path) {
+    std::map<std::string, std::string> blocks;
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int id = archives.load(path.c_str(), AOM_READONLY);
+    Archive* archive = id > 0 ? archives.get(id) : nullptr;
+    for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+        Archive::Block block;
+        if (archive->blockAt(i, block) != 0 || block.deleted || archive->blockLoad(block) != 0) continue;
+        blocks[std::string(block.name) + "|" + block.type] = std::string(reinterpret_cast<char*>(block.data), block.size);
+        archive->blockFree(block);
+    }
+    if (id > 0) archives.close(id);
+    return blocks;
+}
+
+}  // namespace
+
+// Two maps read from disk whose tile sets, pictures and templates share their names but not
+// their content, saved into one archive: the second never replaces what the first stored, and
+// what is stored already with the very same content is used again, not written twice.
+TEST_F(LevelSaveTest, SavingIntoAnArchiveKeepsEveryStoredBlockThatDiffers) {
+    const std::string dir = freshDir("shared_names");
+    const std::string archive = dir + "/game.kdc";
+    // One level of `colour` pixels: a tile set, an image layer and an object from a template,
+    // all from files of the same names in a folder of its own.
+    const auto level = [&](Scene& into, const std::string& folder, uint32_t colour, const char* objectName) {
+        fs::create_directories(folder);
+        writeSolidPng(folder + "/tiles.png", colour);
+        writeSolidPng(folder + "/sky.png", ~colour | 0xFF);
+        ASSERT_EQ(into.createTileSetFromFile((folder + "/tiles.png").c_str(), 1, 8, 8), 1) << logText();
+        ASSERT_EQ(into.createLayer("ground", SLT_TILE, 1, 2, 2), 1);
+        into.accessLayerTile(1)->setCellWidth(8);
+        into.accessLayerTile(1)->setCellHeight(8);
+        for (int i = 0; i < 4; ++i) into.accessLayerTile(1)->getCells()[i / 2][i % 2] = uint32_t(i + 1);
+        ASSERT_EQ(into.createLayer("sky", SLT_IMAGE, 2, 0, 0), 2);
+        const int sky = images().loadFromFile((folder + "/sky.png").c_str(), ("sky of " + fs::path(folder).filename().string()).c_str());
+        ASSERT_TRUE(into.accessLayerImage(2)->setImage(sky));
+        into.accessLayerImage(2)->setSource("sky.png", "", folder.c_str(), SSM_FILE);
+        ASSERT_EQ(into.createLayer("things", SLT_OBJECT, 3, 0, 0), 3);
+        auto* object = new (std::nothrow) SceneObject();
+        object->setName(objectName);
+        object->setSize(8, 8);
+        SceneAccess::object(*object).templatePath = "crate.tx";
+        ASSERT_GT(into.accessLayerObject(3)->addObject(object), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(level(*scene, dir + "/first", 0xFF0000FFu, "crate"));
+    ASSERT_EQ(scene->save("first", "first", archive.c_str(), true), 0) << logText();
+    const std::map<std::string, std::string> first = storedBlocks(archive);
+    for (const char* block : {"tiles.tsx|ZOV_XML", "tiles|ZOV_IMAGE", "sky.png|ZOV_IMAGE", "crate.tx|ZOV_XML"})
+        EXPECT_EQ(first.count(block), 1u) << block;
+
+    // Saved again with nothing changed, the map's blocks are used as they stand.
+    ASSERT_EQ(scene->save("again", "again", archive.c_str(), true), 0) << logText();
+    std::map<std::string, std::string> again = storedBlocks(archive);
+    EXPECT_EQ(again.size(), first.size() + 1) << "nothing but the map was added";
+    EXPECT_EQ(again.at("again.tmx|ZOV_XML").substr(again.at("again.tmx|ZOV_XML").find("<tileset")),
+              first.at("first.tmx|ZOV_XML").substr(first.at("first.tmx|ZOV_XML").find("<tileset")));
+
+    // Another level whose files bear the same names: its own go beside the first's.
+    const int otherId = scenes().create("Other", 0);
+    Scene& other = *scenes().get(otherId);
+    ASSERT_NO_FATAL_FAILURE(level(other, dir + "/second", 0x00FF00FFu, ""));
+    ASSERT_EQ(other.save("second", "second", archive.c_str(), true), 0) << logText();
+    const std::map<std::string, std::string> after = storedBlocks(archive);
+    for (const auto& [block, bytes] : first) EXPECT_EQ(after.at(block), bytes) << block << " was replaced";
+    const std::string secondMap = after.at("second.tmx|ZOV_XML");
+    for (const char* reference : {"source=\"kdc://game.kdc/tiles_1.tsx\"", "source=\"kdc://game.kdc/sky_2.png\"",
+                                  "template=\"crate_2.tx\""})
+        EXPECT_TRUE(contains(secondMap, reference)) << reference << "\n" << secondMap;
+
+    // Each map draws its own pixels.
+    for (const auto& [map, red] : {std::pair<const char*, int>{"first.tmx", 255}, {"second.tmx", 0}}) {
+        const int loaded = scenes().load(archive.c_str(), map, nullptr);
+        ASSERT_GT(loaded, 0) << map << " " << scenes().getLoadError().c_str();
+        Tile* tile = Main::instance().tileMgr().get(scenes().get(loaded)->getTileResourceID(1));
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        ASSERT_TRUE(tile && SDL_ReadSurfacePixel(images().get(tile->getImage())->getSurface(), 0, 0, &r, &g, &b, &a));
+        EXPECT_EQ(r, red) << map;
+        Image* sky = images().get(scenes().get(loaded)->accessLayerImage(2)->getImageID());
+        ASSERT_TRUE(sky && SDL_ReadSurfacePixel(sky->getSurface(), 0, 0, &r, &g, &b, &a));
+        EXPECT_EQ(r, 255 - red) << map;
+        EXPECT_EQ(objectStates(*scenes().get(loaded), 3).at(0).name, map == std::string("first.tmx") ? "crate" : "")
+            << map;
+        scenes().close(loaded);
+    }
+}
