@@ -41,7 +41,9 @@ protected:
         click(window, FIRST_ROW_X, FIRST_ROW_Y);
         ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
             << "the panel did not show";
-        click(window, 60, 420);
+        // The widget list's second row: the list's top is at 40 + 350, its rows 13 pixels high
+        // below a margin of 3.
+        click(window, 60, 412);
         ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return magenta(at(s, 700, 448)); }))
             << "the button was not chosen";
     }
@@ -55,9 +57,9 @@ struct TabField {
     SDL_Point middle() const { return {x + width / 2, y + 40 + 9}; }
     SDL_Rect area() const { return {x, y + 40, width, 19}; }
 };
-constexpr TabField kAlphaMod{"AlphaMod", 168, 492, 28};
-constexpr TabField kWidth{"Width", 32, 528, 37};
-constexpr TabField kXOffset{"X offset", 110, 550, 48};
+constexpr TabField kAlphaMod{"AlphaMod", 165, 442, 28};
+constexpr TabField kWidth{"Width", 32, 503, 37};
+constexpr TabField kXOffset{"X offset", 110, 525, 48};
 // The tab panel's Save button.
 constexpr int SAVE_X = 100, SAVE_Y = 230;
 

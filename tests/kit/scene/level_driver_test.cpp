@@ -174,10 +174,15 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
         EXPECT_EQ(std::string(scenes().getLoadError().c_str()), c.reason);
     }
     // A level that is no XML document at all, by each load.
+    const auto notXml = [](const std::string& path) {
+        std::string reason = "'";
+        reason += path;
+        reason += "' could not be read as an XML document.";
+        return reason;
+    };
     const std::string absent = levelData("absent.tmx");
     EXPECT_LT(scenes().loadFromFile(absent.c_str(), nullptr), 0);
-    EXPECT_EQ(std::string(scenes().getLoadError().c_str()), "'" + absent + "' could not be read as an XML document.");
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(absent));
     EXPECT_LT(loadText("<map", levelData("broken.tmx")), 0);
-    EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
-              "'" + levelData("broken.tmx") + "' could not be read as an XML document.");
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(levelData("broken.tmx")));
 }
