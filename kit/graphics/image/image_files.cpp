@@ -7,6 +7,11 @@
 #include "core/tool/png_writer.h"
 #include "graphics/image/image_pimpl.h"
 
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_thread.h>
+
+#include <string>
+
 namespace Kestrova {
 namespace {
 
@@ -21,14 +26,18 @@ bool preparePath(const Image::PIMPL& p, const string& path, const char* extensio
     return tool.dirCreate(file);
 }
 
-// Writes the file through `write`, which closes the stream; a file opened but not written
-// whole is removed rather than left half-written.
+// Writes the file through `write`, which closes the stream. The pixels go to a sibling first
+// and take the file's name only when whole, so a reader (another program loading the same
+// map, whose repacked sheet is written beside it) never sees half a picture, and a failed
+// write leaves the earlier file as it was. Thread ids differ across processes, so no two
+// writers share a sibling.
 template <class Write>
 bool writeFile(const string& file, Write write) {
-    SDL_IOStream* stream = SDL_IOFromFile(file.c_str(), "wb");
+    const std::string sibling = std::string(file.c_str()) + ".writing-" + std::to_string(SDL_GetCurrentThreadID());
+    SDL_IOStream* stream = SDL_IOFromFile(sibling.c_str(), "wb");
     if (!stream) return false;
-    if (write(stream)) return true;
-    SDL_RemovePath(file.c_str());
+    if (write(stream) && SDL_RenamePath(sibling.c_str(), file.c_str())) return true;
+    SDL_RemovePath(sibling.c_str());
     return false;
 }
 

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         ScenesTabTest::SetUp();
         picture = uvtt_test::loadPicture();
+        ASSERT_GT(picture.cell, 0) << "the example picture could not be read";
         cellsX = picture.width / picture.cell;
         cellsY = picture.height / picture.cell;
     }
