@@ -11,7 +11,18 @@ using namespace GuiTabIds;
 
 namespace {
 
-class GuiTabPanel : public GuiTabTest {};
+class GuiTabPanel : public GuiTabTest {
+protected:
+    // Clicks the Images tab and answers Yes when the GUI tab asks whether its changes may go.
+    void leaveForTheImagesTabLettingTheChangesGo() {
+        const SDL_FPoint images = centreOf(menu(), menu()->getCheckBox(220));
+        driver->click(images.x, images.y);
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.key(SDLK_Y);
+        deliverWidgetEvents();
+    }
+};
 
 TEST_F(GuiTabPanel, TheLivePanelIsCentredInThePreviewAreaAndOverhangsItEquallyWhenLarger) {
     struct Case {
@@ -176,14 +187,7 @@ TEST_F(GuiTabPanel, LeavingTheTabDropsUnsavedChangesAndComingBackLoadsTheStoredP
     EXPECT_EQ(live()->getLabel(3)->getAlphaMod(), 90);
 
     // The tab asks before it drops the change; Yes lets it go.
-    const SDL_FPoint images = centreOf(menu(), menu()->getCheckBox(220));
-    driver->click(images.x, images.y);
-    {
-        RunningClock running;
-        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-        script.key(SDLK_Y);
-        deliverWidgetEvents();
-    }
+    leaveForTheImagesTabLettingTheChangesGo();
     EXPECT_EQ(app->getCurrentTab(), 220);
     EXPECT_EQ(tab->getLivePanelId(), 0);
     EXPECT_FALSE(tab->isModified());
@@ -220,14 +224,7 @@ TEST_F(GuiTabPanel, ARenameDroppedWithTheTabIsGoneOnReturnAndSaveStoresNoSecondP
     typeInto(tabPanel(), CtrlBase::ID_NAME_FIELD, "hud2");
     ASSERT_TRUE(tab->isModified());
 
-    const SDL_FPoint images = centreOf(menu(), menu()->getCheckBox(220));
-    driver->click(images.x, images.y);
-    {
-        RunningClock running;
-        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-        script.key(SDLK_Y);
-        deliverWidgetEvents();
-    }
+    leaveForTheImagesTabLettingTheChangesGo();
     ASSERT_EQ(app->getCurrentTab(), 220);
     clickTab(CtrlGUI::TAB_ID);
     EXPECT_EQ(text(CtrlBase::ID_NAME_FIELD), "hud");
