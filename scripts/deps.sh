@@ -137,7 +137,8 @@ unpack_dsc() {
     (cd "$dir" && dpkg-source -x --no-check ./*.dsc "$out" >/dev/null)
 }
 
-JOBS=$(nproc)
+# CMake's own variable for a build's job count, so one setting limits every build of a run.
+JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake_install() {
     local src=$1 build=$2
     shift 2
@@ -215,11 +216,18 @@ fetch_tiled_examples() {
     touch "$TILED_EXAMPLES/.complete"
 }
 
+# One run at a time per cache: a second build started meanwhile (a user's beside a test's)
+# waits here, then finds the prefix ready instead of building into the same folders.
+mkdir -p "$ROOT"
+exec 9>"$ROOT/.lock"
+if ! flock -n 9; then
+    log "waiting for another run of deps.sh to finish with $ROOT"
+    flock 9
+fi
 install_apt_packages
 fetch_tiled_examples
 if [[ -f "$PREFIX/.complete" ]]; then
     log "reusing $PREFIX"
 else
-    mkdir -p "$ROOT"
     build_prefix
 fi

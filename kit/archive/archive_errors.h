@@ -1,5 +1,7 @@
 #pragma once
-// Result codes of the archive module. Callers and stored logs see the numbers, so they never change.
+// Result codes of the archive module. Callers and stored logs see the numbers, so they never change;
+// those a game meets most are named publicly in Errors.h.
+#include <Kestrova/Errors.h>
 
 namespace Kestrova {
 
@@ -7,7 +9,7 @@ enum ArchiveError : int {
     // Arguments, keys and modes
     AE_INVALID = -477,             // bad argument or descriptor, key required or not matching, unknown mode
     AE_BEYOND_FORMAT = -2264,      // flags or sizes beyond the format; "://" paths; cipher failure
-    AE_READ_ONLY = -2072,          // a change asked of a read-only archive
+    AE_READ_ONLY = EC_READ_ONLY,        // a change asked of a read-only archive
 
     // File layer
     AE_FILE_OPEN = -767,           // file cannot be opened; negative seek; no open stream
@@ -20,16 +22,16 @@ enum ArchiveError : int {
     AE_FLUSH_NO_FILE = -1020,
 
     // Writer lock
-    AE_LOCK_HELD = -2005,          // the lock file exists: another writer holds the archive
+    AE_LOCK_HELD = EC_ARCHIVE_HELD,        // the lock file exists: another writer holds the archive
     AE_LOCK_CREATE = -566,
     AE_CURRENT_DIR = -567,
 
     // Container
-    AE_NOT_KDC = -1247,            // not a KDC v2 header, or the file is too small
+    AE_NOT_KDC = EC_NOT_KDC,        // not a KDC v2 header, or the file is too small
     AE_VERSION = -2270,
     AE_INDEX_INCONSISTENT = -1238,
-    AE_WRONG_KEY = -2777,          // an encrypted index did not decrypt to its checksum
-    AE_DUPLICATE_ENTRY = -2011,
+    AE_WRONG_KEY = EC_WRONG_KEY,        // an encrypted index did not decrypt to its checksum
+    AE_DUPLICATE_ENTRY = EC_BLOCK_EXISTS,
     AE_HEADER_SEEK = -757,
     AE_NO_MEMORY_INDEX_COPY = -1534,
     AE_NO_MEMORY_INDEX = -1535,
@@ -41,9 +43,9 @@ enum ArchiveError : int {
     AE_DEFRAG_OPEN = -1948,        // the archive to defragment is open in this process
 
     // Blocks
-    AE_BLOCK_NOT_FOUND = -1756,    // no active entry of that name and type; the entry is not deleted
+    AE_BLOCK_NOT_FOUND = EC_BLOCK_NOT_FOUND,    // no active entry of that name and type; the entry is not deleted
     AE_DATA_NOT_FREED = -412,
-    AE_CHECKSUM = -1242,           // a checksum does not match, or inflating failed
+    AE_CHECKSUM = EC_CHECKSUM,        // a checksum does not match, or inflating failed
     AE_COMPRESS = -246,
     AE_NO_MEMORY_COMPRESS = -1525,
     AE_NO_MEMORY_STORED_COPY = -1526,

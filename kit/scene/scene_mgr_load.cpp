@@ -21,8 +21,17 @@ int readAndClose(int xmlId, const string& levelName, const string& kdcPath, ISce
 }
 
 // The XML manager's code for a document it could not load, after saying so for the caller.
+// A missing block is the first thing a game meets when it names a level as the editor shows
+// it rather than as it is stored, so that sentence points at the stored name.
 int unreadableDocument(int code, const string& where) {
-    noteSceneLoadProblem("'" + where + "' could not be read as an XML document.");
+    if (code == EC_BLOCK_NOT_FOUND) {
+        string sentence = "The archive has no level block named '" + where + "'.";
+        if (where.find('.') == string::npos)
+            sentence += " Levels are stored under their file name: was '" + where + ".tmx' meant?";
+        noteSceneLoadProblem(sentence);
+    } else {
+        noteSceneLoadProblem("'" + where + "' could not be read as an XML document.");
+    }
     return code;
 }
 

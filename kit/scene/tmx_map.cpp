@@ -239,7 +239,7 @@ int decideOutcome(const TMXLoadContext& context, const TMXLoadCounts& c, uint64_
     if (c.tileLayersLoaded + c.imageLayersLoaded + c.objectGroupsLoaded == 0) {
         sceneLog(LL_ERROR, "Error: TMX load failed - no layers could be loaded.\n\n");
         scenes.close(sceneId);
-        return -1274;
+        return EC_MAP_REFUSED;
     }
     const bool strict = context.fromKdc || context.native;
     const bool missing = c.tileSetsLoaded != c.tileSetsFound || c.tileLayersLoaded != c.tileLayersFound ||
@@ -251,7 +251,7 @@ int decideOutcome(const TMXLoadContext& context, const TMXLoadCounts& c, uint64_
                  c.tileSetsLoaded, c.tileSetsFound, c.tileLayersLoaded, c.tileLayersFound, c.imageLayersLoaded,
                  c.imageLayersFound, c.objectGroupsLoaded, c.objectGroupsFound);
         scenes.close(sceneId);
-        return context.firstStrictError != 0 ? context.firstStrictError : -1274;
+        return context.firstStrictError != 0 ? context.firstStrictError : EC_MAP_REFUSED;
     }
     if (missing) {
         sceneLog(LL_WARNING,

@@ -43,7 +43,7 @@ bool readMapObject(TMXLoadContext& context, SceneLayerObject& layer) {
         if (!object) {
             sceneLog(LL_ERROR, "Error: could not load template '%s' for object '%s'. Object skipped.\n",
                      templatePath.c_str(), name.c_str());
-            context.recordStrictError(-1274);
+            context.recordStrictError(EC_MAP_REFUSED);
             return false;
         }
         SceneAccess::object(*object).templatePath = templatePath;
@@ -51,14 +51,14 @@ bool readMapObject(TMXLoadContext& context, SceneLayerObject& layer) {
         object = createTMXObject(scene, type);
         if (!object) {
             sceneLog(LL_WARNING, "Warning: could not create object '%s'.\n", name.c_str());
-            context.recordStrictError(-1274);
+            context.recordStrictError(EC_MAP_REFUSED);
             return false;
         }
     }
     SceneObject::PIMPL& o = SceneAccess::object(*object);
     if (!readTMXObject(xml, *object)) {
         sceneLog(LL_WARNING, "Warning: object '%s' has invalid geometry. Object skipped.\n", name.c_str());
-        context.recordStrictError(-1274);
+        context.recordStrictError(EC_MAP_REFUSED);
         delete object;
         return false;
     }
@@ -74,11 +74,11 @@ bool readMapObject(TMXLoadContext& context, SceneLayerObject& layer) {
     SceneLayerObject::PIMPL::initializeOnce(*object, &scene);
     if (o.type == "ZovParticle" && o.emitterId <= 0) {
         noteSceneLoadProblem("The particle effect of object '" + o.name + "' could not be made.");
-        context.recordStrictError(-1274);
+        context.recordStrictError(EC_MAP_REFUSED);
     }
     if (layer.addObject(object) < 0) {
         sceneLog(LL_WARNING, "Warning: object '%s' (ID %d) was skipped.\n", o.name.c_str(), o.id);
-        context.recordStrictError(-1274);
+        context.recordStrictError(EC_MAP_REFUSED);
         delete object;
         return false;
     }

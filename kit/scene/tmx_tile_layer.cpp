@@ -121,7 +121,7 @@ int readTMXTileLayer(TMXLoadContext& context, int& layerId) {
     if (scenePart(scene).validateTileLayer(layerId) != 0) {
         sceneLog(LL_WARNING, "Warning: layer '%s' has invalid tile references, rendering disabled.\n", name.c_str());
         l.features &= ~uint32_t(SLF_UPDATE | SLF_RENDER);
-        context.recordStrictError(-1274);
+        context.recordStrictError(EC_MAP_REFUSED);
         return 0;
     }
     sceneLog(LL_INFO, "pContent for layer '%s' with ID '%d' loaded.\n", name.c_str(), layerId);

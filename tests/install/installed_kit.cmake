@@ -76,4 +76,26 @@ string(REPLACE "game.cpp" "${SOURCE_DIR}/examples/lantern_garden.cpp" readme_lin
 run("building the example with the README's pkg-config line" ${clean_env} sh -c "${readme_line} -o ${build}/lantern_garden_pc")
 expect_frames(${build}/lantern_garden_pc)
 
+# A game's own names die at main's closing brace, after the memory shutdown: the game still
+# ends cleanly, and what it writes into a pipe carries no terminal colour codes.
+file(WRITE ${build}/names_at_exit.cpp [=[
+#include <Kestrova/Kestrova.h>
+using namespace Kestrova;
+int main() {
+    Main::instance();
+    Kestrova::vector<Kestrova::string> names{"a long enough name to leave the small-string buffer"};
+    Main::terminate();
+    CMem::destroy();
+    return 0;
+}
+]=])
+string(REPLACE "${SOURCE_DIR}/examples/lantern_garden.cpp" "${build}/names_at_exit.cpp" exit_line "${readme_line}")
+run("building a game whose names outlive the memory shutdown" ${clean_env} sh -c "${exit_line} -o ${build}/names_at_exit")
+run("running a game whose names outlive the memory shutdown" ${CMAKE_COMMAND} -E env ${headless} ${build}/names_at_exit)
+string(ASCII 27 escape)
+string(FIND "${output}" "${escape}[" colour_code)
+if(NOT colour_code EQUAL -1)
+    message(FATAL_ERROR "a piped run wrote terminal colour codes:\n${output}")
+endif()
+
 file(REMOVE_RECURSE ${scratch})

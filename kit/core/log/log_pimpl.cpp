@@ -6,6 +6,7 @@
 #include <Kestrova/Timer.h>
 
 #include "core/commands/current_console.h"
+#include "core/framework/terminal_colour.h"
 #include "core/log/default_log.h"
 #include "core/main/main_pimpl.h"
 #include "core/platform/local_time.h"
@@ -91,13 +92,13 @@ bool Log::PIMPL::write(eLogLevel messageLevel, const char* format, va_list args)
 
 void Log::PIMPL::writeStdout(eLogLevel messageLevel, const char* format, va_list args) {
     const char* colour = levelColour(messageLevel);
-    if (colour) std::fputs(colour, stdout);
+    if (colour) writeTerminalColour(colour);
     if (!linePrefix.empty()) std::fputs(linePrefix.c_str(), stdout);
     va_list copy;
     va_copy(copy, args);
     std::vfprintf(stdout, format, copy);
     va_end(copy);
-    if (colour) std::fputs("\x1b[0m", stdout);
+    if (colour) writeTerminalColour("\x1b[0m");
 }
 
 void Log::PIMPL::writeFile(eLogLevel messageLevel, const char* format, va_list args) {

@@ -25,6 +25,7 @@
 #include "core/log/log_pimpl.h"
 #include "core/main/kit_loop_subsystems.h"
 #include "core/main/main_pimpl.h"
+#include "core/memory/accounting_state.h"
 #include "core/memory/kit_alive_query.h"
 #include "core/platform/platform_word.h"
 
@@ -141,6 +142,8 @@ Main::~Main() = default;
 Main& Main::instance() {
     if (pInstance) return *pInstance;
     Main* kit = new (std::nothrow) Main();
+    if (!kit && !Accounting::serving.load())
+        fatalError("Could not allocate Kestrova Main instance: the memory accounting was ended by CMem::destroy().");
     if (!kit) fatalError("Could not allocate Kestrova Main instance.");
     pInstance = kit;
     partOf<PIMPL>(*kit).createDefaultConsole();

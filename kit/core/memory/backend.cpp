@@ -13,11 +13,6 @@ size_t backendUsableSize(const void* block) {
     return blockSizeOf(chunkOf(block)->sizeClass);
 }
 
-void backendDestroy() {
-    Backend::releaseAllChunks();
-    Backend::clearPools();
-}
-
 void backendInfo(BackendInfoOutput out) {
     using Count = std::make_signed_t<size_t>;
     const Backend::RegionCounts counts = Backend::regionCounts();

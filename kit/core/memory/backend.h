@@ -42,9 +42,6 @@ size_t backendUsableSize(const void* block);
 // Gives the calling thread's cached blocks to the central pool; runs when a thread ends.
 void backendThreadExit();
 
-// Releases every chunk; blocks of chunks, cached or not, become invalid. Large blocks stay.
-void backendDestroy();
-
 using BackendInfoOutput = void (*)(const char* format, ...);
 void backendInfo(BackendInfoOutput out);
 

@@ -140,15 +140,4 @@ void takeBackThreadBlocks(unsigned sizeClass, void* pendingBatch, void* freeList
     }
 }
 
-void clearPools() {
-    for (CentralEntry& entry : pool) {
-        std::lock_guard guard(entry.lock);
-        entry.uncarved = nullptr;
-        entry.uncarvedCount = 0;
-        entry.batchStack = nullptr;
-        entry.looseList = nullptr;
-        entry.looseCount = 0;
-    }
-}
-
 }  // namespace Kestrova::Backend

@@ -26,7 +26,4 @@ void pushBatch(unsigned sizeClass, void* batch);
 // (may be empty), whose last block is `freeTail`.
 void takeBackThreadBlocks(unsigned sizeClass, void* pendingBatch, void* freeList, void* freeTail, uint32_t freeCount);
 
-// Forgets everything, once every chunk has gone back to the system.
-void clearPools();
-
 }  // namespace Kestrova::Backend

@@ -8,9 +8,9 @@ namespace Kestrova::Backend {
 
 struct ChunkHead {
     uint32_t sizeClass;
-    ChunkHead* nextChunk;  // every chunk obtained from the system, for the final release
+    ChunkHead* nextChunk;  // every chunk obtained from the system, for the end of the accounting
     // The accounting's bookings of the chunk's blocks, one word per block, from the C
-    // runtime's heap; made by the first booking and released with the chunk.
+    // runtime's heap; made by the first booking and released when the accounting ends.
     uint32_t* bookings;
 };
 

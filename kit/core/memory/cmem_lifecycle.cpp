@@ -1,12 +1,11 @@
 // Choosing the statistics level, and the one-way shutdown of the accounting.
 #include <Kestrova/Memory.h>
 
-#include <cstdio>
-
+#include "core/framework/terminal_colour.h"
 #include "core/memory/accounting_state.h"
-#include "core/memory/backend.h"
 #include "core/memory/kit_alive_query.h"
 #include "core/memory/module_counters.h"
+#include "core/memory/system_regions.h"
 #include "core/memory/verbose_records.h"
 
 namespace Kestrova::CMem {
@@ -39,16 +38,16 @@ void setStatsLevel(eMemStatsLevel level) {
 void setBreakOnAlloc(unsigned) {}
 
 void destroy() {
-    // A call after the shutdown has ended finds nothing left to report or release.
+    // A call after the shutdown has ended finds nothing left to report.
     if (!Accounting::serving.load()) return;
     const bool kitRuns = kitAliveQuery && kitAliveQuery();
     // While the kit runs, its own threads (the particle workers, the mixer's) still use their
-    // memory: releasing it under them would crash the kit by its own hand. The call then only
-    // reports, and a later call, once the kit has terminated, ends the service.
+    // memory: the call then only reports, and a later call, once the kit has terminated, ends
+    // the service.
     if (kitRuns && Accounting::shutdownCalled.exchange(true)) return;
     Accounting::shutdownCalled.store(true);
     if (!kitRuns) Accounting::endService();
-    std::fputs("\x1b[1;35m", stdout);
+    writeTerminalColour("\x1b[1;35m");
     if (kitRuns) {
         reportPrintf(
             "\n ****************************** CRITICAL ERROR *******************************\n"
@@ -57,9 +56,13 @@ void destroy() {
             " * Program execution beyond this point is undefined and may crash.           *\n"
             " *****************************************************************************\n");
     }
-    std::fputs("\x1b[0m", stdout);
+    writeTerminalColour("\x1b[0m");
     info(1);
-    if (!kitRuns) backendDestroy();
+    // The chunks stay: the blocks still held belong to objects that have not died yet (a
+    // string in main's scope dies at its closing brace, after this call), and their frees,
+    // taken quietly from here on, must find their memory where it was. The process's end
+    // returns it all.
+    if (!kitRuns) Backend::releaseUnusedMemory();
 }
 
 }  // namespace Kestrova::CMem

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/framework/terminal_colour.h"
 #include "core/memory/accounting_state.h"
 #include "core/memory/backend.h"
 #include "core/memory/module_counters.h"
@@ -79,11 +80,11 @@ void writeShutdownLeaks(const CounterTable& counters, const Totals& totals, Tier
     }
     const int64_t potentialLeaks = active - fromStl;
     if (potentialLeaks <= 0) return;
-    std::fputs("\x1b[33m", stdout);
+    writeTerminalColour("\x1b[33m");
     reportPrintf("    %lld potential leak(s)%s\n", static_cast<long long>(potentialLeaks),
                  tier == Tier::counters ? ": increase the memory stats level\n    to HIGH, VERBOSE or DEBUG to get more information."
                                         : ".");
-    std::fputs("\x1b[0m", stdout);
+    writeTerminalColour("\x1b[0m");
 }
 
 void writeBooks(int level) {

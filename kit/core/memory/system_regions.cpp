@@ -1,6 +1,5 @@
 #include "core/memory/system_regions.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -15,7 +14,6 @@ namespace {
 constinit SpinLock regionLock;
 constinit ChunkHead* chunkList = nullptr;
 constinit RegionCounts counts{};
-std::atomic<bool> released{false};
 
 // A few freed large regions are kept for the next request of the same size: a fresh region
 // faults on the first touch of every page, which for blocks loaded and freed one after
@@ -42,7 +40,7 @@ void* takeKept(size_t regionSize) {
 
 // Whether the region went into the store. Called with regionLock held.
 bool keep(void* region, size_t regionSize) {
-    if (released.load() || keptBytes + regionSize > kKeptBytesLimit) return false;
+    if (keptBytes + regionSize > kKeptBytesLimit) return false;
     for (size_t i = 0; i < kKeptRegions; ++i) {
         if (kept[i]) continue;
         kept[i] = region;
@@ -95,30 +93,19 @@ void freeLarge(void* block) {
 
 size_t largeUsableSize(const void* block) { return VirtualMemory::regionSize(block); }
 
-void releaseAllChunks() {
-    released.store(true);
+void releaseUnusedMemory() {
     ChunkHead* chunk;
     void* regions[kKeptRegions];
     {
         std::lock_guard guard(regionLock);
         chunk = chunkList;
-        chunkList = nullptr;
         for (size_t i = 0; i < kKeptRegions; ++i) regions[i] = std::exchange(kept[i], nullptr);
         keptBytes = 0;
     }
     for (void* region : regions)
         if (region) VirtualMemory::release(region);
-    while (chunk) {
-        ChunkHead* next = chunk->nextChunk;
-        std::free(chunk->bookings);
-        VirtualMemory::release(chunk);
-        std::lock_guard guard(regionLock);
-        --counts.chunksHeld;
-        chunk = next;
-    }
+    for (; chunk; chunk = chunk->nextChunk) std::free(std::exchange(chunk->bookings, nullptr));
 }
-
-bool chunksReleased() { return released.load(); }
 
 RegionCounts regionCounts() {
     std::lock_guard guard(regionLock);

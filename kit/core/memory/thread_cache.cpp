@@ -73,17 +73,13 @@ namespace Kestrova {
 
 void backendThreadExit() {
     using namespace Backend;
-    // After the final release the lists point into memory that is gone.
-    const bool chunksGone = chunksReleased();
     for (unsigned sizeClass = 0; sizeClass < kClassSlots; ++sizeClass) {
         ClassCache& cache = threadCache.classes[sizeClass];
         if (!cache.freeList && !cache.pendingBatch) continue;
-        if (!chunksGone) {
-            uint32_t count = 0;
-            void* tail = nullptr;
-            for (void* block = cache.freeList; block; block = nextBlock(block), ++count) tail = block;
-            takeBackThreadBlocks(sizeClass, cache.pendingBatch, cache.freeList, tail, count);
-        }
+        uint32_t count = 0;
+        void* tail = nullptr;
+        for (void* block = cache.freeList; block; block = nextBlock(block), ++count) tail = block;
+        takeBackThreadBlocks(sizeClass, cache.pendingBatch, cache.freeList, tail, count);
         cache = {};
     }
 }

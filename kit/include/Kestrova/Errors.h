@@ -45,6 +45,29 @@ enum eErrorCode : int {
     EC_IMAGE_OWNED = -2813,
     // Sounds cannot load before ConfigMgr::audioInit has opened the mixer.
     EC_AUDIO_NOT_READY = -2016,
+
+    // Codes of archives, met through every load from an archive as well.
+    // No active block of that name and type: the name is wrong (EditorZov stores a level
+    // under its file name, "level.tmx"), or the block was deleted.
+    EC_BLOCK_NOT_FOUND = -1756,
+    // An active block of that name and type exists already.
+    EC_BLOCK_EXISTS = -2011,
+    // A change asked of an archive opened read-only.
+    EC_READ_ONLY = -2072,
+    // Another writer, in this program or another, holds the archive open for writing.
+    EC_ARCHIVE_HELD = -2005,
+    // The file is not a KDC archive, or too short to be one.
+    EC_NOT_KDC = -1247,
+    // The key does not open the encrypted archive.
+    EC_WRONG_KEY = -2777,
+    // Stored data does not match its checksum, or does not inflate.
+    EC_CHECKSUM = -1242,
+
+    // A Tiled map the scene manager refuses: something in it cannot be read (a strict load
+    // refuses the whole level). SceneMgr::getLoadError says what.
+    EC_MAP_REFUSED = -1274,
+    // A sound the decoder could not load, or one past the decoding limits; the log says why.
+    EC_SOUND_UNDECODABLE = -1259,
 };
 
 }  // namespace Kestrova

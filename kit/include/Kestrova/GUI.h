@@ -337,7 +337,9 @@ public:
     // a panel of that name already loaded gains a holder and its id is returned. The id, or
     // -511 bad name, -1791 unknown archive, the archive's code for a missing panel block,
     // -1263 / -2288 / -1262 / -1261 / -1260 for a broken panel record (no panel is left), or
-    // create's code. A broken widget block is logged and leaves that widget out.
+    // create's code. A broken widget block is logged and leaves that widget out. The loaded
+    // panel's frame starts hidden: attach the panel to the game's screen (Panel::attachTo)
+    // and show it (baseWidget().show()).
     int load(int archiveId, const string& name);
     // The same from an archive file opened read-only for the call; -511 for an empty path.
     int load(const string& file, const string& name);

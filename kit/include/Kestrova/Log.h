@@ -1,6 +1,6 @@
 #pragma once
-// Logs: printf-style messages filtered by level, written to files, coloured standard
-// output and the in-game console.
+// Logs: printf-style messages filtered by level, written to files, standard output (coloured
+// by level when it is a terminal) and the in-game console.
 #include <Kestrova/Base.h>
 
 namespace Kestrova {

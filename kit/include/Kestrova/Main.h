@@ -60,11 +60,14 @@ class XMLMgr;
 class KESTROVA_API Main : public Base {
 public:
     // The kit, built with every module and the default console on the first call. An
-    // allocation failure while building it is fatal (the process exits with code 1).
+    // allocation failure while building it is fatal (the process exits with code 1); so is a
+    // call after CMem::destroy has ended the memory accounting, which serves no kit again.
     static Main& instance();
     static bool isInit();
     // Closes every module and every object still open, and SDL when the kit started it. A
-    // later instance() builds a fresh kit. CMem::destroy, if called, comes after this.
+    // later instance() builds a fresh kit, unless CMem::destroy has been called in between.
+    // CMem::destroy, if called, comes after this; the kit's strings and vectors still alive
+    // then stay valid and may be destroyed later (a free after it is ignored).
     static void terminate();
 
     // One step of the application's loop: hands over one pending SDL event, or runs one fixed

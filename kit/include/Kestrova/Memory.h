@@ -56,7 +56,9 @@ KESTROVA_API void freeAligned(void* block);
 // Writes the report; non-zero appends the allocator back end's lines. Returns 0.
 KESTROVA_API int info(int withBackEnd);
 // The end of the accounting, after Main::terminate: the final report, listing what was never
-// freed, then every chunk goes back to the system. From here on nothing is served or freed.
+// freed. From here on nothing is served and every free is ignored; blocks still held stay
+// valid, so objects that die later (a Kestrova::string in main's scope) die safely, and their
+// memory goes back to the system with the process. Main::instance() cannot build a kit again.
 // Called while the kit is still initialised, it writes the invalid-shutdown warning and the
 // report only: the kit's threads go on using their memory, which stays served until a call
 // made after Main::terminate ends the accounting; further calls while it runs do nothing.

@@ -15,6 +15,10 @@ enum eSpriteType : int {
     ST_RANDOM = 16,
 };
 
+// An animation's state id is its direction times 256 plus a low state of 0 to 255 that tells
+// apart animations of one direction: EditorZov's Status list stores "Normal" as 0, "Up" as
+// 256, "Down" 512, "Left" 768, "Right" 1024, "UpLeft" 1280, "UpRight" 1536, "DownLeft" 1792
+// and "DownRight" 2048 (low state 0); directions above 8 are refused.
 // Animations are found by state id (the first one holding it) or by index; for the getters
 // index -1 means the current animation. Setters refuse on a child, which shares its root's
 // animations.

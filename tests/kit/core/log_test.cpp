@@ -2,6 +2,9 @@
 
 #include "kit_fixture.h"
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <thread>
 #include <vector>
 
@@ -145,27 +148,53 @@ TEST_F(LogTest, ModesWithoutAUsableFile) {
     EXPECT_EQ(log.setLogMode(static_cast<eLogMode>(32), ""), EC_BAD_ARGUMENT);
 }
 
-TEST_F(LogTest, StandardOutputIsColouredPerLevelAndNeverStamped) {
+// Colour codes are for a person's terminal: a pipe or a file would keep them as stray bytes.
+TEST_F(LogTest, StandardOutputIsColouredPerLevelOnlyOnATerminalAndNeverStamped) {
     LogMgr& logs = Main::instance().logMgr();
     Log& log = *logs.get(logs.create("colours"));
     ASSERT_TRUE(log.init("colours", LL_TRACE, LM_STDOUT, "", "", "", ""));
     log.setTimeStamp(true);
     log.setPrefix(">");
+    const auto writeEveryLevel = [&log] {
+        log.msg(LL_CRITICAL, "c\n");
+        log.msg(LL_ERROR, "e\n");
+        log.msg(LL_WARNING, "w\n");
+        log.msg(LL_INFO, "i\n");
+        log.msg(LL_DEBUG, "d\n");
+        log.msg(LL_TRACE, "t%d\n", 7);
+        std::fflush(stdout);
+    };
     testing::internal::CaptureStdout();
-    log.msg(LL_CRITICAL, "c\n");
-    log.msg(LL_ERROR, "e\n");
-    log.msg(LL_WARNING, "w\n");
-    log.msg(LL_INFO, "i\n");
-    log.msg(LL_DEBUG, "d\n");
-    log.msg(LL_TRACE, "t%d\n", 7);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out,
-              "\x1b[1;35m>c\n\x1b[0m"
-              "\x1b[31m>e\n\x1b[0m"
-              "\x1b[33m>w\n\x1b[0m"
-              ">i\n"
-              "\x1b[36m>d\n\x1b[0m"
-              "\x1b[90m>t7\n\x1b[0m");
+    writeEveryLevel();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ">c\n>e\n>w\n>i\n>d\n>t7\n");
+
+    // On a terminal (a pseudo-terminal here, in a process of its own so that the test's own
+    // output stays where it was), each level but info has its colour. The terminal turns each
+    // line's end into a carriage return and a line feed.
+    EXPECT_EXIT(
+        {
+            int terminal = -1;
+            int shown = -1;
+            if (openpty(&terminal, &shown, nullptr, nullptr, nullptr) != 0 || dup2(shown, STDOUT_FILENO) < 0)
+                std::_Exit(2);
+            writeEveryLevel();
+            std::string seen;
+            char bytes[512];
+            for (ssize_t got; (got = read(terminal, bytes, sizeof bytes)) > 0;) {
+                seen.append(bytes, size_t(got));
+                if (seen.find(">t7") != std::string::npos && seen.find("\x1b[0m", seen.find(">t7")) != std::string::npos)
+                    break;
+            }
+            const bool coloured = seen ==
+                                  "\x1b[1;35m>c\r\n\x1b[0m"
+                                  "\x1b[31m>e\r\n\x1b[0m"
+                                  "\x1b[33m>w\r\n\x1b[0m"
+                                  ">i\r\n"
+                                  "\x1b[36m>d\r\n\x1b[0m"
+                                  "\x1b[90m>t7\r\n\x1b[0m";
+            std::_Exit(coloured ? 7 : 1);
+        },
+        testing::ExitedWithCode(7), "");
 }
 
 TEST_F(LogTest, TimeStampsMarkEveryFileLineButInfo) {

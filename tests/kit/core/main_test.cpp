@@ -187,3 +187,26 @@ TEST(MainShutdown, MemoryShutdownWhileTheKitRunsWarnsAndKeepsTheKitsMemory) {
         },
         testing::ExitedWithCode(7), "");
 }
+
+// A game's own strings and vectors die at main's closing brace, after the accounting has
+// ended: their memory must still be there to be read while they go, and a new kit after the
+// end must say why it cannot be built.
+TEST(MainShutdown, ObjectsOutlivingTheMemoryShutdownDieQuietlyAndNoKitFollows) {
+    const auto gameEndingItsMain = [] {
+        Main::instance();
+        bool intact = false;
+        {
+            const char* const texts[] = {"a long enough name to leave the small-string buffer",
+                                         "and a second one, also past that buffer's size"};
+            Kestrova::vector<Kestrova::string> names(std::begin(texts), std::end(texts));
+            Main::terminate();
+            CMem::destroy();
+            intact = names[1] == texts[1];
+        }
+        if (!intact) std::_Exit(2);
+        Main::instance();
+        std::_Exit(3);
+    };
+    EXPECT_EXIT(gameEndingItsMain(), testing::ExitedWithCode(1),
+                "the memory accounting was ended by CMem::destroy\\(\\)");
+}

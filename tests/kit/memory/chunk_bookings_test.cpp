@@ -7,6 +7,7 @@
 
 #include "core/memory/backend.h"
 #include "core/memory/chunk_bookings.h"
+#include "core/memory/system_regions.h"
 #include "memory_test_support.h"
 
 using namespace Kestrova;
@@ -68,7 +69,7 @@ TEST(MemoryChunkBookings, BookedOnOneThreadTakenOnAnother) {
             EXPECT_FALSE(takeChunkBooking(block, taken)) << size;
             backendFree(block);
         }
-        // The tables go back with the chunks.
-        backendDestroy();
+        // The tables go back when the accounting ends.
+        Backend::releaseUnusedMemory();
     });
 }

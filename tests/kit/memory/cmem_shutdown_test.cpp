@@ -29,6 +29,7 @@ TEST(MemoryShutdown, ReportListsWhatIsStillHeldAndAnEarlyCallKeepsServing) {
         CMem::setStatsLevel(CMem::MSL_HIGH);
         CMem::setKitAliveQuery([] { return true; });
         heldBlock = CMem::alloc(10, MM_ZOV);
+        static_cast<char*>(heldBlock)[0] = 'h';
         heldText = "a text long enough to leave the string's own buffer";
         CMem::free(CMem::alloc(10, MM_ZOV));
 
@@ -48,7 +49,7 @@ TEST(MemoryShutdown, ReportListsWhatIsStillHeldAndAnEarlyCallKeepsServing) {
             "    1 potential leak(s).\n"
             "\n  Low-level allocator info:\n";
         EXPECT_NE(report.find(shutdownLines), std::string::npos) << report;
-        EXPECT_EQ(printed, "\x1b[1;35m\x1b[0m\x1b[33m\x1b[0m");
+        EXPECT_EQ(printed, "") << "colour codes go only to a terminal";
 
         // The kit's threads still use their memory: it stays served.
         void* servedAfter = CMem::alloc(10, MM_ZOV);
@@ -69,7 +70,8 @@ TEST(MemoryShutdown, ReportListsWhatIsStillHeldAndAnEarlyCallKeepsServing) {
         EXPECT_NE(capturedReport().find("  Level: HIGH   |   Phase: Shutdown\n"), std::string::npos);
         EXPECT_EQ(CMem::alloc(10, MM_ZOV), nullptr);
         EXPECT_EQ(CMem::realloc(heldBlock, 100000, MM_ZOV), nullptr);
-        CMem::free(heldBlock);  // ignored: its chunk has gone back to the system
+        EXPECT_EQ(static_cast<char*>(heldBlock)[0], 'h') << "a block still held stays valid";
+        CMem::free(heldBlock);  // ignored: the accounting has ended
         testing::internal::CaptureStdout();
         EXPECT_NE(reportText(0).find("      Total:         4                2"), std::string::npos);
         testing::internal::GetCapturedStdout();
@@ -87,7 +89,7 @@ TEST(MemoryShutdown, NormalLevelAsksForMoreDetail) {
         captureReports();
         testing::internal::CaptureStdout();
         CMem::destroy();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\x1b[1;35m\x1b[0m\x1b[33m\x1b[0m");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         const std::string report = capturedReport();
         EXPECT_EQ(report.find("CRITICAL ERROR"), std::string::npos) << "no kit query installed";
         EXPECT_NE(report.find("\n  1 active allocation(s) at shutdown:\n"
@@ -104,7 +106,7 @@ TEST(MemoryShutdown, NoWarningOnceTheKitIsDown) {
         captureReports();
         testing::internal::CaptureStdout();
         CMem::destroy();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\x1b[1;35m\x1b[0m");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(capturedReport(), std::string(kReportHead) + "  Level: DISABLED\n" + kReportEnd);
     });
 }

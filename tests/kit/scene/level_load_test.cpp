@@ -176,6 +176,17 @@ TEST_F(LevelTest, ArchivedLevelLoadsAsFromFiles) {
     EXPECT_EQ(imageArchive, archivePath.c_str());
     scenes().close(fromArchive);
 
+    // A level named as the editor shows it, without its stored file name, is not in the
+    // archive: the reason says so and points at the stored name, by path and by open archive.
+    const int opened = archives.load(archivePath.c_str(), AOM_READONLY);
+    for (const int result : {scenes().load(archivePath.c_str(), "level", nullptr), scenes().load(opened, "level", nullptr)}) {
+        EXPECT_EQ(result, EC_BLOCK_NOT_FOUND);
+        EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
+                  "The archive has no level block named 'level'. Levels are stored under their file name: was "
+                  "'level.tmx' meant?");
+    }
+    archives.close(opened);
+
     // The same text from memory with the archive named: its references go to the archive too.
     const int fromBuffer = loadText(level, "memory.tmx", archivePath);
     ASSERT_GT(fromBuffer, 0);
