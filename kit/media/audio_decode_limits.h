@@ -1,6 +1,8 @@
 #pragma once
 // Decoding a whole stream into memory within limits: a few kilobytes of Ogg can declare a
-// rate and channel count, or hold packets, that decode for many seconds into gigabytes.
+// rate and channel count, or hold packets, that decode for many seconds into gigabytes. And
+// measuring a stream that is played as it decodes, within the same format limits, without
+// decoding it.
 #include <SDL3_mixer/SDL_mixer.h>
 
 #include <cstdint>
