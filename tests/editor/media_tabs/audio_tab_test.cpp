@@ -367,6 +367,26 @@ TEST_F(AudioTab, AVorbisTrackBeyondWhatTheDecodersTakeIsRefusedWithABox) {
     EXPECT_EQ(kit().audioTrackMgr().getCount(), 0);
 }
 
+// An Ogg Vorbis file whose last page declares an hour of 44.1 kHz stereo cannot be decoded into
+// memory, which an import needs: the box says so and why, and the open track stays.
+TEST_F(AudioTab, AnImportTooLongToDecodeIntoMemorySaysWhyAndKeepsTheOpenTrack) {
+    importFile(media("tone.wav"));
+    const int open = audio->getItemId();
+    ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(1);
+    ogg_vorbis::putOrderedCodebook(setup, 1, 1, {2});
+    ogg_vorbis::putSilentSetupTail(setup, 0);
+    const ogg_vorbis::Bytes ogg = ogg_vorbis::silentStream(setup.bytes, 400, 0x4B455354, uint64_t(3600) * 44100);
+    const std::string path = archiveDir + "/hour.ogg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+    const std::string box = answering(SDLK_O, [&] { importFile(path); });
+    EXPECT_EQ(oneLine(box), oneLine("Sound import\nSound could not be imported.\n\nThe audio decodes to 1212 MiB, more "
+                                    "than the 512 MiB a track decoded into memory may keep; load it in stream mode, "
+                                    "which keeps no samples."));
+    EXPECT_EQ(audio->getItemId(), open);
+    EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "wav");
+    EXPECT_EQ(kit().audioTrackMgr().getCount(), 1);
+}
+
 TEST_F(AudioTab, SavingNeedsANameAnOpenTrackAndAValidName) {
     struct Refusal {
         const char* what;
