@@ -7,6 +7,9 @@
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <SDL3/SDL_error.h>
+
+#include <cctype>
 #include <cstdio>
 
 #include "shell/file_choice.h"
@@ -43,6 +46,8 @@ const char AUDIO_FILTERS[] =
 #undef TRACKER_MODULES
 
 const char* const NOUN = "AudioTrack";
+// The kit's loaders answer this for a sound they refuse to decode, and say why in SDL's error.
+constexpr int UNDECODABLE = -1259;
 
 Main& kit() { return Main::instance(); }
 AudioTrackMgr& tracks() { return kit().audioTrackMgr(); }
@@ -62,6 +67,16 @@ Kestrova::string secondsText(int32_t milliseconds) {
     Kestrova::string text = fraction;
     while (text.back() == '0') text.pop_back();
     return text;
+}
+
+// What a box says of a failed load: `what`, and for a sound the kit refused to decode, why
+// (a track too long to decode into memory, headers beyond what the kit decodes).
+Kestrova::string loadFailureText(const char* what, int code) {
+    Kestrova::string text = what;
+    Kestrova::string reason = code == UNDECODABLE ? SDL_GetError() : "";
+    if (reason.empty()) return text;
+    reason[0] = char(std::toupper(static_cast<unsigned char>(reason[0])));
+    return text + "\n\n" + reason + ".";
 }
 
 }  // namespace
@@ -91,11 +106,13 @@ int CtrlAudioTracks::loadItem() {
         showItemInfo();
         return 0;
     }
+    // Read before anything else can set SDL's error.
+    const Kestrova::string failure = loadFailureText("Audio track could not be loaded.", id);
     if (id > 0) tracks().close(id);
     selectListItem(currentName);
     setFieldText(panel, ID_NAME_FIELD, currentName);
     setModified(wasModified);
-    kit().tool().messageBox("Loading resource", "Audio track could not be loaded.", MB_BUTTON_OK, MB_TYPE_ERROR);
+    kit().tool().messageBox("Loading resource", failure, MB_BUTTON_OK, MB_TYPE_ERROR);
     return -1;
 }
 
@@ -181,7 +198,8 @@ int CtrlAudioTracks::importAudio() {
         id = load();
     }
     if (id <= 0 || !tracks().get(id)) {
-        kit().tool().messageBox("Sound import", "Sound could not be imported.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        kit().tool().messageBox("Sound import", loadFailureText("Sound could not be imported.", id), MB_BUTTON_OK,
+                                MB_TYPE_ERROR);
         return -1;
     }
     // Playback state and capture stay; the next update notices that the new track is silent.

@@ -1,13 +1,16 @@
 #pragma once
 // Decoding a whole stream into memory within limits: a few kilobytes of Ogg can declare a
-// rate and channel count, or hold packets, that decode for many seconds into gigabytes.
+// rate and channel count, or hold packets, that decode for many seconds into gigabytes. And
+// measuring a stream that is played as it decodes, within the same format limits, without
+// decoding it.
 #include <SDL3_mixer/SDL_mixer.h>
 
 #include <cstdint>
 
 namespace Kestrova {
 
-// The decoded samples one track keeps at most: about 23 minutes of 48 kHz stereo floats.
+// The decoded samples one track keeps in memory at most: about 23 minutes of 48 kHz stereo
+// floats. A longer sound is played in stream mode, which keeps none.
 inline constexpr int64_t kMaxDecodedAudioBytes = int64_t(512) << 20;
 // What SDL's audio streams carry.
 inline constexpr int kMaxDecodedChannels = 8;
@@ -16,7 +19,16 @@ inline constexpr int kMaxDecodedRate = 768000;
 // Decodes everything io holds (which it closes) into audio on the mixer. Null with SDL's
 // error set when the stream cannot be decoded or breaks a limit: a rate or channel count
 // beyond the above, more samples than the duration it declares (with a second to spare), or
-// more than kMaxDecodedAudioBytes; decoding stops at the limit.
+// more than kMaxDecodedAudioBytes; decoding stops at the limit, and a stream that declares a
+// length beyond kMaxDecodedAudioBytes is refused before decoding, the reason naming that
+// limit and stream mode.
 MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io);
+
+// The format and the length in sample frames (-1 when the source does not declare it) of what
+// io holds (which it closes), read from its headers: an Ogg stream's last granule position, a
+// FLAC or WAVE header's count. Only a first chunk is decoded, to see that the audio decodes at
+// all. False with SDL's error set when no decoder takes it, its rate or channel count is beyond
+// the above, or it decodes to nothing.
+bool measureWithoutDecoding(MIX_Mixer* mixer, SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames);
 
 }  // namespace Kestrova

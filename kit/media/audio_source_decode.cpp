@@ -1,6 +1,7 @@
 #include "media/audio_source_decode.h"
 
 #include "media/audio_decode_limits.h"
+#include "media/ogg_search_cost.h"
 #include "media/vorbis_header_check.h"
 
 #include <climits>
@@ -39,9 +40,24 @@ bool waveChannelsFit(SDL_IOStream* io) {
     return true;
 }
 
-}  // namespace
+// Fills the track's info from the format and length (in frames, negative when unknown) of its
+// audio and the encoded size.
+void describeAudio(AudioTrack::PIMPL& track, const SDL_AudioSpec& spec, int64_t frames, int64_t encodedSize) {
+    AudioInfo& info = track.info;
+    if (encodedSize > 0) info.sizeBytes = encodedSize > INT_MAX ? INT_MAX : int32_t(encodedSize);
+    const int64_t ms = frames > 0 && spec.freq > 0 ? frames * 1000 / spec.freq : 0;
+    info.durationMs = ms > INT_MAX ? INT_MAX : int32_t(ms);
+    if (spec.freq > 0) {
+        info.frequency = spec.freq;
+        info.channels = spec.channels;
+    }
+    const double seconds = info.durationMs / 1000.0;
+    if (info.durationMs > 0 && encodedSize > 0 && seconds > 0.001)
+        info.bitrateKbps = int32_t(double(encodedSize) * 8 / seconds / 1000);
+}
 
-MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
+// False, with io closed and SDL's error set, for data refused before any decoder sees it.
+bool acceptedBeforeDecoding(SDL_IOStream* io) {
     const Sint64 start = SDL_TellIO(io);
     const auto rewound = [&] { return SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start; };
     const char* refusal = nullptr;
@@ -49,16 +65,32 @@ MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
         refusal = "WAVE channel count out of range";
     else if (!rewound())
         refusal = "the audio stream cannot be read again";
+    else if (!oggSearchWithinBound(io))
+        refusal = "the data holds Ogg page captures whose search would cost the decoders far more than its size";
+    else if (!rewound())
+        refusal = "the audio stream cannot be read again";
     else if (!vorbisHeadersFit(io))
         refusal = "the Vorbis headers declare more than the kit decodes";
     else if (!rewound())
         refusal = "the audio stream cannot be read again";
-    if (refusal) {
-        SDL_CloseIO(io);
-        SDL_SetError("%s", refusal);
-        return nullptr;
-    }
-    return decodeWithinLimits(mixer, io);
+    if (!refusal) return true;
+    SDL_CloseIO(io);
+    SDL_SetError("%s", refusal);
+    return false;
+}
+
+}  // namespace
+
+MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
+    return acceptedBeforeDecoding(io) ? decodeWithinLimits(mixer, io) : nullptr;
+}
+
+int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t encodedSize, MIX_Mixer* mixer) {
+    SDL_AudioSpec spec{};
+    int64_t frames = -1;
+    if (!acceptedBeforeDecoding(io) || !measureWithoutDecoding(mixer, io, spec, frames)) return kErrUndecodable;
+    describeAudio(track, spec, frames, encodedSize);
+    return 0;
 }
 
 int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, MIX_Mixer* mixer, bool keepBytes) {
@@ -86,19 +118,9 @@ int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, M
 }
 
 void describeDecodedAudio(AudioTrack::PIMPL& track, MIX_Audio* audio, int64_t encodedSize) {
-    AudioInfo& info = track.info;
-    if (encodedSize > 0) info.sizeBytes = encodedSize > INT_MAX ? INT_MAX : int32_t(encodedSize);
-    const Sint64 frames = MIX_GetAudioDuration(audio);
-    const Sint64 ms = frames > 0 ? MIX_AudioFramesToMS(audio, frames) : 0;
-    info.durationMs = ms > 0 ? (ms > INT_MAX ? INT_MAX : int32_t(ms)) : 0;
     SDL_AudioSpec spec{};
-    if (MIX_GetAudioFormat(audio, &spec)) {
-        info.frequency = spec.freq;
-        info.channels = spec.channels;
-    }
-    const double seconds = info.durationMs / 1000.0;
-    if (info.durationMs > 0 && encodedSize > 0 && seconds > 0.001)
-        info.bitrateKbps = int32_t(double(encodedSize) * 8 / seconds / 1000);
+    if (!MIX_GetAudioFormat(audio, &spec)) spec = SDL_AudioSpec{};
+    describeAudio(track, spec, MIX_GetAudioDuration(audio), encodedSize);
 }
 
 }  // namespace Kestrova

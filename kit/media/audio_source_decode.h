@@ -17,12 +17,19 @@ int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, M
 // audio_decode_limits.h; null with SDL's error set when the mixer cannot or the audio decodes
 // to no samples. WAVE data with 0 or more than 255 channels is refused before the mixer
 // sees it: SDL3_mixer's WAVE decoder divides by zero on a count whose low byte is zero. So is
+// data whose Ogg page search would cost the decoders more than ogg_search_cost.h allows, and
 // an Ogg Vorbis stream whose headers declare more than vorbis_header_check.h allows, whose
 // set-up alone would take the decoders gigabytes.
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 
-// Fills the track's info from the decoded audio and the encoded size; the format is left as
-// the loader set it.
+// Describes what io holds (which it closes) for a track that decodes it while it plays, after
+// the same refusals as decodeWholeStream: its format and its length as the source declares it
+// (an Ogg stream's last granule position, a FLAC or WAVE header's count), so that a sound of
+// any length is described without decoding it. 0; -1259 with SDL's error set.
+int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t encodedSize, MIX_Mixer* mixer);
+
+// Fills the track's info from the audio, decoded or left encoded, and the encoded size; the
+// format is left as the loader set it.
 void describeDecodedAudio(AudioTrack::PIMPL& track, MIX_Audio* audio, int64_t encodedSize);
 
 }  // namespace Kestrova

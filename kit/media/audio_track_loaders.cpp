@@ -82,6 +82,15 @@ AudioTrack::PIMPL* sharableSource(AudioTrackMgr::PIMPL& p, const AudioTrack::PIM
     return found;
 }
 
+// Closes a track whose load failed. SDL's error keeps the reason the load gave, which closing
+// would replace, so that the caller can still show it.
+void closeKeepingReason(AudioTrackMgr& manager, int id) {
+    char reason[256];
+    SDL_strlcpy(reason, SDL_GetError(), sizeof reason);
+    manager.close(id);
+    SDL_SetError("%s", reason);
+}
+
 bool shareExisting(AudioTrackMgr::PIMPL& p, AudioTrack::PIMPL& track) {
     AudioTrack::PIMPL* source = sharableSource(p, track, track.sourceKey);
     if (!source) return false;
@@ -137,9 +146,8 @@ int AudioTrackMgr::load(int archiveId, const string& name, bool allowCopy) {
     AudioTrack::PIMPL& t = trackPart(*track);
     const int decoded = decodeOwnedBuffer(t, source, t.info.sizeBytes, mixer, p.keepSourceData);
     if (decoded != 0) {
-        // Logged before the close, which would replace the decoder's reason.
         logNotLoaded(name);
-        close(id);
+        closeKeepingReason(*this, id);
         return decoded;
     }
     return id;
@@ -192,16 +200,11 @@ int decodeFile(AudioTrack::PIMPL& t, SDL_IOStream* io, int64_t size, MIX_Mixer* 
     return 0;
 }
 
-// Decodes the whole file once only to describe it; the track reopens it at every start.
+// Describes the file without decoding it; the track reopens it at every start.
 int describeStreamedFile(AudioTrack::PIMPL& t, SDL_IOStream* io, int64_t size, MIX_Mixer* mixer) {
-    MIX_Audio* audio = decodeWholeStream(mixer, io);
-    if (!audio) {
-        logNotLoaded(t.sourcePath);
-        return kErrUndecodable;
-    }
-    describeDecodedAudio(t, audio, size);
-    MIX_DestroyAudio(audio);
-    return 0;
+    const int described = describeStreamedSource(t, io, size, mixer);
+    if (described != 0) logNotLoaded(t.sourcePath);
+    return described;
 }
 
 }  // namespace
@@ -250,7 +253,7 @@ int AudioTrackMgr::loadFromFile(const string& file, const string& name, eAudioTr
     if (result == 0)
         result = stream ? describeStreamedFile(t, io, size, mixer) : decodeFile(t, io, size, mixer, p.keepSourceData);
     if (result != 0) {
-        close(id);
+        closeKeepingReason(*this, id);
         return result;
     }
     return id;
@@ -292,9 +295,8 @@ int AudioTrackMgr::loadFromBuffer(const void* data, int size, const string& name
     }
     const int decoded = decodeOwnedBuffer(t, buffer, size, mixer, p.keepSourceData);
     if (decoded != 0) {
-        // Logged before the close, which would replace the decoder's reason.
         logNotLoaded(trackName);
-        close(id);
+        closeKeepingReason(*this, id);
         return decoded;
     }
     return id;

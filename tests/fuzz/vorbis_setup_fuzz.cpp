@@ -1,10 +1,11 @@
 // Arbitrary bytes as an Ogg stream, and as the set-up header of an otherwise sound Ogg Vorbis
-// stream on pages whose CRCs hold, decoded as a track's source is: the header check reads
-// nothing outside the bytes and lets through only what the decoders set up within the fuzzer's
-// memory limit.
+// stream on pages whose CRCs hold, decoded as a track's source is: the page search and the
+// header check read nothing outside the bytes, and only what the decoders set up within the
+// fuzzer's memory limit, and search within its time limit, is let through.
 // Seeds: tests/data/audio/vorbis_setup_corpus.
 #include "../support/ogg_vorbis_writer.h"
 #include "media/audio_source_decode.h"
+#include "media/ogg_search_cost.h"
 #include "media/vorbis_header_check.h"
 
 #include <SDL3/SDL.h>
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ogg_vorbis::Bytes raw(data, data + size);
     SDL_IOStream* io = SDL_IOFromConstMem(raw.data(), raw.size());
     if (io) {
+        oggSearchWithinBound(io);
+        SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
         vorbisHeadersFit(io);
         SDL_CloseIO(io);
     }

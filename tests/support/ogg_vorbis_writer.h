@@ -209,8 +209,9 @@ inline void putSilentSetupTail(BitWriter& bits, int classBook, int residues = 1)
 
 // A whole stream: the identification and comment headers, `setup`, and `packets` audio
 // packets of short blocks whose floors are unused, so they decode to silence (128 samples
-// each after the first), on pages that give their granule positions.
-inline Bytes silentStream(const Bytes& setup, int packets, uint32_t serial = 0x4B455354) {
+// each after the first), on pages that give their granule positions. A `declared` count other
+// than 0 is what the last page gives instead, the length the stream then declares.
+inline Bytes silentStream(const Bytes& setup, int packets, uint32_t serial = 0x4B455354, uint64_t declared = 0) {
     PageWriter pages(serial);
     pages.add(identification());
     pages.flush(0x02);
@@ -222,7 +223,7 @@ inline Bytes silentStream(const Bytes& setup, int packets, uint32_t serial = 0x4
         pages.add(silent);
         const uint64_t samples = uint64_t(packet - 1) * 128;
         if (packet == packets)
-            pages.flush(0x04, samples);
+            pages.flush(0x04, declared ? declared : samples);
         else if (packet % 200 == 0)
             pages.flush(0, samples);
     }

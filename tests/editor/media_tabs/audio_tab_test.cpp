@@ -56,6 +56,18 @@ protected:
     Panel* panel = nullptr;
 };
 
+// A box's text with each run of line breaks and spaces as one space: the box breaks a long line
+// where it must.
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool gap = c == '\n' || c == ' ';
+        if (!gap) line += c;
+        else if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    return line;
+}
+
 const int ITEM_WIDGETS[] = {Tab::ID_EXPORT,        Tab::ID_DURATION_BOX, Tab::ID_CHANNELS_BOX, Tab::ID_FREQUENCY_BOX,
                             Tab::ID_BITRATE_BOX,   Tab::ID_PLAY,         Tab::ID_PAUSE,        Tab::ID_STOP,
                             Tab::ID_MUSIC,         Tab::ID_SFX,          Tab::ID_VOICE,        Tab::ID_CUSTOM};
@@ -301,20 +313,29 @@ TEST_F(AudioTab, ABrokenBlockKeepsTheOpenItemSelectionNameAndMark) {
 
 // Stored Ogg Vorbis tracks whose set-up would overflow the decoder's stack (a book of a million
 // entries) or build a gigabyte of tables for seconds (a residue classified by a book of 16384
-// entries of 65535 dimensions): chosen in the list, each gives the box of a track that cannot
-// be loaded, and the editor goes on.
+// entries of 65535 dimensions), or whose last page declares an hour of 44.1 kHz stereo, more
+// than a track decoded into memory keeps: chosen in the list, each gives the box of a track
+// that cannot be loaded with the reason, and the editor goes on.
 TEST_F(AudioTab, AVorbisTrackBeyondWhatTheDecodersTakeIsRefusedWithABox) {
     Archive* archive = kit().archiveMgr().get(status->archiveId);
     const struct {
         const char* name;
         int dims, firstLength;
         std::vector<uint64_t> counts;
-    } cases[] = {{"million", 1, 19, {1, 1048574}}, {"wide", 65535, 14, {16384}}};
+        uint64_t declared;
+        const char* reason;
+    } cases[] = {
+        {"million", 1, 19, {1, 1048574}, 0, "The Vorbis headers declare more than the kit decodes."},
+        {"wide", 65535, 14, {16384}, 0, "The Vorbis headers declare more than the kit decodes."},
+        {"hour", 1, 1, {2}, uint64_t(3600) * 44100,
+         "The audio decodes to 1212 MiB, more than the 512 MiB a track decoded into memory may keep; load it in "
+         "stream mode, which keeps no samples."},
+    };
     for (const auto& c : cases) {
         ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(1);
         ogg_vorbis::putOrderedCodebook(setup, c.dims, c.firstLength, c.counts);
         ogg_vorbis::putSilentSetupTail(setup, 0);
-        const ogg_vorbis::Bytes ogg = ogg_vorbis::silentStream(setup.bytes, 400);
+        const ogg_vorbis::Bytes ogg = ogg_vorbis::silentStream(setup.bytes, 400, 0x4B455354, c.declared);
         AudioTrackRecord::Header header;
         header.formatText = "ogg";
         header.sourcePath = Kestrova::string(c.name) + ".ogg";
@@ -339,10 +360,31 @@ TEST_F(AudioTab, AVorbisTrackBeyondWhatTheDecodersTakeIsRefusedWithABox) {
             script.then([&] { box = frontBox(); }).key(SDLK_O);
             choose(panel, c.name);
         }
-        EXPECT_EQ(box, "Loading resource\nAudio track could not be loaded.") << c.name;
+        EXPECT_EQ(oneLine(box), oneLine(std::string("Loading resource\nAudio track could not be loaded.\n\n") + c.reason))
+            << c.name;
         EXPECT_EQ(track(), nullptr) << c.name;
     }
     EXPECT_EQ(kit().audioTrackMgr().getCount(), 0);
+}
+
+// An Ogg Vorbis file whose last page declares an hour of 44.1 kHz stereo cannot be decoded into
+// memory, which an import needs: the box says so and why, and the open track stays.
+TEST_F(AudioTab, AnImportTooLongToDecodeIntoMemorySaysWhyAndKeepsTheOpenTrack) {
+    importFile(media("tone.wav"));
+    const int open = audio->getItemId();
+    ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(1);
+    ogg_vorbis::putOrderedCodebook(setup, 1, 1, {2});
+    ogg_vorbis::putSilentSetupTail(setup, 0);
+    const ogg_vorbis::Bytes ogg = ogg_vorbis::silentStream(setup.bytes, 400, 0x4B455354, uint64_t(3600) * 44100);
+    const std::string path = archiveDir + "/hour.ogg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+    const std::string box = answering(SDLK_O, [&] { importFile(path); });
+    EXPECT_EQ(oneLine(box), oneLine("Sound import\nSound could not be imported.\n\nThe audio decodes to 1212 MiB, more "
+                                    "than the 512 MiB a track decoded into memory may keep; load it in stream mode, "
+                                    "which keeps no samples."));
+    EXPECT_EQ(audio->getItemId(), open);
+    EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "wav");
+    EXPECT_EQ(kit().audioTrackMgr().getCount(), 1);
 }
 
 TEST_F(AudioTab, SavingNeedsANameAnOpenTrackAndAValidName) {

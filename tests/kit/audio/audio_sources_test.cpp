@@ -6,6 +6,7 @@
 #include "ogg_vorbis_writer.h"
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -60,6 +61,22 @@ int64_t processMemory(const std::string& field) {
         if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1)) * 1024;
     return -1;
 }
+
+// `size` bytes holding "OggS" every 32 bytes, each the head of a page whose segment table (the
+// bytes after it, mostly 0xFF) claims a body of some 56 KB, and whose CRC is wrong.
+std::vector<uint8_t> pageCapturesEvery32Bytes(size_t size) {
+    std::vector<uint8_t> bytes(size, 0xFF);
+    for (size_t at = 0; at + 32 <= size; at += 32) {
+        std::memcpy(&bytes[at], "OggS", 4);
+        bytes[at + 4] = 0;  // version
+        bytes[at + 5] = 2;  // the first page of a stream
+    }
+    return bytes;
+}
+
+// The CPU time the process has used, in seconds: unlike the time on a clock, other programs
+// on a busy machine do not add to it.
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 class AudioSources : public AudioKitTest {
 protected:
@@ -485,4 +502,114 @@ TEST_F(AudioSources, StreamsBeyondWhatTheyDeclareAreRefused) {
         EXPECT_EQ(tracks().loadFromBuffer(bytes->data(), int(bytes->size()), "bomb", "ogg", ATT_SFX), -1259) << what;
         EXPECT_EQ(tracks().getCount(), 1) << what;
     }
+}
+
+// A sound longer than a track may keep decoded in memory plays in stream mode, which keeps no
+// samples: a real 40-minute file made by ffmpeg (at 8 kHz mono, 77 MB of samples, so that it
+// is made in seconds) streams within a few megabytes, its length read from its last page, and
+// plays to its end; decoded into memory by the other routes it fits the limit and loads too.
+TEST_F(AudioSources, ALongSoundStreamsInBoundedMemoryAndPlaysToItsEnd) {
+    const std::string made = dir + "made.ogg";
+    const std::string command = "ffmpeg -v quiet -y -f lavfi -i sine=frequency=441:sample_rate=8000:duration=2400 "
+                                "-c:a libvorbis -q:a 0 '" + made + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<char> read = fileBytes(made);
+    const ogg_vorbis::Bytes bytes(read.begin(), read.end());
+    const bool measured = resetResidentPeak();
+    for (const Route& route : routes(bytes, "long")) {
+        SCOPED_TRACE(route.name);
+        const bool streamed = std::string(route.name) == "stream";
+        resetResidentPeak();
+        const int64_t before = processMemory("VmRSS");
+        const int id = route.load();
+        ASSERT_GT(id, 0) << SDL_GetError();
+        if (measured && streamed) {
+            EXPECT_LT(processMemory("VmHWM") - before, int64_t(24) << 20);
+        }
+        AudioInfo info;
+        tracks().get(id)->getInfo(nullptr, &info);
+        EXPECT_EQ(info.durationMs, 2400000);
+        EXPECT_EQ(info.frequency, 8000);
+        EXPECT_EQ(info.channels, 1);
+        EXPECT_GT(info.bitrateKbps, 0);
+        if (streamed) {
+            AudioTrack& track = *tracks().get(id);
+            ASSERT_EQ(track.play(0), 0);
+            ASSERT_TRUE(track.seek(info.durationMs - 300));
+            EXPECT_TRUE(waitFor([&] { return track.status() == PS_STOPPED; }, 10000)) << track.getPlaybackPosition();
+        }
+        tracks().close(id);
+    }
+    if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
+}
+
+// A sound whose headers declare more samples than a track keeps in memory (an hour of 44.1 kHz
+// stereo, declared by the last page of a real file) is refused by every route that decodes
+// into memory before it is decoded, and SDL's error says why: the limit, and that stream mode
+// plays it. Streamed, it loads with the length it declares.
+TEST_F(AudioSources, ASoundBeyondWhatMemoryKeepsIsRefusedFromItsDeclaredLengthAndStreams) {
+    const std::string wav = makeTone("hour.wav", 3.0);
+    const std::string ogg = dir + "hour.ogg";
+    const std::string command = "ffmpeg -v quiet -y -i '" + wav + "' -c:a libvorbis '" + ogg + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<char> hour = fileBytes(ogg);
+    size_t lastPage = 0;
+    for (size_t page = 0; page + kOggPageHeader <= hour.size(); page = oggPageEnd(hour, page)) lastPage = page;
+    putLittleEndian(hour, lastPage + 6, uint64_t(3600) * 44100, 8);
+    resealOggPage(hour, lastPage);
+    const ogg_vorbis::Bytes bytes(hour.begin(), hour.end());
+    const bool measured = resetResidentPeak();
+    for (const Route& route : routes(bytes, "hour")) {
+        SCOPED_TRACE(route.name);
+        resetResidentPeak();
+        const int64_t before = processMemory("VmRSS");
+        const int id = route.load();
+        if (measured) {
+            EXPECT_LT(processMemory("VmHWM") - before, int64_t(24) << 20);
+        }
+        if (std::string(route.name) == "stream") {
+            ASSERT_GT(id, 0) << SDL_GetError();
+            AudioInfo info;
+            tracks().get(id)->getInfo(nullptr, &info);
+            EXPECT_EQ(info.durationMs, 3600000);
+            tracks().close(id);
+            continue;
+        }
+        EXPECT_EQ(id, -1259);
+        const std::string reason = SDL_GetError();
+        EXPECT_NE(reason.find("1212 MiB, more than the 512 MiB a track decoded into memory may keep"), std::string::npos)
+            << reason;
+        EXPECT_NE(reason.find("stream mode"), std::string::npos) << reason;
+    }
+    EXPECT_EQ(tracks().getCount(), 0);
+    if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
+}
+
+// Every sound's bytes are searched for Ogg pages as libogg searches them. A page capture every
+// 32 bytes, each claiming a 56 KB body whose CRC fails, once cost the kit's search a read of
+// each claimed page, and costs libogg under the decoders a checksum of each: seconds for a
+// megabyte. Such bytes as an Ogg file and as the samples of a WAVE file are refused after a
+// search that reads each byte once.
+TEST_F(AudioSources, PageCapturesEveryFewBytesAreRefusedAfterASearchLinearInTheData) {
+    const std::vector<uint8_t> captures = pageCapturesEvery32Bytes(1 << 20);
+    std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    for (size_t i = 0; i < 4; ++i) wave.push_back(uint8_t(captures.size() >> (8 * i)));
+    wave.insert(wave.end(), captures.begin(), captures.end());
+    for (size_t i = 0; i < 4; ++i) wave[4 + i] = uint8_t((wave.size() - 8) >> (8 * i));
+    const bool measured = resetResidentPeak();
+    const std::pair<const char*, const std::vector<uint8_t>*> cases[] = {{"ogg", &captures}, {"wav", &wave}};
+    for (const auto& [ext, bytes] : cases) {
+        resetResidentPeak();
+        const int64_t before = processMemory("VmRSS");
+        const double start = cpuSeconds();
+        EXPECT_EQ(tracks().loadFromBuffer(bytes->data(), int(bytes->size()), "captures", ext), -1259) << ext;
+        EXPECT_LT(cpuSeconds() - start, 0.5) << ext;
+        EXPECT_NE(std::string(SDL_GetError()).find("Ogg page captures"), std::string::npos) << SDL_GetError();
+        if (measured) {
+            EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20) << ext;
+        }
+    }
+    EXPECT_EQ(tracks().getCount(), 0);
+    if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
 }
