@@ -49,10 +49,9 @@ MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
         refusal = "WAVE channel count out of range";
     else if (!rewound())
         refusal = "the audio stream cannot be read again";
-    else if (!vorbisHeadersFit(io))
-        refusal = "the Vorbis headers declare more than the kit decodes";
-    else if (!rewound())
-        refusal = "the audio stream cannot be read again";
+    else
+        refusal = vorbisHeadersRefusal(io);
+    if (!refusal && !rewound()) refusal = "the audio stream cannot be read again";
     if (refusal) {
         SDL_CloseIO(io);
         SDL_SetError("%s", refusal);

@@ -18,7 +18,8 @@ int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, M
 // to no samples. WAVE data with 0 or more than 255 channels is refused before the mixer
 // sees it: SDL3_mixer's WAVE decoder divides by zero on a count whose low byte is zero. So is
 // an Ogg Vorbis stream whose headers declare more than vorbis_header_check.h allows, whose
-// set-up alone would take the decoders gigabytes.
+// set-up alone would take the decoders gigabytes or whose packets would each take them far
+// more work than any encoder's; SDL's error then says which.
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 
 // Fills the track's info from the decoded audio and the encoded size; the format is left as
