@@ -40,8 +40,9 @@ constexpr int64_t kBytesPerMode = 32;
 // halving of the block; a floor of type 1 draws lines between its posts; one of type 0 sums
 // its whole order of line spectral pairs at each point of its curve. A residue visits each of
 // its partitions once for every stage its classes cascade through (a call into the codebook at
-// each, whether or not it reads a bit) and once for each of the eight passes of stb_vorbis,
-// and adds a value for every stage a book decodes into. Each coupling step turns a pair of
+// each, whether or not it reads a bit: libvorbis was measured to take some 40 steps) and once
+// for each of the eight passes of stb_vorbis, and adds a value for every stage a book decodes
+// into. Each coupling step turns a pair of
 // values of two channels. Work that must read bits of the packet (code words, posts) is
 // bounded by the packet's size and not counted.
 constexpr int64_t kWorkPerTransformLevel = 2;
