@@ -417,11 +417,15 @@ TEST_F(AudioSources, VorbisSetupsWhosePacketsCostFarMoreThanRealSoundAreRefused)
     ogg_vorbis::SetupParts coupled;
     coupled.couplingSteps = 256;
     const int packets = 3000;
+    const ogg_vorbis::Bytes floor0Stream = ogg_vorbis::nonzeroStream(floor0, 13, 1, [](BitWriter& bits) {
+        ogg_vorbis::putOrderedCodebook(bits, 255, 1, {2}, 2 * 255);
+    }, packets);
+    const std::vector<char> bell = fileBytes(kBellOga);
+    ogg_vorbis::Bytes afterBell(bell.begin(), bell.end());
+    afterBell.insert(afterBell.end(), floor0Stream.begin(), floor0Stream.end());
     const std::pair<const char*, ogg_vorbis::Bytes> streams[] = {
-        {"a floor of type 0 of order 255",
-         ogg_vorbis::nonzeroStream(floor0, 13, 1, [](BitWriter& bits) {
-             ogg_vorbis::putOrderedCodebook(bits, 255, 1, {2}, 2 * 255);
-         }, packets)},
+        {"a floor of type 0 of order 255", floor0Stream},
+        {"that stream chained after a real one", afterBell},
         {"partitions of one value through eight stages",
          ogg_vorbis::nonzeroStream(partitionsOfOne, 13, 2, [](BitWriter& bits) {
              ogg_vorbis::putOrderedCodebook(bits, 4096, 1, {2});
