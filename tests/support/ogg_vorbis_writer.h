@@ -212,9 +212,9 @@ inline void putSilentSetupTail(BitWriter& bits, int classBook, int residues = 1)
 // Floors, residues, a mapping and modes of a set-up whose packets all have long blocks and
 // nonzero floors, written one after the other after its codebooks.
 struct SetupParts {
-    // A floor of type 0 of `order` coefficients read from book `book`, which needs a vector
-    // table, over a bark map of `barkMapSize` points; amplitudes of one bit. Without order, a
-    // floor of type 1 without partitions whose two posts take six bits each.
+    // A floor of type 0 of `floor0Order` coefficients read from book `floor0Book`, which needs
+    // a vector table, over a bark map of `barkMapSize` points; amplitudes of one bit. Without
+    // an order, a floor of type 1 without partitions whose two posts take six bits each.
     int floor0Order = 0;
     int barkMapSize = 256;
     int floor0Book = 0;
@@ -307,7 +307,7 @@ inline Bytes nonzeroPacket(const SetupParts& parts) {
     return bits.bytes;
 }
 
-// A whole stream: `identification`, the comment header, `setup`, and `packets` copies of
+// A whole stream: `identificationHeader`, the comment header, `setup`, and `packets` copies of
 // `packet`, each completing `samplesEach` samples after the first, on pages of 200 packets
 // that give their granule positions.
 inline Bytes streamOf(const Bytes& identificationHeader, const Bytes& setup, const Bytes& packet, int packets,
