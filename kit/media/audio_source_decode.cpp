@@ -69,10 +69,9 @@ bool acceptedBeforeDecoding(SDL_IOStream* io) {
         refusal = "the data holds Ogg page captures whose search would cost the decoders far more than its size";
     else if (!rewound())
         refusal = "the audio stream cannot be read again";
-    else if (!vorbisHeadersFit(io))
-        refusal = "the Vorbis headers declare more than the kit decodes";
-    else if (!rewound())
-        refusal = "the audio stream cannot be read again";
+    else
+        refusal = vorbisHeadersRefusal(io);
+    if (!refusal && !rewound()) refusal = "the audio stream cannot be read again";
     if (!refusal) return true;
     SDL_CloseIO(io);
     SDL_SetError("%s", refusal);

@@ -19,7 +19,8 @@ int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, M
 // sees it: SDL3_mixer's WAVE decoder divides by zero on a count whose low byte is zero. So is
 // data whose Ogg page search would cost the decoders more than ogg_search_cost.h allows, and
 // an Ogg Vorbis stream whose headers declare more than vorbis_header_check.h allows, whose
-// set-up alone would take the decoders gigabytes.
+// set-up alone would take the decoders gigabytes or whose packets would each take them far
+// more work than any encoder's; SDL's error then says which.
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 
 // Describes what io holds (which it closes) for a track that decodes it while it plays, after

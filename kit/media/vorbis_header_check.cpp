@@ -16,10 +16,12 @@ namespace {
 constexpr uint8_t kContinuedPacket = 0x01;
 constexpr uint8_t kFirstPage = 0x02;
 constexpr size_t kHeaderPackets = 3;
-// The identification header: "\x01vorbis", a 32-bit version, then the channel count.
-constexpr size_t kChannelsAt = 11;
 
 using Bytes = std::vector<uint8_t>;
+
+constexpr const char* kCommentsTooLong = "the Vorbis comments run past their header";
+constexpr const char* kTablesTooLarge = "the Vorbis set-up declares tables larger than the kit decodes";
+constexpr const char* kTooMuchWork = "the Vorbis set-up asks more work of each sample than the kit decodes";
 
 uint32_t littleEndian32(const uint8_t* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
@@ -90,59 +92,64 @@ bool commentsFit(const Bytes& comments) {
     return true;
 }
 
-// What the set-up of a stream with these headers makes a decoder build, or -1 when its headers
-// go beyond what the kit decodes.
-int64_t setupBytes(const std::vector<Bytes>& packets) {
-    if (packets.size() > 1 && !commentsFit(packets[1])) return -1;
-    if (packets.size() < kHeaderPackets) return 0;
-    const int channels = packets[0].size() > kChannelsAt ? packets[0][kChannelsAt] : 0;
-    return vorbisSetupBytes(packets[2], channels);
+// Why the kit refuses a stream with these headers, or null. A stream cut before its set-up
+// decodes nothing, but its comments were read.
+const char* headersRefusal(const std::vector<Bytes>& packets, VorbisSetupCost& cost) {
+    cost = VorbisSetupCost();
+    if (packets.size() > 1 && !commentsFit(packets[1])) return kCommentsTooLong;
+    if (packets.size() < kHeaderPackets) return nullptr;
+    cost = vorbisSetupCost(packets[0], packets[2]);
+    if (cost.tableBytes < 0) return kTablesTooLarge;
+    if (cost.workPerValue > kMaxVorbisWorkPerValue) return kTooMuchWork;
+    return nullptr;
 }
 
 // The streams as libvorbisfile reads them: every Vorbis stream that opens anywhere in the data,
 // chained after another or beside it, whose set-ups together must fit, since libvorbisfile
 // keeps the tables of every link it opens and builds them again for the link it reaches.
-bool everyStreamFits(SDL_IOStream* io) {
+const char* everyStreamRefusal(SDL_IOStream* io) {
     OggPageReader pages(io, true);
     std::unordered_map<uint32_t, StreamHeaders> opening;
     int64_t total = 0;
     OggPage page;
+    VorbisSetupCost cost;
     while (pages.read(page)) {
         if (opensVorbisStream(page)) opening[page.serial] = StreamHeaders();
         const auto stream = opening.find(page.serial);
         if (stream == opening.end()) continue;
         stream->second.take(page, true);
         if (!stream->second.complete()) continue;
-        const int64_t bytes = setupBytes(stream->second.packets);
-        if (bytes < 0 || bytes > kMaxVorbisSetupBytes - total) return false;
-        total += bytes;
+        if (const char* refusal = headersRefusal(stream->second.packets, cost)) return refusal;
+        if (cost.tableBytes > kMaxVorbisSetupBytes - total) return kTablesTooLarge;
+        total += cost.tableBytes;
         opening.erase(stream);
     }
-    // A stream that ends before its set-up still had its comments read.
     for (const auto& [serial, stream] : opening)
-        if (setupBytes(stream.packets) < 0) return false;
-    return true;
+        if (const char* refusal = headersRefusal(stream.packets, cost)) return refusal;
+    return nullptr;
 }
 
 // The first stream as stb_vorbis reads it: the pages one after the other from the first, which
 // must open a Vorbis stream, whatever their stream or CRC.
-bool firstStreamFits(SDL_IOStream* io) {
+const char* firstStreamRefusal(SDL_IOStream* io) {
     OggPageReader pages(io, false);
     StreamHeaders stream;
     OggPage page;
-    if (!pages.read(page) || !opensVorbisStream(page)) return true;
+    if (!pages.read(page) || !opensVorbisStream(page)) return nullptr;
     do stream.take(page, false);
     while (!stream.complete() && pages.read(page));
-    return setupBytes(stream.packets) >= 0;
+    VorbisSetupCost cost;
+    return headersRefusal(stream.packets, cost);
 }
 
 }  // namespace
 
-bool vorbisHeadersFit(SDL_IOStream* io) {
+const char* vorbisHeadersRefusal(SDL_IOStream* io) {
     const int64_t start = SDL_TellIO(io);
-    if (start < 0) return true;
-    if (!everyStreamFits(io)) return false;
-    return SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start || firstStreamFits(io);
+    if (start < 0) return nullptr;
+    if (const char* refusal = everyStreamRefusal(io)) return refusal;
+    if (SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) return nullptr;
+    return firstStreamRefusal(io);
 }
 
 }  // namespace Kestrova

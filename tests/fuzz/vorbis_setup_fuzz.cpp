@@ -1,12 +1,11 @@
-// Arbitrary bytes as an Ogg stream, and as the set-up header of an otherwise sound Ogg Vorbis
-// stream on pages whose CRCs hold, decoded as a track's source is: the page search and the
-// header check read nothing outside the bytes, and only what the decoders set up within the
-// fuzzer's memory limit, and search within its time limit, is let through.
+// Arbitrary bytes as a whole Ogg stream, its audio packets included, and as the set-up header of
+// an otherwise sound Ogg Vorbis stream on pages whose CRCs hold, each decoded as a track's
+// source is: the page search and the header check read nothing outside the bytes and let
+// through only what the decoders search, set up and decode within the fuzzer's memory and
+// time limits.
 // Seeds: tests/data/audio/vorbis_setup_corpus.
 #include "../support/ogg_vorbis_writer.h"
 #include "media/audio_source_decode.h"
-#include "media/ogg_search_cost.h"
-#include "media/vorbis_header_check.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_mixer/SDL_mixer.h>
@@ -35,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ogg_vorbis::Bytes raw(data, data + size);
     SDL_IOStream* io = SDL_IOFromConstMem(raw.data(), raw.size());
     if (io) {
-        oggSearchWithinBound(io);
-        SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
-        vorbisHeadersFit(io);
-        SDL_CloseIO(io);
+        if (MIX_Audio* audio = decodeWholeStream(fuzzMixer(), io)) MIX_DestroyAudio(audio);
     }
     ogg_vorbis::Bytes setup(reinterpret_cast<const uint8_t*>("\x05vorbis"), reinterpret_cast<const uint8_t*>("\x05vorbis") + 7);
     setup.insert(setup.end(), data, data + size);

@@ -3,6 +3,7 @@
 // with their CRC, for streams no encoder would make.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace ogg_vorbis {
@@ -100,16 +101,17 @@ inline Bytes paged(const std::vector<Bytes>& packets, uint32_t serial = 0x4B4553
     return pages.out;
 }
 
-// The identification header: stereo at 44.1 kHz, blocks of 256 and 2048 samples.
-inline Bytes identification() {
+// The identification header: `channels` at 44.1 kHz, blocks of 2^shortLog2 and 2^longLog2
+// samples (256 and 2048 unless given).
+inline Bytes identification(int channels = 2, int shortLog2 = 8, int longLog2 = 11) {
     BitWriter bits;
     bits.putBytes("\x01vorbis", 7);
     bits.put(0, 32);
-    bits.put(2, 8);
+    bits.put(uint64_t(channels), 8);
     bits.put(44100, 32);
     bits.put(0, 96);
-    bits.put(8, 4);
-    bits.put(11, 4);
+    bits.put(uint64_t(shortLog2), 4);
+    bits.put(uint64_t(longLog2), 4);
     bits.put(1, 8);
     return bits.bytes;
 }
@@ -207,27 +209,145 @@ inline void putSilentSetupTail(BitWriter& bits, int classBook, int residues = 1)
     bits.put(1, 1);   // framing
 }
 
-// A whole stream: the identification and comment headers, `setup`, and `packets` audio
-// packets of short blocks whose floors are unused, so they decode to silence (128 samples
-// each after the first), on pages that give their granule positions. A `declared` count other
-// than 0 is what the last page gives instead, the length the stream then declares.
-inline Bytes silentStream(const Bytes& setup, int packets, uint32_t serial = 0x4B455354, uint64_t declared = 0) {
+// Floors, residues, a mapping and modes of a set-up whose packets all have long blocks and
+// nonzero floors, written one after the other after its codebooks.
+struct SetupParts {
+    // A floor of type 0 of `floor0Order` coefficients read from book `floor0Book`, which needs
+    // a vector table, over a bark map of `barkMapSize` points; amplitudes of one bit. Without
+    // an order, a floor of type 1 without partitions whose two posts take six bits each.
+    int floor0Order = 0;
+    int barkMapSize = 256;
+    int floor0Book = 0;
+    // A residue of type `residueType` over values `begin` to `end`, in partitions of
+    // `partitionSize` classified by book `classBook`, of one class that cascades through the
+    // stages whose bits `cascade` sets, each decoding from book `stageBook`.
+    int residueType = 2;
+    int begin = 0, end = 0, partitionSize = 32;
+    int classBook = 0;
+    int cascade = 0;
+    int stageBook = 0;
+    // Steps coupling channel 0 with channel 1.
+    int couplingSteps = 0;
+    int channels = 2;
+};
+
+inline void putSetupParts(BitWriter& bits, const SetupParts& parts) {
+    bits.put(0, 6);
+    bits.put(0, 16);  // no time transform
+    bits.put(0, 6);   // one floor
+    if (parts.floor0Order) {
+        bits.put(0, 16);
+        bits.put(uint64_t(parts.floor0Order), 8);
+        bits.put(44100, 16);  // rate
+        bits.put(uint64_t(parts.barkMapSize), 16);
+        bits.put(1, 6);    // amplitude bits
+        bits.put(140, 8);  // amplitude offset
+        bits.put(0, 4);    // one book
+        bits.put(uint64_t(parts.floor0Book), 8);
+    } else {
+        bits.put(1, 16);
+        bits.put(0, 5);  // no partitions
+        bits.put(3, 2);  // multiplier 4: posts of six bits
+        bits.put(8, 4);  // range bits
+    }
+    bits.put(0, 6);  // one residue
+    bits.put(uint64_t(parts.residueType), 16);
+    bits.put(uint64_t(parts.begin), 24);
+    bits.put(uint64_t(parts.end), 24);
+    bits.put(uint64_t(parts.partitionSize - 1), 24);
+    bits.put(0, 6);  // one class
+    bits.put(uint64_t(parts.classBook), 8);
+    bits.put(uint64_t(parts.cascade & 7), 3);
+    bits.put(parts.cascade > 7 ? 1 : 0, 1);
+    if (parts.cascade > 7) bits.put(uint64_t(parts.cascade >> 3), 5);
+    for (int stage = 0; stage < 8; ++stage)
+        if (parts.cascade >> stage & 1) bits.put(uint64_t(parts.stageBook), 8);
+    bits.put(0, 6);   // one mapping
+    bits.put(0, 16);  // of type 0
+    bits.put(0, 1);   // one submap
+    bits.put(parts.couplingSteps ? 1 : 0, 1);
+    if (parts.couplingSteps) {
+        bits.put(uint64_t(parts.couplingSteps - 1), 8);
+        const int channelBits = bitsFor(uint64_t(parts.channels - 1));
+        for (int step = 0; step < parts.couplingSteps; ++step) {
+            bits.put(0, channelBits);
+            bits.put(1, channelBits);
+        }
+    }
+    bits.put(0, 2);
+    bits.put(0, 8);
+    bits.put(0, 8);  // floor 0
+    bits.put(0, 8);  // residue 0
+    bits.put(0, 6);  // one mode
+    bits.put(1, 1);  // long blocks
+    bits.put(0, 16);
+    bits.put(0, 16);
+    bits.put(0, 8);  // mapping 0
+    bits.put(1, 1);  // framing
+}
+
+// An audio packet of a set-up written by putSetupParts: long blocks, every channel's floor
+// nonzero (the least amplitude and the first entry of its book, or both posts at 0), and the
+// residue's first class word "0".
+inline Bytes nonzeroPacket(const SetupParts& parts) {
+    BitWriter bits;
+    bits.put(0, 1);  // audio
+    bits.put(3, 2);  // the windows on either side are long
+    for (int channel = 0; channel < parts.channels; ++channel) {
+        if (parts.floor0Order) {
+            bits.put(1, 1);  // amplitude
+            bits.put(0, 1);  // book
+            bits.put(0, 1);  // entry 0
+        } else {
+            bits.put(1, 1);  // nonzero
+            bits.put(0, 12);
+        }
+    }
+    bits.put(0, 1);
+    return bits.bytes;
+}
+
+// A whole stream: `identificationHeader`, the comment header, `setup`, and `packets` copies of
+// `packet`, each completing `samplesEach` samples after the first, on pages of 200 packets
+// that give their granule positions. A `declared` count other than 0 is what the last page
+// gives instead, the length the stream then declares.
+inline Bytes streamOf(const Bytes& identificationHeader, const Bytes& setup, const Bytes& packet, int packets,
+                      uint64_t samplesEach, uint32_t serial = 0x4B455354, uint64_t declared = 0) {
     PageWriter pages(serial);
-    pages.add(identification());
+    pages.add(identificationHeader);
     pages.flush(0x02);
     pages.add(comments());
     pages.add(setup);
     pages.flush(0);
-    const Bytes silent(1, 0);
-    for (int packet = 1; packet <= packets; ++packet) {
-        pages.add(silent);
-        const uint64_t samples = uint64_t(packet - 1) * 128;
-        if (packet == packets)
+    for (int n = 1; n <= packets; ++n) {
+        pages.add(packet);
+        const uint64_t samples = uint64_t(n - 1) * samplesEach;
+        if (n == packets)
             pages.flush(0x04, declared ? declared : samples);
-        else if (packet % 200 == 0)
+        else if (n % 200 == 0)
             pages.flush(0, samples);
     }
     return pages.out;
+}
+
+// A stream of `parts.channels` channels in blocks of 256 and 2^longLog2 samples, whose set-up
+// holds the codebooks `putBooks` writes and then `parts`, and whose `packets` audio packets
+// are all nonzeroPacket(parts).
+inline Bytes nonzeroStream(const SetupParts& parts, int longLog2, int books, const std::function<void(BitWriter&)>& putBooks,
+                           int packets) {
+    BitWriter bits = setupOf(books);
+    putBooks(bits);
+    putSetupParts(bits, parts);
+    return streamOf(identification(parts.channels, 8, longLog2), bits.bytes, nonzeroPacket(parts), packets,
+                    uint64_t(1) << (longLog2 - 1));
+}
+
+// A whole stream: the identification and comment headers, `setup`, and `packets` audio
+// packets of short blocks whose floors are unused, so they decode to silence (128 samples
+// each after the first), on pages that give their granule positions; `declared` as for
+// streamOf.
+inline Bytes silentStream(const Bytes& setup, int packets, uint32_t serial = 0x4B455354, uint64_t declared = 0) {
+    return streamOf(identification(), setup, Bytes(1, 0), packets, 128, serial, declared);
 }
 
 }  // namespace ogg_vorbis

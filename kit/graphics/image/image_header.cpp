@@ -82,14 +82,47 @@ ImageHeaderCheck checkBmp(HeaderReader& in, DeclaredSize& declared) {
     return size;
 }
 
+// Deflate gives at most 258 bytes for two bits (the longest match, from codes of one bit for its
+// length and its distance), so a zlib stream inflates to at most 1032 times its own size.
+constexpr int64_t kMostInflatedPerByte = 1032;
+
+// The filtered rows of an image: a filter byte and the packed pixels of each row, row by row,
+// or of each of the seven interlaced passes (a pass without pixels has no rows).
+int64_t pngFilteredBytes(int64_t width, int64_t height, int64_t bitsPerPixel, bool interlaced) {
+    const auto rowsOf = [&](int64_t columns, int64_t rows) {
+        return columns > 0 && rows > 0 ? rows * (1 + (columns * bitsPerPixel + 7) / 8) : 0;
+    };
+    if (!interlaced) return rowsOf(width, height);
+    // Each pass's first column and row, and its steps across and down.
+    constexpr int64_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    int64_t total = 0;
+    for (const auto& [x, y, across, down] : kPasses)
+        total += rowsOf((width - x + across - 1) / across, (height - y + down - 1) / down);
+    return total;
+}
+
+// The samples of a pixel for each colour type: grey, -, truecolour, indexed, grey and alpha, -,
+// truecolour and alpha. Any other type the decoder refuses itself.
+int64_t pngSamplesPerPixel(Uint8 colourType) {
+    constexpr int64_t kSamples[7] = {1, 0, 3, 1, 2, 0, 4};
+    return colourType < 7 ? kSamples[colourType] : 0;
+}
+
 // IHDR comes first and holds the size; every chunk after it must end inside the data, since
-// a decoder that meets one running past the end may keep asking for it.
+// a decoder that meets one running past the end may keep asking for it. The image data chunks
+// together must be able to inflate to every row the header declares: the decoder allocates
+// the whole picture before it finds the rows missing.
 ImageHeaderCheck checkPng(HeaderReader& in, DeclaredSize& declared) {
     Uint32 width = 0, height = 0;
+    Uint8 bitDepth = 0, colourType = 0, compression = 0, filter = 0, interlace = 0;
     char type[4] = {};
     if (!in.at(kPngSignatureSize + 4) || SDL_ReadIO(in.stream, type, 4) != 4 || std::memcmp(type, "IHDR", 4) != 0 ||
-        !SDL_ReadU32BE(in.stream, &width) || !SDL_ReadU32BE(in.stream, &height))
+        !SDL_ReadU32BE(in.stream, &width) || !SDL_ReadU32BE(in.stream, &height) || !SDL_ReadU8(in.stream, &bitDepth) ||
+        !SDL_ReadU8(in.stream, &colourType) || !SDL_ReadU8(in.stream, &compression) ||
+        !SDL_ReadU8(in.stream, &filter) || !SDL_ReadU8(in.stream, &interlace))
         return ImageHeaderCheck::DAMAGED;
+    int64_t compressedRows = 0;
     for (int64_t offset = kPngSignatureSize; offset < in.length;) {
         Uint32 dataSize = 0;
         if (!in.at(offset) || !SDL_ReadU32BE(in.stream, &dataSize) || SDL_ReadIO(in.stream, type, 4) != 4 ||
@@ -98,9 +131,13 @@ ImageHeaderCheck checkPng(HeaderReader& in, DeclaredSize& declared) {
         const int64_t next = offset + kPngChunkFraming + dataSize;
         if (next > in.length) return ImageHeaderCheck::DAMAGED;
         if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "IDAT", 4) == 0) compressedRows += dataSize;
         offset = next;
     }
-    return sizeCheck(width, height, declared);
+    const ImageHeaderCheck size = sizeCheck(width, height, declared);
+    if (size != ImageHeaderCheck::FITS) return size;
+    const int64_t rows = pngFilteredBytes(width, height, pngSamplesPerPixel(colourType) * bitDepth, interlace == 1);
+    return rows > compressedRows * kMostInflatedPerByte ? ImageHeaderCheck::DAMAGED : size;
 }
 
 bool isJpegFrameHeader(Uint8 marker) {

@@ -5,7 +5,11 @@ corpus of the image header fuzz target.
 - damaged_png/<chunk>.png: eight 57-byte PNGs, a valid 1x1 IHDR followed by a bKGD, cHRM,
   gAMA, pHYs, sRGB, tEXt, tIME or zTXt chunk whose declared length runs far past the end.
 - oversized/*: one small file per format declaring more pixels than the kit decodes.
-- header_corpus/: the oversized files, one damaged PNG and small valid fixtures.
+- unheld_rows/*.png: 16384 x 16384 RGBA PNGs (1 GiB of pixels, within the limits), one by rows
+  and one interlaced, whose image data holds four rows: it cannot inflate to the rest.
+- held_rows/zeros.png: a 2048 x 2048 RGBA PNG of zeros compressed as far as zlib goes, which
+  inflates to about 1030 times its image data and must still load.
+- header_corpus/: the oversized and unheld files, one damaged PNG and small valid fixtures.
 
 Only the Python standard library is needed."""
 import os
@@ -24,8 +28,8 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
 
-def ihdr(width, height, depth=8, colour=0):
-    return chunk("IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0))
+def ihdr(width, height, depth=8, colour=0, interlace=0):
+    return chunk("IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, interlace))
 
 
 def damaged_png(kind):
@@ -38,6 +42,18 @@ def damaged_png(kind):
 def png(width, height):
     rows = zlib.compress(b"\x00\x80" * 4)
     return PNG_SIGNATURE + ihdr(width, height) + chunk("IDAT", rows) + chunk("IEND", b"")
+
+
+def rgba_png(width, height, rows, interlace=0):
+    # Rows of zeros, each with its filter byte.
+    data = zlib.compress(bytes(rows * (1 + 4 * width)), 9)
+    return PNG_SIGNATURE + ihdr(width, height, 8, 6, interlace) + chunk("IDAT", data) + chunk("IEND", b"")
+
+
+UNHELD = {
+    "rows.png": rgba_png(16384, 16384, 4),
+    "interlaced.png": rgba_png(16384, 16384, 4, 1),
+}
 
 
 def bmp(width, height):
@@ -93,6 +109,10 @@ def main():
     for name, data in OVERSIZED.items():
         write("oversized", name, data)
         write("header_corpus", name, data)
+    for name, data in UNHELD.items():
+        write("unheld_rows", name, data)
+        write("header_corpus", "unheld_" + name, data)
+    write("held_rows", "zeros.png", rgba_png(2048, 2048, 2048))
     write("header_corpus", "damaged.png", damaged_png("tEXt"))
     for name in VALID_SEEDS:
         shutil.copyfile(os.path.join(HERE, name), os.path.join(HERE, "header_corpus", name))

@@ -414,6 +414,64 @@ TEST_F(AudioSources, VorbisSetupsBeyondWhatTheDecodersTakeAreRefusedBeforeDecodi
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
 }
 
+// Set-ups whose packets cost a decoder far more for each sample than real sound does, though
+// they are only a few bits long: a floor of type 0 of order 255 on a bark map of 65,535 points,
+// residue partitions of one value through eight stages (a book of two dimensions decodes into
+// none of them, so no bit is read), and 256 coupling steps, each over blocks of 8,192 samples.
+// Streams of some 10 to 15 KB of such packets took libvorbis seconds to decode and, as an
+// editor's track, kept it from answering meanwhile.
+TEST_F(AudioSources, VorbisSetupsWhosePacketsCostFarMoreThanRealSoundAreRefused) {
+    using ogg_vorbis::BitWriter;
+    ogg_vorbis::SetupParts floor0;
+    floor0.floor0Order = 255;
+    floor0.barkMapSize = 65535;
+    ogg_vorbis::SetupParts partitionsOfOne;
+    partitionsOfOne.residueType = 0;
+    partitionsOfOne.end = 4096;
+    partitionsOfOne.partitionSize = 1;
+    partitionsOfOne.cascade = 0xFF;
+    partitionsOfOne.stageBook = 1;
+    ogg_vorbis::SetupParts coupled;
+    coupled.couplingSteps = 256;
+    const int packets = 3000;
+    const ogg_vorbis::Bytes floor0Stream = ogg_vorbis::nonzeroStream(floor0, 13, 1, [](BitWriter& bits) {
+        ogg_vorbis::putOrderedCodebook(bits, 255, 1, {2}, 2 * 255);
+    }, packets);
+    const std::vector<char> bell = fileBytes(kBellOga);
+    ogg_vorbis::Bytes afterBell(bell.begin(), bell.end());
+    afterBell.insert(afterBell.end(), floor0Stream.begin(), floor0Stream.end());
+    const std::pair<const char*, ogg_vorbis::Bytes> streams[] = {
+        {"a floor of type 0 of order 255", floor0Stream},
+        {"that stream chained after a real one", afterBell},
+        {"partitions of one value through eight stages",
+         ogg_vorbis::nonzeroStream(partitionsOfOne, 13, 2, [](BitWriter& bits) {
+             ogg_vorbis::putOrderedCodebook(bits, 4096, 1, {2});
+             ogg_vorbis::putOrderedCodebook(bits, 2, 1, {2}, 2 * 2);
+         }, packets)},
+        {"256 coupling steps",
+         ogg_vorbis::nonzeroStream(coupled, 13, 1, [](BitWriter& bits) {
+             ogg_vorbis::putOrderedCodebook(bits, 1, 1, {2});
+         }, packets)},
+    };
+    const bool measured = resetResidentPeak();
+    int made = 0;
+    for (const auto& [what, bytes] : streams) {
+        for (const Route& route : routes(bytes, "costly" + std::to_string(++made))) {
+            SCOPED_TRACE(std::string(what) + ", " + route.name);
+            resetResidentPeak();
+            const int64_t before = processMemory("VmRSS");
+            EXPECT_EQ(onSmallStack(route.load), -1259);
+            if (measured) {
+                EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20);
+            }
+        }
+    }
+    EXPECT_EQ(tracks().getCount(), 0);
+    EXPECT_NE(logText().find("could not be loaded: the Vorbis set-up asks more work of each sample than the kit decodes."),
+              std::string::npos) << logText();
+    if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
+}
+
 // The set-ups real encoders write stay within the bounds: the system's sounds, and files made
 // by libvorbis (through ffmpeg and through sox) and by ffmpeg's own encoder (stereo only), mono
 // and stereo at every rate from 8 to 48 kHz, the qualities -1 to 10 taken in turn, load by
@@ -462,6 +520,14 @@ TEST_F(AudioSources, RealVorbisFilesLoadByEveryRouteOnASmallStack) {
     ogg_vorbis::putOrderedCodebook(largest, 1, 14, {16384});
     ogg_vorbis::putSilentSetupTail(largest, 0);
     streams.emplace_back("the largest book taken", ogg_vorbis::silentStream(largest.bytes, 400));
+    // A floor of type 0, which no encoder of these writes, of an order such as early ones used
+    // loads: the kit bounds what a floor costs, not its kind.
+    ogg_vorbis::SetupParts floor0;
+    floor0.floor0Order = 32;
+    streams.emplace_back("a floor of type 0 of order 32",
+                         ogg_vorbis::nonzeroStream(floor0, 11, 1, [](ogg_vorbis::BitWriter& bits) {
+                             ogg_vorbis::putOrderedCodebook(bits, 32, 1, {2}, 2 * 32);
+                         }, 400));
     int loaded = 0;
     for (const auto& [what, bytes] : streams) {
         for (const Route& route : routes(bytes, "real" + std::to_string(++loaded))) {

@@ -1,6 +1,6 @@
-// Images past the kit's limits, and PNGs whose chunks run past their end, are refused from
-// their header before a decoder allocates for them or spins on them. The files come from
-// tests/data/images/make_header_files.py.
+// Images past the kit's limits, PNGs whose chunks run past their end and images whose data
+// cannot hold their pixels are refused from their header before a decoder allocates for them
+// or spins on them. The files come from tests/data/images/make_header_files.py.
 #include "graphics/image/image_header.h"
 #include "image_kit_fixture.h"
 
@@ -111,6 +111,31 @@ TEST_F(ImageLimitsTest, HeadersWithoutThePixelsTheyDeclareAreRefusedBeforeDecodi
         EXPECT_EQ(images().loadFromBuffer(c.bytes.data(), int(c.bytes.size()), "header"), c.code);
     }
     EXPECT_EQ(images().getCount(), 0);
+}
+
+// 334-byte PNGs declaring 16384 x 16384 RGBA, by rows and interlaced, whose image data holds
+// four rows: zlib inflates at most 1032 bytes from one, so the data cannot hold the rest, and
+// the decoder took half a minute and a gigabyte to find that out. A picture of zeros
+// compressed as far as zlib goes comes within a few bytes of that ratio and still loads.
+TEST_F(ImageLimitsTest, PngImageDataThatCannotHoldItsRowsIsRefusedBeforeDecoding) {
+    for (const char* file : {"rows.png", "interlaced.png"}) {
+        SCOPED_TRACE(file);
+        std::vector<char> bytes = fileBytes(kData + "unheld_rows/" + file);
+        ASSERT_EQ(bytes.size(), 334u);
+        SDL_IOStream* stream = SDL_IOFromConstMem(bytes.data(), bytes.size());
+        Kestrova::DeclaredSize declared;
+        EXPECT_EQ(Kestrova::checkImageHeader(stream, Kestrova::ImageFormat::PNG, declared),
+                  Kestrova::ImageHeaderCheck::DAMAGED);
+        EXPECT_EQ(declared.width, 16384);
+        EXPECT_EQ(declared.height, 16384);
+        SDL_CloseIO(stream);
+        EXPECT_EQ(images().loadFromBuffer(bytes.data(), int(bytes.size()), "unheld"), -1260);
+    }
+    EXPECT_EQ(images().getCount(), 0);
+    const int id = images().loadFromFile((kData + "held_rows/zeros.png").c_str());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(image(id).getWidth(), 2048);
+    EXPECT_EQ(image(id).getHeight(), 2048);
 }
 
 // Each file would keep the PNG decoder asking for the same chunk for minutes; the test's
