@@ -5,12 +5,14 @@
 // software renderer of the same 1400 x 1000 window. And the same editor frame with a few
 // particles scaled by 10,000 (each far larger than the preview) against the frame with them at
 // scale 1 and at the scale that just covers the preview, for each visual whose size follows the
-// scale: the ratios close the run.
+// scale: the ratios close the run. Last, the editor frame of the smoke preset drawn with a
+// 64 x 64 sprite against the same preset drawn with the soft visual, and their ratio.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Sprite.h>
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -164,6 +166,35 @@ std::string scaledName(const ScaledVisual& look, float scale) {
     return std::string("BM_EditorFrame") + look.name + "Scale" + std::to_string(static_cast<int>(scale));
 }
 
+// The smoke preset as the tab plays it, after five seconds of playing so that as many particles
+// live as it keeps alive, drawn with the soft visual or with a sprite of one opaque 64 x 64
+// frame (each particle the frame scaled by its size).
+void smokeFrames(benchmark::State& state, bool sprite) {
+    runEditorFrames(state, [sprite](Kestrova::ParticleEmitter& effect, int) {
+        effect.applyPreset(Kestrova::PEP_SMOKE);
+        effect.setPosition(800, 520);
+        if (sprite) {
+            Kestrova::Main& kit = Kestrova::Main::instance();
+            SDL_Surface* sheet = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillSurfaceRect(sheet, nullptr, 0xFFFFFFFF);
+            const int image = kit.imageMgr().loadFromSurface(sheet, "puff");
+            SDL_DestroySurface(sheet);
+            const int puff = kit.spriteMgr().create("puff");
+            kit.spriteMgr().get(puff)->assignImage(image, 1);
+            kit.spriteMgr().get(puff)->setOffset(64, 64);
+            effect.setVisual(Kestrova::PV_SPRITE, puff, 0);
+        }
+        effect.play();
+        for (int step = 0; step < 300; ++step) Kestrova::Main::instance().particleMgr().update(kStep);
+    });
+}
+
+void BM_EditorFrameSmokeSoft(benchmark::State& state) { smokeFrames(state, false); }
+BENCHMARK(BM_EditorFrameSmokeSoft)->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrameSmokeSprite(benchmark::State& state) { smokeFrames(state, true); }
+BENCHMARK(BM_EditorFrameSmokeSprite)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,5 +218,10 @@ int main(int argc, char** argv) {
         if (large == end || small == end || cover == end || small->second <= 0 || cover->second <= 0) continue;
         std::printf("  %-10s %8.2f %8.2f\n", look.name, large->second / small->second, large->second / cover->second);
     }
+    const auto soft = reporter.seconds.find("BM_EditorFrameSmokeSoft");
+    const auto sprite = reporter.seconds.find("BM_EditorFrameSmokeSprite");
+    if (soft != reporter.seconds.end() && sprite != reporter.seconds.end() && soft->second > 0)
+        std::printf("\nEditor frame of the smoke preset, 64 x 64 sprite / soft: %.3f ms / %.3f ms = %.1f\n",
+                    sprite->second, soft->second, sprite->second / soft->second);
     return 0;
 }

@@ -132,7 +132,7 @@ void CtrlEffects::buildAppearancePanel() {
         const EffectsWidgetRow swatches[] = {
             {K::SWATCH, EffectsId::RAMP_SWATCH_FIRST + i, ramp.c_str(), "", 50 + 20 * i, 114, 18, 18, 0, 0, 0, 0,
              "Lifetime colour ramp preview", 0},
-            {K::SWATCH, EffectsId::TINT_PREVIEW_FIRST + i, tint.c_str(), "", 52 + 20 * i, 206, 18, 18, 0, 0, 0, 0,
+            {K::SWATCH, EffectsId::TINT_PREVIEW_FIRST + i, tint.c_str(), "", 62 + 19 * i, 206, 18, 18, 0, 0, 0, 0,
              "Selected tint palette preview", 0},
         };
         buildEffectsWidgets(*look, *resourceManager, swatches, 2);

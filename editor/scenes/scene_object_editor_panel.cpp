@@ -23,6 +23,8 @@ using namespace SceneObjectEditId;
 namespace {
 
 constexpr int DIALOG_WIDTH = 360;
+// Shows "#RRGGBBAA" whole.
+constexpr int COLOUR_FIELD_WIDTH = 80;
 constexpr uint8_t DIALOG_GREY = 240;
 
 GUIMgr& gui() { return Main::instance().guiMgr(); }
@@ -45,14 +47,14 @@ struct Place {
 // The widgets of the Object, Placement, Behavior and Collision groups, which move down under
 // the particle source rows, at their places without those rows.
 constexpr Place MOVING[] = {
-    {INFO_FRAME, 10, 38}, {INFO_TITLE, 22, 33}, {NAME_LABEL, 22, 52}, {NAME, 100, 52}, {ADD_NAME, 100, 49},
-    {LAYER_LABEL, 22, 71}, {LAYER, 100, 71}, {VISIBLE, 216, 56},
+    {INFO_FRAME, 10, 38}, {INFO_TITLE, 22, 33}, {NAME_LABEL, 22, 52}, {NAME, 106, 52}, {ADD_NAME, 106, 49},
+    {LAYER_LABEL, 22, 71}, {LAYER, 106, 71}, {VISIBLE, 216, 56},
     {PLACEMENT_FRAME, 10, 104}, {PLACEMENT_TITLE, 22, 99}, {POSITION_LABEL, 22, 118}, {X_LABEL, 98, 118},
-    {X, 115, 115}, {Y_LABEL, 217, 118}, {Y, 234, 115}, {COLOR_LABEL, 22, 144}, {COLOR_ICON, 92, 140},
-    {COLOR, 114, 141}, {COLOR_SWATCH, 184, 142}, {Z_LABEL, 217, 144}, {Z, 263, 141},
+    {X, 115, 115}, {Y_LABEL, 217, 118}, {Y, 234, 115}, {COLOR_LABEL, 22, 144}, {COLOR_ICON, 100, 140},
+    {COLOR, 122, 141}, {COLOR_SWATCH, 207, 142}, {Z_LABEL, 228, 144}, {Z, 280, 141},
     {BEHAVIOR_FRAME, 10, 177}, {BEHAVIOR_TITLE, 22, 172}, {AUTOPLAY, 22, 188}, {FOLLOW, 217, 188},
-    {OFFSET_X_LABEL, 22, 218}, {OFFSET_X, 92, 215}, {OFFSET_Y_LABEL, 217, 218}, {OFFSET_Y, 273, 215},
-    {OFFSCREEN_LABEL, 22, 244}, {OFFSCREEN, 170, 241},
+    {OFFSET_X_LABEL, 22, 218}, {OFFSET_X, 92, 215}, {OFFSET_Y_LABEL, 200, 218}, {OFFSET_Y, 262, 215},
+    {OFFSCREEN_LABEL, 22, 244}, {OFFSCREEN, 174, 241},
     {COLLISION_FRAME, 10, 276}, {COLLISION_TITLE, 22, 271}, {TILE_LABEL, 22, 291}, {TILE, 128, 288},
     {COLLISION_OBJECT_LABEL, 22, 317}, {COLLISION_OBJECT, 128, 314},
 };
@@ -103,10 +105,10 @@ public:
         if (!edit) return nullptr;
         if (font > 0) edit->setFont(font, -1);
         edit->setTextAlign(static_cast<eWidgetTextAlign>(2));
-        edit->setSize(60, 19);
         edit->allowFloat(fractions);
         edit->setRange(minimum, maximum);
         edit->setStep(step);
+        edit->setSize(std::max(60, widestBound(*edit)), 19);
         edit->setValue(0);
         edit->setFeatures(WF_LOSTFOCUS_EVENT, true);
         edit->setTooltip(tooltip);
@@ -144,6 +146,24 @@ public:
     }
 
 private:
+    // The width that shows either bound of the field whole inside its margins.
+    int widestBound(WidgetNumberEdit& edit) const {
+        const Font* drawing = font > 0 ? Main::instance().fontMgr().get(font) : nullptr;
+        if (!drawing) return 0;
+        float minimum = 0, maximum = 0;
+        edit.getRange(&minimum, &maximum);
+        int top = 0, right = 0, bottom = 0, left = 0;
+        edit.getMargin(&top, &right, &bottom, &left);
+        int widest = 0;
+        for (const float bound : {minimum, maximum}) {
+            edit.setValue(bound);
+            Kestrova::string shown;
+            edit.getText(shown);
+            widest = std::max(widest, drawing->getWidth(shown));
+        }
+        return widest + left + right;
+    }
+
     Panel& dialog;
     int font;
 };
@@ -240,7 +260,7 @@ void CtrlScenes::buildObjectEditor() {
     build.number("SceneObjectEditY", Y, true, -1000000, 1000000, 0.1f, "Object world Y coordinate", at(Y).x, at(Y).y);
     build.label("SceneObjectEditColorLabel", COLOR_LABEL, "Shape color:", at(COLOR_LABEL).x, at(COLOR_LABEL).y);
     keepTypedColour(addColorSwatch(dialog, resourceManager, "SceneObjectEditColor", COLOR_ICON, COLOR, COLOR_SWATCH,
-                                   at(COLOR_ICON).x, at(COLOR).y, "Geometric debug overlay colour", "#808080FF", 65,
+                                   at(COLOR_ICON).x, at(COLOR).y, "Geometric debug overlay colour", "#808080FF", COLOUR_FIELD_WIDTH,
                                    nullptr));
     build.label("SceneObjectEditZLabel", Z_LABEL, "Z order:", at(Z_LABEL).x, at(Z_LABEL).y);
     build.number("SceneObjectEditZ", Z, false, -1000000, 1000000, 1, "Integer object render order used by z modes",
@@ -255,7 +275,7 @@ void CtrlScenes::buildObjectEditor() {
     build.check("SceneObjectEditOccludes", OCCLUDES, "Occludes light", "Use this object's shape as a light occluder", 22,
                 217);
     build.label("SceneObjectEditMovementLabel", MOVEMENT_LABEL, "Movement cost:", 170, 221);
-    build.number("SceneObjectEditMovement", MOVEMENT, false, 0, 255, 1, "Reserved pathfinding cost from 0 to 255", 263,
+    build.number("SceneObjectEditMovement", MOVEMENT, false, 0, 255, 1, "Reserved pathfinding cost from 0 to 255", 272,
                  217);
 
     build.frame("SceneObjectEditLightFrame", LIGHT_FRAME, "SceneObjectEditLightTitle", LIGHT_TITLE, "Light", 177, 91,
@@ -263,36 +283,36 @@ void CtrlScenes::buildObjectEditor() {
     build.label("SceneObjectEditLightRangeLabel", RANGE_LABEL, "Range:", 22, 192);
     build.number("SceneObjectEditLightRange", RANGE, true, 1, 1000000, 1, "Light radius in pixels", 92, 189);
     build.label("SceneObjectEditLightIntensityLabel", INTENSITY_LABEL, "Intensity:", 217, 192);
-    build.number("SceneObjectEditLightIntensity", INTENSITY, true, 0, 1, 0.01f, "Light brightness from 0 to 1", 273, 189);
+    build.number("SceneObjectEditLightIntensity", INTENSITY, true, 0, 1, 0.01f, "Light brightness from 0 to 1", 278, 189);
     build.label("SceneObjectEditLightColorLabel", LIGHT_COLOR_LABEL, "Color:", 22, 218);
     keepTypedColour(addColorSwatch(dialog, resourceManager, "SceneObjectEditLightColor", LIGHT_COLOR_ICON,
-                                   LIGHT_COLOR, LIGHT_COLOR_SWATCH, 92, 215, "Primary light colour", "#FFFFFFFF", 65,
+                                   LIGHT_COLOR, LIGHT_COLOR_SWATCH, 92, 215, "Primary light colour", "#FFFFFFFF", COLOUR_FIELD_WIDTH,
                                    nullptr));
-    build.check("SceneObjectEditLightShadows", SHADOWS, "Cast shadows", "Allow this light to cast shadows", 217, 213);
+    build.check("SceneObjectEditLightShadows", SHADOWS, "Cast shadows", "Allow this light to cast shadows", 222, 213);
     build.label("SceneObjectEditLightAngleLabel", ANGLE_LABEL, "Angle:", 22, 244);
     build.number("SceneObjectEditLightAngle", ANGLE, true, 1, 360, 1, "Light cone angle in degrees", 92, 241);
     build.label("SceneObjectEditLightDirectionLabel", DIRECTION_LABEL, "Direction:", 217, 244);
-    build.number("SceneObjectEditLightDirection", DIRECTION, true, -360, 360, 1, "Light cone direction in degrees", 273,
+    build.number("SceneObjectEditLightDirection", DIRECTION, true, -360, 360, 1, "Light cone direction in degrees", 278,
                  241);
 
     build.frame("SceneObjectEditAnimationFrame", ANIMATION_FRAME, "SceneObjectEditAnimationTitle", ANIMATION_TITLE,
                 "Animation", 276, 143, "Optional light animation settings");
     build.label("SceneObjectEditAnimationModeLabel", MODE_LABEL, "Mode:", 22, 291);
-    if (WidgetComboBox* mode = build.combo("SceneObjectEditAnimationMode", MODE, 109, "Light animation mode", 128, 288)) {
+    if (WidgetComboBox* mode = build.combo("SceneObjectEditAnimationMode", MODE, 109, "Light animation mode", 142, 288)) {
         for (const char* row : {"None", "Pulse", "Flicker", "Candle"}) mode->addItem(row);
         mode->setSelectedIndex(1);
     }
     build.label("SceneObjectEditAnimationRateLabel", RATE_LABEL, "Rate:", 22, 317);
-    build.number("SceneObjectEditAnimationRate", RATE, true, 0, 1000, 0.1f, "Animation cycles per second", 128, 314);
+    build.number("SceneObjectEditAnimationRate", RATE, true, 0, 1000, 0.1f, "Animation cycles per second", 142, 314);
     build.label("SceneObjectEditAnimationAmountLabel", AMOUNT_LABEL, "Intensity variation:", 22, 343);
     build.number("SceneObjectEditAnimationAmount", AMOUNT, true, 0, 1, 0.01f, "Maximum animated intensity variation",
-                 128, 340);
+                 142, 340);
     build.label("SceneObjectEditAnimationRadiusLabel", RADIUS_LABEL, "Radius variation:", 22, 369);
-    build.number("SceneObjectEditAnimationRadius", RADIUS, true, 0, 1, 0.01f, "Maximum animated radius variation", 128,
+    build.number("SceneObjectEditAnimationRadius", RADIUS, true, 0, 1, 0.01f, "Maximum animated radius variation", 142,
                  366);
     build.label("SceneObjectEditAnimationSecondaryLabel", SECONDARY_LABEL, "Secondary color:", 22, 395);
     keepTypedColour(addColorSwatch(dialog, resourceManager, "SceneObjectEditAnimationSecondary", SECONDARY_ICON,
-                                   SECONDARY, SECONDARY_SWATCH, 128, 392, "Secondary animation colour", "#00000000", 65,
+                                   SECONDARY, SECONDARY_SWATCH, 142, 392, "Secondary animation colour", "#00000000", COLOUR_FIELD_WIDTH,
                                    nullptr));
 
     build.frame("SceneObjectEditBehaviorFrame", BEHAVIOR_FRAME, "SceneObjectEditBehaviorTitle", BEHAVIOR_TITLE,

@@ -6,6 +6,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archive_errors.h"
 #include "importers/kdc_v1_format.h"
 #include "shell/editor_app.h"
 #include "shell/editor_log.h"
@@ -28,6 +29,24 @@ Main& kit() { return Main::instance(); }
 
 void showError(const Kestrova::string& text) {
     kit().tool().messageBox(OPEN_TITLE, text, MB_BUTTON_OK, MB_TYPE_ERROR);
+}
+
+// What the user can do something about when the kit refuses to open an archive for editing;
+// empty for a code that names no such reason.
+const char* refusalReason(int code) {
+    switch (code) {
+    case AE_LOCK_HELD: return "Another program holds it open for editing.";
+    case AE_READ_ONLY: return "The file or its folder is read-only.";
+    default: return "";
+    }
+}
+
+// The refusal in the log, with the kit's code, and in a box with its reason below.
+void reportLoadRefused(const Kestrova::string& path, int code) {
+    const Kestrova::string reason = refusalReason(code);
+    editorLog().msg(LL_ERROR, " [EditorZov] Error: '%s' could not be loaded (error %d). %s\n", path.c_str(), code,
+                    reason.c_str());
+    showError(reason.empty() ? Kestrova::string("Could not load the KDC file.") : "Could not load the KDC file.\n" + reason);
 }
 
 // The one key a call may use: wiped before every prompt and on every way out.
@@ -149,7 +168,7 @@ int EditorApp::openArchive(const Kestrova::string& requested) {
     if (id == KEY_NEEDED && key.ask(*this, "KDC is secured, enter the key:"))
         id = archives.load(path, AOM_READWRITE, key.data(), static_cast<unsigned>(key.size()));
     if (id <= 0) {
-        showError("Could not load the KDC file.");
+        reportLoadRefused(path, id);
         return -1;
     }
     if (const auto& migrate = legacyArchiveSupport().migrateLegacyBlocks) {

@@ -9,6 +9,7 @@
 
 #include <SDL3/SDL_error.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -58,15 +59,16 @@ Kestrova::string decimal(int value) {
     return text;
 }
 
-// Whole seconds, cut toward zero; a sound shorter than a second shows its fraction ("0.5",
-// "0.04"), so that a short sound never reads as no sound at all.
+// Seconds to the millisecond, without trailing zeros ("1.5", "0.04", "8"), so that no sound
+// reads shorter than it is: cut to whole seconds, 1.5 s would show as 1 and 0.5 s as nothing.
 Kestrova::string secondsText(int32_t milliseconds) {
-    if (milliseconds <= 0 || milliseconds >= 1000) return decimal(milliseconds / 1000);
-    char fraction[8];
-    std::snprintf(fraction, sizeof fraction, "0.%03d", static_cast<int>(milliseconds));
-    Kestrova::string text = fraction;
-    while (text.back() == '0') text.pop_back();
-    return text;
+    const int32_t shown = std::max(milliseconds, 0);
+    char text[24];
+    std::snprintf(text, sizeof text, "%d.%03d", static_cast<int>(shown / 1000), static_cast<int>(shown % 1000));
+    Kestrova::string seconds = text;
+    while (seconds.back() == '0') seconds.pop_back();
+    if (seconds.back() == '.') seconds.pop_back();
+    return seconds;
 }
 
 // What a box says of a failed load: `what`, and for a sound the kit refused to decode, why

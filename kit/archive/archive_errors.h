@@ -9,7 +9,8 @@ enum ArchiveError : int {
     // Arguments, keys and modes
     AE_INVALID = -477,             // bad argument or descriptor, key required or not matching, unknown mode
     AE_BEYOND_FORMAT = -2264,      // flags or sizes beyond the format; "://" paths; cipher failure
-    AE_READ_ONLY = EC_READ_ONLY,        // a change asked of a read-only archive
+    AE_READ_ONLY = EC_READ_ONLY,   // a change asked of a read-only archive; a file to write on a
+                                   // read-only file system or without permission to write
 
     // File layer
     AE_FILE_OPEN = -767,           // file cannot be opened; negative seek; no open stream

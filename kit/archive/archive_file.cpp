@@ -1,5 +1,6 @@
 #include "archive/archive_file.h"
 
+#include <cstring>
 #include <utility>
 
 #include "archive/archive_errors.h"
@@ -28,7 +29,8 @@ int ArchiveFile::open(const char* path, const char* mode) {
     stream = openArchiveIOStream(path, mode, &descriptor);
     if (!stream) {
         descriptor = -1;
-        return AE_FILE_OPEN;
+        const bool writing = mode && std::strchr(mode, '+');
+        return writing && platform::writingRefused() ? AE_READ_ONLY : AE_FILE_OPEN;
     }
     return 0;
 }

@@ -29,7 +29,8 @@ public:
     };
 
     // "rb" an existing file, "r+b" an existing file to write, "w+bx" a new file. An open
-    // stream is closed first. 0 or AE_FILE_OPEN.
+    // stream is closed first. 0, AE_READ_ONLY when a file to write may not be written (a
+    // read-only file system, or no permission), or AE_FILE_OPEN.
     int open(const char* path, const char* mode);
     // Closes the stream; the handle stays usable.
     void close();

@@ -110,7 +110,10 @@ SDL_IOStream* openArchiveIOStream(const char* path, const char* mode, int* descr
 
     const int fd = platform::fileOpen(path, access);
     if (fd < 0) {
+        // The caller reads errno for the reason.
+        const int reason = errno;
         setFileError();
+        errno = reason;
         return nullptr;
     }
 

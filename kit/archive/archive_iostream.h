@@ -7,8 +7,8 @@ namespace Kestrova {
 
 // Opens path with a mode text of which only two characters count: '+' asks for reading and
 // writing (and makes the file refuse every other writer while open), 'w' for a new file that
-// must not exist yet. Null on failure, with the reason in SDL's error string. descriptor, when
-// given, receives the file descriptor, valid until the stream is closed.
+// must not exist yet. Null on failure, with the reason in SDL's error string and in errno.
+// descriptor, when given, receives the file descriptor, valid until the stream is closed.
 SDL_IOStream* openArchiveIOStream(const char* path, const char* mode, int* descriptor = nullptr);
 
 }  // namespace Kestrova

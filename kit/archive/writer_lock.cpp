@@ -54,6 +54,8 @@ int WriterLock::acquire(const char* archivePath) {
             break;
         case platform::LockFileResult::Held:
             return AE_LOCK_HELD;
+        case platform::LockFileResult::ReadOnly:
+            return AE_READ_ONLY;
         case platform::LockFileResult::Failed:
             return AE_LOCK_CREATE;
     }

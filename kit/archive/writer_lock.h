@@ -16,7 +16,8 @@ public:
     WriterLock& operator=(const WriterLock&) = delete;
 
     // 0 once the lock is held, or when this record already holds it for that archive;
-    // AE_LOCK_HELD when a living writer holds it.
+    // AE_LOCK_HELD when a living writer holds it; AE_READ_ONLY when the archive's folder may
+    // not be written (a read-only file system, or no permission), so no writer can work there.
     int acquire(const char* archivePath);
     // Removes the lock file; a no-op when no lock is held.
     void release();

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct SDL_Renderer;
+
 namespace Kestrova {
 
 class Tool;
@@ -42,6 +44,11 @@ public:
     bool visible = true;
     bool loop = true;
     float renderOffsetX = 0.0f, renderOffsetY = 0.0f;
+    // SDL_GetTicksNS() past which a draw leaves the particles it has not reached; 0 for none.
+    uint64_t drawDeadlineNs = 0;
+    // The renderer such a draw runs each particle's queued commands on before it looks at the
+    // clock, as a renderer otherwise does the work later, when the frame is shown.
+    SDL_Renderer* deadlineRenderer = nullptr;
     eParticleVisual visual = PV_PIXEL;
     int visualId = -1;
     bool visualOwned = false;

@@ -16,6 +16,7 @@
 #include "particles/particle_visual_state.h"
 
 #include <SDL3/SDL_render.h>
+#include <SDL3/SDL_timer.h>
 
 #include <cmath>
 
@@ -41,15 +42,23 @@ void keepFirst(int& result, int code) {
 }
 
 // Calls draw(particle, state, x, y) for every drawable particle in drawing order, at its
-// position plus the render offset; draw returns false to stop.
+// position plus the render offset; draw returns false to stop. Past the draw's deadline the
+// particles not yet reached are left out, though never the first, so that a draw always shows
+// something of the effect.
 template <class Draw>
 void forEachDrawable(const ParticleEmitter::PIMPL& e, Draw draw) {
     const size_t n = e.particles.size();
     const bool reverse = e.drawOrder == PDO_YOUNGEST_FIRST;
+    bool drewOne = false;
     for (size_t k = 0; k < n; ++k) {
+        if (drewOne && e.drawDeadlineNs != 0) {
+            if (e.deadlineRenderer) SDL_FlushRenderer(e.deadlineRenderer);
+            if (SDL_GetTicksNS() >= e.drawDeadlineNs) return;
+        }
         const Particle p = e.particles.get(reverse ? n - 1 - k : k);
         const ParticleVisualState s = computeVisualState(e, p);
         if (!s.drawable()) continue;
+        drewOne = true;
         if (!draw(p, s, p.x + e.renderOffsetX, p.y + e.renderOffsetY)) return;
     }
 }
@@ -373,6 +382,7 @@ int softVisual(ParticleEmitter::PIMPL& e, int target) {
 int renderEmitter(ParticleEmitter::PIMPL& e, int target) {
     e.drawnCount = 0;
     if (!e.visible) return 0;
+    e.deadlineRenderer = e.drawDeadlineNs != 0 && isScreenTarget(target) ? rendererOfScreen(target) : nullptr;
     switch (e.visual) {
     case PV_IMAGE:
         return imageVisual(e, target);

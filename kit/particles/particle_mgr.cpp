@@ -13,6 +13,7 @@
 #include "particles/particle_record.h"
 
 #include <SDL3/SDL_cpuinfo.h>
+#include <SDL3/SDL_timer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,8 @@ int ParticleMgr::closeOneShots() {
 
 bool ParticleMgr::update(float dt) { return part(*this).updateGroup(*this, nullptr, dt, nullptr); }
 
-int ParticleMgr::PIMPL::renderGroup(SceneObject* owner, int target, float x, float y, float localX, float localY) {
+int ParticleMgr::PIMPL::renderGroup(SceneObject* owner, int target, float x, float y, float localX, float localY,
+                                     uint64_t deadlineNs) {
     const vector<int>* ids = findGroup(owner);
     if (!ids) return 0;
     int result = 0;
@@ -159,14 +161,24 @@ int ParticleMgr::PIMPL::renderGroup(SceneObject* owner, int target, float x, flo
         ParticleEmitter::PIMPL& e = emitterPart(*static_cast<ParticleEmitter*>(object));
         e.renderOffsetX = e.localSpace ? x + localX : x;
         e.renderOffsetY = e.localSpace ? y + localY : y;
+        e.drawDeadlineNs = deadlineNs;
         const int drawn = e.visible ? renderEmitter(e, target) : 0;
         e.renderOffsetX = e.renderOffsetY = 0.0f;
+        e.drawDeadlineNs = 0;
+        e.deadlineRenderer = nullptr;
         if (drawn < 0 && result == 0) result = drawn;
     }
     return result;
 }
 
 int ParticleMgr::render(int target) { return part(*this).renderGroup(nullptr, target, 0.0f, 0.0f, 0.0f, 0.0f); }
+
+int ParticleMgr::render(int target, float timeLimit) {
+    if (!(timeLimit > 0.0f)) return render(target);
+    const double limitNs = std::min(static_cast<double>(timeLimit), 3600.0) * 1e9;
+    return part(*this).renderGroup(nullptr, target, 0.0f, 0.0f, 0.0f, 0.0f,
+                                   SDL_GetTicksNS() + static_cast<uint64_t>(limitNs));
+}
 
 int ParticleMgr::getPresetCount() const { return particlePresetCount(); }
 

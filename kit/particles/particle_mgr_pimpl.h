@@ -44,8 +44,10 @@ public:
     // closed it; null when it cannot be built.
     Image* getSoftTexture();
     // Draws the owner's emitters in ascending id order, each moved by (x, y) and, in local
-    // space, also by (localX, localY); 0 or the first error.
-    int renderGroup(SceneObject* owner, int target, float x, float y, float localX, float localY);
+    // space, also by (localX, localY); past deadlineNs (SDL_GetTicksNS, 0 for none) the
+    // particles not yet reached are left out. 0 or the first error.
+    int renderGroup(SceneObject* owner, int target, float x, float y, float localX, float localY,
+                    uint64_t deadlineNs = 0);
 
     // Loads a particle block into a new emitter of that name bound to the owner; its id or
     // the error (a failed load leaves no emitter).

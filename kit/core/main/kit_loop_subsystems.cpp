@@ -25,6 +25,8 @@ void KitLoopSubsystems::toggleConsole() {
     }
 }
 
+void KitLoopSubsystems::noticeEvent(const SDL_Event& event) { passedEventListeners().notify(event); }
+
 int KitLoopSubsystems::guiUpdate(SDL_Event* event) { return kit.guiMgr->update(event); }
 
 void KitLoopSubsystems::setTextInput(bool on) { partOf<ConfigMgr::PIMPL>(*kit.configMgr).setTextInput(on); }

@@ -11,6 +11,7 @@ public:
 
     Timer& timer() override;
     void toggleConsole() override;
+    void noticeEvent(const SDL_Event& event) override;
     int guiUpdate(SDL_Event* event) override;
     void setTextInput(bool on) override;
     void tickModules(float step) override;

@@ -7,6 +7,11 @@ Listeners<float>& loopStepListeners() {
     return listeners;
 }
 
+Listeners<const SDL_Event&>& passedEventListeners() {
+    static Listeners<const SDL_Event&> listeners;
+    return listeners;
+}
+
 Listeners<>& frameDrawListeners() {
     static Listeners<> listeners;
     return listeners;

@@ -1,12 +1,19 @@
 #pragma once
 // The modules above the ground floor that step and draw with the update loop: each adds its
 // listeners when it is made and removes them when it goes.
+#include <SDL3/SDL_events.h>
+
 #include "core/framework/listeners.h"
 
 namespace Kestrova {
 
 // Every logic step, after cursors and sprites, with the step in seconds.
 Listeners<float>& loopStepListeners();
+
+// Every SDL event the loop passes on, before the GUI sees it: a module whose state follows the
+// input (the pointer's position) is then up to date with each event as it is handled, however
+// many events a slow frame left waiting.
+Listeners<const SDL_Event&>& passedEventListeners();
 
 // Every drawn frame, after the screens' render callbacks and before the GUI.
 Listeners<>& frameDrawListeners();

@@ -23,6 +23,7 @@ bool isKeyEvent(const SDL_Event& event) {
 
 int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE) kit.toggleConsole();
+    kit.noticeEvent(*event);
     if (kit.guiUpdate(event) == 1) {
         kit.setTextInput(true);
         // The focused text field consumed the key; the record keeps its bytes but no

@@ -32,6 +32,8 @@ public:
     virtual Timer& timer() = 0;
     // Shows the default console when hidden and hides it when shown; a disabled one stays.
     virtual void toggleConsole() = 0;
+    // Tells the modules that follow the input of an event being passed on, before the GUI.
+    virtual void noticeEvent(const SDL_Event& event) = 0;
     // 1 when a text-entry element holds the keyboard focus.
     virtual int guiUpdate(SDL_Event* event) = 0;
     virtual void setTextInput(bool on) = 0;

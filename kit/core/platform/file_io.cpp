@@ -45,6 +45,8 @@ int fileOpen(const char* path, FileAccess access) {
     return fd;
 }
 
+bool writingRefused() { return errno == EROFS || errno == EACCES || errno == EPERM; }
+
 bool fileLockExclusive(int fd) {
     // The lock belongs to this open file description, so another descriptor of the same
     // process is refused as firmly as another process, whatever path it used.

@@ -20,6 +20,9 @@ enum class FileOrigin { Begin, Current, End };
 // Readers are never refused. Descriptors are not inherited by programs started later.
 int fileOpen(const char* path, FileAccess access);
 bool fileClose(int fd);
+// True when errno, as the last failed call left it, says that the file or its folder may not be
+// written: a read-only file system, or no permission to write.
+bool writingRefused();
 // Takes the exclusive lock that writing opens hold, without waiting, also on a descriptor
 // opened for reading; false (errno EWOULDBLOCK) while another open of the file holds it.
 bool fileLockExclusive(int fd);

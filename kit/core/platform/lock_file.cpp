@@ -29,7 +29,8 @@ LockFileResult lockFileAcquire(const char* path, int& descriptor) {
         if (!created && errno == EEXIST) fd = fileOpen(path, FileAccess::ReadWriteExisting);
         if (fd < 0) {
             if (errno == ENOENT) continue;
-            return errno == EWOULDBLOCK ? LockFileResult::Held : LockFileResult::Failed;
+            if (errno == EWOULDBLOCK) return LockFileResult::Held;
+            return writingRefused() ? LockFileResult::ReadOnly : LockFileResult::Failed;
         }
         if (!stillNamed(path, fd)) {
             fileClose(fd);

@@ -8,6 +8,7 @@ enum class LockFileResult {
     Created,    // the file was made and is held
     TakenOver,  // the file existed, but nobody held it: it is held now
     Held,       // another open handle, of this process or another, holds it
+    ReadOnly,   // its folder may not be written: a read-only file system, or no permission
     Failed,     // it could not be made or opened; errno tells why
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/framework/report.h"
 #include "core/main/kit_modules.h"
+#include "core/main/loop_listeners.h"
 #include "graphics/cursor/cursor_hot_spot.h"
 #include "graphics/cursor/cursor_pimpl.h"
 #include "graphics/cursor/cursor_record.h"
@@ -128,10 +129,28 @@ int CursorMgr::PIMPL::update() {
         mouseX = mouseY = -1.0f;
         return -1;
     }
+    return place(*window, x, y);
+}
+
+int CursorMgr::PIMPL::follow(const SDL_Event& event) {
+    SDL_Window* window = nullptr;
+    switch (event.type) {
+    case SDL_EVENT_MOUSE_MOTION:
+        window = SDL_GetWindowFromID(event.motion.windowID);
+        return window ? place(*window, event.motion.x, event.motion.y) : -1;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        window = SDL_GetWindowFromID(event.button.windowID);
+        return window ? place(*window, event.button.x, event.button.y) : -1;
+    default: return 0;
+    }
+}
+
+int CursorMgr::PIMPL::place(SDL_Window& window, float x, float y) {
     mouseX = x;
     mouseY = y;
     ConfigMgr* screens = kitConfigMgr();
-    Screen* screen = screens ? screens->get(window) : nullptr;
+    Screen* screen = screens ? screens->get(&window) : nullptr;
     if (!screen) return -2;
     int logicalWidth = 0, logicalHeight = 0;
     SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
@@ -165,12 +184,22 @@ int CursorMgr::PIMPL::applicationCursors() const {
 
 static CursorMgr::PIMPL& part(const CursorMgr& manager) { return partOf<CursorMgr::PIMPL>(manager); }
 
+namespace {
+
+void followPassedEvent(const SDL_Event& event) {
+    if (CursorMgr* cursors = kitCursorMgr()) part(*cursors).follow(event);
+}
+
+}  // namespace
+
 CursorMgr::CursorMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for CursorMgr allocation.");
+    passedEventListeners().add(followPassedEvent);
 }
 
 CursorMgr::~CursorMgr() {
+    passedEventListeners().remove(followPassedEvent);
     warnLeftOpen(*this, "\n[CursorMgr] Warning: your application has left %d elements opened.\n",
                  part(*this).applicationCursors());
 }

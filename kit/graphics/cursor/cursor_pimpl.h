@@ -3,6 +3,7 @@
 
 #include "graphics/resource/image_resource_manager.h"
 
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_mouse.h>
 
 namespace Kestrova {
@@ -29,8 +30,14 @@ public:
     // the selected one.
     int build(Cursor::PIMPL& cursor);
     int select(int id);
+    // The pointer as SDL has it now, once per logic tick.
     int update();
+    // The pointer where a mouse event being passed on puts it, so that the GUI judges each
+    // press and release by where it happened, not by where the last tick saw the pointer.
+    int follow(const SDL_Event& event);
     int getFocus() const;
+    // The position (x, y) in `window` turned into the logical coordinates of its screen.
+    int place(SDL_Window& window, float x, float y);
     int applicationCursors() const;
 
     int selectedId = int(kCursorTag);

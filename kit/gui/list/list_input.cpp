@@ -42,8 +42,9 @@ int WidgetList::update(SDL_Event* event, int mouseFree) {
         if (clickEnded && !p.items.empty() && p.itemHeight > 0) {
             const int offset = static_cast<int>(event->button.y) - base.absoluteY - base.marginTop;
             const int inner = std::max(base.height - base.marginTop - base.marginBottom, 0);
-            if (offset >= 0 && offset <= inner) {
-                const int index = std::min(p.scrollItem + offset / p.itemHeight + 1, p.count());
+            // The empty part below the last row holds no item: a click there selects nothing.
+            const int index = p.scrollItem + offset / p.itemHeight + 1;
+            if (offset >= 0 && offset <= inner && index <= p.count()) {
                 p.clickSelect(base, index, SDL_GetModState());
                 selectionStep = true;
             }

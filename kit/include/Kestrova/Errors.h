@@ -52,7 +52,8 @@ enum eErrorCode : int {
     EC_BLOCK_NOT_FOUND = -1756,
     // An active block of that name and type exists already.
     EC_BLOCK_EXISTS = -2011,
-    // A change asked of an archive opened read-only.
+    // A change asked of an archive opened read-only, or an archive to open for writing on a
+    // read-only file system or without permission to write it.
     EC_READ_ONLY = -2072,
     // Another writer, in this program or another, holds the archive open for writing.
     EC_ARCHIVE_HELD = -2005,

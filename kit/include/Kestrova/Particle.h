@@ -332,6 +332,10 @@ public:
 
     // Draws every free emitter; 0 or the first error (the others are still drawn).
     int render(int target);
+    // The same within about timeLimit seconds, for a view that must not hold up its window:
+    // once the time has passed, each emitter still draws its first particle and leaves out the
+    // rest. A limit of 0 or less (or not a number) draws everything, as render(target) does.
+    int render(int target, float timeLimit);
 
     int getPresetCount() const;
     // By index 0..38, or by preset id; null when there is none.

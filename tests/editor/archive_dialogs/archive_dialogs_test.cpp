@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../modal_script.h"
+#include "archive/writer_lock.h"
 #include "../shell/editor_fixture.h"
 #include "running_clock.h"
 #include "shell/ctrl_base.h"
@@ -144,6 +145,71 @@ TEST_F(ArchiveDialogs, ADialogThatCannotOpenIsAnErrorBoxNotACancel) {
         EXPECT_EQ(said, "The file dialog could not be opened:") << command.what;
     }
     EXPECT_NE(logText().find("the file dialog could not be opened: zenity is not installed"), std::string::npos);
+}
+
+// An archive the editor may not write is refused with the reason below the sentence, in the box
+// and in the log: another program's writer holds it (its writer lock is held), or it lies on a
+// file system mounted read-only (which refuses root too, unlike a file's mode).
+class RefusedArchive : public ArchiveDialogs {
+protected:
+    void TearDown() override {
+        if (mounted) std::system(("umount -l '" + mountPoint + "'").c_str());
+        if (!mountPoint.empty()) std::filesystem::remove_all(mountPoint);
+        ArchiveDialogs::TearDown();
+    }
+    // The box's two lines for opening `path`, and the editor's line about it in the log.
+    void open(const std::string& path, std::string& first, std::string& second, std::string& logged) {
+        auto owner = answering();
+        ModalScript& script = *owner;
+        script.then([&] {
+            first = labelText(frontPanel(), MESSAGE_LINE);
+            second = labelText(frontPanel(), MESSAGE_LINE + 1);
+        }).key(SDLK_O);
+        EXPECT_EQ(app->openArchive(path.c_str()), -1);
+        EXPECT_FALSE(status->archiveOpen);
+        const std::string log = logText();
+        const size_t at = log.find("[EditorZov] Error: '" + path + "' could not be loaded");
+        if (at != std::string::npos) logged = log.substr(at, log.find('\n', at) - at);
+    }
+
+    std::string mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(RefusedArchive, HeldByAnotherWriter) {
+    RunningClock running;
+    const std::string path = makeArchive(uniqueTempPath("held") + ".kdc", {"one"});
+    WriterLock otherWriter;
+    ASSERT_EQ(otherWriter.acquire(path.c_str()), 0);
+    std::string first, second, logged;
+    open(path, first, second, logged);
+    EXPECT_EQ(first, "Could not load the KDC file.");
+    EXPECT_EQ(second, "Another program holds it open for editing.");
+    EXPECT_NE(logged.find("Another program holds it open for editing."), std::string::npos) << logged;
+
+    // Once the other writer lets it go, the same file opens.
+    otherWriter.release();
+    auto owner = answering();
+    owner->quit();
+    EXPECT_EQ(app->openArchive(path.c_str()), 0);
+}
+
+TEST_F(RefusedArchive, OnAReadOnlyFileSystem) {
+    RunningClock running;
+    mountPoint = uniqueTempPath("readonly");
+    std::filesystem::create_directories(mountPoint);
+    if (std::system(("mount -t tmpfs -o size=4m tmpfs '" + mountPoint + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "mounting a file system needs a privilege this run lacks";
+    mounted = true;
+    const std::string path = mountPoint + "/data.kdc";
+    makeArchive(path, {"one"});
+    made.clear();
+    ASSERT_EQ(std::system(("mount -o remount,ro '" + mountPoint + "'").c_str()), 0);
+    std::string first, second, logged;
+    open(path, first, second, logged);
+    EXPECT_EQ(first, "Could not load the KDC file.");
+    EXPECT_EQ(second, "The file or its folder is read-only.");
+    EXPECT_NE(logged.find("The file or its folder is read-only."), std::string::npos) << logged;
 }
 
 TEST_F(ArchiveDialogs, TheExtensionMatchesInAnyCaseAndADirectoryIsNamedAsOne) {

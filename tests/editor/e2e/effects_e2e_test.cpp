@@ -1,15 +1,18 @@
 // The built EditorZov's Effects tab on a real X server: an effect saved by the kit is picked
 // from the tab's list with a click, Play starts it, and the preview moves from frame to frame
 // while the rest of the window stays as it was; a value typed into one field and saved reaches
-// the stored record without changing its neighbours.
+// the stored record without changing its neighbours; and a preview too heavy to keep up with
+// its frames still stops at the first click on Stop.
 #include <Kestrova/Particle.h>
+#include <Kestrova/Sprite.h>
 
 #include "editor_program_fixture.h"
 
 namespace {
 
-// The Play button at the tab panel's foot.
+// The Play and Stop buttons at the tab panel's foot.
 constexpr int PLAY_X = 44, PLAY_Y = 951;
+constexpr int STOP_X = 156, STOP_Y = 951;
 // The live-particle and renderer labels of the tab panel change while an effect plays.
 constexpr SDL_Rect INFO_LABELS{0, 275, 200, 45};
 // The Life max field and the Save button of the tab panel.
@@ -39,6 +42,34 @@ protected:
         EXPECT_TRUE(kit.particleMgr().get(effect)->setPosition(800, 520));
         EXPECT_EQ(kit.particleMgr().get(effect)->save(archive, "fire"), 0);
         kit.particleMgr().close(effect);
+        kit.archiveMgr().close(archive);
+        return path;
+    }
+    // A KDC file holding the effect "smoke" of the kit's smoke preset drawn with a sprite of one
+    // opaque 64 x 64 frame (each particle that frame scaled by the particle's size, many times
+    // the preview's area in all), placed in the preview.
+    std::string makeHeavyEffectArchive() {
+        const std::string path = uniqueTempPath("heavy") + ".kdc";
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(path.c_str());
+        EXPECT_GT(archive, 0);
+        SDL_Surface* sheet = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(sheet, nullptr, 0xFFFFFFFF);
+        const int image = kit.imageMgr().loadFromSurface(sheet, "puff");
+        SDL_DestroySurface(sheet);
+        const int sprite = kit.spriteMgr().create("puff");
+        EXPECT_GT(sprite, 0);
+        EXPECT_EQ(kit.spriteMgr().get(sprite)->assignImage(image, 1), 0);
+        EXPECT_TRUE(kit.spriteMgr().get(sprite)->setOffset(64, 64));
+        const int effect = kit.particleMgr().create("smoke", 10);
+        Kestrova::ParticleEmitter& smoke = *kit.particleMgr().get(effect);
+        EXPECT_TRUE(smoke.applyPreset(Kestrova::PEP_SMOKE));
+        EXPECT_TRUE(smoke.setVisual(Kestrova::PV_SPRITE, sprite, 0));
+        EXPECT_TRUE(smoke.setPosition(800, 520));
+        EXPECT_EQ(smoke.save(archive, "smoke"), 0);
+        kit.particleMgr().close(effect);
+        kit.spriteMgr().close(sprite);
         kit.archiveMgr().close(archive);
         return path;
     }
@@ -134,6 +165,29 @@ TEST_F(EffectsProgram, AValueTypedIntoOneFieldIsStoredWithItsNeighboursAsTheyWer
     particles.close(stored);
     EXPECT_EQ(lifeMax, 1.2f);
     EXPECT_EQ(lifeMin, 0.35f) << "Return in Life max must leave Life min as it was";
+}
+
+// However slow the preview's frames, a click is taken where and when it happens: the pointer
+// arrives on Stop and clicks at once, all within one of those frames, and the preview stops.
+TEST_F(EffectsProgram, OneClickOnStopEndsAPreviewTooHeavyForItsFrames) {
+    const std::string window = showEditor({makeHeavyEffectArchive()});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(openEffect(window));
+    // Around the emitter, the preview's black background until the smoke covers it.
+    const SDL_Rect aroundEmitter{700, 420, 200, 200};
+    const auto black = [&](SDL_Surface* shot) {
+        for (int py = aroundEmitter.y; py < aroundEmitter.y + aroundEmitter.h; py += 4)
+            for (int px = aroundEmitter.x; px < aroundEmitter.x + aroundEmitter.w; px += 4)
+                if (!grey(at(shot, px, py), 0)) return false;
+        return true;
+    };
+    click(window, PLAY_X, PLAY_Y);
+    ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return !black(shot); })) << "the smoke never showed";
+
+    run(x("xdotool mousemove --window " + window + " " + std::to_string(STOP_X) + " " + std::to_string(STOP_Y) +
+          " click 1"));
+    EXPECT_TRUE(waitForScreen(window, black)) << "the preview kept playing after Stop";
+    EXPECT_EQ(quitEditor(window), 0);
 }
 
 }  // namespace

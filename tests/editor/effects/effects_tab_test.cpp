@@ -16,6 +16,7 @@
 #include "../tabs/tab_test_fixture.h"
 #include "editors/ctrl_effects.h"
 #include "editors/effects_ids.h"
+#include "particles/emitter_pimpl.h"
 #include "shell/editor_app.h"
 #include "tabs/ctrl_images.h"
 
@@ -310,6 +311,34 @@ TEST_F(EffectsTab, APresetPlaysAtThePreviewsCentreWithEveryWidgetShowingIt) {
     clickWidget(mainPanel(), Id::STOP);
     EXPECT_EQ(tab->previewState(), EffectPreviewState::STOPPED);
     EXPECT_EQ(effect().getLiveCount(), 0);
+}
+
+// A preview heavier than a frame can draw (hundreds of particles, each a 64-pixel image scaled
+// over the whole preview) draws what fits in its share of the frame and leaves out the rest,
+// so that the window goes on answering at once; an ordinary preset is drawn whole.
+TEST_F(EffectsTab, APreviewTooHeavyForAFrameDrawsOnlyWhatFitsInIt) {
+    const auto drawn = [this] { return emitterPart(effect()).drawnCount; };
+    choosePreset(PEP_FIRE);
+    playFrames(30);
+    const uint32_t drawnByTheTab = drawn();
+    ASSERT_GT(drawnByTheTab, 0u);
+    ASSERT_EQ(effect().render(0), 0);
+    EXPECT_EQ(drawnByTheTab, drawn()) << "an ordinary preset is drawn whole";
+
+    addImage("puff", 64, 64);
+    const int image = kit().imageMgr().load(status->archiveId, "puff");
+    ASSERT_GT(image, 0);
+    ASSERT_TRUE(effect().setVisual(PV_IMAGE, image, -1));
+    ASSERT_TRUE(effect().setMaxParticles(400));
+    ASSERT_TRUE(effect().setEmissionRate(0));
+    ASSERT_TRUE(effect().setLifeSpan(600, 600));
+    ASSERT_TRUE(effect().setSpeed(0, 0));
+    ASSERT_TRUE(effect().setScaleKeys({{0, 30}}));
+    effect().clear();
+    ASSERT_EQ(effect().burst(400), 400);
+    playFrames(1);
+    EXPECT_GE(drawn(), 1u) << "the first particle is always drawn";
+    EXPECT_LT(drawn(), 400u) << "the whole of a preview too heavy for its frame";
 }
 
 TEST_F(EffectsTab, ARightClickInThePreviewBurstsTheFieldsCountThereAndADragMovesTheEmitter) {

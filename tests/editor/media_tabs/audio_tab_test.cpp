@@ -120,7 +120,7 @@ TEST_F(AudioTab, EverySoundFormatImportsShowsItsFactsAndSurvivesSaveAndReload) {
     const Format formats[] = {
         {media("tone.wav"), "wav", "2", "44100", "0.5"},  {media("tone.flac"), "flac", "2", "44100", nullptr},
         {media("tone.aiff"), "aiff", "2", "44100", "0.5"}, {media("tone.voc"), "voc", "2", "44100", nullptr},
-        {media("tone.mp3"), "mp3", "2", "44100", "0.5"},  {kAlsaWav, "wav", "1", "48000", "1"},
+        {media("tone.mp3"), "mp3", "2", "44100", "0.5"},  {kAlsaWav, "wav", "1", "48000", "1.428"},
         {kBellOga, "oga", "2", "44100", "0.139"},
     };
     int number = 0;
@@ -157,11 +157,11 @@ TEST_F(AudioTab, EverySoundFormatImportsShowsItsFactsAndSurvivesSaveAndReload) {
     EXPECT_EQ(listed(panel), names);
 }
 
-// Whole seconds, cut toward zero, as long as a sound lasts one; a shorter sound shows the
-// fraction of a second it lasts, never a duration of 0.
-TEST_F(AudioTab, ASoundShorterThanASecondShowsTheFractionItLasts) {
+// The seconds a sound lasts, to the millisecond: never cut to whole seconds, which shows 1.5 s
+// as 1 and half a second as no sound at all.
+TEST_F(AudioTab, ASoundShowsTheSecondsItLastsToTheMillisecond) {
     const std::pair<std::string, const char*> sounds[] = {
-        {media("tone.wav"), "0.5"}, {kAlsaWav, "1"}, {media("long.wav"), "8"}};
+        {media("tone.wav"), "0.5"}, {media("sesqui.wav"), "1.5"}, {kAlsaWav, "1.428"}, {media("long.wav"), "8"}};
     for (const auto& [file, seconds] : sounds) {
         act(CtrlBase::ID_NEW);
         importFile(file);

@@ -6,7 +6,9 @@
 #include <Kestrova/WidgetSlider.h>
 
 #include <filesystem>
+#include <set>
 
+#include "../text_fit_faults.h"
 #include "scene_objects_fixture.h"
 
 namespace {
@@ -105,6 +107,33 @@ TEST_F(SceneObjectsTest, TheDialogShowsTheGroupsAndHeightOfEachKindOfObject) {
     pressDialog(Id::CLOSE);
     EXPECT_FALSE(tab()->isObjectEditorOpen());
     EXPECT_EQ(dialog()->baseWidget().status(), GS_HIDDEN);
+}
+
+// Each layout of the dialog fits its texts, measured as every fixed layout of the editor is:
+// the sections that share places are measured only as the layout shows them.
+TEST_F(SceneObjectsTest, EveryLayoutOfTheDialogFitsItsTexts) {
+    openMap(mixedObjects());
+    std::set<std::string> faults;
+    const auto measure = [&](const std::string& layout) {
+        for (const std::string& fault : TextFitFaults::faultsOf(*dialog(), driver->screen().getHeight()))
+            faults.insert(layout + ": " + fault);
+    };
+    for (const char* entry : {"lamp", "FIRE", "#3"}) {
+        selectContent(entry);
+        pressTab(CtrlScenes::ID_EDIT_CONTENT);
+        ASSERT_TRUE(tab()->isObjectEditorOpen()) << entry;
+        measure(entry);
+    }
+    for (const auto& [kind, layout] : {std::pair{CtrlScenes::KIND_EFFECTS, "adding an effect"},
+                                       std::pair{CtrlScenes::KIND_LIGHTS, "adding a light"}}) {
+        filterContents(kind);
+        pressTab(CtrlScenes::ID_ADD_CONTENT);
+        ASSERT_TRUE(tab()->isObjectEditorOpen()) << layout;
+        measure(layout);
+    }
+    std::string unfit;
+    for (const std::string& fault : faults) unfit += fault + "\n";
+    EXPECT_EQ(unfit, "") << "texts that do not fit";
 }
 
 TEST_F(SceneObjectsTest, ANewLightStartsFromItsDefaultsAndIsNamedAfterTheLightsThatExist) {

@@ -1,5 +1,6 @@
-// What every tab does the same way: which blocks it lists, and the pulse of the frame around
-// Save while the open item has unsaved changes.
+// What every tab does the same way: which blocks it lists, what a click on its list opens, and
+// the pulse of the frame around Save while the open item has unsaved changes.
+#include <Kestrova/Image.h>
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
@@ -73,6 +74,45 @@ TEST_F(CtrlBaseTest, DeletedAndCompanionBlocksAndOtherTypesAreNeverListed) {
     images()->refreshList();
     EXPECT_EQ(listed(), (std::vector<std::string>{"alpha"}));
     EXPECT_EQ(list->getSelectedIndex(), 0);
+}
+
+// The empty part of a tab's list, below its last row, holds no item: a click there selects
+// nothing and opens nothing, where a click on a row opens that row's item.
+TEST_F(CtrlBaseTest, AClickBelowTheLastRowOfTheListSelectsNothing) {
+    createArchive(uniqueTempPath("rows") + ".kdc");
+    for (const char* name : {"alpha", "beta"}) {
+        SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
+        const int image = kit().imageMgr().loadFromSurface(surface, name);
+        SDL_DestroySurface(surface);
+        ASSERT_GT(image, 0);
+        ASSERT_EQ(kit().imageMgr().get(image)->save(status->archiveId), 0);
+        kit().imageMgr().close(image);
+    }
+    ASSERT_EQ(images()->refreshList(), 0);
+    runFrames(1);
+    Panel* panel = imagesPanel();
+    WidgetList* list = panel->getList(CtrlBase::ID_LIST);
+    ASSERT_EQ(listed(), (std::vector<std::string>{"alpha", "beta"}));
+    const float x = static_cast<float>(panel->baseWidget().getX() + list->getX() + 10);
+    const float top = static_cast<float>(panel->baseWidget().getY() + list->getY());
+    const auto openName = [panel] {
+        Kestrova::string name;
+        panel->getTextEdit(CtrlBase::ID_NAME_FIELD)->getText(name);
+        return std::string(name.c_str());
+    };
+
+    click(x, top + static_cast<float>(list->getHeight()) - 5);
+    EXPECT_EQ(list->getSelectedIndex(), 0);
+    EXPECT_EQ(openName(), "");
+
+    int margin = 0;
+    list->getMargin(&margin, nullptr, nullptr, nullptr);
+    click(x, top + static_cast<float>(margin) + 2);
+    EXPECT_EQ(list->getSelectedIndex(), 1);
+    EXPECT_EQ(openName(), "alpha");
+    click(x, top + static_cast<float>(list->getHeight()) - 5);
+    EXPECT_EQ(list->getSelectedIndex(), 1) << "the open item's row stays selected";
+    EXPECT_EQ(openName(), "alpha");
 }
 
 TEST_F(CtrlBaseTest, TheUnsavedFramePulsesFrom68AtTheFirstFrameTo255AtTheFortieth) {

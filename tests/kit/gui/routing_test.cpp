@@ -41,6 +41,41 @@ TEST_F(GuiTest, PressAndReleaseInsideIsOneActionPressInsideReleaseOutsideIsNone)
 
 // Ids are the application's choice per panel, so two panels may both hold a widget 7; a panel
 // shown only to be looked at keeps its widgets' events to itself.
+// A frame too slow for the hand leaves the pointer's move, the press and the release waiting
+// together, with no logic tick between them: each is judged where it happened, so the click
+// lands on the button it was made on, not on the one the pointer left.
+TEST_F(GuiTest, AMoveAndClickWaitingInOneFrameActOnTheButtonClicked) {
+    Panel* panel = makePanel("buttons", 50, 50, 400, 300);
+    WidgetButton* left = makeButton(panel, "left", 7, 20, 20, 100, 30);
+    WidgetButton* right = makeButton(panel, "right", 8, 200, 20, 100, 30);
+    driver->moveMouse(centreX(panel, left), centreY(panel, left));
+    ASSERT_EQ(left->getState(), WS_HOVERED);
+
+    const float x = centreX(panel, right), y = centreY(panel, right);
+    const SDL_WindowID window = SDL_GetWindowID(driver->screen().getWindow());
+    SDL_Event move{};
+    move.type = SDL_EVENT_MOUSE_MOTION;
+    move.motion.windowID = window;
+    move.motion.x = x;
+    move.motion.y = y;
+    ASSERT_TRUE(SDL_PushEvent(&move));
+    for (const SDL_EventType type : {SDL_EVENT_MOUSE_BUTTON_DOWN, SDL_EVENT_MOUSE_BUTTON_UP}) {
+        SDL_Event button{};
+        button.type = type;
+        button.button.windowID = window;
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.down = type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+        button.button.clicks = 1;
+        button.button.x = x;
+        button.button.y = y;
+        ASSERT_TRUE(SDL_PushEvent(&button));
+    }
+    driver->runFrames(1);
+    const auto acted = driver->kitEventsWithCode(kKitEventAction);
+    ASSERT_EQ(acted.size(), 1u);
+    EXPECT_EQ(acted[0].widgetId, 8);
+}
+
 TEST_F(GuiTest, APanelWhoseEventsAreNotQueuedStillWorksButTheApplicationHearsNothing) {
     Panel* own = makePanel("own", 20, 20, 300, 200);
     Panel* shown = makePanel("shown", 400, 20, 300, 200);

@@ -151,10 +151,11 @@ TEST_F(ListTest, OnlyASelectionTheUserChangesPushesOneEvent) {
     clickItem(*list, 3);
     EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size(), 1u) << "the same item again";
 
-    // A click below the last row selects the last item.
+    // The empty part below the last row holds no item: a click there selects nothing.
     clickAt(*list, 10, list->getHeight() - 5);
-    EXPECT_EQ(list->getSelectedIndex(), 6);
-    EXPECT_EQ(callbacks, 2);
+    EXPECT_EQ(list->getSelectedIndex(), 3);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size(), 1u);
 }
 
 TEST_F(ListTest, KeysFollowAClickAndTheWheelScrollsUnderThePointer) {

@@ -3,6 +3,8 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Sprite.h>
 
+#include <cmath>
+
 #include <SDL3/SDL_blendmode.h>
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_surface.h>
@@ -70,6 +72,24 @@ TEST_F(ParticleRenderTest, PrimitivesIntoImagesCoverTheirGeometry) {
     for (int x = 12; x <= 20; ++x) EXPECT_EQ(pixel(image, x, 2), paint) << x;
     EXPECT_EQ(pixel(image, 10, 2), empty);
     EXPECT_EQ(pixel(image, 16, 3), empty);
+}
+
+// A draw given a time limit leaves out the particles it has not reached once the time is up,
+// but always draws the first; no limit, a limit of 0 or less and one not yet reached draw all.
+TEST_F(ParticleRenderTest, ADrawGivenATimeLimitLeavesOutWhatItDidNotReachInTime) {
+    const int image = canvas(32, 32);
+    ParticleEmitter& e = still(PV_PIXEL, 1, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
+    const struct {
+        float limit;
+        uint32_t drawn;
+    } cases[] = {{1e-9f, 1}, {0.0f, 5}, {-1.0f, 5}, {std::nanf(""), 5}, {3600.0f, 5}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(mgr().render(image, c.limit), 0) << c.limit;
+        EXPECT_EQ(inside(e).drawnCount, c.drawn) << c.limit;
+    }
+    ASSERT_EQ(mgr().render(image), 0);
+    EXPECT_EQ(inside(e).drawnCount, 5u);
+    EXPECT_EQ(inside(e).drawDeadlineNs, 0u) << "the limit ends with the draw";
 }
 
 TEST_F(ParticleRenderTest, InvisibleFadedAndAdditiveCasesDrawNothing) {
