@@ -20,7 +20,7 @@ namespace {
 
 // As many links as the system itself follows before it calls the path a loop.
 constexpr int kMaxLinks = 40;
-constexpr size_t kCopyPiece = 65536;
+constexpr size_t kCopyPiece = 16384;
 // Another caller, of this process or another, may have drawn the same number: draw again.
 constexpr int kSiblingAttempts = 8;
 

@@ -14,44 +14,76 @@ namespace Kestrova {
 
 namespace {
 
+// Producers write a line or a chunk header at a time: gathered, those are few system calls.
+constexpr size_t kGatheredSize = 16384;
+
 struct Production {
     const StreamProducer* produce = nullptr;
     int descriptor = -1;
     // The producer may close the stream itself; the descriptor stays the platform's.
     bool closed = false;
+    bool lostOnClose = false;
+    size_t gathered = 0;
+    char pending[kGatheredSize];
 };
 
+bool writeAll(int descriptor, const char* bytes, size_t count) {
+    while (count > 0) {
+        const int64_t put = platform::fileWrite(descriptor, bytes, count);
+        if (put <= 0) {
+            SDL_SetError("cannot write the file: %s", put < 0 ? std::strerror(errno) : "no room");
+            return false;
+        }
+        bytes += put;
+        count -= size_t(put);
+    }
+    return true;
+}
+
+bool writeGathered(Production& production) {
+    const size_t count = production.gathered;
+    production.gathered = 0;
+    return writeAll(production.descriptor, production.pending, count);
+}
+
 Sint64 SDLCALL streamSize(void* userdata) {
-    return platform::fileSize(static_cast<Production*>(userdata)->descriptor);
+    Production& production = *static_cast<Production*>(userdata);
+    return writeGathered(production) ? platform::fileSize(production.descriptor) : -1;
 }
 
 Sint64 SDLCALL streamSeek(void* userdata, Sint64 offset, SDL_IOWhence whence) {
+    Production& production = *static_cast<Production*>(userdata);
+    if (!writeGathered(production)) return -1;
     const platform::FileOrigin origin = whence == SDL_IO_SEEK_CUR   ? platform::FileOrigin::Current
                                         : whence == SDL_IO_SEEK_END ? platform::FileOrigin::End
                                                                     : platform::FileOrigin::Begin;
-    const int64_t position = platform::fileSeek(static_cast<Production*>(userdata)->descriptor, offset, origin);
+    const int64_t position = platform::fileSeek(production.descriptor, offset, origin);
     if (position < 0) SDL_SetError("cannot seek in the file being written");
     return position;
 }
 
 size_t SDLCALL streamWrite(void* userdata, const void* buffer, size_t count, SDL_IOStatus* status) {
-    const int descriptor = static_cast<Production*>(userdata)->descriptor;
-    size_t done = 0;
-    while (done < count) {
-        const int64_t put = platform::fileWrite(descriptor, static_cast<const char*>(buffer) + done, count - done);
-        if (put <= 0) {
-            SDL_SetError("cannot write the file: %s", put < 0 ? std::strerror(errno) : "no room");
-            *status = SDL_IO_STATUS_ERROR;
-            break;
-        }
-        done += size_t(put);
+    Production& production = *static_cast<Production*>(userdata);
+    const bool fits = production.gathered + count <= kGatheredSize;
+    if (!fits && !writeGathered(production)) {
+        *status = SDL_IO_STATUS_ERROR;
+        return 0;
     }
-    return done;
+    if (count >= kGatheredSize) {
+        if (writeAll(production.descriptor, static_cast<const char*>(buffer), count)) return count;
+        *status = SDL_IO_STATUS_ERROR;
+        return 0;
+    }
+    std::memcpy(production.pending + production.gathered, buffer, count);
+    production.gathered += count;
+    return count;
 }
 
 bool SDLCALL streamClose(void* userdata) {
-    static_cast<Production*>(userdata)->closed = true;
-    return true;
+    Production& production = *static_cast<Production*>(userdata);
+    production.closed = true;
+    production.lostOnClose = !writeGathered(production);
+    return !production.lostOnClose;
 }
 
 bool produceThroughStream(int descriptor, void* context) {
@@ -73,7 +105,8 @@ bool produceThroughStream(int descriptor, void* context) {
         if (!production.closed) SDL_CloseIO(stream);
         throw;
     }
-    return (production.closed || SDL_CloseIO(stream)) && made;
+    if (!production.closed) SDL_CloseIO(stream);
+    return made && !production.lostOnClose;
 }
 
 }  // namespace
