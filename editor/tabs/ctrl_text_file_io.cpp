@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/tool/whole_file_write.h"
 #include "shell/file_choice.h"
 #include "tabs/ctrl_text_file.h"
 #include "tabs/export_file_name.h"
@@ -45,14 +46,12 @@ uint8_t* readWholeFile(const string& path, int& size) {
 
 // 0, or the end of the export error text.
 const char* writeWholeFile(const string& path, const void* bytes, int length) {
-    SDL_IOStream* out = SDL_IOFromFile(path.c_str(), "wb");
-    if (!out) return "file creation error.";
-    const bool written = length <= 0 || SDL_WriteIO(out, bytes, static_cast<size_t>(length)) == static_cast<size_t>(length);
-    const bool closed = SDL_CloseIO(out);
-    if (written && closed) return nullptr;
-    // A half-written export would pass for the item.
-    tool().fileRemove(path);
-    return "file write error.";
+    bool created = false;
+    const bool written = writeFileWhole(path, [&](SDL_IOStream* out) {
+        created = true;
+        return length <= 0 || SDL_WriteIO(out, bytes, static_cast<size_t>(length)) == static_cast<size_t>(length);
+    });
+    return written ? nullptr : created ? "file write error." : "file creation error.";
 }
 
 }  // namespace

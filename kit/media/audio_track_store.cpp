@@ -8,6 +8,7 @@
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/log/default_log.h"
+#include "core/tool/whole_file_write.h"
 #include "media/audio_track_mgr_pimpl.h"
 #include "media/audio_track_pimpl.h"
 #include "media/audio_track_record.h"
@@ -123,12 +124,13 @@ int AudioTrack::saveToFile(const string& path) {
     const string file = savedFilePath(path);
     Main::instance().tool().dirCreate(file);
 
-    SDL_IOStream* out = SDL_IOFromFile(file.c_str(), "wb");
-    if (!out) return kErrFileNotOpened;
     const size_t size = size_t(p.sharedAudio->size);
-    const bool written = SDL_WriteIO(out, p.sharedAudio->bytes, size) == size;
-    const bool closed = SDL_CloseIO(out);
-    return written && closed ? 0 : kErrShortWrite;
+    bool opened = false;
+    const bool written = writeFileWhole(file, [&](SDL_IOStream* out) {
+        opened = true;
+        return SDL_WriteIO(out, p.sharedAudio->bytes, size) == size;
+    });
+    return written ? 0 : opened ? kErrShortWrite : kErrFileNotOpened;
 }
 
 int AudioTrackMgr::remove(int archiveId, const string& name) {

@@ -1,10 +1,10 @@
 #include "archive/xml/xml_tree.h"
 
-#include <SDL3/SDL_iostream.h>
 #include <tinyxml2.h>
 
 #include "archive/xml/xml_out_of_memory.h"
 #include "archive/xml/xml_printer.h"
+#include "core/tool/whole_file_write.h"
 
 #include <climits>
 #include <cstring>
@@ -94,11 +94,7 @@ int XMLTree::printToFile(const string& path) const {
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
         XMLIndentedPrinter printer(this, streamedSize());
         document->Print(&printer);
-        SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "w");
-        if (!file) return kXMLNotWritten;
-        const size_t size = printer.size();
-        bool written = size == 0 || SDL_WriteIO(file, printer.text(), size) == size;
-        return SDL_CloseIO(file) && written ? 0 : kXMLNotWritten;
+        return writeFileWhole(path, printer.text(), printer.size()) ? 0 : kXMLNotWritten;
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/config/screen_pimpl.h"
 #include "core/tool/png_writer.h"
+#include "core/tool/whole_file_write.h"
 
 namespace Kestrova {
 
@@ -17,8 +18,7 @@ int Screen::saveSnapshot(const string& path) {
     if (!screen.isShown()) return EC_REFUSED;
     SDL_Surface* frame = SDL_RenderReadPixels(screen.renderer, nullptr);
     if (!frame) return EC_REFUSED;
-    // The writer closes the stream, and refuses a stream that could not be opened.
-    const bool written = writePNG(frame, SDL_IOFromFile(file.c_str(), "wb"));
+    const bool written = writeFileWhole(file, [frame](SDL_IOStream* stream) { return writePNG(frame, stream); });
     SDL_DestroySurface(frame);
     return written ? 0 : -1;
 }

@@ -21,53 +21,56 @@ std::vector<Column> columnsOf(const VerboseRecordMap& records) {
     return columns;
 }
 
-void writeHeader(std::FILE* file, const std::vector<Column>& columns) {
-    std::fputs("sep=,\n,", file);
-    for (Column column : columns) std::fprintf(file, "%s-Module,", displayName(column->first));
-    std::fputs("\n", file);
+template <class... Values>
+void appendFormatted(std::string& text, const char* format, Values... values) {
+    char piece[128];
+    const int length = std::snprintf(piece, sizeof piece, format, values...);
+    if (length > 0) text.append(piece, std::min(size_t(length), sizeof piece - 1));
+}
+
+std::string headerText(const std::vector<Column>& columns) {
+    std::string text = "sep=,\n,";
+    for (Column column : columns) appendFormatted(text, "%s-Module,", displayName(column->first));
+    return text + "\n";
 }
 
 }  // namespace
 
-void writeEvolutionFile(const VerboseRecordMap& records, int sampleIntervalMs) {
-    std::FILE* file = std::fopen("CMem-Evolution.csv", "w");
-    if (!file) return;
+std::string evolutionText(const VerboseRecordMap& records, int sampleIntervalMs) {
     const std::vector<Column> columns = columnsOf(records);
-    writeHeader(file, columns);
+    std::string text = headerText(columns);
     size_t rows = 0;
     for (Column column : columns) rows = std::max(rows, column->second.samples.size());
     std::vector<int64_t> totals(columns.size(), 0);
     for (size_t row = 0; row < rows; ++row) {
-        std::fprintf(file, "%.2f,", double(row) * sampleIntervalMs / 1000.0);
+        appendFormatted(text, "%.2f,", double(row) * sampleIntervalMs / 1000.0);
         for (size_t i = 0; i < columns.size(); ++i) {
             const std::vector<int64_t>& samples = columns[i]->second.samples;
             if (row < samples.size()) {
                 totals[i] += samples[row];
-                std::fprintf(file, "%zd,", std::make_signed_t<size_t>(totals[i]));
+                appendFormatted(text, "%zd,", std::make_signed_t<size_t>(totals[i]));
             } else {
-                std::fputs("0,", file);
+                text += "0,";
             }
         }
-        std::fputs("\n", file);
+        text += "\n";
     }
-    std::fclose(file);
+    return text;
 }
 
-void writeHistogramFile(const VerboseRecordMap& records) {
-    std::FILE* file = std::fopen("CMem-Histogram.csv", "w");
-    if (!file) return;
+std::string histogramText(const VerboseRecordMap& records) {
     const std::vector<Column> columns = columnsOf(records);
-    writeHeader(file, columns);
+    std::string text = headerText(columns);
     for (unsigned bucket = 0; bucket < kHistogramBuckets; ++bucket) {
         const char* prefix = bucket == 0 ? "<=" : bucket < 17 ? "" : bucket < 20 ? "(Direct OS Call) " : "(Direct OS Call) >";
         const int64_t upperBound = bucket < 20 ? int64_t(8) << bucket : int64_t(4) << 20;
         char bound[64];
         formatByteSize(upperBound, bound, sizeof bound, true);
-        std::fprintf(file, "%s%s,", prefix, bound);
-        for (Column column : columns) std::fprintf(file, "%u,", unsigned(column->second.buckets[bucket]));
-        std::fputs("\n", file);
+        appendFormatted(text, "%s%s,", prefix, bound);
+        for (Column column : columns) appendFormatted(text, "%u,", unsigned(column->second.buckets[bucket]));
+        text += "\n";
     }
-    std::fclose(file);
+    return text;
 }
 
 }  // namespace Kestrova::Accounting

@@ -1,11 +1,15 @@
 #pragma once
-// The verbose level's CSV files, "CMem-Evolution.csv" and "CMem-Histogram.csv", written afresh
-// in the current directory; a file that cannot be opened is skipped.
+// The verbose level's CSV files, "CMem-Evolution.csv" and "CMem-Histogram.csv", made as texts
+// while the records are locked and written afresh in the current directory after.
 #include "core/memory/verbose_records.h"
+
+#include <string>
 
 namespace Kestrova::Accounting {
 
-void writeEvolutionFile(const VerboseRecordMap& records, int sampleIntervalMs);
-void writeHistogramFile(const VerboseRecordMap& records);
+// The texts are held by the C runtime's heap: the kit's own would record them in the very
+// records being read.
+std::string evolutionText(const VerboseRecordMap& records, int sampleIntervalMs);
+std::string histogramText(const VerboseRecordMap& records);
 
 }  // namespace Kestrova::Accounting

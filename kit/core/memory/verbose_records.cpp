@@ -6,8 +6,9 @@
 #include <mutex>
 #include <new>
 
-#include "core/memory/memory_csv_files.h"
 #include "core/framework/spin_lock.h"
+#include "core/memory/memory_csv_files.h"
+#include "core/tool/whole_file_write.h"
 
 namespace Kestrova::Accounting {
 namespace {
@@ -84,9 +85,15 @@ bool anyVerboseRecord() {
 }
 
 void writeVerboseFiles() {
-    std::lock_guard guard(verboseLock);
-    writeEvolutionFile(records(), sampleIntervalMs);
-    writeHistogramFile(records());
+    std::string evolution, histogram;
+    {
+        std::lock_guard guard(verboseLock);
+        evolution = evolutionText(records(), sampleIntervalMs);
+        histogram = histogramText(records());
+    }
+    // Writing allocates from the kit, which records under the lock: it must be free by now.
+    writeFileWhole("CMem-Evolution.csv", evolution.data(), evolution.size());
+    writeFileWhole("CMem-Histogram.csv", histogram.data(), histogram.size());
 }
 
 }  // namespace Kestrova::Accounting

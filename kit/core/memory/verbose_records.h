@@ -25,7 +25,8 @@ void recordVerboseFree(unsigned module, size_t size);
 void setSampleInterval(int milliseconds);
 bool anyVerboseRecord();
 
-// Writes the CSV files from the records, under their lock.
+// Writes the CSV files from the records, read under their lock; a file that cannot be
+// written is skipped.
 void writeVerboseFiles();
 
 }  // namespace Kestrova::Accounting

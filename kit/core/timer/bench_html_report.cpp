@@ -10,6 +10,7 @@
 #include "core/platform/local_time.h"
 #include "core/timer/bench_page_template.h"
 #include "core/timer/timer_pimpl.h"
+#include "core/tool/whole_file_write.h"
 
 // Every line of the report goes to the default log, when there is one.
 #define KESTROVA_TIMER_LOG(...)                          \
@@ -124,11 +125,12 @@ string withCrlf(const char* text) {
 
 // 0 written, 1 not created, 2 short write.
 int writeWhole(const string& path, const string& bytes) {
-    SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "wb");
-    if (!file) return 1;
-    const bool whole = SDL_WriteIO(file, bytes.data(), bytes.size()) == bytes.size();
-    const bool closed = SDL_CloseIO(file);
-    return whole && closed ? 0 : 2;
+    bool created = false;
+    const bool written = writeFileWhole(path, [&](SDL_IOStream* file) {
+        created = true;
+        return SDL_WriteIO(file, bytes.data(), bytes.size()) == bytes.size();
+    });
+    return written ? 0 : created ? 2 : 1;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <SDL3/SDL_iostream.h>
 
+#include "core/tool/whole_file_write.h"
+
 namespace Kestrova {
 
 namespace {
@@ -41,16 +43,12 @@ bool Tool::fileTovStr(vector<string>& out, const string& file) {
 bool Tool::vStrToFile(const vector<string>& lines, const string& file) {
     string path = pathNormalize(file);
     if (!dirCreate(path)) return false;
-    SDL_IOStream* stream = SDL_IOFromFile(path.c_str(), "wb");
-    if (!stream) return false;
-    for (const string& line : lines) {
-        if (SDL_WriteIO(stream, line.data(), line.size()) != line.size() || SDL_WriteIO(stream, "\n", 1) != 1) {
-            SDL_CloseIO(stream);
-            return false;
-        }
-    }
-    // Closing flushes what is still buffered; a failure there loses the end of the file.
-    return SDL_CloseIO(stream);
+    return writeFileWhole(path, [&lines](SDL_IOStream* stream) {
+        for (const string& line : lines)
+            if (SDL_WriteIO(stream, line.data(), line.size()) != line.size() || SDL_WriteIO(stream, "\n", 1) != 1)
+                return false;
+        return true;
+    });
 }
 
 }  // namespace Kestrova

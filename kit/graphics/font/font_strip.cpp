@@ -1,5 +1,7 @@
 #include "graphics/font/font_strip.h"
 
+#include "core/tool/whole_file_write.h"
+
 #include "graphics/resource/argb_copy.h"
 
 namespace Kestrova::FontStrip {
@@ -17,7 +19,7 @@ struct Gap {
 
 // Leaves the marked copy behind for whoever made the strip, and answers the code.
 int fail(const ArgbCopy& copy, int code) {
-    SDL_SaveBMP(copy.surface(), ERROR_FILE);
+    writeFileWhole(ERROR_FILE, [&copy](SDL_IOStream* stream) { return SDL_SaveBMP_IO(copy.surface(), stream, false); });
     return code;
 }
 

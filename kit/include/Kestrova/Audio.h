@@ -120,8 +120,9 @@ public:
     int save(const string& archivePath, const string& name = "");
     // Writes the kept encoded bytes as an audio file. The extension of path is replaced by the
     // source's own ("song.wav" of an Ogg track becomes "song.ogg"); missing directories are
-    // made. 0; -511 empty path; -2047 nothing kept (with a warning); -767 file not opened;
-    // -1024 short write.
+    // made. A file already there is replaced whole, keeping its mode and links. 0; -511 empty
+    // path; -2047 nothing kept (with a warning); -767 file not opened; -1024 short write (the
+    // file is then left as it was); SDL_GetError() tells why.
     int saveToFile(const string& path);
     // The file saveToFile(path) writes: path's directory and name, the extension the source's
     // own as above (or, when the source had none or one that could leave the directory, the

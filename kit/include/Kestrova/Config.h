@@ -139,7 +139,8 @@ public:
     SDL_Surface* getSnapshot();
     // What the renderer holds now, as a PNG file (its directory is made). 0; EC_BAD_ARGUMENT
     // for an empty path, EC_FILE_OPEN when the directory cannot be made, EC_REFUSED when not
-    // shown or unreadable, -1 when the file cannot be written.
+    // shown or unreadable, -1 when the file cannot be written (SDL_GetError() tells why). A
+    // file already there is replaced whole, keeping its mode and links, or left as it was.
     int saveSnapshot(const string& path);
 
     // Both block until the fade is complete, running the kit's update loop meanwhile, so

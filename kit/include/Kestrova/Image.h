@@ -79,6 +79,12 @@ public:
     // Stores the image as a ZOV_IMAGE block, under its own name when `name` is empty.
     int save(int archiveId, const string& name = "");
     int save(const string& path, const string& name = "");
+    // Writes the pixels as a file at `path` (".bmp" or ".png" appended unless it ends so),
+    // making its folder. A file already there is replaced whole: a reader sees the old picture
+    // or the new one, and the file keeps its mode, its owner where allowed and every link to
+    // it. False when the image has no pixels, the path is empty or names no folder that can be
+    // made, or, with SDL_GetError() telling why, when the file could not be written; an
+    // existing file is then left as it was.
     bool saveToBMP(const string& path);
     bool saveToPNG(const string& path);
 

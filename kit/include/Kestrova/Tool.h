@@ -68,6 +68,9 @@ public:
     bool fileRemove(const string& path);
     bool fileRename(const string& from, const string& to);
     bool fileTovStr(vector<string>& out, const string& file);
+    // Writes each line with a "\n" after it, making the file's folder; a file already there is
+    // replaced whole, keeping its mode and links, and is left as it was on failure (false;
+    // when the folder was there but the file could not be written, SDL_GetError() tells why).
     bool vStrToFile(const vector<string>& lines, const string& file);
 
     // Pseudo-random generators; none is fit for cryptography. A null state pointer

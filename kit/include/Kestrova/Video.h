@@ -109,7 +109,9 @@ public:
     int save(const string& archivePath, const string& name = "");
     // Writes the container bytes to a file, byte for byte. The extension follows the
     // container (mp4, avi or h264) and is appended when path lacks it; missing directories
-    // are made. Saving a file video onto its own source writes nothing. 0; -511 empty path;
+    // are made; a file already there is replaced whole, keeping its mode and links, and is
+    // left as it was on any failure (SDL_GetError() tells why). Saving a file video onto its
+    // own source writes nothing. 0; -511 empty path;
     // -767 file or directory not made; -1024 short write; -1278, -1279 short or empty
     // source; -1791 archive closed; -2047 nothing to copy from.
     int saveToFile(const string& path);

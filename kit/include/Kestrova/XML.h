@@ -62,6 +62,10 @@ public:
     int save(int archiveId, const string& name);
     // The buffer belongs to the caller, who returns it with CMem::free.
     int saveToBuffer(unsigned char*& data, int& len);
+    // Writes the document as a text file, ".xml" appended unless the name ends in ".xml",
+    // ".tsx" or ".tmx", making its folder. A file already there is replaced whole, keeping its
+    // mode and links, and is left as it was on any failure. 0; -2047 no document; -511 empty
+    // path; -767 not written (SDL_GetError() tells why); -1535 out of memory.
     int saveToFile(const string& file);
 
     class PIMPL;

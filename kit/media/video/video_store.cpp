@@ -8,6 +8,7 @@
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
+#include "core/tool/whole_file_write.h"
 #include "media/video/video_pimpl.h"
 #include "media/video/video_record.h"
 
@@ -91,6 +92,17 @@ int copyInChunks(Read read, uint64_t total, SDL_IOStream* out, bool zeroIsShort)
         total -= uint64_t(got);
     }
     return 0;
+}
+
+// Replaces `file` whole with the copy; 0, or the code of the first failure.
+template <class Read>
+int replaceWithCopy(const string& file, Read read, uint64_t total, bool zeroIsShort) {
+    int copied = kErrNotOpened;
+    const bool written = writeFileWhole(file, [&](SDL_IOStream* out) {
+        copied = copyInChunks(read, total, out, zeroIsShort);
+        return copied == 0;
+    });
+    return written ? 0 : copied != 0 ? copied : kErrShortWrite;
 }
 
 }  // namespace
@@ -178,17 +190,11 @@ int Video::saveToFile(const string& path) {
             SDL_CloseIO(in);
             return kErrEmptySource;
         }
-        SDL_IOStream* out = SDL_IOFromFile(file.c_str(), "wb");
-        if (!out) {
-            SDL_CloseIO(in);
-            return kErrNotOpened;
-        }
-        const int copied = copyInChunks(
-            [in](uint8_t* buffer, uint64_t wanted) { return int64_t(SDL_ReadIO(in, buffer, size_t(wanted))); },
-            uint64_t(size), out, true);
+        const int copied = replaceWithCopy(
+            file, [in](uint8_t* buffer, uint64_t wanted) { return int64_t(SDL_ReadIO(in, buffer, size_t(wanted))); },
+            uint64_t(size), true);
         SDL_CloseIO(in);
-        const bool closed = SDL_CloseIO(out);
-        return copied != 0 ? copied : closed ? 0 : kErrShortWrite;
+        return copied;
     }
     if (p.archiveId > 0 && !p.blockName.empty()) {
         Archive* from = Main::instance().archiveMgr().get(p.archiveId);
@@ -198,16 +204,10 @@ int Video::saveToFile(const string& path) {
         Archive::BlockStream stream;
         if (from->blockOpenStream(block, stream) != 0) return kErrStreamNotOpened;
         if (stream.size() <= VideoRecord::HEADER_SIZE) return kErrEmptySource;
-        SDL_IOStream* out = SDL_IOFromFile(file.c_str(), "wb");
-        if (!out) return kErrNotOpened;
-        if (stream.seek(VideoRecord::HEADER_SIZE) != 0) {
-            SDL_CloseIO(out);
-            return kErrEmptySource;
-        }
-        const int copied = copyInChunks([&stream](uint8_t* buffer, uint64_t wanted) { return stream.read(buffer, wanted); },
-                                        stream.size() - VideoRecord::HEADER_SIZE, out, false);
-        const bool closed = SDL_CloseIO(out);
-        return copied != 0 ? copied : closed ? 0 : kErrShortWrite;
+        if (stream.seek(VideoRecord::HEADER_SIZE) != 0) return kErrEmptySource;
+        return replaceWithCopy(
+            file, [&stream](uint8_t* buffer, uint64_t wanted) { return stream.read(buffer, wanted); },
+            stream.size() - VideoRecord::HEADER_SIZE, false);
     }
     return kErrNoSource;
 }

@@ -2,7 +2,12 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/XML.h>
 
+#include <Kestrova/Tool.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "xml_fixture.h"
 
@@ -72,6 +77,38 @@ TEST_F(XMLFiles, FileErrors) {
     EXPECT_EQ(xml().get(id)->saveToFile(""), -511);
     std::filesystem::create_directories(dir + "/taken.xml");
     EXPECT_EQ(xml().get(id)->saveToFile((dir + "/taken.xml").c_str()), -767);
+}
+
+// The text writers put a new file in place of the old one: a reader that opened the old file
+// before keeps reading all of it, and the file keeps its mode and the link that named it.
+TEST_F(XMLFiles, TextFilesAreReplacedWholeThroughTheirLinks) {
+    int id = xml().create("doc");
+    Tool& tool = Main::instance().tool();
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> write;
+        const char* written;
+    } writers[] = {
+        {"an XML document", [&](const std::string& path) { return xml().get(id)->saveToFile(path.c_str()) == 0; },
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc/>\n"},
+        {"lines of text", [&](const std::string& path) { return tool.vStrToFile({"new", "lines"}, path.c_str()); },
+         "new\nlines\n"},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        const std::string file = dir + "/kept.xml", link = dir + "/link.xml";
+        std::filesystem::remove(link);
+        std::ofstream(file, std::ios::binary) << "the old text, read while it is replaced";
+        std::filesystem::permissions(file, std::filesystem::perms(0600));
+        std::filesystem::create_symlink("kept.xml", link);
+        std::ifstream reader(link, std::ios::binary);
+
+        ASSERT_TRUE(writer.write(link));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "the old text, read while it is replaced");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(readWholeFile(file), writer.written);
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600));
+    }
 }
 
 TEST_F(XMLFiles, AttributeConversions) {
