@@ -141,8 +141,8 @@ public:
     int allowFloat(bool allow);
     bool isFloatAllowed() const;
     // Shows `text` and commits it: 0 accepted; -511 for a text that is empty or only a sign or
-    // a point after cleaning, -510 for one that is no number (or none a float holds); both
-    // reset the value to 0 limited to the range.
+    // a point after cleaning, -510 for one that is no number; both reset the value to 0
+    // limited to the range.
     int setText(const string& text);
     bool info(int nested) override;
 
