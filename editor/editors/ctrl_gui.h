@@ -99,6 +99,9 @@ private:
     void applyKindAction(int widgetId);
     void showWidgetInfo(Kestrova::Widget& widget);
     void showKindFields(Kestrova::Widget& widget);
+    // The value and range fields take fractions when `number` does, and show its value, range
+    // and step.
+    void showNumberEditFields(Kestrova::WidgetNumberEdit& number);
     void resetKindFields();
     void recordManualSize(Kestrova::Widget& widget, int id);
     void loadPositionAndFeatures(Kestrova::Widget& widget, const Kestrova::Position* x, const Kestrova::Position* y);

@@ -7,6 +7,8 @@
 #include <Kestrova/WidgetTextEdit.h>
 #include <SDL3/SDL_blendmode.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "editors/ctrl_effects.h"
@@ -14,6 +16,7 @@
 #include "editors/effects_panel_fields.h"
 #include "editors/effects_widget_table.h"
 #include "shell/placement.h"
+#include "shell/refused_number_note.h"
 #include "shell/resource_manager.h"
 
 using namespace Kestrova;
@@ -137,18 +140,9 @@ unsigned blendValueOf(int entry) {
     return entry > BLEND_COUNT ? SDL_BLENDMODE_BLEND : BLENDS[entry - 1].value;
 }
 
-// An unsigned 32-bit decimal number made of digits only; false for anything else.
-bool parseSeedText(const string& text, unsigned& out) {
-    if (text.empty() || text.size() > 10) return false;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (value > 0xFFFFFFFFull) return false;
-    out = static_cast<unsigned>(value);
-    return true;
-}
+// The seeds there are, in the words of the number fields' notes.
+constexpr const char* SEED_RANGE_TEXT = "whole numbers from 1 to 4294967295";
+constexpr double LARGEST_SEED = 4294967295.0;
 
 }  // namespace
 
@@ -263,14 +257,24 @@ int CtrlEffects::applyAdvancedParameter(int widgetId, ParticleEmitter& open) {
     return accepted ? 1 : -1;
 }
 
+// The seed is read as the number fields read what is typed (its whole part, limited to the
+// seeds there are), though it is a text field: a float cannot hold every seed.
 int CtrlEffects::applySeed(ParticleEmitter& open) {
     Panel* a = advancedPanel();
     WidgetTextEdit* field = a ? a->getTextEdit(EffectsId::SEED) : nullptr;
-    string text;
-    if (field) field->getText(text);
-    unsigned seed = 0;
-    if (!parseSeedText(text, seed) || seed == 0) return -1;
-    return open.setSeed(seed) ? 1 : -1;
+    if (!field) return -1;
+    string typed;
+    field->getText(typed);
+    double read = 0.0;
+    if (!readTypedNumber(typed, read)) {
+        showNotANumberNote(*field, typed, std::to_string(open.getSeed()).c_str(), SEED_RANGE_TEXT);
+        return -1;
+    }
+    const double seed = std::clamp(std::trunc(read), 1.0, LARGEST_SEED);
+    const string took = std::to_string(static_cast<unsigned>(seed)).c_str();
+    field->setText(took);
+    if (seed != std::trunc(read)) showLimitedNumberNote(*field, typed, took, SEED_RANGE_TEXT);
+    return open.setSeed(static_cast<unsigned>(seed)) ? 1 : -1;
 }
 
 void CtrlEffects::writeAdvancedPanel(ParticleEmitter& open) {

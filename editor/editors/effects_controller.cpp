@@ -107,7 +107,15 @@ int CtrlEffects::onAction(int widgetId, int value) {
     if (!claimed && !refreshing && open) {
         int verdict = applyMainParameter(widgetId, *open);
         if (verdict == 0) verdict = applyAdvancedParameter(widgetId, *open);
-        if (verdict > 0) setModified(true);
+        if (verdict > 0) {
+            setModified(true);
+            // The emitter may keep another value than the one typed (any negative duration is
+            // -1): the fields show what it keeps, which is what is saved.
+            refreshing = true;
+            writeMainPanel(*open);
+            writeAdvancedPanel(*open);
+            refreshing = false;
+        }
         if (verdict < 0) showItemInfo();
     }
     updateEnabledStates();

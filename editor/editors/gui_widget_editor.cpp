@@ -11,6 +11,7 @@
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "editors/ctrl_gui.h"
@@ -353,12 +354,14 @@ void CtrlGUI::applyKindAction(int widgetId) {
         if (widgetId == STEP && stepField) number->setStep(stepField->getValue());
         if (widgetId == ALLOW_FLOAT) {
             const bool fractions = isChecked(ALLOW_FLOAT);
-            for (WidgetNumberEdit* field : {number, valueField}) {
-                if (!field) continue;
-                const float kept = field->getValue();
-                field->allowFloat(fractions);
-                field->setValue(kept);
+            number->allowFloat(fractions);
+            // Without fractions the range is the whole numbers the fields then show.
+            if (!fractions) {
+                float minimum = 0, maximum = 0;
+                number->getRange(&minimum, &maximum);
+                number->setRange(std::round(minimum), std::round(maximum));
             }
+            showNumberEditFields(*number);
         }
         break;
     }
@@ -407,10 +410,9 @@ void CtrlGUI::showWidgetInfo(Widget& widget) {
 }
 
 void CtrlGUI::resetKindFields() {
-    if (WidgetNumberEdit* value = panel->getNumberEdit(VALUE)) {
-        value->allowFloat(false);
-        value->setValue(0);
-    }
+    for (int id : {VALUE, MIN, MAX})
+        if (WidgetNumberEdit* field = panel->getNumberEdit(id)) field->allowFloat(false);
+    setNumber(VALUE, 0);
     setNumber(RANGE, 1);
     setNumber(THUMB, 0);
     setComboIndex(AXIS, 1);
@@ -470,20 +472,7 @@ void CtrlGUI::showKindFields(Widget& widget) {
         setFieldText(TEXT, text);
         break;
     }
-    case WT_NUMBEREDIT: {
-        WidgetNumberEdit* number = live->getNumberEdit(id);
-        if (WidgetNumberEdit* value = panel->getNumberEdit(VALUE)) {
-            value->allowFloat(number->isFloatAllowed());
-            value->setValue(number->getValue());
-        }
-        float minimum = 0, maximum = 0;
-        number->getRange(&minimum, &maximum);
-        setNumber(MIN, minimum);
-        setNumber(MAX, maximum);
-        setNumber(STEP, number->getStep());
-        setChecked(ALLOW_FLOAT, number->isFloatAllowed());
-        break;
-    }
+    case WT_NUMBEREDIT: showNumberEditFields(*live->getNumberEdit(id)); break;
     case WT_LIST: {
         WidgetList* list = live->getList(id);
         setChecked(AUTO_SORT, list->isAutoSort());
@@ -493,6 +482,19 @@ void CtrlGUI::showKindFields(Widget& widget) {
     case WT_COMBOBOX: setChecked(AUTO_SORT, live->getComboBox(id)->isAutoSort()); break;
     default: break;
     }
+}
+
+void CtrlGUI::showNumberEditFields(WidgetNumberEdit& number) {
+    const bool fractions = number.isFloatAllowed();
+    for (int id : {VALUE, MIN, MAX})
+        if (WidgetNumberEdit* field = panel->getNumberEdit(id)) field->allowFloat(fractions);
+    float minimum = 0, maximum = 0;
+    number.getRange(&minimum, &maximum);
+    setNumber(VALUE, number.getValue());
+    setNumber(MIN, minimum);
+    setNumber(MAX, maximum);
+    setNumber(STEP, number.getStep());
+    setChecked(ALLOW_FLOAT, fractions);
 }
 
 void CtrlGUI::loadPositionAndFeatures(Widget& widget, const Position* x, const Position* y) {

@@ -149,7 +149,7 @@ protected:
     bool openColorPicker(Kestrova::Panel* target, int fieldId, int swatchId, bool alpha);
     // The tab panel's utilities (tabs/tab_fields.h, tabs/text_block.h, tabs/overwrite_question.h,
     // tabs/preview_area.h).
-    int readIntField(int widgetId, int fallback, int max, int min);
+    int readIntField(int widgetId, int fallback, int max, int min, bool justTyped = false);
     int loadTextEdit(const uint8_t* data, int length, int* lineEnding, bool* trailingNewline, int widgetId);
     int joinTextEdit(int widgetId, int lineEnding, bool trailingNewline, char** out, int* outLength);
     int confirmOverwrite(const Kestrova::string& path);

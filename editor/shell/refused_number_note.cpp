@@ -6,6 +6,8 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace Kestrova;
@@ -36,21 +38,57 @@ string fieldDescription(const Widget& field) {
 
 }  // namespace
 
+bool readTypedNumber(const string& text, double& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+' && (last - first == 1 || (first[1] != '-' && first[1] != '+'))) ++first;
+    double read = 0.0;
+    const auto [end, error] = std::from_chars(first, last, read, std::chars_format::general);
+    if (first == last || end != last || (error != std::errc() && error != std::errc::result_out_of_range)) return false;
+    if (error == std::errc::result_out_of_range) {
+        // The exponent's sign tells the too large from the too small.
+        const char* exponent = std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; });
+        read = exponent != last && exponent[1] == '-' ? 0.0 : HUGE_VAL;
+        if (*first == '-') read = -read;
+    }
+    value = read;
+    return true;
+}
+
+string numberRangeText(bool fractions, float minimum, float maximum) {
+    return string(fractions ? "numbers" : "whole numbers") + " from " + boundText(minimum) + " to " + boundText(maximum);
+}
+
 string numberFieldTakes(const WidgetNumberEdit& field) {
     float minimum = 0, maximum = 0;
     field.getRange(&minimum, &maximum);
-    return string(field.isFloatAllowed() ? "numbers" : "whole numbers") + " from " + boundText(minimum) + " to " +
-           boundText(maximum);
+    return numberRangeText(field.isFloatAllowed(), minimum, maximum);
+}
+
+void showNotANumberNote(const Widget& field, const string& typed, const string& kept, const string& takes) {
+    const string what = typed.empty() ? string("An empty field") : "\"" + typed + "\"";
+    Main::instance().tool().messageBox("Number not taken",
+                                       what + " is not a number.\n" + fieldDescription(field) + " keeps " + kept +
+                                           "; it takes " + takes + ".",
+                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+}
+
+void showLimitedNumberNote(const Widget& field, const string& typed, const string& took, const string& takes) {
+    const string description = fieldDescription(field);
+    Main::instance().tool().messageBox("Number limited",
+                                       "\"" + typed + "\" is beyond what " + description + " takes.\n" + description +
+                                           " took " + took + "; it takes " + takes + ".",
+                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
 }
 
 void showRefusedNumberNote(Widget& field) {
     if (field.getType() != WT_NUMBEREDIT) return;
     auto& number = static_cast<WidgetNumberEdit&>(field);
-    string typed, kept;
+    string typed, shown;
     number.wasInputRefused(&typed);
-    number.getText(kept);
-    Main::instance().tool().messageBox("Number not taken",
-                                       "\"" + typed + "\" is not a number.\n" + fieldDescription(field) + " keeps " +
-                                           kept + "; it takes " + numberFieldTakes(number) + ".",
-                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+    number.getText(shown);
+    // A text that reads as a number was beyond the range, and the field took the bound instead.
+    double beyond = 0.0;
+    if (readTypedNumber(typed, beyond)) return showLimitedNumberNote(field, typed, shown, numberFieldTakes(number));
+    showNotANumberNote(field, typed, shown, numberFieldTakes(number));
 }

@@ -7,11 +7,28 @@ class Widget;
 class WidgetNumberEdit;
 }  // namespace Kestrova
 
-// What the field takes, in the user's words: "whole numbers from 1 to 3840", or "numbers from
-// -0.5 to 10" for a field that takes fractions.
+// `text` read as one decimal number, as the number fields read it ("12", "-0.5", "+1e3"); a
+// number beyond a double's reach is an infinity of its sign, one too small for it 0. False for
+// a text that is no number.
+bool readTypedNumber(const Kestrova::string& text, double& value);
+
+// A range in the user's words: "whole numbers from 1 to 3840", or "numbers from -0.5 to 10"
+// when it takes fractions.
+Kestrova::string numberRangeText(bool fractions, float minimum, float maximum);
+// What the field takes, as numberRangeText says it.
 Kestrova::string numberFieldTakes(const Kestrova::WidgetNumberEdit& field);
 
-// Shows, in a note that closes itself, the text the number field `field` refused, the field (by
-// its tooltip, else its name), the value it keeps and what it takes. The application object
+// Shows, in a note that closes itself, that `field` kept `kept` because `typed` is no number
+// (an empty text among them); it takes `takes`, as numberRangeText says it.
+void showNotANumberNote(const Kestrova::Widget& field, const Kestrova::string& typed, const Kestrova::string& kept,
+                        const Kestrova::string& takes);
+// Shows, in a note that closes itself, that `field` took `took` in place of the number `typed`,
+// beyond what it takes (`takes`, as numberRangeText says it).
+void showLimitedNumberNote(const Kestrova::Widget& field, const Kestrova::string& typed, const Kestrova::string& took,
+                           const Kestrova::string& takes);
+
+// Shows, in a note that closes itself, the text the number field `field` did not take (no
+// number, or beyond its range), the field (by its tooltip, else its name), the value it keeps
+// or took instead and what it takes. The application object
 // installs it as the GUI manager's callback for refused input (GUIMgr::setOnInputRefused).
 void showRefusedNumberNote(Kestrova::Widget& field);

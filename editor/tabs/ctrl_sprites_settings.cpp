@@ -177,8 +177,8 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
         sheetWidth = sheet->getWidth();
         sheetHeight = sheet->getHeight();
     }
-    int frameWidth = readIntField(ID_FRAME_WIDTH, 0, sheetWidth, 0);
-    int frameHeight = readIntField(ID_FRAME_HEIGHT, 0, sheetHeight, 0);
+    int frameWidth = readIntField(ID_FRAME_WIDTH, 0, sheetWidth, 0, widgetId == ID_FRAME_WIDTH);
+    int frameHeight = readIntField(ID_FRAME_HEIGHT, 0, sheetHeight, 0, widgetId == ID_FRAME_HEIGHT);
     if (frameWidth == 0) frameWidth = sheetWidth;
     if (frameHeight == 0) frameHeight = sheetHeight;
     if (sprite && (widgetId == ID_FRAME_WIDTH || widgetId == ID_FRAME_HEIGHT)) {
@@ -212,8 +212,8 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
     }
 
     const int frames = sprite ? sprite->getFrameCountIndex(currentAnimation) : 1;
-    const int first = readIntField(ID_FIRST_FRAME, 1, frames, 1);
-    const int last = readIntField(ID_LAST_FRAME, frames, frames, first);
+    const int first = readIntField(ID_FIRST_FRAME, 1, frames, 1, widgetId == ID_FIRST_FRAME);
+    const int last = readIntField(ID_LAST_FRAME, frames, frames, first, widgetId == ID_LAST_FRAME);
     if (sprite && (widgetId == ID_FIRST_FRAME || widgetId == ID_LAST_FRAME)) {
         sprite->setAnimRangeIndex(currentAnimation, first - 1, last - 1);
         setModified(true);
@@ -289,7 +289,7 @@ bool CtrlSprites::applyHotSpot() {
 
 void CtrlSprites::applyFrameTime(int widgetId) {
     Sprite* sprite = spriteOf(itemHandle);
-    const int ms = readIntField(ID_FRAME_TIME, 0, MAX_FRAME_TIME, 0);
+    const int ms = readIntField(ID_FRAME_TIME, 0, MAX_FRAME_TIME, 0, widgetId == ID_FRAME_TIME);
     if (!sprite || (widgetId != ID_FRAME_TIME && widgetId != ID_TIME_TO_ALL)) return;
     const int frame = widgetId == ID_TIME_TO_ALL ? -1 : currentFrame;
     if (!sprite->setFrameTimeIndex(currentAnimation, frame, static_cast<unsigned short>(ms))) {

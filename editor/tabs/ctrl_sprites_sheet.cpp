@@ -5,7 +5,6 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tool.h>
-#include <Kestrova/WidgetTextEdit.h>
 
 #include <cstdio>
 
@@ -134,7 +133,6 @@ bool CtrlSprites::compactSheet() {
     int cellWidth = 0, cellHeight = 0;
     sprite->getOffset(&cellWidth, &cellHeight);
     const int margin = readIntField(ID_MARGIN, DEFAULT_MARGIN, MAX_MARGIN, 1);
-    if (WidgetNumberEdit* field = panel->getNumberEdit(ID_MARGIN)) field->setValue(static_cast<float>(margin));
 
     SDL_Surface* compacted = nullptr;
     CompactionPlan plan;
@@ -177,8 +175,7 @@ bool CtrlSprites::compactSheet() {
 
 int CtrlSprites::sheetToolAction(int widgetId) {
     if (widgetId == ID_MARGIN) {
-        const int margin = readIntField(ID_MARGIN, DEFAULT_MARGIN, MAX_MARGIN, 1);
-        if (WidgetNumberEdit* field = panel->getNumberEdit(ID_MARGIN)) field->setValue(static_cast<float>(margin));
+        readIntField(ID_MARGIN, DEFAULT_MARGIN, MAX_MARGIN, 1, true);
         return 0;
     }
     const bool wasBusy = busy;

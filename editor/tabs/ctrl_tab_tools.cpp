@@ -40,8 +40,8 @@ bool CtrlBase::openColorPicker(Panel* target, int fieldId, int swatchId, bool al
     return ::openColorPicker(target, fieldId, swatchId, alpha, editorFont());
 }
 
-int CtrlBase::readIntField(int widgetId, int fallback, int max, int min) {
-    return ::readIntField(panel, widgetId, fallback, max, min);
+int CtrlBase::readIntField(int widgetId, int fallback, int max, int min, bool justTyped) {
+    return ::readIntField(panel, widgetId, fallback, max, min, justTyped);
 }
 
 int CtrlBase::loadTextEdit(const uint8_t* data, int length, int* lineEnding, bool* trailingNewline, int widgetId) {

@@ -127,8 +127,8 @@ void CtrlTiles::applyTileFields(int widgetId, int familyResult) {
     if (!image && displayImageId > 0) image = kit().imageMgr().get(displayImageId);
     const int width = image ? image->getWidth() : 1;
     const int height = image ? image->getHeight() : 1;
-    int tileWidth = readIntField(ID_TILE_WIDTH, 0, width, 0);
-    int tileHeight = readIntField(ID_TILE_HEIGHT, 0, height, 0);
+    int tileWidth = readIntField(ID_TILE_WIDTH, 0, width, 0, widgetId == ID_TILE_WIDTH);
+    int tileHeight = readIntField(ID_TILE_HEIGHT, 0, height, 0, widgetId == ID_TILE_HEIGHT);
     const bool tileSet = tileWidth != 0 && tileHeight != 0;
     if (tileWidth == 0) tileWidth = width;
     if (tileHeight == 0) tileHeight = height;

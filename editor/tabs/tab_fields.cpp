@@ -6,7 +6,10 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "shell/refused_number_note.h"
 
 using namespace Kestrova;
 
@@ -21,10 +24,19 @@ int limited(double value, int max, int min) {
 
 }  // namespace
 
-int readIntField(Panel* panel, int widgetId, int fallback, int max, int min) {
+int readIntField(Panel* panel, int widgetId, int fallback, int max, int min, bool justTyped) {
     if (!panel) return fallback;
-    if (WidgetNumberEdit* number = panel->getNumberEdit(widgetId))
-        return limited(std::trunc(static_cast<double>(number->getValue())), max, min);
+    if (WidgetNumberEdit* number = panel->getNumberEdit(widgetId)) {
+        const double value = std::trunc(static_cast<double>(number->getValue()));
+        const int read = limited(value, max, min);
+        if (read == value) return read;
+        string typed, took;
+        number->getText(typed);
+        number->setValue(static_cast<float>(read));
+        number->getText(took);
+        if (justTyped) showLimitedNumberNote(*number, typed, took, numberRangeText(false, float(std::min(min, max)), float(max)));
+        return read;
+    }
     WidgetTextEdit* edit = panel->getTextEdit(widgetId);
     if (!edit) return fallback;
     string text;

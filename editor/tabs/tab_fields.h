@@ -8,8 +8,10 @@ class Panel;
 
 // The value of number edit `widgetId` truncated, or the decimal value of text edit
 // `widgetId`, limited to max and then to min; `fallback` as it is when there is no such
-// field or the text edit is empty.
-int readIntField(Kestrova::Panel* panel, int widgetId, int fallback, int max, int min);
+// field or the text edit is empty. A number edit whose value the limits changed shows the
+// value read, which is the one the tab keeps; `justTyped` (the user has just committed that
+// field) adds a note saying so.
+int readIntField(Kestrova::Panel* panel, int widgetId, int fallback, int max, int min, bool justTyped = false);
 
 // 1 to 4 for the first of id1..id4 that equals widgetId, otherwise fallback.
 int checkGroupIndex(int widgetId, int id1, int id2, int id3, int id4, int fallback);

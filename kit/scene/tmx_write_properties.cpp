@@ -2,6 +2,8 @@
 // alpha-first order, and the types the kit's object properties are written with.
 #include "scene/tmx_writer.h"
 
+#include "core/tool/float_text.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -64,17 +66,11 @@ void writeTMXIntProperty(XML& xml, const char* name, int value) {
 }
 
 void writeTMXFloatProperty(XML& xml, const char* name, float value) {
-    writeTMXProperty(xml, name, formatTMXFloat(value), "float");
+    writeTMXProperty(xml, name, shortestFloatText(value), "float");
 }
 
 void writeTMXBoolProperty(XML& xml, const char* name, bool value) {
     writeTMXProperty(xml, name, value ? "true" : "false", "bool");
-}
-
-string formatTMXFloat(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.8g", double(value));
-    return text;
 }
 
 string packedColorToTMX(uint32_t rgba) {

@@ -74,8 +74,6 @@ void writeTMXProperty(XML& xml, const char* name, const string& value, const cha
 void writeTMXIntProperty(XML& xml, const char* name, int value);
 void writeTMXFloatProperty(XML& xml, const char* name, float value);
 void writeTMXBoolProperty(XML& xml, const char* name, bool value);
-// Floats as the level format prints them.
-string formatTMXFloat(float value);
 // Packed 0xRRGGBBAA as Tiled's #AARRGGBB.
 string packedColorToTMX(uint32_t rgba);
 // The kit's #RRGGBBAA text as #AARRGGBB; other texts unchanged.

@@ -5,6 +5,7 @@
 
 #include "archive/xml/xml_markup_rules.h"
 #include "archive/xml/xml_out_of_memory.h"
+#include "core/tool/float_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -165,10 +166,9 @@ bool XMLTree::setAttributeUint(const string& name, unsigned value) {
     return setAttributeString(name, text);
 }
 
+// The decimal the float stands for, so that 30.7f is stored as "30.7" and reads back the same.
 bool XMLTree::setAttributeFloat(const string& name, float value) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.8g", static_cast<double>(value));
-    return setAttributeString(name, text);
+    return setAttributeString(name, shortestFloatText(value));
 }
 
 bool XMLTree::setAttributeBool(const string& name, bool value) {

@@ -1,4 +1,6 @@
 // Float text conversions that never depend on the C locale.
+#include "core/tool/float_text.h"
+
 #include <Kestrova/Tool.h>
 
 #include <charconv>
@@ -61,6 +63,25 @@ char* writeSpecial(char* first, char* last, const char* text) {
 }
 
 }  // namespace
+
+string shortestFloatText(float value) {
+    char text[floatTextCapacity];
+    auto [end, error] = std::to_chars(text, text + sizeof(text), value, std::chars_format::scientific);
+    if (error != std::errc()) return string();
+    const char* mark = static_cast<const char*>(std::memchr(text, 'e', static_cast<size_t>(end - text)));
+    int exponent = 0;
+    if (mark) std::from_chars(mark + (mark[1] == '+' ? 2 : 1), end, exponent);
+    if (mark && exponent >= -4 && exponent < 8) end = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed).ptr;
+    return string(text, static_cast<size_t>(end - text));
+}
+
+double floatAsDecimal(float value) {
+    char text[floatTextCapacity];
+    const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
+    double decimal = value;
+    if (error == std::errc() && std::isfinite(value)) std::from_chars(text, end, decimal);
+    return decimal;
+}
 
 bool Tool::strToFloat(const string& text, float& out) {
     const char* first = text.data();

@@ -8,12 +8,15 @@
 #include <SDL3/SDL_events.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "core/framework/pimpl.h"
 #include "core/log/default_log.h"
 #include "core/main/kit_modules.h"
+#include "core/tool/float_text.h"
 #include "graphics/resource/record_bytes.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/textedit/text_edit_pimpl.h"
@@ -30,8 +33,9 @@ public:
     // index in `text` of each byte of the result.
     string sanitize(const string& text, int* column, std::vector<size_t>* kept = nullptr) const;
     // The cleaned text read as one decimal number, written with or without a point or an
-    // exponent, its whole part when the field takes whole numbers: 0; -511 for a text that is
-    // empty or only a sign or a point, -510 for one that is no number a float holds.
+    // exponent, its whole part when the field takes whole numbers; a number beyond a float's
+    // reach is the largest float of its sign, one too small for a float 0: 0; -511 for a text
+    // that is empty or only a sign or a point, -510 for one that is no number.
     int read(const string& text, float& value) const;
     // Whether the user's edit under way held a character that cleaning dropped.
     bool typedMoreThanKept() const { return edited && sanitize(typed, nullptr) != typed; }
@@ -74,6 +78,39 @@ int decimalsForStep(float step) {
 
 bool isLoneSignOrPoint(const string& text) {
     return text.empty() || text == "-" || text == "." || text == "-." || text == "+" || text == "+.";
+}
+
+// A number written as it should be but beyond what a float holds, read as the float nearest
+// to it: the largest float of its sign, or 0 for one too small. False for a text that is no
+// number.
+bool readBeyondFloat(const string& text, float& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    double wide = 0.0;
+    const auto [end, error] = std::from_chars(first, last, wide, std::chars_format::general);
+    if (end != last || (error != std::errc() && error != std::errc::result_out_of_range)) return false;
+    if (error == std::errc::result_out_of_range) {
+        // Beyond a double too: the exponent's sign tells the too large from the too small.
+        const char* exponent = std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; });
+        wide = exponent != last && exponent[1] == '-' ? 0.0 : HUGE_VAL;
+        if (text[0] == '-') wide = -wide;
+    }
+    value = static_cast<float>(std::clamp(wide, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    return true;
+}
+
+// `value` on the grid of `step` laid from `minimum`, worked out on the decimals the floats
+// stand for: in float arithmetic a step of 0.1 from -1000000 would move 30.7 to 30.6875. When
+// the minimum is on the grid through zero, the grid is laid from zero, where a whole number of
+// steps is the nearest double to its decimal.
+float snapped(float value, float minimum, float step) {
+    const double grid = floatAsDecimal(step);
+    double origin = floatAsDecimal(minimum);
+    const double originSteps = origin / grid;
+    if (std::fabs(originSteps - std::round(originSteps)) < 1e-6) origin = 0.0;
+    const double steps = std::round((floatAsDecimal(value) - origin) / grid);
+    if (!std::isfinite(steps)) return value;
+    return static_cast<float>(steps * grid + origin);
 }
 
 bool isNumberCharacter(char c) {
@@ -128,8 +165,9 @@ int WidgetNumberEdit::PIMPL::read(const string& text, float& value) const {
     Tool* tool = kitTool();
     // The float reader takes a minus sign only.
     const bool plus = text[0] == '+' && text[1] != '-' && text[1] != '+';
+    const string number = plus ? text.substr(1) : text;
     float read = 0.0f;
-    if (!tool || !tool->strToFloat(plus ? text.substr(1) : text, read)) return -510;
+    if (!tool || (!tool->strToFloat(number, read) && !readBeyondFloat(number, read))) return -510;
     value = floatAllowed ? read : std::trunc(read);
     return 0;
 }
@@ -194,7 +232,7 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, boo
         e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
         return result;
     }
-    if (n.step > 0.0f) value = std::round((value - n.minValue) / n.step) * n.step + n.minValue;
+    if (n.step > 0.0f) value = snapped(value, n.minValue, n.step);
     if (!n.floatAllowed) value = std::round(value);
     if (limited) *limited = n.limited(value) != value;
     // A value that rounds to zero from below shows as "0", not "-0".
@@ -205,8 +243,8 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, boo
     return 0;
 }
 
-// Tells the application, through the GUI manager's callback, that the field refused what the
-// user typed.
+// Tells the application, through the GUI manager's callback, that the field did not take what
+// the user typed as it stood.
 static void reportRefusal(WidgetNumberEdit& edit) {
     GUIMgr* gui = kitGUIMgr();
     if (!gui) return;
@@ -230,12 +268,11 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
             if (typedMoreThanKept) reportRefusal(static_cast<WidgetNumberEdit&>(edit));
             return false;
         }
-        // The digits left around a dropped character, or a text that is no number, are not a
-        // number the user wrote: the value stays. A field cleared on purpose still resets.
+        // The digits left around a dropped character, or a text that is no number (an emptied
+        // field among them), are not a number the user wrote: the value stays.
         float typedValue = 0.0f;
-        const string shown = n.sanitize(e.lines.front(), nullptr);
-        const int reading = n.read(shown, typedValue);
-        if (n.edited && (typedMoreThanKept || reading == -510 || (reading == -511 && !shown.empty()))) {
+        const int reading = n.read(n.sanitize(e.lines.front(), nullptr), typedValue);
+        if (n.edited && (typedMoreThanKept || reading != 0)) {
             showValue(n, e);
             n.closeEdit(true, e.lines.front());
             reportRefusal(static_cast<WidgetNumberEdit&>(edit));
@@ -243,7 +280,10 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
         }
         bool limited = false;
         commitValue(n, e, &limited);
+        const bool edited = n.edited;
         n.closeEdit(limited, e.lines.front());
+        // The field shows the value the range kept, not the one typed: the user is told.
+        if (edited && limited) reportRefusal(static_cast<WidgetNumberEdit&>(edit));
         return e.checkCommitted();
     };
     setMultiline(false);

@@ -110,11 +110,15 @@ private:
 // the keyboard), by losing the keyboard and by the setters; a commit by the user pushes kit
 // event code 9 when the shown text changed since the last one.
 // The text is read as one decimal number ("12", "-0.5", "1e3", "2.5E-1"); a field of whole
-// numbers takes its whole part (towards 0). What the user typed is refused as a whole, and the
-// field shows and keeps its value, when it held a character no number is written with (the
-// digits around it are no number the user wrote) or reads as no number ("1e", "4-2", "-");
-// GUIMgr::setOnInputRefused tells the application. An emptied field commits 0 limited to the
-// range. A new number edit shows "0": range 0..100, step 0 (no snapping), whole numbers only.
+// numbers takes its whole part (towards 0); a number beyond a float's reach is the largest
+// float of its sign, one too small for a float is 0. Snapping works on the decimals the floats
+// stand for, so that with a step of 0.1 a typed 30.7 is the float 30.7 whatever the range.
+// What the user typed is refused as a whole, and the field shows and keeps its value, when it
+// held a character no number is written with (the digits around it are no number the user
+// wrote), reads as no number ("1e", "4-2", "-") or is empty; GUIMgr::setOnInputRefused tells
+// the application, as it does when the range changed the typed number. A setter given such a
+// text commits 0 limited to the range. A new number edit shows "0": range 0..100, step 0 (no
+// snapping), whole numbers only.
 class KESTROVA_API WidgetNumberEdit : public WidgetTextEdit {
 public:
     // The value limited to the range (not snapped), shown formatted; 0.
@@ -137,8 +141,8 @@ public:
     int allowFloat(bool allow);
     bool isFloatAllowed() const;
     // Shows `text` and commits it: 0 accepted; -511 for a text that is empty or only a sign or
-    // a point after cleaning, -510 for one that is no number (or none a float holds); both
-    // reset the value to 0 limited to the range.
+    // a point after cleaning, -510 for one that is no number; both reset the value to 0
+    // limited to the range.
     int setText(const string& text);
     bool info(int nested) override;
 

@@ -87,6 +87,13 @@ protected:
         if (!tab->isAdvancedShown()) clickWidget(mainPanel(), Id::ADVANCED);
         ASSERT_TRUE(tab->isAdvancedShown());
     }
+    // The advanced panel dragged to the window's right edge, where the notes shown in the
+    // middle of the window leave its fields free to click into.
+    void showAdvancedBesideTheNotes() {
+        showAdvanced();
+        advanced()->baseWidget().setPosition(Position{1170, Position::ABSOLUTE}, Position{60, Position::ABSOLUTE});
+        runFrames(1);
+    }
     void showAppearance() {
         if (tab->isAdvancedShown()) clickWidget(advanced(), Id::CLOSE_ADVANCED);
         if (!tab->isAppearanceShown()) clickWidget(mainPanel(), Id::APPEARANCE);
@@ -192,7 +199,7 @@ protected:
 };
 
 TEST_F(EffectsTab, RefusedValuesAreReplacedByTheEmittersAndLeaveTheEffectUnmodified) {
-    showAdvanced();
+    showAdvancedBesideTheNotes();
     struct Case {
         const char* what;
         bool onAdvanced;
@@ -203,10 +210,7 @@ TEST_F(EffectsTab, RefusedValuesAreReplacedByTheEmittersAndLeaveTheEffectUnmodif
     const Case cases[] = {
         {"life min above max", false, Id::LIFE_MIN, "5", false},
         {"speed min above max", false, Id::SPEED_MIN, "50", false},
-        {"seed zero", true, Id::SEED, "0", false},
-        {"negative seed", true, Id::SEED, "-5", false},
         {"seed with a letter", true, Id::SEED, "12a", false},
-        {"seed beyond 32 bits", true, Id::SEED, "4294967296", false},
         {"life max raised", false, Id::LIFE_MAX, "7", true},
         {"largest seed", true, Id::SEED, "4294967295", true},
     };
@@ -726,6 +730,67 @@ TEST_F(EffectsTab, TypedNumbersAreReadAsWrittenAndStoredFractionsShown) {
     EXPECT_EQ(text(mainPanel(), Id::LIFE_MIN), "0.35");
     EXPECT_EQ(text(mainPanel(), Id::LIFE_MAX), "0.95");
     EXPECT_EQ(text(advanced(), Id::DAMPING), "0.18");
+}
+
+// Every field shows what the effect keeps: a value the emitter turns into another shows that
+// one, an emptied field keeps its value as any text that is no number does, a number beyond a
+// float's reach is limited, and the seed reads what is typed as the number fields do. A note
+// names the field whenever what was typed is not what it keeps.
+TEST_F(EffectsTab, FieldsShowWhatTheEffectKeepsAndANoteSaysWhenThatIsNotWhatWasTyped) {
+    showAdvancedBesideTheNotes();
+    const auto duration = [this] { return double(effect().getDuration()); };
+    const auto lifeMax = [this] {
+        float low = 0, high = 0;
+        effect().getLifeSpan(&low, &high);
+        return double(high);
+    };
+    const auto speedMax = [this] {
+        float low = 0, high = 0;
+        effect().getSpeed(&low, &high);
+        return double(high);
+    };
+    const auto rate = [this] { return double(effect().getEmissionRate()); };
+    const auto maxParticles = [this] { return double(effect().getMaxParticles()); };
+    const auto seed = [this] { return double(effect().getSeed()); };
+    struct Case {
+        bool onAdvanced;
+        int field;
+        const char* typed;
+        const char* shown;
+        std::function<double()> stored;
+        const char* note;  // null when the field kept what was typed
+    };
+    const Case cases[] = {
+        {false, Id::DURATION, "2.5", "2.5", duration, nullptr},
+        {false, Id::DURATION, "-0.5", "-1", duration, nullptr},
+        {false, Id::DURATION, "", "-1", duration, "An empty field is not a number."},
+        {false, Id::LIFE_MAX, "7", "7", lifeMax, nullptr},
+        {false, Id::LIFE_MAX, "", "7", lifeMax, "An empty field is not a number."},
+        {false, Id::MAX, "", "128", maxParticles, "An empty field is not a number."},
+        {false, Id::RATE, "1e39", "1000000", rate, "\"1e39\" is beyond what Particles emitted per second takes."},
+        {false, Id::SPEED_MAX, "12.5", "12.5", speedMax, nullptr},
+        {false, Id::SPEED_MAX, "1e-50", "0", speedMax, nullptr},
+        {true, Id::SEED, "1e3", "1000", seed, nullptr},
+        {true, Id::SEED, "100.5", "100", seed, nullptr},
+        {true, Id::SEED, "0", "1", seed, "\"0\" is beyond what Deterministic simulation seed (1 to 4294967295) takes."},
+        {true, Id::SEED, "-5", "1", seed, "\"-5\" is beyond what"},
+        {true, Id::SEED, "4294967296", "4294967295", seed, "\"4294967296\" is beyond what"},
+        {true, Id::SEED, "12a", "4294967295", seed, "\"12a\" is not a number."},
+        {true, Id::SEED, "", "4294967295", seed, "An empty field is not a number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " \"" + c.typed + "\"");
+        Panel* owner = c.onAdvanced ? advanced() : mainPanel();
+        typeInto(owner, c.field, c.typed);
+        EXPECT_EQ(text(owner, c.field), c.shown);
+        EXPECT_EQ(c.stored(), std::stod(c.shown));
+        const std::string note = lastNote();
+        if (c.note) {
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
+        } else {
+            EXPECT_EQ(note.find(std::string("\"") + c.typed + "\""), std::string::npos) << note;
+        }
+    }
 }
 
 TEST_F(EffectsTab, ClosingTheArchiveClosesTheFloatingPanels) {

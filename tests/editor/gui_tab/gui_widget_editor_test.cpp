@@ -107,6 +107,48 @@ TEST_F(GuiWidgetEditor, TypedNumbersAreStoredWholeAndATextThatIsNoNumberIsRefuse
     kit().guiMgr().close(reloaded);
 }
 
+// A number edit's Min and Max take fractions while its Float box is checked, as its value does;
+// unchecked, its range becomes the whole numbers they then show.
+TEST_F(GuiWidgetEditor, ANumberEditsRangeFollowsItsFloatBox) {
+    storePanel("Ranged", 500, 400, [](Panel& panel) {
+        WidgetNumberEdit* number = panel.createNumberEdit("Amount", 1);
+        number->allowFloat(true);
+        number->setRange(-0.5f, 2.5f);
+    });
+    const auto shown = [this](int id) {
+        Kestrova::string text;
+        tabPanel()->getNumberEdit(id)->getText(text);
+        return std::string(text.c_str());
+    };
+    const auto storedRange = [this] {
+        app->onAction(CtrlBase::ID_SAVE, 0);
+        const int reloaded = kit().guiMgr().load(status->archiveId, "Ranged");
+        Panel* stored = kit().guiMgr().getPanel(reloaded);
+        std::vector<float> range{0, 0};
+        if (stored && stored->getNumberEdit(1)) stored->getNumberEdit(1)->getRange(&range[0], &range[1]);
+        kit().guiMgr().close(reloaded);
+        return range;
+    };
+    openPanel("Ranged");
+    chooseRow(2);
+    EXPECT_EQ(shown(MIN), "-0.5");
+    EXPECT_EQ(shown(MAX), "2.5");
+    typeInto(tabPanel(), MAX, "2.75");
+    EXPECT_EQ(shown(MAX), "2.75");
+    EXPECT_EQ(storedRange(), (std::vector<float>{-0.5f, 2.75f}));
+
+    setBox(ALLOW_FLOAT, false);
+    EXPECT_EQ(shown(MIN), "-1");
+    EXPECT_EQ(shown(MAX), "3");
+    EXPECT_EQ(storedRange(), (std::vector<float>{-1, 3}));
+    typeInto(tabPanel(), MIN, "-2.5");
+    EXPECT_EQ(shown(MIN), "-2");
+    setBox(ALLOW_FLOAT, true);
+    typeInto(tabPanel(), MIN, "-2.5");
+    EXPECT_EQ(shown(MIN), "-2.5");
+    EXPECT_EQ(storedRange(), (std::vector<float>{-2.5f, 3}));
+}
+
 TEST_F(GuiWidgetEditor, SliderRangesCountPositionsAndProgressRangesTheirMaximum) {
     storePanel("Ranges", 300, 200, [](Panel& panel) {
         panel.createSlider("Volume", 1, SA_HORIZONTAL);

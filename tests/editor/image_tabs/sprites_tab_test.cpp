@@ -104,6 +104,30 @@ TEST_F(SpritesTab, EveryAnimationSettingSurvivesSaveCloseAndReload) {
     }
 }
 
+// Frames beyond the animation are limited to it as they are typed: the fields show the range
+// Save stores, and a note says what was limited.
+TEST_F(SpritesTab, FramesBeyondTheAnimationShowTheRangeStored) {
+    importSheet("walker");
+    typeInto(sprites().getPanel(), CtrlSprites::ID_LAST_FRAME, "99");
+    EXPECT_EQ(lastTimedBox(), "Number limited\n\"99\" is beyond what Last frame of the animation takes.\nLast frame "
+                              "of the animation took 4; it takes whole numbers from 1 to 4.");
+    typeInto(sprites().getPanel(), CtrlSprites::ID_FIRST_FRAME, "0");
+    for (const auto& [id, shown] : {std::pair{CtrlSprites::ID_FIRST_FRAME, "1"}, std::pair{CtrlSprites::ID_LAST_FRAME, "4"}}) {
+        Kestrova::string text;
+        sprites().getPanel()->getNumberEdit(id)->getText(text);
+        EXPECT_EQ(text, shown) << id;
+    }
+    ASSERT_EQ(sprites().onAction(CtrlBase::ID_SAVE, 0), 0);
+    sprites().onAction(CtrlBase::ID_NEW, 0);
+    const int id = kit().spriteMgr().load(status->archiveId, "walker");
+    Sprite* stored = kit().spriteMgr().get(id);
+    ASSERT_NE(stored, nullptr);
+    int first = -1, last = -1;
+    ASSERT_EQ(stored->getAnimRangeIndex(0, &first, &last), 0);
+    EXPECT_EQ((std::vector<int>{first, last}), (std::vector<int>{0, 3}));
+    kit().spriteMgr().close(id);
+}
+
 TEST_F(SpritesTab, TheClickedStatusAndTypeRowsAreStored) {
     importSheet("walker");
     auto rows = [this](int id) {

@@ -57,6 +57,30 @@ TEST_F(TilesTab, TheTileCountFollowsTheFields) {
     }
 }
 
+// A tile side beyond the picture is limited to it: the field shows the side the tile keeps and
+// Save stores, with a note saying so.
+TEST_F(TilesTab, ASideBeyondThePictureShowsTheSideItKeeps) {
+    clickTab(CtrlTiles::TAB_ID);
+    typeInto(tiles().getPanel(), CtrlBase::ID_NAME_FIELD, "wide");
+    importByClick(tiles(), picture(96, 64));
+    typeInto(tiles().getPanel(), CtrlTiles::ID_TILE_WIDTH, "300");
+    Kestrova::string shown;
+    tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_WIDTH)->getText(shown);
+    EXPECT_EQ(shown, "96");
+    EXPECT_EQ(lastTimedBox(), "Number limited\n\"300\" is beyond what Tile width in pixels takes.\nTile width in pixels "
+                              "took 96; it takes whole numbers from 0 to 96.");
+    typeInto(tiles().getPanel(), CtrlTiles::ID_TILE_HEIGHT, "32");
+    clickWidget(tiles().getPanel(), CtrlBase::ID_SAVE);
+    clickWidget(tiles().getPanel(), CtrlBase::ID_NEW);
+    const int id = kit().tileMgr().load(status->archiveId, "wide");
+    Tile* tile = kit().tileMgr().get(id);
+    ASSERT_NE(tile, nullptr);
+    int width = 0, height = 0;
+    EXPECT_TRUE(tile->getOffset(&width, &height));
+    EXPECT_EQ((std::vector<int>{width, height}), (std::vector<int>{96, 32}));
+    kit().tileMgr().close(id);
+}
+
 TEST_F(TilesTab, TheGridOutlinesWholeTilesOnly) {
     clickTab(CtrlTiles::TAB_ID);
     ASSERT_EQ(import(tiles(), picture(100, 50)), 0);

@@ -132,9 +132,10 @@ protected:
 
     // The <object> element of the tab's text whose name is `name`, up to its end.
     std::string objectXml(const std::string& name) { return objectElement("name=\"" + name + "\""); }
-    // The same for the element holding the attribute text `attribute` (id="3").
-    std::string objectElement(const std::string& attribute) {
-        const std::string all = tab()->getSceneText().c_str();
+    // The same for the element holding the attribute text `attribute` (id="3"), in the tab's
+    // text or in `stored`.
+    std::string objectElement(const std::string& attribute, const std::string& stored = "") {
+        const std::string all = stored.empty() ? std::string(tab()->getSceneText().c_str()) : stored;
         size_t at = all.find("<object " + attribute);
         if (at == std::string::npos) at = all.find(" " + attribute);
         if (at == std::string::npos) return "";

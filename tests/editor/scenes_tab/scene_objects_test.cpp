@@ -5,6 +5,7 @@
 #include <Kestrova/Particle.h>
 #include <Kestrova/WidgetSlider.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -527,6 +528,64 @@ TEST_F(SceneObjectsTest, ANumberAFieldCannotHoldIsNamedAndNothingIsApplied) {
     SceneObject* lamp = scene()->accessLayerObject(2)->findFirstByName("lamp");
     EXPECT_FLOAT_EQ(lamp->getPropertyFloat("zovscn_light_range_px", 0), 50);
     EXPECT_FLOAT_EQ(lamp->getPropertyFloat("zovscn_light_intensity", 1), 0.5f);
+}
+
+// A decimal typed into a field with a step is the decimal the field shows and the one Save
+// stores, whatever the field's range, and not the nearest point of a float grid beside it.
+TEST_F(SceneObjectsTest, DecimalsTypedIntoSteppedFieldsAreStoredAsTheFieldShowsThem) {
+    openMap(mixedObjects());
+    struct Case {
+        const char* entry;
+        const char* idAttribute;
+        int field;
+        const char* typed;
+        const char* stored;  // an attribute of the object's element, or one of its properties
+    };
+    const Case cases[] = {
+        {"lamp", "id=\"1\"", Id::X, "30.7", "x"},
+        {"lamp", "id=\"1\"", Id::Y, "100.3", "y"},
+        {"lamp", "id=\"1\"", Id::INTENSITY, "0.37", "zovscn_light_intensity"},
+        {"lamp", "id=\"1\"", Id::RATE, "10.1", "zovscn_light_animation_rate"},
+        {"lamp", "id=\"1\"", Id::AMOUNT, "0.07", "zovscn_light_animation_amount"},
+        {"lamp", "id=\"1\"", Id::RADIUS, "0.15", "zovscn_light_animation_radius_amount"},
+        {"FIRE", "id=\"2\"", Id::X, "-30.7", "x"},
+        {"FIRE", "id=\"2\"", Id::OFFSET_X, "0.3", "zovscn_particle_offset_x"},
+        {"FIRE", "id=\"2\"", Id::OFFSET_Y, "-999.9", "zovscn_particle_offset_y"},
+        {"FIRE", "id=\"2\"", Id::Y, "47.3", "y"},
+    };
+    const char* editing = "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.typed);
+        if (std::string(editing) != c.entry) {
+            if (*editing) pressDialog(Id::UPDATE);
+            filterContents(CtrlScenes::KIND_ALL);
+            selectContent(c.entry);
+            pressTab(CtrlScenes::ID_EDIT_CONTENT);
+            // The animated mode opens the animation's fields.
+            if (std::string(c.entry) == "lamp") chooseRow(Id::MODE, 3);
+            editing = c.entry;
+        }
+        typeInto(c.field, c.typed);
+    }
+    pressDialog(Id::UPDATE);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    const std::string stored = loadBlock("level.tmx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.typed);
+        const std::string xml = objectElement(c.idAttribute, stored);
+        if (std::string(c.stored).rfind("zovscn_", 0) == 0) {
+            EXPECT_EQ(property(xml, c.stored), std::string("float|") + c.typed) << xml;
+        } else {
+            EXPECT_NE(xml.find(" " + std::string(c.stored) + "=\"" + c.typed + "\""), std::string::npos) << xml;
+        }
+    }
+    // The dialog, refilled from the object Update changed, shows the values typed.
+    for (const Case& c : cases) {
+        if (std::string(c.entry) != editing) continue;
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(text(c.field), c.typed);
+        EXPECT_EQ(number(c.field), std::strtof(c.typed, nullptr));
+    }
 }
 
 TEST_F(SceneObjectsTest, RemovingALayerOrAnObjectAsksFirstAndRewritesTheText) {

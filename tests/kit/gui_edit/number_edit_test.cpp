@@ -1,4 +1,5 @@
 // The number field: what typing leaves in it, and the values Return commits.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,68 @@ TEST_F(NumberEditTest, TypedValuesAreSnappedBeforeTheyAreLimited) {
     }
 }
 
+// A decimal on the step's grid is the float that decimal reads as, also far from the range's
+// minimum, where float arithmetic would land on a neighbour (30.7 as 30.6875).
+TEST_F(NumberEditTest, DecimalsOnTheStepAreTheFloatsTheyReadAs) {
+    WidgetNumberEdit* edit = numberEdit();
+    ASSERT_EQ(edit->allowFloat(true), 0);
+    struct Case {
+        float minimum, maximum, step;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {-1000000, 1000000, 0.1f, "30.7", "30.7"},    {-1000000, 1000000, 0.1f, "100.3", "100.3"},
+        {-1000000, 1000000, 0.1f, "10.1", "10.1"},    {-1000000, 1000000, 0.1f, "0.3", "0.3"},
+        {-1000000, 1000000, 0.1f, "-30.7", "-30.7"},  {-1000000, 1000000, 0.1f, "999999.9", "999999.9"},
+        {-1000000, 1000000, 0.1f, "30.74", "30.7"},   {0, 1, 0.01f, "0.07", "0.07"},
+        {0, 1, 0.01f, "0.29", "0.29"},                {0, 1000, 0.001f, "0.001", "0.001"},
+        {0.05f, 100, 0.25f, "0.6", "0.55"},           {-1000000, 1000000, 0.25f, "1.3", "1.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(edit->setRange(c.minimum, c.maximum), 0);
+        ASSERT_EQ(edit->setStep(c.step), 0);
+        retype(*edit, c.typed);
+        driver->pressKey(SDLK_RETURN);
+        EXPECT_EQ(textOf(*edit), c.shown);
+        EXPECT_EQ(edit->getValue(), std::strtof(c.shown, nullptr));
+    }
+}
+
+// An emptied field and a number beyond a float's reach are what the user typed, not a reset:
+// the first is refused like any text that is no number, the second taken as the nearest float
+// and then limited to the range, which the callback hears of.
+TEST_F(NumberEditTest, EmptiedFieldsKeepTheirValueAndHugeNumbersAreLimited) {
+    WidgetNumberEdit* edit = numberEdit();
+    std::vector<std::string> told;
+    gui().setOnInputRefused([&told](Widget& field) {
+        Kestrova::string typed;
+        static_cast<WidgetNumberEdit&>(field).wasInputRefused(&typed);
+        told.push_back(typed.c_str());
+    });
+    ASSERT_EQ(edit->allowFloat(true), 0);
+    ASSERT_EQ(edit->setRange(-10, 10), 0);
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool told;
+    };
+    const Case cases[] = {
+        {"", "2.5", true},    {"1e39", "10", true}, {"-1e39", "-10", true}, {"1e400", "10", true},
+        {"1e-50", "0", false}, {"-1e-400", "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(edit->setValue(2.5f), 0);
+        told.clear();
+        retype(*edit, c.typed);
+        driver->pressKey(SDLK_RETURN);
+        EXPECT_EQ(textOf(*edit), c.shown);
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{c.typed} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(NumberEditTest, TextWithoutANumberIsRefusedAndShowsTheResetValue) {
     WidgetNumberEdit* edit = numberEdit();
     ASSERT_EQ(edit->allowFloat(true), 0);
@@ -83,7 +146,8 @@ TEST_F(NumberEditTest, TextWithoutANumberIsRefusedAndShowsTheResetValue) {
     };
     const Case cases[] = {
         {"", -511, "0"},   {"-", -511, "0"},  {".", -511, "0"}, {"-.", -511, "0"},
-        {"abc", -511, "0"}, {std::string(60, '9'), -510, "0"}, {"-2.5", 0, "-2.5"}, {"x4y", 0, "4"},
+        {"abc", -511, "0"}, {std::string(60, '9'), 0, "10"}, {"4-2", -510, "0"},  {"-2.5", 0, "-2.5"},
+        {"x4y", 0, "4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -146,8 +210,8 @@ TEST_F(NumberEditTest, AValueFinerThanItsTextSurvivesCommitsThatChangeNothing) {
 }
 
 // Typed text is read as one number, however it is written; text that is no number, or whose
-// digits a dropped character stood between, leaves the value as it was and the GUI manager's
-// callback tells the application, while a value the range limits is only reported by the field.
+// digits a dropped character stood between, leaves the value as it was, a value the range
+// limits shows the bound, and the GUI manager's callback tells the application of both.
 TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
     WidgetNumberEdit* edit = numberEdit();
     std::vector<std::string> told;
@@ -163,20 +227,21 @@ TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
         const char* shown;
         const char* refused;  // "" when the field took all of it
         bool told;
+        bool kept;  // the value stayed and nothing was committed
     };
     const Case cases[] = {
-        {false, 0, 255, "300", "255", "300", false},  // limited to the range
-        {false, 0, 255, "2.5", "2", "", false},       // whole numbers: the whole part
-        {false, 0, 255, "1.5e2", "150", "", false},
-        {false, -10, 10, "-0.5", "0", "", false},
-        {false, 0, 255, "9x9", "0", "9x9", true},  // not 99: the digits stay apart
-        {true, -1000, 1000, "-12.5", "-12.5", "", false},
-        {true, -1000, 1000, "+2.5e-1", "0.25", "", false},
-        {true, -1000, 1000, "1e", "0.25", "1e", true},
-        {true, -1000, 1000, "4-2", "0.25", "4-2", true},
-        {true, -1000, 1000, "1,5", "0.25", "1,5", true},
-        {true, -1000, 1000, "-", "0.25", "-", true},
-        {true, 1, 1000, "-50", "1", "-50", false},
+        {false, 0, 255, "300", "255", "300", true, false},  // limited to the range
+        {false, 0, 255, "2.5", "2", "", false, false},      // whole numbers: the whole part
+        {false, 0, 255, "1.5e2", "150", "", false, false},
+        {false, -10, 10, "-0.5", "0", "", false, false},
+        {false, 0, 255, "9x9", "0", "9x9", true, true},  // not 99: the digits stay apart
+        {true, -1000, 1000, "-12.5", "-12.5", "", false, false},
+        {true, -1000, 1000, "+2.5e-1", "0.25", "", false, false},
+        {true, -1000, 1000, "1e", "0.25", "1e", true, true},
+        {true, -1000, 1000, "4-2", "0.25", "4-2", true, true},
+        {true, -1000, 1000, "1,5", "0.25", "1,5", true, true},
+        {true, -1000, 1000, "-", "0.25", "-", true, true},
+        {true, 1, 1000, "-50", "1", "-50", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -192,7 +257,7 @@ TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
         EXPECT_EQ(edit->wasInputRefused(&typed), *c.refused != 0);
         EXPECT_EQ(std::string(typed.c_str()), c.refused);
         EXPECT_EQ(told, c.told ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
-        if (c.told) {
+        if (c.kept) {
             EXPECT_TRUE(driver->kitEventsWithCode(KEC_WIDGET_EDIT).empty()) << "nothing was committed";
         }
     }

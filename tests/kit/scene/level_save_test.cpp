@@ -158,7 +158,7 @@ TEST_F(LevelSaveTest, SavedLevelReadsBackWithItsCellsObjectsAndTypes) {
              "width=\"8\" height=\"8\">",
              "<object id=\"16384\" name=\"door\" type=\"ZovPortal\" x=\"10\" y=\"20\" width=\"16\" height=\"32\">",
              "type=\"ZovLight\" rotation=\"30\" x=\"40\" y=\"8\" width=\"24\" height=\"24\" visible=\"0\">",
-             "<imagelayer id=\"2\" name=\"sky\" opacity=\"0.50196081\" visible=\"0\" parallaxx=\"0.5\" parallaxy=\"0.25\">",
+             "<imagelayer id=\"2\" name=\"sky\" opacity=\"0.5019608\" visible=\"0\" parallaxx=\"0.5\" parallaxy=\"0.25\">",
              "<tileset firstgid=\"1\" source=\"tile_sheet.tsx\"/>",
          })
         EXPECT_TRUE(contains(map, line)) << line;

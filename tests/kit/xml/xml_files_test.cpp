@@ -124,8 +124,17 @@ TEST_F(XMLFiles, AttributeConversions) {
 
     ASSERT_TRUE(doc.setAttributeBool("x", true));
     EXPECT_EQ(doc.getAttributeString("x", ""), "true");
-    ASSERT_TRUE(doc.setAttributeFloat("f", 0.1f));
-    EXPECT_EQ(doc.getAttributeString("f", ""), "0.1");
+    // A float is stored as the decimal it stands for, which reads back as the same float.
+    const std::pair<float, const char*> floats[] = {
+        {0.1f, "0.1"},         {30.7f, "30.7"},       {100.3f, "100.3"},   {-999999.9f, "-999999.9"},
+        {128 / 255.0f, "0.5019608"}, {1000000.0f, "1000000"}, {0.0001f, "0.0001"}, {0.00001f, "1e-05"},
+        {123456789.0f, "1.2345679e+08"}, {0.0f, "0"},
+    };
+    for (const auto& [value, text] : floats) {
+        ASSERT_TRUE(doc.setAttributeFloat("f", value));
+        EXPECT_EQ(doc.getAttributeString("f", ""), text);
+        EXPECT_EQ(doc.getAttributeFloat("f", -1), value) << text;
+    }
     ASSERT_TRUE(doc.setAttributeString("n", "abc"));
     EXPECT_EQ(doc.getAttributeInt("n", 7), 7);
     EXPECT_EQ(doc.getAttributeString("none", "def"), "def");
