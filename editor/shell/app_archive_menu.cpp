@@ -23,6 +23,7 @@ Main& kit() { return Main::instance(); }
 }  // namespace
 
 int EditorApp::createArchive() {
+    commitFieldInHand();
     Kestrova::string path;
     if (!chooseFileToSave("Create a Kestrova Data Container file", KDC_FILE_FILTER, path)) return -1;
     if (globalStatus->archiveId > 0 && closeArchive() != 0) return -1;
@@ -37,6 +38,7 @@ int EditorApp::createArchive() {
 }
 
 int EditorApp::closeArchive() {
+    commitFieldInHand();
     Kestrova::string unsaved;
     for (const CtrlBase* controller : controllers)
         if (controller->isModified()) unsaved += "\n  " + controller->unsavedItemLabel();

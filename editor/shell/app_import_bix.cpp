@@ -63,6 +63,7 @@ int recordTarget(GlobalStatus& status, const Kestrova::string& path, int id) {
 int EditorApp::importBIXDialog() { return importBIX(""); }
 
 int EditorApp::importBIX(const Kestrova::string& requested) {
+    commitFieldInHand();
     Tool& tool = kit().tool();
     ArchiveMgr& archives = kit().archiveMgr();
     Kestrova::string path = requested;

@@ -142,6 +142,7 @@ bool askKeyForEncryptedHeader(EditorApp& app, const Kestrova::string& path, Ente
 int EditorApp::openArchiveDialog() { return openArchive(""); }
 
 int EditorApp::openArchive(const Kestrova::string& requested) {
+    commitFieldInHand();
     Tool& tool = kit().tool();
     ArchiveMgr& archives = kit().archiveMgr();
     Kestrova::string path = requested;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "shell/editor_log.h"
+#include "shell/keyboard_field_commit.h"
 #include "shell/resource_manager.h"
 
 using namespace Kestrova;
@@ -87,10 +88,17 @@ int CtrlBase::updateControls() {
     return 0;
 }
 
+void CtrlBase::commitFieldInHand() {
+    if (commitKeyboardField([this](int widgetId, int value) { onAction(widgetId, value); }) ==
+        KeyboardFieldCommit::REFUSED)
+        setModified(true);
+}
+
 int CtrlBase::onAction(int widgetId, int) {
     WidgetList* list = panel->getList(ID_LIST);
     WidgetSlider* slider = panel->getSlider(ID_LIST_SLIDER);
     if (!list || !slider) return -1;
+    if (widgetId == ID_LIST || widgetId == ID_NEW || widgetId == ID_SAVE || widgetId == ID_DELETE) commitFieldInHand();
     int result = 0;
     switch (widgetId) {
     case ID_LIST: {

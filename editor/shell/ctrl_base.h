@@ -66,6 +66,10 @@ public:
     // True for a tab whose onDeactivate drops its unsaved changes; the others keep them for
     // the user's return.
     virtual bool dropsChangesWhenHidden() const { return false; }
+    // Before the tab stores, asks about or leaves its item: the field that holds the keyboard
+    // commits and the tab takes the commit at once; a number the field refused counts as an
+    // unsaved change, so that the questions name the tab.
+    void commitFieldInHand();
     // After the user agreed to lose the unsaved changes: the tab shows the stored item again,
     // every field of it (the name included) as loading it gives them, and nothing is marked
     // unsaved; without a stored item, or when it no longer loads, an empty new item.

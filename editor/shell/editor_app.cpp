@@ -17,6 +17,7 @@
 #include "shell/edit_scroll.h"
 #include "shell/global_status.h"
 #include "shell/idle_screen.h"
+#include "shell/keyboard_field_commit.h"
 #include "shell/placement.h"
 #include "shell/refused_number_note.h"
 #include "shell/resource_manager.h"
@@ -241,6 +242,7 @@ int EditorApp::onAction(int widgetId, int value) {
             if (box) box->setChecked(true);
             continue;
         }
+        commitFieldInHand();
         CtrlBase* current = currentController();
         if (current && current->dropsChangesWhenHidden() && current->isModified()) {
             if (!current->confirmLoseChanges("switching to the " + controller->getName() + " tab")) {
@@ -259,6 +261,12 @@ int EditorApp::onAction(int widgetId, int value) {
     }
     if (CtrlBase* current = currentController()) current->onAction(widgetId, value);
     return 0;
+}
+
+void EditorApp::commitFieldInHand() {
+    const KeyboardFieldCommit commit = commitKeyboardField([this](int widgetId, int value) { onAction(widgetId, value); });
+    CtrlBase* current = currentController();
+    if (commit == KeyboardFieldCommit::REFUSED && current) current->setModified(true);
 }
 
 int EditorApp::onQuit() {

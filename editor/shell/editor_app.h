@@ -109,6 +109,10 @@ public:
 
 private:
     CtrlBase* currentController() const;
+    // Before a command stores, asks about or leaves what the user edits: the field that holds
+    // the keyboard commits, and its tab learns it at once; a number the field refused marks the
+    // current tab as holding unsaved changes, so that the question names it.
+    void commitFieldInHand();
     void applyArchiveState();
     void applyLockButtons();
 

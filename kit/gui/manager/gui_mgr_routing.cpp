@@ -1,6 +1,7 @@
 // One pass of the GUI: an event or logic tick routed to the debug windows, the consoles and
-// the panels front to back, with the closes asked for meanwhile run at its end; and the
-// frame drawn back to front with the tooltip, the debug windows and the consoles on top.
+// the panels front to back, with the closes asked for meanwhile run at its end; the frame
+// drawn back to front with the tooltip, the debug windows and the consoles on top; and the
+// panel in front and the field holding the keyboard as the application sets them.
 #include <Kestrova/GUI.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "gui/debug/debug_window_pimpl.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/textedit/text_edit_pimpl.h"
 
 namespace Kestrova {
 
@@ -124,6 +126,20 @@ int GUIMgr::setPanelFocus(int id) {
     if (std::find(p.panelOrder.begin(), p.panelOrder.end(), id) == p.panelOrder.end()) return -1790;
     moveToFront(p.panelOrder, id);
     return 0;
+}
+
+Widget* GUIMgr::releaseKeyboard() {
+    PIMPL& p = partOf<PIMPL>(*this);
+    for (int id : vector<int>(p.panelOrder)) {
+        // A hidden panel's field is out of the user's sight: what it holds is not what they see.
+        Panel* panel = getPanel(id);
+        const bool shown = panel && panel->baseWidget().status() == GS_SHOWN;
+        WidgetTextEdit* field = shown ? partOf<Panel::PIMPL>(*panel).keyboardField() : nullptr;
+        if (!field) continue;
+        TextEditAccess::loseFocus(*field);
+        return field;
+    }
+    return nullptr;
 }
 
 }  // namespace Kestrova

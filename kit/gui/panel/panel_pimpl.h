@@ -36,6 +36,12 @@ public:
     // Closes the child with that id, even an id of 0.
     void closeChild(int id);
     void rename(const string& newName);
+    // The child text or number field that holds the keyboard, or null.
+    WidgetTextEdit* keyboardField() const;
+    // Tab in the single-line field `from`: it gives the keyboard up, committing, and the next
+    // field Tab reaches in reading order (the one before when `backwards`) takes it, `from`
+    // itself when there is no other. False when `from` holds no keyboard or is multi-line.
+    bool passKeyboardOn(WidgetTextEdit& from, bool backwards);
 
     // Reads one ZOV_GUIWIDGET block into the panel's frame (type 0) or a new child; each
     // failure is logged. 0, the archive's code, or -1263 short header, -1261 not
@@ -90,6 +96,8 @@ inline bool isAttachableScreen(int id) { return id == 0 || (static_cast<uint32_t
 
 // Window events, keys, text and mouse events belong to one window; the rest to every screen.
 bool isWindowBoundEvent(const SDL_Event& event);
+// A press of the Tab key.
+bool isTabKey(const SDL_Event& event);
 // The event's window id, for window-bound events.
 SDL_WindowID eventWindowId(const SDL_Event& event);
 // The event as an object on `screen` sees it: `blank` for no event and for an event of

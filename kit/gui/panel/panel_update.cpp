@@ -110,6 +110,9 @@ int Panel::update(SDL_Event* event, int mouseFree) {
             mouseFree = 0;
         }
     };
+    // Tab reaches the field first, which does nothing with it; the keyboard moves on after the
+    // pass, so that the field taking it does not see the same key again.
+    WidgetTextEdit* tabbedFrom = isTabKey(*current) ? p.keyboardField() : nullptr;
     if (comboBox) {
         updateChild(*comboBox);
     } else {
@@ -121,6 +124,7 @@ int Panel::update(SDL_Event* event, int mouseFree) {
             result |= r & (0x80 | 0x01);
         }
     }
+    if (tabbedFrom && p.passKeyboardOn(*tabbedFrom, (current->key.mod & SDL_KMOD_SHIFT) != 0)) result |= 0x40;
     p.inUpdate = 0;
     const vector<int> closes = std::move(p.pendingCloses);
     p.pendingCloses.clear();

@@ -56,6 +56,33 @@ void TextEditAccess::loseFocus(WidgetTextEdit& edit) {
     p.scrollX = 0;
 }
 
+WidgetTextEdit* TextEditAccess::keyboardHolder(Widget& widget) {
+    const eWidgetType type = widget.getType();
+    if (type != WT_TEXTEDIT && type != WT_NUMBEREDIT) return nullptr;
+    auto& edit = static_cast<WidgetTextEdit&>(widget);
+    return part(edit).focused ? &edit : nullptr;
+}
+
+bool TextEditAccess::takesKeyboardByTab(Widget& widget) {
+    const eWidgetType type = widget.getType();
+    if (type != WT_TEXTEDIT && type != WT_NUMBEREDIT) return false;
+    const WidgetTextEdit::PIMPL& p = part(static_cast<WidgetTextEdit&>(widget));
+    const bool takesEvents = (WidgetAccess::part(widget).features & WF_EVENTS) != 0;
+    return !p.multiline && !p.readOnly && takesEvents && widget.status() == GS_SHOWN;
+}
+
+void TextEditAccess::takeKeyboard(WidgetTextEdit& edit) {
+    WidgetTextEdit::PIMPL& p = part(edit);
+    p.ensureLine();
+    p.focused = 1;
+    p.mouseSelecting = 0;
+    p.typing = 0;
+    p.anchorLine = p.anchorColumn = 1;
+    p.cursorLine = p.lineCount();
+    p.cursorColumn = static_cast<int>(p.line(p.cursorLine).size()) + 1;
+    p.followCursorLine();
+}
+
 bool WidgetTextEdit::setText(const string& text) {
     PIMPL& p = *editPart;
     p.wipeIfMasked();

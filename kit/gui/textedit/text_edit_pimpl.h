@@ -119,6 +119,14 @@ struct TextEditAccess {
     // Runs the kind's commit routine and, when the text changed, pushes code 9.
     static void commitAndReport(WidgetTextEdit& edit);
     static void loseFocus(WidgetTextEdit& edit);
+    // The field when `widget` is a text or number field that holds the keyboard, else null.
+    static WidgetTextEdit* keyboardHolder(Widget& widget);
+    // Whether Tab may hand the keyboard to `widget`: a shown, enabled, editable single-line
+    // text or number field that takes events.
+    static bool takesKeyboardByTab(Widget& widget);
+    // The field takes the keyboard with its whole text selected, as a user tabbing into it
+    // expects to type over it.
+    static void takeKeyboard(WidgetTextEdit& edit);
     // A number field's fields of its stored widget record, from the extension's first byte.
     static void writeNumberFields(WidgetNumberEdit& edit, uint8_t* extension);
     static void readNumberFields(WidgetNumberEdit& edit, const uint8_t* extension);

@@ -302,6 +302,12 @@ public:
     // Brings a shown panel to the front: 0, -1791 not a panel, -2047 not shown, -1790 not
     // in the order.
     int setPanelFocus(int id);
+    // The text or number field of a shown panel that holds the keyboard gives it up as on a
+    // click elsewhere: it commits what it shows (code 9 and onValueCommitted when the text
+    // changed since its last commit, a refused number as setOnInputRefused tells), then code 5
+    // with WF_LOSTFOCUS_EVENT. For an application about to store, ask about or leave what the
+    // user edits. The field, or null when no field of a shown panel held the keyboard.
+    Widget* releaseKeyboard();
 
     // A theme filled with the Default theme's values: its id, or -511 bad name, -2047 name
     // in use.

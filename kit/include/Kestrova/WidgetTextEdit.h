@@ -18,9 +18,11 @@ enum eWidgetTextAlign : int {
 };
 
 // A text field, created by its panel (Panel::createTextEdit). It takes the keyboard after a
-// left click on it and gives it up on a click elsewhere, Escape, hide or disable. While it
-// holds the keyboard: Ctrl+A selects all, Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes (CR LF
-// and CR become LF; single-line fields drop line breaks), Ctrl+Z undoes and Ctrl+Y redoes
+// left click on it and gives it up on a click elsewhere, Escape, hide or disable; Tab in a
+// single-line field hands it to the next editable single-line field of the panel in reading
+// order (Shift+Tab to the one before), whose text is then selected. While it holds the
+// keyboard: Ctrl+A selects all, Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes (CR LF and CR
+// become LF; single-line fields drop line breaks), Ctrl+Z undoes and Ctrl+Y redoes
 // (128 steps; a run of typed text is one step), Home, End, arrows and Page keys move the
 // cursor, Backspace and Delete erase whole characters, Return splits the line (multi-line)
 // or commits (single-line). Committing pushes kit event code 9 and runs onValueCommitted

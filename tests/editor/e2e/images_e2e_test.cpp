@@ -2,7 +2,8 @@
 // list shows the picture in the middle of the preview; the Sprites tab's preview shows a
 // sprite's first frame and, once Play is pressed, the next one after the frame's time; the
 // rows clicked in the Sprites and Tiles tabs are what Save stores; and a rename the user agreed
-// to lose on a tab switch is not what Save stores on return.
+// to lose on a tab switch is not what Save stores on return; and a value still being typed
+// when the editor is told to end is what No then Save stores.
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 
@@ -238,5 +239,112 @@ TEST_F(ImagesProgram, ARenameLostOnATabSwitchIsNotWhatSaveStoresOnReturn) {
     EXPECT_TRUE(storedBlock(path, "hero", "ZOV_IMAGE").has_value());
     EXPECT_FALSE(storedBlock(path, "hero9", "ZOV_IMAGE").has_value()) << "the lost rename was stored";
 }
+
+// A field typed into and left without Return when the editor is told to end (SIGTERM, as a
+// closing session sends it): the question comes, No keeps the editor and the typed value,
+// which the tab marks as unsaved, and Save stores it. Read back by the kit once the editor
+// has ended.
+struct TypedField {
+    const char* what;
+    EditorTab tab;
+    int fieldX, fieldY;  // the middle of the field in the window
+    const char* typed;
+    bool sprite;  // the archive holds the sprite "walker", else the image "hero"
+    std::function<void(const std::string& path)> expectStored;
+};
+
+void PrintTo(const TypedField& field, std::ostream* out) { *out << field.what; }
+
+class TypedFieldOnQuit : public ImagesProgram, public ::testing::WithParamInterface<TypedField> {
+protected:
+    // Pixels of the frame that pulses around Save while the tab holds unsaved changes, near its
+    // full orange (255, 170, 32) over the grey panel.
+    static int unsavedMarkPixels(SDL_Surface* shot) {
+        int marked = 0;
+        for (int py = 205; py < 255; ++py)
+            for (int px = 75; px < 125; ++px) {
+                const SDL_Color c = at(shot, px, py);
+                marked += c.r >= 230 && c.g >= 140 && c.g <= 200 && c.b <= 110;
+            }
+        return marked;
+    }
+};
+
+TEST_P(TypedFieldOnQuit, NoThenSaveStoresTheValueTheFieldShows) {
+    const TypedField& field = GetParam();
+    const std::string path = field.sprite ? makeSpriteArchive() : makeArchive();
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+    if (field.tab != TAB_IMAGES) openTab(window, field.tab);
+    openRow(window, FIRST_ROW_Y);
+    click(window, field.fieldX, field.fieldY);
+    key(window, "ctrl+a");
+    key(window, "BackSpace");
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* emptied = screenshot(window);
+    ASSERT_NE(emptied, nullptr);
+    EXPECT_EQ(unsavedMarkPixels(emptied), 0) << "the tab counts as changed before anything was typed";
+    run(x("xdotool type --delay 50 '" + std::string(field.typed) + "' 2>/dev/null"));
+    const bool typed = waitForScreen(window, [&](SDL_Surface* shot) {
+        return changedPixels(emptied, shot, SDL_Rect{field.fieldX - 40, field.fieldY - 10, 80, 20}) > 0;
+    });
+    SDL_DestroySurface(emptied);
+    ASSERT_TRUE(typed) << "the typed value never showed";
+
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    kill(editor, SIGTERM);
+    const bool asked =
+        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+    SDL_DestroySurface(before);
+    ASSERT_TRUE(asked) << "the quit asked nothing";
+    ASSERT_TRUE(answerBox(window, "n")) << "No did not close the question";
+    EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
+        << "after No the tab does not show the typed value as unsaved";
+    save(window);
+    ASSERT_EQ(quitEditor(window), 0);
+    field.expectStored(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImagesProgram, TypedFieldOnQuit,
+    ::testing::Values(
+        TypedField{"ImagesAlphaMod", TAB_IMAGES, 83, 413, "77", false,
+                   [](const std::string& path) {
+                       Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
+                       const int id = images.load(path.c_str(), "hero");
+                       ASSERT_GT(id, 0);
+                       EXPECT_EQ(images.get(id)->getAlphaMod(), 77);
+                       images.close(id);
+                   }},
+        TypedField{"ImagesColorMod", TAB_IMAGES, 120, 386, "#808080", false,
+                   [](const std::string& path) {
+                       Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
+                       const int id = images.load(path.c_str(), "hero");
+                       ASSERT_GT(id, 0);
+                       uint8_t r = 0, g = 0, b = 0;
+                       images.get(id)->getColorMod(r, g, b);
+                       EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x80, 0x80, 0x80}));
+                       images.close(id);
+                   }},
+        TypedField{"ImagesName", TAB_IMAGES, NAME_X, NAME_Y, "banner", false,
+                   [](const std::string& path) {
+                       Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
+                       const int id = images.load(path.c_str(), "banner");
+                       EXPECT_GT(id, 0) << "the typed name was not stored";
+                       if (id > 0) images.close(id);
+                   }},
+        TypedField{"SpritesFrameTime", TAB_SPRITES, 93, 731, "250", true,
+                   [](const std::string& path) {
+                       Kestrova::SpriteMgr& sprites = Kestrova::Main::instance().spriteMgr();
+                       const int id = sprites.load(path.c_str(), "walker");
+                       ASSERT_GT(id, 0);
+                       unsigned short ms = 0;
+                       EXPECT_EQ(sprites.get(id)->getFrameTimeIndex(0, 0, &ms), 0);
+                       EXPECT_EQ(ms, 250);
+                       sprites.close(id);
+                   }}),
+    [](const ::testing::TestParamInfo<TypedField>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -942,4 +942,32 @@ TEST_F(EffectsTab, SavingUnderAnotherStoredEffectsNameAsksFirst) {
     runFrames(100);
 }
 
+// A spread typed and not yet committed is what the tab holds: the quit question names the
+// tab, No leaves it in the field, and Save stores it.
+TEST_F(EffectsTab, AValueStillBeingTypedCountsForTheQuitQuestionAndIsSaved) {
+    typeInto(mainPanel(), Id::SPREAD, "90");
+    saveAs("spray");
+    ASSERT_FALSE(tab->isModified());
+
+    clickWidget(mainPanel(), Id::SPREAD);
+    driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+    driver->typeText("45");
+    runFrames(1);
+    std::string question;
+    EXPECT_EQ(answering(SDLK_N, question, [this] { return app->onQuit(); }), 0);
+    EXPECT_NE(question.find("the Effects tab (\"spray\")"), std::string::npos) << question;
+    EXPECT_EQ(text(mainPanel(), Id::SPREAD), "45");
+
+    clickWidget(mainPanel(), CtrlBase::ID_SAVE);
+    runFrames(100);
+    EXPECT_FALSE(tab->isModified());
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    const int loaded = kit().particleMgr().load(status->archiveId, "spray");
+    ASSERT_GT(loaded, 0);
+    float angle = 0, spread = 0;
+    kit().particleMgr().get(loaded)->getDirection(&angle, &spread);
+    EXPECT_EQ(spread, 45.0f);
+    kit().particleMgr().close(loaded);
+}
+
 }  // namespace

@@ -13,7 +13,46 @@ using namespace GuiTabIds;
 
 namespace {
 
-class GuiWidgetEditor : public GuiTabTest {};
+class GuiWidgetEditor : public GuiTabTest {
+protected:
+    // Clicks into a field of the tab and types `text` over what it shows, without Return.
+    void typeWithoutReturn(int id, const std::string& text) {
+        clickWidget(tabPanel(), id);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->pressKey(SDLK_DELETE);
+        driver->typeText(text);
+        driver->runFrames(1);
+        deliverWidgetEvents();
+    }
+    // The text lines of the newest message box still open, joined by newlines.
+    static std::string lastNote() {
+        Panel* newest = nullptr;
+        int newestNumber = -1;
+        for (int id = 0x42000000; id < 0x42000400; ++id) {
+            Panel* panel = kit().guiMgr().getPanel(id);
+            const std::string name = panel ? panel->getName().c_str() : "";
+            if (name.rfind("messageBox", 0) != 0 || std::stoi(name.substr(10)) <= newestNumber) continue;
+            newestNumber = std::stoi(name.substr(10));
+            newest = panel;
+        }
+        std::string lines;
+        for (int id = 12; newest && newest->getLabel(id); ++id) {
+            Kestrova::string line;
+            newest->getLabel(id)->getText(line);
+            lines += std::string(lines.empty() ? "" : "\n") + line.c_str();
+        }
+        return lines;
+    }
+    // Asks to quit as closing the window does; the question is read, then answered with No.
+    std::string quitAnsweringNo() {
+        std::string question;
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&question] { question = frontNote(); }).key(SDLK_N);
+        EXPECT_EQ(app->onQuit(), 0);
+        return question;
+    }
+};
 
 TEST(GuiHotkeys, TheKeyTableListsItsFiftySevenKeysInOrderAndUnknownKeysAsNone) {
     struct Entry {
@@ -456,6 +495,45 @@ TEST_F(GuiWidgetEditor, SliderAndNumberEditRowsAreTypedIntoInsideTheSmallestWind
     EXPECT_EQ(minimum, -5);
     EXPECT_EQ(maximum, 50);
     kit().guiMgr().close(reloaded);
+}
+
+// A caption typed and not yet committed is what the tab holds: the quit question names the
+// tab, No leaves it in the field, and Save stores it.
+TEST_F(GuiWidgetEditor, ACaptionStillBeingTypedCountsForTheQuitQuestionAndIsSaved) {
+    storePanel("Greeting", 300, 200, [](Panel& panel) { panel.createButton("Go", 1)->setSize(80, 24); });
+    openPanel("Greeting");
+    chooseRow(2);
+    typeWithoutReturn(TEXT, "Hello");
+    const std::string question = quitAnsweringNo();
+    EXPECT_NE(question.find(tab->unsavedItemLabel().c_str()), std::string::npos) << question;
+    EXPECT_EQ(text(TEXT), "Hello");
+
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    EXPECT_FALSE(tab->isModified());
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Greeting");
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    ASSERT_NE(stored, nullptr);
+    Kestrova::string caption;
+    ASSERT_NE(stored->getButton(1), nullptr);
+    stored->getButton(1)->getText(caption);
+    EXPECT_EQ(std::string(caption.c_str()), "Hello");
+    kit().guiMgr().close(reloaded);
+}
+
+// A number the field refuses on the way to the quit question shows its note, the field shows
+// the value it kept, and the question still names the tab, so that No lets the user retype it.
+TEST_F(GuiWidgetEditor, ANumberRefusedOnTheWayToTheQuitQuestionIsNamedInIt) {
+    storePanel("Sized", 300, 200, [](Panel& panel) { panel.createButton("Go", 1)->setSize(80, 24); });
+    openPanel("Sized");
+    chooseRow(2);
+    typeWithoutReturn(WIDTH, "1x2");
+    const std::string question = quitAnsweringNo();
+    EXPECT_NE(question.find(tab->unsavedItemLabel().c_str()), std::string::npos) << question;
+    EXPECT_NE(lastNote().find("\"1x2\" is not a number"), std::string::npos) << lastNote();
+    Kestrova::string shown;
+    tabPanel()->getNumberEdit(WIDTH)->getText(shown);
+    EXPECT_EQ(std::string(shown.c_str()), "80");
 }
 
 }  // namespace

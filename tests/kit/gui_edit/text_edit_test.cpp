@@ -261,6 +261,91 @@ TEST_F(TextEditTest, ReturnAndTheLossOfTheKeyboardCommitOnlyChangedText) {
     EXPECT_EQ(commits, 2);
 }
 
+// Tab hands the keyboard to the next field that takes typing, in reading order, past fields
+// that are read-only, multi-line, hidden or disabled, and round to the first; Shift+Tab goes
+// back. The field left commits on the way, and the field reached shows its text selected, so
+// that typing replaces it. A multi-line field keeps the keyboard.
+TEST_F(TextEditTest, TabHandsTheKeyboardOnInReadingOrderAndCommitsTheFieldLeft) {
+    WidgetTextEdit* first = place(panel->createTextEdit("first", 1), 20, 20, 100, 20);
+    WidgetNumberEdit* number = place(panel->createNumberEdit("number", 2), 200, 20, 100, 20);
+    WidgetTextEdit* readOnly = place(panel->createTextEdit("readOnly", 3), 20, 60, 100, 20);
+    WidgetTextEdit* lines = place(panel->createTextEdit("lines", 4), 200, 60, 100, 60);
+    WidgetTextEdit* last = place(panel->createTextEdit("last", 5), 20, 140, 100, 20);
+    WidgetTextEdit* hidden = place(panel->createTextEdit("hidden", 6), 200, 140, 100, 20);
+    WidgetTextEdit* disabled = place(panel->createTextEdit("disabled", 7), 20, 180, 100, 20);
+    // Created out of reading order: the last field's id comes before the number's.
+    WidgetTextEdit* middle = place(panel->createTextEdit("middle", 0x10), 20, 100, 100, 20);
+    for (WidgetTextEdit* field : {first, readOnly, lines, last, hidden, disabled, middle}) field->setText("t");
+    readOnly->setReadOnly(true);
+    lines->setMultiline(true);
+    hidden->hide();
+    disabled->disable();
+    std::vector<int> commits;
+    for (Widget* field : std::initializer_list<Widget*>{first, number, middle, last})
+        field->setOnValueCommitted([&commits](Widget& w) { commits.push_back(w.getID()); });
+
+    clickAt(*first, 5, 5);
+    typeKeys("1");
+    driver->pressKey(SDLK_TAB);
+    typeKeys("42");
+    driver->pressKey(SDLK_TAB);
+    typeKeys("m");
+    driver->pressKey(SDLK_TAB);
+    typeKeys("l");
+    driver->pressKey(SDLK_TAB);
+    typeKeys("f");
+    driver->pressKey(SDLK_TAB, SDL_KMOD_LSHIFT);
+    typeKeys("L");
+    EXPECT_EQ((std::vector<std::string>{textOf(*first), textOf(*number), textOf(*middle), textOf(*last)}),
+              (std::vector<std::string>{"f", "42", "m", "L"}));
+    EXPECT_EQ(number->getValue(), 42.0f);
+    EXPECT_EQ(commits, (std::vector<int>{1, 2, 0x10, 5, 1}));
+    for (WidgetTextEdit* untouched : {readOnly, lines, hidden, disabled}) EXPECT_EQ(textOf(*untouched), "t");
+
+    clickAt(*lines, 5, 5);
+    driver->pressKey(SDLK_END);
+    driver->pressKey(SDLK_TAB);
+    typeKeys("x");
+    EXPECT_EQ(textOf(*lines), "tx") << "Tab leaves a multi-line field holding the keyboard";
+}
+
+// The application takes the keyboard away before it acts on what a field shows: the field
+// commits as on a click elsewhere (a refused number as well, with its note), and a panel that
+// is hidden or holds no focused field gives nothing up.
+TEST_F(TextEditTest, ReleasingTheKeyboardCommitsTheFieldThatHoldsIt) {
+    GUIMgr& gui = Main::instance().guiMgr();
+    WidgetTextEdit* text = place(panel->createTextEdit("text", 1), 20, 20, 100, 20);
+    WidgetNumberEdit* number = place(panel->createNumberEdit("number", 2), 20, 60, 100, 20);
+    text->setText("");
+    text->setFeatures(WF_LOSTFOCUS_EVENT, true);
+    std::vector<int> refused;
+    gui.setOnInputRefused([&refused](Widget& w) { refused.push_back(w.getID()); });
+    EXPECT_EQ(gui.releaseKeyboard(), nullptr) << "no field holds the keyboard";
+
+    clickAt(*text, 5, 5);
+    typeKeys("ab");
+    driver->kitEvents.clear();
+    EXPECT_EQ(gui.releaseKeyboard(), text);
+    driver->runFrames(1);
+    ASSERT_EQ(driver->kitEvents.size(), 2u);
+    EXPECT_EQ(driver->kitEvents[0].code, KEC_WIDGET_EDIT);
+    EXPECT_EQ(driver->kitEvents[1].code, KEC_WIDGET_FOCUS_LOST);
+    typeKeys("c");
+    EXPECT_EQ(textOf(*text), "ab") << "the field no longer takes typing";
+
+    clickAt(*number, 5, 5);
+    command(SDLK_A);
+    typeKeys("1x2");
+    EXPECT_EQ(gui.releaseKeyboard(), number);
+    EXPECT_EQ(textOf(*number), "0");
+    EXPECT_EQ(refused, std::vector<int>{2});
+    gui.setOnInputRefused({});
+
+    clickAt(*text, 5, 5);
+    panel->baseWidget().hide();
+    EXPECT_EQ(gui.releaseKeyboard(), nullptr) << "a hidden panel takes no part";
+}
+
 // Every edit by the user tells the owner at once, with no kit event; the program's own
 // writes, cursor moves and a refused edit do not.
 TEST_F(TextEditTest, EveryUserEditRunsTheValueChangedCallback) {

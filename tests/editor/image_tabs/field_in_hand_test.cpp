@@ -1,0 +1,176 @@
+// A value typed into a field and not yet committed is the value the tab holds: the quit
+// question names the tab, No leaves the value in the field and Save stores it; Tab leaves the
+// field for the next one and commits it on the way. Read back from the archive file once the
+// editor closed it.
+#include <Kestrova/Sprite.h>
+
+#include <functional>
+
+#include "image_tabs_fixture.h"
+#include "tabs/ctrl_sprites.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class FieldInHand : public ImageTabsTest {
+public:
+    using ImageTabsTest::directory;
+    using ImageTabsTest::import;
+    using ImageTabsTest::make;
+    using ImageTabsTest::tab;
+
+    // A picture of its own imported into the tab and saved under `name`.
+    void storeItem(CtrlImages& on, const std::string& name) {
+        const std::string picture = directory + "/picture.png";
+        ASSERT_TRUE(make("convert -size 64x48 xc:white PNG24:'" + picture + "'"));
+        ASSERT_EQ(import(on, picture), 0);
+        setText(on, CtrlBase::ID_NAME_FIELD, name);
+        ASSERT_EQ(on.onAction(CtrlBase::ID_SAVE, 0), 0);
+        ASSERT_FALSE(on.isModified());
+    }
+    // Clicks into the field and types `text` over what it shows, without Return.
+    void typeWithoutReturn(CtrlImages& on, int id, const std::string& text) {
+        clickWidget(on.getPanel(), id);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->pressKey(SDLK_DELETE);
+        driver->typeText(text);
+        driver->runFrames(1);
+        deliverWidgetEvents();
+    }
+    static std::string shownText(CtrlImages& on, int id) {
+        Kestrova::string text;
+        if (Kestrova::WidgetTextEdit* field = on.getPanel()->getTextEdit(id)) field->getText(text);
+        if (Kestrova::WidgetNumberEdit* field = on.getPanel()->getNumberEdit(id)) field->getText(text);
+        return text.c_str();
+    }
+    // Closes the archive as the user does, answering the plain question with Yes.
+    void closeArchive() {
+        std::string question;
+        ASSERT_EQ(answering(SDLK_Y, question, [this] { return app->closeArchive(); }), 0) << question;
+    }
+};
+
+// One field of a tab, what is typed into it, and what the stored item then holds.
+struct Item {
+    const char* what;
+    int tabId;
+    const char* stored;  // the name the item is saved under first
+    int field;
+    const char* typed;
+    std::function<void(FieldInHand&, CtrlImages&)> prepare;
+    // Reads the item back from the archive file.
+    std::function<void(const std::string& archivePath)> expectStored;
+};
+
+void PrintTo(const Item& item, std::ostream* out) { *out << item.what; }
+
+// A sheet of four 16 x 16 frames in a row, stored as the sprite "walker".
+void storeSpriteSheet(FieldInHand& t, CtrlImages& on) {
+    const std::string sheet = t.directory + "/sheet.png";
+    ASSERT_TRUE(t.make("convert -size 64x16 xc:white PNG24:'" + sheet + "'"));
+    on.getPanel()->getTextEdit(CtrlBase::ID_NAME_FIELD)->setText("walker");
+    ASSERT_EQ(t.import(on, sheet), 0);
+    on.getPanel()->getNumberEdit(CtrlSprites::ID_FRAME_WIDTH)->setValue(16);
+    on.getPanel()->getNumberEdit(CtrlSprites::ID_FRAME_HEIGHT)->setValue(16);
+    ASSERT_EQ(on.onAction(CtrlSprites::ID_FRAME_HEIGHT, 0), 0);
+    ASSERT_EQ(on.onAction(CtrlBase::ID_SAVE, 0), 0);
+    ASSERT_FALSE(on.isModified());
+}
+
+class EveryField : public FieldInHand, public ::testing::WithParamInterface<Item> {};
+
+TEST_P(EveryField, TheQuitQuestionCountsItAndNoThenSaveStoresIt) {
+    const Item& item = GetParam();
+    clickTab(item.tabId);
+    CtrlImages* on = nullptr;
+    for (CtrlBase* controller : app->getControllers())
+        if (controller->getTabId() == item.tabId) on = static_cast<CtrlImages*>(controller);
+    ASSERT_NE(on, nullptr);
+    if (item.prepare) {
+        item.prepare(*this, *on);
+    } else {
+        storeItem(*on, item.stored);
+    }
+    if (HasFailure()) return;
+
+    typeWithoutReturn(*on, item.field, item.typed);
+    std::string question;
+    EXPECT_EQ(answering(SDLK_N, question, [this] { return app->onQuit(); }), 0);
+    EXPECT_NE(question.find("Unsaved changes would be lost"), std::string::npos) << question;
+    EXPECT_NE(question.find(on->unsavedItemLabel().c_str()), std::string::npos) << question;
+    EXPECT_GT(status->archiveId, 0) << "No keeps the archive open";
+    EXPECT_TRUE(on->isModified());
+    EXPECT_EQ(shownText(*on, item.field), item.typed) << "No leaves the typed value in the field";
+
+    clickWidget(on->getPanel(), CtrlBase::ID_SAVE);
+    EXPECT_FALSE(on->isModified());
+    closeArchive();
+    item.expectStored(archivePath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldInHand, EveryField,
+    ::testing::Values(
+        Item{"ImagesAlphaMod", CtrlImages::TAB_ID, "logo", CtrlImages::ID_ALPHA, "77", {},
+             [](const std::string& path) {
+                 ImageMgr& images = Main::instance().imageMgr();
+                 const int id = images.load(path.c_str(), "logo");
+                 ASSERT_GT(id, 0);
+                 EXPECT_EQ(images.get(id)->getAlphaMod(), 77);
+                 images.close(id);
+             }},
+        Item{"ImagesColorMod", CtrlImages::TAB_ID, "logo", CtrlImages::ID_MOD_FIELD, "#808080", {},
+             [](const std::string& path) {
+                 ImageMgr& images = Main::instance().imageMgr();
+                 const int id = images.load(path.c_str(), "logo");
+                 ASSERT_GT(id, 0);
+                 uint8_t r = 0, g = 0, b = 0;
+                 images.get(id)->getColorMod(r, g, b);
+                 EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x80, 0x80, 0x80}));
+                 images.close(id);
+             }},
+        Item{"ImagesName", CtrlImages::TAB_ID, "logo", CtrlBase::ID_NAME_FIELD, "banner", {},
+             [](const std::string& path) {
+                 ImageMgr& images = Main::instance().imageMgr();
+                 const int id = images.load(path.c_str(), "banner");
+                 EXPECT_GT(id, 0) << "the typed name was not stored";
+                 if (id > 0) images.close(id);
+             }},
+        Item{"SpritesFrameTime", CtrlSprites::TAB_ID, "walker", CtrlSprites::ID_FRAME_TIME, "250", storeSpriteSheet,
+             [](const std::string& path) {
+                 SpriteMgr& sprites = Main::instance().spriteMgr();
+                 const int id = sprites.load(path.c_str(), "walker");
+                 ASSERT_GT(id, 0);
+                 unsigned short ms = 0;
+                 EXPECT_EQ(sprites.get(id)->getFrameTimeIndex(0, 0, &ms), 0);
+                 EXPECT_EQ(ms, 250);
+                 sprites.close(id);
+             }}),
+    [](const ::testing::TestParamInfo<Item>& info) { return std::string(info.param.what); });
+
+// Tab takes the keyboard from the colour field to the alpha field below it, and each value
+// typed reaches the image on the way, as Return would have; the field Tab reaches shows its
+// text selected, so typing replaces it.
+TEST_F(FieldInHand, TabCommitsTheFieldAndMovesToTheNext) {
+    CtrlImages& images = tab<CtrlImages>();
+    storeItem(images, "logo");
+    typeWithoutReturn(images, CtrlImages::ID_MOD_FIELD, "#102030");
+    driver->pressKey(SDLK_TAB);
+    deliverWidgetEvents();
+    Image* shown = kit().imageMgr().get(images.getDisplayImageId());
+    ASSERT_NE(shown, nullptr);
+    uint8_t r = 0, g = 0, b = 0;
+    shown->getColorMod(r, g, b);
+    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x10, 0x20, 0x30}));
+    EXPECT_TRUE(images.isModified());
+
+    driver->typeText("77");
+    driver->runFrames(1);
+    driver->pressKey(SDLK_TAB);
+    deliverWidgetEvents();
+    EXPECT_EQ(shownText(images, CtrlImages::ID_ALPHA), "77");
+    EXPECT_EQ(shown->getAlphaMod(), 77);
+}
+
+}  // namespace
