@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "shell/editor_app.h"
 #include "shell/global_status.h"
@@ -35,18 +36,25 @@ int EditorApp::runModalPanel(int panelId, const std::function<int(int)>& onWidge
     panel->baseWidget().show();
     int result = 0;
     bool quitSeen = false;
+    // A tab's field that lost the keyboard to the click that opened the panel committed just
+    // before: that commit is the tab's, handed back to the main loop once the panel is gone.
+    std::vector<SDL_Event> tabCommits;
     for (;;) {
         SDL_Event event{};
         const int more = kit().update(&event);
+        const int widgetId = event.type == KIT_EVENT ? static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)) : 0;
         if (event.type == SDL_EVENT_QUIT) {
             result = QUIT;
             quitSeen = true;
+        } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_EDIT && !panel->getWidgetByID(widgetId)) {
+            tabCommits.push_back(event);
         } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_ACTION) {
-            result = onWidget(static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)));
+            result = onWidget(widgetId);
         }
         if (more == 0 && result != 0) break;
     }
     panel->baseWidget().hide();
+    for (SDL_Event& commit : tabCommits) SDL_PushEvent(&commit);
     // The quit is the main loop's to answer: it asks first when changes would be lost.
     if (quitSeen) {
         SDL_Event quit{};

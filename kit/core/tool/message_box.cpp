@@ -159,8 +159,11 @@ bool isBoxButton(int id) {
     return id == MB_BUTTON_OK || id == MB_BUTTON_CANCEL || id == MB_BUTTON_YES || id == MB_BUTTON_NO;
 }
 
-// Runs update passes until a button or a quit answers; every event seen is the box's.
-eMsgBoxButton waitForAnswer(Main& kit, bool& endedByQuit) {
+// Runs update passes until a button or a quit answers; every event seen is the box's, but the
+// commits of fields outside it: the field that lost the keyboard to the click that opened the
+// box committed just before, and what it took belongs to the application, so those go into
+// `outside`, to be queued again once the box is gone.
+eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL_Event>& outside) {
     eMsgBoxButton result = MB_BUTTON_NONE;
     while (result == MB_BUTTON_NONE) {
         SDL_Event event;
@@ -170,12 +173,15 @@ eMsgBoxButton waitForAnswer(Main& kit, bool& endedByQuit) {
             if (event.type == SDL_EVENT_QUIT) {
                 result = MB_BUTTON_CANCEL;
                 endedByQuit = true;
-            } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_ACTION) {
-                const int id = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
-                if (isBoxButton(id)) {
-                    result = static_cast<eMsgBoxButton>(id);
-                    endedByQuit = false;
-                }
+                continue;
+            }
+            if (event.type != KIT_EVENT) continue;
+            const int widgetId = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
+            if (event.user.code == KEC_WIDGET_EDIT && !box.getWidgetByID(widgetId)) {
+                outside.push_back(event);
+            } else if (event.user.code == KEC_WIDGET_ACTION && isBoxButton(widgetId)) {
+                result = static_cast<eMsgBoxButton>(widgetId);
+                endedByQuit = false;
             }
         } while (more == 1);
     }
@@ -245,9 +251,11 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     if (timed) return MB_BUTTON_NONE;
 
     bool endedByQuit = false;
-    const eMsgBoxButton result = waitForAnswer(kit, endedByQuit);
+    vector<SDL_Event> outside;
+    const eMsgBoxButton result = waitForAnswer(kit, *box, endedByQuit, outside);
     base.hide();
     if (panel == -1) gui.close(panelId);
+    for (SDL_Event& commit : outside) SDL_PushEvent(&commit);
     if (endedByQuit) {
         SDL_Event quit{};
         quit.type = SDL_EVENT_QUIT;

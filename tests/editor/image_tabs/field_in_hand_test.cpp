@@ -149,6 +149,34 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const ::testing::TestParamInfo<Item>& info) { return std::string(info.param.what); });
 
+// A colour typed into the field and left by a click on its swatch, whose picker is then
+// cancelled, is the colour the image takes and the colour Save stores: the picker's own wait
+// leaves the field's commit to the tab.
+TEST_F(FieldInHand, AColourLeftForItsPickerIsKeptWhenThePickerIsCancelled) {
+    CtrlImages& images = tab<CtrlImages>();
+    storeItem(images, "logo");
+    typeWithoutReturn(images, CtrlImages::ID_MOD_FIELD, "#808080");
+    std::string picker;
+    answering(SDLK_ESCAPE, picker, [&] {
+        clickWidget(images.getPanel(), CtrlImages::ID_MOD_SWATCH);
+        return 0;
+    });
+    deliverWidgetEvents();
+    EXPECT_EQ(shownText(images, CtrlImages::ID_MOD_FIELD), "#808080");
+    EXPECT_TRUE(images.isModified()) << "the tab did not take the typed colour";
+
+    clickWidget(images.getPanel(), CtrlBase::ID_SAVE);
+    EXPECT_FALSE(images.isModified());
+    closeArchive();
+    ImageMgr& stored = Main::instance().imageMgr();
+    const int id = stored.load(archivePath.c_str(), "logo");
+    ASSERT_GT(id, 0);
+    uint8_t r = 0, g = 0, b = 0;
+    stored.get(id)->getColorMod(r, g, b);
+    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x80, 0x80, 0x80}));
+    stored.close(id);
+}
+
 // Tab takes the keyboard from the colour field to the alpha field below it, and each value
 // typed reaches the image on the way, as Return would have; the field Tab reaches shows its
 // text selected, so typing replaces it.
