@@ -146,6 +146,57 @@ TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExac
     EXPECT_NE(fileText(inner("level.v2.tmx")).find("name=\"renamed\""), std::string::npos);
 }
 
+// Two maps whose tile sets the archive keeps apart under one title ("tiles") export into one
+// folder side by side: each exported map draws its own picture, a file that holds what it would
+// be written with is not asked about, and one that would change is asked about by its path.
+TEST_F(SceneExport, MapsExportedIntoOneFolderKeepTheTileSetsTheirArchiveKeepsApart) {
+    const std::string sheetFile = std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png";
+    const std::string otherFile = std::string(KESTROVA_TEST_DATA) + "/scene/background.png";
+    storePicture(sheetFile, "tile_sheet.png");
+    storePicture(otherFile, "tile_sheet_1.png");
+    storeBlock("tiles.tsx", "ZOV_XML", tileSetText("tiles", {"tile_sheet.png"}));
+    storeBlock("tiles_1.tsx", "ZOV_XML", tileSetText("tiles", {"tile_sheet_1.png"}));
+    std::string second = mapText(4, 4, "");
+    second.replace(second.find("tiles.tsx"), 9, "tiles_1.tsx");
+    storeBlock("first.tmx", "ZOV_XML", mapText(4, 4, ""));
+    storeBlock("second.tmx", "ZOV_XML", second);
+    openTab();
+
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("second.tmx", {row(FULL)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("first.tmx", {row(FULL)}, said), 0) << logText();
+    // Each exported map, followed to its picture, shows the picture its archive gave it.
+    app->onAction(CtrlBase::ID_NEW, 0);  // the preview's scene has the name the file would load under
+    for (const auto& [map, source] : {std::pair{"first.tmx", sheetFile}, std::pair{"second.tmx", otherFile}}) {
+        const std::string tileSet = attributeAfter(fileText(inner(map)), "<tileset", "source");
+        const std::string picture = attributeAfter(fileText(inner(tileSet)), "<image", "source");
+        int width = 0, height = 0, exportedWidth = 0, exportedHeight = 0;
+        const std::vector<uint8_t> expected = rgbaPixels(source, width, height);
+        EXPECT_TRUE(rgbaPixels(inner(picture), exportedWidth, exportedHeight) == expected)
+            << map << " draws " << picture << ", not the picture its archive keeps for it";
+        const int reloaded = kit().sceneMgr().loadFromFile(inner(map).c_str(), nullptr);
+        EXPECT_GT(reloaded, 0) << map << " does not load again\n" << logText();
+        if (reloaded > 0) kit().sceneMgr().close(reloaded);
+    }
+
+    // Exported again as it is, only the map itself is asked about.
+    ASSERT_EQ(exportSelected("second.tmx", {row(FULL), key(SDLK_Y)}, said), 0) << logText();
+    // With its picture changed in the archive, the picture file is asked about by its path;
+    // No leaves every file as it was.
+    storePicture(otherFile, "tile_sheet.png");
+    const std::vector<std::string> files = filesInTree();
+    std::vector<std::string> before;
+    for (const std::string& file : files) before.push_back(fileText(folder + "/" + file));
+    EXPECT_EQ(exportSelected("first.tmx", {row(FULL), key(SDLK_Y), key(SDLK_N)}, said), -1);
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[2], "Export file|The file \"" + inner("tiles.png") + "\" already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(filesInTree(), files);
+    for (size_t i = 0; i < files.size() && i < before.size(); ++i) {
+        if (files[i].find(".kdc") != std::string::npos) continue;
+        EXPECT_EQ(fileText(folder + "/" + files[i]), before[i]) << files[i];
+    }
+}
+
 // The file written, the question about replacing it and the name the user reads are one.
 TEST_F(SceneExport, TmxOnlyWritesTheFileItNamesWhateverItsLetterCase) {
     for (const char* name : {"Level.TMX", "./x.tmx"}) storeBlock(name, "ZOV_XML", mapText(2, 2, ""));
