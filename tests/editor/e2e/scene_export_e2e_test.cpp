@@ -5,6 +5,8 @@
 // stored for it.
 #include <Kestrova/Scene.h>
 
+#include <algorithm>
+
 #include "editor_program_fixture.h"
 #include "tiled_examples.h"
 
@@ -27,22 +29,22 @@ protected:
         if (!folder.empty()) std::filesystem::remove_all(folder);
     }
     // The row of the Scenes tab's block list that shows `name`: its place among the archive's
-    // maps, tile sets and templates in index order; 0 when it is not there.
+    // maps, tile sets and templates in byte order, as the list sorts them; 0 when it is not there.
     static int rowOf(const std::string& archive, const std::string& name) {
         Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
         const int id = archives.load(archive.c_str(), Kestrova::AOM_READONLY);
-        int row = 0, found = 0;
-        for (unsigned i = 0; id > 0 && i < archives.get(id)->getIndexCount() && !found; ++i) {
+        std::vector<std::string> listed;
+        for (unsigned i = 0; id > 0 && i < archives.get(id)->getIndexCount(); ++i) {
             Kestrova::Archive::Block block;
             if (archives.get(id)->blockAt(i, block) != 0 || block.deleted || std::string(block.type) != "ZOV_XML") continue;
-            const std::string listed = block.name;
-            const std::string extension = listed.substr(listed.find_last_of('.') + 1);
-            if (extension != "tmx" && extension != "tsx" && extension != "tx") continue;
-            ++row;
-            if (listed == name) found = row;
+            const std::string entry = block.name;
+            const std::string extension = entry.substr(entry.find_last_of('.') + 1);
+            if (extension == "tmx" || extension == "tsx" || extension == "tx") listed.push_back(entry);
         }
         if (id > 0) archives.close(id);
-        return found;
+        std::sort(listed.begin(), listed.end());
+        const auto found = std::find(listed.begin(), listed.end(), name);
+        return found == listed.end() ? 0 : int(found - listed.begin()) + 1;
     }
     // Opens the map's row, presses Export and Export Full, and waits until the exported map is
     // written whole. The notice of an export before closes by itself and takes the clicks meant
@@ -55,7 +57,7 @@ protected:
             click(window, FIRST_ROW_X, FIRST_ROW_Y + ROW_HEIGHT * (row - 1));
             read = waitUntil([&] { return editorLogText().find(opened) != std::string::npos; }, 5s);
         }
-        ASSERT_TRUE(read) << map << " never opened";
+        ASSERT_TRUE(read) << map << " never opened (row " << row << ")";
         ASSERT_TRUE(clickAndWait(window, EXPORT_X, EXPORT_Y, CHOICE_ROWS, BOX_PIXELS)) << "no export choice";
         click(window, EXPORT_FULL_X, EXPORT_FULL_Y);
         const std::string exported = folder + "/" + map;
