@@ -38,6 +38,14 @@ std::string attributeAfter(const std::string& text, const std::string& after, co
     return text.substr(value, text.find('"', value) - value);
 }
 
+// The `source` of every `image` element of the text, in order.
+std::vector<std::string> sourcesOf(const std::string& text) {
+    std::vector<std::string> sources;
+    for (size_t at = text.find("<image"); at != std::string::npos; at = text.find("<image", at + 1))
+        sources.push_back(attributeAfter(text.substr(at), "<image", "source"));
+    return sources;
+}
+
 // The picture's pixels as RGBA bytes, row after row; empty when it cannot be read.
 std::vector<uint8_t> rgbaPixels(const std::string& path, int& width, int& height) {
     Main& kit = Main::instance();
@@ -195,6 +203,29 @@ TEST_F(SceneExport, MapsExportedIntoOneFolderKeepTheTileSetsTheirArchiveKeepsApa
         if (files[i].find(".kdc") != std::string::npos) continue;
         EXPECT_EQ(fileText(folder + "/" + files[i]), before[i]) << files[i];
     }
+}
+
+// A tile set export writes each picture it names once, and two pictures that would take one
+// file name keep files of their own: neither export asks about a file it wrote itself.
+TEST_F(SceneExport, ATileSetExportWritesEachPictureOnceAndEveryPictureToAFileOfItsOwn) {
+    const std::string sheetFile = std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png";
+    const std::string otherFile = std::string(KESTROVA_TEST_DATA) + "/scene/background.png";
+    storePicture(sheetFile, "a/x.png");
+    storePicture(otherFile, "b/x.png");
+    storeBlock("twice.tsx", "ZOV_XML", tileSetText("twice", {"a/x.png", "a/x.png"}));
+    storeBlock("apart.tsx", "ZOV_XML", tileSetText("apart", {"a/x.png", "b/x.png"}));
+    openTab();
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("twice.tsx", {row(FULL)}, said), 0) << logText();
+    EXPECT_EQ(sourcesOf(fileText(inner("twice.tsx"))), (std::vector<std::string>{"x.png", "x.png"}));
+    std::filesystem::remove(inner("x.png"));
+    ASSERT_EQ(exportSelected("apart.tsx", {row(FULL)}, said), 0) << logText();
+    const std::vector<std::string> sources = sourcesOf(fileText(inner("apart.tsx")));
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_NE(sources[0], sources[1]);
+    int width = 0, height = 0;
+    for (const auto& [source, picture] : {std::pair{sources[0], sheetFile}, std::pair{sources[1], otherFile}})
+        EXPECT_TRUE(rgbaPixels(inner(source), width, height) == rgbaPixels(picture, width, height)) << source;
 }
 
 // The file written, the question about replacing it and the name the user reads are one.
