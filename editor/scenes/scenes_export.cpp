@@ -75,7 +75,8 @@ string unwrittenFileName(const string& file, const std::set<string>& written) {
     const string stem = dot == string::npos ? file : file.substr(0, dot);
     const string extension = dot == string::npos ? string() : file.substr(dot);
     string name = file;
-    for (int counter = 2; written.count(name); ++counter) name = stem + "_" + std::to_string(counter).c_str() + extension;
+    for (int counter = 2; written.count(name); ++counter)
+        name = stem + "_" + std::to_string(counter).c_str() + extension;
     return name;
 }
 

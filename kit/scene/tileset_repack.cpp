@@ -79,7 +79,8 @@ int repackTileSetImage(const string& imagePath, const string& outputDirectory, c
     // The sheet is read only to be cut: a picture of its name another map shows already is read
     // again under a name of the cut's own.
     int sheetId = images.loadFromFile(imagePath, "");
-    if (sheetId == kErrImageNameInUse) sheetId = images.loadFromFile(imagePath, tileSetName.substr(0, 40) + "ZOVREPACK");
+    if (sheetId == kErrImageNameInUse)
+        sheetId = images.loadFromFile(imagePath, tileSetName.substr(0, 40) + "ZOVREPACK");
     Image* sheet = sheetId > 0 ? images.get(sheetId) : nullptr;
     SDL_Surface* source = sheet ? sheet->getSurface() : nullptr;
     if (!source) {

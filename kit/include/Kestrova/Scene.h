@@ -222,10 +222,11 @@ public:
     // and each object made from a template keeps all it has in the map. When that document
     // would give any object made from it something the object lacks (or cannot be read), the
     // map's own template, holding only what all those objects share, is written beside it under
-    // a free name ("ghost.tx" gives "ghost_2.tx") and the objects refer to that. In archive mode a copy of a tile set or picture read from another
-    // archive takes a name the target archive does not hold yet, so it never replaces a block
-    // stored there. Returns 0, -511 for an
-    // empty path or a scene without layers, -2047 when the map document cannot be made (also
+    // a free name ("ghost.tx" gives "ghost_2.tx") and the objects refer to that. In archive mode
+    // a copy of a tile set or picture read from another archive takes a name the target archive
+    // does not hold yet, so it never replaces a block stored there; written as files, a tile set
+    // read from an archive and its picture take the name it is stored under there. Returns 0,
+    // -511 for an empty path or a scene without layers, -2047 when the map document cannot be made (also
     // while a document named "map" is open), or the first error met; the pass goes on after an
     // error, so the map is stored whenever it can be. Runs on the application's thread; the
     // scene must not change meanwhile.

@@ -36,7 +36,8 @@ protected:
         std::vector<std::string> listed;
         for (unsigned i = 0; id > 0 && i < archives.get(id)->getIndexCount(); ++i) {
             Kestrova::Archive::Block block;
-            if (archives.get(id)->blockAt(i, block) != 0 || block.deleted || std::string(block.type) != "ZOV_XML") continue;
+            if (archives.get(id)->blockAt(i, block) != 0 || block.deleted || std::string(block.type) != "ZOV_XML")
+                continue;
             const std::string entry = block.name;
             const std::string extension = entry.substr(entry.find_last_of('.') + 1);
             if (extension == "tmx" || extension == "tsx" || extension == "tx") listed.push_back(entry);
@@ -95,14 +96,17 @@ TEST_F(SceneExportProgram, TwoMapsExportedIntoOneFolderEachDrawTheirOwnTiles) {
 
     // Stored by the kit as a map is stored: the copy's tile set and picture take free names.
     const std::string archive = folder + "/game.kdc";
-    for (const auto& [file, map] : {std::pair{"/desert.tmx", "desert_ex"}, std::pair{"/neg/negdesert.tmx", "negdesert"}}) {
+    for (const auto& [file, map] :
+         {std::pair{"/desert.tmx", "desert_ex"}, std::pair{"/neg/negdesert.tmx", "negdesert"}}) {
         const int scene = kit.sceneMgr().loadFromFile((sources + file).c_str(), nullptr);
         ASSERT_GT(scene, 0) << file;
         ASSERT_EQ(kit.sceneMgr().get(scene)->save(map, map, archive.c_str(), true), 0) << map;
         kit.sceneMgr().close(scene);
     }
-    const std::vector<uint32_t> storedDesert = drawnPixels(kit.sceneMgr().load(archive.c_str(), "desert_ex.tmx", nullptr));
-    const std::vector<uint32_t> storedNegated = drawnPixels(kit.sceneMgr().load(archive.c_str(), "negdesert.tmx", nullptr));
+    const std::vector<uint32_t> storedDesert =
+        drawnPixels(kit.sceneMgr().load(archive.c_str(), "desert_ex.tmx", nullptr));
+    const std::vector<uint32_t> storedNegated =
+        drawnPixels(kit.sceneMgr().load(archive.c_str(), "negdesert.tmx", nullptr));
     ASSERT_FALSE(storedDesert.empty());
     ASSERT_NE(storedDesert, storedNegated);
 

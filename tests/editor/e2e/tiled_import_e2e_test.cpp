@@ -303,7 +303,8 @@ TEST_F(TiledImportProgram, AStoredTemplateOfTheSameNameIsNotTakenForTheMapsOwn) 
         if (layer) layer->getObjects(objects);
         for (Kestrova::SceneObject* object : objects) {
             std::string entry(1, '\'');
-            entry.append(object->getName().c_str()).append("' hp ").append(std::to_string(object->getPropertyInt("hp", -1)));
+            entry.append(object->getName().c_str()).append("' hp ");
+            entry.append(std::to_string(object->getPropertyInt("hp", -1)));
             read.insert(entry);
         }
         if (scene > 0) kit.sceneMgr().close(scene);
