@@ -274,12 +274,13 @@ int CtrlScenes::importLayer() {
     const int imported = settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION
                              ? importAnimatedImageFrame(scene, settings, settings.name)
                              : importImageLayer(scene, settings, settings.name);
+    const string title = settings.addedLayerTitle();
     if (imported != 0) {
-        showBox("Add image layer", "Image could not be imported as a Scene layer.", MB_TYPE_ERROR);
+        showBox(title, "Image could not be imported as a Scene layer.", MB_TYPE_ERROR);
         return -1;
     }
     buildImageImportReport(report, scene, settings, settings.name);
-    if (saveImportedScene(scene, sceneName, settings.targetLayer, "Add image layer") != 0) return -1;
-    showBox("Add image layer", report, MB_TYPE_INFO);
+    if (saveImportedScene(scene, sceneName, settings.targetLayer, title) != 0) return -1;
+    showBox(title, report, MB_TYPE_INFO);
     return 0;
 }

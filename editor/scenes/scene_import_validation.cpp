@@ -48,7 +48,7 @@ bool CtrlScenes::validateImportSettings(Scene* scene, SceneImportSettings& setti
             error = "Tile width and height are required for tile/video import.";
             return false;
         }
-        title = newScene ? "New Scene" : "Add image layer";
+        title = newScene ? "New Scene" : settings.addedLayerTitle();
         if (animated ? validateAnimatedImageImport(scene, settings, error) : validateImageImport(scene, settings, error))
             return true;
         if (error.empty()) error = "Image import settings are invalid.";

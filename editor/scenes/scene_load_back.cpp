@@ -7,8 +7,8 @@
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tool.h>
 
-#include <atomic>
-#include <chrono>
+#include "scenes/scratch_folder.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -23,25 +23,10 @@ constexpr int CONTENT_REFUSED = -1274;
 // The scratch map's own name: the scene being checked may be loaded under the stored name.
 constexpr const char* SCRATCH_MAP = "__load_back.tmx";
 
-std::atomic<unsigned> scratchCounter{0};
 // A text check loads under a name of its own while the map being edited stays open.
 unsigned loadBackCounter = 0;
 
 Main& kit() { return Main::instance(); }
-
-// A folder nobody else uses: the process's clock and a counter keep runs and calls apart.
-std::filesystem::path makeScratchFolder() {
-    std::error_code failed;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(failed);
-    if (failed) return {};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path folder =
-            base / ("kestrova-load-back-" + std::to_string(stamp) + "-" + std::to_string(scratchCounter++));
-        if (std::filesystem::create_directory(folder, failed)) return folder;
-    }
-    return {};
-}
 
 string archiveFileName(const string& archivePath) {
     string name, extension;
@@ -94,7 +79,7 @@ string sceneLoadBackReason(int code, const string& refusal) {
 
 int checkSceneLoadsBack(Scene& scene, const string& archivePath, string& reason) {
     reason.clear();
-    const std::filesystem::path folder = makeScratchFolder();
+    const std::filesystem::path folder = makeScratchFolder("kestrova-load-back-");
     int result = NO_SCRATCH;
     string refusal;
     if (!folder.empty()) {

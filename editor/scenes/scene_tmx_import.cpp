@@ -6,6 +6,7 @@
 
 #include "importers/tiled_file_names.h"
 #include "scenes/ctrl_scenes.h"
+#include "scenes/tmx_left_out.h"
 #include "scenes/tmx_missing_picture.h"
 
 using namespace Kestrova;
@@ -37,9 +38,12 @@ int CtrlScenes::importTmxScene(const string& path, const string& name, string& r
     // What the kit met while reading from disk: why it refused the map, or what it left out of
     // it, which is why a stored copy would not load again.
     const string problem = kit.sceneMgr().getLoadError();
+    // The reader passes over groups of layers without a word the user would see.
+    const string leftOut = describeLeftOutTmxContent(path);
     if (id <= 0) {
         string text = "Failed to load TileMap. File may be invalid or dependencies missing.";
         if (!problem.empty()) text += "\n\n" + problem;
+        if (!leftOut.empty()) text += (problem.empty() ? "\n\n" : "\n") + leftOut;
         kit.tool().messageBox(TITLE, text, MB_BUTTON_OK, MB_TYPE_ERROR);
         return -1;
     }
@@ -62,6 +66,7 @@ int CtrlScenes::importTmxScene(const string& path, const string& name, string& r
              "\nScene size: " + decimal(scene->getWidth()) + "x" + decimal(scene->getHeight()) +
              "\nLayers: " + decimal(tiles + objects + images) + "\nTile layers: " + decimal(tiles) +
              "\nObject layers: " + decimal(objects) + "\nImage layers: " + decimal(images);
+    if (!leftOut.empty()) report += "\n\n" + leftOut;
     // The tab loads the stored text, not this Scene.
     kit.sceneMgr().close(id);
     refreshList();

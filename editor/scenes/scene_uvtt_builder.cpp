@@ -255,6 +255,15 @@ int buildUvttScene(Scene*& scene, const SceneImportSettings& settings, bool newS
     }
     if (doc.hasAmbientLight) built->setLightingAmbient(doc.ambientColor);
     if (plan.mapBootstrap) built->closeLayer(settings.targetLayer);
+    // The map's picture and tile set are named after the scene they are made in: layers added to
+    // an open map take its name from the start, and it gets its own back when they fail.
+    const bool nameLent = !newScene && !oldName.empty() && oldId > 0 && oldId != id;
+    if (nameLent) {
+        char previousName[48];
+        std::snprintf(previousName, sizeof previousName, "__uvtt_previous_%u.tmx", staged.number);
+        kit.sceneMgr().setName(oldId, previousName);
+        kit.sceneMgr().setName(id, oldName);
+    }
     int result = 0;
     if (plan.occluderLayer && !configureObjectLayer(*built, plan.occluderSlot, doc))
         result = failWith(error, "UVTT Occluders layer could not be configured.", -2045);
@@ -264,6 +273,7 @@ int buildUvttScene(Scene*& scene, const SceneImportSettings& settings, bool newS
         result = importUvttMapImage(built, settings, doc, plan.base + "Map", error);
     if (result != 0) {
         kit.sceneMgr().close(id);
+        if (nameLent) kit.sceneMgr().setName(oldId, oldName);
         return result;
     }
 

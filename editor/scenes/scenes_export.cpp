@@ -13,11 +13,14 @@
 
 #include "core/uri/archive_uri.h"
 #include "scenes/ctrl_scenes.h"
+#include "scenes/map_export_questions.h"
 #include "scenes/map_viewport_scope.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "tabs/export_file_name.h"
 #include "tabs/overwrite_question.h"
+
+#include <set>
 
 using namespace Kestrova;
 
@@ -63,6 +66,18 @@ bool pictureFileName(const string& blockName, string& out) {
     if (!exportFileName(blockName, last)) return false;
     const string file = last.substr(0, last.find('.')) + ".png";
     return file != ".png" && confinedExportName(file, out);
+}
+
+// `file`, or when this export wrote that file already for another picture, its stem with
+// "_2", "_3"... before the extension.
+string unwrittenFileName(const string& file, const std::set<string>& written) {
+    const size_t dot = file.find_last_of('.');
+    const string stem = dot == string::npos ? file : file.substr(0, dot);
+    const string extension = dot == string::npos ? string() : file.substr(dot);
+    string name = file;
+    for (int counter = 2; written.count(name); ++counter)
+        name = stem + "_" + std::to_string(counter).c_str() + extension;
+    return name;
 }
 
 // Writes the tab's text as it stands to `target`. A template goes through the XML writer's
@@ -144,7 +159,7 @@ int CtrlScenes::exportMapFull(const string& target, const string& mapName) {
     int saved = -1;
     if (scene) {
         const MapViewportScope ownViewport(preview ? scene : nullptr, mapViewport);
-        saved = scene->save(target, mapName, "", true);
+        if (confirmMapExportReplaces(*scene, target, mapName) == 0) saved = scene->save(target, mapName, "", true);
     }
     if (!preview && id > 0) kit().sceneMgr().close(id);
     return saved == 0 ? 0 : -1;
@@ -160,10 +175,18 @@ int CtrlScenes::exportTileSetFull(const string& target, const string& directory)
         return -1;
     }
     // Each picture is written as a PNG beside the tile set, and the copy of the text being
-    // written points at that file; the tab's own text keeps its archive references.
+    // written points at that file; the tab's own text keeps its archive references. A picture
+    // named twice is written once, and two pictures never share a file.
+    map<string, string> fileOfSource;
+    std::set<string> filesWritten;
     const bool imagesWritten = forEachTileSetImage(xml, [&](XML& element) {
         const string source = element.getAttributeString("source", "");
         if (source.empty()) return true;
+        const auto done = fileOfSource.find(source);
+        if (done != fileOfSource.end()) {
+            element.setAttributeString("source", done->second);
+            return true;
+        }
         int archiveId = -1;
         string blockName;
         bool opened = false;
@@ -173,13 +196,18 @@ int CtrlScenes::exportTileSetFull(const string& target, const string& directory)
         if (!pictureFileName(blockName, file)) {
             refuseName(blockName);
         } else {
+            file = unwrittenFileName(file, filesWritten);
             const int image = kit().imageMgr().load(archiveId, blockName);
             Image* picture = image > 0 ? kit().imageMgr().get(image) : nullptr;
             if (picture && confirmOverwriteOfPath(directory + file) == 0) written = picture->saveToPNG(directory + file);
             if (image > 0) kit().imageMgr().close(image);
         }
         if (opened) kit().archiveMgr().close(archiveId);
-        if (written) element.setAttributeString("source", file);
+        if (written) {
+            element.setAttributeString("source", file);
+            fileOfSource[source] = file;
+            filesWritten.insert(file);
+        }
         return written;
     });
     int result = -1;

@@ -11,6 +11,11 @@ using namespace Kestrova;
 
 namespace {
 
+// Documents of their own names: by default both would take the file's stem, and a map and its
+// tile set often share one ("desert.tmx", "desert.tsx"), so the second would not open.
+constexpr const char* MAP_DOCUMENT = "__missing_picture_map";
+constexpr const char* TILE_SET_DOCUMENT = "__missing_picture_tile_set";
+
 Main& kit() { return Main::instance(); }
 
 bool isNamed(XML& reader, const char* wanted) {
@@ -48,7 +53,7 @@ bool picturesPresent(XML& reader, const string& directory, string& missing) {
 
 // The pictures of a TSX file, relative to its own folder.
 bool tileSetFilePresent(const string& tsxPath, string& missing) {
-    const int id = kit().xmlMgr().loadFromFile(tsxPath, "");
+    const int id = kit().xmlMgr().loadFromFile(tsxPath, TILE_SET_DOCUMENT);
     XML* tsx = id > 0 ? kit().xmlMgr().get(id) : nullptr;
     string directory;
     kit().tool().fileGetDir(tsxPath, directory);
@@ -62,7 +67,7 @@ bool tileSetFilePresent(const string& tsxPath, string& missing) {
 
 string findMissingTileSetFile(const string& mapPath) {
     string missing;
-    const int id = kit().xmlMgr().loadFromFile(mapPath, "");
+    const int id = kit().xmlMgr().loadFromFile(mapPath, MAP_DOCUMENT);
     XML* map = id > 0 ? kit().xmlMgr().get(id) : nullptr;
     if (!map || !map->nodeFirst() || !map->nodeChild()) {
         if (id > 0) kit().xmlMgr().close(id);

@@ -9,6 +9,7 @@
 #include "scene/scene_layer_tile_pimpl.h"
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
+#include "scene/scene_shared_image.h"
 #include "scene/tmx_reader.h"
 
 #include <algorithm>
@@ -346,7 +347,8 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
     }
     sceneLog(LL_INFO, "Resource type: Image\n");
     ImageMgr& images = Main::instance().imageMgr();
-    const int imageId = images.loadFromFile(path, "");
+    // The new set's Tile owns the picture: one another open map shows already is copied.
+    const int imageId = loadSharedImageFile(path, tileSetImageMark(firstGid), *this);
     if (imageId < 0) {
         sceneLog(LL_ERROR, "[Scene] Error: could not load image file '%s'.\n", path.c_str());
         return imageId;

@@ -4,6 +4,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "scene/scene_shared_image.h"
 #include "scene/tmx_reader.h"
 
 #include <filesystem>
@@ -75,7 +76,11 @@ SDL_Surface* repackTileSheet(SDL_Surface* source, int tileWidth, int tileHeight,
 int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName, int tileWidth,
                        int tileHeight, int spacing, int margin) {
     ImageMgr& images = Main::instance().imageMgr();
-    const int sheetId = images.loadFromFile(imagePath, "");
+    // The sheet is read only to be cut: a picture of its name another map shows already is read
+    // again under a name of the cut's own.
+    int sheetId = images.loadFromFile(imagePath, "");
+    if (sheetId == kErrImageNameInUse)
+        sheetId = images.loadFromFile(imagePath, tileSetName.substr(0, 40) + "ZOVREPACK");
     Image* sheet = sheetId > 0 ? images.get(sheetId) : nullptr;
     SDL_Surface* source = sheet ? sheet->getSurface() : nullptr;
     if (!source) {

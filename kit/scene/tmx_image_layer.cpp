@@ -3,45 +3,16 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
-#include "core/framework/pimpl_manager.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_pimpl.h"
 #include "scene/scene_log.h"
+#include "scene/scene_shared_image.h"
 #include "scene/tmx_reader.h"
 
-#include <algorithm>
 
 namespace Kestrova {
 
 namespace {
-
-constexpr unsigned kUnowned = 0x10000000u;
-// ImageMgr's refusal of a name another image has.
-constexpr int kErrImageNameInUse = -2038;
-
-// The name of a layer's own copy of a picture: the picture's name, cut to fit, marked with the
-// layer's and the scene's ids as the kit marks the tiles it makes for a tile set.
-string copyNameFor(const string& name, int layerId, const Scene& scene) {
-    const string mark = "ZOVILID" + string(std::to_string(layerId).c_str()) + "S" + std::to_string(scene.getID()).c_str();
-    const size_t longest = kNameLimit - 1;
-    return name.substr(0, longest - std::min(longest, mark.size())) + mark;
-}
-
-// The image manager hands out one image per name: a picture another layer shows already (the
-// same map loaded twice, or two layers of one picture) comes back owned by that layer, which
-// keeps it. This layer then shows a copy of its own.
-int ownImage(int imageId, const string& copyName) {
-    ImageMgr& images = Main::instance().imageMgr();
-    Image* image = images.get(imageId);
-    if (!image || image->getOwner() == kUnowned) return imageId;
-    const unsigned owner = image->getOwner();
-    const int copyId = images.duplicate(imageId, copyName);
-    short r = -1, g = -1, b = -1;
-    if (Image* copy = copyId > 0 ? images.get(copyId) : nullptr; copy && image->getColorKey(r, g, b) >= 0 && r >= 0)
-        copy->setColorKey(r, g, b);
-    images.closeEx(imageId, owner);
-    return copyId;
-}
 
 // The image of one `image` element: its id, or a negative value after logging why.
 int loadLayerImage(TMXLoadContext& context, const string& layerName, int layerId, ResolvedReference& where) {
@@ -50,21 +21,17 @@ int loadLayerImage(TMXLoadContext& context, const string& layerName, int layerId
     const bool keyed = xml.hasAttribute("trans");
     const uint32_t key = static_cast<uint32_t>(Main::instance().tool().strHexToInt(xml.getAttributeString("trans", "")));
     where = context.resolve(xml.getAttributeString("source", ""));
+    const string layerMark = imageLayerImageMark(layerId);
     int imageId;
     if (where.mode == SSM_ARCHIVE) {
         imageId = where.name.empty() ? -1 : images.load(where.archive, where.name);
-        if (imageId >= 0) imageId = ownImage(imageId, copyNameFor(where.name, layerId, *context.scene));
+        if (imageId >= 0) imageId = ownSharedImage(imageId, sharedImageCopyName(where.name, layerMark, *context.scene));
         if (imageId < 0)
             sceneLog(LL_ERROR, "Error: could not load image '%s' from KDC '%s' for layer '%s'.\n", where.name.c_str(),
                      where.archive.c_str(), layerName.c_str());
     } else {
         const string path = joinPath(where.directory, where.name);
-        imageId = images.loadFromFile(path, "");
-        if (imageId == kErrImageNameInUse) {
-            string named;
-            Main::instance().tool().fileGetName(Main::instance().tool().pathNormalize(path), named);
-            imageId = images.loadFromFile(path, copyNameFor(named, layerId, *context.scene));
-        }
+        imageId = loadSharedImageFile(path, layerMark, *context.scene);
         if (imageId < 0)
             sceneLog(LL_ERROR, "Error: could not load image '%s' for layer '%s'.\n", path.c_str(), layerName.c_str());
     }

@@ -1,5 +1,5 @@
-// Whether a template document already on disk, or in the archive saved into, can stand for an
-// object being saved: reading the saved object applies its attributes on top of the template's,
+// Whether a template document already on disk, or in the archive saved into, can stand for the
+// objects being saved: reading a saved object applies its attributes on top of the template's,
 // so everything the template has and the object does not write comes back into the object.
 #include "scene/scene_access.h"
 #include "scene/scene_object_pimpl.h"
@@ -15,8 +15,9 @@ namespace {
 constexpr const char* kShapeColorProperty = "zovscn_shape_color";
 constexpr uint32_t kDefaultShapeColor = 0x808080FFu;
 
+bool unrotated(float degrees) { return std::fabs(degrees) <= 0.0001f; }
+
 bool addsSomething(const SceneObject::PIMPL& fromTemplate, const SceneObject::PIMPL& o) {
-    const auto unrotated = [](float degrees) { return std::fabs(degrees) <= 0.0001f; };
     if ((!fromTemplate.name.empty() && o.name.empty()) || (!fromTemplate.type.empty() && o.type.empty())) return true;
     if (!unrotated(fromTemplate.rotation) && unrotated(o.rotation)) return true;
     if (!fromTemplate.visible && o.visible) return true;
@@ -31,7 +32,9 @@ bool addsSomething(const SceneObject::PIMPL& fromTemplate, const SceneObject::PI
 
 }  // namespace
 
-bool templateKeepsObject(SceneSaveContext& c, const string& relativePath, const SceneObject::PIMPL& o) {
+bool templateKeepsObjects(SceneSaveContext& c, const string& relativePath,
+                          const vector<const SceneObject::PIMPL*>& objects) {
+    if (objects.empty()) return true;
     TMXLoadContext reading;
     reading.scene = c.scene;
     if (c.archiveMode()) {
@@ -42,10 +45,27 @@ bool templateKeepsObject(SceneSaveContext& c, const string& relativePath, const 
         reading.resourceBase = c.directory;
         reading.levelFile = c.mapPath;
     }
-    SceneObject* fromTemplate = loadTMXTemplate(reading, relativePath, o.type);
-    const bool keeps = fromTemplate && !addsSomething(SceneAccess::object(*fromTemplate), o);
+    SceneObject* fromTemplate = loadTMXTemplate(reading, relativePath, objects.front()->type);
+    bool keeps = fromTemplate != nullptr;
+    for (const SceneObject::PIMPL* o : objects)
+        if (keeps && addsSomething(SceneAccess::object(*fromTemplate), *o)) keeps = false;
     delete fromTemplate;
     return keeps;
+}
+
+void keepOnlyWhatObjectHas(SceneObject::PIMPL& shared, const SceneObject::PIMPL& o) {
+    if (o.name.empty()) shared.name.clear();
+    if (o.type.empty()) shared.type.clear();
+    if (unrotated(o.rotation)) shared.rotation = 0.0f;
+    if (o.visible) shared.visible = true;
+    if (o.shape.kind == SST_RECTANGLE && shared.shape.kind != SST_RECTANGLE) shared.shape = SceneShapeData();
+    if (o.shapeColor == kDefaultShapeColor) shared.shapeColor = kDefaultShapeColor;
+    for (auto property = shared.properties.begin(); property != shared.properties.end();) {
+        if (property->first != kShapeColorProperty && o.properties.count(property->first) == 0)
+            property = shared.properties.erase(property);
+        else
+            ++property;
+    }
 }
 
 }  // namespace Kestrova

@@ -163,11 +163,47 @@ string freeTemplateReference(const string& reference, Taken taken) {
     }
 }
 
+// Every object of the scene made from the template `path`, layer after layer.
+vector<const SceneObject::PIMPL*> objectsOfTemplate(const SceneSaveContext& c, const string& path) {
+    vector<const SceneObject::PIMPL*> found;
+    for (SceneLayer* layer : scenePart(*c.scene).layers) {
+        if (!layer || layer->getType() != SLT_OBJECT) continue;
+        SceneLayerObject& objectLayer = *static_cast<SceneLayerObject*>(layer);
+        SceneAccess::objects(objectLayer).commitIfIdle();
+        SceneLayerObject::ObjectList objects;
+        objectLayer.getObjects(objects);
+        for (SceneObject* object : objects) {
+            const SceneObject::PIMPL& o = SceneAccess::object(*object);
+            if (!o.pendingDestruction && o.templatePath == path) found.push_back(&o);
+        }
+    }
+    return found;
+}
+
+// The object a template written for `users` holds: the first user's, less whatever another user
+// does not write as its own, so that reading any of them back gives it nothing it lacks.
+void makeSharedTemplateObject(SceneObject::PIMPL& shared, const vector<const SceneObject::PIMPL*>& users) {
+    const SceneObject::PIMPL& first = *users.front();
+    shared.name = first.name;
+    shared.type = first.type;
+    shared.templatePath = first.templatePath;
+    shared.rotation = first.rotation;
+    shared.visible = first.visible;
+    shared.width = first.width;
+    shared.height = first.height;
+    shared.tileGid = first.tileGid;
+    shared.shape = first.shape;
+    shared.shapeColor = first.shapeColor;
+    shared.properties = first.properties;
+    for (const SceneObject::PIMPL* user : users) keepOnlyWhatObjectHas(shared, *user);
+}
+
 // In an archive, a template block of the reference is another map's as much as this one's: it
-// is named as it stands when it holds the very text, or gives back nothing the object lacks (a
-// tile object's names its tile set too, so only its very text serves); otherwise the object's
-// template goes under a free name. True when the template needs storing under `reference`.
-bool chooseArchiveTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o, XML& tx, string& reference) {
+// is named as it stands when it holds the very text, or gives back nothing any of its objects
+// lacks (a tile object's names its tile set too, so only its very text serves); otherwise the
+// map's template goes under a free name. True when the template needs storing under `reference`.
+bool chooseArchiveTemplate(SceneSaveContext& c, const vector<const SceneObject::PIMPL*>& users,
+                           const SceneObject::PIMPL& shared, XML& tx, string& reference) {
     if (!archiveHoldsBlock(c, reference, "ZOV_XML")) {
         c.consolidatedNames.insert(reference);
         return true;
@@ -177,7 +213,7 @@ bool chooseArchiveTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o, XML
     const bool same = tx.saveToBuffer(text, length) == 0 && text &&
                       storedBlockEquals(c, reference, "ZOV_XML", text, size_t(length));
     CMem::free(text);
-    if (same || (!isTileObject(o) && templateKeepsObject(c, reference, o))) return false;
+    if (same || (!isTileObject(shared) && templateKeepsObjects(c, reference, users))) return false;
     reference = freeTemplateReference(reference, [&c](const string& candidate) {
         return c.consolidatedNames.count(candidate) != 0 || archiveHoldsBlock(c, candidate, "ZOV_XML");
     });
@@ -185,10 +221,11 @@ bool chooseArchiveTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o, XML
     return true;
 }
 
-// The reference the object is written with, empty when its template failed; each reference
-// is written once per save. A template that exists already is left as it is (other objects and
-// maps may use it) and named by the object when it gives back nothing the object lacks;
-// otherwise the object's own template is written beside it under a free name.
+// The reference the objects made from the template of `o` are written with, empty when their
+// template failed; each reference is written once per save, judged by every object made from
+// it. A template that exists already is left as it is (other objects and maps may use it) and
+// named by the objects when it gives back nothing any of them lacks; otherwise the map's own
+// template is written beside it under a free name.
 string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     auto written = c.writtenTemplates.find(o.templatePath);
     if (written != c.writtenTemplates.end()) return written->second;
@@ -201,9 +238,14 @@ string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
         c.writtenTemplates[o.templatePath] = reference;
         return string();
     }
+    vector<const SceneObject::PIMPL*> users = objectsOfTemplate(c, o.templatePath);
+    if (users.empty()) users.push_back(&o);
     Tool& tool = Main::instance().tool();
     if (!c.archiveMode() && !c.storesNothing() && tool.fileExists(joinPath(c.directory, contained))) {
-        if (templateKeepsObject(c, contained, o)) return reference;
+        if (templateKeepsObjects(c, contained, users)) {
+            c.writtenTemplates[o.templatePath] = reference;
+            return reference;
+        }
         reference = freeTemplateReference(reference, [&c, &tool](const string& candidate) {
             return tool.fileExists(joinPath(c.directory, containedTemplatePath(candidate)));
         });
@@ -224,16 +266,18 @@ string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
         c.record(kErrTemplate);
         return string();
     }
+    SceneObject::PIMPL shared;
+    makeSharedTemplateObject(shared, users);
     const size_t slash = contained.find_last_of('/');
     const string templateDirectory = slash == string::npos ? string() : contained.substr(0, slash);
-    uint32_t gid = o.tileGid;
-    bool ok = !isTileObject(o) || writeTemplateTileSet(c, *tx, o, templateDirectory, gid);
+    uint32_t gid = shared.tileGid;
+    bool ok = !isTileObject(shared) || writeTemplateTileSet(c, *tx, shared, templateDirectory, gid);
     if (!ok) c.record(kErrTemplate);
     tx->nodeCreate("object");
-    writeObjectBody(*tx, o, gid, false);
+    writeObjectBody(*tx, shared, gid, false);
     tx->nodeParent();
     int stored = 0;
-    if (!c.archiveMode() || chooseArchiveTemplate(c, o, *tx, reference)) {
+    if (!c.archiveMode() || chooseArchiveTemplate(c, users, shared, *tx, reference)) {
         c.writtenTemplates[o.templatePath] = reference;
         stored = saveTXDocument(c, *tx, reference, containedTemplatePath(reference));
         c.record(stored);

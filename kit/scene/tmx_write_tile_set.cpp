@@ -19,7 +19,9 @@ namespace {
 constexpr int kErrTileSet = -2046;
 
 struct TileSetNames {
+    // What the set's document calls it, and the stem its files are named by.
     string base;
+    string fileBase;
     string tsxName;
     string reference;
     // A set written into an archive never replaces a document or picture stored there for
@@ -89,13 +91,18 @@ bool nameTileSetBase(SceneSaveContext& c, const SceneTileSet& set, TileSetNames&
     } else {
         names.base = c.levelName + "_Collection_" + std::to_string(set.firstGid).c_str();
     }
+    // Written out as files, sets of one archive are kept apart by the names they are stored
+    // under there: two maps exported into one folder must not share a tile set or picture
+    // their archive holds apart.
+    const bool storedSet = set.storageMode == SSM_ARCHIVE && !set.sourceName.empty();
+    names.fileBase = !c.archiveMode() && storedSet ? fileStem(set.sourceName) : names.base;
     if (c.archiveMode() && set.storageMode == SSM_ARCHIVE && isSameFile(set.sourceArchive, c.archivePath))
         readOwnNames(c, set, names.ownNames);
     return true;
 }
 
 // The name the set's document wants: its base, reduced to one path component.
-string wantedDocumentName(const TileSetNames& names) { return safePathComponent(names.base, "tileset") + ".tsx"; }
+string wantedDocumentName(const TileSetNames& names) { return safePathComponent(names.fileBase, "tileset") + ".tsx"; }
 
 // What a stored block of a wanted name is to a set: the very bytes, its own, or another's.
 StoredName judgeStored(bool same, const TileSetNames& names, const string& stored) {
@@ -154,7 +161,7 @@ bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, 
         sceneLog(LL_ERROR, "Error: TileSet '%s' has invalid image, skipping export.\n", base.c_str());
         return false;
     }
-    return writeTSXImage(c, tsx, names, base, set.firstGid, *image, true);
+    return writeTSXImage(c, tsx, names, names.fileBase, set.firstGid, *image, true);
 }
 
 bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names) {

@@ -113,10 +113,14 @@ bool storedBlockEquals(const SceneSaveContext& context, const string& name, cons
 // name would store.
 bool storedImageEquals(const SceneSaveContext& context, const string& name, int imageId);
 // Whether the template document at `relativePath` (from the map's directory; in archive mode
-// the block of that name in the target archive) reads back as
+// the block of that name in the target archive) reads back, for every one of `objects`, as
 // nothing but what the object writes as its own: false when it would add a name, type,
-// rotation, hiding, shape or property, and when it cannot be read.
-bool templateKeepsObject(SceneSaveContext& context, const string& relativePath, const SceneObject::PIMPL& object);
+// rotation, hiding, shape or property to any of them, and when it cannot be read.
+bool templateKeepsObjects(SceneSaveContext& context, const string& relativePath,
+                          const vector<const SceneObject::PIMPL*>& objects);
+// Takes out of `shared` (a template's object being made) what `o`, made from that template,
+// does not write as its own, so that the template gives nothing back to `o`.
+void keepOnlyWhatObjectHas(SceneObject::PIMPL& shared, const SceneObject::PIMPL& o);
 // Whether two paths name the same file once links, "." and ".." are resolved.
 bool isSameFile(const string& a, const string& b);
 // A reference relative to a directory, as the format's templates carry it; absolute paths stay.

@@ -7,6 +7,7 @@
 
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
+#include "scene/scene_shared_image.h"
 #include "scene/tsx_tile_set_reading.h"
 
 #include <new>
@@ -33,6 +34,8 @@ int loadCollectionTileResource(TileSetReading& reading, const string& source, co
     if (where.mode == SSM_ARCHIVE) {
         if (imageFile) {
             imageId = where.name.empty() ? -1 : images.load(where.archive, where.name);
+            // Each tile owns its picture: one another open map shows already is copied.
+            if (imageId >= 0) imageId = ownSharedImage(imageId, tileName);
             if (imageId < 0)
                 sceneLog(LL_ERROR, "Error: could not load image '%s' from KDC '%s'.\n", where.name.c_str(),
                          where.archive.c_str());
@@ -48,7 +51,7 @@ int loadCollectionTileResource(TileSetReading& reading, const string& source, co
         }
     } else if (imageFile) {
         const string path = joinPath(where.directory, where.name);
-        imageId = images.loadFromFile(path, "");
+        imageId = loadSharedImageFile(path, tileSetImageMark(reading.firstGid), *reading.context.scene);
         if (imageId < 0) sceneLog(LL_ERROR, "Error: could not load image file '%s'.\n", path.c_str());
     } else {
         sceneLog(LL_ERROR, "Error: unsupported image format '%s'.\n", where.name.c_str());

@@ -9,6 +9,7 @@
 #include "core/uri/archive_uri.h"
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
+#include "scene/scene_shared_image.h"
 #include "scene/tsx_tile_set_reading.h"
 
 namespace Kestrova {
@@ -148,6 +149,11 @@ int tileSetFromArchive(TileSetReading& reading, const ResolvedReference& where) 
     ImageMgr& images = Main::instance().imageMgr();
     TileMgr& tiles = Main::instance().tileMgr();
     int imageId = where.name.empty() ? -1 : images.load(where.archive, where.name);
+    // The sheet's Tile owns it: one another open map's tile set or image layer shows already is
+    // copied.
+    if (imageId >= 0)
+        imageId = ownSharedImage(imageId,
+                                 sharedImageCopyName(where.name, tileSetImageMark(reading.firstGid), *reading.context.scene));
     if (imageId < 0) {
         sceneLog(LL_ERROR, "Error: could not load image '%s' from KDC '%s'.\n", where.name.c_str(), where.archive.c_str());
         return -1;

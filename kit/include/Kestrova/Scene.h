@@ -220,12 +220,13 @@ public:
     // or climb out of the map's directory are kept in the map but their documents are not
     // written; a template document that exists already is left as it is (others may share it),
     // and each object made from a template keeps all it has in the map. When that document
-    // would give an object something the object lacks (or cannot be read), the object's own
-    // template is written beside it under a free name ("ghost.tx" gives "ghost_2.tx") and the
-    // object refers to that. In archive mode a copy of a tile set or picture read from another
-    // archive takes a name the target archive does not hold yet, so it never replaces a block
-    // stored there. Returns 0, -511 for an
-    // empty path or a scene without layers, -2047 when the map document cannot be made (also
+    // would give any object made from it something the object lacks (or cannot be read), the
+    // map's own template, holding only what all those objects share, is written beside it under
+    // a free name ("ghost.tx" gives "ghost_2.tx") and the objects refer to that. In archive mode
+    // a copy of a tile set or picture read from another archive takes a name the target archive
+    // does not hold yet, so it never replaces a block stored there; written as files, a tile set
+    // read from an archive and its picture take the name it is stored under there. Returns 0,
+    // -511 for an empty path or a scene without layers, -2047 when the map document cannot be made (also
     // while a document named "map" is open), or the first error met; the pass goes on after an
     // error, so the map is stored whenever it can be. Runs on the application's thread; the
     // scene must not change meanwhile.

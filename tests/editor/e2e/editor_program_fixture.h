@@ -4,6 +4,7 @@
 // end-to-end tests build on this fixture.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
+#include <Kestrova/Scene.h>
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -81,6 +82,26 @@ constexpr int MENU_Y = 20;
 constexpr int FIRST_ROW_X = 60, FIRST_ROW_Y = 66;
 // The Scenes tab's "Enable render scene" box, 10 pixels inside it.
 constexpr int RENDER_X = 150, RENDER_Y = 355;
+
+// What the kit draws of every tile and image layer of a loaded scene (its id; none below 1),
+// as 0xRRGGBBAA per pixel; the scene is closed.
+inline std::vector<uint32_t> drawnPixels(int scene) {
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    std::vector<uint32_t> pixels;
+    const int image = kit.imageMgr().create("drawn_map");
+    if (scene > 0 && image > 0 && kit.sceneMgr().get(scene)->exportLayerToImage(0, image) == 0) {
+        SDL_Surface* surface = kit.imageMgr().get(image)->getSurface();
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                Uint8 r, g, b, a;
+                SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);
+                pixels.push_back(uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a);
+            }
+    }
+    if (image > 0) kit.imageMgr().close(image);
+    if (scene > 0) kit.sceneMgr().close(scene);
+    return pixels;
+}
 
 class EditorProgram : public KitTest {
 protected:

@@ -9,6 +9,7 @@
 #include <Kestrova/SceneLayer.h>
 
 #include <fstream>
+#include <set>
 
 #include "editor_program_fixture.h"
 #include "gif_writer.h"
@@ -203,20 +204,7 @@ std::vector<uint32_t> storedMapPixels(const std::string& archive, const char* ma
     Kestrova::Main& kit = Kestrova::Main::instance();
     const int scene = kit.sceneMgr().load(archive.c_str(), map, nullptr);
     EXPECT_GT(scene, 0) << map << ": " << kit.sceneMgr().getLoadError().c_str();
-    std::vector<uint32_t> pixels;
-    const int image = kit.imageMgr().create("exported_map");
-    if (scene > 0 && image > 0 && kit.sceneMgr().get(scene)->exportLayerToImage(0, image) == 0) {
-        SDL_Surface* surface = kit.imageMgr().get(image)->getSurface();
-        for (int y = 0; y < surface->h; ++y)
-            for (int x = 0; x < surface->w; ++x) {
-                Uint8 r, g, b, a;
-                SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);
-                pixels.push_back(uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a);
-            }
-    }
-    if (image > 0) kit.imageMgr().close(image);
-    if (scene > 0) kit.sceneMgr().close(scene);
-    return pixels;
+    return drawnPixels(scene);
 }
 
 // Tiled's desert, stored by the kit as desert.tmx and desert_ex.tmx with its tile set
@@ -273,6 +261,67 @@ TEST_F(TiledImportProgram, AMapFromDiskKeepsTheArchivesOwnTileSetAndPicture) {
     size_t differing = 0;
     for (size_t i = 0; i < copy.size(); ++i) differing += copy[i] != before[i];
     EXPECT_GT(differing, before.size() * 9 / 10) << "the copy draws the stored desert, not its own";
+    std::filesystem::remove(archive);
+    std::filesystem::remove_all(folder);
+}
+
+// The archive keeps crate.tx (named "crate", hp 3) for lvlA.tmx. The user imports, as a new
+// scene, a map whose own crate.tx has no name and hp 77, made into an object "lid" and one
+// without a name: the stored template stays as it was and lvlA's crate with it, the new map's
+// objects read back as they were in the file, and its tiles draw as from disk.
+TEST_F(TiledImportProgram, AStoredTemplateOfTheSameNameIsNotTakenForTheMapsOwn) {
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    const std::string folder = uniqueTempPath("crates");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png", folder + "/pic.png");
+    const auto write = [&](const char* file, const std::string& text) { std::ofstream(folder + "/" + file) << text; };
+    write("crate.tx", "<?xml version=\"1.0\"?>\n<template>\n <object width=\"8\" height=\"8\">\n  <properties>\n"
+                      "   <property name=\"hp\" type=\"int\" value=\"77\"/>\n  </properties>\n </object>\n</template>\n");
+    write("level.tmx",
+          "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+          "tilewidth=\"8\" tileheight=\"8\">\n <tileset firstgid=\"1\" name=\"pic\" tilewidth=\"8\" tileheight=\"8\" "
+          "tilecount=\"4\" columns=\"2\">\n  <image source=\"pic.png\" width=\"16\" height=\"16\"/>\n </tileset>\n"
+          " <layer id=\"1\" name=\"ground\" width=\"2\" height=\"2\">\n  <data encoding=\"csv\">\n1,2,\n3,4\n</data>\n"
+          " </layer>\n <objectgroup id=\"2\" name=\"things\">\n"
+          "  <object id=\"1\" template=\"crate.tx\" name=\"lid\" x=\"1\" y=\"1\"/>\n"
+          "  <object id=\"2\" template=\"crate.tx\" x=\"9\" y=\"9\"/>\n </objectgroup>\n</map>\n");
+    const std::string crate = "<?xml version=\"1.0\"?>\n<template>\n <object name=\"crate\" width=\"8\" height=\"8\">\n"
+                              "  <properties>\n   <property name=\"hp\" type=\"int\" value=\"3\"/>\n  </properties>\n"
+                              " </object>\n</template>\n";
+    const std::string lvlA = "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" "
+                             "height=\"2\" tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\">\n"
+                             "  <object id=\"1\" template=\"crate.tx\" x=\"1\" y=\"1\"/>\n </objectgroup>\n</map>\n";
+    archive = archiveOfTexts(uniqueTempPath("crates") + ".kdc",
+                             {{"crate.tx", "ZOV_XML", crate}, {"lvlA.tmx", "ZOV_XML", lvlA}});
+    // Each object of a map's first object layer as "'name' hp N".
+    const auto objectsOf = [&](int scene) {
+        std::multiset<std::string> read;
+        Kestrova::SceneLayerObject* layer = scene > 0 ? kit.sceneMgr().get(scene)->accessLayerObject(2) : nullptr;
+        if (!layer && scene > 0) layer = kit.sceneMgr().get(scene)->accessLayerObject(1);
+        Kestrova::SceneLayerObject::ObjectList objects;
+        if (layer) layer->getObjects(objects);
+        for (Kestrova::SceneObject* object : objects) {
+            std::string entry(1, '\'');
+            entry.append(object->getName().c_str()).append("' hp ");
+            entry.append(std::to_string(object->getPropertyInt("hp", -1)));
+            read.insert(entry);
+        }
+        if (scene > 0) kit.sceneMgr().close(scene);
+        return read;
+    };
+    const std::vector<uint32_t> fromDisk = drawnPixels(kit.sceneMgr().loadFromFile((folder + "/level.tmx").c_str(), nullptr));
+    ASSERT_FALSE(fromDisk.empty());
+
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(importNewScene(folder + "/level.tmx", window));
+    EXPECT_EQ(quitEditor(window), 0);
+
+    EXPECT_EQ(storedBlock(archive, "crate.tx", "ZOV_XML"), crate) << "the stored template was replaced";
+    EXPECT_EQ(objectsOf(kit.sceneMgr().load(archive.c_str(), "lvlA.tmx", nullptr)), std::multiset<std::string>{"'crate' hp 3"});
+    EXPECT_EQ(objectsOf(kit.sceneMgr().load(archive.c_str(), "level.tmx", nullptr)),
+              (std::multiset<std::string>{"'' hp 77", "'lid' hp 77"}));
+    EXPECT_EQ(storedMapPixels(archive, "level.tmx"), fromDisk) << "the stored map draws other tiles than the file";
     std::filesystem::remove(archive);
     std::filesystem::remove_all(folder);
 }

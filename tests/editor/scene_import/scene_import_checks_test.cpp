@@ -186,7 +186,7 @@ TEST_F(SceneImportValidation, TheSharedStepsRefuseWithTheirMessageAndTitle) {
         {"tiled map as layer", false, 3, 0, "map.tmx", "L", none, "Add layer", unsupported},
         {"layer without name", false, 1, 1, "a.png", "", none, "Add layer", "Layer name is required."},
         {"layer name in use", false, 1, 1, "a.png", "Ground", none, "Add layer", "Layer name is already in use."},
-        {"other letter case", false, 1, 1, "a.png", "ground", none, "Add image layer", nullptr},
+        {"other letter case", false, 1, 1, "a.png", "ground", none, "Add tile layer", nullptr},
         {"uvtt prefix not compared", false, 4, 0, "a.uvtt", "Ground", none, "Import UVTT layers", nullptr},
         {"colour key unread", false, 1, 1, "a.png", "L",
          [](SceneImportSettings& s) {

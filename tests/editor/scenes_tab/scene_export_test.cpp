@@ -38,6 +38,14 @@ std::string attributeAfter(const std::string& text, const std::string& after, co
     return text.substr(value, text.find('"', value) - value);
 }
 
+// The `source` of every `image` element of the text, in order.
+std::vector<std::string> sourcesOf(const std::string& text) {
+    std::vector<std::string> sources;
+    for (size_t at = text.find("<image"); at != std::string::npos; at = text.find("<image", at + 1))
+        sources.push_back(attributeAfter(text.substr(at), "<image", "source"));
+    return sources;
+}
+
 // The picture's pixels as RGBA bytes, row after row; empty when it cannot be read.
 std::vector<uint8_t> rgbaPixels(const std::string& path, int& width, int& height) {
     Main& kit = Main::instance();
@@ -144,6 +152,80 @@ TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExac
     editLine("name=\"things\"", "name=\"renamed\"");
     ASSERT_EQ(answering({row(SINGLE)}, said, [&] { return tab()->exportItem(status->filePath); }), 0);
     EXPECT_NE(fileText(inner("level.v2.tmx")).find("name=\"renamed\""), std::string::npos);
+}
+
+// Two maps whose tile sets the archive keeps apart under one title ("tiles") export into one
+// folder side by side: each exported map draws its own picture, a file that holds what it would
+// be written with is not asked about, and one that would change is asked about by its path.
+TEST_F(SceneExport, MapsExportedIntoOneFolderKeepTheTileSetsTheirArchiveKeepsApart) {
+    const std::string sheetFile = std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png";
+    const std::string otherFile = std::string(KESTROVA_TEST_DATA) + "/scene/background.png";
+    storePicture(sheetFile, "tile_sheet.png");
+    storePicture(otherFile, "tile_sheet_1.png");
+    storeBlock("tiles.tsx", "ZOV_XML", tileSetText("tiles", {"tile_sheet.png"}));
+    storeBlock("tiles_1.tsx", "ZOV_XML", tileSetText("tiles", {"tile_sheet_1.png"}));
+    std::string second = mapText(4, 4, "");
+    second.replace(second.find("tiles.tsx"), 9, "tiles_1.tsx");
+    storeBlock("first.tmx", "ZOV_XML", mapText(4, 4, ""));
+    storeBlock("second.tmx", "ZOV_XML", second);
+    openTab();
+
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("second.tmx", {row(FULL)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("first.tmx", {row(FULL)}, said), 0) << logText();
+    // Each exported map, followed to its picture, shows the picture its archive gave it.
+    app->onAction(CtrlBase::ID_NEW, 0);  // the preview's scene has the name the file would load under
+    for (const auto& [map, source] : {std::pair{"first.tmx", sheetFile}, std::pair{"second.tmx", otherFile}}) {
+        const std::string tileSet = attributeAfter(fileText(inner(map)), "<tileset", "source");
+        const std::string picture = attributeAfter(fileText(inner(tileSet)), "<image", "source");
+        int width = 0, height = 0, exportedWidth = 0, exportedHeight = 0;
+        const std::vector<uint8_t> expected = rgbaPixels(source, width, height);
+        EXPECT_TRUE(rgbaPixels(inner(picture), exportedWidth, exportedHeight) == expected)
+            << map << " draws " << picture << ", not the picture its archive keeps for it";
+        const int reloaded = kit().sceneMgr().loadFromFile(inner(map).c_str(), nullptr);
+        EXPECT_GT(reloaded, 0) << map << " does not load again\n" << logText();
+        if (reloaded > 0) kit().sceneMgr().close(reloaded);
+    }
+
+    // Exported again as it is, only the map itself is asked about.
+    ASSERT_EQ(exportSelected("second.tmx", {row(FULL), key(SDLK_Y)}, said), 0) << logText();
+    // With its picture changed in the archive, the picture file is asked about by its path;
+    // No leaves every file as it was.
+    storePicture(otherFile, "tile_sheet.png");
+    const std::vector<std::string> files = filesInTree();
+    std::vector<std::string> before;
+    for (const std::string& file : files) before.push_back(fileText(folder + "/" + file));
+    EXPECT_EQ(exportSelected("first.tmx", {row(FULL), key(SDLK_Y), key(SDLK_N)}, said), -1);
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[2], "Export file|The file \"" + inner("tiles.png") + "\" already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(filesInTree(), files);
+    for (size_t i = 0; i < files.size() && i < before.size(); ++i) {
+        if (files[i].find(".kdc") != std::string::npos) continue;
+        EXPECT_EQ(fileText(folder + "/" + files[i]), before[i]) << files[i];
+    }
+}
+
+// A tile set export writes each picture it names once, and two pictures that would take one
+// file name keep files of their own: neither export asks about a file it wrote itself.
+TEST_F(SceneExport, ATileSetExportWritesEachPictureOnceAndEveryPictureToAFileOfItsOwn) {
+    const std::string sheetFile = std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png";
+    const std::string otherFile = std::string(KESTROVA_TEST_DATA) + "/scene/background.png";
+    storePicture(sheetFile, "a/x.png");
+    storePicture(otherFile, "b/x.png");
+    storeBlock("twice.tsx", "ZOV_XML", tileSetText("twice", {"a/x.png", "a/x.png"}));
+    storeBlock("apart.tsx", "ZOV_XML", tileSetText("apart", {"a/x.png", "b/x.png"}));
+    openTab();
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("twice.tsx", {row(FULL)}, said), 0) << logText();
+    EXPECT_EQ(sourcesOf(fileText(inner("twice.tsx"))), (std::vector<std::string>{"x.png", "x.png"}));
+    std::filesystem::remove(inner("x.png"));
+    ASSERT_EQ(exportSelected("apart.tsx", {row(FULL)}, said), 0) << logText();
+    const std::vector<std::string> sources = sourcesOf(fileText(inner("apart.tsx")));
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_NE(sources[0], sources[1]);
+    int width = 0, height = 0;
+    for (const auto& [source, picture] : {std::pair{sources[0], sheetFile}, std::pair{sources[1], otherFile}})
+        EXPECT_TRUE(rgbaPixels(inner(source), width, height) == rgbaPixels(picture, width, height)) << source;
 }
 
 // The file written, the question about replacing it and the name the user reads are one.

@@ -3,6 +3,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
@@ -474,6 +475,110 @@ TEST_F(TiledImportTest, RefusedMapsFromDiskSayWhy) {
         EXPECT_EQ(seen.empty() ? "" : seen.back(), c.box);
         EXPECT_EQ(blockIndex(), before);
     }
+}
+
+// The archive keeps crate.tx for other maps (named "crate", hp 3). A map from disk brings its
+// own crate.tx (no name, hp 77) for an object named "lid" and one without a name: the stored
+// template would name the second "crate", so the map's own goes under a free name, holding
+// only what both objects share, and each object reads back as it was.
+TEST_F(TiledImportTest, AStoredTemplateOfTheSameNameServesOnlyWhenEveryObjectReadsBackAsItWas) {
+    openTab();
+    const std::string crate = "<?xml version=\"1.0\"?>\n<template>\n <object name=\"crate\" width=\"8\" height=\"8\">\n"
+                              "  <properties>\n   <property name=\"hp\" type=\"int\" value=\"3\"/>\n  </properties>\n"
+                              " </object>\n</template>\n";
+    storeBlock("crate.tx", "ZOV_XML", crate);
+    writeFile(folder + "/crate.tx", "<?xml version=\"1.0\"?>\n<template>\n <object width=\"8\" height=\"8\">\n"
+                                    "  <properties>\n   <property name=\"hp\" type=\"int\" value=\"77\"/>\n"
+                                    "  </properties>\n </object>\n</template>\n");
+    writeFile(folder + "/level.tmx",
+              "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+              "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\">\n"
+              "  <object id=\"1\" template=\"crate.tx\" name=\"lid\" x=\"1\" y=\"1\"/>\n"
+              "  <object id=\"2\" template=\"crate.tx\" x=\"12\" y=\"12\"/>\n </objectgroup>\n</map>\n");
+    Kestrova::string report;
+    ASSERT_EQ(tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report), 0) << logText();
+
+    EXPECT_EQ(loadBlock("crate.tx"), crate) << "the stored template was replaced";
+    const int stored = kit().sceneMgr().load(status->archiveId, "level.tmx", nullptr);
+    ASSERT_GT(stored, 0) << kit().sceneMgr().getLoadError().c_str();
+    SceneLayerObject::ObjectList objects;
+    kit().sceneMgr().get(stored)->accessLayerObject(1)->getObjects(objects);
+    std::multiset<std::string> readBack;
+    for (SceneObject* object : objects)
+        readBack.insert("'" + std::string(object->getName().c_str()) + "' hp " +
+                        std::to_string(object->getPropertyInt("hp", -1)));
+    kit().sceneMgr().close(stored);
+    EXPECT_EQ(readBack, (std::multiset<std::string>{"'' hp 77", "'lid' hp 77"}));
+}
+
+// An import that leaves part of a map out names what it left out and why, in its report or in
+// the box that refuses the map; a tile set picture that is missing is named whatever stands
+// before the tile set in the map.
+TEST_F(TiledImportTest, ImportsThatLeaveSomethingOutSaySo) {
+    openTab();
+    const auto map = [](const std::string& body) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+               "tilewidth=\"8\" tileheight=\"8\">\n" + body + "</map>\n";
+    };
+    const std::string grouped = " <group id=\"5\" name=\"trees\">\n  <objectgroup id=\"6\" name=\"pines\"/>\n"
+                                "  <group id=\"7\" name=\"deep\">\n   <objectgroup id=\"8\" name=\"oaks\"/>\n  </group>\n"
+                                " </group>\n";
+    const std::string left = "Group 'trees' with its layers 'pines', 'oaks' was left out: groups of layers are not read.";
+    writeFile(folder + "/level.tmx", map(" <objectgroup id=\"1\" name=\"plain\"/>\n" + grouped));
+    Kestrova::string report;
+    ASSERT_EQ(tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report), 0) << logText();
+    EXPECT_EQ(std::string(report.c_str()),
+              "TMX Scene was imported.\n\nSource: level.tmx\nKDC resource: level.tmx\nScene size: 16x16\nLayers: 1\n"
+              "Tile layers: 0\nObject layers: 1\nImage layers: 0\n\n" + left);
+
+    std::vector<std::string> seen;
+    writeFile(folder + "/grouped.tmx", map(grouped));
+    EXPECT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] { return tab()->importTmxScene((folder + "/grouped.tmx").c_str(), "grouped.tmx", report); }),
+              -1);
+    EXPECT_EQ(seen.empty() ? "" : seen.back(), "TileMap import|Failed to load TileMap. File may be invalid or "
+                                               "dependencies missing.||TMX load failed - no layers could be loaded.|" + left);
+
+    if (examples().empty()) GTEST_SKIP() << kNoTiledExamples;
+    for (const char* file : {"desert.tsx", "desert.tmx"}) copyExamples(file);
+    seen.clear();
+    EXPECT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] { return tab()->importTmxScene((folder + "/desert.tmx").c_str(), "desert.tmx", report); }),
+              -1);
+    EXPECT_EQ(seen.empty() ? "" : seen.back(),
+              "TileMap import|Failed to load TileMap: its tile sets need \"tmw_desert_spacing.png\", which is missing.");
+}
+
+// One picture as a map's tile set and as its image layer: the map is stored (its load-back runs
+// while the map from disk is open), and two copies of it load side by side, each with its tiles
+// and its picture.
+TEST_F(TiledImportTest, APictureSharedByATileSetAndAnImageLayerLoadsForEveryOpenMap) {
+    openTab();
+    writeFile(folder + "/pic.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
+    writeFile(folder + "/shared.tmx",
+              "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+              "tilewidth=\"8\" tileheight=\"8\">\n <tileset firstgid=\"1\" name=\"pic\" tilewidth=\"8\" tileheight=\"8\" "
+              "tilecount=\"4\" columns=\"2\">\n  <image source=\"pic.png\" width=\"16\" height=\"16\"/>\n </tileset>\n"
+              " <layer id=\"1\" name=\"ground\" width=\"4\" height=\"4\">\n  <data encoding=\"csv\">\n"
+              "1,2,3,4,\n4,3,2,1,\n1,2,3,4,\n4,3,2,1\n</data>\n </layer>\n"
+              " <imagelayer id=\"2\" name=\"picture\">\n  <image source=\"pic.png\" width=\"16\" height=\"16\"/>\n"
+              " </imagelayer>\n</map>\n");
+    Kestrova::string report;
+    std::vector<std::string> seen;
+    ASSERT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] { return tab()->importTmxScene((folder + "/shared.tmx").c_str(), "shared.tmx", report); }),
+              0)
+        << (seen.empty() ? "" : seen.back()) << logText();
+    EXPECT_TRUE(seen.empty()) << seen.front();
+    int open[2] = {0, 0};
+    for (int& id : open) {
+        id = kit().sceneMgr().load(status->archiveId, "shared.tmx", nullptr);
+        ASSERT_GT(id, 0) << kit().sceneMgr().getLoadError().c_str();
+        Scene& stored = *kit().sceneMgr().get(id);
+        EXPECT_GT(stored.getTileResourceID(1), 0);
+        EXPECT_EQ(stored.getLayerCount(SLT_IMAGE), 1);
+    }
+    for (int id : open) kit().sceneMgr().close(id);
 }
 
 }  // namespace

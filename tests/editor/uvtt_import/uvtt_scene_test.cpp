@@ -261,6 +261,13 @@ TEST_F(UvttSceneTest, LayersTakeTheFreeSlotsAfterTheTarget) {
     EXPECT_EQ(layerName(*current, 6), "Cave Lights");
     EXPECT_EQ(layerName(*current, 2), "things");
     EXPECT_NE(std::string(report.c_str()).find("Map layer: Cave Map (#4)"), std::string::npos) << report.c_str();
+    // The map layer's picture and tile set are named after the map they were added to.
+    unsigned char* stored = nullptr;
+    int storedSize = 0;
+    ASSERT_EQ(current->serializeToBuffer(stored, storedSize, "keep.tmx", "keep.tmx", archivePath.c_str(), true), 0);
+    const std::string storedText(reinterpret_cast<const char*>(stored), size_t(storedSize));
+    CMem::free(stored);
+    EXPECT_EQ(storedText.find("__uvtt"), std::string::npos) << storedText;
 
     // A new Scene of lights alone: no bootstrap group, the lights in slot 2.
     SceneImportSettings lights = settingsFor(lightsOnly, true);

@@ -1,0 +1,18 @@
+#pragma once
+// A full map export writes the map's tile sets and pictures beside it under names its archive
+// chose, and folders hold the exports of other maps: before anything is written, the user is
+// asked about every file there that the export would replace.
+#include <Kestrova/Base.h>
+
+namespace Kestrova {
+class Scene;
+}
+
+// 0 when saving `scene` to `target` as a full export does (Scene::save: plain files,
+// consolidation forced) replaces no file but the map's own (asked about before) without the
+// user's Yes. The scene is saved once into a scratch folder; each tile set or picture it writes
+// that exists beside `target` with other bytes is asked about by its whole path. Templates are
+// not asked about: the save never replaces one. -1 when the user answers No (nothing is written
+// then) or no scratch folder can be made. Application thread only.
+int confirmMapExportReplaces(Kestrova::Scene& scene, const Kestrova::string& target,
+                             const Kestrova::string& mapName);
