@@ -94,6 +94,9 @@ private:
     int applyMainParameter(int widgetId, Kestrova::ParticleEmitter& open);
     int applyAdvancedParameter(int widgetId, Kestrova::ParticleEmitter& open);
     int applyVisual(int widgetId, Kestrova::ParticleEmitter& open);
+    // Shows the first image (PV_IMAGE) or sprite (PV_SPRITE) of the lists that the emitter
+    // accepts: 1; -1 after a box that says why none could be shown.
+    int pickFirstFittingPicture(int visual, Kestrova::ParticleEmitter& open);
     int applySeed(Kestrova::ParticleEmitter& open);
     void applyPreset(Kestrova::ParticleEmitter* open);
     void toggleFloatingPanel(Kestrova::Panel* floating, bool& shown, bool refreshFirst);

@@ -329,12 +329,10 @@ int CtrlEffects::applyMainParameter(int widgetId, ParticleEmitter& open) {
 
 int CtrlEffects::applyVisual(int widgetId, ParticleEmitter& open) {
     const int typeEntry = comboEntry(panel, EffectsId::VISUAL);
-    if (widgetId == EffectsId::VISUAL) {
-        if (typeEntry == ENTRY_IMAGE && comboEntry(panel, EffectsId::IMAGE) <= 1 && !imageNames.empty())
-            selectComboEntry(panel, EffectsId::IMAGE, 2);
-        if (typeEntry == ENTRY_SPRITE && comboEntry(panel, EffectsId::SPRITE) < 2 && !spriteNames.empty())
-            selectComboEntry(panel, EffectsId::SPRITE, 2);
-    }
+    if (widgetId == EffectsId::VISUAL && typeEntry == ENTRY_IMAGE && comboEntry(panel, EffectsId::IMAGE) < 2)
+        return pickFirstFittingPicture(PV_IMAGE, open);
+    if (widgetId == EffectsId::VISUAL && typeEntry == ENTRY_SPRITE && comboEntry(panel, EffectsId::SPRITE) < 2)
+        return pickFirstFittingPicture(PV_SPRITE, open);
     if ((widgetId == EffectsId::VISUAL && typeEntry == ENTRY_SPRITE) || widgetId == EffectsId::SPRITE) {
         const int entry = comboEntry(panel, EffectsId::SPRITE);
         const bool named = entry >= 2 && static_cast<size_t>(entry - 2) < spriteNames.size();
@@ -372,6 +370,39 @@ int CtrlEffects::applyVisual(int widgetId, ParticleEmitter& open) {
         kit().tool().messageBox("Particle visual", "Particle images and sprite frames must be 64 by 64 pixels or smaller.",
                                 MB_BUTTON_OK, MB_TYPE_ERROR);
     }
+    return -1;
+}
+
+// A type chosen without a picture takes the first one the emitter accepts, so that a large
+// picture listed first neither is picked nor keeps the type (and with it the list) out of reach.
+int CtrlEffects::pickFirstFittingPicture(int visual, ParticleEmitter& open) {
+    const bool image = visual == PV_IMAGE;
+    const vector<string>& names = image ? imageNames : spriteNames;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int id = image ? kit().imageMgr().load(globalStatus->archiveId, names[i])
+                             : kit().spriteMgr().load(globalStatus->archiveId, names[i]);
+        if (id < 1) continue;
+        if (open.setVisual(static_cast<eParticleVisual>(visual), id, -1)) {
+            releaseVisualResource();
+            visualResourceId = id;
+            visualResourceKind = visual;
+            selectComboEntry(panel, image ? EffectsId::IMAGE : EffectsId::SPRITE, static_cast<int>(i) + 2);
+            if (!image) fillAnimCombo(names[i], -1);
+            return 1;
+        }
+        if (image) {
+            kit().imageMgr().close(id);
+        } else {
+            kit().spriteMgr().close(id);
+        }
+    }
+    const char* why = image ? (names.empty() ? "The archive holds no image."
+                                             : "No image of the archive is 64 by 64 pixels or smaller, as particle "
+                                               "images must be.")
+                            : (names.empty() ? "The archive holds no sprite."
+                                             : "No sprite of the archive has frames of 64 by 64 pixels or smaller, as "
+                                               "particle sprites must.");
+    kit().tool().messageBox("Particle visual", why, MB_BUTTON_OK, MB_TYPE_ERROR);
     return -1;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "particles/particle_companion_owner.h"
+
 using namespace Kestrova;
 
 namespace {
@@ -41,6 +43,11 @@ vector<Kestrova::string> archiveBlockNames(int archiveId, const char* blockType)
         block.name[sizeof block.name - 1] = '\0';
         block.type[sizeof block.type - 1] = '\0';
         if (block.name[0] == '#' || std::strcmp(block.type, blockType) != 0) continue;
+        // A particle effect replaces its picture block on every save: a panel that named it would
+        // lose its picture.
+        const bool sprite = std::strcmp(blockType, "ZOV_SPRITE") == 0;
+        const bool picture = sprite || std::strcmp(blockType, "ZOV_IMAGE") == 0;
+        if (picture && !particleEffectOfCompanion(archiveId, block.name, sprite).empty()) continue;
         names.push_back(block.name);
     }
     return names;

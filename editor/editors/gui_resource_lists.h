@@ -8,7 +8,8 @@ const Kestrova::vector<Kestrova::string>& builtinFontNames();
 // A built-in font's name without "@zov/font/"; any other name as it is.
 Kestrova::string fontDisplayName(const Kestrova::string& name);
 // The names of the archive's blocks of type `blockType` ("ZOV_FONT", ...) that are not marked
-// deleted and do not begin with '#', in index order; empty for an archive that is not open.
+// deleted, do not begin with '#' and are not the image or sprite of a stored particle effect, in
+// index order; empty for an archive that is not open.
 Kestrova::vector<Kestrova::string> archiveBlockNames(int archiveId, const char* blockType);
 // A font id for a name the lists above gave: a built-in font, or the archive's font block
 // (shared with whoever loaded it already, else loaded). -1 for an empty name, or for an archive

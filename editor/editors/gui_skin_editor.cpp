@@ -51,6 +51,31 @@ void refill(WidgetComboBox* combo, const char* first, const vector<Kestrova::str
     combo->setSelectedIndex(1);
 }
 
+void addOnce(vector<Kestrova::string>& names, const Kestrova::string& name) {
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+// The pictures the open panel's frame and widgets already show, in any state, join the lists
+// even where the lists leave them out (a particle effect's own picture): each state then shows
+// what it has, and an edit of the state does not drop it.
+void addShownPictures(Panel* live, vector<Kestrova::string>& images, vector<Kestrova::string>& sprites) {
+    if (!live) return;
+    vector<Widget*> widgets{&live->baseWidget()};
+    vector<Panel::WidgetInfo> infos;
+    live->getWidgetInfoList(infos);
+    for (const Panel::WidgetInfo& info : infos)
+        if (Widget* widget = live->getWidgetByID(info.id)) widgets.push_back(widget);
+    for (Widget* widget : widgets)
+        for (int state = WS_NORMAL; state <= WS_DEACTIVATED; ++state) {
+            const int imageId = widget->getBackgroundImage(state);
+            if (const Image* image = imageId > 0 ? kit().imageMgr().get(imageId) : nullptr)
+                addOnce(images, image->getName());
+            const int spriteId = widget->getBackgroundSprite(state, nullptr);
+            if (const Sprite* sprite = spriteId > 0 ? kit().spriteMgr().get(spriteId) : nullptr)
+                addOnce(sprites, sprite->getName());
+        }
+}
+
 }  // namespace
 
 int CtrlGUI::skinSlot(int state) const {
@@ -81,6 +106,7 @@ void CtrlGUI::fillResourceCombos() {
     fontNames.insert(fontNames.end(), archiveFonts.begin(), archiveFonts.end());
     imageNames = archiveBlockNames(archiveId(), "ZOV_IMAGE");
     spriteNames = archiveBlockNames(archiveId(), "ZOV_SPRITE");
+    addShownPictures(livePanel(), imageNames, spriteNames);
     refill(panel->getComboBox(SKIN_FONT), "Theme", fontNames, true);
     refill(panel->getComboBox(SKIN_IMAGE), "None", imageNames, false);
     refill(panel->getComboBox(SKIN_SPRITE), "None", spriteNames, false);

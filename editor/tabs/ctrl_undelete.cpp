@@ -16,6 +16,7 @@
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "tabs/tab_fields.h"
+#include "tabs/undelete_item_parts.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -23,6 +24,8 @@ using namespace Placement;
 namespace {
 
 constexpr uint8_t LABEL_GREY = 225;
+constexpr const char* WIDGET_TYPE = "ZOV_GUIWIDGET";
+constexpr const char* WIDGET_ROW_MARK = " (widget)";
 constexpr float TYPE_TOP = 241;
 constexpr float SIZE_TOP = 257;
 constexpr float BLOCK_SIZE_TOP = 273;
@@ -97,14 +100,19 @@ int CtrlUndelete::refreshList() {
     list->clearItems();
     entries.clear();
     if (archive) {
-        const unsigned count = archive->getIndexCount();
-        for (unsigned i = 0; i < count; ++i) {
-            Archive::Block entry;
-            entry.data = nullptr;
-            if (archive->blockAt(i, entry) != 0 || !entry.deleted) continue;
-            entry.name[sizeof entry.name - 1] = '\0';
-            if (entry.name[0] == '#') continue;
-            list->addItem(entry.name);
+        const vector<IndexEntry> index = readIndexEntries(*archive);
+        // A block that a deleted item was stored with comes back with that item, on its row.
+        vector<bool> partOfListed(index.size(), false);
+        for (unsigned i = 0; i < index.size(); ++i) {
+            if (!index[i].deleted || index[i].name.empty() || index[i].name[0] == '#') continue;
+            for (const ItemPart& part : partsOfItem(globalStatus->archiveId, index, i))
+                if (part.entry >= 0 && !part.active) partOfListed[static_cast<size_t>(part.entry)] = true;
+        }
+        for (unsigned i = 0; i < index.size(); ++i) {
+            const IndexEntry& entry = index[i];
+            if (!entry.deleted || partOfListed[i] || entry.name.empty() || entry.name[0] == '#') continue;
+            // A widget block left without its panel is not the panel, though the frame has its name.
+            list->addItem(entry.type == WIDGET_TYPE ? entry.name + WIDGET_ROW_MARK : entry.name);
             entries.push_back(i);
         }
     }
@@ -186,6 +194,7 @@ int CtrlUndelete::loadItem() {
     block.data = nullptr;
     block.name[sizeof block.name - 1] = '\0';
     block.type[sizeof block.type - 1] = '\0';
+    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(block.name);
     shownEntry = static_cast<int>(index);
     shownSize = static_cast<int>(block.size);
     setLabel(ID_TYPE, block.type, TYPE_TOP);

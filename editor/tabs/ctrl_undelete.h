@@ -1,8 +1,10 @@
 #pragma once
 // The Undelete tab's controller (tab id 229): lists the deleted blocks of every type in the
 // open archive, shows the selected one's type, sizes and storage, and makes it active again,
-// together with the hidden companion image of a cursor, tile set, sprite or font. The tab
-// creates, saves and deletes nothing itself. Application thread only.
+// together with the blocks it was stored with: the hidden image of a cursor, tile set, sprite
+// or font, the image or sprite of a particle effect, the widget blocks of a GUI panel. Those
+// blocks have no row of their own while the item they belong to is listed. The tab creates,
+// saves and deletes nothing itself. Application thread only.
 #include <Kestrova/Archive.h>
 
 #include "shell/ctrl_base.h"
@@ -23,7 +25,8 @@ public:
     CtrlUndelete(ResourceManager* resources, GlobalStatus* status);
     ~CtrlUndelete() override = default;
 
-    // The deleted entries whose names do not begin with '#', in index order; 0.
+    // The deleted entries whose names do not begin with '#' and that no listed item was stored
+    // with, in index order, a widget block marked " (widget)"; 0.
     int refreshList() override;
     // The base's controls, with New, Save and Delete kept disabled.
     int updateControls() override;
@@ -41,10 +44,11 @@ public:
     int showItemInfo() override;
     int closeItem() override;
 
-    // Makes the shown entry active again, first its companion image when its type has one (the
-    // image deleted together with that generation of the entry, not another of the same name);
-    // under a new name (a number appended) when an active block has its name. 0 after the
-    // note "Block was recovered"; -1 after an error box, the archive left as it was.
+    // Makes the shown entry active again, first the blocks it was stored with (those of that
+    // generation of the entry, not others of the same names); under a new name (a number
+    // appended) when an active block has its name and it was stored alone. 0 after the note
+    // "Block was recovered"; -1 after an error box that names what is missing or taken, the
+    // archive left as it was.
     int restoreBlock();
 
 protected:

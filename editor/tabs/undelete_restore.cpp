@@ -1,5 +1,7 @@
-// Restoring a deleted entry: its companion image first, the entry last, and the companion
-// taken back when the entry cannot follow, so that a refused restore changes nothing.
+// Restoring a deleted entry: the blocks it was stored with first (the hidden image of a sprite
+// and its kin, the picture of a particle effect, the widgets of a panel), the entry last, and
+// those blocks taken back when the entry cannot follow, so that a refused restore changes
+// nothing.
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
@@ -11,6 +13,7 @@
 
 #include "shell/global_status.h"
 #include "tabs/ctrl_undelete.h"
+#include "tabs/undelete_item_parts.h"
 
 using namespace Kestrova;
 
@@ -18,25 +21,6 @@ namespace {
 
 const char* const NOT_RECOVERED = "Block could not be recovered.\n";
 const char* const COMPANION_TYPE = "ZOV_IMAGE";
-
-struct CompanionRule {
-    const char* type;
-    const char* prefix;
-};
-
-// The resources whose picture lives in a hidden image block named prefix + their name.
-const CompanionRule COMPANIONS[] = {
-    {"ZOV_CURSOR", "#C_"},
-    {"ZOV_TILE", "#T_"},
-    {"ZOV_SPRITE", "#S_"},
-    {"ZOV_FONT", "#F_"},
-};
-
-const char* companionPrefix(const char* type) {
-    for (const CompanionRule& rule : COMPANIONS)
-        if (std::strcmp(type, rule.type) == 0) return rule.prefix;
-    return nullptr;
-}
 
 bool isDeletedEntry(Archive& archive, unsigned index, const string& entryName, const char* type) {
     Archive::Block entry;
@@ -71,6 +55,29 @@ bool isActive(Archive& archive, const char* entryName, const char* type) {
     return archive.blockSearch(probe) >= 0;
 }
 
+int deleteActive(Archive& archive, const string& name, const string& type) {
+    Archive::Block block;
+    block.data = nullptr;
+    std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
+    std::snprintf(block.type, sizeof block.type, "%s", type.c_str());
+    return archive.blockDelete(block);
+}
+
+string partText(const ItemPart& part) { return "\"" + part.name + "\" (" + part.type + ")"; }
+
+// Why the parts cannot all come back, one line each; empty when they can.
+string missingParts(const vector<ItemPart>& parts) {
+    string reasons;
+    for (const ItemPart& part : parts) {
+        if (part.entry < 0)
+            reasons += "Missing: " + partText(part) + ", stored with it, is not in the archive.\n";
+        else if (part.taken)
+            reasons += "Taken: " + partText(part) + ", stored with it, has its name used by another block.\n";
+    }
+    if (!reasons.empty()) reasons.pop_back();
+    return reasons;
+}
+
 }  // namespace
 
 int CtrlUndelete::refuse(const string& reason) {
@@ -89,7 +96,7 @@ int CtrlUndelete::restoreBlock() {
 
     string entryName = block.name;
     const string type = block.type;
-    const char* prefix = companionPrefix(type.c_str());
+    const char* prefix = hiddenImagePrefix(type.c_str());
     int64_t companion = -1;
     const string companionName = prefix ? prefix + entryName : string();
     if (prefix) {
@@ -97,42 +104,63 @@ int CtrlUndelete::restoreBlock() {
                                          companionName);
         if (companion < 0) return refuse("Deleted associated image was not found.");
     }
+    const vector<ItemPart> parts =
+        partsOfItem(globalStatus->archiveId, readIndexEntries(*archive), static_cast<unsigned>(shownEntry));
 
-    bool companionRestored = false;
     if (isActive(*archive, entryName.c_str(), type.c_str())) {
         if (prefix) return refuse("It has an associated image and already exist.\nCan not be renamed.");
+        if (!parts.empty())
+            return refuse("A block of that name and type already exists, and the blocks stored with it cannot be "
+                          "renamed.");
         entryName += std::to_string(Main::instance().tool().randMWC() % 9999).c_str();
         if (entryName.size() >= sizeof block.name) entryName.resize(sizeof block.name - 1);
         std::snprintf(block.name, sizeof block.name, "%s", entryName.c_str());
-    } else if (prefix) {
+    }
+    const string missing = missingParts(parts);
+    if (!missing.empty()) return refuse(missing);
+
+    // What came back so far, taken back again should a later step fail.
+    vector<ItemPart> restored;
+    const auto takeBack = [&] {
+        string stillRecovered;
+        for (const ItemPart& part : restored) {
+            if (deleteActive(*archive, part.name, part.type) >= 0) continue;
+            stillRecovered += stillRecovered.empty() ? "\nStill recovered: " : ", ";
+            stillRecovered += partText(part);
+        }
+        return stillRecovered;
+    };
+    if (prefix) {
         if (archive->blockUndelete(static_cast<unsigned>(companion), nullptr) < 0)
             return refuse("Deleted associated image could not be recovered.");
-        companionRestored = true;
+        ItemPart image;
+        image.name = companionName;
+        image.type = COMPANION_TYPE;
+        restored.push_back(image);
+    }
+    size_t partsRestored = 0;
+    for (const ItemPart& part : parts) {
+        if (part.active) continue;
+        if (archive->blockUndelete(static_cast<unsigned>(part.entry), nullptr) < 0) {
+            const string failed = takeBack();
+            return refuse(partText(part) + ", stored with it, could not be recovered." + failed);
+        }
+        restored.push_back(part);
+        ++partsRestored;
     }
 
     if (commitUndelete(*archive, static_cast<unsigned>(shownEntry), entryName.c_str()) < 0) {
-        string reason;
-        if (companionRestored) {
-            Archive::Block image;
-            image.data = nullptr;
-            std::snprintf(image.name, sizeof image.name, "%s", companionName.c_str());
-            std::snprintf(image.type, sizeof image.type, "%s", COMPANION_TYPE);
-            if (archive->blockDelete(image) < 0) reason = " Associated image rollback failed.";
-        }
-        return refuse(reason);
+        const bool imageOnly = prefix && restored.size() == 1;
+        const string failed = takeBack();
+        return refuse(failed.empty() ? string() : imageOnly ? " Associated image rollback failed." : failed);
     }
 
-    Main::instance().tool().messageBox(MESSAGE_TITLE,
-                                       "Block was recovered:\n Name: " + entryName + "\n Type: " + type, MB_BUTTON_OK,
-                                       MB_TYPE_INFO);
-    if (WidgetList* list = panel->getList(ID_LIST)) {
-        const int selected = list->getSelectedIndex();
-        if (selected > 0 && static_cast<size_t>(selected) <= entries.size()) {
-            list->removeItem(selected);
-            entries.erase(entries.begin() + (selected - 1));
-        }
-    }
+    string note = "Block was recovered:\n Name: " + entryName + "\n Type: " + type;
+    if (partsRestored == 1) note += "\n With the block stored with it.";
+    if (partsRestored > 1) note += "\n With the " + string(std::to_string(partsRestored).c_str()) + " blocks stored with it.";
+    Main::instance().tool().messageBox(MESSAGE_TITLE, note, MB_BUTTON_OK, MB_TYPE_INFO);
     globalStatus->listsChanged = true;
     newItem();
+    refreshList();
     return 0;
 }

@@ -7,7 +7,9 @@
 
 #include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
+#include "archive/entry_load.h"
 #include "core/framework/names.h"
+#include "gui/record/widget_picture_users.h"
 #include "particles/particle_companion_owner.h"
 #include "particles/particle_mgr_pimpl.h"
 #include "particles/particle_record.h"
@@ -58,6 +60,13 @@ int removeCompanion(int archiveId, eParticleVisual visual, const string& name) {
     if (visual == PV_IMAGE) return Main::instance().imageMgr().remove(archiveId, name);
     if (visual == PV_SPRITE) return Main::instance().spriteMgr().remove(archiveId, name);
     return 0;
+}
+
+// A companion that a stored widget shows has become that widget's picture too: the effect lets
+// go of it but leaves the block for the widget.
+bool isShownElsewhere(Archive& archive, eParticleVisual visual, const string& name) {
+    return (visual == PV_IMAGE || visual == PV_SPRITE) && !name.empty() &&
+           !storedWidgetShowing(archive, name, visual == PV_SPRITE).empty();
 }
 
 // Whether a loaded companion sprite fits the record: 0 or the load's error.
@@ -151,7 +160,8 @@ int renameVisual(const ParticleEmitter::PIMPL& e, const string& name) {
     return Main::instance().spriteMgr().setName(e.visualId, name);
 }
 
-// Once the new record and companion are written, the old companion goes. The emitter's own
+// Once the new record and companion are written, the old companion goes, unless a stored widget
+// shows it. The emitter's own
 // visual may hold it open (loaded with the effect, or chosen under that name), which keeps the
 // managers from removing it: the visual then takes the new companion's name, whose block holds
 // the same picture. When the old block still cannot go, the stored effect is put back as it
@@ -159,7 +169,8 @@ int renameVisual(const ParticleEmitter::PIMPL& e, const string& name) {
 int replaceCompanion(const ParticleEmitter::PIMPL& e, Archive& archive, int archiveId, const string& blockName,
                      const ParticleRecord& previous, const string& companion) {
     const string old = previous.companionName();
-    if (!holdsBlock(archive, old, companionType(previous.visual()))) return 0;
+    if (!holdsBlock(archive, old, companionType(previous.visual())) || isShownElsewhere(archive, previous.visual(), old))
+        return 0;
     const bool renamed = e.visual == previous.visual() && !companion.empty() && visualName(e) == old &&
                          renameVisual(e, companion) == 0;
     const int removed = removeCompanion(archiveId, previous.visual(), old);
@@ -198,6 +209,22 @@ string particleEffectOfCompanion(int archiveId, const string& blockName, bool sp
     if (archive->blockSearch(probe) < 0 || loadStoredRecord(*archive, effect, record) < 0) return string();
     const bool named = record.visual() == (sprite ? PV_SPRITE : PV_IMAGE) && record.companionName() == blockName;
     return named ? effect : string();
+}
+
+int particleCompanionAt(int archiveId, unsigned index, string& name, bool& sprite) {
+    name.clear();
+    sprite = false;
+    Archive* archive = archiveOf(archiveId);
+    if (!archive) return EC_UNKNOWN_ID;
+    Archive::Block block;
+    const int loaded = loadEntryAt(*archive, index, block);
+    if (loaded < 0) return loaded;
+    ParticleRecord record;
+    const int read = readParticleRecord(*archive, block, record);
+    if (read < 0) return read;
+    name = record.companionName();
+    sprite = record.visual() == PV_SPRITE;
+    return 0;
 }
 
 int ParticleMgr::PIMPL::loadEmitter(ParticleMgr& manager, int archiveId, const string& blockName,
@@ -258,8 +285,10 @@ int ParticleMgr::remove(int archiveId, const string& blockName) {
     ParticleRecord record;
     const int read = loadStoredRecord(*archive, blockName, record);
     if (read < 0) return read;
+    const bool companionShownElsewhere = isShownElsewhere(*archive, record.visual(), record.companionName());
     const int deleted = archive->blockDelete(block);
     if (deleted < 0) return deleted;
+    if (companionShownElsewhere) return 0;
     const int removed = removeCompanion(archiveId, record.visual(), record.companionName());
     if (removed < 0) {
         const int restored = archive->blockUndelete(static_cast<unsigned>(index), nullptr);

@@ -184,7 +184,7 @@ public:
     // image or sprite in a companion block named after it ("<name>_im0", "<name>_sp1", ...:
     // the first digit under which no block of that type is stored, so that neither the stored
     // effect's companion nor another item is written over). The companion of the effect stored
-    // before is removed; when the emitter's own image or sprite holds it open, that resource
+    // before is removed, unless a stored GUI widget shows it as a skin background; when the emitter's own image or sprite holds it open, that resource
     // takes the new companion's name. 0, or a negative error with the stored effect left as it
     // was: -510 bad name, -509 a name too long for a companion, -2554 ten companion names
     // taken, or the code of the failed write or removal.
@@ -317,8 +317,8 @@ public:
     // id or a negative error (nothing is left behind then).
     int load(int archiveId, const string& blockName);
     int load(const string& archivePath, const string& blockName);
-    // Deletes a particle block and its companion block; -2047 while an emitter of that name
-    // is open.
+    // Deletes a particle block and its companion block (the companion stays when a stored GUI
+    // widget shows it as a skin background); -2047 while an emitter of that name is open.
     int remove(int archiveId, const string& blockName);
 
     // A playing one-shot effect of a one-shot preset at (x, y), closed by the update that

@@ -138,10 +138,10 @@ protected:
         ASSERT_EQ(kit().imageMgr().get(id)->save(status->archiveId, name), 0);
         kit().imageMgr().close(id);
     }
-    // A sprite block of `frames` frames of 16 pixels in one animation, saved through the sprite
-    // manager.
-    void addSprite(const char* name, int frames) {
-        SDL_Surface* sheet = SDL_CreateSurface(16 * frames, 16, SDL_PIXELFORMAT_RGBA8888);
+    // A sprite block of `frames` square frames (16 pixels by default) in one animation, saved
+    // through the sprite manager.
+    void addSprite(const char* name, int frames, int frameSize = 16) {
+        SDL_Surface* sheet = SDL_CreateSurface(frameSize * frames, frameSize, SDL_PIXELFORMAT_RGBA8888);
         ASSERT_NE(sheet, nullptr);
         SDL_FillSurfaceRect(sheet, nullptr, 0x00FF80FF);
         const int image = kit().imageMgr().loadFromSurface(sheet, (std::string(name) + "Sheet").c_str());
@@ -151,7 +151,7 @@ protected:
         ASSERT_GT(id, 0);
         Sprite* sprite = kit().spriteMgr().get(id);
         ASSERT_EQ(sprite->assignImage(image, 1), 0);
-        ASSERT_TRUE(sprite->setOffset(16, 16));
+        ASSERT_TRUE(sprite->setOffset(frameSize, frameSize));
         ASSERT_EQ(sprite->save(status->archiveId, ""), 0);
         kit().spriteMgr().close(id);
     }
@@ -540,6 +540,51 @@ TEST_F(EffectsTab, AVisualLargerThan64PixelsIsRefusedAndTheOldOneKept) {
     EXPECT_EQ(kit().imageMgr().getCount(), imagesBefore) << "the tab's image goes with the visual";
 }
 
+// Choosing Image or Sprite shows the first picture the emitter takes, past larger ones listed
+// before it, and leaves its list open for another choice; with none that fits a box says why.
+TEST_F(EffectsTab, APictureTypeShowsTheFirstPictureSmallEnoughForIt) {
+    addImage("bg", 320, 240);
+    addImage("spark", 16, 16);
+    addSprite("giant", 2, 80);
+    addSprite("walker", 4);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    const struct {
+        int visualEntry, combo;
+        eParticleVisual visual;
+        const char* picture;
+    } cases[] = {{3, Id::IMAGE, PV_IMAGE, "spark"}, {4, Id::SPRITE, PV_SPRITE, "walker"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        choose(mainPanel(), Id::VISUAL, c.visualEntry);
+        eParticleVisual visual = PV_PIXEL;
+        int id = 0;
+        effect().getVisual(&visual, &id, nullptr);
+        ASSERT_EQ(visual, c.visual);
+        const Kestrova::string shown =
+            visual == PV_IMAGE ? kit().imageMgr().get(id)->getName() : kit().spriteMgr().get(id)->getName();
+        EXPECT_EQ(shown, c.picture);
+        Kestrova::string selected;
+        mainPanel()->getComboBox(c.combo)->getSelectedText(&selected);
+        EXPECT_EQ(selected, c.picture);
+        EXPECT_TRUE(isEnabled(mainPanel(), c.combo));
+        choose(mainPanel(), Id::VISUAL, 1);
+    }
+
+    ASSERT_EQ(kit().imageMgr().remove(status->archiveId, "spark"), 0);
+    tab->newItem();
+    eParticleVisual before = PV_IMAGE;
+    effect().getVisual(&before, nullptr, nullptr);
+    std::string why;
+    answering(SDLK_O, why, [this] {
+        choose(mainPanel(), Id::VISUAL, 3);
+        return 0;
+    });
+    EXPECT_EQ(why, "Particle visual|No image of the archive is 64 by 64 pixels or smaller, as particle images must be.");
+    eParticleVisual visual = PV_IMAGE;
+    effect().getVisual(&visual, nullptr, nullptr);
+    EXPECT_EQ(visual, before);
+}
+
 TEST_F(EffectsTab, TheRampShowsATwoKeyGradientAndThePaletteFillsTheSwatchesInThirds) {
     showAppearance();
     choose(appearance(), Id::COLOUR_KEY, 1);
@@ -908,6 +953,49 @@ TEST_F(EffectsTab, ResavingALoadedEffectKeepsOneCompanionAndDeleteLeavesNone) {
         EXPECT_EQ(answeringBox(SDLK_Y, [this] { return tab->deleteItem(); }), 0);
         EXPECT_TRUE(companionsOf(c.effect).empty());
     }
+}
+
+// A panel stored while it showed an effect's picture keeps that picture: saving the effect again
+// and deleting it leave the block the panel names.
+TEST_F(EffectsTab, APictureAStoredPanelShowsOutlivesTheEffectsSaveAndDelete) {
+    addImage("spark", 16, 16);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    choose(mainPanel(), Id::VISUAL, 3);
+    saveAs("fxi");
+    ASSERT_TRUE(kit().imageMgr().exists(status->archiveId, "fxi_im0"));
+    const int hud = kit().guiMgr().create("Hud", GUIMgr::KIND_PANEL);
+    ASSERT_GT(hud, 0);
+    WidgetButton* play = kit().guiMgr().getPanel(hud)->createButton("Play", 1);
+    for (int state = 0; state < 5; ++state)
+        ASSERT_EQ(play->setBackgroundImage(status->archiveId, "fxi_im0", state), 0) << state;
+    ASSERT_EQ(kit().guiMgr().getPanel(hud)->save(status->archiveId), 0);
+    kit().guiMgr().close(hud);
+    // Every state of the stored Play button shows a picture.
+    const auto playShowsItsPicture = [this] {
+        const int id = kit().guiMgr().load(status->archiveId, "Hud");
+        if (id <= 0) return false;
+        bool shown = true;
+        for (int state = 0; state < 5; ++state)
+            shown = shown && kit().guiMgr().getPanel(id)->getButton(1)->getBackgroundImage(state) > 0;
+        kit().guiMgr().close(id);
+        return shown;
+    };
+    ASSERT_TRUE(playShowsItsPicture());
+
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    selectListEntry("fxi");
+    typeInto(mainPanel(), Id::RATE, "55");
+    clickWidget(mainPanel(), CtrlBase::ID_SAVE);
+    EXPECT_EQ(lastNote(), "Particle: save to KDC|Particle saved.");
+    runFrames(100);
+    EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, "fxi_im0"));
+    EXPECT_TRUE(playShowsItsPicture());
+
+    EXPECT_EQ(answeringBox(SDLK_Y, [this] { return tab->deleteItem(); }), 0);
+    Archive::Block record = descriptor("fxi", "ZOV_PARTICLE");
+    EXPECT_LT(archive().blockSearch(record), 0);
+    EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, "fxi_im0"));
+    EXPECT_TRUE(playShowsItsPicture());
 }
 
 TEST_F(EffectsTab, SavingUnderAnotherStoredEffectsNameAsksFirst) {

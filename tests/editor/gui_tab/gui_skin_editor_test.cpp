@@ -1,5 +1,6 @@
 // The GUI tab's skin editor: the mode each state shows, the question before custom skins are
 // dropped, colour texts as the user types them, and the rows a kind has.
+#include <Kestrova/Particle.h>
 #include <Kestrova/Sprite.h>
 #include <SDL3_image/SDL_image.h>
 
@@ -145,6 +146,57 @@ TEST_F(GuiSkinEditor, AnImageOfTheArchiveBecomesTheStatesBackgroundInAssetMode) 
     EXPECT_EQ(entry(SKIN_SPRITE), 1);
     chooseEntry(SKIN_IMAGE, 1);
     EXPECT_LE(play->getBackgroundImage(WS_NORMAL), 0) << "None clears it";
+}
+
+// A particle effect's picture is its own and is replaced on every save of the effect: the skin's
+// lists leave it out, so that no panel comes to depend on it, but for a panel that already does.
+TEST_F(GuiSkinEditor, TheSkinListsLeaveOutThePicturesOfParticleEffects) {
+    const struct {
+        const char* effect;
+        const char* picture;
+        eParticleVisual visual;
+    } effects[] = {{"fxi", "stone", PV_IMAGE}, {"fxs", "four", PV_SPRITE}};
+    for (const auto& e : effects) {
+        const int id = kit().particleMgr().create(e.effect);
+        ASSERT_GT(id, 0);
+        const bool sprite = e.visual == PV_SPRITE;
+        const int shown = sprite ? kit().spriteMgr().load(status->archiveId, e.picture)
+                                 : kit().imageMgr().load(status->archiveId, e.picture);
+        ASSERT_TRUE(kit().particleMgr().get(id)->setVisual(e.visual, shown, -1));
+        ASSERT_EQ(kit().particleMgr().get(id)->save(status->archiveId, e.effect), 0);
+        kit().particleMgr().close(id);
+        if (sprite)
+            kit().spriteMgr().close(shown);
+        else
+            kit().imageMgr().close(shown);
+    }
+    ASSERT_TRUE(kit().imageMgr().exists(status->archiveId, "fxi_im0"));
+    openPanel("Skins");
+    chooseRow(2);
+    const auto entries = [this](int id) {
+        std::vector<std::string> names;
+        WidgetComboBox* box = tabPanel()->getComboBox(id);
+        const int selected = box->getSelectedIndex();
+        for (int i = 1; i <= box->getItemCount(); ++i) {
+            Kestrova::string name;
+            box->setSelectedIndex(i);
+            box->getSelectedText(&name);
+            names.push_back(name.c_str());
+        }
+        box->setSelectedIndex(selected);
+        return names;
+    };
+    EXPECT_EQ(entries(SKIN_IMAGE), (std::vector<std::string>{"None", "stone"}));
+    EXPECT_EQ(entries(SKIN_SPRITE), (std::vector<std::string>{"None", "four", "five"}));
+
+    // A panel stored while it showed one still shows it, and its state lists it.
+    storePanel("Old", 400, 300, [this](Panel& panel) {
+        ASSERT_EQ(panel.createButton("Play", 1)->setBackgroundImage(status->archiveId, "fxi_im0", WS_NORMAL), 0);
+    });
+    openPanel("Old");
+    chooseRow(2);
+    EXPECT_EQ(entries(SKIN_IMAGE), (std::vector<std::string>{"None", "stone", "fxi_im0"}));
+    EXPECT_EQ(entry(SKIN_IMAGE), 3);
 }
 
 TEST_F(GuiSkinEditor, ASpriteGoesToTheChosenStateOrWithAnAnimationPerStateToAllFive) {

@@ -2,6 +2,7 @@
 // image, under a new name when its own is taken, and the refusals, which leave the archive's
 // index exactly as it was.
 #include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/Sprite.h>
 #include <SDL3_image/SDL_image.h>
 
@@ -87,6 +88,66 @@ protected:
         std::vector<uint32_t> pixels = sheet ? pixelsOf(sheet->getSurface()) : std::vector<uint32_t>{};
         kit().spriteMgr().close(sprite);
         return pixels;
+    }
+    // A 16 x 16 picture stored as image block `name`, or with `sprite` as a sprite of one frame.
+    void storePicture(const std::string& name, bool sprite) {
+        SDL_Surface* surface = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF20A040u);
+        const int image = kit().imageMgr().loadFromSurface(surface, (sprite ? name + "Sheet" : name).c_str());
+        SDL_DestroySurface(surface);
+        ASSERT_GT(image, 0);
+        if (!sprite) {
+            ASSERT_EQ(kit().imageMgr().get(image)->save(status->archiveId, name.c_str()), 0);
+            kit().imageMgr().close(image);
+            return;
+        }
+        const int id = kit().spriteMgr().create(name.c_str());
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(kit().spriteMgr().get(id)->assignImage(image, 1), 0);
+        ASSERT_TRUE(kit().spriteMgr().get(id)->setOffset(16, 16));
+        ASSERT_EQ(kit().spriteMgr().get(id)->save(status->archiveId, ""), 0);
+        kit().spriteMgr().close(id);
+    }
+    // A particle effect showing the stored picture `picture` (an image, or with `sprite` a
+    // sprite), saved with its own copy of it and deleted as the Effects tab deletes it.
+    void deletedEffect(const std::string& name, const std::string& picture, bool sprite) {
+        const int id = kit().particleMgr().create(name.c_str());
+        ASSERT_GT(id, 0);
+        ParticleEmitter* emitter = kit().particleMgr().get(id);
+        const int shown = sprite ? kit().spriteMgr().load(status->archiveId, picture.c_str())
+                                 : kit().imageMgr().load(status->archiveId, picture.c_str());
+        ASSERT_GT(shown, 0);
+        ASSERT_TRUE(emitter->setVisual(sprite ? PV_SPRITE : PV_IMAGE, shown, -1));
+        ASSERT_EQ(emitter->save(status->archiveId, name.c_str()), 0);
+        kit().particleMgr().close(id);
+        if (sprite)
+            kit().spriteMgr().close(shown);
+        else
+            kit().imageMgr().close(shown);
+        ASSERT_EQ(kit().particleMgr().remove(status->archiveId, name.c_str()), 0);
+    }
+    // A panel `name` of a frame and the widgets `children`, saved and deleted as the GUI tab does.
+    void deletedPanel(const std::string& name, const std::vector<std::string>& children) {
+        const int id = kit().guiMgr().create(name.c_str(), GUIMgr::KIND_PANEL);
+        ASSERT_GT(id, 0);
+        Panel* built = kit().guiMgr().getPanel(id);
+        int widgetId = 1;
+        for (const std::string& child : children) ASSERT_NE(built->createButton(child.c_str(), widgetId++), nullptr);
+        ASSERT_EQ(built->save(status->archiveId), 0);
+        kit().guiMgr().close(id);
+        ASSERT_EQ(kit().guiMgr().remove(status->archiveId, name.c_str()), 0);
+    }
+    // The short names of the widgets of the stored panel `name`; {"not loaded"} when it does not
+    // load.
+    std::vector<std::string> storedPanelWidgets(const std::string& name) {
+        const int id = kit().guiMgr().load(status->archiveId, name.c_str());
+        if (id <= 0) return {"not loaded"};
+        Kestrova::vector<Panel::WidgetInfo> infos;
+        kit().guiMgr().getPanel(id)->getWidgetInfoList(infos);
+        kit().guiMgr().close(id);
+        std::vector<std::string> names;
+        for (const Panel::WidgetInfo& info : infos) names.push_back(info.name.c_str());
+        return names;
     }
     std::string restore(CtrlUndelete* tab, int expected) {
         std::string text;
@@ -243,6 +304,68 @@ TEST_F(UndeleteTab, AFailedCommitTakesTheRestoredCompanionBack) {
     EXPECT_EQ(indexEntries(), before);
     EXPECT_EQ(blockBytes("#S_hero", "ZOV_IMAGE"), "") << "the companion is deleted again";
     EXPECT_EQ(listed(probe), (std::vector<std::string>{"hero"}));
+}
+
+// An item stored in several blocks has one row, and Undelete brings all its blocks back: the
+// effect and the panel load again as they were saved.
+TEST_F(UndeleteTab, AnItemOfSeveralBlocksHasOneRowAndComesBackWhole) {
+    storePicture("spark", false);
+    storePicture("walker", true);
+    deletedEffect("fxi", "spark", false);
+    deletedEffect("fxs", "walker", true);
+    deletedPanel("Hud", {"Play", "Score", "Sound"});
+    undelete->refreshList();
+    ASSERT_EQ(listed(panel), (std::vector<std::string>{"fxi", "fxs", "Hud"}));
+
+    const struct {
+        const char* row;
+        const char* note;
+    } cases[] = {
+        {"fxi", "Undelete a block|Block was recovered:| Name: fxi| Type: ZOV_PARTICLE| With the block stored with it."},
+        {"fxs", "Undelete a block|Block was recovered:| Name: fxs| Type: ZOV_PARTICLE| With the 2 blocks stored with it."},
+        {"Hud", "Undelete a block|Block was recovered:| Name: Hud| Type: ZOV_GUIPANEL| With the 4 blocks stored with it."},
+    };
+    for (const auto& c : cases) {
+        select(undelete, panel, c.row);
+        EXPECT_EQ(restore(undelete, 0), c.note);
+    }
+    EXPECT_TRUE(listed(panel).empty());
+    for (const char* effect : {"fxi", "fxs"}) {
+        const int loaded = kit().particleMgr().load(status->archiveId, effect);
+        EXPECT_GT(loaded, 0) << effect;
+        if (loaded > 0) kit().particleMgr().close(loaded);
+    }
+    EXPECT_EQ(storedPanelWidgets("Hud"), (std::vector<std::string>{"Play", "Score", "Sound"}));
+}
+
+// A block an item needs whose name another block now has is named in the box, and nothing comes
+// back; a widget block without its panel is marked as a widget.
+TEST_F(UndeleteTab, AnItemWhosePartCannotComeBackIsRefusedWithThePartNamed) {
+    storePicture("spark", false);
+    deletedEffect("fxi", "spark", false);
+    deletedPanel("Hud", {"Play"});
+    addBlock("Menu/Quit", "ZOV_GUIWIDGET", "stray");
+    deleteBlock("Menu/Quit", "ZOV_GUIWIDGET");
+    storePicture("fxi_im0", false);
+    addBlock("Hud/Play", "ZOV_GUIWIDGET", "another");
+    undelete->refreshList();
+    ASSERT_EQ(listed(panel), (std::vector<std::string>{"fxi", "Hud", "Menu/Quit (widget)"}));
+
+    const struct {
+        const char* row;
+        const char* box;
+    } cases[] = {
+        {"fxi", "Undelete a block|Block could not be recovered.|Taken: \"fxi_im0\" (ZOV_IMAGE), stored with it, has its "
+                "name used by another block."},
+        {"Hud", "Undelete a block|Block could not be recovered.|Taken: \"Hud/Play\" (ZOV_GUIWIDGET), stored with it, has "
+                "its name used by another block."},
+    };
+    for (const auto& c : cases) {
+        select(undelete, panel, c.row);
+        const std::vector<std::string> before = indexEntries();
+        EXPECT_EQ(restore(undelete, -1), c.box);
+        EXPECT_EQ(indexEntries(), before);
+    }
 }
 
 }  // namespace

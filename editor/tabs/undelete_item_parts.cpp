@@ -1,0 +1,88 @@
+// Finding the blocks a deleted particle effect or GUI panel was stored with.
+#include "tabs/undelete_item_parts.h"
+
+#include <cstring>
+
+#include "gui/record/panel_widget_blocks.h"
+#include "particles/particle_companion_owner.h"
+
+using namespace Kestrova;
+
+namespace {
+
+const char* const PARTICLE_TYPE = "ZOV_PARTICLE";
+const char* const PANEL_TYPE = "ZOV_GUIPANEL";
+const char* const WIDGET_TYPE = "ZOV_GUIWIDGET";
+
+struct HiddenImageRule {
+    const char* type;
+    const char* prefix;
+};
+
+const HiddenImageRule HIDDEN_IMAGES[] = {
+    {"ZOV_CURSOR", "#C_"},
+    {"ZOV_TILE", "#T_"},
+    {"ZOV_SPRITE", "#S_"},
+    {"ZOV_FONT", "#F_"},
+};
+
+ItemPart locatePart(const vector<IndexEntry>& entries, unsigned item, const string& name, const string& type) {
+    ItemPart part;
+    part.name = name;
+    part.type = type;
+    for (unsigned i = item; i-- > 0;) {
+        if (entries[i].name != name || entries[i].type != type) continue;
+        part.entry = i;
+        part.active = !entries[i].deleted;
+        break;
+    }
+    if (part.entry >= 0 && !part.active)
+        for (const IndexEntry& entry : entries)
+            if (!entry.deleted && entry.name == name && entry.type == type) part.taken = true;
+    return part;
+}
+
+}  // namespace
+
+const char* hiddenImagePrefix(const char* type) {
+    for (const HiddenImageRule& rule : HIDDEN_IMAGES)
+        if (std::strcmp(type, rule.type) == 0) return rule.prefix;
+    return nullptr;
+}
+
+vector<IndexEntry> readIndexEntries(Archive& archive) {
+    vector<IndexEntry> entries;
+    const unsigned count = archive.getIndexCount();
+    entries.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        Archive::Block block;
+        IndexEntry entry;
+        if (archive.blockAt(i, block) == 0) {
+            entry.name = string(block.name, strnlen(block.name, sizeof block.name));
+            entry.type = string(block.type, strnlen(block.type, sizeof block.type));
+            entry.deleted = block.deleted;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+vector<ItemPart> partsOfItem(int archiveId, const vector<IndexEntry>& entries, unsigned index) {
+    vector<ItemPart> parts;
+    if (index >= entries.size()) return parts;
+    const string& type = entries[index].type;
+    if (type == PARTICLE_TYPE) {
+        string companion;
+        bool sprite = false;
+        if (particleCompanionAt(archiveId, index, companion, sprite) != 0 || companion.empty()) return parts;
+        const char* companionType = sprite ? "ZOV_SPRITE" : "ZOV_IMAGE";
+        parts.push_back(locatePart(entries, index, companion, companionType));
+        if (const char* prefix = hiddenImagePrefix(companionType))
+            parts.push_back(locatePart(entries, index, prefix + companion, "ZOV_IMAGE"));
+    } else if (type == PANEL_TYPE) {
+        vector<string> widgets;
+        if (panelWidgetBlocksAt(archiveId, index, widgets) == 0)
+            for (const string& widget : widgets) parts.push_back(locatePart(entries, index, widget, WIDGET_TYPE));
+    }
+    return parts;
+}

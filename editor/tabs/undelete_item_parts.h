@@ -1,0 +1,38 @@
+#pragma once
+// The blocks a deleted item was stored with and can only come back with: the image or sprite of
+// a particle effect, the widget blocks of a GUI panel. An item's other blocks are written before
+// its own, so the part that belongs to a deleted generation of an item is the newest entry of
+// its name and type before the item's entry.
+#include <Kestrova/Archive.h>
+
+#include <cstdint>
+
+// Every index entry's name, type and deleted mark, read once for the lookups below.
+struct IndexEntry {
+    Kestrova::string name;
+    Kestrova::string type;
+    bool deleted = false;
+};
+Kestrova::vector<IndexEntry> readIndexEntries(Kestrova::Archive& archive);
+
+// The prefix of the hidden image block that a cursor, tile set, sprite or font of type `type`
+// keeps its picture in ("#S_" for "ZOV_SPRITE"); null for the other types.
+const char* hiddenImagePrefix(const char* type);
+
+// One block an item needs beside its own.
+struct ItemPart {
+    Kestrova::string name;
+    Kestrova::string type;
+    // The newest entry of that name and type before the item's; -1 when there is none.
+    int64_t entry = -1;
+    // That entry is active: the part is in place and nothing is restored for it.
+    bool active = false;
+    // That entry is deleted and an active block of its name and type stands elsewhere, so it
+    // cannot come back under its name.
+    bool taken = false;
+};
+
+// The parts of the item at `index` of `entries` (the index of archive `archiveId`), a sprite
+// part followed by its hidden image: none for kinds stored in one block, or when the item's
+// record cannot be read (it then comes back alone, as it is).
+Kestrova::vector<ItemPart> partsOfItem(int archiveId, const Kestrova::vector<IndexEntry>& entries, unsigned index);
