@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/platform/file_identity.h"
+#include "core/platform/file_replace.h"
 #include "importers/backup_names.h"
 #include "shell/editor_log.h"
 #include "importers/editor_memory.h"
@@ -215,8 +217,11 @@ int upgradeKDCv1(const string& originalPath, const void* key, int keyLength, int
         }
     }
 
-    const string temporary = makeNumberedBackupName(path + ".upgrade.tmp.kdc");
-    const string backup = makeNumberedBackupName(makeBackupName(path));
+    // The new archive replaces the file itself, beside which it and the backup are made: through
+    // a symbolic link, the link stays and names the new archive.
+    const string file = Kestrova::platform::realFilePath(path);
+    const string temporary = makeNumberedBackupName(file + ".upgrade.tmp.kdc");
+    const string backup = makeNumberedBackupName(makeBackupName(file));
     CopyCounts counts;
     const int written = writeUpgraded(temporary, input.get(), index.get(), count, secure, key, keyLength, choice, counts);
     index.reset();
@@ -229,13 +234,20 @@ int upgradeKDCv1(const string& originalPath, const void* key, int keyLength, int
         return written;
     }
 
-    if (!SDL_RenamePath(path.c_str(), backup.c_str())) {
+    // A private archive stays private: the new one is given the old one's mode, and its owner
+    // where the system allows, before it takes the name.
+    if (!Kestrova::platform::takeOwnerAndModeOf(file.c_str(), temporary.c_str())) {
+        SDL_RemovePath(temporary.c_str());
+        logStepFailure("the new archive could not take the mode of " + file, -237);
+        return -237;
+    }
+    if (!SDL_RenamePath(file.c_str(), backup.c_str())) {
         logStepFailure("the file could not be renamed to its backup " + backup + ": " + SDL_GetError(), -238);
         return -238;
     }
-    if (!SDL_RenamePath(temporary.c_str(), path.c_str())) {
+    if (!SDL_RenamePath(temporary.c_str(), file.c_str())) {
         logStepFailure("the new archive could not take the file's name: " + string(SDL_GetError()), -237);
-        SDL_RenamePath(backup.c_str(), path.c_str());
+        SDL_RenamePath(backup.c_str(), file.c_str());
         return -237;
     }
     if (upgraded) *upgraded = true;

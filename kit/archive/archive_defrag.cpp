@@ -34,7 +34,8 @@ int defragArchiveFile(const string& path, uint64_t entries, const uint8_t* key, 
     ArchiveContainer packed;
     result = packed.create(freeScratchName(target, kDefragScratchSuffix).c_str(), capacity);
     if (result != 0) return result;
-    result = source.copyBlocksTo(packed, false);
+    if (!takeArchiveOwnerAndMode(packed, target)) result = AE_DEFRAG_REPLACE;
+    if (result == 0) result = source.copyBlocksTo(packed, false);
     if (result == 0) result = packed.validate(false);
     if (result == 0 && !replaceWithScratch(packed, target)) result = AE_DEFRAG_REPLACE;
     if (result != 0) discardScratch(packed);

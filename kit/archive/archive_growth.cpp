@@ -26,8 +26,9 @@ int ArchiveContainer::growIndex(uint64_t capacity) {
     ArchiveContainer grown;
     int result = grown.create(freeScratchName(target, kGrowthScratchSuffix).c_str(), capacity);
     if (result != 0) return result;
+    if (!takeArchiveOwnerAndMode(grown, target)) result = AE_GROW_REPLACE;
     // Deleted entries are copied too, so that every entry keeps its index number.
-    result = copyBlocksTo(grown, true);
+    if (result == 0) result = copyBlocksTo(grown, true);
     if (result == 0) result = grown.validate(false);
     if (result == 0 && !replaceWithScratch(grown, target)) result = AE_GROW_REPLACE;
     if (result != 0) {

@@ -4,6 +4,7 @@
 
 #include "archive/archive_container.h"
 #include "core/platform/file_identity.h"
+#include "core/platform/file_replace.h"
 #include "core/platform/lock_file.h"
 
 namespace Kestrova {
@@ -30,6 +31,10 @@ string freeScratchName(const string& path, const char* suffix) {
 void discardScratch(ArchiveContainer& scratch) {
     scratch.file().close();
     SDL_RemovePath(scratch.path().c_str());
+}
+
+bool takeArchiveOwnerAndMode(const ArchiveContainer& scratch, const string& path) {
+    return platform::takeOwnerAndModeOf(path.c_str(), scratch.path().c_str());
 }
 
 bool replaceWithScratch(const ArchiveContainer& scratch, const string& path) {

@@ -162,6 +162,14 @@ bool takeOwnerAndMode(int descriptor, const struct stat& info) {
 
 }  // namespace
 
+bool takeOwnerAndModeOf(const char* file, const char* made) {
+    struct stat info;
+    // A file gone meanwhile has nothing to keep: the made one is new, as any new file is.
+    if (::lstat(file, &info) != 0) return errno == ENOENT;
+    OwnedDescriptor descriptor(::open(made, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return descriptor.get() >= 0 && takeOwnerAndMode(descriptor.get(), info);
+}
+
 bool replaceFileWhole(const char* path, FileProducer produce, void* context, string& reason) {
     reason.clear();
     if (!path || !*path) {

@@ -22,4 +22,10 @@ using FileProducer = bool (*)(int descriptor, void* context);
 // `produce` failed, whose own reason it leaves to the caller. Any thread.
 bool replaceFileWhole(const char* path, FileProducer produce, void* context, string& reason);
 
+// Gives `made`, a file the caller made beside `file` to take its name, what `file` is: its
+// mode and, where the system allows, its owner, or else its group. Links are not followed:
+// both name the files themselves. True when `file` does not exist (any more); false, errno
+// set, when it cannot be reached or the mode not given.
+bool takeOwnerAndModeOf(const char* file, const char* made);
+
 }  // namespace Kestrova::platform

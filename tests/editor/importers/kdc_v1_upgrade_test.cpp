@@ -164,6 +164,38 @@ TEST_F(KDCv1Upgrade, ASecondUpgradeTakesTheNumberedBackupName) {
     EXPECT_EQ(readWholeFile(path("level.bak.backup.kdc")), readWholeFile(dataPath("legacy/kdcv1_plain.kdc")));
 }
 
+TEST_F(KDCv1Upgrade, TheUpgradedArchiveKeepsTheFilesModeAndTheLinkThatNamesIt) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        fs::perms mode;
+        bool throughLink;
+    } cases[] = {
+        {"private archive", fs::perms(0600), false},
+        {"archive open to all", fs::perms(0755), false},
+        {"archive reached through a link", fs::perms(0640), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path("store"));
+        fs::remove(path("level.kdc"));
+        fs::create_directory(path("store"));
+        const std::string real = copyFixture("legacy/kdcv1_plain.kdc", "store/level.kdc");
+        fs::permissions(real, c.mode);
+        if (c.throughLink) fs::create_symlink("store/level.kdc", path("level.kdc"));
+        const std::string file = c.throughLink ? path("level.kdc") : real;
+        Flags flags;
+        ASSERT_EQ(upgrade(file, nullptr, EBC_STORE_RAW, flags), 0);
+
+        EXPECT_EQ(fs::symlink_status(real).permissions(), c.mode);
+        EXPECT_EQ(fs::is_symlink(path("level.kdc")), c.throughLink);
+        bool isV2 = false;
+        EXPECT_EQ(probeKDCHeader(real.c_str(), &isV2, nullptr, nullptr), 0);
+        EXPECT_TRUE(isV2);
+        EXPECT_EQ(readWholeFile(path("store/level.backup.kdc")), readWholeFile(dataPath("legacy/kdcv1_plain.kdc")));
+    }
+}
+
 TEST_F(KDCv1Upgrade, FilesThatAreNotKDCv1AreLeftAlone) {
     const int id = Main::instance().archiveMgr().create(path("current.kdc").c_str());
     ASSERT_GT(id, 0);

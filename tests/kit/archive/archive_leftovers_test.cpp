@@ -106,6 +106,60 @@ TEST_F(ArchiveLeftovers, LinksLockAndReplaceTheFileItself) {
     EXPECT_EQ(rewrite::filesIn(dir.dir()), (std::set<std::string>{"a.kdc", "link.kdc", "hard.kdc"}));
 }
 
+// A rewrite puts a new file in the archive's place: it is what the old file was, a private
+// archive stays private, a link stays a link and names the new file, and no scratch stays.
+TEST_F(ArchiveLeftovers, RewritesKeepTheModeAndTheLinkOfTheArchive) {
+    enum class Rewrite { Growth, Defragmentation };
+    const struct {
+        const char* what;
+        Rewrite rewrite;
+        fs::perms mode;
+        bool throughLink;
+    } rows[] = {
+        {"private archive grown", Rewrite::Growth, fs::perms(0600), false},
+        {"archive open to all grown", Rewrite::Growth, fs::perms(0755), false},
+        {"private archive defragmented", Rewrite::Defragmentation, fs::perms(0600), false},
+        {"archive open to all defragmented", Rewrite::Defragmentation, fs::perms(0755), false},
+        {"archive grown through a link", Rewrite::Growth, fs::perms(0640), true},
+        {"archive defragmented through a link", Rewrite::Defragmentation, fs::perms(0640), true},
+    };
+    // Made once: each row rewrites a copy.
+    const std::string full = dir.path("full.kdc");
+    rewrite::Contents fullContents;
+    rewrite::makeFullArchive(full, false, fullContents);
+    if (HasFatalFailure()) return;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir rowDir;
+        fs::create_directory(rowDir.path("store"));
+        const std::string real = rowDir.path("store/a.kdc");
+        const std::string link = rowDir.path("link.kdc");
+        rewrite::Contents contents = fullContents;
+        fs::copy_file(full, real);
+        fs::permissions(real, row.mode);
+        if (row.throughLink) fs::create_symlink("store/a.kdc", link);
+        const std::string path = row.throughLink ? link : real;
+
+        if (row.rewrite == Rewrite::Growth) {
+            ArchiveContainer archive;
+            ASSERT_EQ(archive.open(path.c_str(), 1, rewrite::key(), rewrite::kKeyLength), 0);
+            rewrite::addBlocks(archive, 512, 1, contents);
+        } else {
+            ASSERT_EQ(defragArchiveFile(path.c_str(), 2048, rewrite::key(), rewrite::kKeyLength), 0);
+        }
+
+        EXPECT_EQ(fs::symlink_status(real).permissions(), row.mode);
+        EXPECT_EQ(fs::is_symlink(link), row.throughLink);
+        {
+            ArchiveContainer rewritten;
+            ASSERT_EQ(rewritten.open(real.c_str(), 0, rewrite::key(), rewrite::kKeyLength), 0);
+            EXPECT_EQ(rewritten.header().capacity, row.rewrite == Rewrite::Growth ? 1536u : 2048u);
+            rewrite::expectContents(rewritten, contents);
+        }
+        EXPECT_EQ(rewrite::filesIn(rowDir.path("store")), std::set<std::string>{"a.kdc"});
+    }
+}
+
 TEST_F(ArchiveLeftovers, FailedCreateLeavesNothingAndNulIsRefused) {
     // A name longer than any the file system takes: the folders made for it go again.
     const std::string tooLong = dir.path("made/on/the/way/") + std::string(300, 'n');
