@@ -103,6 +103,30 @@ inline std::vector<uint32_t> drawnPixels(int scene) {
     return pixels;
 }
 
+// Tiled's desert (its map, tile set and picture) copied from `examples` into `folder`, and
+// into `folder`/neg as negdesert.tmx beside the same tile set whose picture is inverted: two
+// maps of one tile set name that draw differently.
+inline void copyDesertAndItsNegative(const std::string& examples, const std::string& folder) {
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    std::filesystem::create_directories(folder + "/neg");
+    for (const char* file : {"desert.tsx", "desert.tmx", "tmw_desert_spacing.png"}) {
+        std::filesystem::copy(examples + "/" + file, folder + "/" + file);
+        std::filesystem::copy(examples + "/" + file, folder + "/neg/" + file);
+    }
+    std::filesystem::rename(folder + "/neg/desert.tmx", folder + "/neg/negdesert.tmx");
+    const int sheet = kit.imageMgr().loadFromFile((folder + "/neg/tmw_desert_spacing.png").c_str(), "negated_sheet");
+    ASSERT_GT(sheet, 0);
+    SDL_Surface* pixels = kit.imageMgr().get(sheet)->getSurface();
+    for (int y = 0; y < pixels->h; ++y)
+        for (int x = 0; x < pixels->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_ReadSurfacePixel(pixels, x, y, &r, &g, &b, &a);
+            SDL_WriteSurfacePixel(pixels, x, y, Uint8(255 - r), Uint8(255 - g), Uint8(255 - b), a);
+        }
+    ASSERT_TRUE(kit.imageMgr().get(sheet)->saveToPNG((folder + "/neg/tmw_desert_spacing.png").c_str()));
+    kit.imageMgr().close(sheet);
+}
+
 class EditorProgram : public KitTest {
 protected:
     // How long a test waits for what the editor shows next: far more than it takes, so that a

@@ -76,23 +76,8 @@ TEST_F(SceneExportProgram, TwoMapsExportedIntoOneFolderEachDrawTheirOwnTiles) {
     folder = uniqueTempPath("export");
     std::filesystem::remove_all(folder);
     const std::string sources = folder + "/sources";
-    std::filesystem::create_directories(sources + "/neg");
-    for (const char* file : {"desert.tsx", "desert.tmx", "tmw_desert_spacing.png"}) {
-        std::filesystem::copy(examples + "/" + file, sources + "/" + file);
-        std::filesystem::copy(examples + "/" + file, sources + "/neg/" + file);
-    }
-    std::filesystem::rename(sources + "/neg/desert.tmx", sources + "/neg/negdesert.tmx");
-    const int sheet = kit.imageMgr().loadFromFile((sources + "/neg/tmw_desert_spacing.png").c_str(), "negated_sheet");
-    ASSERT_GT(sheet, 0);
-    SDL_Surface* pixels = kit.imageMgr().get(sheet)->getSurface();
-    for (int y = 0; y < pixels->h; ++y)
-        for (int x = 0; x < pixels->w; ++x) {
-            Uint8 r, g, b, a;
-            SDL_ReadSurfacePixel(pixels, x, y, &r, &g, &b, &a);
-            SDL_WriteSurfacePixel(pixels, x, y, Uint8(255 - r), Uint8(255 - g), Uint8(255 - b), a);
-        }
-    ASSERT_TRUE(kit.imageMgr().get(sheet)->saveToPNG((sources + "/neg/tmw_desert_spacing.png").c_str()));
-    kit.imageMgr().close(sheet);
+    copyDesertAndItsNegative(examples, sources);
+    if (HasFatalFailure()) return;
 
     // Stored by the kit as a map is stored: the copy's tile set and picture take free names.
     const std::string archive = folder + "/game.kdc";

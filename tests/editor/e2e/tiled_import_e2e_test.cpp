@@ -217,23 +217,8 @@ TEST_F(TiledImportProgram, AMapFromDiskKeepsTheArchivesOwnTileSetAndPicture) {
     Kestrova::Main& kit = Kestrova::Main::instance();
     const std::string folder = uniqueTempPath("desert");
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "/neg");
-    for (const char* file : {"desert.tsx", "desert.tmx", "tmw_desert_spacing.png"}) {
-        std::filesystem::copy(examples + "/" + file, folder + "/" + file);
-        std::filesystem::copy(examples + "/" + file, folder + "/neg/" + file);
-    }
-    std::filesystem::rename(folder + "/neg/desert.tmx", folder + "/neg/negdesert.tmx");
-    const int sheet = kit.imageMgr().loadFromFile((folder + "/neg/tmw_desert_spacing.png").c_str(), "negated_sheet");
-    ASSERT_GT(sheet, 0);
-    SDL_Surface* pixels = kit.imageMgr().get(sheet)->getSurface();
-    for (int y = 0; y < pixels->h; ++y)
-        for (int x = 0; x < pixels->w; ++x) {
-            Uint8 r, g, b, a;
-            SDL_ReadSurfacePixel(pixels, x, y, &r, &g, &b, &a);
-            SDL_WriteSurfacePixel(pixels, x, y, Uint8(255 - r), Uint8(255 - g), Uint8(255 - b), a);
-        }
-    ASSERT_TRUE(kit.imageMgr().get(sheet)->saveToPNG((folder + "/neg/tmw_desert_spacing.png").c_str()));
-    kit.imageMgr().close(sheet);
+    copyDesertAndItsNegative(examples, folder);
+    if (HasFatalFailure()) return;
 
     archive = uniqueTempPath("desert") + ".kdc";
     std::filesystem::remove(archive);
