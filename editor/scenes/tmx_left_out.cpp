@@ -27,7 +27,9 @@ void collectLayerNames(XML& reader, string& names, int& count) {
             collectLayerNames(reader, names, count);
         } else if (element == "layer" || element == "imagelayer" || element == "objectgroup") {
             if (count++ > 0) names += ", ";
-            names += "'" + reader.getAttributeString("name", "") + "'";
+            names += '\'';
+            names += reader.getAttributeString("name", "");
+            names += '\'';
         }
     } while (reader.nodeNext());
     reader.nodeParent();
