@@ -325,8 +325,8 @@ TEST_F(AudioTab, AVorbisTrackBeyondWhatTheDecodersTakeIsRefusedWithABox) {
         uint64_t declared;
         const char* reason;
     } cases[] = {
-        {"million", 1, 19, {1, 1048574}, 0, "The Vorbis headers declare more than the kit decodes."},
-        {"wide", 65535, 14, {16384}, 0, "The Vorbis headers declare more than the kit decodes."},
+        {"million", 1, 19, {1, 1048574}, 0, "The Vorbis set-up declares tables larger than the kit decodes."},
+        {"wide", 65535, 14, {16384}, 0, "The Vorbis set-up declares tables larger than the kit decodes."},
         {"hour", 1, 1, {2}, uint64_t(3600) * 44100,
          "The audio decodes to 1212 MiB, more than the 512 MiB a track decoded into memory may keep; load it in "
          "stream mode, which keeps no samples."},
