@@ -3,6 +3,7 @@
 // field for the next one and commits it on the way. Read back from the archive file once the
 // editor closed it.
 #include <Kestrova/Sprite.h>
+#include <Kestrova/Tool.h>
 
 #include <functional>
 
@@ -156,11 +157,13 @@ TEST_F(FieldInHand, AColourLeftForItsPickerIsKeptWhenThePickerIsCancelled) {
     CtrlImages& images = tab<CtrlImages>();
     storeItem(images, "logo");
     typeWithoutReturn(images, CtrlImages::ID_MOD_FIELD, "#808080");
-    std::string picker;
-    answering(SDLK_ESCAPE, picker, [&] {
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(2).click([] { return centreOfWidget(MB_BUTTON_CANCEL); });
         clickWidget(images.getPanel(), CtrlImages::ID_MOD_SWATCH);
-        return 0;
-    });
+        EXPECT_TRUE(script.finished()) << "the picker did not open";
+    }
     deliverWidgetEvents();
     EXPECT_EQ(shownText(images, CtrlImages::ID_MOD_FIELD), "#808080");
     EXPECT_TRUE(images.isModified()) << "the tab did not take the typed colour";
