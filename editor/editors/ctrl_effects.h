@@ -84,6 +84,8 @@ private:
     int createFloatingPanel(const FloatingPanelSpec& spec);
     void fillPresetCombo();
     void fillSubPresetCombo();
+    // The names of the archive's images and sprites, in index order; "#" names are the editor's.
+    void storedPictureNames(Kestrova::vector<Kestrova::string>& images, Kestrova::vector<Kestrova::string>& sprites) const;
     void fillResourceCombos();
     void fillAnimCombo(const Kestrova::string& spriteName, int selectIndex);
 

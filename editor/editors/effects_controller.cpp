@@ -279,6 +279,14 @@ int CtrlEffects::handleEvent(const SDL_Event& event) {
 }
 
 int CtrlEffects::onActivate() {
+    // Pictures come and go in other tabs, and with another archive, while this tab is away:
+    // its lists offer the archive's pictures as they are when it shows.
+    vector<string> images, sprites;
+    storedPictureNames(images, sprites);
+    if (images != imageNames || sprites != spriteNames) {
+        fillResourceCombos();
+        showItemInfo();
+    }
     ParticleEmitter* open = emitter();
     if (open && preview == EffectPreviewState::PLAYING) open->play();
     setPauseBox(preview == EffectPreviewState::PAUSED);

@@ -217,16 +217,7 @@ void CtrlEffects::fillPresetCombo() {
     if (box && !presetIds.empty()) box->setSelectedIndex(1);
 }
 
-void CtrlEffects::fillResourceCombos() {
-    imageNames.clear();
-    spriteNames.clear();
-    WidgetComboBox* images = panel->getComboBox(EffectsId::IMAGE);
-    WidgetComboBox* sprites = panel->getComboBox(EffectsId::SPRITE);
-    for (WidgetComboBox* box : {images, sprites}) {
-        if (!box) continue;
-        box->clearItems();
-        box->addItem("None");
-    }
+void CtrlEffects::storedPictureNames(vector<string>& images, vector<string>& sprites) const {
     Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
     const unsigned count = archive ? archive->getIndexCount() : 0;
     for (unsigned i = 0; i < count; ++i) {
@@ -234,13 +225,24 @@ void CtrlEffects::fillResourceCombos() {
         if (archive->blockAt(i, block) != 0 || block.deleted) continue;
         block.name[sizeof block.name - 1] = '\0';
         if (block.name[0] == '#') continue;
-        if (std::strncmp(block.type, "ZOV_IMAGE", sizeof block.type) == 0) {
-            imageNames.push_back(block.name);
-            if (images) images->addItem(block.name);
-        } else if (std::strncmp(block.type, "ZOV_SPRITE", sizeof block.type) == 0) {
-            spriteNames.push_back(block.name);
-            if (sprites) sprites->addItem(block.name);
-        }
+        if (std::strncmp(block.type, "ZOV_IMAGE", sizeof block.type) == 0)
+            images.push_back(block.name);
+        else if (std::strncmp(block.type, "ZOV_SPRITE", sizeof block.type) == 0)
+            sprites.push_back(block.name);
+    }
+}
+
+void CtrlEffects::fillResourceCombos() {
+    imageNames.clear();
+    spriteNames.clear();
+    storedPictureNames(imageNames, spriteNames);
+    const std::pair<int, const vector<string>*> lists[] = {{EffectsId::IMAGE, &imageNames}, {EffectsId::SPRITE, &spriteNames}};
+    for (const auto& [id, names] : lists) {
+        WidgetComboBox* box = panel->getComboBox(id);
+        if (!box) continue;
+        box->clearItems();
+        box->addItem("None");
+        for (const string& name : *names) box->addItem(name);
     }
     selectComboEntry(panel, EffectsId::IMAGE, 1);
     selectComboEntry(panel, EffectsId::SPRITE, 1);

@@ -11,10 +11,20 @@
 #include <functional>
 #include <string>
 
-// The panel in front: the open dialog while a step runs.
+// The panel in front: the open dialog while a step runs. A note that closes itself (a number
+// field's "Number limited") takes the front while it shows, but it is no dialog to answer:
+// the shown modal panel behind it is the one.
 inline Kestrova::Panel* frontPanel() {
     Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
-    return gui.getPanel(gui.getPanelFocus());
+    Kestrova::Panel* front = gui.getPanel(gui.getPanelFocus());
+    if (!front || front->getPanelType() != Kestrova::PT_EPHEMERAL) return front;
+    for (int id = 0x42000000; id < 0x42000400; ++id) {
+        Kestrova::Panel* panel = gui.getPanel(id);
+        if (panel && panel != front && panel->getPanelType() == Kestrova::PT_MODAL &&
+            panel->baseWidget().status() == Kestrova::GS_SHOWN)
+            return panel;
+    }
+    return front;
 }
 
 // The middle of a widget of the front panel on the screen; (-1, -1) when there is none.

@@ -137,11 +137,19 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
     // Load: the chooser answers, and the picture's fields show.
     const SDL_Rect belowLoad{dialog.x, dialog.y + 116, 450, 380};
     ASSERT_TRUE(clickAndWait(window, dialog.x + 24 + 35, dialog.y + 55 + 12, belowLoad)) << "no picture loaded";
+    SDL_Surface* loaded = screenshot(window);
+    ASSERT_NE(loaded, nullptr);
     for (const int fieldX : {109 + 12, 169 + 12}) {  // the tile width, then height
         const SDL_Rect field{dialog.x + fieldX - 12, dialog.y + 157, 50, 18};
         ASSERT_TRUE(typeInto(window, dialog.x + fieldX, dialog.y + 157 + 9, field, "4097", true))
             << "the field at " << fieldX << " never changed";
     }
+    // Each side taken as 4096 says so in a note over the middle of the window for a few
+    // seconds; the dialog is looked at once the notes are gone.
+    const SDL_Rect notes{500, 440, 400, 120};
+    EXPECT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(loaded, shot, notes) < 50; }))
+        << "the notes never went";
+    SDL_DestroySurface(loaded);
     SDL_Surface* filled = screenshot(window);
     ASSERT_NE(filled, nullptr);
     click(window, dialog.x + 450 - 15 - 27, dialog.y + 551 - 15 - 10);  // OK

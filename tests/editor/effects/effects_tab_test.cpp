@@ -542,6 +542,22 @@ TEST_F(EffectsTab, AVisualLargerThan64PixelsIsRefusedAndTheOldOneKept) {
 
 // Choosing Image or Sprite shows the first picture the emitter takes, past larger ones listed
 // before it, and leaves its list open for another choice; with none that fits a box says why.
+// Pictures stored while the tab is away (in another tab, or with another archive) are offered
+// when it shows again, without a New first.
+TEST_F(EffectsTab, PicturesStoredWhileTheTabIsAwayAreOfferedWhenItShows) {
+    clickTab(app->getControllers().front()->getTabId());
+    addImage("bg", 320, 240);
+    addImage("spark", 16, 16);
+    clickTab(CtrlEffects::TAB_ID);
+    choose(mainPanel(), Id::VISUAL, 3);
+    eParticleVisual visual = PV_PIXEL;
+    int id = 0;
+    effect().getVisual(&visual, &id, nullptr);
+    ASSERT_EQ(visual, PV_IMAGE);
+    EXPECT_EQ(kit().imageMgr().get(id)->getName(), "spark");
+    EXPECT_TRUE(isEnabled(mainPanel(), Id::IMAGE));
+}
+
 TEST_F(EffectsTab, APictureTypeShowsTheFirstPictureSmallEnoughForIt) {
     addImage("bg", 320, 240);
     addImage("spark", 16, 16);
