@@ -105,6 +105,28 @@ protected:
         return path;
     }
 
+    // Each stream, by every route on a small stack, is refused as undecodable within 100 MB more
+    // than was resident before it; false when the peak could not be reset, so memory went
+    // unmeasured. Track names begin with `prefix`.
+    template <size_t N>
+    bool refusedByEveryRouteWithin100MB(const std::pair<const char*, ogg_vorbis::Bytes> (&streams)[N],
+                                        const std::string& prefix) {
+        const bool measured = resetResidentPeak();
+        int made = 0;
+        for (const auto& [what, bytes] : streams) {
+            for (const Route& route : routes(bytes, prefix + std::to_string(++made))) {
+                SCOPED_TRACE(std::string(what) + ", " + route.name);
+                resetResidentPeak();
+                const int64_t before = processMemory("VmRSS");
+                EXPECT_EQ(onSmallStack(route.load), -1259);
+                if (measured) {
+                    EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20);
+                }
+            }
+        }
+        return measured;
+    }
+
     struct Route {
         const char* name;
         std::function<int()> load;
@@ -397,19 +419,7 @@ TEST_F(AudioSources, VorbisSetupsBeyondWhatTheDecodersTakeAreRefusedBeforeDecodi
         {"a book of 2^20 - 1 entries in a stream chained after a real one", afterBell},
         {"six chained streams whose tables fit one by one", sixLinks},
     };
-    const bool measured = resetResidentPeak();
-    int made = 0;
-    for (const auto& [what, bytes] : streams) {
-        for (const Route& route : routes(bytes, "bomb" + std::to_string(++made))) {
-            SCOPED_TRACE(std::string(what) + ", " + route.name);
-            resetResidentPeak();
-            const int64_t before = processMemory("VmRSS");
-            EXPECT_EQ(onSmallStack(route.load), -1259);
-            if (measured) {
-                EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20);
-            }
-        }
-    }
+    const bool measured = refusedByEveryRouteWithin100MB(streams, "bomb");
     EXPECT_EQ(tracks().getCount(), 0);
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
 }
@@ -453,19 +463,7 @@ TEST_F(AudioSources, VorbisSetupsWhosePacketsCostFarMoreThanRealSoundAreRefused)
              ogg_vorbis::putOrderedCodebook(bits, 1, 1, {2});
          }, packets)},
     };
-    const bool measured = resetResidentPeak();
-    int made = 0;
-    for (const auto& [what, bytes] : streams) {
-        for (const Route& route : routes(bytes, "costly" + std::to_string(++made))) {
-            SCOPED_TRACE(std::string(what) + ", " + route.name);
-            resetResidentPeak();
-            const int64_t before = processMemory("VmRSS");
-            EXPECT_EQ(onSmallStack(route.load), -1259);
-            if (measured) {
-                EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20);
-            }
-        }
-    }
+    const bool measured = refusedByEveryRouteWithin100MB(streams, "costly");
     EXPECT_EQ(tracks().getCount(), 0);
     EXPECT_NE(logText().find("could not be loaded: the Vorbis set-up asks more work of each sample than the kit decodes."),
               std::string::npos) << logText();
