@@ -16,6 +16,14 @@ protected:
         EditTest::TearDown();
     }
 
+    // Every refusal the GUI manager tells of goes into `told` as the text that was typed.
+    void hearRefusals(std::vector<std::string>& told) {
+        gui().setOnInputRefused([&told](Widget& field) {
+            Kestrova::string typed;
+            static_cast<WidgetNumberEdit&>(field).wasInputRefused(&typed);
+            told.push_back(typed.c_str());
+        });
+    }
     WidgetNumberEdit* numberEdit() {
         WidgetNumberEdit* edit = place(panel->createNumberEdit("number", 2), 20, 20, 200, 30);
         return edit;
@@ -108,11 +116,7 @@ TEST_F(NumberEditTest, DecimalsOnTheStepAreTheFloatsTheyReadAs) {
 TEST_F(NumberEditTest, EmptiedFieldsKeepTheirValueAndHugeNumbersAreLimited) {
     WidgetNumberEdit* edit = numberEdit();
     std::vector<std::string> told;
-    gui().setOnInputRefused([&told](Widget& field) {
-        Kestrova::string typed;
-        static_cast<WidgetNumberEdit&>(field).wasInputRefused(&typed);
-        told.push_back(typed.c_str());
-    });
+    hearRefusals(told);
     ASSERT_EQ(edit->allowFloat(true), 0);
     ASSERT_EQ(edit->setRange(-10, 10), 0);
     struct Case {
@@ -215,11 +219,7 @@ TEST_F(NumberEditTest, AValueFinerThanItsTextSurvivesCommitsThatChangeNothing) {
 TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
     WidgetNumberEdit* edit = numberEdit();
     std::vector<std::string> told;
-    gui().setOnInputRefused([&told](Widget& field) {
-        Kestrova::string typed;
-        static_cast<WidgetNumberEdit&>(field).wasInputRefused(&typed);
-        told.push_back(typed.c_str());
-    });
+    hearRefusals(told);
     struct Case {
         bool fractions;
         float minimum, maximum;
