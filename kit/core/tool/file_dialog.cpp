@@ -4,11 +4,11 @@
 #include <Kestrova/Config.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
-#include <SDL3/SDL_atomic.h>
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_timer.h>
 
+#include <atomic>
 
 #include "core/log/default_log.h"
 #include "core/platform/program_search.h"
@@ -22,9 +22,10 @@ FileDialogShow currentShow = nullptr;
 
 constexpr const char* NO_DIALOG_PROGRAM = "No file dialog program was found: install zenity or a desktop portal.";
 
-// Shared with the thread SDL answers on: ready is written last and read first.
+// Shared with the thread SDL answers on: ready is written last (release) and read first
+// (acquire), so the path and the error flag are complete once it is seen.
 struct DialogAnswer {
-    SDL_AtomicInt ready{};
+    std::atomic<bool> ready{false};
     bool error = false;
     string path;
 };
@@ -33,7 +34,7 @@ void SDLCALL storeAnswer(void* userdata, const char* const* files, int) {
     auto* answer = static_cast<DialogAnswer*>(userdata);
     answer->error = files == nullptr;
     if (files && files[0]) answer->path = files[0];
-    SDL_SetAtomicInt(&answer->ready, 1);
+    answer->ready.store(true, std::memory_order_release);
 }
 
 string withoutLeading(const string& item) {
@@ -107,7 +108,7 @@ bool runFileDialog(SDL_FileDialogType type, const string& title, const char* fil
     FileDialogShow show = currentShow ? currentShow : &SDL_ShowFileDialogWithProperties;
     show(type, &storeAnswer, &answer, props);
     // The answer lives on this stack, so nothing returns before the callback has run.
-    while (SDL_GetAtomicInt(&answer.ready) != 1) {
+    while (!answer.ready.load(std::memory_order_acquire)) {
         SDL_PumpEvents();
         SDL_Delay(10);
     }
