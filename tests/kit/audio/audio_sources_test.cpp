@@ -78,6 +78,14 @@ std::vector<uint8_t> pageCapturesEvery32Bytes(size_t size) {
 // on a busy machine do not add to it.
 double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
+// A sanitizer runs the same work several times slower; the CPU bounds below tell a linear
+// search from a quadratic one (seconds for a megabyte), so they grow with it.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double CPU_BOUND_SCALE = 10.0;
+#else
+constexpr double CPU_BOUND_SCALE = 1.0;
+#endif
+
 class AudioSources : public AudioKitTest {
 protected:
     // A four-channel "M.K." module of one pattern whose first row plays a square-wave sample.
@@ -668,7 +676,7 @@ TEST_F(AudioSources, PageCapturesEveryFewBytesAreRefusedAfterASearchLinearInTheD
         const int64_t before = processMemory("VmRSS");
         const double start = cpuSeconds();
         EXPECT_EQ(tracks().loadFromBuffer(bytes->data(), int(bytes->size()), "captures", ext), -1259) << ext;
-        EXPECT_LT(cpuSeconds() - start, 0.5) << ext;
+        EXPECT_LT(cpuSeconds() - start, 0.5 * CPU_BOUND_SCALE) << ext;
         EXPECT_NE(std::string(SDL_GetError()).find("Ogg page captures"), std::string::npos) << SDL_GetError();
         if (measured) {
             EXPECT_LT(processMemory("VmHWM") - before, int64_t(100) << 20) << ext;
