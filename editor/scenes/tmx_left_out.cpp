@@ -1,15 +1,30 @@
-// The map's groups of layers, which the kit's reader passes over with all they hold.
+// The parts of a Tiled map the kit's reader passes over or drops: groups of layers, layers it
+// cannot read, objects it drops or reads only in part, tile sets and single tiles it cannot
+// load. Each reason follows the reader's own test; a scene the reader made settles what it
+// really lacks.
 #include "scenes/tmx_left_out.h"
 
 #include <Kestrova/Main.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
+
+#include <cmath>
+
+#include "importers/tiled_file_names.h"
 
 using namespace Kestrova;
 
 namespace {
 
-// A document name of its own: by default the file's stem, which an open document may hold.
+// Document names of their own: by default the file's stem, which an open document may hold,
+// and a map and its tile set often share one.
 constexpr const char* MAP_DOCUMENT = "__left_out_map";
+constexpr const char* TILE_SET_DOCUMENT = "__left_out_tile_set";
+constexpr const char* TEMPLATE_DOCUMENT = "__left_out_template";
+
+Main& kit() { return Main::instance(); }
 
 string elementName(XML& reader) {
     string name;
@@ -17,43 +32,481 @@ string elementName(XML& reader) {
     return name;
 }
 
-// The names of the layers below the group under the cursor, nested groups' included, quoted
-// and joined by ", ", and how many there are.
-void collectLayerNames(XML& reader, string& names, int& count) {
+string decimal(int value) {
+    string text;
+    kit().tool().intToStrDec(value, text);
+    return text;
+}
+
+string quoted(const string& text) { return "'" + text + "'"; }
+
+// "forest" for "art/forest.tsx": the file name up to its first dot, as the reader matches a
+// template's tile set to the map's.
+string fileStemOf(const string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    string name = slash == string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find('.');
+    if (dot != string::npos) name.resize(dot);
+    return name;
+}
+
+// "Tile layer 'ground'", "Object 7" when the element has no name, or "Tile layer without a
+// name or an id".
+string called(XML& reader, const string& kind) {
+    const string name = reader.getAttributeString("name", "");
+    if (!name.empty()) return kind + " " + quoted(name);
+    if (reader.hasAttribute("id")) return kind + " " + decimal(reader.getAttributeInt("id", 0));
+    return kind + " without a name or an id";
+}
+
+// How an element is listed among others: its quoted name, or "id 7".
+string listed(XML& reader) {
+    const string name = reader.getAttributeString("name", "");
+    if (!name.empty()) return quoted(name);
+    return reader.hasAttribute("id") ? "id " + decimal(reader.getAttributeInt("id", 0)) : string("one without an id");
+}
+
+void append(string& list, const string& item) {
+    if (!list.empty()) list += ", ";
+    list += item;
+}
+
+// An open XML file of its own, closed when it goes; null when it cannot be read.
+class OpenDocument {
+public:
+    OpenDocument(const string& path, const char* name) : id(kit().xmlMgr().loadFromFile(path, name)) {}
+    ~OpenDocument() {
+        if (id > 0) kit().xmlMgr().close(id);
+    }
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+    // The document with its cursor on the root element named `root`, or null.
+    XML* rootNamed(const char* root) {
+        XML* document = id > 0 ? kit().xmlMgr().get(id) : nullptr;
+        return document && document->nodeFirst() && elementName(*document) == root ? document : nullptr;
+    }
+
+private:
+    int id;
+};
+
+struct LeftOutReading {
+    string directory;
+    Scene* loaded;
+    string text;
+    // The file stems of the tile sets the map names by source: those a template may use.
+    vector<string> tileSetStems;
+
+    void add(const string& what, const string& why) {
+        if (!text.empty()) text += "\n";
+        text += what + " was left out: " + why + ".";
+    }
+
+    // The file a reference of the map names, or empty for a reference into an archive.
+    string pathOf(const string& reference, const string& base) const {
+        string path;
+        if (reference.find("kdc://") == 0 || !resolveRelativePath(base, reference, path)) return string();
+        return path;
+    }
+    bool missingFile(const string& reference, const string& base) const {
+        const string path = pathOf(reference, base);
+        return !path.empty() && !kit().tool().fileExists(path);
+    }
+};
+
+// Why the reader refuses any layer element under the cursor, or empty.
+string identityProblem(XML& reader) {
+    if (!reader.hasAttribute("id")) return "it has no id";
+    if (!reader.hasAttribute("name")) return "it has no name attribute";
+    if (reader.getAttributeInt("id", 0) <= 0) return "its id is not above 0";
+    return string();
+}
+
+// Why the reader drops the `data` element under the cursor, or empty.
+string tileDataProblem(XML& data) {
+    bool chunked = false, tileElements = false;
+    if (data.nodeChild()) {
+        do {
+            const string child = elementName(data);
+            chunked = chunked || child == "chunk";
+            tileElements = tileElements || child == "tile";
+        } while (data.nodeNext());
+        data.nodeParent();
+    }
+    if (chunked) return "its tiles are kept in the chunks of an infinite map, which are not read";
+    const string encoding = data.getAttributeString("encoding", "");
+    if (encoding.empty())
+        return tileElements ? "its tiles are written as XML elements, which are not read" : "its tile data has no encoding";
+    if (encoding != "csv" && encoding != "base64") return "its tile encoding " + quoted(encoding) + " is not read";
+    const string compression = data.getAttributeString("compression", "");
+    if (encoding == "base64" && !compression.empty() && compression != "zlib")
+        return "its tiles are compressed with " + quoted(compression) + ", which is not read";
+    return string();
+}
+
+string tileLayerProblem(XML& layer) {
+    string problem = identityProblem(layer);
+    if (!problem.empty()) return problem;
+    if (layer.getAttributeInt("width", 1) <= 0 || layer.getAttributeInt("height", 1) <= 0) return "its size is not valid";
+    bool hasData = false;
+    if (layer.nodeChild()) {
+        do {
+            if (elementName(layer) != "data") continue;
+            hasData = true;
+            if (problem.empty()) problem = tileDataProblem(layer);
+        } while (layer.nodeNext());
+        layer.nodeParent();
+    }
+    return hasData ? problem : string("it holds no tile data");
+}
+
+string imageLayerProblem(LeftOutReading& reading, XML& layer) {
+    string problem = identityProblem(layer);
+    if (!problem.empty()) return problem;
+    // As the reader does, the last picture with a source decides.
+    string source;
+    bool hasPicture = false;
+    if (layer.nodeChild()) {
+        do {
+            if (elementName(layer) == "image" && layer.hasAttribute("source")) {
+                hasPicture = true;
+                source = layer.getAttributeString("source", "");
+            }
+        } while (layer.nodeNext());
+        layer.nodeParent();
+    }
+    if (!hasPicture) return "it has no picture";
+    if (reading.missingFile(source, reading.directory)) return "its picture " + quoted(source) + " is missing";
+    return string();
+}
+
+// Why the reader drops the object's template, or empty.
+string templateProblem(LeftOutReading& reading, const string& reference) {
+    const string path = reading.pathOf(reference, reading.directory);
+    if (path.empty()) return string();
+    OpenDocument document(path, TEMPLATE_DOCUMENT);
+    XML* tx = document.rootNamed("template");
+    if (!tx) return "its template " + quoted(reference) + " could not be read";
+    bool tileSetSeen = false, objectSeen = false;
+    if (tx->nodeChild()) {
+        do {
+            const string child = elementName(*tx);
+            if (child == "tileset") {
+                if (objectSeen || tileSetSeen) return "its template " + quoted(reference) + " could not be read";
+                tileSetSeen = true;
+                const string source = tx->getAttributeString("source", "");
+                if (source.empty())
+                    return "its template " + quoted(reference) + " holds a tile set of its own, which is not read";
+                bool used = false;
+                for (const string& stem : reading.tileSetStems) used = used || stem == fileStemOf(source);
+                if (!used)
+                    return "its template " + quoted(reference) + " needs the tile set " + quoted(source) +
+                           ", which the map does not use";
+            } else if (child == "object") {
+                if (objectSeen) return "its template " + quoted(reference) + " could not be read";
+                objectSeen = true;
+            }
+        } while (tx->nodeNext());
+    }
+    return objectSeen ? string() : "its template " + quoted(reference) + " holds no object";
+}
+
+bool finiteAttribute(XML& reader, const char* name) {
+    return !reader.hasAttribute(name) || std::isfinite(reader.getAttributeFloat(name, 0.0f));
+}
+
+// "x,y x,y ...": every pair two finite numbers.
+bool pointsReadable(const string& text) {
+    Tool& tool = kit().tool();
+    vector<string> pairs;
+    tool.strTovStr(text, " ", pairs);
+    for (const string& pair : pairs) {
+        if (pair.empty()) continue;
+        const size_t comma = pair.find(',');
+        float x = 0.0f, y = 0.0f;
+        if (comma == string::npos || !tool.strToFloat(pair.substr(0, comma), x) ||
+            !tool.strToFloat(pair.substr(comma + 1), y) || !std::isfinite(x) || !std::isfinite(y))
+            return false;
+    }
+    return true;
+}
+
+// Why the reader drops the object under the cursor, or empty; `text` tells whether it holds
+// a text, which the reader passes over.
+string objectProblem(LeftOutReading& reading, XML& object, bool& text) {
+    text = false;
+    string problem;
+    if (object.hasAttribute("template")) problem = templateProblem(reading, object.getAttributeString("template", ""));
+    if (problem.empty()) {
+        for (const char* name : {"x", "y", "width", "height", "rotation"})
+            if (!finiteAttribute(object, name)) problem = "its place or size is not a finite number";
+        if (object.getAttributeFloat("width", 0.0f) < 0.0f || object.getAttributeFloat("height", 0.0f) < 0.0f)
+            problem = "its size is below 0";
+    }
+    if (object.nodeChild()) {
+        do {
+            const string child = elementName(object);
+            if (child == "text") text = true;
+            if ((child == "polygon" || child == "polyline") && problem.empty() &&
+                !pointsReadable(object.getAttributeString("points", "")))
+                problem = "its points could not be read";
+        } while (object.nodeNext());
+        object.nodeParent();
+    }
+    return problem;
+}
+
+// The objects of the object layer under cursor, named in a list.
+string objectList(XML& layer) {
+    string list;
+    if (!layer.nodeChild()) return list;
+    do {
+        if (elementName(layer) == "object") append(list, listed(layer));
+    } while (layer.nodeNext());
+    layer.nodeParent();
+    return list;
+}
+
+// The objects of an object layer the scene holds: those it dropped, and the text of those it
+// kept.
+void describeObjects(LeftOutReading& reading, XML& layer, const string& layerName) {
+    SceneLayerObject* kept = reading.loaded ? reading.loaded->accessLayerObject(layer.getAttributeInt("id", 0)) : nullptr;
+    if (!layer.nodeChild()) return;
+    do {
+        if (elementName(layer) != "object") continue;
+        bool text = false;
+        string problem = objectProblem(reading, layer, text);
+        const string what = called(layer, "Object") + " in layer " + quoted(layerName);
+        if (kept && layer.hasAttribute("id")) {
+            const bool present = kept->getObjectByID(layer.getAttributeInt("id", 0)) != nullptr;
+            if (present) problem.clear();
+            if (!present && problem.empty()) problem = "it could not be read";
+        }
+        if (!problem.empty())
+            reading.add(what, problem);
+        else if (text)
+            reading.add("The text of " + called(layer, "object") + " in layer " + quoted(layerName), "text objects are not read");
+    } while (layer.nodeNext());
+    layer.nodeParent();
+}
+
+// One layer element of the map (not a group): a line when the reader leaves it out, else the
+// lines of its objects.
+void describeLayer(LeftOutReading& reading, XML& layer, const string& element) {
+    string problem;
+    string kind;
+    eSceneLayerType type = SLT_NONE;
+    if (element == "layer") {
+        problem = tileLayerProblem(layer);
+        kind = "Tile layer";
+        type = SLT_TILE;
+    } else if (element == "imagelayer") {
+        problem = imageLayerProblem(reading, layer);
+        kind = "Image layer";
+        type = SLT_IMAGE;
+    } else {
+        problem = identityProblem(layer);
+        kind = "Object layer";
+        type = SLT_OBJECT;
+    }
+    if (reading.loaded) {
+        const int id = layer.getAttributeInt("id", 0);
+        const bool present = id > 0 && reading.loaded->getLayerType(id) == type;
+        if (present) problem.clear();
+        if (!present && problem.empty()) problem = "it could not be read";
+    }
+    if (problem.empty()) {
+        if (type == SLT_OBJECT) describeObjects(reading, layer, layer.getAttributeString("name", ""));
+        return;
+    }
+    string what = called(layer, kind);
+    if (type == SLT_OBJECT) {
+        const string objects = objectList(layer);
+        if (!objects.empty()) what += " with its objects " + objects;
+    }
+    reading.add(what, problem);
+}
+
+// The layers below the group under the cursor, nested groups' included, and the objects of
+// its object layers, each in a list.
+void collectGroupContent(XML& reader, string& layers, int& layerCount, string& objects, int& objectCount) {
     if (!reader.nodeChild()) return;
     do {
         const string element = elementName(reader);
         if (element == "group") {
-            collectLayerNames(reader, names, count);
+            collectGroupContent(reader, layers, layerCount, objects, objectCount);
         } else if (element == "layer" || element == "imagelayer" || element == "objectgroup") {
-            if (count++ > 0) names += ", ";
-            names += '\'';
-            names += reader.getAttributeString("name", "");
-            names += '\'';
+            ++layerCount;
+            append(layers, quoted(reader.getAttributeString("name", "")));
+            if (element == "objectgroup" && reader.nodeChild()) {
+                do {
+                    if (elementName(reader) != "object") continue;
+                    ++objectCount;
+                    append(objects, listed(reader));
+                } while (reader.nodeNext());
+                reader.nodeParent();
+            }
         }
     } while (reader.nodeNext());
     reader.nodeParent();
 }
 
+void describeGroup(LeftOutReading& reading, XML& group) {
+    string layers, objects;
+    int layerCount = 0, objectCount = 0;
+    collectGroupContent(group, layers, layerCount, objects, objectCount);
+    string what = "Group " + quoted(group.getAttributeString("name", ""));
+    if (layerCount > 0) what += (layerCount == 1 ? " with its layer " : " with its layers ") + layers;
+    if (objectCount > 0) what += (objectCount == 1 ? " and its object " : " and their objects ") + objects;
+    reading.add(what, "groups of layers are not read");
+}
+
+// A tile set of the map as the reader meets it: the `tileset` element, or the root of its TSX.
+struct TileSetSeen {
+    string name;
+    int firstGid = 0;
+    // Where its pictures are looked for.
+    string base;
+};
+
+// The tile of a collection under the cursor: a line when the reader does not load its picture.
+void describeCollectionTile(LeftOutReading& reading, XML& tile, const TileSetSeen& set) {
+    const int id = tile.getAttributeInt("id", 0);
+    if (!tile.hasAttribute("id") || !tile.nodeChild()) return;
+    do {
+        if (elementName(tile) != "image" || !tile.hasAttribute("source")) continue;
+        const string source = tile.getAttributeString("source", "");
+        string extension;
+        kit().tool().fileGetExtension(source, extension);
+        // A picture in an archive is the archive's to hold.
+        if (reading.pathOf(source, set.base).empty()) continue;
+        string problem;
+        if (extension != "png" && extension != "bmp")
+            problem = "its picture " + quoted(source) + " is not a .png or .bmp file";
+        else if (reading.missingFile(source, set.base))
+            problem = "its picture " + quoted(source) + " is missing";
+        if (reading.loaded) {
+            const bool present = reading.loaded->getTileResourceID(set.firstGid + id) > 0;
+            if (present) problem.clear();
+            if (!present && problem.empty()) problem = "its picture " + quoted(source) + " could not be loaded";
+        }
+        if (!problem.empty()) reading.add("Tile " + decimal(id) + " of tile set " + quoted(set.name), problem);
+    } while (tile.nodeNext());
+    tile.nodeParent();
+}
+
+// Why the reader cannot make a tile set of the `tileset` element or TSX root under the cursor,
+// or empty; `collection` tells whether it is one of single pictures, whose tiles go apart.
+string tileSetProblem(XML& set, bool& collection) {
+    collection = false;
+    if (!set.hasAttribute("name")) return "it has no name attribute";
+    if (set.getAttributeInt("tilewidth", 0) <= 0 || set.getAttributeInt("tileheight", 0) <= 0)
+        return "its tile size is not valid";
+    bool sheet = false, embedded = false;
+    if (set.nodeChild()) {
+        do {
+            const string child = elementName(set);
+            // The first picture with a source makes the tile set; a tile before it makes a
+            // collection, whose tiles bring their own pictures.
+            if (child == "image" && !sheet && !collection) {
+                sheet = set.hasAttribute("source");
+                embedded = embedded || !sheet;
+            } else if (child == "tile" && !sheet) {
+                collection = true;
+            }
+        } while (set.nodeNext());
+        set.nodeParent();
+    }
+    if (sheet || collection) return string();
+    return embedded ? "its picture is held inside the file, which is not read" : "it has no picture";
+}
+
+// Whether the scene holds the tile set: by its first id, or for a collection any of its tiles.
+bool tileSetLoaded(Scene& scene, XML& set, int firstGid) {
+    if (scene.getTileSetType(firstGid) >= 0) return true;
+    bool found = false;
+    if (set.nodeChild()) {
+        do {
+            found = found || (elementName(set) == "tile" && scene.getTileSetType(firstGid + set.getAttributeInt("id", 0)) >= 0);
+        } while (set.nodeNext());
+        set.nodeParent();
+    }
+    return found;
+}
+
+// The tile set read from `set` (the map's element, or its TSX): its line when the reader leaves
+// it out, else the lines of the collection tiles it skips.
+void describeTileSetBody(LeftOutReading& reading, XML& set, TileSetSeen seen) {
+    if (set.hasAttribute("name")) seen.name = set.getAttributeString("name", "");
+    bool collection = false;
+    string problem = tileSetProblem(set, collection);
+    if (reading.loaded) {
+        const bool present = tileSetLoaded(*reading.loaded, set, seen.firstGid);
+        if (present) problem.clear();
+        if (!present && problem.empty()) problem = "it could not be read";
+    }
+    if (!problem.empty()) {
+        reading.add("Tile set " + quoted(seen.name), problem);
+        return;
+    }
+    if (!collection || !set.nodeChild()) return;
+    do {
+        if (elementName(set) == "tile") describeCollectionTile(reading, set, seen);
+    } while (set.nodeNext());
+    set.nodeParent();
+}
+
+void describeTileSet(LeftOutReading& reading, XML& element) {
+    TileSetSeen seen;
+    seen.firstGid = element.getAttributeInt("firstgid", 0);
+    seen.base = reading.directory;
+    const string source = element.getAttributeString("source", "");
+    seen.name = source.empty() ? "with firstgid " + decimal(seen.firstGid) : source;
+    if (!element.hasAttribute("firstgid")) {
+        reading.add("Tile set " + (source.empty() ? quoted(element.getAttributeString("name", "")) : quoted(source)),
+                    "it has no firstgid");
+        return;
+    }
+    if (source.empty()) {
+        describeTileSetBody(reading, element, seen);
+        return;
+    }
+    const string path = reading.pathOf(source, reading.directory);
+    if (path.empty()) return;
+    OpenDocument document(path, TILE_SET_DOCUMENT);
+    XML* tsx = document.rootNamed("tileset");
+    if (!tsx) {
+        const bool present = reading.loaded && reading.loaded->getTileSetType(seen.firstGid) >= 0;
+        if (!present) reading.add("Tile set " + quoted(source), "its file could not be read as a tile set");
+        return;
+    }
+    kit().tool().fileGetDir(path, seen.base);
+    describeTileSetBody(reading, *tsx, seen);
+}
+
 }  // namespace
 
-string describeLeftOutTmxContent(const string& mapPath) {
-    XMLMgr& documents = Main::instance().xmlMgr();
-    const int id = documents.loadFromFile(mapPath, MAP_DOCUMENT);
-    XML* map = id > 0 ? documents.get(id) : nullptr;
-    string text;
-    if (map && map->nodeFirst() && map->nodeChild()) {
-        do {
-            if (elementName(*map) != "group") continue;
-            string layers;
-            int count = 0;
-            collectLayerNames(*map, layers, count);
-            if (!text.empty()) text += "\n";
-            text += "Group '" + map->getAttributeString("name", "") + "'" +
-                    (count == 0 ? string() : (count == 1 ? " with its layer " : " with its layers ") + layers) +
-                    " was left out: groups of layers are not read.";
-        } while (map->nodeNext());
-    }
-    if (id > 0) documents.close(id);
-    return text;
+string describeLeftOutTmxContent(const string& mapPath, Scene* loaded) {
+    OpenDocument document(mapPath, MAP_DOCUMENT);
+    XML* map = document.rootNamed("map");
+    if (!map) return string();
+    LeftOutReading reading{string(), loaded, string(), {}};
+    kit().tool().fileGetDir(mapPath, reading.directory);
+    if (!map->nodeChild()) return string();
+    do {
+        if (elementName(*map) == "tileset" && map->hasAttribute("source"))
+            reading.tileSetStems.push_back(fileStemOf(map->getAttributeString("source", "")));
+    } while (map->nodeNext());
+    map->nodeParent();
+    map->nodeChild();
+    do {
+        const string element = elementName(*map);
+        if (element == "group")
+            describeGroup(reading, *map);
+        else if (element == "tileset")
+            describeTileSet(reading, *map);
+        else if (element == "layer" || element == "imagelayer" || element == "objectgroup")
+            describeLayer(reading, *map, element);
+    } while (map->nodeNext());
+    return reading.text;
 }
