@@ -11,6 +11,7 @@
 #include <Kestrova/XML.h>
 
 #include <cmath>
+#include <set>
 
 #include "importers/tiled_file_names.h"
 
@@ -39,6 +40,11 @@ string decimal(int value) {
 }
 
 string quoted(const string& text) { return "'" + text + "'"; }
+
+string capitalized(string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+    return text;
+}
 
 // "forest" for "art/forest.tsx": the file name up to its first dot, as the reader matches a
 // template's tile set to the map's.
@@ -71,6 +77,25 @@ void append(string& list, const string& item) {
     list += item;
 }
 
+// The properties of the element under the cursor that are not the kit's own (those named
+// "zovscn_..."), quoted in a list, and how many there are.
+int foreignProperties(XML& owner, string& list) {
+    int count = 0;
+    if (!owner.nodeChild()) return count;
+    do {
+        if (elementName(owner) != "properties" || !owner.nodeChild()) continue;
+        do {
+            const string name = owner.getAttributeString("name", "");
+            if (elementName(owner) != "property" || name.rfind("zovscn_", 0) == 0) continue;
+            ++count;
+            append(list, quoted(name));
+        } while (owner.nodeNext());
+        owner.nodeParent();
+    } while (owner.nodeNext());
+    owner.nodeParent();
+    return count;
+}
+
 // An open XML file of its own, closed when it goes; null when it cannot be read.
 class OpenDocument {
 public:
@@ -97,9 +122,16 @@ struct LeftOutReading {
     // The file stems of the tile sets the map names by source: those a template may use.
     vector<string> tileSetStems;
 
-    void add(const string& what, const string& why) {
+    void add(const string& what, const string& why, bool many = false) {
         if (!text.empty()) text += "\n";
-        text += what + " was left out: " + why + ".";
+        text += what + (many ? " were" : " was") + " left out: " + why + ".";
+    }
+
+    // "Properties 'a', 'b' of <owner> were left out: ..." for the element under the cursor.
+    void addForeignProperties(XML& owner, const string& ownerName, const string& why) {
+        string list;
+        const int count = foreignProperties(owner, list);
+        if (count > 0) add((count == 1 ? "Property " : "Properties ") + list + " of " + ownerName, why, count > 1);
     }
 
     // The file a reference of the map names, or empty for a reference into an archive.
@@ -138,6 +170,8 @@ string tileDataProblem(XML& data) {
     if (encoding.empty())
         return tileElements ? "its tiles are written as XML elements, which are not read" : "its tile data has no encoding";
     if (encoding != "csv" && encoding != "base64") return "its tile encoding " + quoted(encoding) + " is not read";
+    string cells;
+    if (!data.getText(cells) || cells.empty()) return "its tile data is empty";
     const string compression = data.getAttributeString("compression", "");
     if (encoding == "base64" && !compression.empty() && compression != "zlib")
         return "its tiles are compressed with " + quoted(compression) + ", which is not read";
@@ -148,16 +182,13 @@ string tileLayerProblem(XML& layer) {
     string problem = identityProblem(layer);
     if (!problem.empty()) return problem;
     if (layer.getAttributeInt("width", 1) <= 0 || layer.getAttributeInt("height", 1) <= 0) return "its size is not valid";
-    bool hasData = false;
-    if (layer.nodeChild()) {
-        do {
-            if (elementName(layer) != "data") continue;
-            hasData = true;
-            if (problem.empty()) problem = tileDataProblem(layer);
-        } while (layer.nodeNext());
-        layer.nodeParent();
-    }
-    return hasData ? problem : string("it holds no tile data");
+    // A layer with no data among other children is read as an empty one.
+    if (!layer.nodeChild()) return "it holds no tile data";
+    do {
+        if (elementName(layer) == "data" && problem.empty()) problem = tileDataProblem(layer);
+    } while (layer.nodeNext());
+    layer.nodeParent();
+    return problem;
 }
 
 string imageLayerProblem(LeftOutReading& reading, XML& layer) {
@@ -197,6 +228,7 @@ string templateProblem(LeftOutReading& reading, const string& reference) {
                 const string source = tx->getAttributeString("source", "");
                 if (source.empty())
                     return "its template " + quoted(reference) + " holds a tile set of its own, which is not read";
+                if (!tx->hasAttribute("firstgid")) return "its template " + quoted(reference) + " could not be read";
                 bool used = false;
                 for (const string& stem : reading.tileSetStems) used = used || stem == fileStemOf(source);
                 if (!used)
@@ -267,27 +299,41 @@ string objectList(XML& layer) {
     return list;
 }
 
-// The objects of an object layer the scene holds: those it dropped, and the text of those it
+// The objects of an object layer the reader keeps: those it dropped, and the text of those it
 // kept.
 void describeObjects(LeftOutReading& reading, XML& layer, const string& layerName) {
     SceneLayerObject* kept = reading.loaded ? reading.loaded->accessLayerObject(layer.getAttributeInt("id", 0)) : nullptr;
+    // The ids of the objects the layer took so far: a later object of the same id is refused.
+    std::set<int> taken;
     if (!layer.nodeChild()) return;
     do {
         if (elementName(layer) != "object") continue;
         bool text = false;
         string problem = objectProblem(reading, layer, text);
-        const string what = called(layer, "Object") + " in layer " + quoted(layerName);
-        if (kept && layer.hasAttribute("id")) {
-            const bool present = kept->getObjectByID(layer.getAttributeInt("id", 0)) != nullptr;
+        const int id = layer.getAttributeInt("id", 0);
+        const bool repeated = id > 0 && taken.count(id) > 0;
+        if (problem.empty() && id < 0) problem = "its id is below 0";
+        if (problem.empty() && repeated) problem = "an earlier object of the layer has its id";
+        if (kept && id > 0 && !repeated) {
+            const bool present = kept->getObjectByID(id) != nullptr;
             if (present) problem.clear();
             if (!present && problem.empty()) problem = "it could not be read";
         }
+        if (problem.empty() && id > 0) taken.insert(id);
         if (!problem.empty())
-            reading.add(what, problem);
+            reading.add(called(layer, "Object") + " in layer " + quoted(layerName), problem);
         else if (text)
             reading.add("The text of " + called(layer, "object") + " in layer " + quoted(layerName), "text objects are not read");
     } while (layer.nodeNext());
     layer.nodeParent();
+}
+
+// What the reader passes over in a layer it keeps: properties not its own, offset and tint.
+void describeLayerParts(LeftOutReading& reading, XML& layer, const string& layerName) {
+    reading.addForeignProperties(layer, layerName, "properties of a layer other than the kit's own are not read");
+    if (layer.getAttributeFloat("offsetx", 0.0f) != 0.0f || layer.getAttributeFloat("offsety", 0.0f) != 0.0f)
+        reading.add("The offset of " + layerName, "offsets of layers are not read");
+    if (layer.hasAttribute("tintcolor")) reading.add("The tint colour of " + layerName, "tints of layers are not read");
 }
 
 // One layer element of the map (not a group): a line when the reader leaves it out, else the
@@ -298,15 +344,15 @@ void describeLayer(LeftOutReading& reading, XML& layer, const string& element) {
     eSceneLayerType type = SLT_NONE;
     if (element == "layer") {
         problem = tileLayerProblem(layer);
-        kind = "Tile layer";
+        kind = "tile layer";
         type = SLT_TILE;
     } else if (element == "imagelayer") {
         problem = imageLayerProblem(reading, layer);
-        kind = "Image layer";
+        kind = "image layer";
         type = SLT_IMAGE;
     } else {
         problem = identityProblem(layer);
-        kind = "Object layer";
+        kind = "object layer";
         type = SLT_OBJECT;
     }
     if (reading.loaded) {
@@ -316,10 +362,11 @@ void describeLayer(LeftOutReading& reading, XML& layer, const string& element) {
         if (!present && problem.empty()) problem = "it could not be read";
     }
     if (problem.empty()) {
+        describeLayerParts(reading, layer, called(layer, kind));
         if (type == SLT_OBJECT) describeObjects(reading, layer, layer.getAttributeString("name", ""));
         return;
     }
-    string what = called(layer, kind);
+    string what = capitalized(called(layer, kind));
     if (type == SLT_OBJECT) {
         const string objects = objectList(layer);
         if (!objects.empty()) what += " with its objects " + objects;
@@ -363,14 +410,17 @@ void describeGroup(LeftOutReading& reading, XML& group) {
 
 // A tile set of the map as the reader meets it: the `tileset` element, or the root of its TSX.
 struct TileSetSeen {
-    string name;
+    // How lines name it: "'Desert'", its file, or "with firstgid 5".
+    string named;
     int firstGid = 0;
     // Where its pictures are looked for.
     string base;
 };
 
 // The tile of a collection under the cursor: a line when the reader does not load its picture.
-void describeCollectionTile(LeftOutReading& reading, XML& tile, const TileSetSeen& set) {
+// `pictureNames` holds the names, without folder and extension, of the pictures of the tiles
+// loaded so far: the reader names each tile after its picture, and a second of a name fails.
+void describeCollectionTile(LeftOutReading& reading, XML& tile, const TileSetSeen& set, std::set<string>& pictureNames) {
     const int id = tile.getAttributeInt("id", 0);
     if (!tile.hasAttribute("id") || !tile.nodeChild()) return;
     do {
@@ -385,12 +435,19 @@ void describeCollectionTile(LeftOutReading& reading, XML& tile, const TileSetSee
             problem = "its picture " + quoted(source) + " is not a .png or .bmp file";
         else if (reading.missingFile(source, set.base))
             problem = "its picture " + quoted(source) + " is missing";
+        string pictureName;
+        kit().tool().fileGetName(source, pictureName);
+        if (problem.empty() && pictureNames.count(pictureName) > 0)
+            problem = "an earlier tile of the set has a picture of the same name";
         if (reading.loaded) {
             const bool present = reading.loaded->getTileResourceID(set.firstGid + id) > 0;
             if (present) problem.clear();
             if (!present && problem.empty()) problem = "its picture " + quoted(source) + " could not be loaded";
         }
-        if (!problem.empty()) reading.add("Tile " + decimal(id) + " of tile set " + quoted(set.name), problem);
+        if (problem.empty())
+            pictureNames.insert(pictureName);
+        else
+            reading.add("Tile " + decimal(id) + " of tile set " + set.named, problem);
     } while (tile.nodeNext());
     tile.nodeParent();
 }
@@ -421,6 +478,46 @@ string tileSetProblem(XML& set, bool& collection) {
     return embedded ? "its picture is held inside the file, which is not read" : "it has no picture";
 }
 
+// What the reader passes over in a tile set it keeps: the offset of its tiles, its terrain
+// sets, properties not its own, and its tiles' properties and collision shapes.
+void describeTileSetParts(LeftOutReading& reading, XML& set, const string& setName) {
+    bool offset = false, terrains = false;
+    string withProperties, withShapes;
+    int propertyTiles = 0, shapeTiles = 0;
+    if (set.nodeChild()) {
+        do {
+            const string child = elementName(set);
+            if (child == "tileoffset")
+                offset = offset || set.getAttributeInt("x", 0) != 0 || set.getAttributeInt("y", 0) != 0;
+            terrains = terrains || child == "wangsets" || child == "terraintypes";
+            const string id = decimal(set.getAttributeInt("id", 0));
+            if (child != "tile" || !set.nodeChild()) continue;
+            bool properties = false, shapes = false;
+            do {
+                properties = properties || elementName(set) == "properties";
+                shapes = shapes || elementName(set) == "objectgroup";
+            } while (set.nodeNext());
+            set.nodeParent();
+            if (properties) append(withProperties, id);
+            if (shapes) append(withShapes, id);
+            propertyTiles += properties ? 1 : 0;
+            shapeTiles += shapes ? 1 : 0;
+        } while (set.nodeNext());
+        set.nodeParent();
+    }
+    if (offset) reading.add("The tile offset of " + setName, "offsets of tiles are not read");
+    if (terrains) reading.add("The terrain sets of " + setName, "terrain sets are not read", true);
+    reading.addForeignProperties(set, setName, "properties of a tile set other than the kit's own are not read");
+    if (propertyTiles > 0)
+        reading.add("The properties of " + string(propertyTiles == 1 ? "tile " : "tiles ") + withProperties + " of " +
+                        setName,
+                    "properties of tiles are not read", true);
+    if (shapeTiles > 0)
+        reading.add("The collision shapes of " + string(shapeTiles == 1 ? "tile " : "tiles ") + withShapes + " of " +
+                        setName,
+                    "collision shapes of tiles are not read", true);
+}
+
 // Whether the scene holds the tile set: by its first id, or for a collection any of its tiles.
 bool tileSetLoaded(Scene& scene, XML& set, int firstGid) {
     if (scene.getTileSetType(firstGid) >= 0) return true;
@@ -437,7 +534,8 @@ bool tileSetLoaded(Scene& scene, XML& set, int firstGid) {
 // The tile set read from `set` (the map's element, or its TSX): its line when the reader leaves
 // it out, else the lines of the collection tiles it skips.
 void describeTileSetBody(LeftOutReading& reading, XML& set, TileSetSeen seen) {
-    if (set.hasAttribute("name")) seen.name = set.getAttributeString("name", "");
+    if (set.hasAttribute("name") && !set.getAttributeString("name", "").empty())
+        seen.named = quoted(set.getAttributeString("name", ""));
     bool collection = false;
     string problem = tileSetProblem(set, collection);
     if (reading.loaded) {
@@ -446,14 +544,17 @@ void describeTileSetBody(LeftOutReading& reading, XML& set, TileSetSeen seen) {
         if (!present && problem.empty()) problem = "it could not be read";
     }
     if (!problem.empty()) {
-        reading.add("Tile set " + quoted(seen.name), problem);
+        reading.add("Tile set " + seen.named, problem);
         return;
     }
-    if (!collection || !set.nodeChild()) return;
-    do {
-        if (elementName(set) == "tile") describeCollectionTile(reading, set, seen);
-    } while (set.nodeNext());
-    set.nodeParent();
+    std::set<string> pictureNames;
+    if (collection && set.nodeChild()) {
+        do {
+            if (elementName(set) == "tile") describeCollectionTile(reading, set, seen, pictureNames);
+        } while (set.nodeNext());
+        set.nodeParent();
+    }
+    describeTileSetParts(reading, set, "tile set " + seen.named);
 }
 
 void describeTileSet(LeftOutReading& reading, XML& element) {
@@ -461,7 +562,7 @@ void describeTileSet(LeftOutReading& reading, XML& element) {
     seen.firstGid = element.getAttributeInt("firstgid", 0);
     seen.base = reading.directory;
     const string source = element.getAttributeString("source", "");
-    seen.name = source.empty() ? "with firstgid " + decimal(seen.firstGid) : source;
+    seen.named = source.empty() ? "with firstgid " + decimal(seen.firstGid) : quoted(source);
     if (!element.hasAttribute("firstgid")) {
         reading.add("Tile set " + (source.empty() ? quoted(element.getAttributeString("name", "")) : quoted(source)),
                     "it has no firstgid");
@@ -508,5 +609,7 @@ string describeLeftOutTmxContent(const string& mapPath, Scene* loaded) {
         else if (element == "layer" || element == "imagelayer" || element == "objectgroup")
             describeLayer(reading, *map, element);
     } while (map->nodeNext());
+    map->nodeParent();
+    reading.addForeignProperties(*map, "the map", "properties of a map other than the kit's own are not read");
     return reading.text;
 }

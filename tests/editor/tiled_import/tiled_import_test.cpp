@@ -361,7 +361,8 @@ TEST_F(TiledImportTest, MapsFromDiskAreStoredWithAReportOrRefusedWithABox) {
     ASSERT_EQ(tab()->importTmxScene((folder + "/desert.tmx").c_str(), "sands.tmx", report), 0) << logText();
     EXPECT_EQ(std::string(report.c_str()),
               "TMX Scene was imported.\n\nSource: desert.tmx\nKDC resource: sands.tmx\nScene size: 1280x1280\nLayers: 1\n"
-              "Tile layers: 1\nObject layers: 0\nImage layers: 0");
+              "Tile layers: 1\nObject layers: 0\nImage layers: 0\n\nThe terrain sets of tile set 'Desert' were left out: "
+              "terrain sets are not read.");
     const int stored = kit().sceneMgr().load(status->archiveId, "sands.tmx", nullptr);
     ASSERT_GT(stored, 0) << logText();
     EXPECT_EQ(kit().sceneMgr().get(stored)->getLayerCount(SLT_TILE), 1);
@@ -559,6 +560,8 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
     openTab();
     writeFile(folder + "/art/tiles.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
     writeFile(folder + "/art/photo.jpg", "not looked at");
+    for (const char* copy : {"/art/more.png", "/art/most.png", "/more/tiles.png"})
+        writeFile(folder + copy, fileText(folder + "/art/tiles.png"));
     writeFile(folder + "/tiles.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\">\n"
                                      " <image source=\"art/tiles.png\" width=\"16\" height=\"16\"/>\n</tileset>\n");
     writeFile(folder + "/box.tx", "<?xml version=\"1.0\"?>\n<template>\n <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n"
@@ -624,6 +627,30 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
         {endLayer + collection + "  <tile id=\"1\"><image source=\"art/photo.jpg\" width=\"16\" height=\"16\"/></tile>\n"
                                  " </tileset>\n",
          "Tile 1 of tile set 'loose' was left out: its picture 'art/photo.jpg' is not a .png or .bmp file."},
+        {endLayer + collection + "  <tile id=\"1\"><image source=\"more/tiles.png\"/></tile>\n </tileset>\n",
+         "Tile 1 of tile set 'loose' was left out: an earlier tile of the set has a picture of the same name."},
+        {"  <object id=\"2\" name=\"twin\" x=\"0\" y=\"0\"/>\n  <object id=\"2\" name=\"other\" x=\"4\" y=\"4\"/>\n" + endLayer,
+         "Object 'other' in layer 'plain' was left out: an earlier object of the layer has its id."},
+        {endLayer + " <properties>\n  <property name=\"music\" value=\"calm.ogg\"/>\n  <property name=\"zovscn_name\" "
+                    "value=\"level\"/>\n </properties>\n",
+         "Property 'music' of the map was left out: properties of a map other than the kit's own are not read."},
+        {endLayer + " <imagelayer id=\"3\" name=\"sky\" offsetx=\"4\" tintcolor=\"#ff0000\">\n  <properties>\n"
+                    "   <property name=\"wind\" value=\"1\"/>\n   <property name=\"rain\" value=\"0\"/>\n  </properties>\n"
+                    "  <image source=\"art/tiles.png\"/>\n </imagelayer>\n",
+         "Properties 'wind', 'rain' of image layer 'sky' were left out: properties of a layer other than the kit's own are "
+         "not read.\nThe offset of image layer 'sky' was left out: offsets of layers are not read.\nThe tint colour of "
+         "image layer 'sky' was left out: tints of layers are not read."},
+        {endLayer + collection + "  <tile id=\"1\"><properties><property name=\"solid\" value=\"true\"/></properties>"
+                                 "<image source=\"art/more.png\"/></tile>\n  <tile id=\"2\"><objectgroup><object x=\"0\" "
+                                 "y=\"0\" width=\"4\" height=\"4\"/></objectgroup><image source=\"art/most.png\"/></tile>\n"
+                                 "  <tileoffset x=\"0\" y=\"4\"/>\n  <properties><property name=\"biome\" value=\"sea\"/>"
+                                 "</properties>\n  <wangsets><wangset name=\"shore\" type=\"corner\" tile=\"-1\"/></wangsets>\n"
+                                 " </tileset>\n",
+         "The tile offset of tile set 'loose' was left out: offsets of tiles are not read.\nThe terrain sets of tile set "
+         "'loose' were left out: terrain sets are not read.\nProperty 'biome' of tile set 'loose' was left out: properties "
+         "of a tile set other than the kit's own are not read.\nThe properties of tile 1 of tile set 'loose' were left "
+         "out: properties of tiles are not read.\nThe collision shapes of tile 2 of tile set 'loose' were left out: "
+         "collision shapes of tiles are not read."},
     };
     const std::string header = "TMX Scene was imported.\n\nSource: level.tmx\nKDC resource: level.tmx\n";
     for (const Case& c : cases) {
