@@ -10,6 +10,7 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -247,8 +248,9 @@ bool finiteAttribute(XML& reader, const char* name) {
     return !reader.hasAttribute(name) || std::isfinite(reader.getAttributeFloat(name, 0.0f));
 }
 
-// "x,y x,y ...": every pair two finite numbers.
-bool pointsReadable(const string& text) {
+// "x,y x,y ...": every pair two finite numbers, each widening `box` (min x, min y, max x,
+// max y) when given.
+bool pointsReadable(const string& text, float* box = nullptr) {
     Tool& tool = kit().tool();
     vector<string> pairs;
     tool.strTovStr(text, " ", pairs);
@@ -259,13 +261,79 @@ bool pointsReadable(const string& text) {
         if (comma == string::npos || !tool.strToFloat(pair.substr(0, comma), x) ||
             !tool.strToFloat(pair.substr(comma + 1), y) || !std::isfinite(x) || !std::isfinite(y))
             return false;
+        if (!box) continue;
+        box[0] = std::min(box[0], x);
+        box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x);
+        box[3] = std::max(box[3], y);
     }
     return true;
 }
 
+// The most grid cells an object of an object layer may span; a larger one is dropped.
+constexpr int64_t MOST_GRID_CELLS = 256;
+
+// The cell size of the object layer's grid under the cursor: its own property, else 64.
+int gridCellSize(XML& layer) {
+    int size = 64;
+    if (!layer.nodeChild()) return size;
+    do {
+        if (elementName(layer) != "properties" || !layer.nodeChild()) continue;
+        do {
+            if (elementName(layer) == "property" && layer.getAttributeString("name", "") == "zovscn_spatialgridcellsize" &&
+                layer.getAttributeInt("value", 0) > 0)
+                size = layer.getAttributeInt("value", 0);
+        } while (layer.nodeNext());
+        layer.nodeParent();
+    } while (layer.nodeNext());
+    layer.nodeParent();
+    return size;
+}
+
+// Whether the box of the object under the cursor, turned by its rotation, spans more cells
+// of a grid of `cellSize` than a layer files.
+bool spansTooManyCells(XML& object, int cellSize) {
+    const float x = object.getAttributeFloat("x", 0.0f), y = object.getAttributeFloat("y", 0.0f);
+    const float width = object.getAttributeFloat("width", 0.0f), height = object.getAttributeFloat("height", 0.0f);
+    // A tile object stands on its y; any other hangs from it.
+    const float top = object.hasAttribute("gid") ? -height : 0.0f;
+    float corners[4][2] = {{0.0f, top}, {width, top}, {width, top + height}, {0.0f, top + height}};
+    float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool points = false;
+    if (object.nodeChild()) {
+        do {
+            const string child = elementName(object);
+            if ((child == "polygon" || child == "polyline") && pointsReadable(object.getAttributeString("points", ""), box))
+                points = true;
+        } while (object.nodeNext());
+        object.nodeParent();
+    }
+    if (points) {
+        const float pointCorners[4][2] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+        std::copy(&pointCorners[0][0], &pointCorners[0][0] + 8, &corners[0][0]);
+    }
+    const double turn = double(object.getAttributeFloat("rotation", 0.0f)) * 3.14159265358979323846 / 180.0;
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const auto& corner : corners) {
+        const double cx = x + corner[0] * std::cos(turn) - corner[1] * std::sin(turn);
+        const double cy = y + corner[0] * std::sin(turn) + corner[1] * std::cos(turn);
+        minX = std::min(minX, cx);
+        minY = std::min(minY, cy);
+        maxX = std::max(maxX, cx);
+        maxY = std::max(maxY, cy);
+    }
+    // A box ending on a cell's edge does not reach into the next cell.
+    const auto cells = [cellSize](double low, double high) {
+        const double last = high > low ? std::nextafter(high, low) : high;
+        return int64_t(std::floor(last / cellSize)) - int64_t(std::floor(low / cellSize)) + 1;
+    };
+    const int64_t across = cells(minX, maxX), down = cells(minY, maxY);
+    return across > MOST_GRID_CELLS || down > MOST_GRID_CELLS / across;
+}
+
 // Why the reader drops the object under the cursor, or empty; `text` tells whether it holds
 // a text, which the reader passes over.
-string objectProblem(LeftOutReading& reading, XML& object, bool& text) {
+string objectProblem(LeftOutReading& reading, XML& object, int cellSize, bool& text) {
     text = false;
     string problem;
     if (object.hasAttribute("template")) problem = templateProblem(reading, object.getAttributeString("template", ""));
@@ -275,6 +343,9 @@ string objectProblem(LeftOutReading& reading, XML& object, bool& text) {
         if (object.getAttributeFloat("width", 0.0f) < 0.0f || object.getAttributeFloat("height", 0.0f) < 0.0f)
             problem = "its size is below 0";
     }
+    if (problem.empty() && spansTooManyCells(object, cellSize))
+        problem = "it spans more than " + decimal(int(MOST_GRID_CELLS)) + " cells of its layer's grid of " +
+                  decimal(cellSize) + " pixels";
     if (object.nodeChild()) {
         do {
             const string child = elementName(object);
@@ -305,11 +376,12 @@ void describeObjects(LeftOutReading& reading, XML& layer, const string& layerNam
     SceneLayerObject* kept = reading.loaded ? reading.loaded->accessLayerObject(layer.getAttributeInt("id", 0)) : nullptr;
     // The ids of the objects the layer took so far: a later object of the same id is refused.
     std::set<int> taken;
+    const int cellSize = gridCellSize(layer);
     if (!layer.nodeChild()) return;
     do {
         if (elementName(layer) != "object") continue;
         bool text = false;
-        string problem = objectProblem(reading, layer, text);
+        string problem = objectProblem(reading, layer, cellSize, text);
         const int id = layer.getAttributeInt("id", 0);
         const bool repeated = id > 0 && taken.count(id) > 0;
         if (problem.empty() && id < 0) problem = "its id is below 0";
@@ -478,44 +550,57 @@ string tileSetProblem(XML& set, bool& collection) {
     return embedded ? "its picture is held inside the file, which is not read" : "it has no picture";
 }
 
+// The ids of tiles that hold one thing the reader passes over, listed.
+struct TileList {
+    string ids;
+    int count = 0;
+    void add(const string& id) {
+        append(ids, id);
+        ++count;
+    }
+    // "The probabilities of tiles 3, 4 of tile set 'x'" for what = "probabilities".
+    string of(const string& what, const string& setName) const {
+        return "The " + what + " of " + (count == 1 ? "tile " : "tiles ") + ids + " of " + setName;
+    }
+};
+
 // What the reader passes over in a tile set it keeps: the offset of its tiles, its terrain
-// sets, properties not its own, and its tiles' properties and collision shapes.
+// sets, properties not its own, and its tiles' properties, collision shapes, classes and
+// probabilities.
 void describeTileSetParts(LeftOutReading& reading, XML& set, const string& setName) {
     bool offset = false, terrains = false;
-    string withProperties, withShapes;
-    int propertyTiles = 0, shapeTiles = 0;
+    TileList properties, shapes, classes, probabilities;
     if (set.nodeChild()) {
         do {
             const string child = elementName(set);
             if (child == "tileoffset")
                 offset = offset || set.getAttributeInt("x", 0) != 0 || set.getAttributeInt("y", 0) != 0;
             terrains = terrains || child == "wangsets" || child == "terraintypes";
+            if (child != "tile") continue;
             const string id = decimal(set.getAttributeInt("id", 0));
-            if (child != "tile" || !set.nodeChild()) continue;
-            bool properties = false, shapes = false;
+            if (!set.getAttributeString("class", "").empty() || !set.getAttributeString("type", "").empty()) classes.add(id);
+            if (set.hasAttribute("probability")) probabilities.add(id);
+            if (!set.nodeChild()) continue;
+            bool withProperties = false, withShapes = false;
             do {
-                properties = properties || elementName(set) == "properties";
-                shapes = shapes || elementName(set) == "objectgroup";
+                withProperties = withProperties || elementName(set) == "properties";
+                withShapes = withShapes || elementName(set) == "objectgroup";
             } while (set.nodeNext());
             set.nodeParent();
-            if (properties) append(withProperties, id);
-            if (shapes) append(withShapes, id);
-            propertyTiles += properties ? 1 : 0;
-            shapeTiles += shapes ? 1 : 0;
+            if (withProperties) properties.add(id);
+            if (withShapes) shapes.add(id);
         } while (set.nodeNext());
         set.nodeParent();
     }
     if (offset) reading.add("The tile offset of " + setName, "offsets of tiles are not read");
     if (terrains) reading.add("The terrain sets of " + setName, "terrain sets are not read", true);
     reading.addForeignProperties(set, setName, "properties of a tile set other than the kit's own are not read");
-    if (propertyTiles > 0)
-        reading.add("The properties of " + string(propertyTiles == 1 ? "tile " : "tiles ") + withProperties + " of " +
-                        setName,
-                    "properties of tiles are not read", true);
-    if (shapeTiles > 0)
-        reading.add("The collision shapes of " + string(shapeTiles == 1 ? "tile " : "tiles ") + withShapes + " of " +
-                        setName,
-                    "collision shapes of tiles are not read", true);
+    if (properties.count > 0) reading.add(properties.of("properties", setName), "properties of tiles are not read", true);
+    if (shapes.count > 0)
+        reading.add(shapes.of("collision shapes", setName), "collision shapes of tiles are not read", true);
+    if (classes.count > 0) reading.add(classes.of("classes", setName), "classes of tiles are not read", true);
+    if (probabilities.count > 0)
+        reading.add(probabilities.of("probabilities", setName), "probabilities of tiles are not read", true);
 }
 
 // Whether the scene holds the tile set: by its first id, or for a collection any of its tiles.

@@ -362,7 +362,8 @@ TEST_F(TiledImportTest, MapsFromDiskAreStoredWithAReportOrRefusedWithABox) {
     EXPECT_EQ(std::string(report.c_str()),
               "TMX Scene was imported.\n\nSource: desert.tmx\nKDC resource: sands.tmx\nScene size: 1280x1280\nLayers: 1\n"
               "Tile layers: 1\nObject layers: 0\nImage layers: 0\n\nThe terrain sets of tile set 'Desert' were left out: "
-              "terrain sets are not read.");
+              "terrain sets are not read.\nThe probabilities of tiles 30, 31, 37, 38, 39, 45, 46, 47 of tile set 'Desert' "
+              "were left out: probabilities of tiles are not read.");
     const int stored = kit().sceneMgr().load(status->archiveId, "sands.tmx", nullptr);
     ASSERT_GT(stored, 0) << logText();
     EXPECT_EQ(kit().sceneMgr().get(stored)->getLayerCount(SLT_TILE), 1);
@@ -613,6 +614,8 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
          "Object 2 in layer 'plain' was left out: its template 'own.tx' holds a tile set of its own, which is not read."},
         {"  <object id=\"2\" x=\"0\" y=\"0\" width=\"-4\" height=\"8\"/>\n" + endLayer,
          "Object 2 in layer 'plain' was left out: its size is below 0."},
+        {"  <object id=\"2\" name=\"wall\" x=\"0\" y=\"0\" width=\"2000\" height=\"1000\"/>\n" + endLayer,
+         "Object 'wall' in layer 'plain' was left out: it spans more than 256 cells of its layer's grid of 64 pixels."},
         {endLayer + " <objectgroup name=\"things\">\n  <object id=\"2\" name=\"lamp\"/>\n  <object id=\"3\"/>\n"
                     " </objectgroup>\n",
          "Object layer 'things' with its objects 'lamp', id 3 was left out: it has no id."},
@@ -641,7 +644,7 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
          "not read.\nThe offset of image layer 'sky' was left out: offsets of layers are not read.\nThe tint colour of "
          "image layer 'sky' was left out: tints of layers are not read."},
         {endLayer + collection + "  <tile id=\"1\"><properties><property name=\"solid\" value=\"true\"/></properties>"
-                                 "<image source=\"art/more.png\"/></tile>\n  <tile id=\"2\"><objectgroup><object x=\"0\" "
+                                 "<image source=\"art/more.png\"/></tile>\n  <tile id=\"2\" probability=\"0.5\" type=\"rock\"><objectgroup><object x=\"0\" "
                                  "y=\"0\" width=\"4\" height=\"4\"/></objectgroup><image source=\"art/most.png\"/></tile>\n"
                                  "  <tileoffset x=\"0\" y=\"4\"/>\n  <properties><property name=\"biome\" value=\"sea\"/>"
                                  "</properties>\n  <wangsets><wangset name=\"shore\" type=\"corner\" tile=\"-1\"/></wangsets>\n"
@@ -650,7 +653,9 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
          "'loose' were left out: terrain sets are not read.\nProperty 'biome' of tile set 'loose' was left out: properties "
          "of a tile set other than the kit's own are not read.\nThe properties of tile 1 of tile set 'loose' were left "
          "out: properties of tiles are not read.\nThe collision shapes of tile 2 of tile set 'loose' were left out: "
-         "collision shapes of tiles are not read."},
+         "collision shapes of tiles are not read.\nThe classes of tile 2 of tile set 'loose' were left out: classes of tiles "
+         "are not read.\nThe probabilities of tile 2 of tile set 'loose' were left out: probabilities of tiles are not "
+         "read."},
     };
     const std::string header = "TMX Scene was imported.\n\nSource: level.tmx\nKDC resource: level.tmx\n";
     for (const Case& c : cases) {
