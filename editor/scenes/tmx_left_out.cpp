@@ -197,23 +197,58 @@ string imageLayerProblem(LeftOutReading& reading, XML& layer) {
     if (!problem.empty()) return problem;
     // As the reader does, the last picture with a source decides.
     string source;
-    bool hasPicture = false;
+    bool hasPicture = false, embedded = false;
     if (layer.nodeChild()) {
         do {
-            if (elementName(layer) == "image" && layer.hasAttribute("source")) {
+            if (elementName(layer) != "image") continue;
+            embedded = embedded || !layer.hasAttribute("source");
+            if (layer.hasAttribute("source")) {
                 hasPicture = true;
                 source = layer.getAttributeString("source", "");
             }
         } while (layer.nodeNext());
         layer.nodeParent();
     }
-    if (!hasPicture) return "it has no picture";
+    if (!hasPicture) return embedded ? "its picture is held inside the file, which is not read" : "it has no picture";
     if (reading.missingFile(source, reading.directory)) return "its picture " + quoted(source) + " is missing";
     return string();
 }
 
-// Why the reader drops the object's template, or empty.
-string templateProblem(LeftOutReading& reading, const string& reference) {
+// What the reader passes over in an object it keeps: its text, and the values of properties
+// written inside their element (several lines of text, or the members of a class).
+struct ObjectParts {
+    bool text = false;
+    string unreadValues;
+    int unreadCount = 0;
+
+    // The children of the `object` element under the cursor.
+    void scan(XML& object) {
+        if (!object.nodeChild()) return;
+        do {
+            const string child = elementName(object);
+            text = text || child == "text";
+            if (child != "properties" || !object.nodeChild()) continue;
+            do {
+                if (elementName(object) != "property" || object.hasAttribute("value")) continue;
+                string inner;
+                bool held = object.getText(inner) && !inner.empty();
+                if (!held && object.nodeChild()) {
+                    held = true;
+                    object.nodeParent();
+                }
+                if (!held) continue;
+                append(unreadValues, quoted(object.getAttributeString("name", "")));
+                ++unreadCount;
+            } while (object.nodeNext());
+            object.nodeParent();
+        } while (object.nodeNext());
+        object.nodeParent();
+    }
+};
+
+// Why the reader drops the object's template, or empty; what the template's object holds that
+// the reader passes over goes to `parts`.
+string templateProblem(LeftOutReading& reading, const string& reference, ObjectParts& parts) {
     const string path = reading.pathOf(reference, reading.directory);
     if (path.empty()) return string();
     OpenDocument document(path, TEMPLATE_DOCUMENT);
@@ -238,6 +273,7 @@ string templateProblem(LeftOutReading& reading, const string& reference) {
             } else if (child == "object") {
                 if (objectSeen) return "its template " + quoted(reference) + " could not be read";
                 objectSeen = true;
+                parts.scan(*tx);
             }
         } while (tx->nodeNext());
     }
@@ -331,12 +367,13 @@ bool spansTooManyCells(XML& object, int cellSize) {
     return across > MOST_GRID_CELLS || down > MOST_GRID_CELLS / across;
 }
 
-// Why the reader drops the object under the cursor, or empty; `text` tells whether it holds
-// a text, which the reader passes over.
-string objectProblem(LeftOutReading& reading, XML& object, int cellSize, bool& text) {
-    text = false;
+// Why the reader drops the object under the cursor, or empty; what it would keep of it only
+// in part goes to `parts`.
+string objectProblem(LeftOutReading& reading, XML& object, int cellSize, ObjectParts& parts) {
     string problem;
-    if (object.hasAttribute("template")) problem = templateProblem(reading, object.getAttributeString("template", ""));
+    if (object.hasAttribute("template"))
+        problem = templateProblem(reading, object.getAttributeString("template", ""), parts);
+    parts.scan(object);
     if (problem.empty()) {
         for (const char* name : {"x", "y", "width", "height", "rotation"})
             if (!finiteAttribute(object, name)) problem = "its place or size is not a finite number";
@@ -349,7 +386,6 @@ string objectProblem(LeftOutReading& reading, XML& object, int cellSize, bool& t
     if (object.nodeChild()) {
         do {
             const string child = elementName(object);
-            if (child == "text") text = true;
             if ((child == "polygon" || child == "polyline") && problem.empty() &&
                 !pointsReadable(object.getAttributeString("points", "")))
                 problem = "its points could not be read";
@@ -380,8 +416,8 @@ void describeObjects(LeftOutReading& reading, XML& layer, const string& layerNam
     if (!layer.nodeChild()) return;
     do {
         if (elementName(layer) != "object") continue;
-        bool text = false;
-        string problem = objectProblem(reading, layer, cellSize, text);
+        ObjectParts parts;
+        string problem = objectProblem(reading, layer, cellSize, parts);
         const int id = layer.getAttributeInt("id", 0);
         const bool repeated = id > 0 && taken.count(id) > 0;
         if (problem.empty() && id < 0) problem = "its id is below 0";
@@ -392,16 +428,25 @@ void describeObjects(LeftOutReading& reading, XML& layer, const string& layerNam
             if (!present && problem.empty()) problem = "it could not be read";
         }
         if (problem.empty() && id > 0) taken.insert(id);
-        if (!problem.empty())
-            reading.add(called(layer, "Object") + " in layer " + quoted(layerName), problem);
-        else if (text)
-            reading.add("The text of " + called(layer, "object") + " in layer " + quoted(layerName), "text objects are not read");
+        const string object = called(layer, "object") + " in layer " + quoted(layerName);
+        if (!problem.empty()) {
+            reading.add(capitalized(object), problem);
+            continue;
+        }
+        if (parts.text) reading.add("The text of " + object, "text objects are not read");
+        if (parts.unreadCount > 0)
+            reading.add((parts.unreadCount == 1 ? "The value of property " : "The values of properties ") +
+                            parts.unreadValues + " of " + object,
+                        "values written inside a property element are not read", parts.unreadCount > 1);
     } while (layer.nodeNext());
     layer.nodeParent();
 }
 
-// What the reader passes over in a layer it keeps: properties not its own, offset and tint.
+// What the reader passes over in a layer it keeps: its class, properties not its own, offset
+// and tint.
 void describeLayerParts(LeftOutReading& reading, XML& layer, const string& layerName) {
+    if (!layer.getAttributeString("class", "").empty())
+        reading.add("The class of " + layerName, "classes of layers are not read");
     reading.addForeignProperties(layer, layerName, "properties of a layer other than the kit's own are not read");
     if (layer.getAttributeFloat("offsetx", 0.0f) != 0.0f || layer.getAttributeFloat("offsety", 0.0f) != 0.0f)
         reading.add("The offset of " + layerName, "offsets of layers are not read");
@@ -568,8 +613,17 @@ struct TileList {
 // sets, properties not its own, and its tiles' properties, collision shapes, classes and
 // probabilities.
 void describeTileSetParts(LeftOutReading& reading, XML& set, const string& setName) {
+    if (!set.getAttributeString("class", "").empty())
+        reading.add("The class of " + setName, "classes of tile sets are not read");
+    const string alignment = set.getAttributeString("objectalignment", "unspecified");
+    if (alignment != "unspecified" && alignment != "bottomleft")
+        reading.add("The object alignment " + quoted(alignment) + " of " + setName,
+                    "tile objects are always placed by their bottom left corner");
+    if (set.getAttributeString("tilerendersize", "tile") != "tile")
+        reading.add("The render size " + quoted(set.getAttributeString("tilerendersize", "")) + " of " + setName,
+                    "tiles are always drawn at their own size");
     bool offset = false, terrains = false;
-    TileList properties, shapes, classes, probabilities;
+    TileList properties, shapes, classes, probabilities, areas;
     if (set.nodeChild()) {
         do {
             const string child = elementName(set);
@@ -580,6 +634,8 @@ void describeTileSetParts(LeftOutReading& reading, XML& set, const string& setNa
             const string id = decimal(set.getAttributeInt("id", 0));
             if (!set.getAttributeString("class", "").empty() || !set.getAttributeString("type", "").empty()) classes.add(id);
             if (set.hasAttribute("probability")) probabilities.add(id);
+            if (set.hasAttribute("x") || set.hasAttribute("y") || set.hasAttribute("width") || set.hasAttribute("height"))
+                areas.add(id);
             if (!set.nodeChild()) continue;
             bool withProperties = false, withShapes = false;
             do {
@@ -601,6 +657,8 @@ void describeTileSetParts(LeftOutReading& reading, XML& set, const string& setNa
     if (classes.count > 0) reading.add(classes.of("classes", setName), "classes of tiles are not read", true);
     if (probabilities.count > 0)
         reading.add(probabilities.of("probabilities", setName), "probabilities of tiles are not read", true);
+    if (areas.count > 0)
+        reading.add(areas.of("picture areas", setName), "a tile's picture is always taken whole", true);
 }
 
 // Whether the scene holds the tile set: by its first id, or for a collection any of its tiles.
@@ -670,6 +728,18 @@ void describeTileSet(LeftOutReading& reading, XML& element) {
     describeTileSetBody(reading, *tsx, seen);
 }
 
+// What the reader passes over in the map itself: its class, render order, parallax origin and
+// properties not its own.
+void describeMapParts(LeftOutReading& reading, XML& map) {
+    if (!map.getAttributeString("class", "").empty()) reading.add("The class of the map", "classes of maps are not read");
+    const string order = map.getAttributeString("renderorder", "right-down");
+    if (order != "right-down")
+        reading.add("The render order " + quoted(order) + " of the map", "tiles are always drawn right-down");
+    if (map.getAttributeFloat("parallaxoriginx", 0.0f) != 0.0f || map.getAttributeFloat("parallaxoriginy", 0.0f) != 0.0f)
+        reading.add("The parallax origin of the map", "parallax origins are not read");
+    reading.addForeignProperties(map, "the map", "properties of a map other than the kit's own are not read");
+}
+
 }  // namespace
 
 string describeLeftOutTmxContent(const string& mapPath, Scene* loaded) {
@@ -695,6 +765,6 @@ string describeLeftOutTmxContent(const string& mapPath, Scene* loaded) {
             describeLayer(reading, *map, element);
     } while (map->nodeNext());
     map->nodeParent();
-    reading.addForeignProperties(*map, "the map", "properties of a map other than the kit's own are not read");
+    describeMapParts(reading, *map);
     return reading.text;
 }

@@ -570,9 +570,11 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
     writeFile(folder + "/own.tx", "<?xml version=\"1.0\"?>\n<template>\n <tileset firstgid=\"1\" name=\"inner\" "
                                   "tilewidth=\"8\" tileheight=\"8\">\n  <image source=\"art/tiles.png\"/>\n </tileset>\n"
                                   " <object gid=\"1\" width=\"8\" height=\"8\"/>\n</template>\n");
-    const auto map = [](const std::string& body) {
+    writeFile(folder + "/sign.tx", "<?xml version=\"1.0\"?>\n<template>\n <object name=\"sign\" width=\"8\" height=\"8\">"
+                                   "<text>Hello</text></object>\n</template>\n");
+    const auto map = [](const std::string& body, const std::string& attributes) {
         return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
-               "tilewidth=\"8\" tileheight=\"8\">\n <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n"
+               "tilewidth=\"8\" tileheight=\"8\"" + attributes + ">\n <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n"
                " <objectgroup id=\"1\" name=\"plain\">\n  <object id=\"1\" name=\"kept\" x=\"1\" y=\"1\" width=\"2\" "
                "height=\"2\"/>\n" + body + "</map>\n";
     };
@@ -584,6 +586,7 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
                                    "  <tile id=\"0\"><image source=\"art/tiles.png\" width=\"16\" height=\"16\"/></tile>\n";
     struct Case {
         std::string body, leftOut;
+        std::string mapAttributes = {};
     };
     const Case cases[] = {
         {"  <object id=\"2\" name=\"round\" x=\"1\" y=\"1\" width=\"4\" height=\"4\"><ellipse/></object>\n"
@@ -637,29 +640,50 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
         {endLayer + " <properties>\n  <property name=\"music\" value=\"calm.ogg\"/>\n  <property name=\"zovscn_name\" "
                     "value=\"level\"/>\n </properties>\n",
          "Property 'music' of the map was left out: properties of a map other than the kit's own are not read."},
-        {endLayer + " <imagelayer id=\"3\" name=\"sky\" offsetx=\"4\" tintcolor=\"#ff0000\">\n  <properties>\n"
+        {endLayer + " <imagelayer id=\"3\" name=\"sky\" class=\"weather\" offsetx=\"4\" tintcolor=\"#ff0000\">\n  <properties>\n"
                     "   <property name=\"wind\" value=\"1\"/>\n   <property name=\"rain\" value=\"0\"/>\n  </properties>\n"
                     "  <image source=\"art/tiles.png\"/>\n </imagelayer>\n",
-         "Properties 'wind', 'rain' of image layer 'sky' were left out: properties of a layer other than the kit's own are "
+         "The class of image layer 'sky' was left out: classes of layers are not read.\nProperties 'wind', 'rain' of image "
+         "layer 'sky' were left out: properties of a layer other than the kit's own are "
          "not read.\nThe offset of image layer 'sky' was left out: offsets of layers are not read.\nThe tint colour of "
          "image layer 'sky' was left out: tints of layers are not read."},
-        {endLayer + collection + "  <tile id=\"1\"><properties><property name=\"solid\" value=\"true\"/></properties>"
+        {endLayer + " <tileset firstgid=\"10\" name=\"loose\" class=\"ground\" objectalignment=\"center\" "
+                    "tilerendersize=\"grid\" tilewidth=\"8\" tileheight=\"8\">\n  <tile id=\"0\" x=\"8\" y=\"0\" "
+                    "width=\"8\" height=\"8\"><image source=\"art/tiles.png\" width=\"16\" height=\"16\"/></tile>\n"
+                    "  <tile id=\"1\"><properties><property name=\"solid\" value=\"true\"/></properties>"
                                  "<image source=\"art/more.png\"/></tile>\n  <tile id=\"2\" probability=\"0.5\" type=\"rock\"><objectgroup><object x=\"0\" "
                                  "y=\"0\" width=\"4\" height=\"4\"/></objectgroup><image source=\"art/most.png\"/></tile>\n"
                                  "  <tileoffset x=\"0\" y=\"4\"/>\n  <properties><property name=\"biome\" value=\"sea\"/>"
                                  "</properties>\n  <wangsets><wangset name=\"shore\" type=\"corner\" tile=\"-1\"/></wangsets>\n"
                                  " </tileset>\n",
+         "The class of tile set 'loose' was left out: classes of tile sets are not read.\nThe object alignment 'center' "
+         "of tile set 'loose' was left out: tile objects are always placed by their bottom left corner.\nThe render "
+         "size 'grid' of tile set 'loose' was left out: tiles are always drawn at their own size.\n"
          "The tile offset of tile set 'loose' was left out: offsets of tiles are not read.\nThe terrain sets of tile set "
          "'loose' were left out: terrain sets are not read.\nProperty 'biome' of tile set 'loose' was left out: properties "
          "of a tile set other than the kit's own are not read.\nThe properties of tile 1 of tile set 'loose' were left "
          "out: properties of tiles are not read.\nThe collision shapes of tile 2 of tile set 'loose' were left out: "
          "collision shapes of tiles are not read.\nThe classes of tile 2 of tile set 'loose' were left out: classes of tiles "
          "are not read.\nThe probabilities of tile 2 of tile set 'loose' were left out: probabilities of tiles are not "
-         "read."},
+         "read.\nThe picture areas of tile 0 of tile set 'loose' were left out: a tile's picture is always taken whole."},
+        {endLayer, "The class of the map was left out: classes of maps are not read.\nThe render order 'left-up' of the map "
+                   "was left out: tiles are always drawn right-down.\nThe parallax origin of the map was left out: parallax "
+                   "origins are not read.",
+         " class=\"dungeon\" renderorder=\"left-up\" parallaxoriginx=\"16\""},
+        {"  <object id=\"2\" name=\"note\" x=\"0\" y=\"0\">\n   <properties>\n    <property name=\"lines\">one\ntwo"
+         "</property>\n    <property name=\"stats\" type=\"class\"><properties><property name=\"hp\" value=\"3\"/>"
+         "</properties></property>\n    <property name=\"plain\" value=\"kept\"/>\n   </properties>\n  </object>\n" + endLayer,
+         "The values of properties 'lines', 'stats' of object 'note' in layer 'plain' were left out: values written inside "
+         "a property element are not read."},
+        {"  <object id=\"2\" template=\"sign.tx\" x=\"0\" y=\"0\"/>\n" + endLayer,
+         "The text of object 2 in layer 'plain' was left out: text objects are not read."},
+        {endLayer + " <imagelayer id=\"3\" name=\"sky\">\n  <image format=\"png\"><data encoding=\"base64\">iVBORw0KGgo="
+                    "</data></image>\n </imagelayer>\n",
+         "Image layer 'sky' was left out: its picture is held inside the file, which is not read."},
     };
     const std::string header = "TMX Scene was imported.\n\nSource: level.tmx\nKDC resource: level.tmx\n";
     for (const Case& c : cases) {
-        writeFile(folder + "/level.tmx", map(c.body));
+        writeFile(folder + "/level.tmx", map(c.body, c.mapAttributes));
         Kestrova::string report;
         ASSERT_EQ(tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report), 0) << c.leftOut << logText();
         const std::string text = report.c_str();
