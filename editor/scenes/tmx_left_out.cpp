@@ -742,29 +742,36 @@ void describeMapParts(LeftOutReading& reading, XML& map) {
 
 }  // namespace
 
+string describeLeftOutTmxDocument(XML& map, const string& directory, Scene* loaded) {
+    LeftOutReading reading{directory, loaded, string(), {}};
+    if (map.nodeChild()) {
+        do {
+            if (elementName(map) == "tileset" && map.hasAttribute("source"))
+                reading.tileSetStems.push_back(fileStemOf(map.getAttributeString("source", "")));
+        } while (map.nodeNext());
+        map.nodeParent();
+    }
+    if (map.nodeChild()) {
+        do {
+            const string element = elementName(map);
+            if (element == "group")
+                describeGroup(reading, map);
+            else if (element == "tileset")
+                describeTileSet(reading, map);
+            else if (element == "layer" || element == "imagelayer" || element == "objectgroup")
+                describeLayer(reading, map, element);
+        } while (map.nodeNext());
+        map.nodeParent();
+    }
+    describeMapParts(reading, map);
+    return reading.text;
+}
+
 string describeLeftOutTmxContent(const string& mapPath, Scene* loaded) {
     OpenDocument document(mapPath, MAP_DOCUMENT);
     XML* map = document.rootNamed("map");
     if (!map) return string();
-    LeftOutReading reading{string(), loaded, string(), {}};
-    kit().tool().fileGetDir(mapPath, reading.directory);
-    if (!map->nodeChild()) return string();
-    do {
-        if (elementName(*map) == "tileset" && map->hasAttribute("source"))
-            reading.tileSetStems.push_back(fileStemOf(map->getAttributeString("source", "")));
-    } while (map->nodeNext());
-    map->nodeParent();
-    map->nodeChild();
-    do {
-        const string element = elementName(*map);
-        if (element == "group")
-            describeGroup(reading, *map);
-        else if (element == "tileset")
-            describeTileSet(reading, *map);
-        else if (element == "layer" || element == "imagelayer" || element == "objectgroup")
-            describeLayer(reading, *map, element);
-    } while (map->nodeNext());
-    map->nodeParent();
-    describeMapParts(reading, *map);
-    return reading.text;
+    string directory;
+    kit().tool().fileGetDir(mapPath, directory);
+    return describeLeftOutTmxDocument(*map, directory, loaded);
 }
