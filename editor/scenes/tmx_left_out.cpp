@@ -21,6 +21,7 @@ constexpr const char* MAP_DOCUMENT = "__left_out_map";
 // What the reader passes over in the map itself: its class, render order, parallax origin and
 // properties not its own.
 void describeMapParts(LeftOutReading& reading, XML& map) {
+    if (!reading.namesParts()) return;
     if (!map.getAttributeString("class", "").empty()) reading.add("The class of the map", "classes of maps are not read");
     const string order = map.getAttributeString("renderorder", "right-down");
     if (order != "right-down")

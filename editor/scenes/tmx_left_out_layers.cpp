@@ -81,6 +81,7 @@ string imageLayerProblem(LeftOutReading& reading, XML& layer) {
 // What the reader passes over in a layer it keeps: its class, properties not its own, offset
 // and tint.
 void describeLayerParts(LeftOutReading& reading, XML& layer, const string& layerName) {
+    if (!reading.namesParts()) return;
     if (!layer.getAttributeString("class", "").empty())
         reading.add("The class of " + layerName, "classes of layers are not read");
     reading.addForeignProperties(layer, layerName, "properties of a layer other than the kit's own are not read");

@@ -241,6 +241,7 @@ void describeObjects(LeftOutReading& reading, XML& layer, const string& layerNam
             reading.add(capitalized(object), problem);
             continue;
         }
+        if (!reading.namesParts()) continue;
         if (parts.text) reading.add("The text of " + object, "text objects are not read");
         if (parts.unreadCount > 0)
             reading.add((parts.unreadCount == 1 ? "The value of property " : "The values of properties ") +

@@ -53,6 +53,9 @@ struct LeftOutReading {
     // The file stems of the tile sets the map names by source: those a template may use.
     vector<string> tileSetStems;
 
+    // Whether parts of what the reader keeps are named: only for a map it made, since a map it
+    // refused is stored with nothing, and its box says why it was refused.
+    bool namesParts() const { return loaded != nullptr; }
     // "<what> was left out: <why>." on a line of its own; "were" for `many`.
     void add(const string& what, const string& why, bool many = false);
     // "Properties 'a', 'b' of <owner> were left out: ..." for the properties of the element

@@ -107,6 +107,7 @@ struct TileList {
 // sets, properties not its own, and its tiles' properties, collision shapes, classes and
 // probabilities.
 void describeTileSetParts(LeftOutReading& reading, XML& set, const string& setName) {
+    if (!reading.namesParts()) return;
     if (!set.getAttributeString("class", "").empty())
         reading.add("The class of " + setName, "classes of tile sets are not read");
     const string alignment = set.getAttributeString("objectalignment", "unspecified");

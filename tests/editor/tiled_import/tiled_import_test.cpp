@@ -556,7 +556,7 @@ TEST_F(TiledImportTest, ImportsThatLeaveSomethingOutSaySo) {
 
 // Every part of a map the kit's reader leaves out, one kind a map, is named in the import's box
 // with why; a map of only what the reader reads keeps its box as it was, and a map of only
-// left-out layers is refused naming them.
+// left-out layers is refused naming them, and not the parts of what would have been kept.
 TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
     openTab();
     writeFile(folder + "/art/tiles.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
@@ -699,7 +699,7 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
     writeFile(folder + "/lost.tmx", "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" "
                                     "height=\"2\" tilewidth=\"8\" tileheight=\"8\">\n" +
                                         tileLayer("<data encoding=\"base64\" compression=\"zstd\">KLUv/QBYgQAAAAAA</data>") +
-                                        "</map>\n");
+                                        " <properties><property name=\"music\" value=\"calm.ogg\"/></properties>\n</map>\n");
     Kestrova::string report;
     EXPECT_EQ(answeringAll({{SDLK_O, 0}}, seen,
                            [&] { return tab()->importTmxScene((folder + "/lost.tmx").c_str(), "lost.tmx", report); }),
