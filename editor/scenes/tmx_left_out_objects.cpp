@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "scenes/tmx_left_out_reading.h"
@@ -133,9 +134,9 @@ int gridCellSize(XML& layer) {
     return size;
 }
 
-// Whether the box of the object under the cursor, turned by its rotation, spans more cells
-// of a grid of `cellSize` than a layer files.
-bool spansTooManyCells(XML& object, int cellSize) {
+// Why a layer with a grid of `cellSize` cannot file the object under the cursor, its box turned
+// by its rotation, or empty.
+string gridProblem(XML& object, int cellSize) {
     const float x = object.getAttributeFloat("x", 0.0f), y = object.getAttributeFloat("y", 0.0f);
     const float width = object.getAttributeFloat("width", 0.0f), height = object.getAttributeFloat("height", 0.0f);
     // A tile object stands on its y; any other hangs from it.
@@ -165,13 +166,22 @@ bool spansTooManyCells(XML& object, int cellSize) {
         maxX = std::max(maxX, cx);
         maxY = std::max(maxY, cy);
     }
-    // A box ending on a cell's edge does not reach into the next cell.
-    const auto cells = [cellSize](double low, double high) {
+    // A box ending on a cell's edge does not reach into the next cell; a cell beyond what a
+    // 32-bit index holds is none the grid has.
+    const auto cells = [cellSize](double low, double high, double& count) {
         const double last = high > low ? std::nextafter(high, low) : high;
-        return int64_t(std::floor(last / cellSize)) - int64_t(std::floor(low / cellSize)) + 1;
+        const double first = std::floor(low / cellSize), end = std::floor(last / cellSize);
+        if (!(first >= double(INT32_MIN) && end <= double(INT32_MAX))) return false;
+        count = end - first + 1.0;
+        return true;
     };
-    const int64_t across = cells(minX, maxX), down = cells(minY, maxY);
-    return across > MOST_GRID_CELLS || down > MOST_GRID_CELLS / across;
+    double across = 0.0, down = 0.0;
+    if (!cells(minX, maxX, across) || !cells(minY, maxY, down))
+        return "it lies beyond the cells its layer's grid can number";
+    if (across > double(MOST_GRID_CELLS) || down > std::floor(double(MOST_GRID_CELLS) / across))
+        return "it spans more than " + decimal(int(MOST_GRID_CELLS)) + " cells of its layer's grid of " +
+               decimal(cellSize) + " pixels";
+    return string();
 }
 
 // Why the reader drops the object under the cursor, or empty; what it would keep of it only
@@ -187,9 +197,7 @@ string objectProblem(LeftOutReading& reading, XML& object, int cellSize, ObjectP
         if (object.getAttributeFloat("width", 0.0f) < 0.0f || object.getAttributeFloat("height", 0.0f) < 0.0f)
             problem = "its size is below 0";
     }
-    if (problem.empty() && spansTooManyCells(object, cellSize))
-        problem = "it spans more than " + decimal(int(MOST_GRID_CELLS)) + " cells of its layer's grid of " +
-                  decimal(cellSize) + " pixels";
+    if (problem.empty()) problem = gridProblem(object, cellSize);
     if (object.nodeChild()) {
         do {
             const string child = elementName(object);
