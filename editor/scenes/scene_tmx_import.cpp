@@ -38,8 +38,9 @@ int CtrlScenes::importTmxScene(const string& path, const string& name, string& r
     // What the kit met while reading from disk: why it refused the map, or what it left out of
     // it, which is why a stored copy would not load again.
     const string problem = kit.sceneMgr().getLoadError();
-    // The reader passes over groups of layers without a word the user would see.
-    const string leftOut = describeLeftOutTmxContent(path);
+    // The reader passes over what it cannot read without a word the user would see.
+    Scene* scene = id > 0 ? kit.sceneMgr().get(id) : nullptr;
+    const string leftOut = describeLeftOutTmxContent(path, scene);
     if (id <= 0) {
         string text = "Failed to load TileMap. File may be invalid or dependencies missing.";
         if (!problem.empty()) text += "\n\n" + problem;
@@ -47,7 +48,6 @@ int CtrlScenes::importTmxScene(const string& path, const string& name, string& r
         kit.tool().messageBox(TITLE, text, MB_BUTTON_OK, MB_TYPE_ERROR);
         return -1;
     }
-    Scene* scene = kit.sceneMgr().get(id);
     if (!scene) {
         kit.sceneMgr().close(id);
         kit.tool().messageBox(TITLE, "Failed to save TileMap resources to KDC.", MB_BUTTON_OK, MB_TYPE_ERROR);

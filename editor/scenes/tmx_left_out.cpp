@@ -1,59 +1,68 @@
-// The map's groups of layers, which the kit's reader passes over with all they hold.
+// The parts of a Tiled map the kit's reader passes over or drops: groups of layers, layers it
+// cannot read, objects it drops or reads only in part, tile sets and single tiles it cannot
+// load, and what the map itself holds that it does not read. Each reason follows the reader's
+// own test; a scene the reader made settles what it really lacks.
 #include "scenes/tmx_left_out.h"
 
 #include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
+#include "scenes/tmx_left_out_reading.h"
+
 using namespace Kestrova;
+using namespace TmxLeftOut;
 
 namespace {
 
 // A document name of its own: by default the file's stem, which an open document may hold.
 constexpr const char* MAP_DOCUMENT = "__left_out_map";
 
-string elementName(XML& reader) {
-    string name;
-    reader.nodeGetName(name);
-    return name;
-}
-
-// The names of the layers below the group under the cursor, nested groups' included, quoted
-// and joined by ", ", and how many there are.
-void collectLayerNames(XML& reader, string& names, int& count) {
-    if (!reader.nodeChild()) return;
-    do {
-        const string element = elementName(reader);
-        if (element == "group") {
-            collectLayerNames(reader, names, count);
-        } else if (element == "layer" || element == "imagelayer" || element == "objectgroup") {
-            if (count++ > 0) names += ", ";
-            names += '\'';
-            names += reader.getAttributeString("name", "");
-            names += '\'';
-        }
-    } while (reader.nodeNext());
-    reader.nodeParent();
+// What the reader passes over in the map itself: its class, render order, parallax origin and
+// properties not its own.
+void describeMapParts(LeftOutReading& reading, XML& map) {
+    if (!reading.namesParts()) return;
+    if (!map.getAttributeString("class", "").empty()) reading.add("The class of the map", "classes of maps are not read");
+    const string order = map.getAttributeString("renderorder", "right-down");
+    if (order != "right-down")
+        reading.add("The render order " + quoted(order) + " of the map", "tiles are always drawn right-down");
+    if (map.getAttributeFloat("parallaxoriginx", 0.0f) != 0.0f || map.getAttributeFloat("parallaxoriginy", 0.0f) != 0.0f)
+        reading.add("The parallax origin of the map", "parallax origins are not read");
+    reading.addForeignProperties(map, "the map", "properties of a map other than the kit's own are not read");
 }
 
 }  // namespace
 
-string describeLeftOutTmxContent(const string& mapPath) {
-    XMLMgr& documents = Main::instance().xmlMgr();
-    const int id = documents.loadFromFile(mapPath, MAP_DOCUMENT);
-    XML* map = id > 0 ? documents.get(id) : nullptr;
-    string text;
-    if (map && map->nodeFirst() && map->nodeChild()) {
+string describeLeftOutTmxDocument(XML& map, const string& directory, Scene* loaded) {
+    LeftOutReading reading{directory, loaded, string(), {}};
+    if (map.nodeChild()) {
         do {
-            if (elementName(*map) != "group") continue;
-            string layers;
-            int count = 0;
-            collectLayerNames(*map, layers, count);
-            if (!text.empty()) text += "\n";
-            text += "Group '" + map->getAttributeString("name", "") + "'" +
-                    (count == 0 ? string() : (count == 1 ? " with its layer " : " with its layers ") + layers) +
-                    " was left out: groups of layers are not read.";
-        } while (map->nodeNext());
+            if (elementName(map) == "tileset" && map.hasAttribute("source"))
+                reading.tileSetStems.push_back(fileStemOf(map.getAttributeString("source", "")));
+        } while (map.nodeNext());
+        map.nodeParent();
     }
-    if (id > 0) documents.close(id);
-    return text;
+    if (map.nodeChild()) {
+        do {
+            const string element = elementName(map);
+            if (element == "group")
+                describeGroup(reading, map);
+            else if (element == "tileset")
+                describeTileSet(reading, map);
+            else if (element == "layer" || element == "imagelayer" || element == "objectgroup")
+                describeLayer(reading, map, element);
+        } while (map.nodeNext());
+        map.nodeParent();
+    }
+    describeMapParts(reading, map);
+    return reading.text;
+}
+
+string describeLeftOutTmxContent(const string& mapPath, Scene* loaded) {
+    OpenDocument document(mapPath, MAP_DOCUMENT);
+    XML* map = document.rootNamed("map");
+    if (!map) return string();
+    string directory;
+    Main::instance().tool().fileGetDir(mapPath, directory);
+    return describeLeftOutTmxDocument(*map, directory, loaded);
 }

@@ -361,7 +361,9 @@ TEST_F(TiledImportTest, MapsFromDiskAreStoredWithAReportOrRefusedWithABox) {
     ASSERT_EQ(tab()->importTmxScene((folder + "/desert.tmx").c_str(), "sands.tmx", report), 0) << logText();
     EXPECT_EQ(std::string(report.c_str()),
               "TMX Scene was imported.\n\nSource: desert.tmx\nKDC resource: sands.tmx\nScene size: 1280x1280\nLayers: 1\n"
-              "Tile layers: 1\nObject layers: 0\nImage layers: 0");
+              "Tile layers: 1\nObject layers: 0\nImage layers: 0\n\nThe terrain sets of tile set 'Desert' were left out: "
+              "terrain sets are not read.\nThe probabilities of tiles 30, 31, 37, 38, 39, 45, 46, 47 of tile set 'Desert' "
+              "were left out: probabilities of tiles are not read.");
     const int stored = kit().sceneMgr().load(status->archiveId, "sands.tmx", nullptr);
     ASSERT_GT(stored, 0) << logText();
     EXPECT_EQ(kit().sceneMgr().get(stored)->getLayerCount(SLT_TILE), 1);
@@ -378,7 +380,10 @@ TEST_F(TiledImportTest, MapsFromDiskAreStoredWithAReportOrRefusedWithABox) {
     EXPECT_TRUE(report.empty());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], "TileMap import|Failed to load TileMap. File may be invalid or dependencies missing.||Layer "
-                       "missing mandatory attributes (id/name).");
+                       "missing mandatory attributes (id/name).|Tile layer 'Ground' was left out: it has no id.|Tile "
+                       "layer 'Fringe' was left out: it has no id.|Tile layer 'Over' was left out: it has no id.|Object "
+                       "layer 'Objects' with its objects 'Starting Point', 'Exit', 'Resting Spot' was left out: it has "
+                       "no id.");
     EXPECT_EQ(blockIndex(), before);
 }
 
@@ -458,7 +463,7 @@ TEST_F(TiledImportTest, RefusedMapsFromDiskSayWhy) {
     const Case cases[] = {
         {map(" <layer name=\"Ground\" width=\"2\" height=\"2\">\n" + cells + " </layer>\n"),
          "TileMap import|Failed to load TileMap. File may be invalid or dependencies missing.||Layer missing mandatory "
-         "attributes (id/name)."},
+         "attributes (id/name).|Tile layer 'Ground' was left out: it has no id."},
         {map(" <tileset firstgid=\"1\" source=\"broken.tsx\"/>\n <layer id=\"1\" name=\"Ground\" width=\"2\" "
              "height=\"2\">\n" + cells + " </layer>\n"),
          "TileMap import|The Scene was not stored: it would not load again.||Could not load image file '" + folder +
@@ -547,6 +552,162 @@ TEST_F(TiledImportTest, ImportsThatLeaveSomethingOutSaySo) {
               -1);
     EXPECT_EQ(seen.empty() ? "" : seen.back(),
               "TileMap import|Failed to load TileMap: its tile sets need \"tmw_desert_spacing.png\", which is missing.");
+}
+
+// Every part of a map the kit's reader leaves out, one kind a map, is named in the import's box
+// with why; a map of only what the reader reads keeps its box as it was, and a map of only
+// left-out layers is refused naming them, and not the parts of what would have been kept.
+TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
+    openTab();
+    writeFile(folder + "/art/tiles.png", fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"));
+    writeFile(folder + "/art/photo.jpg", "not looked at");
+    for (const char* copy : {"/art/more.png", "/art/most.png", "/more/tiles.png"})
+        writeFile(folder + copy, fileText(folder + "/art/tiles.png"));
+    writeFile(folder + "/tiles.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\">\n"
+                                     " <image source=\"art/tiles.png\" width=\"16\" height=\"16\"/>\n</tileset>\n");
+    writeFile(folder + "/box.tx", "<?xml version=\"1.0\"?>\n<template>\n <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n"
+                                  " <object gid=\"2\" width=\"8\" height=\"8\"/>\n</template>\n");
+    writeFile(folder + "/own.tx", "<?xml version=\"1.0\"?>\n<template>\n <tileset firstgid=\"1\" name=\"inner\" "
+                                  "tilewidth=\"8\" tileheight=\"8\">\n  <image source=\"art/tiles.png\"/>\n </tileset>\n"
+                                  " <object gid=\"1\" width=\"8\" height=\"8\"/>\n</template>\n");
+    writeFile(folder + "/sign.tx", "<?xml version=\"1.0\"?>\n<template>\n <object name=\"sign\" width=\"8\" height=\"8\">"
+                                   "<text>Hello</text></object>\n</template>\n");
+    const auto map = [](const std::string& body, const std::string& attributes) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+               "tilewidth=\"8\" tileheight=\"8\"" + attributes + ">\n <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n"
+               " <objectgroup id=\"1\" name=\"plain\">\n  <object id=\"1\" name=\"kept\" x=\"1\" y=\"1\" width=\"2\" "
+               "height=\"2\"/>\n" + body + "</map>\n";
+    };
+    const std::string endLayer = " </objectgroup>\n";
+    const auto tileLayer = [](const std::string& data) {
+        return " <layer id=\"2\" name=\"ground\" width=\"2\" height=\"2\">\n  " + data + "\n </layer>\n";
+    };
+    const std::string collection = " <tileset firstgid=\"10\" name=\"loose\" tilewidth=\"8\" tileheight=\"8\">\n"
+                                   "  <tile id=\"0\"><image source=\"art/tiles.png\" width=\"16\" height=\"16\"/></tile>\n";
+    struct Case {
+        std::string body, leftOut;
+        std::string mapAttributes = {};
+    };
+    const Case cases[] = {
+        {"  <object id=\"2\" name=\"round\" x=\"1\" y=\"1\" width=\"4\" height=\"4\"><ellipse/></object>\n"
+         "  <object id=\"3\" name=\"spot\" x=\"2\" y=\"2\"><point/></object>\n"
+         "  <object id=\"4\" name=\"fence\" x=\"0\" y=\"0\"><polyline points=\"0,0 4,4\"/></object>\n"
+         "  <object id=\"5\" name=\"pond\" x=\"0\" y=\"0\"><polygon points=\"0,0 4,0 4,4\"/></object>\n"
+         "  <object id=\"6\" name=\"flipped\" gid=\"2147483650\" x=\"0\" y=\"8\" width=\"8\" height=\"8\"/>\n"
+         "  <object id=\"7\" template=\"box.tx\" x=\"8\" y=\"8\"/>\n" + endLayer +
+             tileLayer("<data encoding=\"base64\" compression=\"zlib\">eJxjYmBgYELCAABgAAk=</data>") + collection +
+             " </tileset>\n <imagelayer id=\"3\" name=\"sky\">\n  <image source=\"art/tiles.png\"/>\n </imagelayer>\n",
+         ""},
+        {endLayer + tileLayer("<data encoding=\"base64\" compression=\"gzip\">H4sIAO0HIWsC/2NgQAUAVUu77BAAAAA=</data>"),
+         "Tile layer 'ground' was left out: its tiles are compressed with 'gzip', which is not read."},
+        {endLayer + tileLayer("<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"2\" height=\"2\">1,1,1,1</chunk></data>"),
+         "Tile layer 'ground' was left out: its tiles are kept in the chunks of an infinite map, which are not read."},
+        {endLayer + tileLayer("<data><tile gid=\"1\"/><tile gid=\"1\"/><tile gid=\"1\"/><tile gid=\"1\"/></data>"),
+         "Tile layer 'ground' was left out: its tiles are written as XML elements, which are not read."},
+        {endLayer + " <layer name=\"ground\" width=\"2\" height=\"2\">\n  <data encoding=\"csv\">1,1,1,1</data>\n </layer>\n",
+         "Tile layer 'ground' was left out: it has no id."},
+        {endLayer + " <imagelayer id=\"3\" name=\"sky\"/>\n", "Image layer 'sky' was left out: it has no picture."},
+        {endLayer + " <imagelayer id=\"3\" name=\"\">\n  <image source=\"art/sky.png\"/>\n </imagelayer>\n",
+         "Image layer 3 was left out: its picture 'art/sky.png' is missing."},
+        {"  <object id=\"2\" name=\"sign\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"><text>Hello</text></object>\n" + endLayer,
+         "The text of object 'sign' in layer 'plain' was left out: text objects are not read."},
+        {"  <object id=\"2\" name=\"crate\" template=\"crate.tx\" x=\"0\" y=\"0\"/>\n" + endLayer,
+         "Object 'crate' in layer 'plain' was left out: its template 'crate.tx' could not be read."},
+        {"  <object id=\"2\" template=\"own.tx\" x=\"0\" y=\"0\"/>\n" + endLayer,
+         "Object 2 in layer 'plain' was left out: its template 'own.tx' holds a tile set of its own, which is not read."},
+        {"  <object id=\"2\" x=\"0\" y=\"0\" width=\"-4\" height=\"8\"/>\n" + endLayer,
+         "Object 2 in layer 'plain' was left out: its size is below 0."},
+        {"  <object id=\"2\" name=\"wall\" x=\"0\" y=\"0\" width=\"2000\" height=\"1000\"/>\n" + endLayer,
+         "Object 'wall' in layer 'plain' was left out: it spans more than 256 cells of its layer's grid of 64 pixels."},
+        {endLayer + " <objectgroup name=\"things\">\n  <object id=\"2\" name=\"lamp\"/>\n  <object id=\"3\"/>\n"
+                    " </objectgroup>\n",
+         "Object layer 'things' with its objects 'lamp', id 3 was left out: it has no id."},
+        {endLayer + " <tileset firstgid=\"10\" name=\"empty\" tilewidth=\"8\" tileheight=\"8\"/>\n",
+         "Tile set 'empty' was left out: it has no picture."},
+        {endLayer + " <tileset firstgid=\"10\" name=\"held\" tilewidth=\"8\" tileheight=\"8\">\n  <image format=\"png\">"
+                    "<data encoding=\"base64\">iVBORw0KGgo=</data></image>\n </tileset>\n",
+         "Tile set 'held' was left out: its picture is held inside the file, which is not read."},
+        {endLayer + " <tileset name=\"nowhere\" tilewidth=\"8\" tileheight=\"8\">\n  <image source=\"art/tiles.png\"/>\n"
+                    " </tileset>\n",
+         "Tile set 'nowhere' was left out: it has no firstgid."},
+        {endLayer + collection + "  <tile id=\"1\"><image source=\"art/photo.jpg\" width=\"16\" height=\"16\"/></tile>\n"
+                                 " </tileset>\n",
+         "Tile 1 of tile set 'loose' was left out: its picture 'art/photo.jpg' is not a .png or .bmp file."},
+        {endLayer + collection + "  <tile id=\"1\"><image source=\"more/tiles.png\"/></tile>\n </tileset>\n",
+         "Tile 1 of tile set 'loose' was left out: an earlier tile of the set has a picture of the same name."},
+        {"  <object id=\"2\" name=\"twin\" x=\"0\" y=\"0\"/>\n  <object id=\"2\" name=\"other\" x=\"4\" y=\"4\"/>\n" + endLayer,
+         "Object 'other' in layer 'plain' was left out: an earlier object of the layer has its id."},
+        {endLayer + " <properties>\n  <property name=\"music\" value=\"calm.ogg\"/>\n  <property name=\"zovscn_name\" "
+                    "value=\"level\"/>\n </properties>\n",
+         "Property 'music' of the map was left out: properties of a map other than the kit's own are not read."},
+        {endLayer + " <imagelayer id=\"3\" name=\"sky\" class=\"weather\" offsetx=\"4\" tintcolor=\"#ff0000\">\n  <properties>\n"
+                    "   <property name=\"wind\" value=\"1\"/>\n   <property name=\"rain\" value=\"0\"/>\n  </properties>\n"
+                    "  <image source=\"art/tiles.png\"/>\n </imagelayer>\n",
+         "The class of image layer 'sky' was left out: classes of layers are not read.\nProperties 'wind', 'rain' of image "
+         "layer 'sky' were left out: properties of a layer other than the kit's own are "
+         "not read.\nThe offset of image layer 'sky' was left out: offsets of layers are not read.\nThe tint colour of "
+         "image layer 'sky' was left out: tints of layers are not read."},
+        {endLayer + " <tileset firstgid=\"10\" name=\"loose\" class=\"ground\" objectalignment=\"center\" "
+                    "tilerendersize=\"grid\" tilewidth=\"8\" tileheight=\"8\">\n  <tile id=\"0\" x=\"8\" y=\"0\" "
+                    "width=\"8\" height=\"8\"><image source=\"art/tiles.png\" width=\"16\" height=\"16\"/></tile>\n"
+                    "  <tile id=\"1\"><properties><property name=\"solid\" value=\"true\"/></properties>"
+                                 "<image source=\"art/more.png\"/></tile>\n  <tile id=\"2\" probability=\"0.5\" type=\"rock\"><objectgroup><object x=\"0\" "
+                                 "y=\"0\" width=\"4\" height=\"4\"/></objectgroup><image source=\"art/most.png\"/></tile>\n"
+                                 "  <tileoffset x=\"0\" y=\"4\"/>\n  <properties><property name=\"biome\" value=\"sea\"/>"
+                                 "</properties>\n  <wangsets><wangset name=\"shore\" type=\"corner\" tile=\"-1\"/></wangsets>\n"
+                                 " </tileset>\n",
+         "The class of tile set 'loose' was left out: classes of tile sets are not read.\nThe object alignment 'center' "
+         "of tile set 'loose' was left out: tile objects are always placed by their bottom left corner.\nThe render "
+         "size 'grid' of tile set 'loose' was left out: tiles are always drawn at their own size.\n"
+         "The tile offset of tile set 'loose' was left out: offsets of tiles are not read.\nThe terrain sets of tile set "
+         "'loose' were left out: terrain sets are not read.\nProperty 'biome' of tile set 'loose' was left out: properties "
+         "of a tile set other than the kit's own are not read.\nThe properties of tile 1 of tile set 'loose' were left "
+         "out: properties of tiles are not read.\nThe collision shapes of tile 2 of tile set 'loose' were left out: "
+         "collision shapes of tiles are not read.\nThe classes of tile 2 of tile set 'loose' were left out: classes of tiles "
+         "are not read.\nThe probabilities of tile 2 of tile set 'loose' were left out: probabilities of tiles are not "
+         "read.\nThe picture areas of tile 0 of tile set 'loose' were left out: a tile's picture is always taken whole."},
+        {endLayer, "The class of the map was left out: classes of maps are not read.\nThe render order 'left-up' of the map "
+                   "was left out: tiles are always drawn right-down.\nThe parallax origin of the map was left out: parallax "
+                   "origins are not read.",
+         " class=\"dungeon\" renderorder=\"left-up\" parallaxoriginx=\"16\""},
+        {"  <object id=\"2\" name=\"note\" x=\"0\" y=\"0\">\n   <properties>\n    <property name=\"lines\">one\ntwo"
+         "</property>\n    <property name=\"stats\" type=\"class\"><properties><property name=\"hp\" value=\"3\"/>"
+         "</properties></property>\n    <property name=\"plain\" value=\"kept\"/>\n   </properties>\n  </object>\n" + endLayer,
+         "The values of properties 'lines', 'stats' of object 'note' in layer 'plain' were left out: values written inside "
+         "a property element are not read."},
+        {"  <object id=\"2\" template=\"sign.tx\" x=\"0\" y=\"0\"/>\n" + endLayer,
+         "The text of object 2 in layer 'plain' was left out: text objects are not read."},
+        {endLayer + " <imagelayer id=\"3\" name=\"sky\">\n  <image format=\"png\"><data encoding=\"base64\">iVBORw0KGgo="
+                    "</data></image>\n </imagelayer>\n",
+         "Image layer 'sky' was left out: its picture is held inside the file, which is not read."},
+    };
+    const std::string header = "TMX Scene was imported.\n\nSource: level.tmx\nKDC resource: level.tmx\n";
+    for (const Case& c : cases) {
+        writeFile(folder + "/level.tmx", map(c.body, c.mapAttributes));
+        Kestrova::string report;
+        ASSERT_EQ(tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report), 0) << c.leftOut << logText();
+        const std::string text = report.c_str();
+        const size_t counts = text.find("Image layers: ");
+        ASSERT_EQ(text.rfind(header, 0), 0u) << text;
+        ASSERT_NE(counts, std::string::npos) << text;
+        const size_t end = text.find('\n', counts);
+        EXPECT_EQ(end == std::string::npos ? std::string() : text.substr(end), c.leftOut.empty() ? "" : "\n\n" + c.leftOut)
+            << c.body;
+    }
+
+    std::vector<std::string> seen;
+    writeFile(folder + "/lost.tmx", "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" "
+                                    "height=\"2\" tilewidth=\"8\" tileheight=\"8\">\n" +
+                                        tileLayer("<data encoding=\"base64\" compression=\"zstd\">KLUv/QBYgQAAAAAA</data>") +
+                                        " <properties><property name=\"music\" value=\"calm.ogg\"/></properties>\n</map>\n");
+    Kestrova::string report;
+    EXPECT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] { return tab()->importTmxScene((folder + "/lost.tmx").c_str(), "lost.tmx", report); }),
+              -1);
+    EXPECT_EQ(seen.empty() ? "" : seen.back(),
+              "TileMap import|Failed to load TileMap. File may be invalid or dependencies missing.||Failed to parse "
+              "<data> for layer 'ground'.|Tile layer 'ground' was left out: its tiles are compressed with 'zstd', which "
+              "is not read.");
 }
 
 // One picture as a map's tile set and as its image layer: the map is stored (its load-back runs
