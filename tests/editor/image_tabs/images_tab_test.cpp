@@ -332,43 +332,46 @@ TEST_F(ImagesTab, NamesOfTheEditorsOwnAreRefusedBeforeAnyQuestion) {
     EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"#S_walker:ZOV_IMAGE"})) << "nothing else was stored";
 }
 
-// An effect's image is the picture the effect loads: a picture saved over it, as the opened
-// item or under its name typed anew, is refused by a box that names the effect, even after
-// Yes to the question about replacing a stored image, and the effect still loads.
-TEST_F(ImagesTab, SavingOverAnEffectsImageIsRefusedNamingTheEffect) {
+// An effect's image is the picture the effect loads and the effect's own: the list leaves it out
+// (while images merely named like one stay), and a picture saved under its name is refused by a
+// box that names the effect, even after Yes to the question about replacing a stored image, and
+// the effect still loads.
+TEST_F(ImagesTab, AnEffectsImageIsNotListedAndSavingOverItIsRefusedNamingTheEffect) {
     clickTab(CtrlImages::TAB_ID);
     const std::string small = directory + "/small.png", wide = directory + "/wide.png";
     ASSERT_TRUE(make("convert -size 16x16 xc:blue PNG24:'" + small + "'"));
     ASSERT_TRUE(make("convert -size 65x64 xc:red PNG24:'" + wide + "'"));
-    importByClick(images(), small);
-    typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, "small");
-    clickWidget(images().getPanel(), CtrlBase::ID_SAVE);
-    // The kit stores an effect with the image as its visual beside its own copy, "fx_im0".
+    for (const char* name : {"small", "hero_im0", "dot_im0"}) {
+        clickThroughBoxes(images(), CtrlBase::ID_NEW, {SDLK_Y});
+        importByClick(images(), small);
+        typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, name);
+        clickWidget(images().getPanel(), CtrlBase::ID_SAVE);
+    }
+    // The kit stores an effect with the image as its visual beside its own copy, "fx_im0"; the
+    // effect "dot" draws points and keeps no picture.
     const int picture = kit().imageMgr().load(status->archiveId, "small");
     const int fx = kit().particleMgr().create("fx");
     ASSERT_TRUE(kit().particleMgr().get(fx)->setVisual(PV_IMAGE, picture, -1));
     ASSERT_EQ(kit().particleMgr().get(fx)->save(status->archiveId, "fx"), 0);
     kit().particleMgr().close(fx);
     kit().imageMgr().close(picture);
+    const int dot = kit().particleMgr().create("dot");
+    ASSERT_EQ(kit().particleMgr().get(dot)->save(status->archiveId, "dot"), 0);
+    kit().particleMgr().close(dot);
     status->listsChanged = true;
     app->updateFrame();
     const uint64_t companion = storedHash("fx_im0", "ZOV_IMAGE");
     ASSERT_NE(companion, 0u);
-
-    // Opened and given another picture.
-    clickRow(images(), "fx_im0");
-    importByClick(images(), wide);
-    std::string box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
-    EXPECT_NE(box.find("\"fx\""), std::string::npos) << box;
-    EXPECT_EQ(storedHash("fx_im0", "ZOV_IMAGE"), companion);
+    EXPECT_EQ(listed(images()), (std::vector<std::string>{"dot_im0", "hero_im0", "small"}));
 
     // A new picture under its name.
     clickThroughBoxes(images(), CtrlBase::ID_NEW, {SDLK_Y});
     importByClick(images(), wide);
     typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, "fx_im0");
-    box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
+    const std::string box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
     EXPECT_NE(box.find("\"fx\""), std::string::npos) << box;
     EXPECT_EQ(storedHash("fx_im0", "ZOV_IMAGE"), companion);
+    EXPECT_EQ(listed(images()), (std::vector<std::string>{"dot_im0", "hero_im0", "small"}));
 
     const int loaded = kit().particleMgr().load(status->archiveId, "fx");
     EXPECT_GT(loaded, 0) << "the effect still loads";
