@@ -504,6 +504,36 @@ TEST_F(EffectsTab, AFailedLoadKeepsTheOpenEffectItsNameAndItsChanges) {
     EXPECT_NE(logText().find("[CtrlEffects] Error: could not load particle effect 'broken'"), std::string::npos);
 }
 
+// An effect cannot load without the picture block it is stored with: with that block gone, the
+// box of the refused load names it.
+TEST_F(EffectsTab, AnEffectWhosePictureBlockIsGoneNamesItInTheLoadBox) {
+    addImage("spark", 16, 16);
+    addSprite("walker", 2);
+    const struct {
+        const char* effect;
+        int visualEntry;
+        const char* picture;
+        const char* type;
+    } cases[] = {{"fxm", 3, "fxm_im0", "ZOV_IMAGE"}, {"fxs", 4, "fxs_sp0", "ZOV_SPRITE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        choose(mainPanel(), Id::VISUAL, c.visualEntry);
+        saveAs(c.effect);
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        deleteBlock(c.picture, c.type);
+        std::string box;
+        answering(SDLK_O, box, [&] {
+            selectListEntry(c.effect);
+            return 0;
+        });
+        const std::string expected = std::string("Loading resource|Particle effect '") + c.effect +
+                                     "' could not be loaded.||It is stored with blocks the archive does not hold:|- \"" +
+                                     c.picture + "\" (" + c.type + ")||Error code: ";
+        EXPECT_EQ(box.rfind(expected, 0), 0u) << box;
+    }
+}
+
 TEST_F(EffectsTab, ABlankEffectNamedLikeABlockStillLetsThatBlockLoad) {
     choosePreset(PEP_RAIN);
     saveAs("Effect");
@@ -897,6 +927,7 @@ TEST_F(EffectsTab, ANameLeavingNoRoomForTheImagesBlockIsRefusedWithTheLimit) {
     kit().particleMgr().close(loaded);
 }
 
+// The Images tab leaves the effect's image out, so it cannot be opened there and deleted alone.
 TEST_F(EffectsTab, AnEffectsImageCannotBeDeletedAloneFromTheImagesTab) {
     addImage("small", 16, 16);
     addImage("unused", 16, 16);
@@ -911,14 +942,11 @@ TEST_F(EffectsTab, AnEffectsImageCannotBeDeletedAloneFromTheImagesTab) {
     Panel* imagesPanel = panelNamed("Images");
     ASSERT_NE(imagesPanel, nullptr);
 
-    select(images, imagesPanel, "flame_im0");
-    std::string box = clickAnswering(imagesPanel, CtrlBase::ID_DELETE, SDLK_O);
-    EXPECT_NE(box.find("\"flame\""), std::string::npos) << box;
-    EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, "flame_im0"));
+    EXPECT_EQ(listed(imagesPanel), (std::vector<std::string>{"small", "unused"}));
 
     // An image no effect stands on is asked about and deleted as before.
     select(images, imagesPanel, "unused");
-    box = clickAnswering(imagesPanel, CtrlBase::ID_DELETE, SDLK_Y);
+    const std::string box = clickAnswering(imagesPanel, CtrlBase::ID_DELETE, SDLK_Y);
     EXPECT_NE(box.find("Are you sure"), std::string::npos) << box;
     EXPECT_FALSE(kit().imageMgr().exists(status->archiveId, "unused"));
 

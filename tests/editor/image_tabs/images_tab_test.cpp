@@ -2,8 +2,11 @@
 // export with the same pixels, the preview zooms within its limits and pans, the colour key is
 // offered only to pictures without alpha, items are saved, reloaded and deleted as blocks, and
 // an export named by a hostile name stays beside the archive.
+#include <Kestrova/Cursor.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
 #include <Kestrova/WidgetSimple.h>
 
 #include <cctype>
@@ -11,6 +14,9 @@
 #include <fstream>
 
 #include "image_tabs_fixture.h"
+#include "tabs/ctrl_cursors.h"
+#include "tabs/ctrl_sprites.h"
+#include "tabs/ctrl_tiles.h"
 
 using namespace Kestrova;
 
@@ -376,6 +382,75 @@ TEST_F(ImagesTab, AnEffectsImageIsNotListedAndSavingOverItIsRefusedNamingTheEffe
     const int loaded = kit().particleMgr().load(status->archiveId, "fx");
     EXPECT_GT(loaded, 0) << "the effect still loads";
     if (loaded > 0) kit().particleMgr().close(loaded);
+}
+
+// A sprite, cursor or tile set keeps its picture in a hidden image block beside its record: with
+// that block gone it cannot be opened, and the box says which block is missing.
+TEST_F(ImagesTab, AnItemWhosePictureBlockIsGoneNamesItInTheLoadBox) {
+    const auto picture = [] {
+        SDL_Surface* surface = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFFFFFFFF);
+        const int id = kit().imageMgr().loadFromSurface(surface, "picture");
+        SDL_DestroySurface(surface);
+        return id;
+    };
+    const int archiveId = status->archiveId;
+    const struct {
+        int tabId;
+        const char* item;
+        const char* kind;
+        std::function<int()> store;
+    } cases[] = {
+        {CtrlSprites::TAB_ID, "walker", "Sprite",
+         [&] {
+             const int id = kit().spriteMgr().create("walker");
+             Sprite* sprite = kit().spriteMgr().get(id);
+             const int saved = sprite->assignImage(picture(), 1) == 0 && sprite->setOffset(16, 16)
+                                   ? sprite->save(archiveId, "")
+                                   : -1;
+             kit().spriteMgr().close(id);
+             return saved;
+         }},
+        {CtrlCursors::TAB_ID, "arrow", "Cursor",
+         [&] {
+             const int id = kit().cursorMgr().create("arrow");
+             Cursor* cursor = kit().cursorMgr().get(id);
+             const int saved = cursor->assignImage(picture(), 1) == 0 ? cursor->save(archiveId, "") : -1;
+             kit().cursorMgr().close(id);
+             return saved;
+         }},
+        {CtrlTiles::TAB_ID, "ground", "Tile",
+         [&] {
+             const int id = kit().tileMgr().create("ground");
+             Tile* tile = kit().tileMgr().get(id);
+             const int saved = tile->assignImage(picture(), 1) == 0 && tile->setOffset(1, 8, 8)
+                                   ? tile->save(archiveId, "")
+                                   : -1;
+             kit().tileMgr().close(id);
+             return saved;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(c.store(), 0);
+        const std::string hidden = std::string("#") + c.kind[0] + "_" + c.item;
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", hidden.c_str());
+        std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
+        ASSERT_EQ(archive().blockDelete(block), 0);
+        clickTab(c.tabId);
+        status->listsChanged = true;
+        app->updateFrame();
+        CtrlImages* on = nullptr;
+        for (CtrlBase* controller : app->getControllers())
+            if (controller->getTabId() == c.tabId) on = dynamic_cast<CtrlImages*>(controller);
+        ASSERT_NE(on, nullptr);
+        std::string box;
+        EXPECT_EQ(answering(SDLK_O, box, [&] { return select(*on, c.item); }), -1);
+        EXPECT_EQ(box, "Loading resource\n" + std::string(c.kind) +
+                           " resource could not be loaded.\n\nIt is stored with blocks the archive does not hold:\n- \"" +
+                           hidden + "\" (ZOV_IMAGE)");
+    }
 }
 
 TEST_F(ImagesTab, AnImageThatCannotBeLoadedKeepsTheShownItem) {
