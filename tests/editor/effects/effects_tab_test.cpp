@@ -1002,9 +1002,10 @@ TEST_F(EffectsTab, ResavingALoadedEffectKeepsOneCompanionAndDeleteLeavesNone) {
 }
 
 // An item stored while it showed an effect's picture keeps that picture: saving the effect again
-// and deleting it leave the block the item names, and the item still shows it. The items are
-// those the kit reads pictures into by name: a panel's skins, a map's image layer, a tile set
-// inside a map, and a tile set document naming its sheet by address.
+// and deleting it leave the block the item names, and the item still shows it, while the tab
+// holds the effect's picture open too. The items are those the kit reads pictures into by name:
+// a panel's skins, a map's image layer, a tile set inside a map, and a tile set document naming
+// its sheet by address.
 TEST_F(EffectsTab, APictureAStoredItemShowsOutlivesTheEffectsSaveAndDelete) {
     addImage("spark", 16, 16);
     // The stored panel's Play button shows the picture in every state.
@@ -1101,10 +1102,8 @@ TEST_F(EffectsTab, APictureAStoredItemShowsOutlivesTheEffectsSaveAndDelete) {
         EXPECT_EQ(lastNote(), "Particle: save to KDC|Particle saved.");
         runFrames(100);
         EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, picture.c_str()));
-        clickWidget(mainPanel(), CtrlBase::ID_NEW);
-        EXPECT_TRUE(c.shows());
+        EXPECT_TRUE(c.shows()) << "while the tab holds the effect's picture open";
 
-        selectListEntry(c.effect);
         EXPECT_EQ(answeringBox(SDLK_Y, [this] { return tab->deleteItem(); }), 0);
         Archive::Block record = descriptor(c.effect, "ZOV_PARTICLE");
         EXPECT_LT(archive().blockSearch(record), 0);
