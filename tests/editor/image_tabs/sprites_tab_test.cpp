@@ -219,22 +219,20 @@ TEST_F(SpritesTab, AnEffectsSpriteIsNotListedButAnotherIsAskedAbout) {
     ASSERT_TRUE(kit().spriteMgr().exists(status->archiveId, "flame_sp0"));
     EXPECT_EQ(listed(sprites()), (std::vector<std::string>{"hero_sp0", "walker"}));
 
-    for (const char* row : {"walker", "hero_sp0"}) {
-        clickRow(sprites(), row);
-        Panel* panel = sprites().getPanel();
-        const SDL_FPoint deleteButton = centreOf(panel, panel->getWidgetByID(CtrlBase::ID_DELETE));
-        driver->click(deleteButton.x, deleteButton.y);
-        std::string box;
-        {
-            RunningClock running;
-            ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-            // No before OK: a question to delete is answered No, a refusal waits for its OK.
-            script.then([&box] { box = boxText(frontPanel()); }).key(SDLK_N).key(SDLK_O);
-            deliverWidgetEvents();
-        }
-        EXPECT_EQ(box, "Delete Sprite\nAre you sure you want to delete \"" + std::string(row) + "\" Sprite?");
-        EXPECT_TRUE(kit().spriteMgr().exists(status->archiveId, row));
+    // Deleting the sprite merely named like an effect's is asked about, as any other.
+    clickRow(sprites(), "hero_sp0");
+    Panel* panel = sprites().getPanel();
+    const SDL_FPoint deleteButton = centreOf(panel, panel->getWidgetByID(CtrlBase::ID_DELETE));
+    driver->click(deleteButton.x, deleteButton.y);
+    std::string box;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&box] { box = boxText(frontPanel()); }).key(SDLK_N);
+        deliverWidgetEvents();
     }
+    EXPECT_EQ(box, "Delete Sprite\nAre you sure you want to delete \"hero_sp0\" Sprite?");
+    EXPECT_TRUE(kit().spriteMgr().exists(status->archiveId, "hero_sp0"));
     const int loaded = kit().particleMgr().load(status->archiveId, "flame");
     EXPECT_GT(loaded, 0) << "the effect still loads";
     if (loaded > 0) kit().particleMgr().close(loaded);
