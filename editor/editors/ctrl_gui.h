@@ -69,9 +69,11 @@ private:
     void buildSpecialRows();
 
     // The live panel.
-    // GUIMgr::load of the archive's panel: its id, or 0 when it cannot be loaded or is one the
-    // editor holds already (refused with a message box).
-    int loadLivePanel(const Kestrova::string& panelName);
+    // GUIMgr::load of the archive's panel, except that a frame block the archive does not hold
+    // leaves a default frame: its id, or 0 when it cannot be loaded or is one the editor holds
+    // already (refused with a message box). `note` receives what a user opening it is told: why
+    // it cannot be loaded, or which widget blocks it opens without; empty otherwise.
+    int loadLivePanel(const Kestrova::string& panelName, Kestrova::string& note);
     void onPanelLoaded();
     void capturePanelState();
     void attachForEditing();

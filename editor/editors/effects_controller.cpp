@@ -23,6 +23,7 @@
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
+#include "tabs/missing_item_parts.h"
 #include "tabs/preview_area.h"
 #include "tabs/replace_stored_item_question.h"
 
@@ -362,9 +363,9 @@ int CtrlEffects::loadItem() {
         return 0;
     }
     if (steppedAside) particles().setName(itemHandle, selected);
-    char text[256];
-    std::snprintf(text, sizeof text, "Particle effect '%s' could not be loaded.\n\nError code: %d", selected.c_str(),
-                  id);
+    const Kestrova::string text = "Particle effect '" + selected + "' could not be loaded." +
+                                  missingPartsNote(globalStatus->archiveId, selected, "ZOV_PARTICLE") +
+                                  "\n\nError code: " + std::to_string(id).c_str();
     editorLog().msg(LL_ERROR, "\n[CtrlEffects] Error: could not load particle effect '%s' (error %d).\n",
                     selected.c_str(), id);
     selectListItem(currentName);

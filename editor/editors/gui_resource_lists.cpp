@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "particles/particle_companion_owner.h"
+#include "tabs/effect_companion_note.h"
 
 using namespace Kestrova;
 
@@ -45,9 +45,7 @@ vector<Kestrova::string> archiveBlockNames(int archiveId, const char* blockType)
         if (block.name[0] == '#' || std::strcmp(block.type, blockType) != 0) continue;
         // A particle effect replaces its picture block on every save: a panel that named it would
         // lose its picture.
-        const bool sprite = std::strcmp(blockType, "ZOV_SPRITE") == 0;
-        const bool picture = sprite || std::strcmp(blockType, "ZOV_IMAGE") == 0;
-        if (picture && !particleEffectOfCompanion(archiveId, block.name, sprite).empty()) continue;
+        if (isEffectPicture(archiveId, block.name, blockType)) continue;
         names.push_back(block.name);
     }
     return names;

@@ -14,8 +14,10 @@
 #include "editors/ctrl_gui.h"
 #include "editors/gui_position_modes.h"
 #include "editors/gui_tab_ids.h"
+#include "gui/manager/panel_without_frame.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
+#include "tabs/missing_item_parts.h"
 
 using namespace Kestrova;
 using namespace GuiTabIds;
@@ -347,11 +349,24 @@ int CtrlGUI::showItemInfo() {
 
 // A panel of that name that the editor holds already is one of the editor's own panels or
 // dialogs: editing it live would change the editor itself, and closing it would take it away.
-int CtrlGUI::loadLivePanel(const Kestrova::string& panelName) {
+int CtrlGUI::loadLivePanel(const Kestrova::string& panelName, Kestrova::string& note) {
+    note.clear();
+    const vector<ItemPart> missing = missingItemParts(archiveId(), panelName, "ZOV_GUIPANEL");
+    const bool frameMissing = !missing.empty() && missing.front().name == panelName;
     const int before = gui().getCount();
-    const int id = gui().load(archiveId(), panelName);
-    if (id <= 0) return 0;
-    if (gui().getCount() > before) return id;
+    const int id = frameMissing ? loadPanelWithoutFrame(archiveId(), panelName) : gui().load(archiveId(), panelName);
+    if (id <= 0) {
+        note = "The panel \"" + panelName + "\" could not be loaded.\n\nError code: " + std::to_string(id).c_str();
+        return 0;
+    }
+    if (gui().getCount() > before) {
+        if (!missing.empty())
+            note = "The panel \"" + panelName + "\" is stored with widget blocks the archive does not hold:" +
+                   missingPartLines(missing) + "\n\nIt opens without them" +
+                   (frameMissing ? ", with a default frame in place of its own" : "") +
+                   ". Saving it stores the panel as the form shows it.";
+        return id;
+    }
     gui().close(id);
     tool().messageBox("Load Panel",
                       "The panel \"" + panelName + "\" cannot be edited:\nthe editor itself uses a panel of that name.",
@@ -367,7 +382,8 @@ int CtrlGUI::loadItem() {
     currentName = itemName;
     pendingListScroll = NO_SCROLL;
     closeItem();
-    livePanelId = loadLivePanel(itemName);
+    Kestrova::string note;
+    livePanelId = loadLivePanel(itemName, note);
     if (livePanelId > 0) {
         onPanelLoaded();
         selectedWidgetId = 0;
@@ -377,12 +393,16 @@ int CtrlGUI::loadItem() {
     fillWidgetList();
     showItemInfo();
     showLivePanel();
+    if (!note.empty())
+        tool().messageBox("Load Panel", note, MB_BUTTON_OK, livePanelId > 0 ? MB_TYPE_WARNING : MB_TYPE_ERROR);
     return 0;
 }
 
 int CtrlGUI::onActivate() {
     if (livePanelId == 0 && !currentName.empty() && archiveId() > 0) {
-        livePanelId = loadLivePanel(currentName);
+        // Told when the panel was opened.
+        Kestrova::string note;
+        livePanelId = loadLivePanel(currentName, note);
         if (livePanelId > 0) {
             onPanelLoaded();
             forgetSkinModes();

@@ -7,12 +7,16 @@
 
 #include "shell/ctrl_base.h"
 #include "shell/global_status.h"
+#include "tabs/effect_companion_note.h"
 
 using namespace Kestrova;
 
 int CtrlBase::refreshList() {
     return fillBlockList([this](const Archive::Block& block) {
-        return std::strncmp(block.type, blockType, sizeof blockType) == 0 && block.name[0] != '#';
+        // An effect's picture is the effect's own: opened here, it could be deleted or replaced
+        // under the effect.
+        return std::strncmp(block.type, blockType, sizeof blockType) == 0 && block.name[0] != '#' &&
+               !isEffectPicture(globalStatus->archiveId, block.name, blockType);
     });
 }
 

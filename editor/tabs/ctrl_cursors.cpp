@@ -12,6 +12,7 @@
 
 #include "shell/global_status.h"
 #include "shell/placement.h"
+#include "tabs/missing_item_parts.h"
 #include "tabs/packed_position.h"
 #include "tabs/panel_widgets.h"
 
@@ -169,7 +170,9 @@ int CtrlCursors::loadItem() {
     selectListItem(currentName);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(currentName);
     setModified(wasModified);
-    kit().tool().messageBox("Loading resource", "Cursor resource could not be loaded.", MB_BUTTON_OK, MB_TYPE_ERROR);
+    kit().tool().messageBox("Loading resource",
+                            "Cursor resource could not be loaded." + missingPartsNote(globalStatus->archiveId, selected, "ZOV_CURSOR"),
+                            MB_BUTTON_OK, MB_TYPE_ERROR);
     return -1;
 }
 

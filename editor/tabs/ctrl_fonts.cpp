@@ -14,6 +14,7 @@
 
 #include "shell/global_status.h"
 #include "shell/placement.h"
+#include "tabs/missing_item_parts.h"
 #include "tabs/panel_widgets.h"
 
 using namespace Kestrova;
@@ -213,7 +214,9 @@ int CtrlFonts::loadItem() {
     selectListItem(currentName);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(currentName);
     setModified(wasModified);
-    kit().tool().messageBox("Loading resource", "Font resource could not be loaded.", MB_BUTTON_OK, MB_TYPE_ERROR);
+    kit().tool().messageBox("Loading resource",
+                            "Font resource could not be loaded." + missingPartsNote(globalStatus->archiveId, selected, "ZOV_FONT"),
+                            MB_BUTTON_OK, MB_TYPE_ERROR);
     return -1;
 }
 

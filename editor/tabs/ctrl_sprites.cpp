@@ -14,6 +14,7 @@
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
+#include "tabs/missing_item_parts.h"
 #include "tabs/panel_widgets.h"
 #include "tabs/sprite_alignment.h"
 
@@ -284,7 +285,9 @@ int CtrlSprites::loadItem() {
     selectListItem(currentName);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(currentName);
     setModified(wasModified);
-    kit().tool().messageBox("Loading resource", "Sprite resource could not be loaded.", MB_BUTTON_OK, MB_TYPE_ERROR);
+    kit().tool().messageBox("Loading resource",
+                            "Sprite resource could not be loaded." + missingPartsNote(globalStatus->archiveId, selected, "ZOV_SPRITE"),
+                            MB_BUTTON_OK, MB_TYPE_ERROR);
     return -1;
 }
 

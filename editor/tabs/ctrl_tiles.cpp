@@ -15,6 +15,7 @@
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
+#include "tabs/missing_item_parts.h"
 #include "tabs/panel_widgets.h"
 
 using namespace Kestrova;
@@ -222,7 +223,9 @@ int CtrlTiles::loadItem() {
     selectListItem(currentName);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(currentName);
     setModified(wasModified);
-    kit().tool().messageBox("Loading resource", "Tile resource could not be loaded.", MB_BUTTON_OK, MB_TYPE_ERROR);
+    kit().tool().messageBox("Loading resource",
+                            "Tile resource could not be loaded." + missingPartsNote(globalStatus->archiveId, selected, "ZOV_TILE"),
+                            MB_BUTTON_OK, MB_TYPE_ERROR);
     return -1;
 }
 

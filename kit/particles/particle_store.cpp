@@ -9,7 +9,7 @@
 #include "archive/block_name_type.h"
 #include "archive/entry_load.h"
 #include "core/framework/names.h"
-#include "gui/record/widget_picture_users.h"
+#include "graphics/resource/stored_picture_users.h"
 #include "particles/particle_companion_owner.h"
 #include "particles/particle_mgr_pimpl.h"
 #include "particles/particle_record.h"
@@ -62,11 +62,11 @@ int removeCompanion(int archiveId, eParticleVisual visual, const string& name) {
     return 0;
 }
 
-// A companion that a stored widget shows has become that widget's picture too: the effect lets
-// go of it but leaves the block for the widget.
+// A companion that another stored item shows (a widget's skin, a map's layer or tile set) has
+// become that item's picture too: the effect lets go of it but leaves the block for the item.
 bool isShownElsewhere(Archive& archive, eParticleVisual visual, const string& name) {
     return (visual == PV_IMAGE || visual == PV_SPRITE) && !name.empty() &&
-           !storedWidgetShowing(archive, name, visual == PV_SPRITE).empty();
+           !storedItemShowing(archive, name, visual == PV_SPRITE).empty();
 }
 
 // Whether a loaded companion sprite fits the record: 0 or the load's error.
@@ -160,12 +160,12 @@ int renameVisual(const ParticleEmitter::PIMPL& e, const string& name) {
     return Main::instance().spriteMgr().setName(e.visualId, name);
 }
 
-// Once the new record and companion are written, the old companion goes, unless a stored widget
-// shows it. The emitter's own
-// visual may hold it open (loaded with the effect, or chosen under that name), which keeps the
-// managers from removing it: the visual then takes the new companion's name, whose block holds
-// the same picture. When the old block still cannot go, the stored effect is put back as it
-// was, previous record and old companion, and the removal's error returned.
+// Once the new record and companion are written, the old companion goes, unless another stored
+// item shows it. The emitter's own visual may hold it open (loaded with the effect, or chosen
+// under that name), which keeps the managers from removing it: the visual then takes the new
+// companion's name, whose block holds the same picture. When the old block still cannot go, the
+// stored effect is put back as it was, previous record and old companion, and the removal's
+// error returned.
 int replaceCompanion(const ParticleEmitter::PIMPL& e, Archive& archive, int archiveId, const string& blockName,
                      const ParticleRecord& previous, const string& companion) {
     const string old = previous.companionName();

@@ -7,6 +7,7 @@
 #include <Kestrova/Tool.h>
 
 #include "core/framework/pimpl_manager.h"
+#include "graphics/image/image_sharing.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ string imageLayerImageMark(int layerId) { return "ZOVILID" + string(std::to_stri
 int ownSharedImage(int imageId, const string& copyName) {
     ImageMgr& images = Main::instance().imageMgr();
     Image* image = images.get(imageId);
-    if (!image || image->getOwner() == kUnowned) return imageId;
+    if (!image || (image->getOwner() == kUnowned && !isChildImage(imageId))) return imageId;
     const unsigned owner = image->getOwner();
     const int copyId = images.duplicate(imageId, copyName);
     short r = -1, g = -1, b = -1;

@@ -18,8 +18,9 @@ string sharedImageCopyName(const string& name, const string& mark, const Scene& 
 // make for themselves.
 string tileSetImageMark(int firstGid);
 string imageLayerImageMark(int layerId);
-// `imageId` itself while nobody owns it; otherwise a copy named `copyName` (with the colour
-// key), the reference the load took on the owned image given back. The id, or a negative code.
+// `imageId` itself while nobody owns it and it is no child of a picture another holder keeps
+// open (an effect's, a widget's); otherwise a copy named `copyName` (with the colour key), the
+// reference the load took given back. The id, or a negative code.
 int ownSharedImage(int imageId, const string& copyName);
 // The image file at `path` under its own name, or, when another image has that name, under a
 // copy name marked with `mark`; the id or a negative code.

@@ -10,6 +10,7 @@
 #include "core/main/kit_modules.h"
 #include "graphics/resource/loaded_block.h"
 #include "gui/manager/gui_mgr_pimpl.h"
+#include "gui/manager/panel_without_frame.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/record/panel_record.h"
 #include "gui/record/widget_record.h"
@@ -23,10 +24,9 @@ Archive* archiveOf(int archiveId) {
     return archives ? archives->get(archiveId) : nullptr;
 }
 
-}  // namespace
-
-int GUIMgr::load(int archiveId, const string& name) {
-    PIMPL& p = partOf<PIMPL>(*this);
+// GUIMgr::load, or, with `frameOptional`, loadPanelWithoutFrame.
+int loadPanel(GUIMgr& manager, int archiveId, const string& name, bool frameOptional) {
+    GUIMgr::PIMPL& p = partOf<GUIMgr::PIMPL>(manager);
     if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
     for (int id : p.panelOrder) {
         ObjectBase* object = p.get(id);
@@ -53,9 +53,9 @@ int GUIMgr::load(int archiveId, const string& name) {
 
         string createName = name;
         const char prefix = maskNamePrefix(createName);
-        id = create(createName, KIND_PANEL | PanelRecord::VERSION);
+        id = manager.create(createName, GUIMgr::KIND_PANEL | PanelRecord::VERSION);
         if (id < 0) return id;
-        Panel* panel = getPanel(id);
+        Panel* panel = manager.getPanel(id);
         if (prefix != 0) {
             p.setObjectName(*panel, name);
             partOf<Panel::PIMPL>(*panel).rename(name);
@@ -65,11 +65,12 @@ int GUIMgr::load(int archiveId, const string& name) {
         for (int32_t i = 0; i < count; ++i) children.push_back(PanelRecord::childName(block.data(), i));
     }
 
-    Panel* panel = getPanel(id);
+    Panel* panel = manager.getPanel(id);
     Panel::PIMPL& part = partOf<Panel::PIMPL>(*panel);
     // Without its frame the panel would load as a default frame with every child at its
-    // corner, and saving it would lose the layout: the load is refused instead.
-    if (const int frame = Panel::PIMPL::loadWidgetBlock(panel, archive, name); frame != 0) {
+    // corner, and saving it would lose the layout: the load is refused instead, unless the
+    // caller tells its user so.
+    if (const int frame = Panel::PIMPL::loadWidgetBlock(panel, archive, name); frame != 0 && !frameOptional) {
         p.closeNow(id);
         return frame;
     }
@@ -81,6 +82,15 @@ int GUIMgr::load(int archiveId, const string& name) {
         part.manualHeight = part.base->getHeight();
     }
     return id;
+}
+
+}  // namespace
+
+int GUIMgr::load(int archiveId, const string& name) { return loadPanel(*this, archiveId, name, false); }
+
+int loadPanelWithoutFrame(int archiveId, const string& name) {
+    GUIMgr* gui = kitGUIMgr();
+    return gui ? loadPanel(*gui, archiveId, name, true) : -1791;
 }
 
 int GUIMgr::load(const string& file, const string& name) {

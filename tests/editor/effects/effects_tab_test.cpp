@@ -4,6 +4,8 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Archive.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/Tile.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetList.h>
@@ -502,6 +504,36 @@ TEST_F(EffectsTab, AFailedLoadKeepsTheOpenEffectItsNameAndItsChanges) {
     EXPECT_NE(logText().find("[CtrlEffects] Error: could not load particle effect 'broken'"), std::string::npos);
 }
 
+// An effect cannot load without the picture block it is stored with: with that block gone, the
+// box of the refused load names it.
+TEST_F(EffectsTab, AnEffectWhosePictureBlockIsGoneNamesItInTheLoadBox) {
+    addImage("spark", 16, 16);
+    addSprite("walker", 2);
+    const struct {
+        const char* effect;
+        int visualEntry;
+        const char* picture;
+        const char* type;
+    } cases[] = {{"fxm", 3, "fxm_im0", "ZOV_IMAGE"}, {"fxs", 4, "fxs_sp0", "ZOV_SPRITE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        choose(mainPanel(), Id::VISUAL, c.visualEntry);
+        saveAs(c.effect);
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        deleteBlock(c.picture, c.type);
+        std::string box;
+        answering(SDLK_O, box, [&] {
+            selectListEntry(c.effect);
+            return 0;
+        });
+        const std::string expected = std::string("Loading resource|Particle effect '") + c.effect +
+                                     "' could not be loaded.||It is stored with blocks the archive does not hold:|- \"" +
+                                     c.picture + "\" (" + c.type + ")||Error code: ";
+        EXPECT_EQ(box.rfind(expected, 0), 0u) << box;
+    }
+}
+
 TEST_F(EffectsTab, ABlankEffectNamedLikeABlockStillLetsThatBlockLoad) {
     choosePreset(PEP_RAIN);
     saveAs("Effect");
@@ -895,6 +927,7 @@ TEST_F(EffectsTab, ANameLeavingNoRoomForTheImagesBlockIsRefusedWithTheLimit) {
     kit().particleMgr().close(loaded);
 }
 
+// The Images tab leaves the effect's image out, so it cannot be opened there and deleted alone.
 TEST_F(EffectsTab, AnEffectsImageCannotBeDeletedAloneFromTheImagesTab) {
     addImage("small", 16, 16);
     addImage("unused", 16, 16);
@@ -909,14 +942,11 @@ TEST_F(EffectsTab, AnEffectsImageCannotBeDeletedAloneFromTheImagesTab) {
     Panel* imagesPanel = panelNamed("Images");
     ASSERT_NE(imagesPanel, nullptr);
 
-    select(images, imagesPanel, "flame_im0");
-    std::string box = clickAnswering(imagesPanel, CtrlBase::ID_DELETE, SDLK_O);
-    EXPECT_NE(box.find("\"flame\""), std::string::npos) << box;
-    EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, "flame_im0"));
+    EXPECT_EQ(listed(imagesPanel), (std::vector<std::string>{"small", "unused"}));
 
     // An image no effect stands on is asked about and deleted as before.
     select(images, imagesPanel, "unused");
-    box = clickAnswering(imagesPanel, CtrlBase::ID_DELETE, SDLK_Y);
+    const std::string box = clickAnswering(imagesPanel, CtrlBase::ID_DELETE, SDLK_Y);
     EXPECT_NE(box.find("Are you sure"), std::string::npos) << box;
     EXPECT_FALSE(kit().imageMgr().exists(status->archiveId, "unused"));
 
@@ -971,23 +1001,24 @@ TEST_F(EffectsTab, ResavingALoadedEffectKeepsOneCompanionAndDeleteLeavesNone) {
     }
 }
 
-// A panel stored while it showed an effect's picture keeps that picture: saving the effect again
-// and deleting it leave the block the panel names.
-TEST_F(EffectsTab, APictureAStoredPanelShowsOutlivesTheEffectsSaveAndDelete) {
+// An item stored while it showed an effect's picture keeps that picture: saving the effect again
+// and deleting it leave the block the item names, and the item still shows it, while the tab
+// holds the effect's picture open too. The items are those the kit reads pictures into by name:
+// a panel's skins, a map's image layer, a tile set inside a map, and a tile set document naming
+// its sheet by address.
+TEST_F(EffectsTab, APictureAStoredItemShowsOutlivesTheEffectsSaveAndDelete) {
     addImage("spark", 16, 16);
-    clickWidget(mainPanel(), CtrlBase::ID_NEW);
-    choose(mainPanel(), Id::VISUAL, 3);
-    saveAs("fxi");
-    ASSERT_TRUE(kit().imageMgr().exists(status->archiveId, "fxi_im0"));
-    const int hud = kit().guiMgr().create("Hud", GUIMgr::KIND_PANEL);
-    ASSERT_GT(hud, 0);
-    WidgetButton* play = kit().guiMgr().getPanel(hud)->createButton("Play", 1);
-    for (int state = 0; state < 5; ++state)
-        ASSERT_EQ(play->setBackgroundImage(status->archiveId, "fxi_im0", state), 0) << state;
-    ASSERT_EQ(kit().guiMgr().getPanel(hud)->save(status->archiveId), 0);
-    kit().guiMgr().close(hud);
-    // Every state of the stored Play button shows a picture.
-    const auto playShowsItsPicture = [this] {
+    // The stored panel's Play button shows the picture in every state.
+    const auto storePanel = [this](const std::string& picture) {
+        const int hud = kit().guiMgr().create("Hud", GUIMgr::KIND_PANEL);
+        ASSERT_GT(hud, 0);
+        WidgetButton* play = kit().guiMgr().getPanel(hud)->createButton("Play", 1);
+        for (int state = 0; state < 5; ++state)
+            ASSERT_EQ(play->setBackgroundImage(status->archiveId, picture.c_str(), state), 0) << state;
+        ASSERT_EQ(kit().guiMgr().getPanel(hud)->save(status->archiveId), 0);
+        kit().guiMgr().close(hud);
+    };
+    const auto panelShows = [this] {
         const int id = kit().guiMgr().load(status->archiveId, "Hud");
         if (id <= 0) return false;
         bool shown = true;
@@ -996,22 +1027,89 @@ TEST_F(EffectsTab, APictureAStoredPanelShowsOutlivesTheEffectsSaveAndDelete) {
         kit().guiMgr().close(id);
         return shown;
     };
-    ASSERT_TRUE(playShowsItsPicture());
+    const auto isSpark = [this](int imageId) {
+        const Image* image = imageId > 0 ? kit().imageMgr().get(imageId) : nullptr;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        return image && image->getSurface() && SDL_ReadSurfacePixel(image->getSurface(), 1, 1, &r, &g, &b, &a) &&
+               r == 0xFF && g == 0x80 && b == 0;
+    };
+    // The stored map `level` loads and draws the picture through its image layer 1, or through
+    // its tile 1.
+    const auto mapShows = [this, isSpark](const std::string& level, bool layer) {
+        const int id = kit().sceneMgr().load(status->archiveId, level.c_str(), nullptr);
+        Scene* scene = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+        if (!scene) return false;
+        const Tile* tile = layer ? nullptr : kit().tileMgr().get(scene->getTileResourceID(1));
+        const int picture =
+            layer ? (scene->accessLayerImage(1) ? scene->accessLayerImage(1)->getImageID() : 0) : tile ? tile->getImage() : 0;
+        const bool shown = isSpark(picture);
+        kit().sceneMgr().close(id);
+        return shown;
+    };
+    const auto storeDocument = [this](const std::string& name, const std::string& text) {
+        addBlock(name, "ZOV_XML", "<?xml version=\"1.0\"?>\n" + text);
+    };
+    const std::string tiles = "<layer id=\"2\" name=\"g\" width=\"2\" height=\"2\"><data encoding=\"csv\">1,2,3,4</data>"
+                              "</layer>";
+    const auto map = [](const std::string& body) {
+        return "<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"8\" "
+               "tileheight=\"8\">" + body + "</map>";
+    };
+    const auto sheet = [](const std::string& source) {
+        return "<image source=\"" + source + "\" width=\"16\" height=\"16\"/>";
+    };
+    const auto tileSet = [](const std::string& attributes, const std::string& image) {
+        return "<tileset" + attributes + " name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">" +
+               image + "</tileset>";
+    };
+    const struct {
+        const char* effect;
+        std::function<void(const std::string&)> store;
+        std::function<bool()> shows;
+    } cases[] = {
+        {"fxp", storePanel, panelShows},
+        {"fxl",
+         [&](const std::string& picture) {
+             storeDocument("sky.tmx", map("<imagelayer id=\"1\" name=\"sky\">" + sheet(picture) + "</imagelayer>"));
+         },
+         [&] { return mapShows("sky.tmx", true); }},
+        {"fxt",
+         [&](const std::string& picture) {
+             storeDocument("ground.tmx", map(tileSet(" firstgid=\"1\"", sheet(picture)) + tiles));
+         },
+         [&] { return mapShows("ground.tmx", false); }},
+        {"fxd",
+         [&](const std::string& picture) {
+             storeDocument("set.tsx", tileSet("", sheet("kdc://tabs.kdc/" + picture)));
+             storeDocument("hall.tmx", map("<tileset firstgid=\"1\" source=\"set.tsx\"/>" + tiles));
+         },
+         [&] { return mapShows("hall.tmx", false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        const std::string picture = std::string(c.effect) + "_im0";
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        choose(mainPanel(), Id::VISUAL, 3);
+        saveAs(c.effect);
+        ASSERT_TRUE(kit().imageMgr().exists(status->archiveId, picture.c_str()));
+        c.store(picture);
+        ASSERT_TRUE(c.shows());
 
-    clickWidget(mainPanel(), CtrlBase::ID_NEW);
-    selectListEntry("fxi");
-    typeInto(mainPanel(), Id::RATE, "55");
-    clickWidget(mainPanel(), CtrlBase::ID_SAVE);
-    EXPECT_EQ(lastNote(), "Particle: save to KDC|Particle saved.");
-    runFrames(100);
-    EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, "fxi_im0"));
-    EXPECT_TRUE(playShowsItsPicture());
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        selectListEntry(c.effect);
+        typeInto(mainPanel(), Id::RATE, "55");
+        clickWidget(mainPanel(), CtrlBase::ID_SAVE);
+        EXPECT_EQ(lastNote(), "Particle: save to KDC|Particle saved.");
+        runFrames(100);
+        EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, picture.c_str()));
+        EXPECT_TRUE(c.shows()) << "while the tab holds the effect's picture open";
 
-    EXPECT_EQ(answeringBox(SDLK_Y, [this] { return tab->deleteItem(); }), 0);
-    Archive::Block record = descriptor("fxi", "ZOV_PARTICLE");
-    EXPECT_LT(archive().blockSearch(record), 0);
-    EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, "fxi_im0"));
-    EXPECT_TRUE(playShowsItsPicture());
+        EXPECT_EQ(answeringBox(SDLK_Y, [this] { return tab->deleteItem(); }), 0);
+        Archive::Block record = descriptor(c.effect, "ZOV_PARTICLE");
+        EXPECT_LT(archive().blockSearch(record), 0);
+        EXPECT_TRUE(kit().imageMgr().exists(status->archiveId, picture.c_str()));
+        EXPECT_TRUE(c.shows());
+    }
 }
 
 TEST_F(EffectsTab, SavingUnderAnotherStoredEffectsNameAsksFirst) {

@@ -279,6 +279,76 @@ TEST_F(GuiTabPanel, APanelNamedLikeOneOfTheEditorsOwnIsNotTakenOver) {
     EXPECT_EQ(kit().guiMgr().getPanel(images)->baseWidget().status(), GS_SHOWN);
 }
 
+// A panel whose widget blocks the archive no longer holds opens with the widgets that did load,
+// after a box that names the missing blocks and says what a Save stores; without its frame's
+// block a default frame stands in. The Save then stores the panel as the form shows it.
+TEST_F(GuiTabPanel, APanelMissingWidgetBlocksOpensWithTheRestAfterABoxNamingThem) {
+    const auto build = [](Panel& panel) {
+        panel.createButton("Play", 1);
+        panel.createButton("Quit", 2);
+        panel.createLabel("Title", 3);
+    };
+    storePanel("Hud", 200, 100, build);
+    storePanel("Bar", 300, 40, build);
+    const struct {
+        const char* panel;
+        std::vector<std::string> gone;
+        std::string box;
+        std::vector<std::string> rows;
+        int width;
+    } cases[] = {
+        {"Hud",
+         {"Hud/Play", "Hud/Quit"},
+         "The panel \"Hud\" is stored with widget blocks the archive does not hold:\n- \"Hud/Play\" "
+         "(ZOV_GUIWIDGET)\n- \"Hud/Quit\" (ZOV_GUIWIDGET)\n\nIt opens without them. Saving it stores the panel as the "
+         "form shows it.",
+         {"Hud (Panel, ", "Title (Label, 3)"},
+         200},
+        {"Bar",
+         {"Bar", "Bar/Quit"},
+         "The panel \"Bar\" is stored with widget blocks the archive does not hold:\n- \"Bar\" "
+         "(ZOV_GUIWIDGET)\n- \"Bar/Quit\" (ZOV_GUIWIDGET)\n\nIt opens without them, with a default frame in place of "
+         "its own. Saving it stores the panel as the form shows it.",
+         {"Bar (Panel, ", "Play (Button, 1)", "Title (Label, 3)"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        for (const std::string& block : c.gone) {
+            Archive::Block widget;
+            std::snprintf(widget.name, sizeof widget.name, "%s", block.c_str());
+            std::snprintf(widget.type, sizeof widget.type, "ZOV_GUIWIDGET");
+            ASSERT_EQ(kit().archiveMgr().get(status->archiveId)->blockDelete(widget), 0) << block;
+        }
+        std::string box;
+        {
+            RunningClock running;
+            ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+            script.then([&box] { box = frontNote(); }).key(SDLK_O);
+            openPanel(c.panel);
+        }
+        EXPECT_EQ(box, c.box);
+        WidgetList* rows = tabPanel()->getList(WIDGET_LIST);
+        ASSERT_EQ(rows->getItemCount(), int(c.rows.size()));
+        for (int row = 1; row <= rows->getItemCount(); ++row) {
+            Kestrova::string text;
+            rows->getItemText(row, &text);
+            EXPECT_EQ(std::string(text.c_str()).rfind(c.rows[size_t(row - 1)], 0), 0u) << text.c_str();
+        }
+        if (c.width > 0) {
+            EXPECT_EQ(live()->baseWidget().getWidth(), c.width) << "its own frame";
+        }
+
+        app->onAction(CtrlBase::ID_SAVE, 0);
+        const int stored = kit().guiMgr().load(status->archiveId, c.panel);
+        ASSERT_GT(stored, 0);
+        vector<Panel::WidgetInfo> children;
+        kit().guiMgr().getPanel(stored)->getWidgetInfoList(children);
+        EXPECT_EQ(children.size(), c.rows.size() - 1) << "the widgets the form shows";
+        kit().guiMgr().close(stored);
+    }
+}
+
 TEST_F(GuiTabPanel, DeletingAsksThenRemovesThePanelsBlocks) {
     storePanel("Old", 100, 100, [](Panel& panel) { panel.createButton("Go", 1); });
     openPanel("Old");

@@ -70,6 +70,17 @@ protected:
         Kestrova::Widget* widget = on.getPanel()->getWidgetByID(id);
         return widget && widget->getState() != Kestrova::WS_DEACTIVATED;
     }
+    // The rows of the tab's item list, in order.
+    static std::vector<std::string> listed(CtrlImages& on) {
+        std::vector<std::string> names;
+        Kestrova::WidgetList* list = on.getPanel()->getList(CtrlBase::ID_LIST);
+        for (int i = 1; list && i <= list->getItemCount(); ++i) {
+            Kestrova::string text;
+            list->getItemText(i, &text);
+            names.emplace_back(text.c_str());
+        }
+        return names;
+    }
     // Selects the list entry as a click on it does.
     static int select(CtrlImages& on, const std::string& name) {
         Kestrova::WidgetList* list = on.getPanel()->getList(CtrlBase::ID_LIST);

@@ -2,8 +2,11 @@
 // export with the same pixels, the preview zooms within its limits and pans, the colour key is
 // offered only to pictures without alpha, items are saved, reloaded and deleted as blocks, and
 // an export named by a hostile name stays beside the archive.
+#include <Kestrova/Cursor.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
 #include <Kestrova/WidgetSimple.h>
 
 #include <cctype>
@@ -11,6 +14,9 @@
 #include <fstream>
 
 #include "image_tabs_fixture.h"
+#include "tabs/ctrl_cursors.h"
+#include "tabs/ctrl_sprites.h"
+#include "tabs/ctrl_tiles.h"
 
 using namespace Kestrova;
 
@@ -332,47 +338,119 @@ TEST_F(ImagesTab, NamesOfTheEditorsOwnAreRefusedBeforeAnyQuestion) {
     EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"#S_walker:ZOV_IMAGE"})) << "nothing else was stored";
 }
 
-// An effect's image is the picture the effect loads: a picture saved over it, as the opened
-// item or under its name typed anew, is refused by a box that names the effect, even after
-// Yes to the question about replacing a stored image, and the effect still loads.
-TEST_F(ImagesTab, SavingOverAnEffectsImageIsRefusedNamingTheEffect) {
+// An effect's image is the picture the effect loads and the effect's own: the list leaves it out
+// (while images merely named like one stay), and a picture saved under its name is refused by a
+// box that names the effect, even after Yes to the question about replacing a stored image, and
+// the effect still loads.
+TEST_F(ImagesTab, AnEffectsImageIsNotListedAndSavingOverItIsRefusedNamingTheEffect) {
     clickTab(CtrlImages::TAB_ID);
     const std::string small = directory + "/small.png", wide = directory + "/wide.png";
     ASSERT_TRUE(make("convert -size 16x16 xc:blue PNG24:'" + small + "'"));
     ASSERT_TRUE(make("convert -size 65x64 xc:red PNG24:'" + wide + "'"));
-    importByClick(images(), small);
-    typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, "small");
-    clickWidget(images().getPanel(), CtrlBase::ID_SAVE);
-    // The kit stores an effect with the image as its visual beside its own copy, "fx_im0".
+    for (const char* name : {"small", "hero_im0", "dot_im0"}) {
+        clickThroughBoxes(images(), CtrlBase::ID_NEW, {SDLK_Y});
+        importByClick(images(), small);
+        typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, name);
+        clickWidget(images().getPanel(), CtrlBase::ID_SAVE);
+    }
+    // The kit stores an effect with the image as its visual beside its own copy, "fx_im0"; the
+    // effect "dot" draws points and keeps no picture.
     const int picture = kit().imageMgr().load(status->archiveId, "small");
     const int fx = kit().particleMgr().create("fx");
     ASSERT_TRUE(kit().particleMgr().get(fx)->setVisual(PV_IMAGE, picture, -1));
     ASSERT_EQ(kit().particleMgr().get(fx)->save(status->archiveId, "fx"), 0);
     kit().particleMgr().close(fx);
     kit().imageMgr().close(picture);
+    const int dot = kit().particleMgr().create("dot");
+    ASSERT_EQ(kit().particleMgr().get(dot)->save(status->archiveId, "dot"), 0);
+    kit().particleMgr().close(dot);
     status->listsChanged = true;
     app->updateFrame();
     const uint64_t companion = storedHash("fx_im0", "ZOV_IMAGE");
     ASSERT_NE(companion, 0u);
-
-    // Opened and given another picture.
-    clickRow(images(), "fx_im0");
-    importByClick(images(), wide);
-    std::string box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
-    EXPECT_NE(box.find("\"fx\""), std::string::npos) << box;
-    EXPECT_EQ(storedHash("fx_im0", "ZOV_IMAGE"), companion);
+    EXPECT_EQ(listed(images()), (std::vector<std::string>{"dot_im0", "hero_im0", "small"}));
 
     // A new picture under its name.
     clickThroughBoxes(images(), CtrlBase::ID_NEW, {SDLK_Y});
     importByClick(images(), wide);
     typeInto(images().getPanel(), CtrlBase::ID_NAME_FIELD, "fx_im0");
-    box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
+    const std::string box = clickThroughBoxes(images(), CtrlBase::ID_SAVE, {SDLK_Y, SDLK_O});
     EXPECT_NE(box.find("\"fx\""), std::string::npos) << box;
     EXPECT_EQ(storedHash("fx_im0", "ZOV_IMAGE"), companion);
+    EXPECT_EQ(listed(images()), (std::vector<std::string>{"dot_im0", "hero_im0", "small"}));
 
     const int loaded = kit().particleMgr().load(status->archiveId, "fx");
     EXPECT_GT(loaded, 0) << "the effect still loads";
     if (loaded > 0) kit().particleMgr().close(loaded);
+}
+
+// A sprite, cursor or tile set keeps its picture in a hidden image block beside its record: with
+// that block gone it cannot be opened, and the box says which block is missing.
+TEST_F(ImagesTab, AnItemWhosePictureBlockIsGoneNamesItInTheLoadBox) {
+    const auto picture = [] {
+        SDL_Surface* surface = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_RGBA8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFFFFFFFF);
+        const int id = kit().imageMgr().loadFromSurface(surface, "picture");
+        SDL_DestroySurface(surface);
+        return id;
+    };
+    const int archiveId = status->archiveId;
+    const struct {
+        int tabId;
+        const char* item;
+        const char* kind;
+        std::function<int()> store;
+    } cases[] = {
+        {CtrlSprites::TAB_ID, "walker", "Sprite",
+         [&] {
+             const int id = kit().spriteMgr().create("walker");
+             Sprite* sprite = kit().spriteMgr().get(id);
+             const int saved = sprite->assignImage(picture(), 1) == 0 && sprite->setOffset(16, 16)
+                                   ? sprite->save(archiveId, "")
+                                   : -1;
+             kit().spriteMgr().close(id);
+             return saved;
+         }},
+        {CtrlCursors::TAB_ID, "arrow", "Cursor",
+         [&] {
+             const int id = kit().cursorMgr().create("arrow");
+             Cursor* cursor = kit().cursorMgr().get(id);
+             const int saved = cursor->assignImage(picture(), 1) == 0 ? cursor->save(archiveId, "") : -1;
+             kit().cursorMgr().close(id);
+             return saved;
+         }},
+        {CtrlTiles::TAB_ID, "ground", "Tile",
+         [&] {
+             const int id = kit().tileMgr().create("ground");
+             Tile* tile = kit().tileMgr().get(id);
+             const int saved = tile->assignImage(picture(), 1) == 0 && tile->setOffset(1, 8, 8)
+                                   ? tile->save(archiveId, "")
+                                   : -1;
+             kit().tileMgr().close(id);
+             return saved;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(c.store(), 0);
+        const std::string hidden = std::string("#") + c.kind[0] + "_" + c.item;
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", hidden.c_str());
+        std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
+        ASSERT_EQ(archive().blockDelete(block), 0);
+        clickTab(c.tabId);
+        status->listsChanged = true;
+        app->updateFrame();
+        CtrlImages* on = nullptr;
+        for (CtrlBase* controller : app->getControllers())
+            if (controller->getTabId() == c.tabId) on = dynamic_cast<CtrlImages*>(controller);
+        ASSERT_NE(on, nullptr);
+        std::string box;
+        EXPECT_EQ(answering(SDLK_O, box, [&] { return select(*on, c.item); }), -1);
+        EXPECT_EQ(box, "Loading resource\n" + std::string(c.kind) +
+                           " resource could not be loaded.\n\nIt is stored with blocks the archive does not hold:\n- \"" +
+                           hidden + "\" (ZOV_IMAGE)");
+    }
 }
 
 TEST_F(ImagesTab, AnImageThatCannotBeLoadedKeepsTheShownItem) {

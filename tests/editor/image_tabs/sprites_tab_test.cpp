@@ -199,10 +199,14 @@ TEST_F(SpritesTab, SavingOverAnotherStoredSpriteAsksFirst) {
     expectReplaceAsked(sprites(), "a sprite", "ZOV_SPRITE", first, second);
 }
 
-TEST_F(SpritesTab, AnEffectsSpriteCannotBeDeletedAloneButAnotherIsAskedAbout) {
-    importSheet("walker");
-    clickWidget(sprites().getPanel(), CtrlBase::ID_SAVE);
-    clickWidget(sprites().getPanel(), CtrlBase::ID_NEW);
+// An effect's sprite is the effect's own: the list leaves it out, so it cannot be opened and
+// deleted alone, while a sprite merely named like one stays listed and is asked about.
+TEST_F(SpritesTab, AnEffectsSpriteIsNotListedButAnotherIsAskedAbout) {
+    for (const char* name : {"walker", "hero_sp0"}) {
+        importSheet(name);
+        clickWidget(sprites().getPanel(), CtrlBase::ID_SAVE);
+        clickWidget(sprites().getPanel(), CtrlBase::ID_NEW);
+    }
     // The kit stores an effect with the sprite as its visual beside its own copy, "flame_sp0".
     const int walker = kit().spriteMgr().load(status->archiveId, "walker");
     const int flame = kit().particleMgr().create("flame");
@@ -212,32 +216,23 @@ TEST_F(SpritesTab, AnEffectsSpriteCannotBeDeletedAloneButAnotherIsAskedAbout) {
     kit().spriteMgr().close(walker);
     status->listsChanged = true;
     app->updateFrame();
+    ASSERT_TRUE(kit().spriteMgr().exists(status->archiveId, "flame_sp0"));
+    EXPECT_EQ(listed(sprites()), (std::vector<std::string>{"hero_sp0", "walker"}));
 
-    const struct {
-        const char* row;
-        std::string box;
-    } cases[] = {
-        {"flame_sp0",
-         "Delete Sprite\n\"flame_sp0\" is the sprite of the particle effect \"flame\", which cannot load without it. "
-         "Delete the effect in the Effects tab."},
-        {"walker", "Delete Sprite\nAre you sure you want to delete \"walker\" Sprite?"},
-    };
-    for (const auto& c : cases) {
-        clickRow(sprites(), c.row);
-        Panel* panel = sprites().getPanel();
-        const SDL_FPoint deleteButton = centreOf(panel, panel->getWidgetByID(CtrlBase::ID_DELETE));
-        driver->click(deleteButton.x, deleteButton.y);
-        std::string box;
-        {
-            RunningClock running;
-            ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-            // No before OK: a question to delete is answered No, a refusal waits for its OK.
-            script.then([&box] { box = boxText(frontPanel()); }).key(SDLK_N).key(SDLK_O);
-            deliverWidgetEvents();
-        }
-        EXPECT_EQ(box, c.box);
-        EXPECT_TRUE(kit().spriteMgr().exists(status->archiveId, c.row));
+    // Deleting the sprite merely named like an effect's is asked about, as any other.
+    clickRow(sprites(), "hero_sp0");
+    Panel* panel = sprites().getPanel();
+    const SDL_FPoint deleteButton = centreOf(panel, panel->getWidgetByID(CtrlBase::ID_DELETE));
+    driver->click(deleteButton.x, deleteButton.y);
+    std::string box;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&box] { box = boxText(frontPanel()); }).key(SDLK_N);
+        deliverWidgetEvents();
     }
+    EXPECT_EQ(box, "Delete Sprite\nAre you sure you want to delete \"hero_sp0\" Sprite?");
+    EXPECT_TRUE(kit().spriteMgr().exists(status->archiveId, "hero_sp0"));
     const int loaded = kit().particleMgr().load(status->archiveId, "flame");
     EXPECT_GT(loaded, 0) << "the effect still loads";
     if (loaded > 0) kit().particleMgr().close(loaded);

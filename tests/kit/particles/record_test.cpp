@@ -3,6 +3,7 @@
 // another block, and removed.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
+#include <Kestrova/Sprite.h>
 
 #include <SDL3/SDL_surface.h>
 
@@ -193,6 +194,60 @@ TEST_F(ParticleRecordTest, ALoadedEffectSavesAgainOverTheCompanionItHoldsOpen) {
     EXPECT_EQ(mgr().remove(archiveId, "spark"), 0);
     EXPECT_FALSE(has("spark_im0", "ZOV_IMAGE"));
     EXPECT_FALSE(has("spark_im1", "ZOV_IMAGE"));
+}
+
+// A companion that another stored item names is that item's picture too: saving the effect again
+// leaves it. Stored documents name pictures through the image sources of maps and tile sets (a
+// plain name, or an address of this archive) and through a setup layout's icon image and
+// background sprites; anything else in a document names none.
+TEST_F(ParticleRecordTest, ACompanionAStoredDocumentNamesOutlivesTheNextSave) {
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const int sheet = image(16, 8, "sheet");
+    const int sprite = Main::instance().spriteMgr().create("walker");
+    ASSERT_TRUE(Main::instance().spriteMgr().get(sprite)->assignImage(sheet, 1) == 0 &&
+                Main::instance().spriteMgr().get(sprite)->setOffset(8, 8));
+    const int picture = image(8, 8, "dot");
+    const struct {
+        const char* document;  // "PICTURE" stands for the companion's name
+        bool sprite;
+        bool kept;
+    } cases[] = {
+        {"<map><imagelayer id=\"1\"><image source=\"PICTURE\"/></imagelayer></map>", false, true},
+        {"<map><group><imagelayer id=\"1\"><image source=\"kdc://ARCHIVE/PICTURE\"/></imagelayer></group></map>", false,
+         true},
+        {"<map><imagelayer id=\"1\"><image source=\"kdc://other.kdc/PICTURE\"/></imagelayer></map>", false, false},
+        {"<tileset name=\"t\"><tile id=\"0\"><image source=\"PICTURE\"/></tile></tileset>", false, true},
+        {"<zov_setup icon_img=\"PICTURE\"/>", false, true},
+        {"<zov_setup title=\"PICTURE\"><main name=\"PICTURE\"/></zov_setup>", false, false},
+        {"<zov_setup><general><wgReadme name=\"PICTURE\"/></general></zov_setup>", true, true},
+        {"<notes><image source=\"PICTURE\"/></notes>", false, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        ParticleEmitter& e = emitter();
+        ASSERT_TRUE(c.sprite ? e.setVisual(PV_SPRITE, sprite, 0) : e.setVisual(PV_IMAGE, picture, -1));
+        const std::string effect = "effect" + std::to_string(number++);
+        const std::string companion = effect + (c.sprite ? "_sp0" : "_im0");
+        const char* type = c.sprite ? "ZOV_SPRITE" : "ZOV_IMAGE";
+        ASSERT_EQ(e.save(archiveId, effect.c_str()), 0);
+        ASSERT_TRUE(has(companion.c_str(), type));
+        std::string text = c.document;
+        for (size_t at; (at = text.find("PICTURE")) != std::string::npos;) text.replace(at, 7, companion);
+        for (size_t at; (at = text.find("ARCHIVE")) != std::string::npos;) text.replace(at, 7, file);
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "doc%d.xml", number);
+        std::strcpy(block.type, "ZOV_XML");
+        block.store = ABS_RAW;
+        block.data = reinterpret_cast<uint8_t*>(text.data());
+        block.size = text.size();
+        ASSERT_GE(archive().blockAdd(block), 0);
+
+        ASSERT_EQ(e.save(archiveId, effect.c_str()), 0);
+        EXPECT_EQ(has(companion.c_str(), type), c.kept);
+        ASSERT_EQ(mgr().remove(archiveId, effect.c_str()), 0);
+        EXPECT_EQ(has(companion.c_str(), type), c.kept);
+    }
 }
 
 // Blocks that only bear a companion's name belong to someone else: the companion takes the

@@ -90,6 +90,40 @@ TEST_F(LevelTest, ACopyOfAnotherArchivesTileSetAndPictureKeepsTheTargetsOwn) {
     std::filesystem::remove_all(dir);
 }
 
+// A stored picture that another holder keeps open (a particle effect's, a widget's) is shared
+// with that holder: a map's tile set and colour-keyed image layer take copies of it, so the map
+// loads and draws while the holder's picture stays as it was.
+TEST_F(LevelTest, APictureAnotherHolderKeepsOpenIsCopiedForTheMap) {
+    const std::string dir = freshDir("held");
+    const std::string archive = dir + "/pack.kdc";
+    storePicture(archive, "held", 255, 0, 0);
+    ImageMgr& images = Main::instance().imageMgr();
+    const int holder = images.load(archive.c_str(), "held");
+    ASSERT_GT(holder, 0);
+    const std::string level = map("<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+                                  "<image source=\"held\" width=\"16\" height=\"8\"/></tileset>"
+                                  "<layer id=\"1\" name=\"g\" width=\"4\" height=\"3\"><data encoding=\"csv\">"
+                                  "1,2,1,2,1,2,1,2,1,2,1,2</data></layer>"
+                                  "<imagelayer id=\"2\" name=\"sky\"><image source=\"held\" trans=\"00ff00\"/>"
+                                  "</imagelayer>");
+    const int id = loadText(level, "level.tmx", archive);
+    ASSERT_GT(id, 0) << logText();
+    Scene& scene = *scenes().get(id);
+    const int pictures[] = {Main::instance().tileMgr().get(scene.getTileResourceID(1))->getImage(),
+                            scene.accessLayerImage(2)->getImageID()};
+    for (int picture : pictures) {
+        EXPECT_NE(picture, holder);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        ASSERT_TRUE(SDL_ReadSurfacePixel(images.get(picture)->getSurface(), 0, 0, &r, &g, &b, &a));
+        EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{255, 0, 0}));
+    }
+    EXPECT_FALSE(SDL_SurfaceHasColorKey(images.get(holder)->getSurface())) << "the map's colour key stays the map's";
+    scenes().close(id);
+    EXPECT_NE(images.get(holder), nullptr);
+    images.close(holder);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(LevelTest, StoredSpacedSheetsAreCutLikeSheetsOnDisk) {
     const std::string dir = freshDir("stored");
     const std::string archive = dir + "/pack.kdc";
