@@ -6,6 +6,7 @@
 
 #include "importers/tiled_file_names.h"
 #include "scenes/ctrl_scenes.h"
+#include "scenes/tmx_image_layer_placement.h"
 #include "scenes/tmx_left_out.h"
 #include "scenes/tmx_missing_picture.h"
 
@@ -40,7 +41,8 @@ int CtrlScenes::importTmxScene(const string& path, const string& name, string& r
     const string problem = kit.sceneMgr().getLoadError();
     // The reader passes over what it cannot read without a word the user would see.
     Scene* scene = id > 0 ? kit.sceneMgr().get(id) : nullptr;
-    const string leftOut = describeLeftOutTmxContent(path, scene);
+    const vector<int> heldOffsets = scene ? placeTmxImageLayers(path, *scene) : vector<int>();
+    const string leftOut = describeLeftOutTmxContent(path, scene, heldOffsets);
     if (id <= 0) {
         string text = "Failed to load TileMap. File may be invalid or dependencies missing.";
         if (!problem.empty()) text += "\n\n" + problem;

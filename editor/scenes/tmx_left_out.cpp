@@ -5,8 +5,12 @@
 #include "scenes/tmx_left_out.h"
 
 #include <Kestrova/Main.h>
+#include <Kestrova/Scene.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "scenes/tmx_left_out_reading.h"
 
@@ -31,10 +35,31 @@ void describeMapParts(LeftOutReading& reading, XML& map) {
     reading.addForeignProperties(map, "the map", "properties of a map other than the kit's own are not read");
 }
 
+// A stored map draws its layers by id, the lowest at the bottom; Tiled draws them in the order
+// of the file, the first at the bottom.
+void describeLayerOrder(LeftOutReading& reading, XML& map) {
+    if (!reading.namesParts() || !map.nodeChild()) return;
+    vector<std::pair<int, string>> kept;
+    do {
+        const string element = elementName(map);
+        if (element != "layer" && element != "imagelayer" && element != "objectgroup") continue;
+        const int id = map.getAttributeInt("id", 0);
+        if (id > 0 && reading.loaded->getLayerType(id) != SLT_NONE) kept.emplace_back(id, listed(map));
+    } while (map.nodeNext());
+    map.nodeParent();
+    if (std::is_sorted(kept.begin(), kept.end())) return;
+    string inFile, byId;
+    for (const auto& layer : kept) append(inFile, layer.second);
+    std::sort(kept.begin(), kept.end());
+    for (const auto& layer : kept) append(byId, layer.second);
+    reading.add("The order of the layers " + inFile + " in the file",
+                "layers are drawn by id, the lowest at the bottom, so from the bottom up they are " + byId);
+}
+
 }  // namespace
 
-string describeLeftOutTmxDocument(XML& map, const string& directory, Scene* loaded) {
-    LeftOutReading reading{directory, loaded, string(), {}};
+string describeLeftOutTmxDocument(XML& map, const string& directory, Scene* loaded, const vector<int>& heldImageOffsets) {
+    LeftOutReading reading{directory, loaded, string(), {}, heldImageOffsets};
     if (map.nodeChild()) {
         do {
             if (elementName(map) == "tileset" && map.hasAttribute("source"))
@@ -54,15 +79,16 @@ string describeLeftOutTmxDocument(XML& map, const string& directory, Scene* load
         } while (map.nodeNext());
         map.nodeParent();
     }
+    describeLayerOrder(reading, map);
     describeMapParts(reading, map);
     return reading.text;
 }
 
-string describeLeftOutTmxContent(const string& mapPath, Scene* loaded) {
+string describeLeftOutTmxContent(const string& mapPath, Scene* loaded, const vector<int>& heldImageOffsets) {
     OpenDocument document(mapPath, MAP_DOCUMENT);
     XML* map = document.rootNamed("map");
     if (!map) return string();
     string directory;
     Main::instance().tool().fileGetDir(mapPath, directory);
-    return describeLeftOutTmxDocument(*map, directory, loaded);
+    return describeLeftOutTmxDocument(*map, directory, loaded, heldImageOffsets);
 }

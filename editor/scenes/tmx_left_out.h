@@ -14,8 +14,11 @@ class XML;
 // joined by line feeds, empty when nothing is left out or the map cannot be read. `loaded` is
 // the scene the kit made of the map, or null when it refused it: with a scene, only what it
 // really lacks is named, and what it lacks for a reason not foreseen here is named as well.
-Kestrova::string describeLeftOutTmxContent(const Kestrova::string& mapPath, Kestrova::Scene* loaded);
+// `heldImageOffsets` names the image layers whose pictures were placed at their offsets.
+Kestrova::string describeLeftOutTmxContent(const Kestrova::string& mapPath, Kestrova::Scene* loaded,
+                                           const Kestrova::vector<int>& heldImageOffsets = {});
 // The same for a map document already open, its cursor on the `map` element (where it is left),
 // whose references are relative to `directory`.
 Kestrova::string describeLeftOutTmxDocument(Kestrova::XML& map, const Kestrova::string& directory,
-                                            Kestrova::Scene* loaded);
+                                            Kestrova::Scene* loaded,
+                                            const Kestrova::vector<int>& heldImageOffsets = {});

@@ -3,6 +3,8 @@
 #include <Kestrova/Scene.h>
 #include <Kestrova/XML.h>
 
+#include <algorithm>
+
 #include "scenes/tmx_left_out_reading.h"
 
 using namespace Kestrova;
@@ -78,14 +80,21 @@ string imageLayerProblem(LeftOutReading& reading, XML& layer) {
     return string();
 }
 
+bool offsetHeld(const LeftOutReading& reading, XML& layer, eSceneLayerType type) {
+    const int id = layer.getAttributeInt("id", 0);
+    return type == SLT_IMAGE && std::find(reading.heldImageOffsets.begin(), reading.heldImageOffsets.end(), id) !=
+                                    reading.heldImageOffsets.end();
+}
+
 // What the reader passes over in a layer it keeps: its class, properties not its own, offset
-// and tint.
-void describeLayerParts(LeftOutReading& reading, XML& layer, const string& layerName) {
+// (unless its picture was placed there) and tint.
+void describeLayerParts(LeftOutReading& reading, XML& layer, const string& layerName, eSceneLayerType type) {
     if (!reading.namesParts()) return;
     if (!layer.getAttributeString("class", "").empty())
         reading.add("The class of " + layerName, "classes of layers are not read");
     reading.addForeignProperties(layer, layerName, "properties of a layer other than the kit's own are not read");
-    if (layer.getAttributeFloat("offsetx", 0.0f) != 0.0f || layer.getAttributeFloat("offsety", 0.0f) != 0.0f)
+    if ((layer.getAttributeFloat("offsetx", 0.0f) != 0.0f || layer.getAttributeFloat("offsety", 0.0f) != 0.0f) &&
+        !offsetHeld(reading, layer, type))
         reading.add("The offset of " + layerName, "offsets of layers are not read");
     if (layer.hasAttribute("tintcolor")) reading.add("The tint colour of " + layerName, "tints of layers are not read");
 }
@@ -140,7 +149,7 @@ void describeLayer(LeftOutReading& reading, XML& layer, const string& element) {
         if (!present && problem.empty()) problem = "it could not be read";
     }
     if (problem.empty()) {
-        describeLayerParts(reading, layer, called(layer, kind));
+        describeLayerParts(reading, layer, called(layer, kind), type);
         if (type == SLT_OBJECT) describeObjects(reading, layer, layer.getAttributeString("name", ""));
         return;
     }

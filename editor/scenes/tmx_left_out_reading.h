@@ -52,6 +52,8 @@ struct LeftOutReading {
     string text;
     // The file stems of the tile sets the map names by source: those a template may use.
     vector<string> tileSetStems;
+    // The image layers whose pictures the import placed at their offsets.
+    vector<int> heldImageOffsets;
 
     // Whether parts of what the reader keeps are named: only for a map it made, since a map it
     // refused is stored with nothing, and its box says why it was refused.

@@ -645,8 +645,7 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
                     "  <image source=\"art/tiles.png\"/>\n </imagelayer>\n",
          "The class of image layer 'sky' was left out: classes of layers are not read.\nProperties 'wind', 'rain' of image "
          "layer 'sky' were left out: properties of a layer other than the kit's own are "
-         "not read.\nThe offset of image layer 'sky' was left out: offsets of layers are not read.\nThe tint colour of "
-         "image layer 'sky' was left out: tints of layers are not read."},
+         "not read.\nThe tint colour of image layer 'sky' was left out: tints of layers are not read."},
         {endLayer + " <tileset firstgid=\"10\" name=\"loose\" class=\"ground\" objectalignment=\"center\" "
                     "tilerendersize=\"grid\" tilewidth=\"8\" tileheight=\"8\">\n  <tile id=\"0\" x=\"8\" y=\"0\" "
                     "width=\"8\" height=\"8\"><image source=\"art/tiles.png\" width=\"16\" height=\"16\"/></tile>\n"
