@@ -5,9 +5,11 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "scenes/ctrl_scenes.h"
@@ -15,6 +17,7 @@
 #include "scenes/scene_image_import.h"
 #include "scenes/scene_import_dialog.h"
 #include "scenes/scene_import_settings.h"
+#include "scenes/tmx_image_layer_placement.h"
 #include "shell/global_status.h"
 
 using namespace Kestrova;
@@ -271,6 +274,7 @@ int CtrlScenes::importLayer() {
         showBox(UVTT_LAYERS, report, MB_TYPE_INFO);
         return 0;
     }
+    const int mapWidth = scene->getWidth(), mapHeight = scene->getHeight();
     const int imported = settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION
                              ? importAnimatedImageFrame(scene, settings, settings.name)
                              : importImageLayer(scene, settings, settings.name);
@@ -280,6 +284,17 @@ int CtrlScenes::importLayer() {
         return -1;
     }
     buildImageImportReport(report, scene, settings, settings.name);
+    // A picture smaller than the map would leave no more of the map in view than itself.
+    if (SceneLayerImage* picture = scene->accessLayerImage(settings.targetLayer)) {
+        const float width = picture->getTotalWidth(), height = picture->getTotalHeight();
+        placeImageLayerPicture(*scene, settings.targetLayer, mapWidth, mapHeight, 0, 0);
+        if (picture->getTotalWidth() != width || picture->getTotalHeight() != height) {
+            char canvas[96];
+            std::snprintf(canvas, sizeof canvas, "\nCanvas: %dx%d, the map's size, transparent beyond the picture",
+                          int(picture->getTotalWidth()), int(picture->getTotalHeight()));
+            report += canvas;
+        }
+    }
     if (saveImportedScene(scene, sceneName, settings.targetLayer, title) != 0) return -1;
     showBox(title, report, MB_TYPE_INFO);
     return 0;

@@ -60,43 +60,6 @@ SDL_Surface* canvasWith(SDL_Surface& picture, const Placement& p) {
     return nullptr;
 }
 
-// Whether the layer's picture now holds its offset; a picture that needs no canvas holds it
-// when the offset is none.
-bool placeLayer(Scene& scene, int id, SceneLayerImage& layer, int64_t mapWidth, int64_t mapHeight, int64_t offsetX,
-                int64_t offsetY) {
-    Main& kit = Main::instance();
-    Image* image = kit.imageMgr().get(layer.getImageID());
-    SDL_Surface* picture = image ? image->getSurface() : nullptr;
-    if (!picture) return false;
-    const eSceneLayerFeature features = scene.getLayerFeatures(id);
-    const Placement p = placementOf(*picture, mapWidth, mapHeight, offsetX, offsetY, (features & SLF_REPEAT_X) != 0,
-                                    (features & SLF_REPEAT_Y) != 0);
-    if (p.width == picture->w && p.height == picture->h && p.x == 0 && p.y == 0) return p.offsetHeld;
-    if (p.width > INT_MAX || p.height > INT_MAX || p.width * p.height > MOST_CANVAS_PIXELS) return false;
-
-    // The stored picture goes by the name of the one it came from.
-    string source, archive, directory, stored;
-    eSceneStorageMode mode = SSM_FILE;
-    layer.getSource(source, archive, directory, mode);
-    kit.tool().fileGetName(source, stored);
-    SDL_Surface* canvas = canvasWith(*picture, p);
-    if (!canvas) return false;
-    const int placed = kit.imageMgr().create("__placed_image_layer_" + TmxLeftOut::decimal(id), 10);
-    Image* placedImage = placed > 0 ? kit.imageMgr().get(placed) : nullptr;
-    if (!placedImage || placedImage->assignSurface(canvas, 1) != 0) {
-        SDL_DestroySurface(canvas);
-        if (placed > 0) kit.imageMgr().close(placed);
-        return false;
-    }
-    if (!layer.setImage(placed)) {
-        kit.imageMgr().close(placed);
-        return false;
-    }
-    // The picture it replaces is closed by now, and with it the name.
-    if (!stored.empty()) kit.imageMgr().setName(placed, stored);
-    return p.offsetHeld;
-}
-
 // Tiled's offsets may have fractions; a picture is placed on whole pixels.
 int64_t offsetOf(XML& layer, const char* name) {
     return std::llround(std::clamp(double(layer.getAttributeFloat(name, 0.0f)), -1e9, 1e9));
@@ -114,9 +77,8 @@ vector<int> placeAll(XML& map, Scene& scene) {
     do {
         if (TmxLeftOut::elementName(map) != "imagelayer") continue;
         const int id = map.getAttributeInt("id", 0);
-        SceneLayerImage* layer = id > 0 ? scene.accessLayerImage(id) : nullptr;
-        if (!layer) continue;
-        if (placeLayer(scene, id, *layer, mapWidth, mapHeight, offsetOf(map, "offsetx"), offsetOf(map, "offsety")))
+        if (id > 0 && placeImageLayerPicture(scene, id, mapWidth, mapHeight, offsetOf(map, "offsetx"),
+                                             offsetOf(map, "offsety")))
             held.push_back(id);
     } while (map.nodeNext());
     map.nodeParent();
@@ -124,6 +86,43 @@ vector<int> placeAll(XML& map, Scene& scene) {
 }
 
 }  // namespace
+
+bool placeImageLayerPicture(Scene& scene, int id, int64_t mapWidth, int64_t mapHeight, int64_t offsetX,
+                            int64_t offsetY) {
+    Main& kit = Main::instance();
+    SceneLayerImage* layer = id > 0 ? scene.accessLayerImage(id) : nullptr;
+    Image* image = layer ? kit.imageMgr().get(layer->getImageID()) : nullptr;
+    SDL_Surface* picture = image ? image->getSurface() : nullptr;
+    if (!picture) return false;
+    const eSceneLayerFeature features = scene.getLayerFeatures(id);
+    const Placement p = placementOf(*picture, mapWidth, mapHeight, offsetX, offsetY, (features & SLF_REPEAT_X) != 0,
+                                    (features & SLF_REPEAT_Y) != 0);
+    if (p.width == picture->w && p.height == picture->h && p.x == 0 && p.y == 0) return p.offsetHeld;
+    if (p.width > INT_MAX || p.height > INT_MAX || p.width * p.height > MOST_CANVAS_PIXELS) return false;
+
+    // The stored picture goes by the name of the one it came from: its file's, or its own.
+    string source, archive, directory, stored;
+    eSceneStorageMode mode = SSM_FILE;
+    layer->getSource(source, archive, directory, mode);
+    kit.tool().fileGetName(source, stored);
+    if (stored.empty()) stored = image->getName();
+    SDL_Surface* canvas = canvasWith(*picture, p);
+    if (!canvas) return false;
+    const int placed = kit.imageMgr().create("__placed_image_layer_" + TmxLeftOut::decimal(id), 10);
+    Image* placedImage = placed > 0 ? kit.imageMgr().get(placed) : nullptr;
+    if (!placedImage || placedImage->assignSurface(canvas, 1) != 0) {
+        SDL_DestroySurface(canvas);
+        if (placed > 0) kit.imageMgr().close(placed);
+        return false;
+    }
+    if (!layer->setImage(placed)) {
+        kit.imageMgr().close(placed);
+        return false;
+    }
+    // The picture it replaces is closed by now, and with it the name.
+    if (!stored.empty()) kit.imageMgr().setName(placed, stored);
+    return p.offsetHeld;
+}
 
 vector<int> placeTmxImageLayers(const string& mapPath, Scene& scene) {
     TmxLeftOut::OpenDocument document(mapPath, "__placed_image_layers_map");

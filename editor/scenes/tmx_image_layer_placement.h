@@ -6,10 +6,17 @@
 // it and hides nothing.
 #include <Kestrova/Base.h>
 
+#include <cstdint>
+
 namespace Kestrova {
 class Scene;
 }  // namespace Kestrova
 
+// Puts the picture of the image layer in slot `id` on a transparent canvas at least
+// `mapWidth` x `mapHeight` large, at the offset when it can be held (see below). Whether the
+// picture now stands at the offset; false also when no canvas could be made.
+bool placeImageLayerPicture(Kestrova::Scene& scene, int id, int64_t mapWidth, int64_t mapHeight, int64_t offsetX,
+                            int64_t offsetY);
 // Puts the picture of each image layer of `scene` on such a canvas, as the map file at `mapPath`
 // it was read from asks. Returns the ids of the layers whose offsets the canvases hold (none
 // when the file cannot be read). An offset to the left of or above the map, or along an axis

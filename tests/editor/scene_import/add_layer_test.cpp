@@ -3,7 +3,10 @@
 // and a map holding image layers still takes text edits, further imports and saves.
 #include <gtest/gtest.h>
 
+#include <Kestrova/Image.h>
 #include <Kestrova/SceneLayer.h>
+
+#include <tuple>
 
 #include "scene_import_fixture.h"
 
@@ -70,6 +73,36 @@ TEST_F(AddLayerTest, APictureTakenAsAnImageLayerIsStoredShown) {
     ASSERT_NE(scene(), nullptr);
     EXPECT_NE(scene()->getLayerFeatures(3) & Kestrova::SLF_RENDER, 0u) << "the preview does not draw the picture";
     EXPECT_TRUE(widget<Kestrova::WidgetCheckBox>(CtrlScenes::ID_SHOW_LAYER)->isChecked());
+}
+
+// A picture smaller than the map is stored on a canvas of the map's size: drawn alone, it would
+// leave no more of the map in view than itself.
+TEST_F(AddLayerTest, APictureSmallerThanTheMapLeavesTheWholeMapInView) {
+    const std::string report = addImageLayer("Sky", 0xFF3366CC);  // 24 x 16 on a map of 32 x 32
+    EXPECT_NE(report.find("Source resolution: 24x16"), std::string::npos) << report;
+    EXPECT_NE(report.find("Canvas: 32x32, the map's size, transparent beyond the picture"), std::string::npos) << report;
+    for (const std::string& block : blockIndex())
+        EXPECT_EQ(block.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";
+    const int stored = loadStored();
+    ASSERT_GT(stored, 0);
+    Kestrova::Scene& map = *kit().sceneMgr().get(stored);
+    SDL_Rect view{0, 0, 640, 480};
+    ASSERT_TRUE(map.setViewport(&view));
+    ASSERT_TRUE(map.getViewport(&view));
+    EXPECT_EQ(view.w, 32);
+    EXPECT_EQ(view.h, 32);
+    Kestrova::SceneLayerImage* sky = map.accessLayerImage(3);
+    Kestrova::Image* picture = sky ? kit().imageMgr().get(sky->getImageID()) : nullptr;
+    ASSERT_NE(picture, nullptr);
+    SDL_Surface* pixels = picture->getSurface();
+    ASSERT_NE(pixels, nullptr);
+    for (const auto& [x, y, argb] : {std::tuple<int, int, uint32_t>{0, 0, 0xFF3366CC}, {23, 15, 0xFF3366CC},
+                                     {24, 0, 0}, {0, 16, 0}, {31, 31, 0}}) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        ASSERT_TRUE(SDL_ReadSurfacePixel(pixels, x, y, &r, &g, &b, &a));
+        EXPECT_EQ(a == 0 ? 0u : uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b, argb) << x << "," << y;
+    }
+    kit().sceneMgr().close(stored);
 }
 
 // The preview places the map's viewport in the editor's window; the map stored by an import
