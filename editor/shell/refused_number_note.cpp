@@ -65,6 +65,14 @@ string numberFieldTakes(const WidgetNumberEdit& field) {
     return numberRangeText(field.isFloatAllowed(), minimum, maximum);
 }
 
+bool wasTypedNumberRounded(const WidgetNumberEdit& field, const string& typed) {
+    double number = 0.0;
+    if (!readTypedNumber(typed, number)) return false;
+    float minimum = 0, maximum = 0;
+    field.getRange(&minimum, &maximum);
+    return number >= minimum && number <= maximum;
+}
+
 void showNotANumberNote(const Widget& field, const string& typed, const string& kept, const string& takes) {
     const string what = typed.empty() ? string("An empty field") : "\"" + typed + "\"";
     Main::instance().tool().messageBox("Number not taken",
@@ -81,12 +89,25 @@ void showLimitedNumberNote(const Widget& field, const string& typed, const strin
                                        MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
 }
 
+void showRoundedNumberNote(const Widget& field, const string& typed, const string& took, const string& takes) {
+    const string description = fieldDescription(field);
+    Main::instance().tool().messageBox("Number rounded",
+                                       "\"" + typed + "\" is finer than " + description + " takes.\n" + description +
+                                           " took " + took + "; it takes " + takes + ".",
+                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+}
+
 void showRefusedNumberNote(Widget& field) {
     if (field.getType() != WT_NUMBEREDIT) return;
     auto& number = static_cast<WidgetNumberEdit&>(field);
     string typed, shown;
     number.wasInputRefused(&typed);
     number.getText(shown);
+    if (wasTypedNumberRounded(number, typed)) {
+        const float step = number.getStep();
+        const string steps = step > 0.0f ? " in steps of " + boundText(step) : string();
+        return showRoundedNumberNote(field, typed, shown, numberFieldTakes(number) + steps);
+    }
     // A text that reads as a number was beyond the range, and the field took the bound instead.
     double beyond = 0.0;
     if (readTypedNumber(typed, beyond)) return showLimitedNumberNote(field, typed, shown, numberFieldTakes(number));
