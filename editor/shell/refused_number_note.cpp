@@ -36,6 +36,17 @@ string fieldDescription(const Widget& field) {
     return slash == string::npos ? name : name.substr(slash + 1);
 }
 
+// The note that `field` took `took` in place of the number `typed`, which was `how` ("beyond
+// what", "finer than") the field takes.
+void showTookInsteadNote(const char* title, const char* how, const Widget& field, const string& typed,
+                         const string& took, const string& takes) {
+    const string description = fieldDescription(field);
+    Main::instance().tool().messageBox(title,
+                                       "\"" + typed + "\" is " + how + " " + description + " takes.\n" + description +
+                                           " took " + took + "; it takes " + takes + ".",
+                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+}
+
 }  // namespace
 
 bool readTypedNumber(const string& text, double& value) {
@@ -82,19 +93,11 @@ void showNotANumberNote(const Widget& field, const string& typed, const string& 
 }
 
 void showLimitedNumberNote(const Widget& field, const string& typed, const string& took, const string& takes) {
-    const string description = fieldDescription(field);
-    Main::instance().tool().messageBox("Number limited",
-                                       "\"" + typed + "\" is beyond what " + description + " takes.\n" + description +
-                                           " took " + took + "; it takes " + takes + ".",
-                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+    showTookInsteadNote("Number limited", "beyond what", field, typed, took, takes);
 }
 
 void showRoundedNumberNote(const Widget& field, const string& typed, const string& took, const string& takes) {
-    const string description = fieldDescription(field);
-    Main::instance().tool().messageBox("Number rounded",
-                                       "\"" + typed + "\" is finer than " + description + " takes.\n" + description +
-                                           " took " + took + "; it takes " + takes + ".",
-                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+    showTookInsteadNote("Number rounded", "finer than", field, typed, took, takes);
 }
 
 void showRefusedNumberNote(Widget& field) {
