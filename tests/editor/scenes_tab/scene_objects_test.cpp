@@ -580,7 +580,7 @@ TEST_F(SceneObjectsTest, DecimalsTypedIntoSteppedFieldsAreStoredAsTheFieldShowsT
         if (std::string(c.stored).rfind("zovscn_", 0) == 0) {
             EXPECT_EQ(property(xml, c.stored), "float|" + shown) << xml;
         } else {
-            EXPECT_NE(xml.find(" " + std::string(c.stored) + "=\"" + shown + "\""), std::string::npos) << xml;
+            EXPECT_NE(xml.find(std::string(" ") + c.stored + "=\"" + shown + "\""), std::string::npos) << xml;
         }
     }
     // The dialog, refilled from the object Update changed, shows the values stored.
