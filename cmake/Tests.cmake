@@ -4,7 +4,7 @@ include(GoogleTest)
 
 add_library(kestrova_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/gui_driver.cpp ${PROJECT_SOURCE_DIR}/tests/support/test_process.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/private_x_server.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/support/private_x_server.cpp ${PROJECT_SOURCE_DIR}/tests/support/stored_items.cpp)
 target_include_directories(kestrova_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(kestrova_test_support PUBLIC kestrova_static GTest::gtest GTest::gmock)
 # Where scripts/deps.sh unpacks Tiled's example maps, for the tests that read them.

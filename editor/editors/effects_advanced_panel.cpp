@@ -273,7 +273,10 @@ int CtrlEffects::applySeed(ParticleEmitter& open) {
     const double seed = std::clamp(std::trunc(read), 1.0, LARGEST_SEED);
     const string took = std::to_string(static_cast<unsigned>(seed)).c_str();
     field->setText(took);
-    if (seed != std::trunc(read)) showLimitedNumberNote(*field, typed, took, SEED_RANGE_TEXT);
+    if (seed != std::trunc(read))
+        showLimitedNumberNote(*field, typed, took, SEED_RANGE_TEXT);
+    else if (seed != read)
+        showRoundedNumberNote(*field, typed, took, SEED_RANGE_TEXT);
     return open.setSeed(static_cast<unsigned>(seed)) ? 1 : -1;
 }
 

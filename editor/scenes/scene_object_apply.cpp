@@ -104,7 +104,8 @@ Kestrova::string refusedNumberText(Panel& dialog) {
     for (const auto& number : kNumberFields) {
         WidgetNumberEdit* edit = dialog.getNumberEdit(number.field);
         Kestrova::string typed;
-        if (!edit || !edit->wasInputRefused(&typed)) continue;
+        // A number rounded to the field's step is what the field shows and what is applied.
+        if (!edit || !edit->wasInputRefused(&typed) || wasTypedNumberRounded(*edit, typed)) continue;
         Kestrova::string name;
         if (WidgetLabel* label = dialog.getLabel(number.label)) label->getText(name);
         if (!name.empty() && name.back() == ':') name.pop_back();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/refused_number_note.h"
+
 using namespace Kestrova;
 
 namespace {
@@ -33,7 +35,9 @@ KeyboardFieldCommit commitKeyboardField(const std::function<void(int widgetId, i
     SDL_FilterEvents(keepAllButCommits, &commits);
     for (const auto& [widgetId, value] : commits) deliver(widgetId, value);
     string typed;
-    const bool refused = field->getType() == WT_NUMBEREDIT &&
-                         static_cast<WidgetNumberEdit*>(field)->wasInputRefused(&typed) && !typed.empty();
+    const auto* number = field->getType() == WT_NUMBEREDIT ? static_cast<WidgetNumberEdit*>(field) : nullptr;
+    // A number rounded to the field's step is a value the field took, and its commit came.
+    const bool refused =
+        number && number->wasInputRefused(&typed) && !typed.empty() && !wasTypedNumberRounded(*number, typed);
     return refused ? KeyboardFieldCommit::REFUSED : KeyboardFieldCommit::TAKEN;
 }

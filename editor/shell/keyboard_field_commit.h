@@ -10,5 +10,6 @@ enum class KeyboardFieldCommit { NONE, TAKEN, REFUSED };
 // The field of a panel that holds the keyboard gives it up and commits; then every commit
 // waiting in SDL's queue is taken out of it and handed, in order, to `deliver` with the widget
 // id and value, as the main loop hands commits to the application. REFUSED when a number field
-// refused what was typed into it: it shows the value it kept, and its note tells the user.
+// refused what was typed into it: it shows the value it kept, and its note tells the user (a
+// number it rounded to its step is a value it took: TAKEN).
 KeyboardFieldCommit commitKeyboardField(const std::function<void(int widgetId, int value)>& deliver);

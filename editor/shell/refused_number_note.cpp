@@ -36,6 +36,17 @@ string fieldDescription(const Widget& field) {
     return slash == string::npos ? name : name.substr(slash + 1);
 }
 
+// The note that `field` took `took` in place of the number `typed`, which was `how` ("beyond
+// what", "finer than") the field takes.
+void showTookInsteadNote(const char* title, const char* how, const Widget& field, const string& typed,
+                         const string& took, const string& takes) {
+    const string description = fieldDescription(field);
+    Main::instance().tool().messageBox(title,
+                                       "\"" + typed + "\" is " + how + " " + description + " takes.\n" + description +
+                                           " took " + took + "; it takes " + takes + ".",
+                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+}
+
 }  // namespace
 
 bool readTypedNumber(const string& text, double& value) {
@@ -65,6 +76,14 @@ string numberFieldTakes(const WidgetNumberEdit& field) {
     return numberRangeText(field.isFloatAllowed(), minimum, maximum);
 }
 
+bool wasTypedNumberRounded(const WidgetNumberEdit& field, const string& typed) {
+    double number = 0.0;
+    if (!readTypedNumber(typed, number)) return false;
+    float minimum = 0, maximum = 0;
+    field.getRange(&minimum, &maximum);
+    return number >= minimum && number <= maximum;
+}
+
 void showNotANumberNote(const Widget& field, const string& typed, const string& kept, const string& takes) {
     const string what = typed.empty() ? string("An empty field") : "\"" + typed + "\"";
     Main::instance().tool().messageBox("Number not taken",
@@ -74,11 +93,11 @@ void showNotANumberNote(const Widget& field, const string& typed, const string& 
 }
 
 void showLimitedNumberNote(const Widget& field, const string& typed, const string& took, const string& takes) {
-    const string description = fieldDescription(field);
-    Main::instance().tool().messageBox("Number limited",
-                                       "\"" + typed + "\" is beyond what " + description + " takes.\n" + description +
-                                           " took " + took + "; it takes " + takes + ".",
-                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+    showTookInsteadNote("Number limited", "beyond what", field, typed, took, takes);
+}
+
+void showRoundedNumberNote(const Widget& field, const string& typed, const string& took, const string& takes) {
+    showTookInsteadNote("Number rounded", "finer than", field, typed, took, takes);
 }
 
 void showRefusedNumberNote(Widget& field) {
@@ -87,6 +106,11 @@ void showRefusedNumberNote(Widget& field) {
     string typed, shown;
     number.wasInputRefused(&typed);
     number.getText(shown);
+    if (wasTypedNumberRounded(number, typed)) {
+        const float step = number.getStep();
+        const string steps = step > 0.0f ? " in steps of " + boundText(step) : string();
+        return showRoundedNumberNote(field, typed, shown, numberFieldTakes(number) + steps);
+    }
     // A text that reads as a number was beyond the range, and the field took the bound instead.
     double beyond = 0.0;
     if (readTypedNumber(typed, beyond)) return showLimitedNumberNote(field, typed, shown, numberFieldTakes(number));

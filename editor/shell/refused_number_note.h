@@ -17,6 +17,9 @@ bool readTypedNumber(const Kestrova::string& text, double& value);
 Kestrova::string numberRangeText(bool fractions, float minimum, float maximum);
 // What the field takes, as numberRangeText says it.
 Kestrova::string numberFieldTakes(const Kestrova::WidgetNumberEdit& field);
+// Whether the field took the number `typed` (as wasInputRefused gives it) within its range,
+// rounded to its step or to a whole number: a value it holds, unlike a refusal or a limit.
+bool wasTypedNumberRounded(const Kestrova::WidgetNumberEdit& field, const Kestrova::string& typed);
 
 // Shows, in a note that closes itself, that `field` kept `kept` because `typed` is no number
 // (an empty text among them); it takes `takes`, as numberRangeText says it.
@@ -27,8 +30,13 @@ void showNotANumberNote(const Kestrova::Widget& field, const Kestrova::string& t
 void showLimitedNumberNote(const Kestrova::Widget& field, const Kestrova::string& typed, const Kestrova::string& took,
                            const Kestrova::string& takes);
 
-// Shows, in a note that closes itself, the text the number field `field` did not take (no
-// number, or beyond its range), the field (by its tooltip, else its name), the value it keeps
-// or took instead and what it takes. The application object
+// Shows, in a note that closes itself, that `field` took `took` in place of the number `typed`,
+// finer than its step or than a whole number (`takes`, as numberRangeText says it, and the step).
+void showRoundedNumberNote(const Kestrova::Widget& field, const Kestrova::string& typed, const Kestrova::string& took,
+                           const Kestrova::string& takes);
+
+// Shows, in a note that closes itself, the text the number field `field` did not take as typed
+// (no number, beyond its range, or finer than its step), the field (by its tooltip, else its
+// name), the value it keeps or took instead and what it takes. The application object
 // installs it as the GUI manager's callback for refused input (GUIMgr::setOnInputRefused).
 void showRefusedNumberNote(Kestrova::Widget& field);

@@ -112,6 +112,7 @@ void GuiDriver::pressKey(SDL_Keycode key, SDL_Keymod modifiers) {
 }
 
 void GuiDriver::typeText(const std::string& text) {
+    if (!SDL_TextInputActive(screen_->getWindow())) return;
     typed.push_back(text);
     SDL_Event event{};
     event.type = SDL_EVENT_TEXT_INPUT;

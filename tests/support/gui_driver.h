@@ -42,6 +42,8 @@ public:
     void keyUp(SDL_Keycode key, SDL_Keymod modifiers = SDL_KMOD_NONE);
     // Down, one frame, up, one frame.
     void pressKey(SDL_Keycode key, SDL_Keymod modifiers = SDL_KMOD_NONE);
+    // Text typed on the keyboard: as SDL makes it of the keys it reads, nothing unless text
+    // input is on in the window at that moment.
     void typeText(const std::string& text);
 
     // The kit events widgets pushed (codes 3 to 9) as the application received them.

@@ -9,6 +9,7 @@
 
 #include "core/config/config_pimpl.h"
 #include "core/main/loop_listeners.h"
+#include "gui/manager/gui_mgr_pimpl.h"
 
 namespace Kestrova {
 
@@ -28,6 +29,8 @@ void KitLoopSubsystems::toggleConsole() {
 void KitLoopSubsystems::noticeEvent(const SDL_Event& event) { passedEventListeners().notify(event); }
 
 int KitLoopSubsystems::guiUpdate(SDL_Event* event) { return kit.guiMgr->update(event); }
+
+bool KitLoopSubsystems::fieldHoldsKeyboard() { return partOf<GUIMgr::PIMPL>(*kit.guiMgr).keyboardField() != nullptr; }
 
 void KitLoopSubsystems::setTextInput(bool on) { partOf<ConfigMgr::PIMPL>(*kit.configMgr).setTextInput(on); }
 

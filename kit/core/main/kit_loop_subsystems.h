@@ -13,6 +13,7 @@ public:
     void toggleConsole() override;
     void noticeEvent(const SDL_Event& event) override;
     int guiUpdate(SDL_Event* event) override;
+    bool fieldHoldsKeyboard() override;
     void setTextInput(bool on) override;
     void tickModules(float step) override;
     void drawFrame(int ticksRan) override;

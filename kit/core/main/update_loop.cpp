@@ -24,16 +24,17 @@ bool isKeyEvent(const SDL_Event& event) {
 int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE) kit.toggleConsole();
     kit.noticeEvent(*event);
-    if (kit.guiUpdate(event) == 1) {
-        kit.setTextInput(true);
-        // The focused text field consumed the key; the record keeps its bytes but no
-        // longer reads as a key.
-        if (isKeyEvent(*event)) {
-            event->type = kKitEventType;
-            event->user.code = kKitEventNothing;
-        }
-    } else {
-        kit.setTextInput(false);
+    const bool consumed = kit.guiUpdate(event) == 1;
+    // SDL turns a key into text only while text input is on when it reads the key, so it must
+    // stay on as long as a field holds the keyboard: an event no field sees (a widget's kit
+    // event, a window event) read between a click into a field and the first key would
+    // otherwise lose that key's character.
+    kit.setTextInput(consumed || kit.fieldHoldsKeyboard());
+    // The focused text field consumed the key; the record keeps its bytes but no longer reads
+    // as a key.
+    if (consumed && isKeyEvent(*event)) {
+        event->type = kKitEventType;
+        event->user.code = kKitEventNothing;
     }
     return 1;
 }

@@ -36,6 +36,8 @@ public:
     virtual void noticeEvent(const SDL_Event& event) = 0;
     // 1 when a text-entry element holds the keyboard focus.
     virtual int guiUpdate(SDL_Event* event) = 0;
+    // Whether a field of a shown panel holds the keyboard, whatever the last event was.
+    virtual bool fieldHoldsKeyboard() = 0;
     virtual void setTextInput(bool on) = 0;
     // The modules' per-tick work after the GUI has seen the tick, with the tick's step in seconds.
     virtual void tickModules(float step) = 0;

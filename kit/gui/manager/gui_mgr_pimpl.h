@@ -29,6 +29,9 @@ public:
     // Enters a theme; the existing entry wins and the new theme is destroyed.
     int addTheme(GUITheme* theme);
     int loadIcon(int slot);
+    // The text or number field of the frontmost shown panel that holds the keyboard; null
+    // when none does. A hidden panel's field is out of the user's sight and does not count.
+    WidgetTextEdit* keyboardField();
 
     int32_t icons[4] = {-1, -1, -1, -1};  // info, warning, question, error
     int32_t globalTheme = -1;

@@ -128,18 +128,19 @@ int GUIMgr::setPanelFocus(int id) {
     return 0;
 }
 
-Widget* GUIMgr::releaseKeyboard() {
-    PIMPL& p = partOf<PIMPL>(*this);
-    for (int id : vector<int>(p.panelOrder)) {
-        // A hidden panel's field is out of the user's sight: what it holds is not what they see.
-        Panel* panel = getPanel(id);
-        const bool shown = panel && panel->baseWidget().status() == GS_SHOWN;
-        WidgetTextEdit* field = shown ? partOf<Panel::PIMPL>(*panel).keyboardField() : nullptr;
-        if (!field) continue;
-        TextEditAccess::loseFocus(*field);
-        return field;
+WidgetTextEdit* GUIMgr::PIMPL::keyboardField() {
+    for (int id : panelOrder) {
+        auto* panel = static_cast<Panel*>(getOfKind(id, KIND_PANEL));
+        if (!panel || panel->baseWidget().status() != GS_SHOWN) continue;
+        if (WidgetTextEdit* field = partOf<Panel::PIMPL>(*panel).keyboardField()) return field;
     }
     return nullptr;
+}
+
+Widget* GUIMgr::releaseKeyboard() {
+    WidgetTextEdit* field = partOf<PIMPL>(*this).keyboardField();
+    if (field) TextEditAccess::loseFocus(*field);
+    return field;
 }
 
 }  // namespace Kestrova

@@ -33,9 +33,9 @@ public:
     // index in `text` of each byte of the result.
     string sanitize(const string& text, int* column, std::vector<size_t>* kept = nullptr) const;
     // The cleaned text read as one decimal number, written with or without a point or an
-    // exponent, its whole part when the field takes whole numbers; a number beyond a float's
-    // reach is the largest float of its sign, one too small for a float 0: 0; -511 for a text
-    // that is empty or only a sign or a point, -510 for one that is no number.
+    // exponent; a number beyond a float's reach is the largest float of its sign, one too small
+    // for a float 0: 0; -511 for a text that is empty or only a sign or a point, -510 for one
+    // that is no number.
     int read(const string& text, float& value) const;
     // Whether the user's edit under way held a character that cleaning dropped.
     bool typedMoreThanKept() const { return edited && sanitize(typed, nullptr) != typed; }
@@ -168,7 +168,7 @@ int WidgetNumberEdit::PIMPL::read(const string& text, float& value) const {
     const string number = plus ? text.substr(1) : text;
     float read = 0.0f;
     if (!tool || (!tool->strToFloat(number, read) && !readBeyondFloat(number, read))) return -510;
-    value = floatAllowed ? read : std::trunc(read);
+    value = read;
     return 0;
 }
 
@@ -218,9 +218,11 @@ static void showValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e) {
     e.anchorToCursor();
 }
 
-// The value reset to 0 within the range, or taken from the text, snapped and limited;
-// `limited`, when not null, tells whether the range changed the value.
-static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, bool* limited = nullptr) {
+// The value reset to 0 within the range, or taken from the text (its whole part in a field of
+// whole numbers), snapped and limited; `limited`, when not null, tells whether the range
+// changed the value, `rounded` whether the whole part or the step did.
+static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, bool* limited = nullptr,
+                       bool* rounded = nullptr) {
     e.ensureLine();
     float value = 0.0f;
     const int result = n.read(n.sanitize(e.lines.front(), nullptr), value);
@@ -232,8 +234,11 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, boo
         e.cursorTo(1, static_cast<int>(e.lines.front().size()) + 1);
         return result;
     }
+    const float typed = value;
+    if (!n.floatAllowed) value = std::trunc(value);
     if (n.step > 0.0f) value = snapped(value, n.minValue, n.step);
     if (!n.floatAllowed) value = std::round(value);
+    if (rounded) *rounded = value != typed;
     if (limited) *limited = n.limited(value) != value;
     // A value that rounds to zero from below shows as "0", not "-0".
     value = n.limited(value) + 0.0f;
@@ -278,12 +283,13 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
             reportRefusal(static_cast<WidgetNumberEdit&>(edit));
             return e.checkCommitted();
         }
-        bool limited = false;
-        commitValue(n, e, &limited);
+        bool limited = false, rounded = false;
+        commitValue(n, e, &limited, &rounded);
         const bool edited = n.edited;
-        n.closeEdit(limited, e.lines.front());
-        // The field shows the value the range kept, not the one typed: the user is told.
-        if (edited && limited) reportRefusal(static_cast<WidgetNumberEdit&>(edit));
+        n.closeEdit(limited || rounded, e.lines.front());
+        // The field shows the value the range or the step kept, not the one typed: the user
+        // is told.
+        if (edited && (limited || rounded)) reportRefusal(static_cast<WidgetNumberEdit&>(edit));
         return e.checkCommitted();
     };
     setMultiline(false);

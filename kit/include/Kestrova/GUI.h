@@ -326,11 +326,11 @@ public:
     // Runs `callback` with the field each time a number field (WidgetNumberEdit) refuses what
     // the user typed into it: a character no number is written with, or a text that reads as
     // no number (an emptied field among them), after which the field shows and keeps the value
-    // it had; or a number beyond its range, after which it shows the bound it took instead.
-    // WidgetNumberEdit::wasInputRefused gives the text as typed. One callback serves every
-    // panel; an empty function removes it. It runs on the application's thread, inside
-    // Main::update or inside the call that took the keyboard away from the field; it may show a
-    // message box that has a lifetime, but must not wait on one.
+    // it had; or a number beyond its range or finer than its step or a whole number, after which
+    // it shows the bound or the rounded value it took. WidgetNumberEdit::wasInputRefused gives
+    // the text as typed. One callback serves every panel; an empty function removes it. It runs
+    // on the application's thread, inside Main::update or inside the call that took the keyboard
+    // away from the field; it may show a message box that has a lifetime, but must not wait.
     void setOnInputRefused(Widget::Callback callback);
 
     // Image ids of the 40x40 message-box icons, loaded on first request (a negative code

@@ -118,9 +118,9 @@ private:
 // What the user typed is refused as a whole, and the field shows and keeps its value, when it
 // held a character no number is written with (the digits around it are no number the user
 // wrote), reads as no number ("1e", "4-2", "-") or is empty; GUIMgr::setOnInputRefused tells
-// the application, as it does when the range changed the typed number. A setter given such a
-// text commits 0 limited to the range. A new number edit shows "0": range 0..100, step 0 (no
-// snapping), whole numbers only.
+// the application, as it does when the range, the step or the whole part changed the typed
+// number (5.55 taken as 5.5 with a step of 0.1). A setter given such a text commits 0 limited
+// to the range. A new number edit shows "0": range 0..100, step 0 (no snapping), whole numbers.
 class KESTROVA_API WidgetNumberEdit : public WidgetTextEdit {
 public:
     // The value limited to the range (not snapped), shown formatted; 0.
@@ -128,8 +128,8 @@ public:
     float getValue() const;
     // Whether the user's last committed edit held more than the field took: a typed character
     // that cleaning dropped or a text that is no number (both leave the value as it was), or a
-    // value the range limited. `typed`, when not null, receives the text as the user typed it
-    // (dropped characters in place) or "" when nothing was refused. It holds until the user
+    // value the range limited or the step rounded. `typed`, when not null, receives the text as
+    // typed (dropped characters in place) or "" when nothing was refused. It holds until the user
     // commits another edit; the setters and a record load clear it.
     bool wasInputRefused(string* typed) const;
     // The smaller bound becomes the minimum; the shown text is committed again. The commit's

@@ -8,6 +8,7 @@
 #include <Kestrova/Tile.h>
 
 #include "editor_program_fixture.h"
+#include "stored_items.h"
 
 namespace {
 
@@ -311,40 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
     ImagesProgram, TypedFieldOnQuit,
     ::testing::Values(
         TypedField{"ImagesAlphaMod", TAB_IMAGES, 83, 413, "77", false,
-                   [](const std::string& path) {
-                       Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
-                       const int id = images.load(path.c_str(), "hero");
-                       ASSERT_GT(id, 0);
-                       EXPECT_EQ(images.get(id)->getAlphaMod(), 77);
-                       images.close(id);
-                   }},
+                   [](const std::string& path) { expectStoredAlphaMod(path, "hero", 77); }},
         TypedField{"ImagesColorMod", TAB_IMAGES, 120, 386, "#808080", false,
-                   [](const std::string& path) {
-                       Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
-                       const int id = images.load(path.c_str(), "hero");
-                       ASSERT_GT(id, 0);
-                       uint8_t r = 0, g = 0, b = 0;
-                       images.get(id)->getColorMod(r, g, b);
-                       EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x80, 0x80, 0x80}));
-                       images.close(id);
-                   }},
+                   [](const std::string& path) { expectStoredColorMod(path, "hero", {0x80, 0x80, 0x80}); }},
         TypedField{"ImagesName", TAB_IMAGES, NAME_X, NAME_Y, "banner", false,
-                   [](const std::string& path) {
-                       Kestrova::ImageMgr& images = Kestrova::Main::instance().imageMgr();
-                       const int id = images.load(path.c_str(), "banner");
-                       EXPECT_GT(id, 0) << "the typed name was not stored";
-                       if (id > 0) images.close(id);
-                   }},
+                   [](const std::string& path) { expectStoredImage(path, "banner"); }},
         TypedField{"SpritesFrameTime", TAB_SPRITES, 93, 731, "250", true,
-                   [](const std::string& path) {
-                       Kestrova::SpriteMgr& sprites = Kestrova::Main::instance().spriteMgr();
-                       const int id = sprites.load(path.c_str(), "walker");
-                       ASSERT_GT(id, 0);
-                       unsigned short ms = 0;
-                       EXPECT_EQ(sprites.get(id)->getFrameTimeIndex(0, 0, &ms), 0);
-                       EXPECT_EQ(ms, 250);
-                       sprites.close(id);
-                   }}),
+                   [](const std::string& path) { expectStoredFirstFrameTime(path, "walker", 250); }}),
     [](const ::testing::TestParamInfo<TypedField>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -827,10 +827,19 @@ TEST_F(EffectsTab, TypedNumbersAreReadAsWrittenAndStoredFractionsShown) {
 
 // Every field shows what the effect keeps: a value the emitter turns into another shows that
 // one, an emptied field keeps its value as any text that is no number does, a number beyond a
-// float's reach is limited, and the seed reads what is typed as the number fields do. A note
-// names the field whenever what was typed is not what it keeps.
+// float's reach is limited, a number finer than the field's step or than a whole number is
+// rounded, and the seed reads what is typed as the number fields do. A note names the field
+// whenever what was typed is not what it keeps.
 TEST_F(EffectsTab, FieldsShowWhatTheEffectKeepsAndANoteSaysWhenThatIsNotWhatWasTyped) {
     showAdvancedBesideTheNotes();
+    // Soft particles glow; Glow opens its intensity field, which takes hundredths.
+    choose(mainPanel(), Id::VISUAL, 5);
+    clickWidget(mainPanel(), Id::GLOW);
+    const auto glow = [this] {
+        float intensity = 0;
+        effect().getGlowRender(&intensity);
+        return double(intensity);
+    };
     const auto duration = [this] { return double(effect().getDuration()); };
     const auto lifeMax = [this] {
         float low = 0, high = 0;
@@ -861,10 +870,19 @@ TEST_F(EffectsTab, FieldsShowWhatTheEffectKeepsAndANoteSaysWhenThatIsNotWhatWasT
         {false, Id::LIFE_MAX, "", "7", lifeMax, "An empty field is not a number."},
         {false, Id::MAX, "", "128", maxParticles, "An empty field is not a number."},
         {false, Id::RATE, "1e39", "1000000", rate, "\"1e39\" is beyond what Particles emitted per second takes."},
+        {false, Id::RATE, "2.5", "2", rate,
+         "\"2.5\" is finer than Particles emitted per second takes.|Particles emitted per second took 2; it takes "
+         "whole numbers from 0 to 1000000."},
+        {false, Id::RATE, "1e3", "1000", rate, nullptr},
+        {false, Id::MAX, "40.7", "40", maxParticles, "\"40.7\" is finer than Maximum live particles takes."},
+        {false, Id::GLOW_VALUE, "0.25", "0.25", glow, nullptr},
+        {false, Id::GLOW_VALUE, "0.745", "0.75", glow,
+         "\"0.745\" is finer than Glow intensity takes.|Glow intensity took 0.75; it takes numbers from 0 to 1 in "
+         "steps of 0.01."},
         {false, Id::SPEED_MAX, "12.5", "12.5", speedMax, nullptr},
         {false, Id::SPEED_MAX, "1e-50", "0", speedMax, nullptr},
         {true, Id::SEED, "1e3", "1000", seed, nullptr},
-        {true, Id::SEED, "100.5", "100", seed, nullptr},
+        {true, Id::SEED, "100.5", "100", seed, "\"100.5\" is finer than Deterministic simulation seed"},
         {true, Id::SEED, "0", "1", seed, "\"0\" is beyond what Deterministic simulation seed (1 to 4294967295) takes."},
         {true, Id::SEED, "-5", "1", seed, "\"-5\" is beyond what"},
         {true, Id::SEED, "4294967296", "4294967295", seed, "\"4294967296\" is beyond what"},
@@ -1142,6 +1160,32 @@ TEST_F(EffectsTab, SavingUnderAnotherStoredEffectsNameAsksFirst) {
     selectListEntry("smoke");
     EXPECT_EQ(clickAnswering(mainPanel(), CtrlBase::ID_SAVE, SDLK_N), "");
     runFrames(100);
+}
+
+// Return keeps Rate's keyboard; a quick click into the empty name field (press and release
+// read in one frame, as on a busy machine) moves it there, and Rate's loss of it follows in
+// the queue. What is typed next is all in the name field, and Save stores the effect under it.
+TEST_F(EffectsTab, EveryCharacterTypedAfterAQuickClickFromAnotherFieldIsTaken) {
+    typeInto(mainPanel(), Id::RATE, "25");
+    Widget* name = mainPanel()->getTextEdit(CtrlBase::ID_NAME_FIELD);
+    const SDL_FPoint at = centreOf(mainPanel(), name);
+    driver->moveMouse(at.x, at.y);
+    driver->press(at.x, at.y);
+    driver->release(at.x, at.y);
+    runFrames(1);
+    driver->typeText("spark");
+    runFrames(1);
+    // The program's loop lets typed text enable Save.
+    app->updateControls();
+    ASSERT_EQ(text(mainPanel(), CtrlBase::ID_NAME_FIELD), "spark");
+
+    clickWidget(mainPanel(), CtrlBase::ID_SAVE);
+    runFrames(100);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    const int loaded = kit().particleMgr().load(status->archiveId, "spark");
+    ASSERT_GT(loaded, 0) << "nothing stored under the typed name";
+    EXPECT_EQ(kit().particleMgr().get(loaded)->getEmissionRate(), 25.0f);
+    kit().particleMgr().close(loaded);
 }
 
 // A spread typed and not yet committed is what the tab holds: the quit question names the

@@ -93,9 +93,10 @@ TEST_F(GuiWidgetEditor, AButtonKeyOutsideTheTableShowsNoneAndIsKeptUnlessTheKeyI
     EXPECT_EQ(live()->getButton(1)->getKey(), 0x4000003Au);
 }
 
-// A whole-number field takes the whole part of the number typed, however it is written; a text
-// that is no number leaves the field's value as it was, and a note names the field. The stored
-// widget holds what the fields show.
+// A whole-number field takes the whole part of the number typed, however it is written, and a
+// note names the field when that is not the number typed; a text that is no number leaves the
+// field's value as it was, and a note names the field. The stored widget holds what the fields
+// show.
 TEST_F(GuiWidgetEditor, TypedNumbersAreStoredWholeAndATextThatIsNoNumberIsRefusedWithANote) {
     storePanel("Typed", 500, 400, [](Panel& panel) { panel.createButton("Go", 1)->setSize(80, 24); });
     openPanel("Typed");
@@ -104,13 +105,13 @@ TEST_F(GuiWidgetEditor, TypedNumbersAreStoredWholeAndATextThatIsNoNumberIsRefuse
         int field;
         const char* typed;
         const char* shown;
-        const char* noteNames;  // null when the field took the number
+        const char* noteNames;  // null when the field took the number as typed
     } cases[] = {
-        {WIDTH, "100.5", "100", nullptr},
+        {WIDTH, "100.5", "100", "is finer than Width of the selected widget takes."},
         {HEIGHT, "2.5e1", "25", nullptr},
-        {POS_X_OFFSET, "30.7", "30", nullptr},
-        {POS_Y_OFFSET, "-0.5", "0", nullptr},
-        {ALPHA, "12.5", "12", nullptr},
+        {POS_X_OFFSET, "30.7", "30", "Horizontal position or offset for the selected widget took 30;"},
+        {POS_Y_OFFSET, "-0.5", "0", "Vertical position or offset for the selected widget took 0;"},
+        {ALPHA, "12.5", "12", "Alpha modulation of the selected widget took 12;"},
         {WIDTH, "1x2", "100", "Width of the selected widget"},
         {ALPHA, "2,5", "12", "Alpha modulation of the selected widget"},
         {POS_X_OFFSET, "3-4", "30", "Horizontal position or offset for the selected widget"},

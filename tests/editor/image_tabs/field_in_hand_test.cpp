@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "image_tabs_fixture.h"
+#include "stored_items.h"
 #include "tabs/ctrl_sprites.h"
 
 using namespace Kestrova;
@@ -114,40 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
     FieldInHand, EveryField,
     ::testing::Values(
         Item{"ImagesAlphaMod", CtrlImages::TAB_ID, "logo", CtrlImages::ID_ALPHA, "77", {},
-             [](const std::string& path) {
-                 ImageMgr& images = Main::instance().imageMgr();
-                 const int id = images.load(path.c_str(), "logo");
-                 ASSERT_GT(id, 0);
-                 EXPECT_EQ(images.get(id)->getAlphaMod(), 77);
-                 images.close(id);
-             }},
+             [](const std::string& path) { expectStoredAlphaMod(path, "logo", 77); }},
         Item{"ImagesColorMod", CtrlImages::TAB_ID, "logo", CtrlImages::ID_MOD_FIELD, "#808080", {},
-             [](const std::string& path) {
-                 ImageMgr& images = Main::instance().imageMgr();
-                 const int id = images.load(path.c_str(), "logo");
-                 ASSERT_GT(id, 0);
-                 uint8_t r = 0, g = 0, b = 0;
-                 images.get(id)->getColorMod(r, g, b);
-                 EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x80, 0x80, 0x80}));
-                 images.close(id);
-             }},
+             [](const std::string& path) { expectStoredColorMod(path, "logo", {0x80, 0x80, 0x80}); }},
         Item{"ImagesName", CtrlImages::TAB_ID, "logo", CtrlBase::ID_NAME_FIELD, "banner", {},
-             [](const std::string& path) {
-                 ImageMgr& images = Main::instance().imageMgr();
-                 const int id = images.load(path.c_str(), "banner");
-                 EXPECT_GT(id, 0) << "the typed name was not stored";
-                 if (id > 0) images.close(id);
-             }},
+             [](const std::string& path) { expectStoredImage(path, "banner"); }},
         Item{"SpritesFrameTime", CtrlSprites::TAB_ID, "walker", CtrlSprites::ID_FRAME_TIME, "250", storeSpriteSheet,
-             [](const std::string& path) {
-                 SpriteMgr& sprites = Main::instance().spriteMgr();
-                 const int id = sprites.load(path.c_str(), "walker");
-                 ASSERT_GT(id, 0);
-                 unsigned short ms = 0;
-                 EXPECT_EQ(sprites.get(id)->getFrameTimeIndex(0, 0, &ms), 0);
-                 EXPECT_EQ(ms, 250);
-                 sprites.close(id);
-             }}),
+             [](const std::string& path) { expectStoredFirstFrameTime(path, "walker", 250); }}),
     [](const ::testing::TestParamInfo<Item>& info) { return std::string(info.param.what); });
 
 // A colour typed into the field and left by a click on its swatch, whose picker is then
@@ -171,13 +145,7 @@ TEST_F(FieldInHand, AColourLeftForItsPickerIsKeptWhenThePickerIsCancelled) {
     clickWidget(images.getPanel(), CtrlBase::ID_SAVE);
     EXPECT_FALSE(images.isModified());
     closeArchive();
-    ImageMgr& stored = Main::instance().imageMgr();
-    const int id = stored.load(archivePath.c_str(), "logo");
-    ASSERT_GT(id, 0);
-    uint8_t r = 0, g = 0, b = 0;
-    stored.get(id)->getColorMod(r, g, b);
-    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x80, 0x80, 0x80}));
-    stored.close(id);
+    expectStoredColorMod(archivePath, "logo", {0x80, 0x80, 0x80});
 }
 
 // Tab takes the keyboard from the colour field to the alpha field below it, and each value

@@ -117,18 +117,6 @@ protected:
     void pressDialog(int id, SDL_Keycode key = SDLK_UNKNOWN, std::string* box = nullptr) {
         press(dialog(), id, key, box);
     }
-    static std::string boxText(Kestrova::Panel* box) {
-        std::string out;
-        for (int id : {10, 12, 13}) {
-            Kestrova::WidgetLabel* label = box ? box->getLabel(id) : nullptr;
-            if (!label) continue;
-            Kestrova::string line;
-            label->getText(line);
-            if (!out.empty()) out += '|';
-            out += line.c_str();
-        }
-        return out;
-    }
 
     // The <object> element of the tab's text whose name is `name`, up to its end.
     std::string objectXml(const std::string& name) { return objectElement("name=\"" + name + "\""); }

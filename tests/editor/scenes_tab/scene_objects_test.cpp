@@ -531,7 +531,8 @@ TEST_F(SceneObjectsTest, ANumberAFieldCannotHoldIsNamedAndNothingIsApplied) {
 }
 
 // A decimal typed into a field with a step is the decimal the field shows and the one Save
-// stores, whatever the field's range, and not the nearest point of a float grid beside it.
+// stores, whatever the field's range, and not the nearest point of a float grid beside it; one
+// finer than the step is rounded to it, shown and stored so.
 TEST_F(SceneObjectsTest, DecimalsTypedIntoSteppedFieldsAreStoredAsTheFieldShowsThem) {
     openMap(mixedObjects());
     struct Case {
@@ -540,18 +541,20 @@ TEST_F(SceneObjectsTest, DecimalsTypedIntoSteppedFieldsAreStoredAsTheFieldShowsT
         int field;
         const char* typed;
         const char* stored;  // an attribute of the object's element, or one of its properties
+        const char* shown;   // null when the field shows what was typed
     };
     const Case cases[] = {
-        {"lamp", "id=\"1\"", Id::X, "30.7", "x"},
-        {"lamp", "id=\"1\"", Id::Y, "100.3", "y"},
-        {"lamp", "id=\"1\"", Id::INTENSITY, "0.37", "zovscn_light_intensity"},
-        {"lamp", "id=\"1\"", Id::RATE, "10.1", "zovscn_light_animation_rate"},
-        {"lamp", "id=\"1\"", Id::AMOUNT, "0.07", "zovscn_light_animation_amount"},
-        {"lamp", "id=\"1\"", Id::RADIUS, "0.15", "zovscn_light_animation_radius_amount"},
-        {"FIRE", "id=\"2\"", Id::X, "-30.7", "x"},
-        {"FIRE", "id=\"2\"", Id::OFFSET_X, "0.3", "zovscn_particle_offset_x"},
-        {"FIRE", "id=\"2\"", Id::OFFSET_Y, "-999.9", "zovscn_particle_offset_y"},
-        {"FIRE", "id=\"2\"", Id::Y, "47.3", "y"},
+        {"lamp", "id=\"1\"", Id::X, "30.7", "x", nullptr},
+        {"lamp", "id=\"1\"", Id::Y, "100.3", "y", nullptr},
+        {"lamp", "id=\"1\"", Id::INTENSITY, "0.37", "zovscn_light_intensity", nullptr},
+        {"lamp", "id=\"1\"", Id::RATE, "10.1", "zovscn_light_animation_rate", nullptr},
+        {"lamp", "id=\"1\"", Id::AMOUNT, "0.07", "zovscn_light_animation_amount", nullptr},
+        {"lamp", "id=\"1\"", Id::RADIUS, "0.15", "zovscn_light_animation_radius_amount", nullptr},
+        {"lamp", "id=\"1\"", Id::RANGE, "12.46", "zovscn_light_range_px", "12"},
+        {"FIRE", "id=\"2\"", Id::X, "-30.7", "x", nullptr},
+        {"FIRE", "id=\"2\"", Id::OFFSET_X, "0.3", "zovscn_particle_offset_x", nullptr},
+        {"FIRE", "id=\"2\"", Id::OFFSET_Y, "-999.94", "zovscn_particle_offset_y", "-999.9"},
+        {"FIRE", "id=\"2\"", Id::Y, "47.36", "y", "47.4"},
     };
     const char* editing = "";
     for (const Case& c : cases) {
@@ -573,18 +576,20 @@ TEST_F(SceneObjectsTest, DecimalsTypedIntoSteppedFieldsAreStoredAsTheFieldShowsT
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " " + c.typed);
         const std::string xml = objectElement(c.idAttribute, stored);
+        const std::string shown = c.shown ? c.shown : c.typed;
         if (std::string(c.stored).rfind("zovscn_", 0) == 0) {
-            EXPECT_EQ(property(xml, c.stored), std::string("float|") + c.typed) << xml;
+            EXPECT_EQ(property(xml, c.stored), "float|" + shown) << xml;
         } else {
-            EXPECT_NE(xml.find(" " + std::string(c.stored) + "=\"" + c.typed + "\""), std::string::npos) << xml;
+            EXPECT_NE(xml.find(std::string(" ") + c.stored + "=\"" + shown + "\""), std::string::npos) << xml;
         }
     }
-    // The dialog, refilled from the object Update changed, shows the values typed.
+    // The dialog, refilled from the object Update changed, shows the values stored.
     for (const Case& c : cases) {
         if (std::string(c.entry) != editing) continue;
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(text(c.field), c.typed);
-        EXPECT_EQ(number(c.field), std::strtof(c.typed, nullptr));
+        const std::string shown = c.shown ? c.shown : c.typed;
+        EXPECT_EQ(text(c.field), shown);
+        EXPECT_EQ(number(c.field), std::strtof(shown.c_str(), nullptr));
     }
 }
 

@@ -176,6 +176,20 @@ protected:
         mouse(SDL_EVENT_MOUSE_BUTTON_UP, toX, toY, SDL_BUTTON_RIGHT);
     }
 
+    // A message box's title and lines, joined by '|'.
+    static std::string boxText(Kestrova::Panel* box) {
+        std::string out;
+        for (int id : {10, 12, 13}) {
+            Kestrova::WidgetLabel* label = box ? box->getLabel(id) : nullptr;
+            if (!label) continue;
+            Kestrova::string line;
+            label->getText(line);
+            if (!out.empty()) out += '|';
+            out += line.c_str();
+        }
+        return out;
+    }
+
     // The line of the text holding `marker`.
     static std::string lineWith(const std::string& text, const std::string& marker) {
         const size_t at = text.find(marker);

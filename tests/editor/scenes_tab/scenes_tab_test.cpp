@@ -243,6 +243,36 @@ TEST_F(ScenesTabTest, LeavingWithThePreviewOnAndComingBackRestoresTheTab) {
     EXPECT_TRUE(tab()->isModified());
 }
 
+// The tab keeps an unsaved map while another is shown: a quit then asks about it naming this
+// tab, No keeps it, and Save back here stores it.
+TEST_F(ScenesTabTest, AQuitWhileAnotherTabIsShownAsksAboutTheUnsavedMapAndSaveStoresIt) {
+    storeBlock("level.tmx", "ZOV_XML", mapText(32, 20, objects()));
+    openTab();
+    openBlock("level.tmx");
+    editLine("name=\"crate\"", "name=\"box\"");
+    ASSERT_TRUE(tab()->isModified());
+    const std::string text = editorText();
+    clickTab(220);
+    ASSERT_NE(app->getCurrentTab(), CtrlScenes::TAB_ID);
+
+    std::string question;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&question] { question = boxText(frontPanel()); }).key(SDLK_N);
+        EXPECT_NE(app->onQuit(), EditorApp::QUIT);
+    }
+    EXPECT_NE(question.find("the Scenes tab (\"level.tmx\")"), std::string::npos) << question;
+
+    clickTab(CtrlScenes::TAB_ID);
+    EXPECT_EQ(editorText(), text);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    const std::string stored = loadBlock("level.tmx");
+    EXPECT_EQ(stored, editorText());
+    EXPECT_NE(lineWith(stored, "name=\"box\"").find("type=\"Door\""), std::string::npos) << stored;
+    EXPECT_FALSE(tab()->isModified());
+}
+
 TEST_F(ScenesTabTest, NothingReachesTheArchiveUntilSaveAndSaveStoresTheTextShown) {
     storeBlock("level.tmx", "ZOV_XML", mapText(32, 20, objects()));
     openTab();

@@ -82,9 +82,12 @@ TEST_F(NumberEditTest, TypedValuesAreSnappedBeforeTheyAreLimited) {
 }
 
 // A decimal on the step's grid is the float that decimal reads as, also far from the range's
-// minimum, where float arithmetic would land on a neighbour (30.7 as 30.6875).
+// minimum, where float arithmetic would land on a neighbour (30.7 as 30.6875), and the field
+// takes it without a word; one off the grid is rounded to it, and the callback hears of it.
 TEST_F(NumberEditTest, DecimalsOnTheStepAreTheFloatsTheyReadAs) {
     WidgetNumberEdit* edit = numberEdit();
+    std::vector<std::string> told;
+    hearRefusals(told);
     ASSERT_EQ(edit->allowFloat(true), 0);
     struct Case {
         float minimum, maximum, step;
@@ -98,15 +101,20 @@ TEST_F(NumberEditTest, DecimalsOnTheStepAreTheFloatsTheyReadAs) {
         {-1000000, 1000000, 0.1f, "30.74", "30.7"},   {0, 1, 0.01f, "0.07", "0.07"},
         {0, 1, 0.01f, "0.29", "0.29"},                {0, 1000, 0.001f, "0.001", "0.001"},
         {0.05f, 100, 0.25f, "0.6", "0.55"},           {-1000000, 1000000, 0.25f, "1.3", "1.25"},
+        {0, 100, 0.1f, "5.55", "5.5"},                {0, 100, 0.1f, "1e3", "100.0"},
+        {0, 10000, 0.1f, "1e3", "1000.0"},            {0, 1, 0.0001f, "0.12345", "0.1235"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_EQ(edit->setRange(c.minimum, c.maximum), 0);
         ASSERT_EQ(edit->setStep(c.step), 0);
         retype(*edit, c.typed);
+        told.clear();
         driver->pressKey(SDLK_RETURN);
         EXPECT_EQ(textOf(*edit), c.shown);
         EXPECT_EQ(edit->getValue(), std::strtof(c.shown, nullptr));
+        const bool changed = std::strtof(c.shown, nullptr) != std::strtof(c.typed, nullptr);
+        EXPECT_EQ(told, changed ? std::vector<std::string>{c.typed} : std::vector<std::string>{});
     }
 }
 
@@ -231,9 +239,9 @@ TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
     };
     const Case cases[] = {
         {false, 0, 255, "300", "255", "300", true, false},  // limited to the range
-        {false, 0, 255, "2.5", "2", "", false, false},      // whole numbers: the whole part
+        {false, 0, 255, "2.5", "2", "2.5", true, false},  // whole numbers: the whole part, told
         {false, 0, 255, "1.5e2", "150", "", false, false},
-        {false, -10, 10, "-0.5", "0", "", false, false},
+        {false, -10, 10, "-0.5", "0", "-0.5", true, false},
         {false, 0, 255, "9x9", "0", "9x9", true, true},  // not 99: the digits stay apart
         {true, -1000, 1000, "-12.5", "-12.5", "", false, false},
         {true, -1000, 1000, "+2.5e-1", "0.25", "", false, false},

@@ -21,6 +21,7 @@ public:
         guiEvents.push_back(*event);
         return textFocus;
     }
+    bool fieldHoldsKeyboard() override { return false; }
     void setTextInput(bool on) override { textInput.push_back(on); }
     void tickModules(float step) override { tickSteps.push_back(step); }
     void drawFrame(int ticksRan) override { frames.push_back(ticksRan); }
