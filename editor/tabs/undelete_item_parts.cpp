@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "archive/entry_stamps.h"
 #include "gui/record/panel_widget_blocks.h"
 #include "particles/particle_companion_owner.h"
 
@@ -30,8 +31,12 @@ ItemPart locatePart(const vector<IndexEntry>& entries, unsigned item, const stri
     ItemPart part;
     part.name = name;
     part.type = type;
-    for (unsigned i = item; i-- > 0;) {
-        if (entries[i].name != name || entries[i].type != type) continue;
+    // Entries of one name stand in the order they were first written; one written after the
+    // item was deleted belongs to a later item of that name.
+    const bool itemDeleted = entries[item].deleted;
+    for (unsigned i = static_cast<unsigned>(entries.size()); i-- > 0;) {
+        if (i == item || entries[i].name != name || entries[i].type != type) continue;
+        if (itemDeleted && entries[i].created > entries[item].changed) continue;
         part.entry = i;
         part.active = !entries[i].deleted;
         break;
@@ -61,6 +66,7 @@ vector<IndexEntry> readIndexEntries(Archive& archive) {
             entry.name = string(block.name, strnlen(block.name, sizeof block.name));
             entry.type = string(block.type, strnlen(block.type, sizeof block.type));
             entry.deleted = block.deleted;
+            entryStampsAt(archive, i, entry.created, entry.changed);
         }
         entries.push_back(entry);
     }

@@ -138,7 +138,7 @@ int CtrlUndelete::restoreBlock() {
         image.type = COMPANION_TYPE;
         restored.push_back(image);
     }
-    size_t partsRestored = 0;
+    string partsRestored;
     for (const ItemPart& part : parts) {
         if (part.active) continue;
         if (archive->blockUndelete(static_cast<unsigned>(part.entry), nullptr) < 0) {
@@ -146,7 +146,7 @@ int CtrlUndelete::restoreBlock() {
             return refuse(partText(part) + ", stored with it, could not be recovered." + failed);
         }
         restored.push_back(part);
-        ++partsRestored;
+        partsRestored += "\n  " + partText(part);
     }
 
     if (commitUndelete(*archive, static_cast<unsigned>(shownEntry), entryName.c_str()) < 0) {
@@ -156,8 +156,7 @@ int CtrlUndelete::restoreBlock() {
     }
 
     string note = "Block was recovered:\n Name: " + entryName + "\n Type: " + type;
-    if (partsRestored == 1) note += "\n With the block stored with it.";
-    if (partsRestored > 1) note += "\n With the " + string(std::to_string(partsRestored).c_str()) + " blocks stored with it.";
+    if (!partsRestored.empty()) note += "\n With the blocks stored with it:" + partsRestored;
     Main::instance().tool().messageBox(MESSAGE_TITLE, note, MB_BUTTON_OK, MB_TYPE_INFO);
     globalStatus->listsChanged = true;
     newItem();
