@@ -55,6 +55,12 @@ const char* hiddenImagePrefix(const char* type) {
     return nullptr;
 }
 
+string hiddenImageName(const char* type, const string& owner) {
+    const char* prefix = hiddenImagePrefix(type);
+    if (!prefix || owner.empty()) return string();
+    return prefix + (owner[0] == '@' || owner[0] == '#' ? owner.substr(1) : owner);
+}
+
 vector<IndexEntry> readIndexEntries(Archive& archive) {
     vector<IndexEntry> entries;
     const unsigned count = archive.getIndexCount();

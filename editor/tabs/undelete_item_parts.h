@@ -25,6 +25,11 @@ Kestrova::vector<IndexEntry> readIndexEntries(Kestrova::Archive& archive);
 // keeps its picture in ("#S_" for "ZOV_SPRITE"); null for the other types.
 const char* hiddenImagePrefix(const char* type);
 
+// The hidden image block of the item `owner` of type `type` ("#S_hero" for sprite "hero"; image
+// names cannot carry the '@' or '#' a built-in item's name begins with, so "#F_small" for font
+// "@small"); empty for the types that keep no hidden image.
+Kestrova::string hiddenImageName(const char* type, const Kestrova::string& owner);
+
 // One block an item needs beside its own.
 struct ItemPart {
     Kestrova::string name;

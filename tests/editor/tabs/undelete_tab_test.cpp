@@ -214,12 +214,27 @@ TEST_F(UndeleteTab, ASpriteComesBackWithItsImage) {
     deletedSprite("hero");
     undelete->refreshList();
     select(undelete, panel, "hero");
-    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE");
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE| With the blocks stored with it:|  "
+                                        "\"#S_hero\" (ZOV_IMAGE)");
     EXPECT_EQ(blockBytes("hero", "ZOV_SPRITE"), "sprite");
     EXPECT_EQ(blockBytes("#S_hero", "ZOV_IMAGE"), "picture");
     EXPECT_TRUE(listed(panel).empty());
     EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), CtrlUndelete::NO_BLOCK);
     EXPECT_TRUE(status->listsChanged);
+}
+
+// A built-in item's name begins with '@', which its hidden image's name leaves out.
+TEST_F(UndeleteTab, AnItemNamedLikeABuiltInOneComesBackWithItsHiddenImage) {
+    addBlock("@arrow", "ZOV_CURSOR", "cursor");
+    addBlock("#C_arrow", "ZOV_IMAGE", "picture");
+    deleteBlock("@arrow", "ZOV_CURSOR");
+    deleteBlock("#C_arrow", "ZOV_IMAGE");
+    undelete->refreshList();
+    select(undelete, panel, "@arrow");
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: @arrow| Type: ZOV_CURSOR| With the "
+                                    "blocks stored with it:|  \"#C_arrow\" (ZOV_IMAGE)");
+    EXPECT_EQ(blockBytes("@arrow", "ZOV_CURSOR"), "cursor");
+    EXPECT_EQ(blockBytes("#C_arrow", "ZOV_IMAGE"), "picture");
 }
 
 TEST_F(UndeleteTab, EachGenerationOfASpriteComesBackWithTheSheetDeletedWithIt) {
@@ -238,7 +253,8 @@ TEST_F(UndeleteTab, EachGenerationOfASpriteComesBackWithTheSheetDeletedWithIt) {
         ASSERT_EQ(listed(panel), (std::vector<std::string>{"hero", "hero"}));
         clickRow(panel, g.row);
         ASSERT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_SPRITE") << g.row;
-        EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE");
+        EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE| With the blocks stored with it:|  "
+                                        "\"#S_hero\" (ZOV_IMAGE)");
         EXPECT_EQ(storedSheet("hero"), *g.sheet) << "row " << g.row;
         EXPECT_EQ(kit().spriteMgr().remove(status->archiveId, "hero"), 0);
     }
