@@ -89,8 +89,8 @@ vector<ItemPart> partsOfItem(int archiveId, const vector<IndexEntry>& entries, u
         if (particleCompanionAt(archiveId, index, companion, sprite) != 0 || companion.empty()) return parts;
         const char* companionType = sprite ? "ZOV_SPRITE" : "ZOV_IMAGE";
         parts.push_back(locatePart(entries, index, companion, companionType));
-        if (const char* prefix = hiddenImagePrefix(companionType))
-            parts.push_back(locatePart(entries, index, prefix + companion, "ZOV_IMAGE"));
+        if (hiddenImagePrefix(companionType))
+            parts.push_back(locatePart(entries, index, hiddenImageName(companionType, companion), "ZOV_IMAGE"));
     } else if (type == PANEL_TYPE) {
         vector<string> widgets;
         if (panelWidgetBlocksAt(archiveId, index, widgets) == 0)
