@@ -47,7 +47,7 @@ public:
     // Makes the shown entry active again, first the blocks it was stored with (those of that
     // generation of the entry, not others of the same names); under a new name (a number
     // appended) when an active block has its name and it was stored alone. 0 after the note
-    // "Block was recovered"; -1 after an error box that names what is missing or taken, the
+    // "Block was recovered", which names the blocks that came back with it; -1 after an error box that names what is missing or taken, the
     // archive left as it was.
     int restoreBlock();
 

@@ -26,10 +26,9 @@ vector<ItemPart> missingItemParts(int archiveId, const string& name, const char*
     const int index = archive->blockSearch(item);
     if (index < 0) return missing;
     vector<ItemPart> parts = partsOfItem(archiveId, readIndexEntries(*archive), static_cast<unsigned>(index));
-    if (const char* prefix = hiddenImagePrefix(type)) {
+    if (hiddenImagePrefix(type)) {
         ItemPart picture;
-        // Image names cannot carry the '@' or '#' that a built-in item's name begins with.
-        picture.name = prefix + (name[0] == '@' || name[0] == '#' ? name.substr(1) : name);
+        picture.name = hiddenImageName(type, name);
         picture.type = "ZOV_IMAGE";
         parts.push_back(picture);
     }

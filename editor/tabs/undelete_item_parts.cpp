@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "archive/entry_stamps.h"
 #include "gui/record/panel_widget_blocks.h"
 #include "particles/particle_companion_owner.h"
 
@@ -30,8 +31,12 @@ ItemPart locatePart(const vector<IndexEntry>& entries, unsigned item, const stri
     ItemPart part;
     part.name = name;
     part.type = type;
-    for (unsigned i = item; i-- > 0;) {
-        if (entries[i].name != name || entries[i].type != type) continue;
+    // Entries of one name stand in the order they were first written; one written after the
+    // item was deleted belongs to a later item of that name.
+    const bool itemDeleted = entries[item].deleted;
+    for (unsigned i = static_cast<unsigned>(entries.size()); i-- > 0;) {
+        if (i == item || entries[i].name != name || entries[i].type != type) continue;
+        if (itemDeleted && entries[i].created > entries[item].changed) continue;
         part.entry = i;
         part.active = !entries[i].deleted;
         break;
@@ -50,6 +55,12 @@ const char* hiddenImagePrefix(const char* type) {
     return nullptr;
 }
 
+string hiddenImageName(const char* type, const string& owner) {
+    const char* prefix = hiddenImagePrefix(type);
+    if (!prefix || owner.empty()) return string();
+    return prefix + (owner[0] == '@' || owner[0] == '#' ? owner.substr(1) : owner);
+}
+
 vector<IndexEntry> readIndexEntries(Archive& archive) {
     vector<IndexEntry> entries;
     const unsigned count = archive.getIndexCount();
@@ -61,6 +72,7 @@ vector<IndexEntry> readIndexEntries(Archive& archive) {
             entry.name = string(block.name, strnlen(block.name, sizeof block.name));
             entry.type = string(block.type, strnlen(block.type, sizeof block.type));
             entry.deleted = block.deleted;
+            entryStampsAt(archive, i, entry.created, entry.changed);
         }
         entries.push_back(entry);
     }
@@ -77,8 +89,8 @@ vector<ItemPart> partsOfItem(int archiveId, const vector<IndexEntry>& entries, u
         if (particleCompanionAt(archiveId, index, companion, sprite) != 0 || companion.empty()) return parts;
         const char* companionType = sprite ? "ZOV_SPRITE" : "ZOV_IMAGE";
         parts.push_back(locatePart(entries, index, companion, companionType));
-        if (const char* prefix = hiddenImagePrefix(companionType))
-            parts.push_back(locatePart(entries, index, prefix + companion, "ZOV_IMAGE"));
+        if (hiddenImagePrefix(companionType))
+            parts.push_back(locatePart(entries, index, hiddenImageName(companionType, companion), "ZOV_IMAGE"));
     } else if (type == PANEL_TYPE) {
         vector<string> widgets;
         if (panelWidgetBlocksAt(archiveId, index, widgets) == 0)

@@ -1,17 +1,23 @@
 #pragma once
 // The blocks a deleted item was stored with and can only come back with: the image or sprite of
-// a particle effect, the widget blocks of a GUI panel. An item's other blocks are written before
-// its own, so the part that belongs to a deleted generation of an item is the newest entry of
-// its name and type before the item's entry.
+// a particle effect, the widget blocks of a GUI panel. A save that replaces a block keeps its
+// place in the index, so a part added by a later save of an item stands after the item's own
+// entry, and the next item of that name writes its parts before its own entry: the part that
+// belongs to a deleted generation of an item is the newest entry of its name and type first
+// written before the item was deleted.
 #include <Kestrova/Archive.h>
 
 #include <cstdint>
 
-// Every index entry's name, type and deleted mark, read once for the lookups below.
+// Every index entry's name, type, deleted mark and stamps, read once for the lookups below.
 struct IndexEntry {
     Kestrova::string name;
     Kestrova::string type;
     bool deleted = false;
+    // When a block of that name was first written in that place, and when the entry last changed
+    // (for a deleted entry, when it was deleted).
+    uint64_t created = 0;
+    uint64_t changed = 0;
 };
 Kestrova::vector<IndexEntry> readIndexEntries(Kestrova::Archive& archive);
 
@@ -19,11 +25,17 @@ Kestrova::vector<IndexEntry> readIndexEntries(Kestrova::Archive& archive);
 // keeps its picture in ("#S_" for "ZOV_SPRITE"); null for the other types.
 const char* hiddenImagePrefix(const char* type);
 
+// The hidden image block of the item `owner` of type `type` ("#S_hero" for sprite "hero"; image
+// names cannot carry the '@' or '#' a built-in item's name begins with, so "#F_small" for font
+// "@small"); empty for the types that keep no hidden image.
+Kestrova::string hiddenImageName(const char* type, const Kestrova::string& owner);
+
 // One block an item needs beside its own.
 struct ItemPart {
     Kestrova::string name;
     Kestrova::string type;
-    // The newest entry of that name and type before the item's; -1 when there is none.
+    // The newest entry of that name and type first written before the item was deleted (or,
+    // for an active item, before now); -1 when there is none.
     int64_t entry = -1;
     // That entry is active: the part is in place and nothing is restored for it.
     bool active = false;

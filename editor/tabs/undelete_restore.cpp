@@ -98,7 +98,7 @@ int CtrlUndelete::restoreBlock() {
     const string type = block.type;
     const char* prefix = hiddenImagePrefix(type.c_str());
     int64_t companion = -1;
-    const string companionName = prefix ? prefix + entryName : string();
+    const string companionName = hiddenImageName(type.c_str(), entryName);
     if (prefix) {
         companion = findDeletedCompanion(*archive, static_cast<unsigned>(shownEntry), entryName, type.c_str(),
                                          companionName);
@@ -130,6 +130,8 @@ int CtrlUndelete::restoreBlock() {
         }
         return stillRecovered;
     };
+    // One line for each block that came back with the entry.
+    string partsRestored;
     if (prefix) {
         if (archive->blockUndelete(static_cast<unsigned>(companion), nullptr) < 0)
             return refuse("Deleted associated image could not be recovered.");
@@ -137,8 +139,8 @@ int CtrlUndelete::restoreBlock() {
         image.name = companionName;
         image.type = COMPANION_TYPE;
         restored.push_back(image);
+        partsRestored += "\n  " + partText(image);
     }
-    size_t partsRestored = 0;
     for (const ItemPart& part : parts) {
         if (part.active) continue;
         if (archive->blockUndelete(static_cast<unsigned>(part.entry), nullptr) < 0) {
@@ -146,7 +148,7 @@ int CtrlUndelete::restoreBlock() {
             return refuse(partText(part) + ", stored with it, could not be recovered." + failed);
         }
         restored.push_back(part);
-        ++partsRestored;
+        partsRestored += "\n  " + partText(part);
     }
 
     if (commitUndelete(*archive, static_cast<unsigned>(shownEntry), entryName.c_str()) < 0) {
@@ -156,8 +158,7 @@ int CtrlUndelete::restoreBlock() {
     }
 
     string note = "Block was recovered:\n Name: " + entryName + "\n Type: " + type;
-    if (partsRestored == 1) note += "\n With the block stored with it.";
-    if (partsRestored > 1) note += "\n With the " + string(std::to_string(partsRestored).c_str()) + " blocks stored with it.";
+    if (!partsRestored.empty()) note += "\n With the blocks stored with it:" + partsRestored;
     Main::instance().tool().messageBox(MESSAGE_TITLE, note, MB_BUTTON_OK, MB_TYPE_INFO);
     globalStatus->listsChanged = true;
     newItem();

@@ -6,6 +6,8 @@
 #include <Kestrova/Sprite.h>
 #include <SDL3_image/SDL_image.h>
 
+#include <algorithm>
+
 #include "tab_test_fixture.h"
 #include "tabs/ctrl_undelete.h"
 
@@ -137,6 +139,21 @@ protected:
         kit().guiMgr().close(id);
         ASSERT_EQ(kit().guiMgr().remove(status->archiveId, name.c_str()), 0);
     }
+    // A panel `name` saved first with its frame alone, then again with the buttons `children`
+    // added, as a user saves a new panel before filling it; deleted as the GUI tab does. The
+    // later save keeps the frame's and the panel's places in the index, so the widgets come
+    // after the panel's own entry.
+    void deletedPanelSavedTwice(const std::string& name, const std::vector<std::string>& children) {
+        const int id = kit().guiMgr().create(name.c_str(), GUIMgr::KIND_PANEL);
+        ASSERT_GT(id, 0);
+        Panel* built = kit().guiMgr().getPanel(id);
+        ASSERT_EQ(built->save(status->archiveId), 0);
+        int widgetId = 1;
+        for (const std::string& child : children) ASSERT_NE(built->createButton(child.c_str(), widgetId++), nullptr);
+        ASSERT_EQ(built->save(status->archiveId), 0);
+        kit().guiMgr().close(id);
+        ASSERT_EQ(kit().guiMgr().remove(status->archiveId, name.c_str()), 0);
+    }
     // The short names of the widgets of the stored panel `name`; {"not loaded"} when it does not
     // load.
     std::vector<std::string> storedPanelWidgets(const std::string& name) {
@@ -197,12 +214,27 @@ TEST_F(UndeleteTab, ASpriteComesBackWithItsImage) {
     deletedSprite("hero");
     undelete->refreshList();
     select(undelete, panel, "hero");
-    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE");
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE| With the blocks stored with it:|  "
+                                        "\"#S_hero\" (ZOV_IMAGE)");
     EXPECT_EQ(blockBytes("hero", "ZOV_SPRITE"), "sprite");
     EXPECT_EQ(blockBytes("#S_hero", "ZOV_IMAGE"), "picture");
     EXPECT_TRUE(listed(panel).empty());
     EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), CtrlUndelete::NO_BLOCK);
     EXPECT_TRUE(status->listsChanged);
+}
+
+// A built-in item's name begins with '@', which its hidden image's name leaves out.
+TEST_F(UndeleteTab, AnItemNamedLikeABuiltInOneComesBackWithItsHiddenImage) {
+    addBlock("@arrow", "ZOV_CURSOR", "cursor");
+    addBlock("#C_arrow", "ZOV_IMAGE", "picture");
+    deleteBlock("@arrow", "ZOV_CURSOR");
+    deleteBlock("#C_arrow", "ZOV_IMAGE");
+    undelete->refreshList();
+    select(undelete, panel, "@arrow");
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: @arrow| Type: ZOV_CURSOR| With the "
+                                    "blocks stored with it:|  \"#C_arrow\" (ZOV_IMAGE)");
+    EXPECT_EQ(blockBytes("@arrow", "ZOV_CURSOR"), "cursor");
+    EXPECT_EQ(blockBytes("#C_arrow", "ZOV_IMAGE"), "picture");
 }
 
 TEST_F(UndeleteTab, EachGenerationOfASpriteComesBackWithTheSheetDeletedWithIt) {
@@ -221,7 +253,8 @@ TEST_F(UndeleteTab, EachGenerationOfASpriteComesBackWithTheSheetDeletedWithIt) {
         ASSERT_EQ(listed(panel), (std::vector<std::string>{"hero", "hero"}));
         clickRow(panel, g.row);
         ASSERT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_SPRITE") << g.row;
-        EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE");
+        EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE| With the blocks stored with it:|  "
+                                        "\"#S_hero\" (ZOV_IMAGE)");
         EXPECT_EQ(storedSheet("hero"), *g.sheet) << "row " << g.row;
         EXPECT_EQ(kit().spriteMgr().remove(status->archiveId, "hero"), 0);
     }
@@ -321,9 +354,13 @@ TEST_F(UndeleteTab, AnItemOfSeveralBlocksHasOneRowAndComesBackWhole) {
         const char* row;
         const char* note;
     } cases[] = {
-        {"fxi", "Undelete a block|Block was recovered:| Name: fxi| Type: ZOV_PARTICLE| With the block stored with it."},
-        {"fxs", "Undelete a block|Block was recovered:| Name: fxs| Type: ZOV_PARTICLE| With the 2 blocks stored with it."},
-        {"Hud", "Undelete a block|Block was recovered:| Name: Hud| Type: ZOV_GUIPANEL| With the 4 blocks stored with it."},
+        {"fxi", "Undelete a block|Block was recovered:| Name: fxi| Type: ZOV_PARTICLE| With the blocks stored with it:|  "
+                "\"fxi_im0\" (ZOV_IMAGE)"},
+        {"fxs", "Undelete a block|Block was recovered:| Name: fxs| Type: ZOV_PARTICLE| With the blocks stored with it:|  "
+                "\"fxs_sp0\" (ZOV_SPRITE)|  \"#S_fxs_sp0\" (ZOV_IMAGE)"},
+        {"Hud", "Undelete a block|Block was recovered:| Name: Hud| Type: ZOV_GUIPANEL| With the blocks stored with it:|  "
+                "\"Hud\" (ZOV_GUIWIDGET)|  \"Hud/Play\" (ZOV_GUIWIDGET)|  \"Hud/Score\" (ZOV_GUIWIDGET)|  "
+                "\"Hud/Sound\" (ZOV_GUIWIDGET)"},
     };
     for (const auto& c : cases) {
         select(undelete, panel, c.row);
@@ -336,6 +373,62 @@ TEST_F(UndeleteTab, AnItemOfSeveralBlocksHasOneRowAndComesBackWhole) {
         if (loaded > 0) kit().particleMgr().close(loaded);
     }
     EXPECT_EQ(storedPanelWidgets("Hud"), (std::vector<std::string>{"Play", "Score", "Sound"}));
+}
+
+// A panel saved twice, and an effect saved again with a new picture, have parts written after
+// their own entries; each deleted generation still comes back with its own parts, also when
+// some of them were brought back one by one before.
+TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
+    storePicture("spark", false);
+    storePicture("glow", false);
+    deletedPanelSavedTwice("lobby", {"startBtn", "title", "logo"});
+    deletedPanelSavedTwice("lobby", {"play"});
+    const int effect = kit().particleMgr().create("embers");
+    ASSERT_GT(effect, 0);
+    for (const char* picture : {"spark", "glow"}) {
+        const int shown = kit().imageMgr().load(status->archiveId, picture);
+        ASSERT_GT(shown, 0);
+        ASSERT_TRUE(kit().particleMgr().get(effect)->setVisual(PV_IMAGE, shown, -1));
+        ASSERT_EQ(kit().particleMgr().get(effect)->save(status->archiveId, "embers"), 0);
+        kit().imageMgr().close(shown);
+    }
+    kit().particleMgr().close(effect);
+    ASSERT_EQ(kit().particleMgr().remove(status->archiveId, "embers"), 0);
+    clickTab(CtrlUndelete::TAB_ID);
+    runFrames(2);
+    undelete->refreshList();
+    // The picture the second save replaced was deleted then, alone.
+    ASSERT_EQ(listed(panel), (std::vector<std::string>{"lobby", "lobby", "embers_im0", "embers"}));
+
+    // The newer panel, with nothing restored by hand.
+    clickRow(panel, 2);
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: lobby| Type: ZOV_GUIPANEL| With the "
+                                    "blocks stored with it:|  \"lobby\" (ZOV_GUIWIDGET)|  \"lobby/play\" (ZOV_GUIWIDGET)");
+    EXPECT_EQ(storedPanelWidgets("lobby"), (std::vector<std::string>{"play"}));
+    ASSERT_EQ(kit().guiMgr().remove(status->archiveId, "lobby"), 0);
+
+    select(undelete, panel, "embers");
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: embers| Type: ZOV_PARTICLE| With the "
+                                    "blocks stored with it:|  \"embers_im1\" (ZOV_IMAGE)");
+    const int loaded = kit().particleMgr().load(status->archiveId, "embers");
+    EXPECT_GT(loaded, 0);
+    if (loaded > 0) kit().particleMgr().close(loaded);
+
+    // The older panel after two of its widgets came back one by one, as they once could.
+    const std::vector<std::string> index = indexEntries();
+    for (const char* widget : {"lobby/startBtn", "lobby/logo"}) {
+        const std::string deleted = std::string(widget) + "/ZOV_GUIWIDGET/deleted/";
+        const auto first = std::find_if(index.begin(), index.end(),
+                                        [&](const std::string& entry) { return entry.rfind(deleted, 0) == 0; });
+        ASSERT_NE(first, index.end()) << widget;
+        ASSERT_EQ(archive().blockUndelete(static_cast<unsigned>(first - index.begin()), nullptr), 0) << widget;
+    }
+    undelete->refreshList();
+    ASSERT_EQ(listed(panel), (std::vector<std::string>{"lobby", "lobby", "embers_im0"}));
+    clickRow(panel, 1);
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: lobby| Type: ZOV_GUIPANEL| With the "
+                                    "blocks stored with it:|  \"lobby\" (ZOV_GUIWIDGET)|  \"lobby/title\" (ZOV_GUIWIDGET)");
+    EXPECT_EQ(storedPanelWidgets("lobby"), (std::vector<std::string>{"startBtn", "title", "logo"}));
 }
 
 // A block an item needs whose name another block now has is named in the box, and nothing comes
