@@ -199,11 +199,15 @@ public:
     // The Export command for the archive at `archivePath`: 0 when everything was written.
     int exportItem(const Kestrova::string& archivePath);
     // The stored map (or the preview's Scene of it) as a TMX file with its tile sets,
-    // templates and pictures beside it; `target` is where the TMX goes. 0 or -1.
-    int exportMapFull(const Kestrova::string& target, const Kestrova::string& mapName);
+    // templates and pictures beside it; `target` is where the TMX goes. 0 or -1; `written`
+    // gets the files' paths, the map first.
+    int exportMapFull(const Kestrova::string& target, const Kestrova::string& mapName,
+                      Kestrova::vector<Kestrova::string>& written);
     // The tab's tile set text to `target` with its pictures as PNG files in `directory` (ends
-    // with '/', or empty for the working directory), its sources rewritten to them. 0 or -1.
-    int exportTileSetFull(const Kestrova::string& target, const Kestrova::string& directory);
+    // with '/', or empty for the working directory), its sources rewritten to them. 0 or -1;
+    // `written` gets the pictures' paths.
+    int exportTileSetFull(const Kestrova::string& target, const Kestrova::string& directory,
+                          Kestrova::vector<Kestrova::string>& written);
     // The archive holding an image `reference` names and the image's block name. A kdc://
     // reference to another KDC file opens it read-only (`opened`; the caller closes it). False,
     // `archiveId` -1, when the reference is malformed or its archive cannot be opened.

@@ -61,18 +61,28 @@ std::set<fs::path> templateFiles(const fs::path& mapFile) {
 }
 
 // Asks about each file the scratch save wrote that would replace other bytes beside the
-// target; false at the first No.
-bool askAboutReplacedFiles(const fs::path& scratch, const fs::path& mapFile, const string& directory) {
+// target; false at the first No. `files` gets what the real save will write beside the
+// target: the map first, then the rest by name, without a template that is there already.
+bool askAboutReplacedFiles(const fs::path& scratch, const fs::path& mapFile, const string& directory,
+                           vector<string>& files) {
     const std::set<fs::path> templates = templateFiles(mapFile);
     std::vector<fs::path> written;
     std::error_code failed;
     for (fs::recursive_directory_iterator it(scratch, failed), end; !failed && it != end; it.increment(failed))
         if (it->is_regular_file()) written.push_back(it->path().lexically_normal());
     std::sort(written.begin(), written.end());
+    files.clear();
+    files.push_back(directory + fs::relative(mapFile, scratch).generic_string().c_str());
     for (const fs::path& file : written) {
-        if (file == mapFile.lexically_normal() || templates.count(file)) continue;
+        if (file == mapFile.lexically_normal()) continue;
         const string beside = directory + fs::relative(file, scratch).generic_string().c_str();
-        if (!kit().tool().fileExists(beside) || sameBytes(file, beside)) continue;
+        const bool there = kit().tool().fileExists(beside);
+        if (templates.count(file)) {
+            if (!there) files.push_back(beside);
+            continue;
+        }
+        files.push_back(beside);
+        if (!there || sameBytes(file, beside)) continue;
         if (confirmOverwriteOfPath(beside) != 0) return false;
     }
     return true;
@@ -80,7 +90,7 @@ bool askAboutReplacedFiles(const fs::path& scratch, const fs::path& mapFile, con
 
 }  // namespace
 
-int confirmMapExportReplaces(Scene& scene, const string& target, const string& mapName) {
+int confirmMapExportReplaces(Scene& scene, const string& target, const string& mapName, vector<string>& files) {
     const fs::path scratch = makeScratchFolder("kestrova-map-export-");
     if (scratch.empty()) return -1;
     const size_t slash = target.find_last_of('/');
@@ -91,7 +101,7 @@ int confirmMapExportReplaces(Scene& scene, const string& target, const string& m
     // scratch save wrote is asked about whatever it returned.
     scene.save(staged.string().c_str(), mapName, "", true);
     const string stem = file.substr(0, file.find('.'));
-    const bool agreed = askAboutReplacedFiles(scratch, scratch / (stem + ".tmx").c_str(), directory);
+    const bool agreed = askAboutReplacedFiles(scratch, scratch / (stem + ".tmx").c_str(), directory, files);
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     return agreed ? 0 : -1;

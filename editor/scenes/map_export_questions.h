@@ -13,6 +13,7 @@ class Scene;
 // user's Yes. The scene is saved once into a scratch folder; each tile set or picture it writes
 // that exists beside `target` with other bytes is asked about by its whole path. Templates are
 // not asked about: the save never replaces one. -1 when the user answers No (nothing is written
-// then) or no scratch folder can be made. Application thread only.
-int confirmMapExportReplaces(Kestrova::Scene& scene, const Kestrova::string& target,
-                             const Kestrova::string& mapName);
+// then) or no scratch folder can be made. `files` gets the whole paths the save will write:
+// the map first, then its tile sets, pictures and new templates by name. Application thread only.
+int confirmMapExportReplaces(Kestrova::Scene& scene, const Kestrova::string& target, const Kestrova::string& mapName,
+                             Kestrova::vector<Kestrova::string>& files);

@@ -15,6 +15,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "scenes/map_export_questions.h"
 #include "scenes/map_viewport_scope.h"
+#include "scenes/scene_import_dialog.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "tabs/export_file_name.h"
@@ -49,6 +50,23 @@ string directoryOf(const string& path) {
     return slash == string::npos ? string() : path.substr(0, slash + 1);
 }
 
+// The last word of an export: every file it wrote, the map or tile set first, each by its path
+// below the folder of the first. A list this long is not read in a moment, so the box waits
+// for the user.
+void tellWhatWasWritten(const string& target, const vector<string>& written) {
+    string text = string(NOUN) + " saved to \"" + target + "\".";
+    const string directory = directoryOf(target);
+    bool first = true;
+    for (const string& path : written) {
+        if (path == target) continue;
+        if (first) text += "\nWritten with it:";
+        first = false;
+        const bool below = !directory.empty() && path.compare(0, directory.size(), directory) == 0;
+        text += "\n" + (below ? path.substr(directory.size()) : path);
+    }
+    kit().tool().messageBox(string(NOUN) + ": export", text, MB_BUTTON_OK, MB_TYPE_INFO);
+}
+
 // Where the scene writer puts a map saved to `target`: its directory, the file name cut at
 // its first dot, ".tmx".
 string writtenMapPath(const string& target) {
@@ -58,13 +76,16 @@ string writtenMapPath(const string& target) {
     return directory + file + ".tmx";
 }
 
-// The PNG file a picture block is exported to: its name without directory, cut at its first
-// dot, plus ".png". False for a name that leaves nothing, or one a file system would read as
-// a drive.
+// The PNG file a picture block is exported to: its name without directory, a picture format's
+// extension replaced by ".png" and any other kept with ".png" added, as the scene writer names
+// pictures ("vault.tmx_crypt Map" is "vault.tmx_crypt Map.png"). False for a name that leaves
+// nothing, or one a file system would read as a drive.
 bool pictureFileName(const string& blockName, string& out) {
     string last;
     if (!exportFileName(blockName, last)) return false;
-    const string file = last.substr(0, last.find('.')) + ".png";
+    string stem = last;
+    if (isStillImageExtension(CtrlScenes::getLowerExtension(last))) kit().tool().fileGetName(last, stem);
+    const string file = stem + ".png";
     return file != ".png" && confinedExportName(file, out);
 }
 
@@ -135,22 +156,23 @@ int CtrlScenes::exportItem(const string& archivePath) {
                              {SINGLE, "TSX Only", "Export only the TSX XML file. Images are not written.", "Export TSX"}},
                             "Cancel");
     int result = -1;
+    vector<string> written;
     if (row == SINGLE) {
         if (confirmOverwriteOfPath(target) != 0) return -1;
         result = writeText(sceneText, sceneTextLength, name, target);
     } else if (row == FULL && extension == "tmx") {
-        result = exportMapFull(target, name);
+        result = exportMapFull(target, name, written);
         target = writtenMapPath(target);
     } else if (row == FULL) {
-        result = exportTileSetFull(target, directoryOf(target));
+        result = exportTileSetFull(target, directoryOf(target), written);
     } else {
         return -1;
     }
-    if (result == 0) notifyExported(NOUN, target);
+    if (result == 0) tellWhatWasWritten(target, written);
     return result == 0 ? 0 : -1;
 }
 
-int CtrlScenes::exportMapFull(const string& target, const string& mapName) {
+int CtrlScenes::exportMapFull(const string& target, const string& mapName, vector<string>& written) {
     if (confirmOverwriteOfPath(writtenMapPath(target)) != 0) return -1;
     // The preview's Scene holds the map as the user sees it; without one the stored map is read.
     const bool preview = sceneId > 0 && currentName == mapName;
@@ -159,13 +181,14 @@ int CtrlScenes::exportMapFull(const string& target, const string& mapName) {
     int saved = -1;
     if (scene) {
         const MapViewportScope ownViewport(preview ? scene : nullptr, mapViewport);
-        if (confirmMapExportReplaces(*scene, target, mapName) == 0) saved = scene->save(target, mapName, "", true);
+        if (confirmMapExportReplaces(*scene, target, mapName, written) == 0)
+            saved = scene->save(target, mapName, "", true);
     }
     if (!preview && id > 0) kit().sceneMgr().close(id);
     return saved == 0 ? 0 : -1;
 }
 
-int CtrlScenes::exportTileSetFull(const string& target, const string& directory) {
+int CtrlScenes::exportTileSetFull(const string& target, const string& directory, vector<string>& written) {
     string name;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&name);
     const int id = kit().xmlMgr().loadFromBuffer(sceneText, sceneTextLength, name);
@@ -192,23 +215,24 @@ int CtrlScenes::exportTileSetFull(const string& target, const string& directory)
         bool opened = false;
         if (!resolveImageSource(source, archiveId, blockName, opened)) return false;
         string file;
-        bool written = false;
+        bool saved = false;
         if (!pictureFileName(blockName, file)) {
             refuseName(blockName);
         } else {
             file = unwrittenFileName(file, filesWritten);
             const int image = kit().imageMgr().load(archiveId, blockName);
             Image* picture = image > 0 ? kit().imageMgr().get(image) : nullptr;
-            if (picture && confirmOverwriteOfPath(directory + file) == 0) written = picture->saveToPNG(directory + file);
+            if (picture && confirmOverwriteOfPath(directory + file) == 0) saved = picture->saveToPNG(directory + file);
             if (image > 0) kit().imageMgr().close(image);
         }
         if (opened) kit().archiveMgr().close(archiveId);
-        if (written) {
+        if (saved) {
             element.setAttributeString("source", file);
             fileOfSource[source] = file;
             filesWritten.insert(file);
+            written.push_back(directory + file);
         }
-        return written;
+        return saved;
     });
     int result = -1;
     if (imagesWritten && confirmOverwriteOfPath(target) == 0) result = xml->saveToFile(target) < 0 ? -1 : 0;

@@ -217,10 +217,12 @@ int CtrlAudioTracks::exportAudio(const Kestrova::string& archivePath) {
     Kestrova::string itemName;
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
     if (itemName.empty()) itemName = selectedName();
-    Kestrova::string base;
-    if (exportFileName(itemName, base)) base = base.substr(0, base.find('.'));
+    // The kit puts the extension in place of the name's last one: "theme.v2.ogg" is written
+    // as "theme.v2.ogg", not "theme.ogg".
+    Kestrova::string base, bare;
+    if (exportFileName(itemName, base)) tool.fileGetName(base, bare);
     Kestrova::string stem;
-    if (base.empty() || !exportPathBesideArchive(archivePath, base, stem)) {
+    if (bare.empty() || !exportPathBesideArchive(archivePath, base, stem)) {
         tool.messageBox("Audio export", "Could not export the audio.\nAn audio name is required.", MB_BUTTON_NONE,
                         MB_TYPE_WARNING, 2000);
         return -1;

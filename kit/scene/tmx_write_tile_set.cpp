@@ -3,6 +3,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tile.h>
+#include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
 #include "scene/scene_log.h"
@@ -60,6 +61,15 @@ void readOwnNames(const SceneSaveContext& c, const SceneTileSet& set, std::set<s
     if (id > 0) documents.close(id);
 }
 
+// The name a set is stored by, without directory and its extension. Names made inside an
+// archive hold dots of their own ("vault.tmx_crypt Map.tsx"): only the last one starts the
+// extension, so that sets named alike keep names apart and whole.
+string storedNameStem(const string& sourceName) {
+    string stem;
+    Main::instance().tool().fileGetName(sourceName, stem);
+    return stem;
+}
+
 bool isConsolidated(const SceneSaveContext& c, const SceneTileSet& set) {
     const string extension = fileExtension(set.sourceName);
     return set.storageMode == SSM_MEMORY || extension == "png" || extension == "bmp" || c.forceConsolidation;
@@ -87,7 +97,7 @@ bool nameTileSetBase(SceneSaveContext& c, const SceneTileSet& set, TileSetNames&
         if (!tile) return false;
         names.base = stripTileNameMarkers(tile->getName());
     } else if (set.storageMode != SSM_MEMORY && !set.sourceName.empty()) {
-        names.base = fileStem(set.sourceName);
+        names.base = storedNameStem(set.sourceName);
     } else {
         names.base = c.levelName + "_Collection_" + std::to_string(set.firstGid).c_str();
     }
@@ -95,7 +105,7 @@ bool nameTileSetBase(SceneSaveContext& c, const SceneTileSet& set, TileSetNames&
     // under there: two maps exported into one folder must not share a tile set or picture
     // their archive holds apart.
     const bool storedSet = set.storageMode == SSM_ARCHIVE && !set.sourceName.empty();
-    names.fileBase = !c.archiveMode() && storedSet ? fileStem(set.sourceName) : names.base;
+    names.fileBase = !c.archiveMode() && storedSet ? storedNameStem(set.sourceName) : names.base;
     if (c.archiveMode() && set.storageMode == SSM_ARCHIVE && isSameFile(set.sourceArchive, c.archivePath))
         readOwnNames(c, set, names.ownNames);
     return true;

@@ -47,9 +47,9 @@ protected:
         const auto found = std::find(listed.begin(), listed.end(), name);
         return found == listed.end() ? 0 : int(found - listed.begin()) + 1;
     }
-    // Opens the map's row, presses Export and Export Full, and waits until the exported map is
-    // written whole. The notice of an export before closes by itself and takes the clicks meant
-    // for the list while it shows, so the row is clicked until the map is read.
+    // Opens the map's row, presses Export and Export Full, waits until the exported map is
+    // written whole and closes the box that lists what was written. The row is clicked until
+    // the map is read: a click can land while the window is still redrawing.
     void exportFull(const std::string& window, const std::string& map, int row) {
         ASSERT_GT(row, 0) << map << " is not listed";
         const std::string opened = "loading level from '" + map + "'";
@@ -64,6 +64,7 @@ protected:
         const std::string exported = folder + "/" + map;
         EXPECT_TRUE(waitUntil([&] { return readWholeFile(exported).find("</map>") != std::string::npos; }, kEventLimit))
             << map << " was not exported";
+        EXPECT_TRUE(answerBox(window, "o")) << "the box listing what " << map << " wrote stayed";
     }
 
     std::string folder;

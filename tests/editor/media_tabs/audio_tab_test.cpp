@@ -458,6 +458,7 @@ TEST_F(AudioTab, ExportWritesTheSourceBytesBesideTheArchiveUnderTheNamesLastComp
     };
     const Export exports[] = {
         {"sounds/boom.take2", "boom.flac"},
+        {"vault.tmx_crypt Sound.ogg", "vault.tmx_crypt Sound.flac"},
         {"../../escape", "escape.flac"},
         {"a\\b\\windows", "windows.flac"},
     };

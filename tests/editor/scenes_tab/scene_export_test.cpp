@@ -93,7 +93,7 @@ TEST_F(SceneExport, TheIntegratedDesertTileSetComesOutPixelEqualWithBareSources)
     openTab();
 
     std::vector<std::string> said;
-    ASSERT_EQ(exportSelected("desert.tsx", {row(FULL)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("desert.tsx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
     EXPECT_EQ(said[0], "Export Tiled TileSet|");
     const std::string written = fileText(inner("desert.tsx"));
     EXPECT_EQ(attributeAfter(written, "<image", "source"), "tmw_desert_spacing.png");
@@ -110,7 +110,7 @@ TEST_F(SceneExport, TheIntegratedDesertTileSetComesOutPixelEqualWithBareSources)
     EXPECT_TRUE(exported == expected) << "the exported sheet differs from the original";
 
     // TSX Only writes the tab's text as it is, after asking about the file with its whole path.
-    ASSERT_EQ(exportSelected("desert.tsx", {row(SINGLE), key(SDLK_Y)}, said), 0);
+    ASSERT_EQ(exportSelected("desert.tsx", {row(SINGLE), key(SDLK_Y), key(SDLK_O)}, said), 0);
     EXPECT_EQ(said[1], "Export file|The file \"" + inner("desert.tsx") + "\" already exists.\nDo you want to overwrite it?");
     EXPECT_EQ(attributeAfter(fileText(inner("desert.tsx")), "<image", "source"), kdc("tmw_desert_spacing.png"));
 }
@@ -125,7 +125,7 @@ TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExac
     openTab();
 
     std::vector<std::string> said;
-    ASSERT_EQ(exportSelected("level.v2.tmx", {row(FULL)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("level.v2.tmx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
     // The scene writer names the map after its name up to the first dot.
     const std::string map = fileText(inner("level.tmx"));
     const std::string tileSetFile = attributeAfter(map, "<tileset", "source");
@@ -143,14 +143,14 @@ TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExac
 
     // A template alone is written to exactly its name, with nothing left under another one.
     std::filesystem::remove_all(inner("objs"));
-    ASSERT_EQ(exportSelected("objs/tree.tx", {}, said), 0);
+    ASSERT_EQ(exportSelected("objs/tree.tx", {key(SDLK_O)}, said), 0);
     EXPECT_NE(fileText(inner("objs/tree.tx")).find("<object name=\"tree\""), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(inner("objs/tree.tx.xml")));
 
     // TMX Only writes what the editor shows, unsaved edits included.
     openBlock("level.v2.tmx");
     editLine("name=\"things\"", "name=\"renamed\"");
-    ASSERT_EQ(answering({row(SINGLE)}, said, [&] { return tab()->exportItem(status->filePath); }), 0);
+    ASSERT_EQ(answering({row(SINGLE), key(SDLK_O)}, said, [&] { return tab()->exportItem(status->filePath); }), 0);
     EXPECT_NE(fileText(inner("level.v2.tmx")).find("name=\"renamed\""), std::string::npos);
 }
 
@@ -171,8 +171,8 @@ TEST_F(SceneExport, MapsExportedIntoOneFolderKeepTheTileSetsTheirArchiveKeepsApa
     openTab();
 
     std::vector<std::string> said;
-    ASSERT_EQ(exportSelected("second.tmx", {row(FULL)}, said), 0) << logText();
-    ASSERT_EQ(exportSelected("first.tmx", {row(FULL)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("second.tmx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("first.tmx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
     // Each exported map, followed to its picture, shows the picture its archive gave it.
     app->onAction(CtrlBase::ID_NEW, 0);  // the preview's scene has the name the file would load under
     for (const auto& [map, source] : {std::pair{"first.tmx", sheetFile}, std::pair{"second.tmx", otherFile}}) {
@@ -188,7 +188,7 @@ TEST_F(SceneExport, MapsExportedIntoOneFolderKeepTheTileSetsTheirArchiveKeepsApa
     }
 
     // Exported again as it is, only the map itself is asked about.
-    ASSERT_EQ(exportSelected("second.tmx", {row(FULL), key(SDLK_Y)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("second.tmx", {row(FULL), key(SDLK_Y), key(SDLK_O)}, said), 0) << logText();
     // With its picture changed in the archive, the picture file is asked about by its path;
     // No leaves every file as it was.
     storePicture(otherFile, "tile_sheet.png");
@@ -216,10 +216,10 @@ TEST_F(SceneExport, ATileSetExportWritesEachPictureOnceAndEveryPictureToAFileOfI
     storeBlock("apart.tsx", "ZOV_XML", tileSetText("apart", {"a/x.png", "b/x.png"}));
     openTab();
     std::vector<std::string> said;
-    ASSERT_EQ(exportSelected("twice.tsx", {row(FULL)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("twice.tsx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
     EXPECT_EQ(sourcesOf(fileText(inner("twice.tsx"))), (std::vector<std::string>{"x.png", "x.png"}));
     std::filesystem::remove(inner("x.png"));
-    ASSERT_EQ(exportSelected("apart.tsx", {row(FULL)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("apart.tsx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
     const std::vector<std::string> sources = sourcesOf(fileText(inner("apart.tsx")));
     ASSERT_EQ(sources.size(), 2u);
     EXPECT_NE(sources[0], sources[1]);
@@ -228,18 +228,68 @@ TEST_F(SceneExport, ATileSetExportWritesEachPictureOnceAndEveryPictureToAFileOfI
         EXPECT_TRUE(rgbaPixels(inner(source), width, height) == rgbaPixels(picture, width, height)) << source;
 }
 
+// Names that hold dots and spaces, as layers added to a map store them ("vault.tmx_crypt Map"),
+// come out whole with only the extension put in place, the exported files name one another by
+// them, and the last box lists every file written and waits to be read.
+TEST_F(SceneExport, DottedStoredNamesComeOutWholeAndTheLastBoxListsEveryFileWritten) {
+    const std::string sheetFile = std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png";
+    const std::string otherFile = std::string(KESTROVA_TEST_DATA) + "/scene/background.png";
+    storePicture(sheetFile, "vault.tmx_crypt Map");
+    storePicture(otherFile, "vault.tmx_tilespic");
+    storeBlock("vault.tmx_crypt Map.tsx", "ZOV_XML", tileSetText("crypt", {kdc("vault.tmx_crypt Map")}));
+    storeBlock("vault.tmx_tilespic.tsx", "ZOV_XML", tileSetText("tilespic", {kdc("vault.tmx_tilespic")}));
+    std::string map = mapText(4, 4, "");
+    map.replace(map.find("tiles.tsx"), 9, "vault.tmx_crypt Map.tsx");
+    const std::string second = "<tileset firstgid=\"5\" source=\"" + kdc("vault.tmx_tilespic.tsx") + "\"/>\n ";
+    map.insert(map.find("<layer"), second);
+    storeBlock("vault.tmx", "ZOV_XML", map);
+    openTab();
+
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("vault.tmx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
+    const std::vector<std::string> expected{"outer/inner/game.kdc",
+                                            "outer/inner/vault.tmx",
+                                            "outer/inner/vault.tmx_crypt Map.png",
+                                            "outer/inner/vault.tmx_crypt Map.tsx",
+                                            "outer/inner/vault.tmx_tilespic.png",
+                                            "outer/inner/vault.tmx_tilespic.tsx"};
+    EXPECT_EQ(filesInTree(), expected);
+    const std::string written = fileText(inner("vault.tmx"));
+    EXPECT_EQ(attributeAfter(written, "<tileset", "source"), "vault.tmx_crypt Map.tsx");
+    EXPECT_EQ(attributeAfter(written, "firstgid=\"5\"", "source"), "vault.tmx_tilespic.tsx");
+    int width = 0, height = 0;
+    for (const auto& [tileSet, picture] : {std::pair{"vault.tmx_crypt Map", sheetFile}, std::pair{"vault.tmx_tilespic", otherFile}}) {
+        const std::string source = attributeAfter(fileText(inner(std::string(tileSet) + ".tsx")), "<image", "source");
+        EXPECT_EQ(source, std::string(tileSet) + ".png");
+        EXPECT_TRUE(rgbaPixels(inner(source), width, height) == rgbaPixels(picture, width, height)) << source;
+    }
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "TileMap: export|TileMap saved to \"" + inner("vault.tmx") +
+                           "\".\nWritten with it:\nvault.tmx_crypt Map.png\nvault.tmx_crypt Map.tsx\n"
+                           "vault.tmx_tilespic.png\nvault.tmx_tilespic.tsx");
+
+    // A tile set exported alone names its picture the same way.
+    for (const char* file : {"vault.tmx_crypt Map.png", "vault.tmx_crypt Map.tsx"}) std::filesystem::remove(inner(file));
+    ASSERT_EQ(exportSelected("vault.tmx_crypt Map.tsx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
+    EXPECT_EQ(sourcesOf(fileText(inner("vault.tmx_crypt Map.tsx"))), std::vector<std::string>{"vault.tmx_crypt Map.png"});
+    EXPECT_TRUE(rgbaPixels(inner("vault.tmx_crypt Map.png"), width, height) == rgbaPixels(sheetFile, width, height));
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "TileMap: export|TileMap saved to \"" + inner("vault.tmx_crypt Map.tsx") +
+                           "\".\nWritten with it:\nvault.tmx_crypt Map.png");
+}
+
 // The file written, the question about replacing it and the name the user reads are one.
 TEST_F(SceneExport, TmxOnlyWritesTheFileItNamesWhateverItsLetterCase) {
     for (const char* name : {"Level.TMX", "./x.tmx"}) storeBlock(name, "ZOV_XML", mapText(2, 2, ""));
     openTab();
     for (const auto& [name, file] : {std::pair{"Level.TMX", "Level.TMX"}, std::pair{"./x.tmx", "x.tmx"}}) {
         std::vector<std::string> said;
-        ASSERT_EQ(exportSelected(name, {row(SINGLE)}, said), 0) << name;
+        ASSERT_EQ(exportSelected(name, {row(SINGLE), key(SDLK_O)}, said), 0) << name;
         std::vector<std::string> expected{"outer/inner/" + std::string(file), "outer/inner/game.kdc"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(filesInTree(), expected);
-        ASSERT_EQ(exportSelected(name, {row(SINGLE), key(SDLK_Y)}, said), 0) << name;
-        EXPECT_EQ(said.back(),
+        ASSERT_EQ(exportSelected(name, {row(SINGLE), key(SDLK_Y), key(SDLK_O)}, said), 0) << name;
+        EXPECT_EQ(said[1],
                   "Export file|The file \"" + inner(file) + "\" already exists.\nDo you want to overwrite it?");
         EXPECT_NE(fileText(inner(file)).find("<map "), std::string::npos) << name;
         std::filesystem::remove(inner(file));
@@ -284,7 +334,7 @@ TEST_F(SceneExport, NamesFromTheArchiveStayBelowItsFolder) {
         EXPECT_EQ(exportSelected(name, {}, said), -1) << name;
     EXPECT_EQ(filesInTree(), std::vector<std::string>{"outer/inner/game.kdc"});
 
-    ASSERT_EQ(exportSelected("evil.tsx", {row(FULL)}, said), 0) << logText();
+    ASSERT_EQ(exportSelected("evil.tsx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
     EXPECT_EQ(filesInTree(), (std::vector<std::string>{"outer/inner/abs.png", "outer/inner/evil.tsx", "outer/inner/game.kdc", "outer/inner/sheet.png"}));
     // The template climbs out of the map's folder, so its document is not written; the rest is.
     exportSelected("m.tmx", {row(FULL)}, said);
