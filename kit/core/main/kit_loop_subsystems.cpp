@@ -9,7 +9,6 @@
 
 #include "core/config/config_pimpl.h"
 #include "core/main/loop_listeners.h"
-#include "gui/manager/gui_mgr_pimpl.h"
 
 namespace Kestrova {
 
@@ -30,7 +29,11 @@ void KitLoopSubsystems::noticeEvent(const SDL_Event& event) { passedEventListene
 
 int KitLoopSubsystems::guiUpdate(SDL_Event* event) { return kit.guiMgr->update(event); }
 
-bool KitLoopSubsystems::fieldHoldsKeyboard() { return partOf<GUIMgr::PIMPL>(*kit.guiMgr).keyboardField() != nullptr; }
+bool KitLoopSubsystems::fieldHoldsKeyboard() {
+    bool held = false;
+    keyboardHolderListeners().notify(held);
+    return held;
+}
 
 void KitLoopSubsystems::setTextInput(bool on) { partOf<ConfigMgr::PIMPL>(*kit.configMgr).setTextInput(on); }
 

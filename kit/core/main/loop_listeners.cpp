@@ -17,4 +17,9 @@ Listeners<>& frameDrawListeners() {
     return listeners;
 }
 
+Listeners<bool&>& keyboardHolderListeners() {
+    static Listeners<bool&> listeners;
+    return listeners;
+}
+
 }  // namespace Kestrova

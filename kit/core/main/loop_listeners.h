@@ -18,4 +18,8 @@ Listeners<const SDL_Event&>& passedEventListeners();
 // Every drawn frame, after the screens' render callbacks and before the GUI.
 Listeners<>& frameDrawListeners();
 
+// Asked after each event the loop passes on: a module with a text field that holds the keyboard
+// sets the flag, so that SDL keeps turning keys into text for it.
+Listeners<bool&>& keyboardHolderListeners();
+
 }  // namespace Kestrova

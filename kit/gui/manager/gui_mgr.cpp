@@ -15,6 +15,7 @@
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 #include "core/main/kit_modules.h"
+#include "core/main/loop_listeners.h"
 #include "gui/console/console_font.h"
 #include "gui/console/console_pimpl.h"
 #include "gui/debug/debug_window_pimpl.h"
@@ -68,6 +69,11 @@ static void fitDefaultConsole(int width, int height) {
     if (console) console->baseWidget().setSize(width, static_cast<int>(height * 0.75));
 }
 
+static void reportKeyboardField(bool& held) {
+    GUIMgr* gui = kitGUIMgr();
+    if (gui && part(*gui).keyboardField()) held = true;
+}
+
 GUIMgr::GUIMgr() {
     PIMPL* p = new (std::nothrow) PIMPL();
     if (!p) fatalError("Out of memory for GUIMgr allocation.");
@@ -89,10 +95,12 @@ GUIMgr::GUIMgr() {
     for (GUITheme* theme : builtins)
         if (p->addTheme(theme) != 0) fatalError("Couldn't register built-in GUITheme.");
     firstScreenResized().add(fitDefaultConsole);
+    keyboardHolderListeners().add(reportKeyboardField);
 }
 
 GUIMgr::~GUIMgr() {
     firstScreenResized().remove(fitDefaultConsole);
+    keyboardHolderListeners().remove(reportKeyboardField);
     PIMPL& p = part(*this);
     // The default console is the kit's own and is not counted.
     const int count = p.count();
