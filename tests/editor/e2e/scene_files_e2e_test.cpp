@@ -59,6 +59,7 @@ TEST_F(SceneFilesProgram, AUserExportsATemplateBesideTheArchiveAndDeletesIt) {
     EXPECT_TRUE(waitUntil([&] { return readWholeFile(exported).find(object) != std::string::npos; }, kEventLimit))
         << "nothing was exported: " << readWholeFile(exported);
     EXPECT_FALSE(std::filesystem::exists(exported + ".xml"));
+    EXPECT_TRUE(answerBox(window, "o")) << "the box saying where the template went stayed";
 
     // Delete asks "Are you sure...?"; the user answers Yes with its key.
     const std::string undeleted = readWholeFile(archive);
