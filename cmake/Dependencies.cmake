@@ -10,4 +10,4 @@ add_library(kestrova_deps INTERFACE)
 set_target_properties(kestrova_deps PROPERTIES EXPORT_NAME KitDependencies)
 target_link_libraries(kestrova_deps INTERFACE
     SDL3_image::SDL3_image-static SDL3_mixer::SDL3_mixer-static
-    PkgConfig::FFMPEG PkgConfig::TINYXML2 PkgConfig::XXHASH PkgConfig::LIBDEFLATE PNG::PNG ZLIB::ZLIB Threads::Threads)
+    PkgConfig::FFMPEG PkgConfig::TINYXML2 PkgConfig::XXHASH PkgConfig::LIBDEFLATE PNG::PNG JPEG::JPEG ZLIB::ZLIB Threads::Threads)

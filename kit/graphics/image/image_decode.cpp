@@ -1,6 +1,7 @@
 #include "graphics/image/image_decode.h"
 
 #include "graphics/image/image_header.h"
+#include "graphics/image/jpeg_decode.h"
 
 #include <SDL3_image/SDL_image.h>
 
@@ -16,7 +17,7 @@ struct ContentFormat {
 // In the order in which the signatures are tried.
 constexpr ContentFormat kContentFormats[] = {
     {IMG_isPNG, IMG_LoadPNG_IO, ImageFormat::PNG},
-    {IMG_isJPG, IMG_LoadJPG_IO, ImageFormat::JPEG},
+    {IMG_isJPG, decodeJpeg, ImageFormat::JPEG},
     {IMG_isPCX, IMG_LoadPCX_IO, ImageFormat::PCX},
     {IMG_isWEBP, IMG_LoadWEBP_IO, ImageFormat::WEBP},
 };

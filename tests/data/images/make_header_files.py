@@ -9,7 +9,10 @@ corpus of the image header fuzz target.
   and one interlaced, whose image data holds four rows: it cannot inflate to the rest.
 - held_rows/zeros.png: a 2048 x 2048 RGBA PNG of zeros compressed as far as zlib goes, which
   inflates to about 1030 times its image data and must still load.
-- header_corpus/: the oversized and unheld files, one damaged PNG and small valid fixtures.
+- damaged_jpeg/second_frame.jpg: rgb.jpg with its frame header repeated after the picture's
+  data: libjpeg stops on it only after the pixels are decoded, with the picture allocated.
+- header_corpus/: the oversized and unheld files, one damaged PNG and JPEG and small valid
+  fixtures.
 
 Only the Python standard library is needed."""
 import os
@@ -70,6 +73,17 @@ def jpeg(width, height):
     return b"\xff\xd8" + b"\xff\xc0" + frame + b"\xff\xda" + scan + b"\x12\x34" + b"\xff\xd9"
 
 
+def jpeg_with_second_frame():
+    with open(os.path.join(HERE, "rgb.jpg"), "rb") as source:
+        data = source.read()
+    at = 2
+    while data[at + 1] != 0xC0:
+        at += 2 + struct.unpack(">H", data[at + 2:at + 4])[0]
+    frame = data[at:at + 2 + struct.unpack(">H", data[at + 2:at + 4])[0]]
+    assert data.endswith(b"\xff\xd9")
+    return data[:-2] + frame + b"\xff\xd9"
+
+
 def pcx(left, right):
     # The window's corners are signed; one row from `left` to `right`, both included.
     header = struct.pack("<BBBBhhhhHH", 10, 5, 1, 8, left, 0, right, 0, 72, 72)
@@ -114,6 +128,8 @@ def main():
         write("header_corpus", "unheld_" + name, data)
     write("held_rows", "zeros.png", rgba_png(2048, 2048, 2048))
     write("header_corpus", "damaged.png", damaged_png("tEXt"))
+    write("damaged_jpeg", "second_frame.jpg", jpeg_with_second_frame())
+    write("header_corpus", "second_frame.jpg", jpeg_with_second_frame())
     for name in VALID_SEEDS:
         shutil.copyfile(os.path.join(HERE, name), os.path.join(HERE, "header_corpus", name))
 

@@ -115,6 +115,9 @@ TEST(DecodeImage, RecognisesOnlyWhatItCanClaim) {
         {"bytes of no format", std::vector<unsigned char>(64, 0x5A), true, Kestrova::DecodeOutcome::NOT_RECOGNISED},
         {"a cut PNG is claimed but not decoded", png, true, Kestrova::DecodeOutcome::NOT_DECODED},
         {"a bitmap signature alone", {'B', 'M', 0, 0}, false, Kestrova::DecodeOutcome::NOT_DECODED},
+        // libjpeg stops on it with the picture allocated, which the sanitizer presets see kept.
+        {"a JPEG damaged after its pixels", readFile(kDir + "damaged_jpeg/second_frame.jpg"), false,
+         Kestrova::DecodeOutcome::NOT_DECODED},
         {"TGA where it is not allowed", tga, false, Kestrova::DecodeOutcome::NOT_RECOGNISED},
         {"TGA where it is allowed", tga, true, Kestrova::DecodeOutcome::DECODED},
     };
