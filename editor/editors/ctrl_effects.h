@@ -8,6 +8,9 @@
 // Application thread only.
 #include <Kestrova/Base.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "shell/ctrl_base.h"
 
 namespace Kestrova {
@@ -84,11 +87,23 @@ private:
     int createFloatingPanel(const FloatingPanelSpec& spec);
     void fillPresetCombo();
     void fillSubPresetCombo();
-    // The names of the archive's images and sprites, in index order; "#" names are the editor's.
-    void storedPictureNames(Kestrova::vector<Kestrova::string>& images, Kestrova::vector<Kestrova::string>& sprites) const;
+    // The names of the archive's images and sprites that the emitter takes, in index order ("#"
+    // names are the editor's); `anyImage` and `anySprite` say whether it holds any at all.
+    void storedPictureNames(Kestrova::vector<Kestrova::string>& images, Kestrova::vector<Kestrova::string>& sprites,
+                            bool& anyImage, bool& anySprite);
+    // Whether the emitter takes the stored image (or sprite) `name`: measured as a pick loads
+    // it, and closed again at once.
+    bool storedPictureFits(const Kestrova::string& name, bool sprite);
     void fillResourceCombos();
+    // The Image or Sprite combo lists "None", `names` and, when the emitter shows a picture of
+    // another name (`held`), that one, so that it shows what the effect holds.
+    void listPictures(int comboId, const Kestrova::vector<Kestrova::string>& names, const Kestrova::string& held,
+                      Kestrova::vector<Kestrova::string>& shown);
     void fillAnimCombo(const Kestrova::string& spriteName, int selectIndex);
 
+    // Takes back the unsaved mark an edit set when the effect was not marked before it
+    // (`wasModified`) and Save would store what it stored before (`before`, its stored form).
+    void keepMarkUnlessChanged(bool wasModified, const Kestrova::string& before);
     // The action chain.
     bool handleCommand(int widgetId, Kestrova::ParticleEmitter* open);
     bool handleAppearanceAction(int widgetId, Kestrova::ParticleEmitter* open);
@@ -155,6 +170,14 @@ private:
     Kestrova::vector<Kestrova::string> oneShotPresetNames;
     Kestrova::vector<Kestrova::string> imageNames;
     Kestrova::vector<Kestrova::string> spriteNames;
+    bool archiveHoldsImage = false;
+    bool archiveHoldsSprite = false;
+    // What the Image and Sprite combos list after "None".
+    Kestrova::vector<Kestrova::string> imageEntries;
+    Kestrova::vector<Kestrova::string> spriteEntries;
+    // Whether a stored picture fits, by its block's type, hash and name: a picture is loaded to
+    // be measured only once for each content it is stored with.
+    std::unordered_map<std::string, bool> pictureFits;
     Kestrova::vector<int> animIndexes;
     int visualResourceId = 0;
     int visualResourceKind = 0;

@@ -12,6 +12,7 @@
 #include "editors/ctrl_effects.h"
 #include "editors/effects_colour_ramp.h"
 #include "editors/effects_ids.h"
+#include "particles/emitter_stored_form.h"
 #include "editors/effects_list_follow.h"
 #include "editors/effects_panel_fields.h"
 #include "editors/effects_widget_table.h"
@@ -157,8 +158,11 @@ void CtrlEffects::buildAppearancePanel() {
 void CtrlEffects::colourSwatchPicked(bool tint) {
     ParticleEmitter* open = emitter();
     if (refreshing || !open) return;
+    const bool wasModified = modified;
+    const Kestrova::string before = emitterStoredForm(*open);
     if ((tint ? writeSelectedTint(*open) : writeSelectedColourKey(*open)) > 0) {
         setModified(true);
+        keepMarkUnlessChanged(wasModified, before);
     } else {
         refreshAppearancePanel();
     }

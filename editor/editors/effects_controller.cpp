@@ -19,6 +19,7 @@
 #include "editors/ctrl_effects.h"
 #include "editors/effects_ids.h"
 #include "editors/effects_panel_fields.h"
+#include "particles/emitter_stored_form.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -103,6 +104,8 @@ Panel* CtrlEffects::appearancePanel() const {
 int CtrlEffects::onAction(int widgetId, int value) {
     if (CtrlBase::onAction(widgetId, value) == -1) return -1;
     ParticleEmitter* open = emitter();
+    const bool wasModified = modified;
+    const Kestrova::string before = open ? emitterStoredForm(*open) : Kestrova::string();
     const bool claimed =
         handleCommand(widgetId, open) || handleAppearanceAction(widgetId, open) || handleListAction(widgetId, open);
     if (!claimed && !refreshing && open) {
@@ -119,8 +122,17 @@ int CtrlEffects::onAction(int widgetId, int value) {
         }
         if (verdict < 0) showItemInfo();
     }
+    keepMarkUnlessChanged(wasModified, before);
     updateEnabledStates();
     return itemHandle > 0 ? 0 : RESULT_NO_EFFECT;
+}
+
+// A widget can hand the emitter what it holds already (a combo opened and closed again gives
+// its entry once more, a picture list its picture, a preset list its preset): the setter takes
+// it, but nothing Save would store has changed, and the effect is not marked unsaved for it.
+void CtrlEffects::keepMarkUnlessChanged(bool wasModified, const Kestrova::string& before) {
+    ParticleEmitter* open = emitter();
+    if (!wasModified && modified && open && !before.empty() && emitterStoredForm(*open) == before) setModified(false);
 }
 
 bool CtrlEffects::handleCommand(int widgetId, ParticleEmitter* open) {
@@ -283,8 +295,10 @@ int CtrlEffects::onActivate() {
     // Pictures come and go in other tabs, and with another archive, while this tab is away:
     // its lists offer the archive's pictures as they are when it shows.
     vector<string> images, sprites;
-    storedPictureNames(images, sprites);
-    if (images != imageNames || sprites != spriteNames) {
+    bool anyImage = false, anySprite = false;
+    storedPictureNames(images, sprites, anyImage, anySprite);
+    if (images != imageNames || sprites != spriteNames || anyImage != archiveHoldsImage ||
+        anySprite != archiveHoldsSprite) {
         fillResourceCombos();
         showItemInfo();
     }

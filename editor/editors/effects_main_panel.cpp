@@ -15,6 +15,7 @@
 #include "editors/effects_ids.h"
 #include "editors/effects_panel_fields.h"
 #include "editors/effects_widget_table.h"
+#include "particles/particle_visual_fit.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
@@ -186,6 +187,14 @@ string visualResourceName(int visual, int id) {
     return {};
 }
 
+// The name of the picture of that kind (PV_IMAGE, PV_SPRITE) the emitter shows; empty for none.
+string heldPictureName(ParticleEmitter* open, int kind) {
+    eParticleVisual visual = PV_PIXEL;
+    int id = 0;
+    if (!open || !open->getVisual(&visual, &id, nullptr) || visual != kind) return {};
+    return visualResourceName(visual, id);
+}
+
 }  // namespace
 
 void CtrlEffects::buildMainPanel() {
@@ -217,35 +226,67 @@ void CtrlEffects::fillPresetCombo() {
     if (box && !presetIds.empty()) box->setSelectedIndex(1);
 }
 
-void CtrlEffects::storedPictureNames(vector<string>& images, vector<string>& sprites) const {
+void CtrlEffects::storedPictureNames(vector<string>& images, vector<string>& sprites, bool& anyImage, bool& anySprite) {
+    images.clear();
+    sprites.clear();
+    anyImage = anySprite = false;
     Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
     const unsigned count = archive ? archive->getIndexCount() : 0;
+    std::unordered_map<std::string, bool> measured;
+    const string heldImage = heldPictureName(emitter(), PV_IMAGE), heldSprite = heldPictureName(emitter(), PV_SPRITE);
     for (unsigned i = 0; i < count; ++i) {
         Archive::Block block;
         if (archive->blockAt(i, block) != 0 || block.deleted) continue;
         block.name[sizeof block.name - 1] = '\0';
         if (block.name[0] == '#') continue;
-        if (std::strncmp(block.type, "ZOV_IMAGE", sizeof block.type) == 0)
-            images.push_back(block.name);
-        else if (std::strncmp(block.type, "ZOV_SPRITE", sizeof block.type) == 0)
-            sprites.push_back(block.name);
+        const bool image = std::strncmp(block.type, "ZOV_IMAGE", sizeof block.type) == 0;
+        const bool sprite = std::strncmp(block.type, "ZOV_SPRITE", sizeof block.type) == 0;
+        if (!image && !sprite) continue;
+        (image ? anyImage : anySprite) = true;
+        const std::string key = std::string(block.type) + '/' + std::to_string(block.hash) + '/' + block.name;
+        const auto known = pictureFits.find(key);
+        const bool fits = known != pictureFits.end() ? known->second : storedPictureFits(block.name, sprite);
+        // While the emitter shows a picture, a load of its name gives a share of that picture:
+        // the verdict is not the stored block's, and is not kept for it.
+        if ((image ? heldImage : heldSprite) != block.name) measured[key] = fits;
+        if (fits) (image ? images : sprites).push_back(block.name);
     }
+    // Only the pictures the archive holds now are remembered.
+    pictureFits = std::move(measured);
+}
+
+bool CtrlEffects::storedPictureFits(const string& name, bool sprite) {
+    if (sprite) {
+        const int id = kit().spriteMgr().load(globalStatus->archiveId, name);
+        const bool fits = id > 0 && spriteFitsParticleVisual(id, -1);
+        if (id > 0) kit().spriteMgr().close(id);
+        return fits;
+    }
+    const int id = kit().imageMgr().load(globalStatus->archiveId, name);
+    const bool fits = id > 0 && imageFitsParticleVisual(id);
+    if (id > 0) kit().imageMgr().close(id);
+    return fits;
 }
 
 void CtrlEffects::fillResourceCombos() {
-    imageNames.clear();
-    spriteNames.clear();
-    storedPictureNames(imageNames, spriteNames);
-    const std::pair<int, const vector<string>*> lists[] = {{EffectsId::IMAGE, &imageNames}, {EffectsId::SPRITE, &spriteNames}};
-    for (const auto& [id, names] : lists) {
-        WidgetComboBox* box = panel->getComboBox(id);
-        if (!box) continue;
-        box->clearItems();
-        box->addItem("None");
-        for (const string& name : *names) box->addItem(name);
-    }
+    storedPictureNames(imageNames, spriteNames, archiveHoldsImage, archiveHoldsSprite);
+    imageEntries.clear();
+    spriteEntries.clear();
+    listPictures(EffectsId::IMAGE, imageNames, string(), imageEntries);
+    listPictures(EffectsId::SPRITE, spriteNames, string(), spriteEntries);
     selectComboEntry(panel, EffectsId::IMAGE, 1);
     selectComboEntry(panel, EffectsId::SPRITE, 1);
+}
+
+void CtrlEffects::listPictures(int comboId, const vector<string>& names, const string& held, vector<string>& shown) {
+    vector<string> entries = names;
+    if (!held.empty() && indexOfName(names, held) < 0) entries.push_back(held);
+    WidgetComboBox* box = panel->getComboBox(comboId);
+    if (!box || (entries == shown && box->getItemCount() == static_cast<int>(entries.size()) + 1)) return;
+    shown = entries;
+    box->clearItems();
+    box->addItem("None");
+    for (const string& name : entries) box->addItem(name);
 }
 
 void CtrlEffects::fillAnimCombo(const string& spriteName, int selectIndex) {
@@ -337,8 +378,8 @@ int CtrlEffects::applyVisual(int widgetId, ParticleEmitter& open) {
         return pickFirstFittingPicture(PV_SPRITE, open);
     if ((widgetId == EffectsId::VISUAL && typeEntry == ENTRY_SPRITE) || widgetId == EffectsId::SPRITE) {
         const int entry = comboEntry(panel, EffectsId::SPRITE);
-        const bool named = entry >= 2 && static_cast<size_t>(entry - 2) < spriteNames.size();
-        fillAnimCombo(named ? spriteNames[entry - 2] : string(), -1);
+        const bool named = entry >= 2 && static_cast<size_t>(entry - 2) < spriteEntries.size();
+        fillAnimCombo(named ? spriteEntries[entry - 2] : string(), -1);
     }
 
     const int value = typeEntry >= 1 && typeEntry <= VISUAL_COUNT ? VISUALS[typeEntry - 1].value : PV_PIXEL;
@@ -346,7 +387,7 @@ int CtrlEffects::applyVisual(int widgetId, ParticleEmitter& open) {
     int animation = -1;
     if (value == PV_IMAGE || value == PV_SPRITE) {
         const bool image = value == PV_IMAGE;
-        const vector<string>& names = image ? imageNames : spriteNames;
+        const vector<string>& names = image ? imageEntries : spriteEntries;
         const int entry = comboEntry(panel, image ? EffectsId::IMAGE : EffectsId::SPRITE);
         if (entry < 2 || static_cast<size_t>(entry - 2) >= names.size()) return -1;
         const string& resource = names[entry - 2];
@@ -398,10 +439,10 @@ int CtrlEffects::pickFirstFittingPicture(int visual, ParticleEmitter& open) {
             kit().spriteMgr().close(id);
         }
     }
-    const char* why = image ? (names.empty() ? "The archive holds no image."
+    const char* why = image ? (!archiveHoldsImage ? "The archive holds no image."
                                              : "No image of the archive is 64 by 64 pixels or smaller, as particle "
                                                "images must be.")
-                            : (names.empty() ? "The archive holds no sprite."
+                            : (!archiveHoldsSprite ? "The archive holds no sprite."
                                              : "No sprite of the archive has frames of 64 by 64 pixels or smaller, as "
                                                "particle sprites must.");
     kit().tool().messageBox("Particle visual", why, MB_BUTTON_OK, MB_TYPE_ERROR);
@@ -430,8 +471,13 @@ void CtrlEffects::writeMainPanel(ParticleEmitter& open) {
     open.getVisual(&visual, &id, &animation);
     selectComboEntry(p, EffectsId::VISUAL, visualEntryOf(visual));
     const string resource = visualResourceName(visual, id);
-    const int imageIndex = visual == PV_IMAGE ? indexOfName(imageNames, resource) : -1;
-    const int spriteIndex = visual == PV_SPRITE ? indexOfName(spriteNames, resource) : -1;
+    // A picture the emitter let go of answers for its stored block again, which may have been
+    // stored larger meanwhile; the others are known from before.
+    storedPictureNames(imageNames, spriteNames, archiveHoldsImage, archiveHoldsSprite);
+    listPictures(EffectsId::IMAGE, imageNames, visual == PV_IMAGE ? resource : string(), imageEntries);
+    listPictures(EffectsId::SPRITE, spriteNames, visual == PV_SPRITE ? resource : string(), spriteEntries);
+    const int imageIndex = visual == PV_IMAGE ? indexOfName(imageEntries, resource) : -1;
+    const int spriteIndex = visual == PV_SPRITE ? indexOfName(spriteEntries, resource) : -1;
     selectComboEntry(p, EffectsId::IMAGE, imageIndex >= 0 ? imageIndex + 2 : 1);
     selectComboEntry(p, EffectsId::SPRITE, spriteIndex >= 0 ? spriteIndex + 2 : 1);
     fillAnimCombo(visual == PV_SPRITE ? resource : string(), animation);

@@ -1,10 +1,9 @@
 // ParticleEmitter's parameters: getters and the setters that check their limits. A refused
 // setter returns false and leaves the emitter exactly as it was.
 #include "particles/emitter_pimpl.h"
+#include "particles/particle_visual_fit.h"
 
-#include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
-#include <Kestrova/Sprite.h>
 
 #include <cmath>
 
@@ -16,7 +15,6 @@ static constexpr float kFactorLimit = 10000.0f;
 static constexpr float kPositionLimit = 1000000000.0f;
 static constexpr float kDayLimit = 86400.0f;
 static constexpr float kShortestDuration = 1.0f / 4096.0f;
-static constexpr int kVisualSizeLimit = 64;
 static constexpr unsigned kInvalidBlendMode = 0x7FFFFFFFu;
 
 static bool within(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
@@ -31,23 +29,6 @@ ParticleEmitter::ParticleEmitter(int id, const string& name) {
 }
 
 ParticleEmitter::~ParticleEmitter() = default;
-
-static bool imageFitsVisual(int id) {
-    Image* image = id > 0 ? Main::instance().imageMgr().get(id) : nullptr;
-    return image && image->getSurface() && image->getWidth() <= kVisualSizeLimit &&
-           image->getHeight() <= kVisualSizeLimit;
-}
-
-static bool spriteFitsVisual(int id, int anim) {
-    Sprite* sprite = id > 0 ? Main::instance().spriteMgr().get(id) : nullptr;
-    if (!sprite) return false;
-    const int animations = sprite->getAnimCount();
-    if (animations < 1 || anim < -1 || anim >= animations) return false;
-    int w = 0, h = 0;
-    if (!sprite->getOffset(&w, &h) || w > kVisualSizeLimit || h > kVisualSizeLimit) return false;
-    Image* sheet = Main::instance().imageMgr().get(sprite->getImage());
-    return sheet && sheet->getSurface();
-}
 
 bool ParticleEmitter::getVisual(eParticleVisual* visual, int* id, int* anim) const {
     const PIMPL& p = emitterPart(*this);
@@ -65,10 +46,10 @@ bool ParticleEmitter::setVisual(eParticleVisual visual, int id, int anim) {
     case PV_LINE:
         break;
     case PV_IMAGE:
-        if (!imageFitsVisual(id)) return false;
+        if (!imageFitsParticleVisual(id)) return false;
         break;
     case PV_SPRITE:
-        if (!spriteFitsVisual(id, anim)) return false;
+        if (!spriteFitsParticleVisual(id, anim)) return false;
         break;
     default:
         return false;

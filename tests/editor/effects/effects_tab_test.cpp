@@ -468,11 +468,11 @@ TEST_F(EffectsTab, DeletedAndHashNamedBlocksAreNeitherListedNorOffered) {
     addBlock("#companion", "ZOV_PARTICLE", kNoRecord);
     addBlock("gone", "ZOV_PARTICLE", kNoRecord);
     deleteBlock("gone", "ZOV_PARTICLE");
-    addBlock("picture", "ZOV_IMAGE", kNoRecord);
+    addImage("picture", 16, 16);
     addBlock("#picture", "ZOV_IMAGE", kNoRecord);
     addBlock("old", "ZOV_IMAGE", kNoRecord);
     deleteBlock("old", "ZOV_IMAGE");
-    addBlock("walker", "ZOV_SPRITE", kNoRecord);
+    addSprite("walker", 2);
     addBlock("#walker", "ZOV_SPRITE", kNoRecord);
 
     tab->refreshList();
@@ -543,30 +543,26 @@ TEST_F(EffectsTab, ABlankEffectNamedLikeABlockStillLetsThatBlockLoad) {
     EXPECT_EQ(effect().getPreset(), PEP_RAIN);
 }
 
-TEST_F(EffectsTab, AVisualLargerThan64PixelsIsRefusedAndTheOldOneKept) {
+// Each stored picture is loaded to be measured for the lists and closed again; the one the
+// effect shows is held while it does.
+TEST_F(EffectsTab, PicturesMeasuredForTheListsAreClosedAgain) {
     addImage("small", 16, 16);
     addImage("wide", 65, 64);
-    clickWidget(mainPanel(), CtrlBase::ID_NEW);
-    kit().guiMgr().getIconError();  // the message box's icon stays loaded once shown
+    addSprite("walker", 2);
     const int imagesBefore = kit().imageMgr().getCount();
+    const int spritesBefore = kit().spriteMgr().getCount();
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    EXPECT_EQ(comboEntries(mainPanel(), Id::IMAGE), (std::vector<std::string>{"None", "small"}));
+    EXPECT_EQ(kit().imageMgr().getCount(), imagesBefore);
+    EXPECT_EQ(kit().spriteMgr().getCount(), spritesBefore);
 
-    choose(mainPanel(), Id::VISUAL, 3);  // Image: the first image is picked at once
+    choose(mainPanel(), Id::VISUAL, 3);  // Image: the first image that fits is picked at once
     eParticleVisual visual = PV_PIXEL;
-    int id = 0, anim = 0;
-    effect().getVisual(&visual, &id, &anim);
+    int id = 0;
+    effect().getVisual(&visual, &id, nullptr);
     ASSERT_EQ(visual, PV_IMAGE);
     EXPECT_EQ(kit().imageMgr().get(id)->getName(), "small");
-    EXPECT_EQ(mainPanel()->getComboBox(Id::IMAGE)->getSelectedIndex(), 2);
-
-    answeringBox(SDLK_O, [this] {
-        choose(mainPanel(), Id::IMAGE, 3);
-        return 0;
-    });
-    int after = 0;
-    effect().getVisual(&visual, &after, &anim);
-    EXPECT_EQ(after, id);
-    EXPECT_EQ(mainPanel()->getComboBox(Id::IMAGE)->getSelectedIndex(), 2);
-    EXPECT_EQ(kit().imageMgr().getCount(), imagesBefore + 1) << "the refused image is closed again";
+    EXPECT_EQ(kit().imageMgr().getCount(), imagesBefore + 1);
 
     choose(mainPanel(), Id::VISUAL, 1);
     EXPECT_EQ(kit().imageMgr().getCount(), imagesBefore) << "the tab's image goes with the visual";
@@ -631,6 +627,148 @@ TEST_F(EffectsTab, APictureTypeShowsTheFirstPictureSmallEnoughForIt) {
     eParticleVisual visual = PV_IMAGE;
     effect().getVisual(&visual, nullptr, nullptr);
     EXPECT_EQ(visual, before);
+}
+
+// The Image and Sprite lists offer only the pictures the emitter takes, whichever way they are
+// filled (New, the tab shown again after pictures were stored elsewhere, a save), and say why
+// when none fits; a picture picked from them is the one the stored effect shows.
+TEST_F(EffectsTab, ThePictureListsOfferOnlyWhatTheEmitterTakes) {
+    addImage("bg", 320, 240);
+    addSprite("giant", 2, 80);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    EXPECT_EQ(comboEntries(mainPanel(), Id::IMAGE), (std::vector<std::string>{"None"}));
+    EXPECT_EQ(comboEntries(mainPanel(), Id::SPRITE), (std::vector<std::string>{"None"}));
+    const struct {
+        int visualEntry;
+        const char* why;
+    } none[] = {
+        {3, "Particle visual|No image of the archive is 64 by 64 pixels or smaller, as particle images must be."},
+        {4, "Particle visual|No sprite of the archive has frames of 64 by 64 pixels or smaller, as particle "
+            "sprites must."},
+    };
+    for (const auto& c : none) {
+        std::string why;
+        answering(SDLK_O, why, [&] {
+            choose(mainPanel(), Id::VISUAL, c.visualEntry);
+            return 0;
+        });
+        EXPECT_EQ(why, c.why);
+        EXPECT_FALSE(tab->isModified());
+    }
+
+    clickTab(app->getControllers().front()->getTabId());
+    addImage("edge", 64, 64);
+    addImage("wide", 65, 64);
+    addImage("spark", 16, 16);
+    addSprite("tall", 1, 65);
+    addSprite("runner", 2, 8);
+    clickTab(CtrlEffects::TAB_ID);
+    EXPECT_EQ(comboEntries(mainPanel(), Id::IMAGE), (std::vector<std::string>{"None", "edge", "spark"}));
+    EXPECT_EQ(comboEntries(mainPanel(), Id::SPRITE), (std::vector<std::string>{"None", "runner"}));
+
+    const struct {
+        const char* effect;
+        int visualEntry, combo, entry;
+        eParticleVisual visual;
+        int width;
+    } picks[] = {{"fxi", 3, Id::IMAGE, 3, PV_IMAGE, 16}, {"fxs", 4, Id::SPRITE, 2, PV_SPRITE, 8}};
+    for (const auto& c : picks) {
+        SCOPED_TRACE(c.effect);
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        choose(mainPanel(), Id::VISUAL, c.visualEntry);
+        choose(mainPanel(), c.combo, c.entry);
+        EXPECT_TRUE(isEnabled(mainPanel(), c.combo));
+        saveAs(c.effect);
+        EXPECT_FALSE(tab->isModified());
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        const int loaded = kit().particleMgr().load(status->archiveId, c.effect);
+        ASSERT_GT(loaded, 0);
+        eParticleVisual visual = PV_PIXEL;
+        int id = 0;
+        kit().particleMgr().get(loaded)->getVisual(&visual, &id, nullptr);
+        EXPECT_EQ(visual, c.visual);
+        int width = 0, height = 0;
+        if (visual == PV_IMAGE) width = kit().imageMgr().get(id)->getWidth();
+        if (visual == PV_SPRITE) kit().spriteMgr().get(id)->getOffset(&width, &height);
+        EXPECT_EQ(width, c.width);
+        kit().particleMgr().close(loaded);
+    }
+    // The saves' own pictures fit as well; the large ones stay out.
+    EXPECT_EQ(comboEntries(mainPanel(), Id::IMAGE), (std::vector<std::string>{"None", "edge", "spark", "fxi_im0"}));
+    EXPECT_EQ(comboEntries(mainPanel(), Id::SPRITE), (std::vector<std::string>{"None", "runner", "fxs_sp0"}));
+}
+
+// A picture stored larger under the name of the one the effect shows (in the Images tab, while
+// this tab keeps its effect) leaves the effect showing its picture and the list naming it; once
+// the effect lets go of it, the list no longer offers it.
+TEST_F(EffectsTab, APictureStoredLargerUnderTheShownNameIsOfferedNoMoreOnceLetGo) {
+    addImage("spark", 16, 16);
+    addImage("dot", 4, 4);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    choose(mainPanel(), Id::VISUAL, 3);
+    ASSERT_EQ(comboEntries(mainPanel(), Id::IMAGE), (std::vector<std::string>{"None", "spark", "dot"}));
+
+    clickTab(app->getControllers().front()->getTabId());
+    SDL_Surface* surface = SDL_CreateSurface(128, 128, SDL_PIXELFORMAT_RGBA8888);
+    ASSERT_NE(surface, nullptr);
+    const int larger = kit().imageMgr().loadFromSurface(surface, "larger");
+    SDL_DestroySurface(surface);
+    ASSERT_GT(larger, 0);
+    ASSERT_EQ(kit().imageMgr().get(larger)->save(status->archiveId, "spark"), 0);
+    kit().imageMgr().close(larger);
+    clickTab(CtrlEffects::TAB_ID);
+
+    eParticleVisual visual = PV_PIXEL;
+    int id = 0;
+    effect().getVisual(&visual, &id, nullptr);
+    ASSERT_EQ(visual, PV_IMAGE);
+    EXPECT_EQ(kit().imageMgr().get(id)->getWidth(), 16);
+    Kestrova::string shown;
+    mainPanel()->getComboBox(Id::IMAGE)->getSelectedText(&shown);
+    EXPECT_EQ(shown, "spark");
+
+    choose(mainPanel(), Id::VISUAL, 1);
+    EXPECT_EQ(comboEntries(mainPanel(), Id::IMAGE), (std::vector<std::string>{"None", "dot"}));
+    std::string box;
+    answering(SDLK_O, box, [this] {
+        choose(mainPanel(), Id::VISUAL, 3);
+        return 0;
+    });
+    EXPECT_EQ(box, "") << "no refused picture is tried";
+    effect().getVisual(&visual, &id, nullptr);
+    ASSERT_EQ(visual, PV_IMAGE);
+    EXPECT_EQ(kit().imageMgr().get(id)->getName(), "dot");
+}
+
+// Only a change the emitter took marks the effect unsaved: a combo opened and closed again
+// hands the emitter what it holds, and a type with no picture that fits is refused.
+TEST_F(EffectsTab, AComboOpenedAndClosedOrARefusedTypeLeavesTheEffectUnmarked) {
+    addImage("spark", 16, 16);
+    addImage("bg", 320, 240);
+    addSprite("giant", 2, 80);
+    clickWidget(mainPanel(), CtrlBase::ID_NEW);
+    choose(mainPanel(), Id::VISUAL, 3);
+    saveAs("fx");
+    ASSERT_FALSE(tab->isModified());
+    const Snapshot saved = snapshotOf(effect());
+    for (const int combo : {Id::VISUAL, Id::IMAGE, Id::PRESET, Id::SHAPE, Id::DIRECTION}) {
+        SCOPED_TRACE(combo);
+        clickWidget(mainPanel(), combo);
+        clickWidget(mainPanel(), combo);
+        EXPECT_FALSE(tab->isModified());
+        EXPECT_EQ(snapshotOf(effect()), saved);
+    }
+    std::string why;
+    answering(SDLK_O, why, [this] {
+        choose(mainPanel(), Id::VISUAL, 4);  // Sprite: none fits
+        return 0;
+    });
+    EXPECT_NE(why.find("No sprite of the archive"), std::string::npos) << why;
+    EXPECT_FALSE(tab->isModified());
+    EXPECT_EQ(snapshotOf(effect()), saved);
+
+    typeInto(mainPanel(), Id::RATE, "55");
+    EXPECT_TRUE(tab->isModified()) << "a change the emitter took";
 }
 
 TEST_F(EffectsTab, TheRampShowsATwoKeyGradientAndThePaletteFillsTheSwatchesInThirds) {
