@@ -751,10 +751,16 @@ TEST_F(EffectsTab, AComboOpenedAndClosedOrARefusedTypeLeavesTheEffectUnmarked) {
     saveAs("fx");
     ASSERT_FALSE(tab->isModified());
     const Snapshot saved = snapshotOf(effect());
-    for (const int combo : {Id::VISUAL, Id::IMAGE, Id::PRESET, Id::SHAPE, Id::DIRECTION}) {
+    // (A preset chosen again puts back its own values, the Pixel visual among them: a change.)
+    for (const int combo : {Id::VISUAL, Id::IMAGE, Id::SHAPE, Id::DIRECTION}) {
         SCOPED_TRACE(combo);
+        const int shown = mainPanel()->getComboBox(combo)->getSelectedIndex();
         clickWidget(mainPanel(), combo);
         clickWidget(mainPanel(), combo);
+        EXPECT_FALSE(tab->isModified());
+        EXPECT_EQ(mainPanel()->getComboBox(combo)->getSelectedIndex(), shown);
+        // The entry it shows handed to the tab once more, as a pick of it is.
+        choose(mainPanel(), combo, shown);
         EXPECT_FALSE(tab->isModified());
         EXPECT_EQ(snapshotOf(effect()), saved);
     }
