@@ -269,6 +269,14 @@ protected:
             }
         return marked;
     }
+    // Pixels of `area` in the highlight behind selected text, over the field's grey.
+    static int selectedTextPixels(SDL_Surface* shot, const SDL_Rect& area) {
+        int selected = 0;
+        for (int py = area.y; py < area.y + area.h; ++py)
+            for (int px = area.x; px < area.x + area.w; ++px)
+                selected += sameColour(at(shot, px, py), SDL_Color{0x87, 0xAC, 0xD9, 255});
+        return selected;
+    }
 };
 
 TEST_P(TypedFieldOnQuit, NoThenSaveStoresTheValueTheFieldShows) {
@@ -285,12 +293,15 @@ TEST_P(TypedFieldOnQuit, NoThenSaveStoresTheValueTheFieldShows) {
     SDL_Surface* emptied = screenshot(window);
     ASSERT_NE(emptied, nullptr);
     EXPECT_EQ(unsavedMarkPixels(emptied), 0) << "the tab counts as changed before anything was typed";
-    run(x("xdotool type --delay 50 '" + std::string(field.typed) + "' 2>/dev/null"));
-    const bool typed = waitForScreen(window, [&](SDL_Surface* shot) {
-        return changedPixels(emptied, shot, SDL_Rect{field.fieldX - 40, field.fieldY - 10, 80, 20}) > 0;
-    });
     SDL_DestroySurface(emptied);
-    ASSERT_TRUE(typed) << "the typed value never showed";
+    run(x("xdotool type --delay 50 '" + std::string(field.typed) + "' 2>/dev/null"));
+    // The quit comes by a signal, which can overtake keys the editor has not read yet: the
+    // text is selected after it is typed, and the selection shows only once every key before
+    // it was taken.
+    key(window, "ctrl+a");
+    const SDL_Rect fieldArea{field.fieldX - 40, field.fieldY - 10, 80, 20};
+    ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return selectedTextPixels(shot, fieldArea) > 20; }))
+        << "the typed value never showed selected";
 
     ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     SDL_Surface* before = screenshot(window);
