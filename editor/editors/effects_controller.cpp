@@ -457,11 +457,8 @@ int CtrlEffects::deleteItem() {
     const auto buttons = static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO);
     if (kit().tool().messageBox("Delete Particle", question, buttons, MB_TYPE_INFO) != MB_BUTTON_YES) return -1;
     closeItem();
-    if (particles().remove(globalStatus->archiveId, selected) != 0) {
-        kit().tool().messageBox("Delete Particle", "Particle effect could not be deleted.", MB_BUTTON_OK,
-                                MB_TYPE_ERROR);
-        return finishDeleteFailed(selected);
-    }
+    if (const int removed = particles().remove(globalStatus->archiveId, selected); removed != 0)
+        return finishDeleteRefused("Delete Particle", "Particle effect could not be deleted.", selected, removed);
     return finishDelete();
 }
 

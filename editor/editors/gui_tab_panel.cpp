@@ -503,10 +503,8 @@ int CtrlGUI::deleteItem() {
                           static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO), MB_TYPE_INFO) != MB_BUTTON_YES)
         return -1;
     closeItem();
-    if (gui().remove(archiveId(), itemName) != 0) {
-        tool().messageBox("Delete Panel", "Panel could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
-        return finishDeleteFailed(itemName);
-    }
+    if (const int removed = gui().remove(archiveId(), itemName); removed != 0)
+        return finishDeleteRefused("Delete Panel", "Panel could not be deleted.", itemName, removed);
     return finishDelete();
 }
 

@@ -135,6 +135,11 @@ protected:
     int finishSave(const Kestrova::string& noun, const Kestrova::string& itemName);
     int finishDelete();
     int finishDeleteFailed(const Kestrova::string& itemName);
+    // A delete the kit refused with `code`: a box titled `title` with `text` and the reason in
+    // the user's words (another tab's item holds it open, the archive is read-only or held by
+    // another writer, the block is gone), then the bookkeeping of a failed delete.
+    int finishDeleteRefused(const Kestrova::string& title, const Kestrova::string& text,
+                            const Kestrova::string& itemName, int code);
 
     // The modal choice of up to three actions (ids 1, 4, 8) in the editor font: the pressed
     // item's id, or 2 for Cancel, a quit request or no items (tabs/choice_box.h).

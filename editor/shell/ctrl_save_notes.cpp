@@ -1,4 +1,5 @@
 // The notes a tab shows around saving, exporting and deleting, and the bookkeeping after them.
+#include <Kestrova/Errors.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
@@ -24,7 +25,29 @@ const char* const COMPANION_NAME_TEXT = "Names beginning with \"#\" are the edit
 const char* const BUILT_IN_NAME_TEXT = "Names beginning with \"@\" are the editor's own: they mark the resources "
                                       "built into the program.\nPlease choose another name.";
 
+// What ImageMgr::remove answers while an image of that name is open; the other managers
+// answer EC_REFUSED.
+constexpr int IMAGE_OPEN = -2038;
+
 Tool& tool() { return Main::instance().tool(); }
+
+// Why the kit refused to delete `itemName`, as the user can act on it.
+Kestrova::string deleteRefusalReason(int code, const Kestrova::string& itemName) {
+    switch (code) {
+        case EC_REFUSED:
+        case IMAGE_OPEN:
+            return "\"" + itemName + "\" is open in another tab, where an item shows it (an effect, a sprite, a panel "
+                   "or a map). Close that item there, then delete it again.";
+        case EC_READ_ONLY: return "The KDC file is open read-only.";
+        case EC_ARCHIVE_HELD: return "Another program holds the KDC file open for writing.";
+        case EC_BLOCK_NOT_FOUND: return "\"" + itemName + "\" is no longer stored in the KDC file.";
+        default: {
+            Kestrova::string number;
+            tool().intToStrDec(code, number);
+            return "The kit answered " + number + ".";
+        }
+    }
+}
 
 }  // namespace
 
@@ -98,6 +121,12 @@ int CtrlBase::finishDelete() {
     globalStatus->listsChanged = true;
     newItem();
     return 0;
+}
+
+int CtrlBase::finishDeleteRefused(const Kestrova::string& title, const Kestrova::string& text,
+                                  const Kestrova::string& itemName, int code) {
+    tool().messageBox(title, text + "\n" + deleteRefusalReason(code, itemName), MB_BUTTON_OK, MB_TYPE_ERROR);
+    return finishDeleteFailed(itemName);
 }
 
 int CtrlBase::finishDeleteFailed(const Kestrova::string& itemName) {

@@ -178,10 +178,8 @@ int CtrlAudioTracks::deleteItem() {
                         MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
     if (answer != MB_BUTTON_YES) return -1;
     closeItem();
-    if (tracks().remove(globalStatus->archiveId, chosen) != 0) {
-        tool.messageBox("Delete Sound", "Sound could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
-        return finishDeleteFailed(chosen);
-    }
+    if (const int removed = tracks().remove(globalStatus->archiveId, chosen); removed != 0)
+        return finishDeleteRefused("Delete Sound", "Sound could not be deleted.", chosen, removed);
     return finishDelete();
 }
 

@@ -264,10 +264,8 @@ int CtrlFonts::deleteItem() {
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
     if (answer != MB_BUTTON_YES) return -1;
     closeItem();
-    if (kit().fontMgr().remove(globalStatus->archiveId, selected) != 0) {
-        kit().tool().messageBox("Delete Font", "Font could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
-        return finishDeleteFailed(selected);
-    }
+    if (const int removed = kit().fontMgr().remove(globalStatus->archiveId, selected); removed != 0)
+        return finishDeleteRefused("Delete Font", "Font could not be deleted.", selected, removed);
     return finishDelete();
 }
 

@@ -113,9 +113,7 @@ int CtrlImages::deleteItem() {
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
     if (answer != MB_BUTTON_YES) return -1;
     CtrlImages::closeItem();
-    if (kit().imageMgr().remove(globalStatus->archiveId, selected) != 0) {
-        kit().tool().messageBox("Delete Image", "Image could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
-        return finishDeleteFailed(selected);
-    }
+    if (const int removed = kit().imageMgr().remove(globalStatus->archiveId, selected); removed != 0)
+        return finishDeleteRefused("Delete Image", "Image could not be deleted.", selected, removed);
     return finishDelete();
 }

@@ -134,9 +134,7 @@ int CtrlTextFile::deleteItem() {
     closeItem();
     std::snprintf(block.name, sizeof block.name, "%s", itemName.c_str());
     std::snprintf(block.type, sizeof block.type, "%s", blockType);
-    if (archive->blockDelete(block) < 0) {
-        tool().messageBox(DELETE_TITLE, noun + " could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
-        return finishDeleteFailed(itemName);
-    }
+    if (const int removed = archive->blockDelete(block); removed < 0)
+        return finishDeleteRefused(DELETE_TITLE, noun + " could not be deleted.", itemName, removed);
     return finishDelete();
 }

@@ -279,10 +279,8 @@ int CtrlTiles::deleteItem() {
                                 MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
     if (answer != MB_BUTTON_YES) return -1;
     closeItem();
-    if (kit().tileMgr().remove(globalStatus->archiveId, selected) != 0) {
-        kit().tool().messageBox("Delete Tile", "Tile could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
-        return finishDeleteFailed(selected);
-    }
+    if (const int removed = kit().tileMgr().remove(globalStatus->archiveId, selected); removed != 0)
+        return finishDeleteRefused("Delete Tile", "Tile could not be deleted.", selected, removed);
     return finishDelete();
 }
 

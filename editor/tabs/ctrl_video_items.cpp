@@ -171,10 +171,8 @@ int CtrlVideos::deleteItem() {
                         MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
     if (answer != MB_BUTTON_YES) return -1;
     closeItem();
-    if (videos().remove(globalStatus->archiveId, chosen) != 0) {
-        tool.messageBox("Delete Video", "Video could not be deleted.", MB_BUTTON_OK, MB_TYPE_ERROR);
-        return finishDeleteFailed(chosen);
-    }
+    if (const int removed = videos().remove(globalStatus->archiveId, chosen); removed != 0)
+        return finishDeleteRefused("Delete Video", "Video could not be deleted.", chosen, removed);
     return finishDelete();
 }
 

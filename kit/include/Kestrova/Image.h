@@ -115,7 +115,8 @@ public:
     int duplicate(int id, const string& name);
     int optimize(int screenId);
 
-    // ZOV_IMAGE blocks of archives; a name already open gives a child of that image.
+    // ZOV_IMAGE blocks of archives; a name already open gives a child of that image. remove
+    // answers -2038 while an image of that name is open, and leaves the block.
     int load(int archiveId, const string& name);
     int load(const string& path, const string& name);
     bool exists(int archiveId, const string& name);

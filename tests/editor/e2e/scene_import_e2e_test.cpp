@@ -150,17 +150,22 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
     EXPECT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(loaded, shot, notes) < 50; }))
         << "the notes never went";
     SDL_DestroySurface(loaded);
+    // The dialog is compared without the pointer on it: the tooltip of the field typed into
+    // comes and goes with time, and OK lights up under the pointer that clicked it.
+    const auto pointerAway = [&] { run(x("xdotool mousemove --window " + window + " 700 900")); };
+    pointerAway();
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     SDL_Surface* filled = screenshot(window);
     ASSERT_NE(filled, nullptr);
     click(window, dialog.x + 450 - 15 - 27, dialog.y + 551 - 15 - 10);  // OK
     // The refusal (tiles of 4096, which 4097 pixels do not divide) shows in a box in place of
-    // the dialog; once it is answered, the dialog comes back as it was (but for the pointer's
-    // highlights), and is cancelled.
+    // the dialog; once it is answered, the dialog comes back as it was, and is cancelled.
     SDL_Surface* refusal = screenshotWhen(window, [&](SDL_Surface* shot) {
         return changedPixels(filled, shot, dialogArea, 2) > 2000;
     });
     ASSERT_NE(refusal, nullptr) << "the dialog stayed open";
     SDL_DestroySurface(refusal);
+    pointerAway();
     key(window, "o");
     SDL_Surface* again = screenshotWhen(window, [&](SDL_Surface* shot) {
         return changedPixels(filled, shot, dialogArea, 2) < 1000;

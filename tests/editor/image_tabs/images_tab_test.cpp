@@ -268,6 +268,35 @@ TEST_F(ImagesTab, ItemsAreSavedReloadedAndDeletedAsBlocks) {
     EXPECT_EQ(images().getDisplayImageId(), 0);
 }
 
+// An image another tab's item holds open (an effect showing it) stays stored, and the box says
+// why, so the user knows what to close first.
+TEST_F(ImagesTab, ADeleteRefusedBecauseAnotherItemHoldsThePictureSaysSo) {
+    const std::string picture = directory + "/p.png";
+    ASSERT_TRUE(make("convert -size 6x5 xc:blue PNG24:'" + picture + "'"));
+    ASSERT_EQ(import(images(), picture), 0);
+    setText(images(), CtrlBase::ID_NAME_FIELD, "mid");
+    ASSERT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    const int heldElsewhere = kit().imageMgr().load(status->archiveId, "mid");
+    ASSERT_GT(heldElsewhere, 0);
+
+    std::string question, refusal;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&] { question = boxText(frontPanel()); })
+            .key(SDLK_Y)
+            .wait(2)
+            .then([&] { refusal = boxText(frontPanel()); })
+            .key(SDLK_O);
+        EXPECT_EQ(images().onAction(CtrlBase::ID_DELETE, 0), -1);
+    }
+    EXPECT_EQ(question, "Delete Image\nAre you sure you want to delete \"mid\" Image?");
+    EXPECT_EQ(refusal, "Delete Image\nImage could not be deleted.\n\"mid\" is open in another tab, where an item "
+                       "shows it (an effect, a sprite, a panel or a map). Close that item there, then delete it again.");
+    EXPECT_EQ(liveBlocks(), (std::vector<std::string>{"mid:ZOV_IMAGE"}));
+    kit().imageMgr().close(heldElsewhere);
+}
+
 TEST_F(ImagesTab, SavingOverAnotherStoredImageAsksFirst) {
     clickTab(CtrlImages::TAB_ID);
     const std::string first = directory + "/first.png", second = directory + "/second.png";
