@@ -52,6 +52,15 @@ class ImagesTab : public ImageTabsTest {
 protected:
     CtrlImages& images() { return tab<CtrlImages>(); }
     Image* shown() { return kit().imageMgr().get(images().getDisplayImageId()); }
+
+    // A picture of one colour imported and saved under the name, as a user stores a first image.
+    void storePlainImage(const std::string& name, const std::string& size, const std::string& colour) {
+        const std::string picture = directory + "/" + name + ".png";
+        ASSERT_TRUE(make("convert -size " + size + " xc:" + colour + " PNG24:'" + picture + "'"));
+        ASSERT_EQ(import(images(), picture), 0);
+        setText(images(), CtrlBase::ID_NAME_FIELD, name);
+        ASSERT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    }
 };
 
 TEST_F(ImagesTab, EveryImportedFormatIsExportedWithTheSamePixels) {
@@ -271,11 +280,7 @@ TEST_F(ImagesTab, ItemsAreSavedReloadedAndDeletedAsBlocks) {
 // An image another tab's item holds open (an effect showing it) stays stored, and the box says
 // why, so the user knows what to close first.
 TEST_F(ImagesTab, ADeleteRefusedBecauseAnotherItemHoldsThePictureSaysSo) {
-    const std::string picture = directory + "/p.png";
-    ASSERT_TRUE(make("convert -size 6x5 xc:blue PNG24:'" + picture + "'"));
-    ASSERT_EQ(import(images(), picture), 0);
-    setText(images(), CtrlBase::ID_NAME_FIELD, "mid");
-    ASSERT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(storePlainImage("mid", "6x5", "blue"));
     const int heldElsewhere = kit().imageMgr().load(status->archiveId, "mid");
     ASSERT_GT(heldElsewhere, 0);
 
@@ -483,11 +488,7 @@ TEST_F(ImagesTab, AnItemWhosePictureBlockIsGoneNamesItInTheLoadBox) {
 }
 
 TEST_F(ImagesTab, AnImageThatCannotBeLoadedKeepsTheShownItem) {
-    const std::string picture = directory + "/p.png";
-    ASSERT_TRUE(make("convert -size 3x3 xc:blue PNG24:'" + picture + "'"));
-    ASSERT_EQ(import(images(), picture), 0);
-    setText(images(), CtrlBase::ID_NAME_FIELD, "good");
-    ASSERT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(storePlainImage("good", "3x3", "blue"));
     Archive::Block bad;
     std::snprintf(bad.name, sizeof bad.name, "bad");
     std::snprintf(bad.type, sizeof bad.type, "ZOV_IMAGE");
@@ -553,12 +554,8 @@ TEST_F(ImagesTab, AnExportNamedByAHostileNameStaysBesideTheArchive) {
 }
 
 TEST_F(ImagesTab, LeavingAndComingBackRestoresZoomAndPanOfTheSameSelection) {
-    const std::string picture = directory + "/p.png";
-    ASSERT_TRUE(make("convert -size 12x12 xc:red PNG24:'" + picture + "'"));
     clickTab(CtrlImages::TAB_ID);
-    ASSERT_EQ(import(images(), picture), 0);
-    setText(images(), CtrlBase::ID_NAME_FIELD, "kept");
-    ASSERT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(storePlainImage("kept", "12x12", "red"));
     images().onAction(CtrlImages::ID_ZOOM_IN, 0);
     images().onAction(CtrlImages::ID_ZOOM_IN, 0);
 
