@@ -15,6 +15,7 @@
 #include "editors/gui_position_modes.h"
 #include "editors/gui_tab_ids.h"
 #include "gui/manager/panel_without_frame.h"
+#include "gui/record/panel_widgets_stored_form.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "tabs/missing_item_parts.h"
@@ -62,6 +63,9 @@ bool changesPanel(int id) {
                               TOOLTIP_SETTINGS};
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
+
+// The skin's lists, where a pick of the entry already shown may put back what the widget has.
+bool isSkinListPick(int id) { return id == SKIN_IMAGE || id == SKIN_SPRITE || id == SKIN_FONT || id == SKIN_ANIM; }
 
 bool isSkinAction(int id) {
     return (id >= SKIN_NORMAL && id <= SKIN_DEACTIVATED) || id == SKIN_THEME || id == SKIN_COLORS ||
@@ -199,6 +203,10 @@ void CtrlGUI::applyThemeAndLayout() {
 }
 
 int CtrlGUI::onAction(int widgetId, int value) {
+    // Taken before the field in hand is committed, so that a commit's change still marks the panel.
+    const Kestrova::string storedBefore = !isModified() && isSkinListPick(widgetId) && livePanel()
+                                              ? panelWidgetsStoredForm(*livePanel())
+                                              : Kestrova::string();
     if (CtrlBase::onAction(widgetId, value) < 0) return -1;
     bool skipApply = false;
     switch (widgetId) {
@@ -271,7 +279,9 @@ int CtrlGUI::onAction(int widgetId, int value) {
             applyWidgetPass(*widget);
         }
     }
-    if (livePanelId > 0 && changesPanel(widgetId)) setModified(true);
+    const bool storesAsBefore =
+        !storedBefore.empty() && livePanel() && panelWidgetsStoredForm(*livePanel()) == storedBefore;
+    if (livePanelId > 0 && changesPanel(widgetId) && !storesAsBefore) setModified(true);
     return 0;
 }
 

@@ -148,6 +148,27 @@ TEST_F(GuiSkinEditor, AnImageOfTheArchiveBecomesTheStatesBackgroundInAssetMode) 
     EXPECT_LE(play->getBackgroundImage(WS_NORMAL), 0) << "None clears it";
 }
 
+// The entry a skin list shows, handed to the tab once more as a pick of it is, stores nothing new
+// on a picture widget: the panel stays unmarked, so leaving the tab asks nothing. None marks it.
+TEST_F(GuiSkinEditor, ChoosingTheEntryASkinListShowsAgainLeavesThePanelUnmarked) {
+    storePanel("Pictures", 400, 300, [](Panel& panel) { panel.createImage("Picture", 1); });
+    openPanel("Pictures");
+    chooseRow(2);
+    setBox(SKIN_ASSET, true);
+    chooseEntry(SKIN_IMAGE, 2);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_FALSE(tab->isModified());
+    for (const int list : {SKIN_IMAGE, SKIN_SPRITE}) {
+        SCOPED_TRACE(list);
+        chooseEntry(list, entry(list));
+        EXPECT_FALSE(tab->isModified());
+    }
+    EXPECT_GT(live()->getWidgetByID(1)->getBackgroundImage(WS_NORMAL), 0);
+
+    chooseEntry(SKIN_IMAGE, 1);
+    EXPECT_TRUE(tab->isModified()) << "None takes the picture away";
+}
+
 // A particle effect's picture is its own and is replaced on every save of the effect: the skin's
 // lists leave it out, so that no panel comes to depend on it, but for a panel that already does.
 TEST_F(GuiSkinEditor, TheSkinListsLeaveOutThePicturesOfParticleEffects) {
