@@ -119,9 +119,12 @@ protected:
         // path again and presses Return once more.
         // A screenshot is taken only while the dialog shows (one of a window that is gone waits
         // for its bound).
+        // Under load the popup may also stay through a Return, showing again as the folder's
+        // files come in: the path is typed again then too (the popup hands keys to the field),
+        // which makes the field complete it anew.
         // With no window manager, the keyboard can also be left with nobody when the popup
         // goes; the dialog is given it back before each key that is not the popup's.
-        const auto end = std::chrono::steady_clock::now() + 2 * kEventLimit;
+        const auto end = std::chrono::steady_clock::now() + 4 * kEventLimit;
         int returns = 0, retyped = 0;
         while (std::chrono::steady_clock::now() < end) {
             if (!shown(dialog)) return true;
@@ -132,8 +135,8 @@ protected:
             ++returns;
             const bool answered = waitUntil(
                 [&] { return !shown(dialog) || completionShown(dialog) != popup; }, kEventLimit / 6);
-            if (!answered && shown(dialog) && !completionShown(dialog)) {
-                focus(dialog);
+            if (!answered && shown(dialog)) {
+                if (!completionShown(dialog)) focus(dialog);
                 run(x(typePath));
                 ++retyped;
             }
