@@ -89,8 +89,15 @@ protected:
     // (Ctrl+L), the whole path over whatever it held, Return. False, with the failure recorded,
     // when the dialog never came or never closed.
     bool answerFileDialog(const std::string& title, const std::string& path) {
-        const std::string dialog =
-            output(x("timeout 60 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1"));
+        // Asked again until it answers: a search meets windows that go while it reads them (the
+        // last dialog's, a completion popup) and then ends without a match.
+        std::string dialog;
+        waitUntil(
+            [&] {
+                dialog = output(x("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1"));
+                return !dialog.empty();
+            },
+            kEventLimit);
         if (dialog.empty()) {
             ADD_FAILURE() << "no dialog titled '" << title << "' showed";
             return false;
