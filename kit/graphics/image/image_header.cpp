@@ -194,16 +194,19 @@ constexpr int64_t kPcxHeaderSize = 128;
 // A run-length pair (a count byte and the value) gives at most 63 bytes.
 constexpr int64_t kPcxLongestRun = 63;
 
-// Every row holds the planes of its pixels; the file must hold them, stored as they are or in
-// runs, since a decoder allocates the whole picture before it finds them missing.
+// Every row holds each plane's line, of the length the header states: at least the plane's
+// pixels, and often a padding byte more. The decoder takes that length as signed and allocates
+// a line of it before any pixel, so a length below the pixels (0 or negative among them) is
+// damage, not a line to allocate. The file must hold every line, stored as it is or in runs,
+// since the decoder allocates the whole picture before it finds them missing.
 bool pcxPixelsFit(HeaderReader& in, int64_t width, int64_t height) {
     Uint8 encoding = 0, bitsPerPixel = 0, planes = 0;
+    Sint16 lineBytes = 0;
     if (!in.at(2) || !SDL_ReadU8(in.stream, &encoding) || !SDL_ReadU8(in.stream, &bitsPerPixel) || !in.at(65) ||
-        !SDL_ReadU8(in.stream, &planes))
+        !SDL_ReadU8(in.stream, &planes) || !SDL_ReadS16LE(in.stream, &lineBytes))
         return false;
-    if (bitsPerPixel == 0 || planes == 0) return false;
-    const int64_t rowBytes = (width * bitsPerPixel + 7) / 8 * planes;
-    const int64_t pixelBytes = rowBytes * height;
+    if (bitsPerPixel == 0 || planes == 0 || lineBytes < (width * bitsPerPixel + 7) / 8) return false;
+    const int64_t pixelBytes = int64_t(lineBytes) * planes * height;
     const int64_t available = in.length > kPcxHeaderSize ? in.length - kPcxHeaderSize : 0;
     if (encoding == 0) return pixelBytes <= available;
     return (pixelBytes + kPcxLongestRun - 1) / kPcxLongestRun * 2 <= available;

@@ -33,7 +33,7 @@ MAGICK = {
     "rgb24.bmp": ["rgb.png", "-type", "TrueColor", "BMP3:"],
 }
 
-# PIL: (source, mode to convert to or None, save options)
+# PIL: (source, mode to convert to or None, save options and the part of the source to take)
 PIL_MADE = {
     "palette8.bmp": ("palette_trns.png", None, {}),
     "rgb.jpg": ("rgb.png", "RGB", {"quality": 90}),
@@ -43,6 +43,9 @@ PIL_MADE = {
     "rgb.pcx": ("rgb.png", "RGB", {}),
     "palette.pcx": ("palette_trns.png", "RGB", {"quantize": True}),
     "grey.pcx": ("grey.png", "L", {}),
+    # An odd width: each line of a plane carries a padding byte past its pixels.
+    "grey_odd.pcx": ("grey.png", "L", {"crop": (0, 0, 23, 24)}),
+    "rgb_odd.pcx": ("rgb.png", "RGB", {"crop": (0, 0, 23, 24)}),
     "rgba.tga": ("rgba.png", "RGBA", {}),
     "rgba_rle.tga": ("rgba.png", "RGBA", {"compression": "tga_rle"}),
     "rgb.tga": ("rgb.png", "RGB", {}),
@@ -67,6 +70,9 @@ def main():
     for name, (source, mode, options) in PIL_MADE.items():
         image = Image.open(path(source))
         options = dict(options)
+        crop = options.pop("crop", None)
+        if crop:
+            image = image.crop(crop)
         if options.pop("quantize", False):
             image = image.convert("RGB").quantize(64)
         elif mode:

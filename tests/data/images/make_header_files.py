@@ -11,8 +11,11 @@ corpus of the image header fuzz target.
   inflates to about 1030 times its image data and must still load.
 - damaged_jpeg/second_frame.jpg: rgb.jpg with its frame header repeated after the picture's
   data: libjpeg stops on it only after the pixels are decoded, with the picture allocated.
-- header_corpus/: the oversized and unheld files, one damaged PNG and JPEG and small valid
-  fixtures.
+- damaged_pcx/*_line.pcx: 8 x 8 PCXs of 8-bit pixels and a palette whose line length is
+  0xFF00 (negative as the decoder reads it, which then allocated a line of 2^64 - 256 bytes),
+  0, or one byte fewer than the pixels of a row.
+- header_corpus/: the oversized and unheld files, one damaged PNG, JPEG and PCX and small
+  valid fixtures.
 
 Only the Python standard library is needed."""
 import os
@@ -91,6 +94,21 @@ def pcx(left, right):
     return header + bytes(128 - len(header))
 
 
+def pcx_with_line(line_bytes):
+    # Run-length coded, one plane: runs of two pixels, then the palette of 256 colours.
+    header = struct.pack("<BBBBhhhhHH", 10, 5, 1, 8, 0, 0, 7, 7, 72, 72)
+    header += bytes(48) + struct.pack("<BBHH", 0, 1, line_bytes, 1)
+    header += bytes(128 - len(header))
+    return header + bytes([0xC2, 0x33]) * 32 + b"\x0c" + bytes(range(256)) * 3
+
+
+DAMAGED_PCX = {
+    "negative_line.pcx": pcx_with_line(0xFF00),
+    "empty_line.pcx": pcx_with_line(0),
+    "short_line.pcx": pcx_with_line(7),
+}
+
+
 def webp(width, height):
     vp8x = b"VP8X" + struct.pack("<I", 10) + bytes(4) + (width - 1).to_bytes(3, "little") + \
         (height - 1).to_bytes(3, "little")
@@ -130,6 +148,9 @@ def main():
     write("header_corpus", "damaged.png", damaged_png("tEXt"))
     write("damaged_jpeg", "second_frame.jpg", jpeg_with_second_frame())
     write("header_corpus", "second_frame.jpg", jpeg_with_second_frame())
+    for name, data in DAMAGED_PCX.items():
+        write("damaged_pcx", name, data)
+    write("header_corpus", "negative_line.pcx", DAMAGED_PCX["negative_line.pcx"])
     for name in VALID_SEEDS:
         shutil.copyfile(os.path.join(HERE, name), os.path.join(HERE, "header_corpus", name))
 

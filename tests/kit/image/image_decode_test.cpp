@@ -118,6 +118,13 @@ TEST(DecodeImage, RecognisesOnlyWhatItCanClaim) {
         // libjpeg stops on it with the picture allocated, which the sanitizer presets see kept.
         {"a JPEG damaged after its pixels", readFile(kDir + "damaged_jpeg/second_frame.jpg"), false,
          Kestrova::DecodeOutcome::NOT_DECODED},
+        // The decoder allocated a line of the length the header gives, read as signed.
+        {"a PCX whose line length is negative", readFile(kDir + "damaged_pcx/negative_line.pcx"), false,
+         Kestrova::DecodeOutcome::NOT_DECODED},
+        {"a PCX whose lines are empty", readFile(kDir + "damaged_pcx/empty_line.pcx"), false,
+         Kestrova::DecodeOutcome::NOT_DECODED},
+        {"a PCX whose lines are shorter than a row", readFile(kDir + "damaged_pcx/short_line.pcx"), false,
+         Kestrova::DecodeOutcome::NOT_DECODED},
         {"TGA where it is not allowed", tga, false, Kestrova::DecodeOutcome::NOT_RECOGNISED},
         {"TGA where it is allowed", tga, true, Kestrova::DecodeOutcome::DECODED},
     };
@@ -127,6 +134,20 @@ TEST(DecodeImage, RecognisesOnlyWhatItCanClaim) {
         EXPECT_EQ(Kestrova::decodeImage(stream, c.allowTga, surface), c.outcome) << c.label;
         EXPECT_EQ(surface != nullptr, c.outcome == Kestrova::DecodeOutcome::DECODED) << c.label;
         SDL_DestroySurface(surface);
+        SDL_CloseIO(stream);
+    }
+}
+
+// A line too short for a row's pixels is damage the header shows, whatever a decoder would
+// make of it.
+TEST(DecodeImage, PcxLinesShorterThanTheirPixelsAreDamaged) {
+    for (const char* name : {"negative_line.pcx", "empty_line.pcx", "short_line.pcx"}) {
+        const std::vector<unsigned char> bytes = readFile(kDir + "damaged_pcx/" + name);
+        SDL_IOStream* stream = SDL_IOFromConstMem(bytes.data(), bytes.size());
+        Kestrova::DeclaredSize declared;
+        EXPECT_EQ(Kestrova::checkImageHeader(stream, Kestrova::ImageFormat::PCX, declared),
+                  Kestrova::ImageHeaderCheck::DAMAGED)
+            << name;
         SDL_CloseIO(stream);
     }
 }
