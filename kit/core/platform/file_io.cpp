@@ -119,4 +119,19 @@ bool fileTruncate(int fd, uint64_t length) {
     return cut == 0;
 }
 
+bool fileReserve(int fd, uint64_t length) {
+    if (length > static_cast<uint64_t>(INT64_MAX)) {
+        errno = EFBIG;
+        return false;
+    }
+    if (length == 0) return true;
+    // Not posix_fallocate: where the file system cannot set room aside, it writes zeros past
+    // the end, and stops part-way on a full disk with the file grown.
+    int reserved;
+    do {
+        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+    } while (reserved != 0 && errno == EINTR);
+    return reserved == 0;
+}
+
 }  // namespace Kestrova::platform

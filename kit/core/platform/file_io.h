@@ -41,5 +41,9 @@ int64_t fileSize(int fd);
 bool fileSync(int fd);
 // Sets the end of the file at length.
 bool fileTruncate(int fd, uint64_t length);
+// Sets room aside on the disk for the file's first `length` bytes, leaving its size and its
+// bytes as they are, so that writes within them cannot run out of room. errno ENOSPC or EDQUOT
+// when the room is not there, EOPNOTSUPP when the file system sets no room aside.
+bool fileReserve(int fd, uint64_t length);
 
 }  // namespace Kestrova::platform

@@ -125,8 +125,18 @@ private:
     int descriptor;
 };
 
-// The new bytes are made in memory first, so that a producer that fails leaves the file whole;
-// only a disk that fails while they are copied can cut it.
+// Room for the new bytes is set aside before the first of them lands, so that a full disk
+// refuses the write with the file as it was instead of cutting it part-way. A file system that
+// sets no room aside, and anything that is no plain file, is written as before.
+bool roomSetAside(int target, int made, const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return true;
+    const int64_t length = fileSize(made);
+    return length >= 0 && (fileReserve(target, uint64_t(length)) || errno == EOPNOTSUPP);
+}
+
+// The new bytes are made in memory first, so that a producer that fails leaves the file whole,
+// and room for them is set aside before they are copied; only a disk that fails while they are
+// copied, or a program stopped then, can cut it.
 bool writeInPlace(const string& file, const struct stat& info, FileProducer produce, void* context, string& reason) {
     OwnedDescriptor target(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
     if (target.get() < 0) {
@@ -139,6 +149,10 @@ bool writeInPlace(const string& file, const struct stat& info, FileProducer prod
         return false;
     }
     if (!produce(made.get(), context)) return false;
+    if (!roomSetAside(target.get(), made.get(), info)) {
+        reason = describe("no room to write", file, errno);
+        return false;
+    }
     const int64_t length = copyAll(made.get(), target.get());
     // Only a plain file has an end to set and data of its own to bring to the disk.
     const bool written = length >= 0 && (!S_ISREG(info.st_mode) ||

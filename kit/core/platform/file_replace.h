@@ -1,6 +1,7 @@
 #pragma once
-// Writing a file over whole: a reader sees the old file or the new one, never half of either,
-// and what the file was (its mode, its owner, the links that name it) stays what it was.
+// Writing a file over whole: a reader sees the old file or the new one, never half of either
+// (but for a file that must be written in place, below), and what the file was (its mode, its
+// owner, the links that name it) stays what it was.
 #include <Kestrova/Memory.h>
 
 namespace Kestrova::platform {
@@ -16,7 +17,11 @@ using FileProducer = bool (*)(int descriptor, void* context);
 // file's mode and, where the system allows, its owner; a new file's mode follows the umask as
 // any new file's does. A file several hard links name, one that is no plain file, or one in a
 // folder that takes no new name is written in place instead, once its bytes are all made, so
-// that every name keeps seeing it. No sibling is left behind on any failure. A file that
+// that every name keeps seeing it; room for them is set aside on the disk first, and where
+// there is none the call fails with the file as it was (a file system that sets no room aside
+// is written without). Such a file is not replaced atomically: a reader may see it while it is
+// written, and a program stopped or a disk failing meanwhile leaves it cut, part new, part old.
+// No sibling is left behind on any failure. A file that
 // exists but may not be written is refused. Returns true when the file holds the new bytes;
 // false otherwise, with `reason` a short text for the user ("cannot create 'x': ...") unless
 // `produce` failed, whose own reason it leaves to the caller. Any thread.
