@@ -7,7 +7,7 @@ namespace Kestrova {
 
 enum ArchiveError : int {
     // Arguments, keys and modes
-    AE_INVALID = -477,             // bad argument or descriptor, key required or not matching, unknown mode
+    AE_INVALID = EC_KEY_NEEDED,    // bad argument or descriptor, key required or not matching, unknown mode
     AE_BEYOND_FORMAT = -2264,      // flags or sizes beyond the format; "://" paths; cipher failure
     AE_READ_ONLY = EC_READ_ONLY,   // a change asked of a read-only archive; a file to write on a
                                    // read-only file system or without permission to write

@@ -61,6 +61,11 @@ enum eErrorCode : int {
     EC_NOT_KDC = -1247,
     // The key does not open the encrypted archive.
     EC_WRONG_KEY = -2777,
+    // From ArchiveMgr::load and defrag: the archive is encrypted (its index or a block) and no
+    // key was given, or the key's length is not 1 to 32 bytes, or it is not the key of the same
+    // archive already open. From other archive calls, a request the archive cannot take as it
+    // stands (the call's comment says which).
+    EC_KEY_NEEDED = -477,
     // Stored data does not match its checksum, or does not inflate.
     EC_CHECKSUM = -1242,
 
