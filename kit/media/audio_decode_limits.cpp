@@ -30,13 +30,11 @@ void refuseAsTooLong(int64_t decodedBytes) {
     // Tracks from archives and buffers are always decoded into memory: only a file streams.
     if (decodedBytes < 0)
         SDL_SetError("the audio decodes to more than the %lld MiB a track decoded into memory may keep, as "
-                     "every track from an archive or a buffer is; stream it from its file (loadFromFile in "
-                     "stream mode), which keeps no samples",
+                     "every archive and buffer track is; stream it from its file in ALM_STREAM mode",
                      limit);
     else
         SDL_SetError("the audio decodes to %lld MiB, more than the %lld MiB a track decoded into memory may "
-                     "keep, as every track from an archive or a buffer is; stream it from its file "
-                     "(loadFromFile in stream mode), which keeps no samples",
+                     "keep, as every archive and buffer track is; stream it from its file in ALM_STREAM mode",
                      (long long)((decodedBytes + kBytesPerMiB - 1) / kBytesPerMiB), limit);
 }
 

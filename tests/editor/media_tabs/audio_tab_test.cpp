@@ -329,8 +329,7 @@ TEST_F(AudioTab, AVorbisTrackBeyondWhatTheDecodersTakeIsRefusedWithABox) {
         {"wide", 65535, 14, {16384}, 0, "The Vorbis set-up declares tables larger than the kit decodes."},
         {"hour", 1, 1, {2}, uint64_t(3600) * 44100,
          "The audio decodes to 1212 MiB, more than the 512 MiB a track decoded into memory may keep, as every "
-         "track from an archive or a buffer is; stream it from its file (loadFromFile in stream mode), which "
-         "keeps no samples."},
+         "archive and buffer track is; stream it from its file in ALM_STREAM mode."},
     };
     for (const auto& c : cases) {
         ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(1);
@@ -381,9 +380,8 @@ TEST_F(AudioTab, AnImportTooLongToDecodeIntoMemorySaysWhyAndKeepsTheOpenTrack) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
     const std::string box = answering(SDLK_O, [&] { importFile(path); });
     EXPECT_EQ(oneLine(box), oneLine("Sound import\nSound could not be imported.\n\nThe audio decodes to 1212 MiB, more "
-                                    "than the 512 MiB a track decoded into memory may keep, as every track from an "
-                                    "archive or a buffer is; stream it from its file (loadFromFile in stream mode), "
-                                    "which keeps no samples."));
+                                    "than the 512 MiB a track decoded into memory may keep, as every archive and "
+                                    "buffer track is; stream it from its file in ALM_STREAM mode."));
     EXPECT_EQ(audio->getItemId(), open);
     EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "wav");
     EXPECT_EQ(kit().audioTrackMgr().getCount(), 1);

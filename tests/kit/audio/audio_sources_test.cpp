@@ -691,7 +691,9 @@ TEST_F(AudioSources, ASoundBeyondWhatMemoryKeepsIsRefusedFromItsDeclaredLengthAn
         const std::string reason = SDL_GetError();
         EXPECT_NE(reason.find("1212 MiB, more than the 512 MiB a track decoded into memory may keep"), std::string::npos)
             << reason;
-        EXPECT_NE(reason.find("stream mode"), std::string::npos) << reason;
+        // Archives and buffers have no stream mode: the reason says where the limit comes from.
+        EXPECT_NE(reason.find("as every archive and buffer track is; stream it from its file in ALM_STREAM mode"),
+                  std::string::npos) << reason;
     }
     EXPECT_EQ(tracks().getCount(), 0);
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
