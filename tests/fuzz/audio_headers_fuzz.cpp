@@ -11,8 +11,7 @@
 #include "media/wave_header.h"
 #include "media/wave_pipe_sizes.h"
 
-#include <SDL3/SDL.h>
-#include <SDL3_mixer/SDL_mixer.h>
+#include "audio_fuzz_mixer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,15 +24,6 @@ namespace {
 
 void check(bool condition) {
     if (!condition) std::abort();
-}
-
-MIX_Mixer* fuzzMixer() {
-    static MIX_Mixer* mixer = [] {
-        MIX_Init();
-        const SDL_AudioSpec spec{SDL_AUDIO_S16, 2, 44100};
-        return MIX_CreateMixer(&spec);
-    }();
-    return mixer;
 }
 
 SDL_IOStream* open(const std::vector<uint8_t>& bytes) { return SDL_IOFromConstMem(bytes.data(), bytes.size()); }
