@@ -1,7 +1,12 @@
 #include "media/audio_decode_limits.h"
 
+#include "media/audio_declared_size.h"
+#include "media/audio_io_view.h"
+#include "media/ogg_vorbis_links.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace Kestrova {
 
@@ -22,73 +27,142 @@ bool formatWithinLimits(const SDL_AudioSpec& spec) {
 // source does not declare its length.
 void refuseAsTooLong(int64_t decodedBytes) {
     const long long limit = kMaxDecodedAudioBytes / kBytesPerMiB;
+    // Tracks from archives and buffers are always decoded into memory: only a file streams.
     if (decodedBytes < 0)
-        SDL_SetError("the audio decodes to more than the %lld MiB a track decoded into memory may keep; "
-                     "load it in stream mode, which keeps no samples",
+        SDL_SetError("the audio decodes to more than the %lld MiB a track decoded into memory may keep, as "
+                     "every archive and buffer track is; stream it from its file in ALM_STREAM mode",
                      limit);
     else
         SDL_SetError("the audio decodes to %lld MiB, more than the %lld MiB a track decoded into memory may "
-                     "keep; load it in stream mode, which keeps no samples",
+                     "keep, as every archive and buffer track is; stream it from its file in ALM_STREAM mode",
                      (long long)((decodedBytes + kBytesPerMiB - 1) / kBytesPerMiB), limit);
 }
 
-// The bytes of samples the stream may decode to, or -1 with SDL's error set when it declares
-// a length beyond the limit.
-int64_t decodedByteLimit(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec) {
+// The bytes `frames` frames of `spec` take, saturated.
+int64_t framesToBytes(int64_t frames, const SDL_AudioSpec& spec) {
     const int64_t frameBytes = SDL_AUDIO_FRAMESIZE(spec);
+    return frames > INT64_MAX / frameBytes ? INT64_MAX : frames * frameBytes;
+}
+
+// The bytes of samples the stream may decode to, or -1 with SDL's error set when it declares
+// a length beyond the limit. A declared length of 0 is no length: FLAC files written through a
+// pipe say 0 for "unknown".
+int64_t decodedByteLimit(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec) {
     const Sint64 declared = SDL_GetNumberProperty(MIX_GetAudioDecoderProperties(decoder),
                                                   MIX_PROP_METADATA_DURATION_FRAMES_NUMBER, -1);
-    if (declared < 0) return kMaxDecodedAudioBytes;
-    if (declared > kMaxDecodedAudioBytes / frameBytes) {
-        refuseAsTooLong(declared > INT64_MAX / frameBytes ? INT64_MAX : declared * frameBytes);
+    if (declared <= 0) return kMaxDecodedAudioBytes;
+    const int64_t declaredBytes = framesToBytes(declared, spec);
+    if (declaredBytes > kMaxDecodedAudioBytes) {
+        refuseAsTooLong(declaredBytes);
         return -1;
     }
     // Decoders may pad the end a little; a second more than declared is still the same stream.
-    return std::min(kMaxDecodedAudioBytes, (declared + spec.freq) * frameBytes);
+    return std::min(kMaxDecodedAudioBytes, declaredBytes + framesToBytes(spec.freq, spec));
 }
 
-// Appends decoded chunks to `samples` (SDL's memory) until the end of the stream; false with
-// SDL's error set on a decoding error, on running out of memory or past `limit` bytes.
-bool decodeAll(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec, int64_t limit, uint8_t*& samples,
-               int64_t& size) {
+// Samples decoded so far, in SDL's memory.
+struct DecodedSamples {
+    uint8_t* data = nullptr;
+    int64_t size = 0;
     int64_t capacity = 0;
+
+    // Room for `more` bytes after the kept ones; false with SDL's error set out of memory.
+    bool reserve(int64_t more) {
+        if (capacity - size >= more) return true;
+        const int64_t grown = std::max({2 * capacity, size + more, int64_t(4) * kDecodeChunkBytes});
+        auto* larger = static_cast<uint8_t*>(SDL_realloc(data, size_t(grown)));
+        if (!larger) return false;
+        data = larger;
+        capacity = grown;
+        return true;
+    }
+};
+
+// Appends decoded chunks to `samples` until the end of the stream; false with SDL's error set
+// on a decoding error, on running out of memory or past `limit` bytes.
+bool decodeAll(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec, int64_t limit, DecodedSamples& samples) {
     for (;;) {
-        if (capacity - size < kDecodeChunkBytes) {
-            const int64_t grown = std::max<int64_t>(2 * capacity, 4 * kDecodeChunkBytes);
-            auto* larger = static_cast<uint8_t*>(SDL_realloc(samples, size_t(grown)));
-            if (!larger) return false;
-            samples = larger;
-            capacity = grown;
-        }
-        const int decoded = MIX_DecodeAudio(decoder, samples + size, kDecodeChunkBytes, &spec);
+        if (!samples.reserve(kDecodeChunkBytes)) return false;
+        const int decoded = MIX_DecodeAudio(decoder, samples.data + samples.size, kDecodeChunkBytes, &spec);
         if (decoded < 0) return false;
         if (decoded == 0) return true;
-        size += decoded;
-        if (size > kMaxDecodedAudioBytes) {
+        samples.size += decoded;
+        if (samples.size > kMaxDecodedAudioBytes) {
             refuseAsTooLong(-1);
             return false;
         }
-        if (size > limit) {
+        if (samples.size > limit) {
             SDL_SetError("the audio decodes to more than the length it declares");
             return false;
         }
     }
 }
 
+// Moves what the converter holds to the end of `samples`; false with SDL's error set out of
+// memory or past kMaxDecodedAudioBytes.
+bool drainConverter(SDL_AudioStream* converter, DecodedSamples& samples) {
+    for (int available; (available = SDL_GetAudioStreamAvailable(converter)) > 0;) {
+        if (available > kMaxDecodedAudioBytes - samples.size) {
+            refuseAsTooLong(-1);
+            return false;
+        }
+        if (!samples.reserve(available)) return false;
+        const int got = SDL_GetAudioStreamData(converter, samples.data + samples.size, available);
+        if (got < 0) return false;
+        samples.size += got;
+    }
+    return true;
+}
+
+// Decodes one link in its own format, `spec`, and appends it to `samples` converted to
+// `target`; false with SDL's error set as decodeAll.
+bool decodeConverted(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec, const SDL_AudioSpec& target,
+                     DecodedSamples& samples) {
+    const int64_t limit = decodedByteLimit(decoder, spec);
+    if (limit < 0) return false;
+    SDL_AudioStream* converter = SDL_CreateAudioStream(&spec, &target);
+    void* chunk = SDL_malloc(kDecodeChunkBytes);
+    bool decoded = converter && chunk;
+    for (int64_t linkBytes = 0; decoded;) {
+        const int got = MIX_DecodeAudio(decoder, chunk, kDecodeChunkBytes, &spec);
+        if (got <= 0) {
+            decoded = got == 0 && SDL_FlushAudioStream(converter) && drainConverter(converter, samples);
+            break;
+        }
+        linkBytes += got;
+        if (linkBytes > limit) {
+            SDL_SetError("the audio decodes to more than the length it declares");
+            decoded = false;
+        } else {
+            decoded = SDL_PutAudioStreamData(converter, chunk, got) && drainConverter(converter, samples);
+        }
+    }
+    SDL_free(chunk);
+    SDL_DestroyAudioStream(converter);
+    return decoded;
+}
+
+// Whether a decoder of the mixer takes the data of io, and whether that is its Vorbis decoder;
+// false with SDL's error set and io closed when none does. Only headers are read, and io is
+// left where it was: the mixer's loader would read the whole data into memory to say as much.
+bool probeDecoder(SDL_IOStream* io, bool& vorbis) {
+    const Sint64 start = SDL_TellIO(io);
+    MIX_AudioDecoder* probe = MIX_CreateAudioDecoder_IO(io, false, 0);
+    if (probe) {
+        const char* name =
+            SDL_GetStringProperty(MIX_GetAudioDecoderProperties(probe), MIX_PROP_AUDIO_DECODER_STRING, "");
+        vorbis = SDL_strcmp(name, "VORBIS") == 0;
+        MIX_DestroyAudioDecoder(probe);
+        if (SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start) return true;
+        SDL_SetError("the audio stream cannot be read again");
+    }
+    SDL_CloseIO(io);
+    return false;
+}
+
 // A decoder of io, which it closes when destroyed (io is closed here when none is made), and
 // its format within the limits; null with SDL's error set.
-MIX_AudioDecoder* openDecoder(MIX_Mixer* mixer, SDL_IOStream* io, SDL_AudioSpec& spec) {
-    // SDL_mixer's decoder leaks when no format takes the data; its loader, which decodes
-    // nothing yet here, says first whether one does.
-    const Sint64 start = SDL_TellIO(io);
-    MIX_Audio* probe = MIX_LoadAudio_IO(mixer, io, false, false);
-    if (!probe || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
-        // Destroying nothing would replace the loader's reason with a complaint of its own.
-        if (probe) MIX_DestroyAudio(probe);
-        SDL_CloseIO(io);
-        return nullptr;
-    }
-    MIX_DestroyAudio(probe);
+MIX_AudioDecoder* createDecoder(SDL_IOStream* io, SDL_AudioSpec& spec) {
     MIX_AudioDecoder* decoder = MIX_CreateAudioDecoder_IO(io, true, 0);
     if (!decoder) {
         SDL_CloseIO(io);
@@ -99,10 +173,91 @@ MIX_AudioDecoder* openDecoder(MIX_Mixer* mixer, SDL_IOStream* io, SDL_AudioSpec&
     return nullptr;
 }
 
+// The links of a chained Ogg Vorbis stream in io when the mixer's Vorbis decoder takes it
+// (none otherwise), leaving io where it was; false with SDL's error set and io closed when no
+// decoder takes the data or it cannot be read again. A decoder is opened again afterwards,
+// since reading the links moves io under it.
+bool findDecoderAndLinks(SDL_IOStream* io, std::vector<OggVorbisLink>& links) {
+    bool vorbis = false;
+    if (!probeDecoder(io, vorbis)) return false;
+    if (!vorbis) return true;
+    const Sint64 start = SDL_TellIO(io);
+    links = oggVorbisLinks(io);
+    if (SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start) return true;
+    SDL_SetError("the audio stream cannot be read again");
+    SDL_CloseIO(io);
+    return false;
+}
+
+// The format a chain whose links differ is decoded to: floats, as many channels as its widest
+// link and the highest rate of its links, so that no link loses what it holds.
+SDL_AudioSpec widestFormat(const std::vector<OggVorbisLink>& links) {
+    SDL_AudioSpec target{SDL_AUDIO_F32, 0, 0};
+    for (const OggVorbisLink& link : links) {
+        target.channels = std::max(target.channels, link.channels);
+        target.freq = std::max(target.freq, link.rate);
+    }
+    return target;
+}
+
+// Audio on the mixer from samples (which it takes over) or null, freeing them, with SDL's
+// error set.
+MIX_Audio* keepDecoded(MIX_Mixer* mixer, DecodedSamples& samples, const SDL_AudioSpec& spec) {
+    if (samples.size == 0) {
+        // A truncated file can decode to nothing at all: such a track could never play.
+        SDL_SetError("the audio decodes to no samples");
+        SDL_free(samples.data);
+        return nullptr;
+    }
+    MIX_Audio* audio = MIX_LoadRawAudioNoCopy(mixer, samples.data, size_t(samples.size), &spec, true);
+    if (!audio) SDL_free(samples.data);
+    return audio;
+}
+
+// Decodes each link of the chain in io (which it closes) with a decoder of its own, which
+// never sees a change of format, and converts it to the chain's widest format.
+MIX_Audio* decodeLinkByLink(MIX_Mixer* mixer, SDL_IOStream* io, const std::vector<OggVorbisLink>& links) {
+    const SDL_AudioSpec target = widestFormat(links);
+    const Sint64 start = SDL_TellIO(io);
+    const int64_t declaredBytes = framesToBytes(linkFramesAtRate(links, target.freq), target);
+    bool decoded = formatWithinLimits(target) && start >= 0;
+    if (decoded && declaredBytes > kMaxDecodedAudioBytes) {
+        refuseAsTooLong(declaredBytes);
+        decoded = false;
+    }
+    DecodedSamples samples;
+    for (size_t i = 0; decoded && i < links.size(); ++i) {
+        SDL_IOStream* link = openIoView(io, start + links[i].start, links[i].end - links[i].start, {}, false);
+        SDL_AudioSpec spec{};
+        bool vorbis = false;
+        MIX_AudioDecoder* decoder = link && probeDecoder(link, vorbis) ? createDecoder(link, spec) : nullptr;
+        decoded = decoder && decodeConverted(decoder, spec, target, samples);
+        if (decoder) MIX_DestroyAudioDecoder(decoder);
+    }
+    SDL_CloseIO(io);
+    if (decoded) return keepDecoded(mixer, samples, target);
+    SDL_free(samples.data);
+    return nullptr;
+}
+
 }  // namespace
 
-bool measureWithoutDecoding(MIX_Mixer* mixer, SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames) {
-    MIX_AudioDecoder* decoder = openDecoder(mixer, io, spec);
+bool declaredWithinLimits(SDL_IOStream* io) {
+    const Sint64 start = SDL_TellIO(io);
+    const int64_t declared = declaredDecodedBytes(io);
+    if (start < 0 || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
+        SDL_SetError("the audio stream cannot be read again");
+        return false;
+    }
+    if (declared <= kMaxDecodedAudioBytes) return true;
+    refuseAsTooLong(declared);
+    return false;
+}
+
+bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames) {
+    std::vector<OggVorbisLink> links;
+    if (!findDecoderAndLinks(io, links)) return false;
+    MIX_AudioDecoder* decoder = createDecoder(io, spec);
     if (!decoder) return false;
     frames = SDL_GetNumberProperty(MIX_GetAudioDecoderProperties(decoder), MIX_PROP_METADATA_DURATION_FRAMES_NUMBER, -1);
     // A truncated file can declare a length and decode to nothing at all: such a track could
@@ -112,27 +267,29 @@ bool measureWithoutDecoding(MIX_Mixer* mixer, SDL_IOStream* io, SDL_AudioSpec& s
     SDL_free(chunk);
     MIX_DestroyAudioDecoder(decoder);
     if (decoded == 0) SDL_SetError("the audio decodes to no samples");
+    if (decoded > 0 && linksChangeFormat(links)) {
+        // The mixer plays each link at its own rate; the length it declares counts their frames
+        // as if all had the first link's.
+        spec = widestFormat(links);
+        frames = linkFramesAtRate(links, spec.freq);
+    }
     return decoded > 0;
 }
 
 MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io) {
+    std::vector<OggVorbisLink> links;
+    if (!findDecoderAndLinks(io, links)) return nullptr;
+    if (linksChangeFormat(links)) return decodeLinkByLink(mixer, io, links);
     SDL_AudioSpec spec{};
-    MIX_AudioDecoder* decoder = openDecoder(mixer, io, spec);
+    MIX_AudioDecoder* decoder = createDecoder(io, spec);
     if (!decoder) return nullptr;
-    uint8_t* samples = nullptr;
-    int64_t size = 0;
+    DecodedSamples samples;
     const int64_t limit = decodedByteLimit(decoder, spec);
-    const bool decoded = limit >= 0 && decodeAll(decoder, spec, limit, samples, size);
+    const bool decoded = limit >= 0 && decodeAll(decoder, spec, limit, samples);
     MIX_DestroyAudioDecoder(decoder);
-    if (!decoded || size == 0) {
-        // A truncated file can decode to nothing at all: such a track could never play.
-        if (decoded) SDL_SetError("the audio decodes to no samples");
-        SDL_free(samples);
-        return nullptr;
-    }
-    MIX_Audio* audio = MIX_LoadRawAudioNoCopy(mixer, samples, size_t(size), &spec, true);
-    if (!audio) SDL_free(samples);
-    return audio;
+    if (decoded) return keepDecoded(mixer, samples, spec);
+    SDL_free(samples.data);
+    return nullptr;
 }
 
 }  // namespace Kestrova

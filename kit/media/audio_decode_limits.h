@@ -10,7 +10,7 @@
 namespace Kestrova {
 
 // The decoded samples one track keeps in memory at most: about 23 minutes of 48 kHz stereo
-// floats. A longer sound is played in stream mode, which keeps none.
+// floats. A longer sound is streamed from its file, which keeps none.
 inline constexpr int64_t kMaxDecodedAudioBytes = int64_t(512) << 20;
 // What SDL's audio streams carry.
 inline constexpr int kMaxDecodedChannels = 8;
@@ -18,17 +18,26 @@ inline constexpr int kMaxDecodedRate = 768000;
 
 // Decodes everything io holds (which it closes) into audio on the mixer. Null with SDL's
 // error set when the stream cannot be decoded or breaks a limit: a rate or channel count
-// beyond the above, more samples than the duration it declares (with a second to spare), or
-// more than kMaxDecodedAudioBytes; decoding stops at the limit, and a stream that declares a
-// length beyond kMaxDecodedAudioBytes is refused before decoding, the reason naming that
-// limit and stream mode.
+// beyond the above, more samples than the duration it declares (with a second to spare; a
+// declared 0 is no length), or more than kMaxDecodedAudioBytes; decoding stops at the limit,
+// and a stream that declares a length beyond kMaxDecodedAudioBytes is refused before decoding,
+// the reason naming that limit and streaming from a file. A chained Ogg Vorbis stream whose
+// links differ in channel count or rate is decoded link by link, each in its own format, and
+// converted to float samples of its widest link's channel count and highest rate
+// (ogg_vorbis_links.h).
 MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io);
+
+// False with SDL's error set as for a stream declaring more than kMaxDecodedAudioBytes when the
+// WAVE or FLAC header of io declares that much (audio_declared_size.h): a long sound is refused
+// for memory at the cost of its header. io is left where it was.
+bool declaredWithinLimits(SDL_IOStream* io);
 
 // The format and the length in sample frames (-1 when the source does not declare it) of what
 // io holds (which it closes), read from its headers: an Ogg stream's last granule position, a
-// FLAC or WAVE header's count. Only a first chunk is decoded, to see that the audio decodes at
-// all. False with SDL's error set when no decoder takes it, its rate or channel count is beyond
-// the above, or it decodes to nothing.
-bool measureWithoutDecoding(MIX_Mixer* mixer, SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames);
+// FLAC or WAVE header's count; for a chain whose links differ, the format decodeWithinLimits
+// gives it and the links' lengths each at its own rate. Only a first chunk is decoded, to see
+// that the audio decodes at all. False with SDL's error set when no decoder takes it, its rate
+// or channel count is beyond the above, or it decodes to nothing.
+bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames);
 
 }  // namespace Kestrova

@@ -1,43 +1,26 @@
 #include "media/audio_source_decode.h"
 
 #include "media/audio_decode_limits.h"
+#include "media/flac_header.h"
 #include "media/ogg_search_cost.h"
 #include "media/vorbis_header_check.h"
+#include "media/wave_header.h"
+#include "media/wave_pipe_sizes.h"
 
 #include <climits>
-#include <cstring>
 
 namespace Kestrova {
 
 namespace {
 
 constexpr int kErrOutOfMemory = -1535;
-constexpr int kMaxChunksBeforeFormat = 64;
 constexpr uint16_t kMaxWaveChannels = 255;
-
-uint32_t littleEndian32(const uint8_t* at) {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
 
 // False only for RIFF WAVE data whose format chunk gives 0 or more than 255 channels.
 bool waveChannelsFit(SDL_IOStream* io) {
-    uint8_t head[12];
-    if (SDL_ReadIO(io, head, sizeof head) != sizeof head) return true;
-    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return true;
-    for (int chunk = 0; chunk < kMaxChunksBeforeFormat; ++chunk) {
-        uint8_t header[8];
-        if (SDL_ReadIO(io, header, sizeof header) != sizeof header) return true;
-        const uint32_t size = littleEndian32(header + 4);
-        if (std::memcmp(header, "fmt ", 4) == 0) {
-            uint8_t format[4];
-            if (size < sizeof format || SDL_ReadIO(io, format, sizeof format) != sizeof format) return true;
-            const uint16_t channels = uint16_t(format[2] | format[3] << 8);
-            return channels >= 1 && channels <= kMaxWaveChannels;
-        }
-        // Chunks are padded to an even size.
-        if (SDL_SeekIO(io, Sint64(size) + (size & 1), SDL_IO_SEEK_CUR) < 0) return true;
-    }
-    return true;
+    WaveHeader header;
+    return !readWaveHeader(io, header) || !header.hasFormat ||
+           (header.channels >= 1 && header.channels <= kMaxWaveChannels);
 }
 
 // Fills the track's info from the format and length (in frames, negative when unknown) of its
@@ -81,13 +64,30 @@ bool acceptedBeforeDecoding(SDL_IOStream* io) {
 }  // namespace
 
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
+    io = withWaveSizesToTheEnd(io);
+    if (!io) return nullptr;
+    if (!declaredWithinLimits(io)) {
+        SDL_CloseIO(io);
+        return nullptr;
+    }
     return acceptedBeforeDecoding(io) ? decodeWithinLimits(mixer, io) : nullptr;
 }
 
-int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t encodedSize, MIX_Mixer* mixer) {
+int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t encodedSize) {
     SDL_AudioSpec spec{};
     int64_t frames = -1;
-    if (!acceptedBeforeDecoding(io) || !measureWithoutDecoding(mixer, io, spec, frames)) return kErrUndecodable;
+    io = withWaveSizesToTheEnd(io);
+    if (!io) return kErrUndecodable;
+    // A FLAC written through a pipe does not say its length; its last frame's header does.
+    const Sint64 start = SDL_TellIO(io);
+    const int64_t counted = flacFramesByLastFrame(io);
+    if (start < 0 || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
+        SDL_SetError("the audio stream cannot be read again");
+        SDL_CloseIO(io);
+        return kErrUndecodable;
+    }
+    if (!acceptedBeforeDecoding(io) || !measureWithoutDecoding(io, spec, frames)) return kErrUndecodable;
+    if (frames <= 0) frames = counted;
     describeAudio(track, spec, frames, encodedSize);
     return 0;
 }

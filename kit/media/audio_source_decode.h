@@ -20,14 +20,17 @@ int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, M
 // data whose Ogg page search would cost the decoders more than ogg_search_cost.h allows, and
 // an Ogg Vorbis stream whose headers declare more than vorbis_header_check.h allows, whose
 // set-up alone would take the decoders gigabytes or whose packets would each take them far
-// more work than any encoder's; SDL's error then says which.
+// more work than any encoder's; SDL's error then says which. A WAVE or FLAC header declaring
+// more than a track keeps in memory is refused first, at the cost of the header. A WAVE whose
+// sizes were written for a pipe is read to the end of the data (wave_pipe_sizes.h).
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 
 // Describes what io holds (which it closes) for a track that decodes it while it plays, after
-// the same refusals as decodeWholeStream: its format and its length as the source declares it
-// (an Ogg stream's last granule position, a FLAC or WAVE header's count), so that a sound of
-// any length is described without decoding it. 0; -1259 with SDL's error set.
-int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t encodedSize, MIX_Mixer* mixer);
+// the same refusals as decodeWholeStream but that of a length beyond memory: its format and its length as the source declares it
+// (an Ogg stream's last granule position, a FLAC or WAVE header's count, or the number of a
+// FLAC's last frame when its header says 0, unknown), so that a sound of any length is
+// described without decoding it. 0; -1259 with SDL's error set.
+int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t encodedSize);
 
 // Fills the track's info from the audio, decoded or left encoded, and the encoded size; the
 // format is left as the loader set it.

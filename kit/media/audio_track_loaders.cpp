@@ -201,8 +201,8 @@ int decodeFile(AudioTrack::PIMPL& t, SDL_IOStream* io, int64_t size, MIX_Mixer* 
 }
 
 // Describes the file without decoding it; the track reopens it at every start.
-int describeStreamedFile(AudioTrack::PIMPL& t, SDL_IOStream* io, int64_t size, MIX_Mixer* mixer) {
-    const int described = describeStreamedSource(t, io, size, mixer);
+int describeStreamedFile(AudioTrack::PIMPL& t, SDL_IOStream* io, int64_t size) {
+    const int described = describeStreamedSource(t, io, size);
     if (described != 0) logNotLoaded(t.sourcePath);
     return described;
 }
@@ -251,7 +251,7 @@ int AudioTrackMgr::loadFromFile(const string& file, const string& name, eAudioTr
     int64_t size = 0;
     int result = openSourceFile(path, io, size);
     if (result == 0)
-        result = stream ? describeStreamedFile(t, io, size, mixer) : decodeFile(t, io, size, mixer, p.keepSourceData);
+        result = stream ? describeStreamedFile(t, io, size) : decodeFile(t, io, size, mixer, p.keepSourceData);
     if (result != 0) {
         closeKeepingReason(*this, id);
         return result;

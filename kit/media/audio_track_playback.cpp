@@ -11,6 +11,7 @@
 #include "core/log/default_log.h"
 #include "core/main/kit_modules.h"
 #include "media/audio_track_pimpl.h"
+#include "media/wave_pipe_sizes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -131,6 +132,7 @@ int AudioTrack::PIMPL::bindSource(MIX_Track* track) {
     }
     if (memory) return MIX_SetTrackAudio(track, sharedAudio->audio) ? 0 : kErrNoSource;
     SDL_IOStream* io = SDL_IOFromFile(sourcePath.c_str(), "rb");
+    if (io) io = withWaveSizesToTheEnd(io);
     if (!io) return kErrFileNotOpened;
     return MIX_SetTrackIOStream(track, io, true) ? 0 : kErrFileRefused;
 }

@@ -124,6 +124,8 @@ bool OggPageReader::read(OggPage& page) {
             next = at + 1;
             continue;
         }
+        page.offset = at - start;
+        page.granule = int64_t(uint64_t(littleEndian32(header + 6)) | uint64_t(littleEndian32(header + 10)) << 32);
         page.flags = header[5];
         page.serial = littleEndian32(header + 14);
         page.lacing.assign(header + kPageHeaderSize, header + kPageHeaderSize + segments);

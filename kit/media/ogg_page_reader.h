@@ -11,6 +11,10 @@
 namespace Kestrova {
 
 struct OggPage {
+    // Where the page starts, counted from the reader's first byte.
+    int64_t offset = 0;
+    // -1 when no packet ends on the page.
+    int64_t granule = -1;
     uint8_t flags = 0;
     uint32_t serial = 0;
     std::vector<uint8_t> lacing;

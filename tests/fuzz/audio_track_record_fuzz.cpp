@@ -5,8 +5,7 @@
 #include "media/audio_source_decode.h"
 #include "media/audio_track_record.h"
 
-#include <SDL3/SDL.h>
-#include <SDL3_mixer/SDL_mixer.h>
+#include "audio_fuzz_mixer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +18,6 @@ namespace {
 
 void check(bool condition) {
     if (!condition) std::abort();
-}
-
-MIX_Mixer* fuzzMixer() {
-    static MIX_Mixer* mixer = [] {
-        MIX_Init();
-        const SDL_AudioSpec spec{SDL_AUDIO_S16, 2, 44100};
-        return MIX_CreateMixer(&spec);
-    }();
-    return mixer;
 }
 
 void checkHeaderRoundTrip(const AudioTrackRecord::Header& header, const uint8_t* payload) {

@@ -5,28 +5,13 @@
 // time limits.
 // Seeds: tests/data/audio/vorbis_setup_corpus.
 #include "../support/ogg_vorbis_writer.h"
+#include "audio_fuzz_mixer.h"
 #include "media/audio_source_decode.h"
-
-#include <SDL3/SDL.h>
-#include <SDL3_mixer/SDL_mixer.h>
 
 #include <cstddef>
 #include <cstdint>
 
 using namespace Kestrova;
-
-namespace {
-
-MIX_Mixer* fuzzMixer() {
-    static MIX_Mixer* mixer = [] {
-        MIX_Init();
-        const SDL_AudioSpec spec{SDL_AUDIO_S16, 2, 44100};
-        return MIX_CreateMixer(&spec);
-    }();
-    return mixer;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

@@ -174,8 +174,9 @@ public:
     // Loaders answer the track id or a negative code; after a failure no track of that name
     // remains, and on -1259 SDL_GetError() tells why (a sound decoded into memory keeps at most
     // 512 MiB of samples, about 23 minutes of 48 kHz stereo: a longer one is refused before it
-    // is decoded and plays in stream mode, which reads its length from the file's headers and
-    // keeps no samples). Without allowCopy, a name a loaded track already has gives that track's id and
+    // is decoded. Tracks from archives and buffers are always decoded into memory; longer music
+    // is streamed from its file, loadFromFile in ALM_STREAM mode, which reads its length from
+    // the file's headers and keeps no samples). Without allowCopy, a name a loaded track already has gives that track's id and
     // loads nothing; with it the name gets "_c" and a number, and a source already decoded for
     // another track (same archive block or same file) is shared, not decoded again.
     // The ZOV_AUDIOTRACK block name of an open archive. -511 bad name; -1791 archive not open;

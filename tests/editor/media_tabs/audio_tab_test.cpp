@@ -328,8 +328,8 @@ TEST_F(AudioTab, AVorbisTrackBeyondWhatTheDecodersTakeIsRefusedWithABox) {
         {"million", 1, 19, {1, 1048574}, 0, "The Vorbis set-up declares tables larger than the kit decodes."},
         {"wide", 65535, 14, {16384}, 0, "The Vorbis set-up declares tables larger than the kit decodes."},
         {"hour", 1, 1, {2}, uint64_t(3600) * 44100,
-         "The audio decodes to 1212 MiB, more than the 512 MiB a track decoded into memory may keep; load it in "
-         "stream mode, which keeps no samples."},
+         "The audio decodes to 1212 MiB, more than the 512 MiB a track decoded into memory may keep, as every "
+         "archive and buffer track is; stream it from its file in ALM_STREAM mode."},
     };
     for (const auto& c : cases) {
         ogg_vorbis::BitWriter setup = ogg_vorbis::setupOf(1);
@@ -380,11 +380,36 @@ TEST_F(AudioTab, AnImportTooLongToDecodeIntoMemorySaysWhyAndKeepsTheOpenTrack) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
     const std::string box = answering(SDLK_O, [&] { importFile(path); });
     EXPECT_EQ(oneLine(box), oneLine("Sound import\nSound could not be imported.\n\nThe audio decodes to 1212 MiB, more "
-                                    "than the 512 MiB a track decoded into memory may keep; load it in stream mode, "
-                                    "which keeps no samples."));
+                                    "than the 512 MiB a track decoded into memory may keep, as every archive and "
+                                    "buffer track is; stream it from its file in ALM_STREAM mode."));
     EXPECT_EQ(audio->getItemId(), open);
     EXPECT_EQ(labelText(panel, Tab::ID_TYPE), "wav");
     EXPECT_EQ(kit().audioTrackMgr().getCount(), 1);
+}
+
+// Two Ogg files made by ffmpeg joined one after the other, a mono one and a 7.1 one: decoding
+// such a chain into memory once crashed the editor as soon as its stored track was chosen. It
+// imports, is stored, and chosen again from the list shows the widest link's channels and both
+// links' length, and plays.
+TEST_F(AudioTab, AStoredChainWhoseLinksChangeChannelsShowsAndPlays) {
+    const std::string chain = archiveDir + "/chain.ogg";
+    const std::string command = "cd '" + archiveDir + "' && for channels in 1 8; do ffmpeg -v quiet -y -f lavfi "
+                                "-i sine=frequency=441:sample_rate=44100:duration=3 -ac $channels -c:a libvorbis "
+                                "-q:a 3 link$channels.ogg || exit 1; done && cat link1.ogg link8.ogg > chain.ogg";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    importFile(chain);
+    ASSERT_NE(track(), nullptr);
+    saveAs("chain");
+    act(CtrlBase::ID_NEW);
+    ASSERT_EQ(track(), nullptr);
+    choose(panel, "chain");
+    ASSERT_NE(track(), nullptr);
+    EXPECT_EQ(fieldText(panel, Tab::ID_CHANNELS_BOX), "8");
+    EXPECT_EQ(fieldText(panel, Tab::ID_FREQUENCY_BOX), "44100");
+    EXPECT_EQ(fieldText(panel, Tab::ID_DURATION_BOX), "6");
+    act(Tab::ID_PLAY);
+    ASSERT_EQ(audio->getPlayState(), Tab::PLAYING);
+    EXPECT_TRUE(waitForColumns(20)) << "the audio thread fills the rings while playing";
 }
 
 TEST_F(AudioTab, SavingNeedsANameAnOpenTrackAndAValidName) {

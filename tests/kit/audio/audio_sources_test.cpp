@@ -1,10 +1,13 @@
 // Tracks from files and memory: formats, load modes, sharing, and the refusals of the loaders.
 #include <Kestrova/Archive.h>
+#include <Kestrova/Routines.h>
 
 #include "audio_fixture.h"
+#include "media/audio_source_decode.h"
 #include "media/audio_track_record.h"
 #include "ogg_vorbis_writer.h"
 
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -86,6 +89,30 @@ constexpr double CPU_BOUND_SCALE = 10.0;
 constexpr double CPU_BOUND_SCALE = 1.0;
 #endif
 
+// A stream that counts the bytes read through it from another, which it closes.
+struct CountedReads {
+    SDL_IOStream* base = nullptr;
+    int64_t bytes = 0;
+};
+
+SDL_IOStream* countingReads(CountedReads& counted) {
+    SDL_IOStreamInterface callbacks;
+    SDL_INIT_INTERFACE(&callbacks);
+    callbacks.size = [](void* data) { return SDL_GetIOSize(static_cast<CountedReads*>(data)->base); };
+    callbacks.seek = [](void* data, Sint64 offset, SDL_IOWhence whence) {
+        return SDL_SeekIO(static_cast<CountedReads*>(data)->base, offset, whence);
+    };
+    callbacks.read = [](void* data, void* buffer, size_t size, SDL_IOStatus* status) {
+        auto* counted = static_cast<CountedReads*>(data);
+        const size_t got = SDL_ReadIO(counted->base, buffer, size);
+        counted->bytes += int64_t(got);
+        if (got < size) *status = SDL_GetIOStatus(counted->base);
+        return got;
+    };
+    callbacks.close = [](void* data) { return SDL_CloseIO(static_cast<CountedReads*>(data)->base); };
+    return SDL_OpenIO(&callbacks, &counted);
+}
+
 class AudioSources : public AudioKitTest {
 protected:
     // A four-channel "M.K." module of one pattern whose first row plays a square-wave sample.
@@ -140,18 +167,18 @@ protected:
         std::function<int()> load;
     };
     // The ways encoded bytes reach the decoders: a buffer, a file decoded into memory or
-    // streamed, and a record in an archive. Every load names its track `name`, which must be
-    // new to the test.
-    std::vector<Route> routes(const ogg_vorbis::Bytes& bytes, const std::string& name) {
-        const std::string file = dir + name + ".ogg";
+    // streamed, and a record in an archive, each with the extension `ext`. Every load names its
+    // track `name`, which must be new to the test.
+    std::vector<Route> routes(const ogg_vorbis::Bytes& bytes, const std::string& name, const std::string& ext = "ogg") {
+        const std::string file = dir + name + "." + ext;
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!archiveId) archiveId = Main::instance().archiveMgr().create(k(dir + "tracks.kdc"));
         AudioTrackRecord::Header header;
-        header.formatText = "ogg";
-        header.sourcePath = k(name + ".ogg");
+        header.formatText = k(ext);
+        header.sourcePath = k(name + "." + ext);
         header.sourceSize = int32_t(bytes.size());
-        header.info.format = AF_OGG;
+        header.info.format = audioKindFromExtension(k(ext));
         std::vector<uint8_t> record(AudioTrackRecord::HEADER_SIZE);
         AudioTrackRecord::build(header, record.data());
         record.insert(record.end(), bytes.begin(), bytes.end());
@@ -165,7 +192,7 @@ protected:
         const int archive = archiveId;
         return {
             {"buffer",
-             [&bytes, name] { return tracks().loadFromBuffer(bytes.data(), int(bytes.size()), k(name), "ogg"); }},
+             [&bytes, name, ext] { return tracks().loadFromBuffer(bytes.data(), int(bytes.size()), k(name), k(ext)); }},
             {"memory", [file, name] { return tracks().loadFromFile(k(file), k(name), ATT_SFX, ALM_MEMORY); }},
             {"stream", [file, name] { return tracks().loadFromFile(k(file), k(name), ATT_SFX, ALM_STREAM); }},
             {"archive", [archive, name] { return tracks().load(archive, k(name)); }},
@@ -204,7 +231,20 @@ protected:
         return path;
     }
 
+    // The bytes of a sine tone of `channels` channels at `rate`, encoded as ffmpeg encodes Ogg
+    // Vorbis: with libvorbis at quality 3, channels laid out as ffmpeg lays that many out.
+    ogg_vorbis::Bytes vorbisTone(double seconds, int rate, int channels) {
+        const std::string path = dir + "tone" + std::to_string(++made) + ".ogg";
+        const std::string command = "ffmpeg -v quiet -y -f lavfi -i sine=frequency=441:sample_rate=" +
+                                    std::to_string(rate) + ":duration=" + std::to_string(seconds) + " -ac " +
+                                    std::to_string(channels) + " -c:a libvorbis -q:a 3 '" + path + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const std::vector<char> read = fileBytes(path);
+        return ogg_vorbis::Bytes(read.begin(), read.end());
+    }
+
     int archiveId = 0;
+    int made = 0;
 };
 
 }  // namespace
@@ -651,7 +691,9 @@ TEST_F(AudioSources, ASoundBeyondWhatMemoryKeepsIsRefusedFromItsDeclaredLengthAn
         const std::string reason = SDL_GetError();
         EXPECT_NE(reason.find("1212 MiB, more than the 512 MiB a track decoded into memory may keep"), std::string::npos)
             << reason;
-        EXPECT_NE(reason.find("stream mode"), std::string::npos) << reason;
+        // Archives and buffers have no stream mode: the reason says where the limit comes from.
+        EXPECT_NE(reason.find("as every archive and buffer track is; stream it from its file in ALM_STREAM mode"),
+                  std::string::npos) << reason;
     }
     EXPECT_EQ(tracks().getCount(), 0);
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
@@ -684,4 +726,148 @@ TEST_F(AudioSources, PageCapturesEveryFewBytesAreRefusedAfterASearchLinearInTheD
     }
     EXPECT_EQ(tracks().getCount(), 0);
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
+}
+
+// Ogg files joined one after the other (a chain, which players play link after link) whose later
+// link has other channels or another rate. Decoding such a chain into memory made the mixer's
+// decoder switch SDL's stream to the later link's channel map, which SDL read again after
+// freeing it: a crash, by every route that decodes into memory. Its length counted every link
+// at the first one's rate. Each route loads it with its links' lengths, each at its own rate,
+// in its widest format, and plays it; the ordinary chain of one format loads as before.
+TEST_F(AudioSources, ChainsWhoseLinksChangeFormatLoadByEveryRouteWithTheirLinksLengths) {
+    const struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> links;  // tenths of seconds, rate, channels
+        int durationMs, frequency, channels;
+    } cases[] = {
+        {"mono then 7.1", {{30, 44100, 1}, {30, 44100, 8}}, 6000, 44100, 8},
+        {"mono then 6.1", {{30, 44100, 1}, {30, 44100, 7}}, 6000, 44100, 7},
+        {"stereo then 5.1 at half the rate", {{30, 44100, 2}, {100, 22050, 6}}, 13000, 44100, 6},
+        {"stereo at 22 kHz then mono at 48 kHz", {{20, 22050, 2}, {20, 48000, 1}}, 4000, 48000, 2},
+        {"stereo twice", {{20, 44100, 2}, {20, 44100, 2}}, 4000, 44100, 2},
+    };
+    int chain = 0;
+    for (const Case& c : cases) {
+        ogg_vorbis::Bytes joined;
+        for (const auto& [tenths, rate, channels] : c.links) {
+            const ogg_vorbis::Bytes link = vorbisTone(tenths / 10.0, rate, channels);
+            joined.insert(joined.end(), link.begin(), link.end());
+        }
+        for (const Route& route : routes(joined, "chain" + std::to_string(++chain))) {
+            SCOPED_TRACE(std::string(c.what) + ", " + route.name);
+            const int id = route.load();
+            ASSERT_GT(id, 0) << SDL_GetError();
+            AudioInfo info;
+            tracks().get(id)->getInfo(nullptr, &info);
+            EXPECT_NEAR(info.durationMs, c.durationMs, 30);
+            EXPECT_EQ(info.frequency, c.frequency);
+            EXPECT_EQ(info.channels, c.channels);
+            EXPECT_EQ(tracks().get(id)->play(-1), 0);
+            EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
+            tracks().close(id);
+        }
+    }
+}
+
+// ffmpeg writing to a pipe cannot go back to its headers: a FLAC then says it holds 0 samples
+// (which FLAC defines as unknown) and a WAVE gives its RIFF and data sizes as 0xFFFFFFFF (to the
+// end of the file, for other readers). The routes that decode into memory refused such a FLAC
+// as longer than it declares, and streamed it showed 0 ms; every route refused such a WAVE as
+// no sound at all. Each loads by every route with its real length and plays, as the same sounds
+// written to files do.
+TEST_F(AudioSources, FilesWrittenThroughAPipeLoadByEveryRouteWithTheirLength) {
+    int made = 0;
+    for (const std::string format : {"wav", "flac"}) {
+        for (const bool piped : {true, false}) {
+            const std::string name = format + (piped ? "_piped" : "_written");
+            const std::string path = dir + name + "." + format;
+            const std::string command = "ffmpeg -v quiet -y -f lavfi -i sine=frequency=441:sample_rate=44100:duration=12 "
+                                        "-ac 2 -c:a " + std::string(format == "wav" ? "pcm_s16le" : "flac") + " -f " +
+                                        format + (piped ? " pipe:1 > '" : " '") + path + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            const std::vector<char> read = fileBytes(path);
+            const ogg_vorbis::Bytes bytes(read.begin(), read.end());
+            for (const Route& route : routes(bytes, "pipe" + std::to_string(++made), format)) {
+                SCOPED_TRACE(name + ", " + route.name);
+                const int id = route.load();
+                ASSERT_GT(id, 0) << SDL_GetError();
+                AudioInfo info;
+                tracks().get(id)->getInfo(nullptr, &info);
+                // The mixer's FLAC decoder drops the last block of FFmpeg's files (README).
+                EXPECT_NEAR(info.durationMs, 12000, format == "flac" ? 150 : 2);
+                EXPECT_EQ(info.channels, 2);
+                EXPECT_EQ(tracks().get(id)->play(-1), 0);
+                EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
+                tracks().close(id);
+            }
+        }
+    }
+}
+
+// Finding which decoder takes a file once read the whole file into memory, so that streaming a
+// long WAVE or FLAC cost its size. Ten-minute files of noise, which FLAC cannot shrink, made by
+// sox (106 MB and some 100 MB), stream within a few megabytes of what was resident, with their
+// length, and play to their end.
+TEST_F(AudioSources, LongWaveAndFlacFilesStreamAtTheCostOfTheirHeadersAndPlayToTheEnd) {
+    const std::string wav = dir + "noise.wav";
+    const std::string flac = dir + "noise.flac";
+    const std::string command = "sox -D -q -n -r 44100 -c 2 -b 16 '" + wav + "' synth 600 whitenoise gain -n -6 && sox -D -q '" +
+                                wav + "' '" + flac + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const bool measured = resetResidentPeak();
+    for (const std::string& path : {wav, flac}) {
+        SCOPED_TRACE(path);
+        resetResidentPeak();
+        const int64_t before = processMemory("VmRSS");
+        const int id = tracks().loadFromFile(k(path), "", ATT_MUSIC, ALM_STREAM);
+        ASSERT_GT(id, 0) << SDL_GetError();
+        if (measured) {
+            EXPECT_LT(processMemory("VmHWM") - before, int64_t(24) << 20);
+        }
+        AudioTrack& track = *tracks().get(id);
+        AudioInfo info;
+        track.getInfo(nullptr, &info);
+        EXPECT_NEAR(info.durationMs, 600000, 150);
+        ASSERT_EQ(track.play(0), 0);
+        ASSERT_TRUE(track.seek(info.durationMs - 300));
+        EXPECT_TRUE(waitFor([&] { return track.status() == PS_STOPPED; }, 10000)) << track.getPlaybackPosition();
+        tracks().close(id);
+    }
+    if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
+}
+
+// A WAVE or FLAC whose header declares more than a track keeps in memory (an hour of 44.1 kHz
+// stereo, 606 MiB of samples) is refused for memory from that header alone: the kit's checks
+// and the mixer read the whole file first, 635 MB for the WAVE. Sparse files hold the hour
+// without taking the disk.
+TEST_F(AudioSources, AMemoryLoadBeyondTheLimitIsRefusedFromItsHeaderAlone) {
+    const int64_t hourBytes = int64_t(3600) * 44100 * 4;
+    std::vector<char> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                              1, 0, 2, 0, 0x44, char(0xAC), 0, 0, 0x10, char(0xB1), 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a',
+                              0, 0, 0, 0};
+    putLittleEndian(wave, 4, uint64_t(hourBytes + 36), 4);
+    putLittleEndian(wave, 40, uint64_t(hourBytes), 4);
+    // A real FLAC whose STREAMINFO says it holds the hour: the 36 bits of its sample count
+    // end at byte 26, big-endian.
+    std::vector<char> flac = fileBytes(makeTone("small.flac", 0.5));
+    ASSERT_EQ(std::string(flac.data(), 4), "fLaC");
+    flac[21] = char((flac[21] & 0xF0) | ((uint64_t(3600) * 44100) >> 32));
+    for (size_t i = 0; i < 4; ++i) flac[22 + i] = char((uint64_t(3600) * 44100) >> (24 - 8 * i));
+    const std::pair<const char*, std::vector<char>*> files[] = {{"hour.wav", &wave}, {"hour.flac", &flac}};
+    for (const auto& [file, bytes] : files) {
+        SCOPED_TRACE(file);
+        const std::string path = dir + file;
+        std::ofstream(path, std::ios::binary).write(bytes->data(), std::streamsize(bytes->size()));
+        std::filesystem::resize_file(path, uintmax_t(hourBytes + 44));
+        CountedReads counted{SDL_IOFromFile(path.c_str(), "rb")};
+        ASSERT_NE(counted.base, nullptr);
+        EXPECT_EQ(decodeWholeStream(config().audioGetMixer(), countingReads(counted)), nullptr);
+        EXPECT_LT(counted.bytes, 64 * 1024);
+        const std::string reason = SDL_GetError();
+        EXPECT_NE(reason.find("decodes to 606 MiB, more than the 512 MiB a track decoded into memory may keep"),
+                  std::string::npos) << reason;
+        EXPECT_EQ(tracks().loadFromFile(k(path), "hour", ATT_MUSIC, ALM_MEMORY), -1259);
+        EXPECT_NE(std::string(SDL_GetError()).find("606 MiB"), std::string::npos) << SDL_GetError();
+    }
+    EXPECT_EQ(tracks().getCount(), 0);
 }

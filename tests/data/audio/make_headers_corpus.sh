@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Makes the seeds of tests/fuzz/audio_headers_fuzz.cpp: sounds as FFmpeg writes them through a
+# pipe (a WAVE whose sizes are 0xFFFFFFFF, a FLAC that declares 0 samples), written to files,
+# and Ogg Vorbis files joined into chains whose links change channel count or rate.
+# Usage: tests/data/audio/make_headers_corpus.sh (from anywhere; needs ffmpeg)
+set -euo pipefail
+out="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/headers_corpus"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tone() { # seconds rate channels codec format output
+    ffmpeg -v quiet -y -f lavfi -i "sine=frequency=441:sample_rate=$2:duration=$1" -ac "$3" -c:a "$4" -f "$5" "$6"
+}
+tone 0.05 8000 1 pcm_s16le wav pipe:1 >"$out/piped.wav"
+tone 0.05 8000 1 pcm_s16le wav "$out/written.wav"
+tone 0.2 8000 2 flac flac pipe:1 >"$out/piped.flac"
+tone 0.2 8000 2 flac flac "$out/written.flac"
+tone 0.2 8000 1 libvorbis ogg "$work/mono.ogg"
+tone 0.2 8000 8 libvorbis ogg "$work/surround.ogg"
+tone 0.2 16000 2 libvorbis ogg "$work/stereo.ogg"
+cat "$work/mono.ogg" "$work/surround.ogg" >"$out/chain_mono_then_7_1.ogg"
+cat "$work/mono.ogg" "$work/stereo.ogg" >"$out/chain_rate_and_channels.ogg"
