@@ -129,7 +129,9 @@ int CtrlUndelete::refreshList() {
             const IndexEntry& entry = index[i];
             if (!entry.deleted || partOfListed[i] || entry.name.empty() || entry.name[0] == '#') continue;
             // A widget block left without its panel is not the panel, though the frame has its name.
-            list->addItem(entry.name + (entry.type == WIDGET_TYPE ? string(WIDGET_ROW_MARK) : partOwnerMark(index, i, owners[i])));
+            const string mark =
+                entry.type == WIDGET_TYPE ? string(WIDGET_ROW_MARK) : partOwnerMark(index, i, owners[i]);
+            list->addItem(entry.name + mark);
             entries.push_back(i);
         }
     }

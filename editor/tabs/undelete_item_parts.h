@@ -54,6 +54,7 @@ struct ItemPart {
 };
 
 // The parts of the item at `index` of `entries` (the index of archive `archiveId`), a sprite
-// part followed by its hidden image, a tile set or template followed by its own parts: none for kinds stored in one block, or when the item's
-// record cannot be read (it then comes back alone, as it is).
+// part followed by its hidden image, a tile set or template followed by its own parts: none for
+// kinds stored in one block, or when the item's record cannot be read (it then comes back alone,
+// as it is).
 Kestrova::vector<ItemPart> partsOfItem(int archiveId, const Kestrova::vector<IndexEntry>& entries, unsigned index);

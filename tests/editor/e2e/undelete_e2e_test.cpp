@@ -27,10 +27,10 @@ constexpr SDL_Rect CHOICE_ROWS{(1400 - 535) / 2, 420, 535, 160};
 constexpr SDL_Rect TEXT_VIEW{200, 40, 1200, 960};
 
 const char* const TILE_SET = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" name=\"tiles\" "
-                             "tilewidth=\"16\" tileheight=\"16\" tilecount=\"1\" columns=\"1\">\n <image "
-                             "source=\"tiles.png\" width=\"16\" height=\"16\"/>\n</tileset>\n";
+                             "tilewidth=\"8\" tileheight=\"8\" tilecount=\"1\" columns=\"1\">\n <image "
+                             "source=\"hero\" width=\"8\" height=\"8\"/>\n</tileset>\n";
 const char* const MAP = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
-                        "renderorder=\"right-down\" width=\"2\" height=\"2\" tilewidth=\"16\" tileheight=\"16\" "
+                        "renderorder=\"right-down\" width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\" "
                         "infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n <tileset firstgid=\"1\" "
                         "source=\"tiles_1.tsx\"/>\n <layer id=\"1\" name=\"ground\" width=\"2\" height=\"2\">\n  "
                         "<data encoding=\"csv\">1,1,1,1</data>\n </layer>\n</map>\n";
@@ -71,23 +71,11 @@ protected:
         kit.archiveMgr().close(archive);
         return path;
     }
-    // A KDC file holding the map "lvlB.tmx" drawn from the tile set "tiles_1.tsx" and its sheet
-    // "tiles.png", the map's row first in the Scenes tab and, once both are deleted, in the
-    // Undelete tab.
+    // A KDC file holding the map "lvlB.tmx" drawn from the tile set "tiles_1.tsx", whose sheet is
+    // the fixture's 8 x 8 picture "hero"; the map's row comes first in the Scenes tab and, once
+    // both are deleted, in the Undelete tab.
     std::string makeMapArchive() {
-        const std::string path = uniqueTempPath("undelete-map") + ".kdc";
-        std::remove(path.c_str());
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int archive = kit.archiveMgr().create(path.c_str());
-        EXPECT_GT(archive, 0);
-        SDL_Surface* surface = SDL_CreateSurface(16, 16, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFF40A020);
-        const int image = kit.imageMgr().loadFromSurface(surface, "tiles.png");
-        SDL_DestroySurface(surface);
-        EXPECT_GT(image, 0);
-        EXPECT_EQ(kit.imageMgr().get(image)->save(archive, "tiles.png"), 0);
-        kit.imageMgr().close(image);
-        kit.archiveMgr().close(archive);
+        const std::string path = EditorProgram::makeArchive();
         addTexts(path, {{"lvlB.tmx", "ZOV_XML", MAP}, {"tiles_1.tsx", "ZOV_XML", TILE_SET}});
         return path;
     }

@@ -112,8 +112,10 @@ protected:
         kit().spriteMgr().close(id);
     }
     // A particle effect showing the stored picture `picture` (an image, or with `sprite` a
-    // sprite), saved with its own copy of it and deleted as the Effects tab deletes it.
-    void deletedEffect(const std::string& name, const std::string& picture, bool sprite) {
+    // sprite), saved `saves` times with its own copy of it and deleted as the Effects tab deletes
+    // it. Each save writes the copy under a new companion name and deletes the one before, so
+    // three saves leave the first save's copy deleted beside the effect's own.
+    void deletedEffect(const std::string& name, const std::string& picture, bool sprite, int saves = 1) {
         const int id = kit().particleMgr().create(name.c_str());
         ASSERT_GT(id, 0);
         ParticleEmitter* emitter = kit().particleMgr().get(id);
@@ -121,7 +123,7 @@ protected:
                                  : kit().imageMgr().load(status->archiveId, picture.c_str());
         ASSERT_GT(shown, 0);
         ASSERT_TRUE(emitter->setVisual(sprite ? PV_SPRITE : PV_IMAGE, shown, -1));
-        ASSERT_EQ(emitter->save(status->archiveId, name.c_str()), 0);
+        for (int save = 0; save < saves; ++save) ASSERT_EQ(emitter->save(status->archiveId, name.c_str()), 0);
         kit().particleMgr().close(id);
         if (sprite)
             kit().spriteMgr().close(shown);
@@ -201,25 +203,6 @@ protected:
         const int scene = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
         if (scene > 0) kit().sceneMgr().close(scene);
         return scene > 0;
-    }
-    // The effect `name` saved three times showing the stored picture `picture` (an image, or
-    // with `sprite` a sprite), then deleted as the Effects tab deletes it: each save writes the
-    // picture under a new companion name and deletes the one before, so the first save's
-    // companion is left deleted beside the effect's own.
-    void effectSavedThriceAndDeleted(const std::string& name, const std::string& picture, bool sprite) {
-        const int id = kit().particleMgr().create(name.c_str());
-        ASSERT_GT(id, 0);
-        const int shown = sprite ? kit().spriteMgr().load(status->archiveId, picture.c_str())
-                                 : kit().imageMgr().load(status->archiveId, picture.c_str());
-        ASSERT_GT(shown, 0);
-        ASSERT_TRUE(kit().particleMgr().get(id)->setVisual(sprite ? PV_SPRITE : PV_IMAGE, shown, -1));
-        for (int save = 0; save < 3; ++save) ASSERT_EQ(kit().particleMgr().get(id)->save(status->archiveId, name.c_str()), 0);
-        kit().particleMgr().close(id);
-        if (sprite)
-            kit().spriteMgr().close(shown);
-        else
-            kit().imageMgr().close(shown);
-        ASSERT_EQ(kit().particleMgr().remove(status->archiveId, name.c_str()), 0);
     }
     std::string restore(CtrlUndelete* tab, int expected) {
         std::string text;
@@ -533,7 +516,8 @@ TEST_F(UndeleteTab, AMapComesBackWithItsTileSetTemplateAndPictures) {
     select(undelete, panel, "lvlB.tmx");
     EXPECT_EQ(restore(undelete, 0),
               "Undelete a block|Block was recovered:| Name: lvlB.tmx| Type: ZOV_XML| With the blocks stored with it:|  "
-              "\"tiles_1.tsx\" (ZOV_XML)|  \"tiles.png\" (ZOV_IMAGE)|  \"sky.png\" (ZOV_IMAGE)|  \"crate.tx\" (ZOV_XML)");
+              "\"tiles_1.tsx\" (ZOV_XML)|  \"tiles.png\" (ZOV_IMAGE)|  \"sky.png\" (ZOV_IMAGE)|  "
+              "\"crate.tx\" (ZOV_XML)");
     EXPECT_TRUE(listed(panel).empty());
     EXPECT_TRUE(mapLoads("lvlB.tmx"));
 }
@@ -552,8 +536,8 @@ TEST_F(UndeleteTab, AMapThatWouldNotLoadIsNotRestoredAndTheBoxSaysWhy) {
          "Undelete a block|Block could not be recovered.|Missing: \"tiles_1.tsx\" (ZOV_XML), stored with it, is not in "
          "the archive."},
         {"tile set taken", true, "tiles_1.tsx",
-         "Undelete a block|Block could not be recovered.|Taken: \"tiles_1.tsx\" (ZOV_XML), stored with it, has its name "
-         "used by another block."},
+         "Undelete a block|Block could not be recovered.|Taken: \"tiles_1.tsx\" (ZOV_XML), stored with it, has its "
+         "name used by another block."},
         {"picture broken", true, "sky.png", "Undelete a block|Block could not be recovered.|The map does not load: "},
     };
     for (const auto& c : cases) {
@@ -583,8 +567,8 @@ TEST_F(UndeleteTab, AMapThatWouldNotLoadIsNotRestoredAndTheBoxSaysWhy) {
 TEST_F(UndeleteTab, AnEffectsEarlierPartRowsNameItAndRestoringOneFirstKeepsItsRestore) {
     storePicture("spark", false);
     storePicture("walker", true);
-    effectSavedThriceAndDeleted("fxi", "spark", false);
-    effectSavedThriceAndDeleted("fxs", "walker", true);
+    deletedEffect("fxi", "spark", false, 3);
+    deletedEffect("fxs", "walker", true, 3);
     undelete->refreshList();
     ASSERT_EQ(listed(panel), (std::vector<std::string>{"fxi_im0 (part of effect fxi)", "fxi",
                                                        "fxi_im1 (part of effect fxi)", "fxs_sp0 (part of effect fxs)",
