@@ -13,10 +13,12 @@
 #include <cstring>
 #include <utility>
 
+#include "scenes/ctrl_scenes.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "tabs/tab_fields.h"
 #include "tabs/undelete_item_parts.h"
+#include "tabs/undelete_row_owner.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -35,6 +37,12 @@ void setEnabled(Widget* widget, bool enabled) {
     const bool disabled = widget->getState() == WS_DEACTIVATED;
     if (enabled && disabled) widget->enable();
     if (!enabled && !disabled) widget->disable();
+}
+
+// Which owner a part's row names when several deleted documents name it: a map first.
+int ownerRank(const string& owner) {
+    const string extension = CtrlScenes::getLowerExtension(owner);
+    return extension == "tmx" ? 0 : extension == "tx" ? 1 : 2;
 }
 
 string byteSize(int64_t bytes) {
@@ -101,18 +109,29 @@ int CtrlUndelete::refreshList() {
     entries.clear();
     if (archive) {
         const vector<IndexEntry> index = readIndexEntries(*archive);
-        // A block that a deleted item was stored with comes back with that item, on its row.
+        // A block that a deleted item was stored with comes back with that item, on its row; a
+        // tile set, template or picture a deleted map names keeps its own row, which names the map
+        // (before a template or tile set that names it too).
         vector<bool> partOfListed(index.size(), false);
+        vector<string> owners(index.size());
         for (unsigned i = 0; i < index.size(); ++i) {
             if (!index[i].deleted || index[i].name.empty() || index[i].name[0] == '#') continue;
-            for (const ItemPart& part : partsOfItem(globalStatus->archiveId, index, i))
-                if (part.entry >= 0 && !part.active) partOfListed[static_cast<size_t>(part.entry)] = true;
+            for (const ItemPart& part : partsOfItem(globalStatus->archiveId, index, i)) {
+                if (part.entry < 0 || part.active) continue;
+                const size_t at = static_cast<size_t>(part.entry);
+                if (part.owner.empty())
+                    partOfListed[at] = true;
+                else if (owners[at].empty() || ownerRank(part.owner) < ownerRank(owners[at]))
+                    owners[at] = part.owner;
+            }
         }
         for (unsigned i = 0; i < index.size(); ++i) {
             const IndexEntry& entry = index[i];
             if (!entry.deleted || partOfListed[i] || entry.name.empty() || entry.name[0] == '#') continue;
             // A widget block left without its panel is not the panel, though the frame has its name.
-            list->addItem(entry.type == WIDGET_TYPE ? entry.name + WIDGET_ROW_MARK : entry.name);
+            const string mark =
+                entry.type == WIDGET_TYPE ? string(WIDGET_ROW_MARK) : partOwnerMark(index, i, owners[i]);
+            list->addItem(entry.name + mark);
             entries.push_back(i);
         }
     }

@@ -2,9 +2,11 @@
 // The Undelete tab's controller (tab id 229): lists the deleted blocks of every type in the
 // open archive, shows the selected one's type, sizes and storage, and makes it active again,
 // together with the blocks it was stored with: the hidden image of a cursor, tile set, sprite
-// or font, the image or sprite of a particle effect, the widget blocks of a GUI panel. Those
-// blocks have no row of their own while the item they belong to is listed. The tab creates,
-// saves and deletes nothing itself. Application thread only.
+// or font, the image or sprite of a particle effect, the widget blocks of a GUI panel, the tile
+// sets, templates and pictures of a map. The blocks stored inside an item have no row of their
+// own while the item is listed; a map's tile sets, templates and pictures, items of their own,
+// keep theirs, which say whose part they are. The tab creates, saves and deletes nothing itself.
+// Application thread only.
 #include <Kestrova/Archive.h>
 
 #include "shell/ctrl_base.h"
@@ -26,7 +28,8 @@ public:
     ~CtrlUndelete() override = default;
 
     // The deleted entries whose names do not begin with '#' and that no listed item was stored
-    // with, in index order, a widget block marked " (widget)"; 0.
+    // inside, in index order, a widget block marked " (widget)", a block that is part of an item
+    // marked with that item (" (part of map lvl.tmx)", " (part of effect fx)"); 0.
     int refreshList() override;
     // The base's controls, with New, Save and Delete kept disabled.
     int updateControls() override;
@@ -45,8 +48,10 @@ public:
     int closeItem() override;
 
     // Makes the shown entry active again, first the blocks it was stored with (those of that
-    // generation of the entry, not others of the same names); under a new name (a number
-    // appended) when an active block has its name and it was stored alone. 0 after the note
+    // generation of the entry, not others of the same names; one already back with the same
+    // bytes counts as in place), a map only once it loads with them as a game loads it; under a
+    // new name (a number appended) when an active block has its name and it was stored alone. 0
+    // after the note
     // "Block was recovered", which names the blocks that came back with it; -1 after an error box that names what is missing or taken, the
     // archive left as it was.
     int restoreBlock();

@@ -1,11 +1,14 @@
-// Finding the blocks a deleted particle effect or GUI panel was stored with.
+// Finding the blocks a deleted particle effect, GUI panel or map was stored with.
 #include "tabs/undelete_item_parts.h"
+
+#include <Kestrova/Main.h>
 
 #include <cstring>
 
 #include "archive/entry_stamps.h"
 #include "gui/record/panel_widget_blocks.h"
 #include "particles/particle_companion_owner.h"
+#include "tabs/undelete_scene_parts.h"
 
 using namespace Kestrova;
 
@@ -14,6 +17,7 @@ namespace {
 const char* const PARTICLE_TYPE = "ZOV_PARTICLE";
 const char* const PANEL_TYPE = "ZOV_GUIPANEL";
 const char* const WIDGET_TYPE = "ZOV_GUIWIDGET";
+const char* const XML_TYPE = "ZOV_XML";
 
 struct HiddenImageRule {
     const char* type;
@@ -41,10 +45,37 @@ ItemPart locatePart(const vector<IndexEntry>& entries, unsigned item, const stri
         part.active = !entries[i].deleted;
         break;
     }
-    if (part.entry >= 0 && !part.active)
-        for (const IndexEntry& entry : entries)
-            if (!entry.deleted && entry.name == name && entry.type == type) part.taken = true;
+    if (part.entry < 0 || part.active) return part;
+    const IndexEntry& deleted = entries[static_cast<size_t>(part.entry)];
+    for (unsigned i = 0; i < entries.size(); ++i) {
+        const IndexEntry& entry = entries[i];
+        if (entry.deleted || entry.name != name || entry.type != type) continue;
+        // The part came back on a row of its own: it is in place when it holds the same bytes.
+        if (entry.size == deleted.size && entry.hash == deleted.hash) {
+            part.entry = i;
+            part.active = true;
+        } else {
+            part.taken = true;
+        }
+    }
     return part;
+}
+
+// Appends the parts the scene document at `document` names, located for the item at `item`, and
+// theirs in turn; each block once.
+void addSceneParts(Archive& archive, const string& archivePath, const vector<IndexEntry>& entries, unsigned item,
+                   unsigned document, vector<ItemPart>& parts) {
+    for (const ItemPart& named : sceneDocumentReferences(archive, archivePath, document)) {
+        if (named.name == entries[item].name && named.type == entries[item].type) continue;
+        bool known = false;
+        for (const ItemPart& part : parts) known = known || (part.name == named.name && part.type == named.type);
+        if (known) continue;
+        ItemPart part = locatePart(entries, item, named.name, named.type);
+        part.owner = named.owner;
+        parts.push_back(part);
+        if (part.entry >= 0 && part.type == XML_TYPE)
+            addSceneParts(archive, archivePath, entries, item, static_cast<unsigned>(part.entry), parts);
+    }
 }
 
 }  // namespace
@@ -72,6 +103,8 @@ vector<IndexEntry> readIndexEntries(Archive& archive) {
             entry.name = string(block.name, strnlen(block.name, sizeof block.name));
             entry.type = string(block.type, strnlen(block.type, sizeof block.type));
             entry.deleted = block.deleted;
+            entry.size = block.size;
+            entry.hash = block.hash;
             entryStampsAt(archive, i, entry.created, entry.changed);
         }
         entries.push_back(entry);
@@ -95,6 +128,9 @@ vector<ItemPart> partsOfItem(int archiveId, const vector<IndexEntry>& entries, u
         vector<string> widgets;
         if (panelWidgetBlocksAt(archiveId, index, widgets) == 0)
             for (const string& widget : widgets) parts.push_back(locatePart(entries, index, widget, WIDGET_TYPE));
+    } else if (type == XML_TYPE && isSceneDocument(entries[index].name)) {
+        Archive* archive = Main::instance().archiveMgr().get(archiveId);
+        if (archive) addSceneParts(*archive, archive->getName(), entries, index, index, parts);
     }
     return parts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The blocks a deleted item was stored with and can only come back with: the image or sprite of
-// a particle effect, the widget blocks of a GUI panel. A save that replaces a block keeps its
+// a particle effect, the widget blocks of a GUI panel, the tile sets, templates and pictures of a
+// map (and of those tile sets and templates). A save that replaces a block keeps its
 // place in the index, so a part added by a later save of an item stands after the item's own
 // entry, and the next item of that name writes its parts before its own entry: the part that
 // belongs to a deleted generation of an item is the newest entry of its name and type first
@@ -18,6 +19,9 @@ struct IndexEntry {
     // (for a deleted entry, when it was deleted).
     uint64_t created = 0;
     uint64_t changed = 0;
+    // The stored bytes' length and XXH64.
+    uint64_t size = 0;
+    uint64_t hash = 0;
 };
 Kestrova::vector<IndexEntry> readIndexEntries(Kestrova::Archive& archive);
 
@@ -37,14 +41,20 @@ struct ItemPart {
     // The newest entry of that name and type first written before the item was deleted (or,
     // for an active item, before now); -1 when there is none.
     int64_t entry = -1;
-    // That entry is active: the part is in place and nothing is restored for it.
+    // That entry is active, or an active block of its name and type holds the same bytes (the
+    // part came back on its own row): the part is in place and nothing is restored for it.
     bool active = false;
-    // That entry is deleted and an active block of its name and type stands elsewhere, so it
-    // cannot come back under its name.
+    // That entry is deleted and an active block of its name and type with other bytes stands
+    // elsewhere, so it cannot come back under its name.
     bool taken = false;
+    // The map, template or tile set that names the part, for the parts that are items of their
+    // own (tile sets, templates, pictures) and keep their own rows; empty for the blocks stored
+    // inside their item (an effect's picture, a panel's widgets, a sprite's sheet).
+    Kestrova::string owner;
 };
 
 // The parts of the item at `index` of `entries` (the index of archive `archiveId`), a sprite
-// part followed by its hidden image: none for kinds stored in one block, or when the item's
-// record cannot be read (it then comes back alone, as it is).
+// part followed by its hidden image, a tile set or template followed by its own parts: none for
+// kinds stored in one block, or when the item's record cannot be read (it then comes back alone,
+// as it is).
 Kestrova::vector<ItemPart> partsOfItem(int archiveId, const Kestrova::vector<IndexEntry>& entries, unsigned index);

@@ -1,7 +1,7 @@
 // Restoring a deleted entry: the blocks it was stored with first (the hidden image of a sprite
-// and its kin, the picture of a particle effect, the widgets of a panel), the entry last, and
-// those blocks taken back when the entry cannot follow, so that a refused restore changes
-// nothing.
+// and its kin, the picture of a particle effect, the widgets of a panel, the tile sets, templates
+// and pictures of a map), the entry last, once a map loads with them, and those blocks taken back
+// when the entry cannot follow, so that a refused restore changes nothing.
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
@@ -13,7 +13,9 @@
 
 #include "shell/global_status.h"
 #include "tabs/ctrl_undelete.h"
+#include "scenes/ctrl_scenes.h"
 #include "tabs/undelete_item_parts.h"
+#include "tabs/undelete_scene_parts.h"
 
 using namespace Kestrova;
 
@@ -96,6 +98,7 @@ int CtrlUndelete::restoreBlock() {
 
     string entryName = block.name;
     const string type = block.type;
+    const bool map = type == "ZOV_XML" && CtrlScenes::getLowerExtension(entryName) == "tmx";
     const char* prefix = hiddenImagePrefix(type.c_str());
     int64_t companion = -1;
     const string companionName = hiddenImageName(type.c_str(), entryName);
@@ -149,6 +152,13 @@ int CtrlUndelete::restoreBlock() {
         }
         restored.push_back(part);
         partsRestored += "\n  " + partText(part);
+    }
+
+    // A map comes back only when it loads, with its tile sets, templates and pictures in place.
+    string reason;
+    if (map && loadBackStoredMap(*archive, archive->getName(), static_cast<unsigned>(shownEntry), reason) != 0) {
+        const string failed = takeBack();
+        return refuse("The map does not load: " + reason + failed);
     }
 
     if (commitUndelete(*archive, static_cast<unsigned>(shownEntry), entryName.c_str()) < 0) {

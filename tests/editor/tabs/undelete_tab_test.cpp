@@ -3,6 +3,7 @@
 // index exactly as it was.
 #include <Kestrova/Image.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Scene.h>
 #include <Kestrova/Sprite.h>
 #include <SDL3_image/SDL_image.h>
 
@@ -111,8 +112,10 @@ protected:
         kit().spriteMgr().close(id);
     }
     // A particle effect showing the stored picture `picture` (an image, or with `sprite` a
-    // sprite), saved with its own copy of it and deleted as the Effects tab deletes it.
-    void deletedEffect(const std::string& name, const std::string& picture, bool sprite) {
+    // sprite), saved `saves` times with its own copy of it and deleted as the Effects tab deletes
+    // it. Each save writes the copy under a new companion name and deletes the one before, so
+    // three saves leave the first save's copy deleted beside the effect's own.
+    void deletedEffect(const std::string& name, const std::string& picture, bool sprite, int saves = 1) {
         const int id = kit().particleMgr().create(name.c_str());
         ASSERT_GT(id, 0);
         ParticleEmitter* emitter = kit().particleMgr().get(id);
@@ -120,7 +123,7 @@ protected:
                                  : kit().imageMgr().load(status->archiveId, picture.c_str());
         ASSERT_GT(shown, 0);
         ASSERT_TRUE(emitter->setVisual(sprite ? PV_SPRITE : PV_IMAGE, shown, -1));
-        ASSERT_EQ(emitter->save(status->archiveId, name.c_str()), 0);
+        for (int save = 0; save < saves; ++save) ASSERT_EQ(emitter->save(status->archiveId, name.c_str()), 0);
         kit().particleMgr().close(id);
         if (sprite)
             kit().spriteMgr().close(shown);
@@ -165,6 +168,41 @@ protected:
         std::vector<std::string> names;
         for (const Panel::WidgetInfo& info : infos) names.push_back(info.name.c_str());
         return names;
+    }
+    // The map "lvlB.tmx" of one tile layer drawn from the tile set "tiles_1.tsx" (sheet
+    // "tiles.png"), an image layer showing "sky.png" and, with `crate`, an object made from the
+    // template "crate.tx", which names the tile set too; stored in that order, as the kit stores
+    // a map with what it uses. The tile set alone, without `tileSet`.
+    void storeMap(bool tileSet, bool crate) {
+        storePicture("tiles.png", false);
+        storePicture("sky.png", false);
+        if (tileSet)
+            addBlock("tiles_1.tsx", "ZOV_XML",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" name=\"tiles\" "
+                     "tilewidth=\"16\" tileheight=\"16\" tilecount=\"1\" columns=\"1\">\n <image "
+                     "source=\"tiles.png\" width=\"16\" height=\"16\"/>\n</tileset>\n");
+        if (crate)
+            addBlock("crate.tx", "ZOV_XML",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <tileset firstgid=\"1\" "
+                     "source=\"tiles_1.tsx\"/>\n <object gid=\"1\" width=\"16\" height=\"16\"/>\n</template>\n");
+        const std::string object =
+            crate ? " <objectgroup id=\"3\" name=\"things\">\n  <object id=\"1\" template=\"crate.tx\" x=\"0\" "
+                    "y=\"16\"/>\n </objectgroup>\n"
+                  : "";
+        addBlock("lvlB.tmx", "ZOV_XML",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
+                 "renderorder=\"right-down\" width=\"2\" height=\"2\" tilewidth=\"16\" tileheight=\"16\" "
+                 "infinite=\"0\" nextlayerid=\"4\" nextobjectid=\"2\">\n <tileset firstgid=\"1\" "
+                 "source=\"tiles_1.tsx\"/>\n <layer id=\"1\" name=\"ground\" width=\"2\" height=\"2\">\n  "
+                 "<data encoding=\"csv\">1,1,1,1</data>\n </layer>\n <imagelayer id=\"2\" name=\"sky\">\n  "
+                 "<image source=\"sky.png\" width=\"16\" height=\"16\"/>\n </imagelayer>\n" +
+                     object + "</map>\n");
+    }
+    // Whether the stored map `name` loads as a game loads it.
+    bool mapLoads(const std::string& name) {
+        const int scene = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
+        if (scene > 0) kit().sceneMgr().close(scene);
+        return scene > 0;
     }
     std::string restore(CtrlUndelete* tab, int expected) {
         std::string text;
@@ -398,7 +436,8 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
     runFrames(2);
     undelete->refreshList();
     // The picture the second save replaced was deleted then, alone.
-    ASSERT_EQ(listed(panel), (std::vector<std::string>{"lobby", "lobby", "embers_im0", "embers"}));
+    ASSERT_EQ(listed(panel),
+              (std::vector<std::string>{"lobby", "lobby", "embers_im0 (part of effect embers)", "embers"}));
 
     // The newer panel, with nothing restored by hand.
     clickRow(panel, 2);
@@ -424,22 +463,22 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
         ASSERT_EQ(archive().blockUndelete(static_cast<unsigned>(first - index.begin()), nullptr), 0) << widget;
     }
     undelete->refreshList();
-    ASSERT_EQ(listed(panel), (std::vector<std::string>{"lobby", "lobby", "embers_im0"}));
+    ASSERT_EQ(listed(panel), (std::vector<std::string>{"lobby", "lobby", "embers_im0 (part of effect embers)"}));
     clickRow(panel, 1);
     EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: lobby| Type: ZOV_GUIPANEL| With the "
                                     "blocks stored with it:|  \"lobby\" (ZOV_GUIWIDGET)|  \"lobby/title\" (ZOV_GUIWIDGET)");
     EXPECT_EQ(storedPanelWidgets("lobby"), (std::vector<std::string>{"startBtn", "title", "logo"}));
 }
 
-// A block an item needs whose name another block now has is named in the box, and nothing comes
-// back; a widget block without its panel is marked as a widget.
+// A block an item needs whose name another block of other bytes now has is named in the box, and
+// nothing comes back; a widget block without its panel is marked as a widget.
 TEST_F(UndeleteTab, AnItemWhosePartCannotComeBackIsRefusedWithThePartNamed) {
     storePicture("spark", false);
     deletedEffect("fxi", "spark", false);
     deletedPanel("Hud", {"Play"});
     addBlock("Menu/Quit", "ZOV_GUIWIDGET", "stray");
     deleteBlock("Menu/Quit", "ZOV_GUIWIDGET");
-    storePicture("fxi_im0", false);
+    addBlock("fxi_im0", "ZOV_IMAGE", "another picture");
     addBlock("Hud/Play", "ZOV_GUIWIDGET", "another");
     undelete->refreshList();
     ASSERT_EQ(listed(panel), (std::vector<std::string>{"fxi", "Hud", "Menu/Quit (widget)"}));
@@ -458,6 +497,95 @@ TEST_F(UndeleteTab, AnItemWhosePartCannotComeBackIsRefusedWithThePartNamed) {
         const std::vector<std::string> before = indexEntries();
         EXPECT_EQ(restore(undelete, -1), c.box);
         EXPECT_EQ(indexEntries(), before);
+    }
+}
+
+// A map deleted with its tile set (as Delete Full does), its template and its pictures comes back
+// whole from its own row and loads as a game loads it; the rows of its parts say whose they are.
+TEST_F(UndeleteTab, AMapComesBackWithItsTileSetTemplateAndPictures) {
+    storeMap(true, true);
+    ASSERT_TRUE(mapLoads("lvlB.tmx"));
+    for (const char* name : {"lvlB.tmx", "tiles_1.tsx", "crate.tx"}) deleteBlock(name, "ZOV_XML");
+    for (const char* name : {"sky.png", "tiles.png"}) deleteBlock(name, "ZOV_IMAGE");
+    undelete->refreshList();
+    ASSERT_EQ(listed(panel), (std::vector<std::string>{"tiles.png (part of tile set tiles_1.tsx)",
+                                                       "sky.png (part of map lvlB.tmx)",
+                                                       "tiles_1.tsx (part of map lvlB.tmx)",
+                                                       "crate.tx (part of map lvlB.tmx)", "lvlB.tmx"}));
+
+    select(undelete, panel, "lvlB.tmx");
+    EXPECT_EQ(restore(undelete, 0),
+              "Undelete a block|Block was recovered:| Name: lvlB.tmx| Type: ZOV_XML| With the blocks stored with it:|  "
+              "\"tiles_1.tsx\" (ZOV_XML)|  \"tiles.png\" (ZOV_IMAGE)|  \"sky.png\" (ZOV_IMAGE)|  "
+              "\"crate.tx\" (ZOV_XML)");
+    EXPECT_TRUE(listed(panel).empty());
+    EXPECT_TRUE(mapLoads("lvlB.tmx"));
+}
+
+// A map that would not load is not restored, and the box says why: a tile set gone for good (as
+// after a defragmentation), one whose name a later tile set of other bytes took, a picture that
+// does not load. Each case deletes the map again; its row is the newest of that name.
+TEST_F(UndeleteTab, AMapThatWouldNotLoadIsNotRestoredAndTheBoxSaysWhy) {
+    const struct {
+        const char* what;
+        bool tileSet;
+        const char* afterDelete;  // the block written over the map's tile set or picture, if any
+        const char* box;
+    } cases[] = {
+        {"tile set gone", false, "",
+         "Undelete a block|Block could not be recovered.|Missing: \"tiles_1.tsx\" (ZOV_XML), stored with it, is not in "
+         "the archive."},
+        {"tile set taken", true, "tiles_1.tsx",
+         "Undelete a block|Block could not be recovered.|Taken: \"tiles_1.tsx\" (ZOV_XML), stored with it, has its "
+         "name used by another block."},
+        {"picture broken", true, "sky.png", "Undelete a block|Block could not be recovered.|The map does not load: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeMap(c.tileSet, false);
+        deleteBlock("lvlB.tmx", "ZOV_XML");
+        if (c.tileSet) deleteBlock("tiles_1.tsx", "ZOV_XML");
+        const std::string overwritten = c.afterDelete;
+        if (!overwritten.empty()) addBlock(overwritten, overwritten == "sky.png" ? "ZOV_IMAGE" : "ZOV_XML", "<broken");
+        undelete->refreshList();
+        const std::vector<std::string> rows = listed(panel);
+        const int row = int(std::find(rows.rbegin(), rows.rend(), "lvlB.tmx").base() - rows.begin());
+        ASSERT_GT(row, 0);
+        panel->getList(CtrlBase::ID_LIST)->setSelectedIndex(row);
+        undelete->onAction(CtrlBase::ID_LIST, row);
+        const std::vector<std::string> before = indexEntries();
+        const std::string box = restore(undelete, -1);
+        EXPECT_EQ(box.rfind(c.box, 0), 0u) << box;
+        EXPECT_NE(box.back(), ' ') << "no reason: " << box;
+        EXPECT_EQ(indexEntries(), before);
+        EXPECT_FALSE(mapLoads("lvlB.tmx"));
+    }
+}
+
+// The pictures and sprites an effect's earlier saves left deleted have rows that name the effect;
+// restoring one first leaves the effect's own restore working, the part taken as in place.
+TEST_F(UndeleteTab, AnEffectsEarlierPartRowsNameItAndRestoringOneFirstKeepsItsRestore) {
+    storePicture("spark", false);
+    storePicture("walker", true);
+    deletedEffect("fxi", "spark", false, 3);
+    deletedEffect("fxs", "walker", true, 3);
+    undelete->refreshList();
+    ASSERT_EQ(listed(panel), (std::vector<std::string>{"fxi_im0 (part of effect fxi)", "fxi",
+                                                       "fxi_im1 (part of effect fxi)", "fxs_sp0 (part of effect fxs)",
+                                                       "fxs", "fxs_sp1 (part of effect fxs)"}));
+    const struct {
+        const char* part;
+        const char* effect;
+    } cases[] = {{"fxi_im0 (part of effect fxi)", "fxi"}, {"fxs_sp0 (part of effect fxs)", "fxs"}};
+    for (const auto& c : cases) {
+        select(undelete, panel, c.part);
+        EXPECT_EQ(restore(undelete, 0).rfind("Undelete a block|Block was recovered:", 0), 0u) << c.part;
+        select(undelete, panel, c.effect);
+        EXPECT_EQ(restore(undelete, 0),
+                  "Undelete a block|Block was recovered:| Name: " + std::string(c.effect) + "| Type: ZOV_PARTICLE");
+        const int loaded = kit().particleMgr().load(status->archiveId, c.effect);
+        EXPECT_GT(loaded, 0) << c.effect;
+        if (loaded > 0) kit().particleMgr().close(loaded);
     }
 }
 
