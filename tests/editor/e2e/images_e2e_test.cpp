@@ -4,6 +4,7 @@
 // rows clicked in the Sprites and Tiles tabs are what Save stores; and a rename the user agreed
 // to lose on a tab switch is not what Save stores on return; and a value still being typed
 // when the editor is told to end is what No then Save stores.
+#include <Kestrova/GUI.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 
@@ -16,6 +17,8 @@ namespace {
 // and of the Sprites tab's Status (left) and Type (right) lists, 13 pixels each (the editor
 // font's height) from 3 pixels below the list's top (the Status and Type lists' at 517).
 constexpr int SAVE_X = 100, SAVE_Y = 229;
+// The middle of Delete, beside Save.
+constexpr int DELETE_X = 151, DELETE_Y = 229;
 // The middle of the tab panel's name field.
 constexpr int NAME_X = 120, NAME_Y = 259;
 constexpr int ROW_HEIGHT = 13;
@@ -209,6 +212,70 @@ TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
         EXPECT_EQ((std::vector<int>{across, down}), (std::vector<int>{expected.across, expected.down}));
         tiles.close(id);
     }
+}
+
+// The Images tab's Delete of a picture a stored panel shows: the question is a line longer
+// than that of a picture nothing uses (the line naming the panel), No keeps the picture, and
+// Yes deletes it while the panel stays stored. Read back by the kit once the editor has ended.
+TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
+    const std::string path = makeArchive();
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().load(path.c_str(), Kestrova::AOM_READWRITE);
+        ASSERT_GT(archive, 0);
+        SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFFC08020);
+        const int image = kit.imageMgr().loadFromSurface(surface, "pic");
+        SDL_DestroySurface(surface);
+        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
+        kit.imageMgr().close(image);
+        const int hud = kit.guiMgr().create("Hud", Kestrova::GUIMgr::KIND_PANEL);
+        EXPECT_EQ(kit.guiMgr().getPanel(hud)->createButton("Play", 1)->setBackgroundImage(archive, "pic", 0), 0);
+        EXPECT_EQ(kit.guiMgr().getPanel(hud)->save(archive), 0);
+        kit.guiMgr().close(hud);
+        kit.archiveMgr().close(archive);
+    }
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+
+    // The height of the box Delete shows for the list's row `row`, answered with `answer`: the
+    // rows of the window's middle that differ from before the click; 0 when no box came.
+    const auto questionHeight = [&](int row, const std::string& answer) {
+        openRow(window, blockRowY(row));
+        EXPECT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* before = screenshot(window);
+        click(window, DELETE_X, DELETE_Y);
+        SDL_Surface* asked = screenshotWhen(window, [&](SDL_Surface* shot) {
+            return changedPixels(before, shot, kBoxMiddle) > 1000;
+        });
+        int top = -1, bottom = -1;
+        if (asked && waitUntilStill(window, kFlickerPixels)) {
+            SDL_DestroySurface(asked);
+            asked = screenshot(window);
+            for (int py = 300; py < 700; ++py)
+                if (changedPixels(before, asked, SDL_Rect{450, py, 500, 1}, 2) > 0) {
+                    if (top < 0) top = py;
+                    bottom = py;
+                }
+        }
+        SDL_DestroySurface(before);
+        SDL_DestroySurface(asked);
+        EXPECT_TRUE(answerBox(window, answer)) << "the question stayed";
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const std::string undeleted = readWholeFile(path);
+    const int plain = questionHeight(1, "n");   // hero
+    const int naming = questionHeight(2, "n");  // pic
+    ASSERT_GT(plain, 0) << "Delete asked nothing";
+    EXPECT_GE(naming - plain, 10) << "the question of a picture the panel shows names no one";
+    EXPECT_EQ(readWholeFile(path), undeleted) << "No changed the KDC file";
+
+    questionHeight(2, "y");
+    EXPECT_TRUE(waitUntil([&] { return readWholeFile(path) != undeleted; }, kEventLimit)) << "nothing was deleted";
+    ASSERT_EQ(quitEditor(window), 0);
+    EXPECT_FALSE(storedBlock(path, "pic", "ZOV_IMAGE").has_value()) << "Yes kept the picture";
+    EXPECT_TRUE(storedBlock(path, "hero", "ZOV_IMAGE").has_value());
+    EXPECT_TRUE(storedBlock(path, "Hud/Play", "ZOV_GUIWIDGET").has_value()) << "the panel went with the picture";
 }
 
 // A name typed over "hero" and then lost with the user's consent on a tab switch used to stay
