@@ -214,9 +214,9 @@ TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
     }
 }
 
-// The Images tab's Delete of a picture a stored panel shows: the question is a line longer
-// than that of a picture nothing uses (the line naming the panel), No keeps the picture, and
-// Yes deletes it while the panel stays stored. Read back by the kit once the editor has ended.
+// The Images tab's Delete of a picture a stored panel shows: the question has a line of text
+// more than that of a picture nothing uses (the line naming the panel), No keeps the picture,
+// and Yes deletes it while the panel stays stored. Read back by the kit once the editor ended.
 TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
     const std::string path = makeArchive();
     {
@@ -238,39 +238,53 @@ TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
     const std::string window = showEditor({path});
     ASSERT_FALSE(window.empty());
 
-    // The height of the box Delete shows for the list's row `row`, answered with `answer`: the
-    // rows of the window's middle that differ from before the click; 0 when no box came.
-    const auto questionHeight = [&](int row, const std::string& answer) {
-        openRow(window, blockRowY(row));
+    // The pixel rows with text in the box Delete shows for the open item, which is answered
+    // with `answer`: the box is where the window changed, its text the dark pixels below its
+    // title bar and above its buttons; 0 when no box came.
+    const auto questionTextRows = [&](const std::string& answer) {
         EXPECT_TRUE(waitUntilStill(window, kFlickerPixels));
         SDL_Surface* before = screenshot(window);
         click(window, DELETE_X, DELETE_Y);
         SDL_Surface* asked = screenshotWhen(window, [&](SDL_Surface* shot) {
             return changedPixels(before, shot, kBoxMiddle) > 1000;
         });
-        int top = -1, bottom = -1;
+        int rows = 0;
         if (asked && waitUntilStill(window, kFlickerPixels)) {
             SDL_DestroySurface(asked);
             asked = screenshot(window);
-            for (int py = 300; py < 700; ++py)
-                if (changedPixels(before, asked, SDL_Rect{450, py, 500, 1}, 2) > 0) {
-                    if (top < 0) top = py;
-                    bottom = py;
+            int top = -1, bottom = -1, left = 1400, right = -1;
+            for (int py = 200; py < 800; py += 2)
+                for (int px = 300; px < 1100; px += 2)
+                    if (!sameColour(at(before, px, py), at(asked, px, py))) {
+                        if (top < 0) top = py;
+                        bottom = py;
+                        left = std::min(left, px);
+                        right = std::max(right, px);
+                    }
+            for (int py = top + 45; top >= 0 && py < bottom - 45; ++py) {
+                int dark = 0;
+                for (int px = left + 60; px < right - 10; ++px) {
+                    const SDL_Color c = at(asked, px, py);
+                    dark += c.r + c.g + c.b < 200;
                 }
+                rows += dark >= 2;
+            }
         }
         SDL_DestroySurface(before);
         SDL_DestroySurface(asked);
         EXPECT_TRUE(answerBox(window, answer)) << "the question stayed";
-        return top < 0 ? 0 : bottom - top + 1;
+        return rows;
     };
+    openRow(window, blockRowY(1));  // hero
     const std::string undeleted = readWholeFile(path);
-    const int plain = questionHeight(1, "n");   // hero
-    const int naming = questionHeight(2, "n");  // pic
+    const int plain = questionTextRows("n");
+    openRow(window, blockRowY(2));  // pic
+    const int naming = questionTextRows("n");
     ASSERT_GT(plain, 0) << "Delete asked nothing";
-    EXPECT_GE(naming - plain, 10) << "the question of a picture the panel shows names no one";
+    EXPECT_GE(naming - plain, 6) << "the question of a picture the panel shows names no one";
     EXPECT_EQ(readWholeFile(path), undeleted) << "No changed the KDC file";
 
-    questionHeight(2, "y");
+    questionTextRows("y");
     EXPECT_TRUE(waitUntil([&] { return readWholeFile(path) != undeleted; }, kEventLimit)) << "nothing was deleted";
     ASSERT_EQ(quitEditor(window), 0);
     EXPECT_FALSE(storedBlock(path, "pic", "ZOV_IMAGE").has_value()) << "Yes kept the picture";
