@@ -58,13 +58,14 @@ if(NOT KESTROVA_SANITIZE AND NOT KESTROVA_TSAN)
             -P ${PROJECT_SOURCE_DIR}/tests/install/installed_kit.cmake)
 endif()
 # The kit's modules meet through narrow doors and its floors only look down; the second run,
-# over a small tree that breaks the rules four times, shows the check still finds crossings.
+# over a small tree that breaks the rules six times (and holds the one allowed upward include),
+# shows the check still finds crossings.
 add_test(NAME kit_module_boundaries
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layout/module_boundaries.sh ${PROJECT_SOURCE_DIR})
 add_test(NAME kit_module_boundaries_finds_crossings
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layout/module_boundaries.sh ${PROJECT_SOURCE_DIR}/tests/data/module_layout)
 set_tests_properties(kit_module_boundaries_finds_crossings PROPERTIES
-    PASS_REGULAR_EXPRESSION "(^|\n)4 includes cross module boundaries\n")
+    PASS_REGULAR_EXPRESSION "(^|\n)6 includes cross module boundaries\n")
 add_test(NAME readme_quotes_example
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
         -P ${PROJECT_SOURCE_DIR}/tests/install/readme_quotes_example.cmake)

@@ -8,6 +8,7 @@
 
 #include "scenes/ctrl_scenes.h"
 #include "scenes/scene_references.h"
+#include "shell/stored_users_note.h"
 
 #include <cstring>
 
@@ -179,7 +180,7 @@ void FullDeleteScan::weighTileSets(Archive& archive, int archiveId) {
     }
 }
 
-void FullDeleteScan::chooseImages(Archive& archive) {
+void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
     vector<string> candidates;
     for (const string& image : selectedImages) {
         auto user = imageUsers.find(image);
@@ -192,7 +193,10 @@ void FullDeleteScan::chooseImages(Archive& archive) {
     }
     if (candidates.empty()) return;
     string question = "Delete these images linked to the TileSet?";
-    for (const string& image : candidates) question += "\n- " + image;
+    for (const string& image : candidates) {
+        const string users = storedUsersList(archiveId, image, IMAGE_TYPE, selectedName);
+        question += "\n- " + image + (users.empty() ? string() : " (used by " + users + ")");
+    }
     question += "\n\nNo other TSX or map image layer was found using them. Other resources may still use them. "
                 "Delete the images?";
     if (Main::instance().tool().messageBox("Full TileSet Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,

@@ -50,9 +50,10 @@ struct FullDeleteScan {
     // Decides for each tile set of selectedTileSets whether it stays (and with it, the selected
     // tile set: `proceed`), and reports the pictures the tile sets name.
     void weighTileSets(Kestrova::Archive& archive, int archiveId);
-    // Deleting a tile set: its pictures that nothing else names and the archive holds go with
-    // it when the user says Yes to the question; the others are reported.
-    void chooseImages(Kestrova::Archive& archive);
+    // Deleting a tile set: its pictures that no other level names and the archive holds go with
+    // it when the user says Yes to the question, which names the other stored items that use
+    // one (archive `archiveId`); the others are reported.
+    void chooseImages(Kestrova::Archive& archive, int archiveId);
     // Shows the report in pages of ten lines, one modal box after the other; nothing when it
     // is empty. `wentAhead`: the selected resource was deleted.
     void showKeptResources(bool wentAhead) const;

@@ -12,6 +12,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "scenes/full_delete_scan.h"
 #include "shell/global_status.h"
+#include "shell/stored_users_note.h"
 
 using namespace Kestrova;
 
@@ -56,12 +57,18 @@ int CtrlScenes::deleteItem() {
                               "Force delete the TSX without checking other maps.\nReferenced images are kept.",
                               "Delete TSX"}},
                             "Cancel");
-    } else if (ask("Delete TileMap", "Are you sure you want to delete \"" + name + "\"?", MB_TYPE_INFO)) {
+    } else if (ask("Delete TileMap",
+                   withStoredUsers("Are you sure you want to delete \"" + name + "\"?", globalStatus->archiveId, name,
+                                   XML_TYPE),
+                   MB_TYPE_INFO)) {
         row = SINGLE;
     }
     if (row != FULL && row != SINGLE) return -1;
     if (extension == "tsx" && row == SINGLE &&
-        !ask("Force TileSet Delete", "This may break other maps that use the TileSet. Continue?", MB_TYPE_WARNING))
+        !ask("Force TileSet Delete",
+             withStoredUsers("This may break other maps that use the TileSet. Continue?", globalStatus->archiveId, name,
+                             XML_TYPE),
+             MB_TYPE_WARNING))
         return -1;
 
     int result = -1;
@@ -70,7 +77,12 @@ int CtrlScenes::deleteItem() {
     } else if (Archive* archive = kit().archiveMgr().get(globalStatus->archiveId)) {
         closeItem();
         prepareSceneBlock(name);
-        result = archive->blockDelete(block);
+        if (const int removed = archive->blockDelete(block); removed != 0)
+            return finishDeleteRefused(extension == "tmx"   ? "Delete Tiled Map"
+                                       : extension == "tsx" ? "Delete Tiled TileSet"
+                                                            : "Delete TileMap",
+                                       "The selected resource could not be deleted.", name, removed);
+        result = 0;
     }
     if (result != 0) return -1;
     globalStatus->listsChanged = true;
@@ -102,15 +114,13 @@ int CtrlScenes::deleteFull(const string& name) {
         scan.showKeptResources(false);
         return -1;
     }
-    if (scan.deletingTileSet()) scan.chooseImages(*archive);
+    if (scan.deletingTileSet()) scan.chooseImages(*archive, archiveId);
 
     closeItem();
     Archive::Block selected = namedBlock(name, XML_TYPE);
-    if (archive->blockDelete(selected) != 0) {
-        kit().tool().messageBox("Full delete", "The selected resource could not be deleted. Nothing else was removed.",
-                                MB_BUTTON_OK, MB_TYPE_ERROR);
-        return -1;
-    }
+    if (const int removed = archive->blockDelete(selected); removed != 0)
+        return finishDeleteRefused("Full delete", "The selected resource could not be deleted. Nothing else was removed.",
+                                   name, removed);
     for (const string& tileSet : scan.tileSetsToDelete) {
         Archive::Block companion = namedBlock(tileSet, XML_TYPE);
         if (archive->blockDelete(companion) != 0)

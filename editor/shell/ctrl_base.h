@@ -131,13 +131,12 @@ protected:
     bool selectListItem(const Kestrova::string& itemName);
     // Re-lists, then makes name the current item (0) or clears the current item (-1).
     int refreshAndSelect(const Kestrova::string& itemName);
-    // Bookkeeping after a save, a delete and a failed delete.
+    // Bookkeeping after a save and a delete.
     int finishSave(const Kestrova::string& noun, const Kestrova::string& itemName);
     int finishDelete();
-    int finishDeleteFailed(const Kestrova::string& itemName);
     // A delete the kit refused with `code`: a box titled `title` with `text` and the reason in
     // the user's words (another tab's item holds it open, the archive is read-only or held by
-    // another writer, the block is gone), then the bookkeeping of a failed delete.
+    // another writer, the block is gone); the item is listed and opened again. -1.
     int finishDeleteRefused(const Kestrova::string& title, const Kestrova::string& text,
                             const Kestrova::string& itemName, int code);
 

@@ -126,10 +126,6 @@ int CtrlBase::finishDelete() {
 int CtrlBase::finishDeleteRefused(const Kestrova::string& title, const Kestrova::string& text,
                                   const Kestrova::string& itemName, int code) {
     tool().messageBox(title, text + "\n" + deleteRefusalReason(code, itemName), MB_BUTTON_OK, MB_TYPE_ERROR);
-    return finishDeleteFailed(itemName);
-}
-
-int CtrlBase::finishDeleteFailed(const Kestrova::string& itemName) {
     refreshAndSelect(itemName);
     currentName.clear();
     loadItem();

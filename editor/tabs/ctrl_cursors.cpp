@@ -235,16 +235,7 @@ int CtrlCursors::saveItem() {
 }
 
 int CtrlCursors::deleteItem() {
-    string selected;
-    if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    const eMsgBoxButton answer =
-        kit().tool().messageBox("Delete Cursor", "Are you sure you want to delete \"" + selected + "\" Cursor?",
-                                MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
-    if (answer != MB_BUTTON_YES) return -1;
-    closeItem();
-    if (const int removed = kit().cursorMgr().remove(globalStatus->archiveId, selected); removed != 0)
-        return finishDeleteRefused("Delete Cursor", "Cursor could not be deleted.", selected, removed);
-    return finishDelete();
+    return deleteSelected("Cursor", [](int archiveId, const string& name) { return kit().cursorMgr().remove(archiveId, name); });
 }
 
 int CtrlCursors::closeItem() {

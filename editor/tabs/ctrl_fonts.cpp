@@ -257,16 +257,7 @@ int CtrlFonts::saveItem() {
 }
 
 int CtrlFonts::deleteItem() {
-    string selected;
-    if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    const eMsgBoxButton answer =
-        kit().tool().messageBox("Delete Font", "Are you sure you want to delete \"" + selected + "\" Font?",
-                                MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
-    if (answer != MB_BUTTON_YES) return -1;
-    closeItem();
-    if (const int removed = kit().fontMgr().remove(globalStatus->archiveId, selected); removed != 0)
-        return finishDeleteRefused("Delete Font", "Font could not be deleted.", selected, removed);
-    return finishDelete();
+    return deleteSelected("Font", [](int archiveId, const string& name) { return kit().fontMgr().remove(archiveId, name); });
 }
 
 int CtrlFonts::closeItem() {

@@ -110,6 +110,11 @@ protected:
     // its image (`sprite` false) or sprite companion; the effect cannot load without it.
     bool refusedAsEffectCompanion(const Kestrova::string& title, const Kestrova::string& blockName, bool sprite,
                                   const char* remedy);
+    // The family's delete of the selected item, called `noun` ("Image", "Sprite"): a stored
+    // effect's picture is refused; else the question, which names the stored items that use the
+    // block, and on Yes `remove` (archive id, block name) through the tab's manager, whose
+    // refusal is said in a box. 0 when deleted, else -1.
+    int deleteSelected(const Kestrova::string& noun, int (*remove)(int archiveId, const Kestrova::string& name));
     // Clip of the default screen to the preview area, restored by restoreClip.
     void clipToPreviewArea();
     void restoreClip();

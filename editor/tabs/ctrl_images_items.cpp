@@ -9,10 +9,12 @@
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "scenes/full_delete_scan.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
+#include "shell/stored_users_note.h"
 #include "tabs/ctrl_images.h"
 #include "tabs/effect_companion_note.h"
 #include "tabs/replace_stored_item_question.h"
@@ -104,16 +106,26 @@ bool CtrlImages::refusedAsEffectCompanion(const string& title, const string& blo
     return true;
 }
 
-int CtrlImages::deleteItem() {
+int CtrlImages::deleteSelected(const string& noun, int (*remove)(int archiveId, const string& name)) {
     string selected;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    if (refusedAsEffectCompanion("Delete Image", selected, false, DELETE_THE_EFFECT)) return -1;
-    const eMsgBoxButton answer =
-        kit().tool().messageBox("Delete Image", "Are you sure you want to delete \"" + selected + "\" Image?",
-                                MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
-    if (answer != MB_BUTTON_YES) return -1;
-    CtrlImages::closeItem();
-    if (const int removed = kit().imageMgr().remove(globalStatus->archiveId, selected); removed != 0)
-        return finishDeleteRefused("Delete Image", "Image could not be deleted.", selected, removed);
+    const string title = "Delete " + noun;
+    const bool sprite = std::strcmp(blockType, "ZOV_SPRITE") == 0;
+    if ((sprite || std::strcmp(blockType, "ZOV_IMAGE") == 0) &&
+        refusedAsEffectCompanion(title, selected, sprite, DELETE_THE_EFFECT))
+        return -1;
+    const string question = withStoredUsers("Are you sure you want to delete \"" + selected + "\" " + noun + "?",
+                                            globalStatus->archiveId, selected, blockType);
+    if (kit().tool().messageBox(title, question, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) != MB_BUTTON_YES)
+        return -1;
+    closeItem();
+    if (const int removed = remove(globalStatus->archiveId, selected); removed != 0)
+        return finishDeleteRefused(title, noun + " could not be deleted.", selected, removed);
     return finishDelete();
+}
+
+int CtrlImages::deleteItem() {
+    return deleteSelected("Image", [](int archiveId, const string& name) {
+        return kit().imageMgr().remove(archiveId, name);
+    });
 }

@@ -343,17 +343,9 @@ int CtrlSprites::saveItem() {
 }
 
 int CtrlSprites::deleteItem() {
-    string selected;
-    if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    if (refusedAsEffectCompanion("Delete Sprite", selected, true, DELETE_THE_EFFECT)) return -1;
-    const eMsgBoxButton answer =
-        kit().tool().messageBox("Delete Sprite", "Are you sure you want to delete \"" + selected + "\" Sprite?",
-                                MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
-    if (answer != MB_BUTTON_YES) return -1;
-    closeItem();
-    if (const int removed = kit().spriteMgr().remove(globalStatus->archiveId, selected); removed != 0)
-        return finishDeleteRefused("Delete Sprite", "Sprite could not be deleted.", selected, removed);
-    return finishDelete();
+    return deleteSelected("Sprite", [](int archiveId, const string& name) {
+        return kit().spriteMgr().remove(archiveId, name);
+    });
 }
 
 int CtrlSprites::closeItem() {

@@ -272,16 +272,7 @@ int CtrlTiles::saveItem() {
 }
 
 int CtrlTiles::deleteItem() {
-    string selected;
-    if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&selected);
-    const eMsgBoxButton answer =
-        kit().tool().messageBox("Delete Tile", "Are you sure you want to delete \"" + selected + "\" Tile?",
-                                MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO);
-    if (answer != MB_BUTTON_YES) return -1;
-    closeItem();
-    if (const int removed = kit().tileMgr().remove(globalStatus->archiveId, selected); removed != 0)
-        return finishDeleteRefused("Delete Tile", "Tile could not be deleted.", selected, removed);
-    return finishDelete();
+    return deleteSelected("Tile", [](int archiveId, const string& name) { return kit().tileMgr().remove(archiveId, name); });
 }
 
 int CtrlTiles::closeItem() {

@@ -8,8 +8,8 @@
 #include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "archive/entry_load.h"
+#include "archive/stored_item_users.h"
 #include "core/framework/names.h"
-#include "graphics/resource/stored_picture_users.h"
 #include "particles/particle_companion_owner.h"
 #include "particles/particle_mgr_pimpl.h"
 #include "particles/particle_record.h"
@@ -65,8 +65,7 @@ int removeCompanion(int archiveId, eParticleVisual visual, const string& name) {
 // A companion that another stored item shows (a widget's skin, a map's layer or tile set) has
 // become that item's picture too: the effect lets go of it but leaves the block for the item.
 bool isShownElsewhere(Archive& archive, eParticleVisual visual, const string& name) {
-    return (visual == PV_IMAGE || visual == PV_SPRITE) && !name.empty() &&
-           !storedItemShowing(archive, name, visual == PV_SPRITE).empty();
+    return (visual == PV_IMAGE || visual == PV_SPRITE) && !storedItemsUsing(archive, name, companionType(visual)).empty();
 }
 
 // Whether a loaded companion sprite fits the record: 0 or the load's error.

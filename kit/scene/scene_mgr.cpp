@@ -2,6 +2,7 @@
 #include <Kestrova/Routines.h>
 
 #include "core/framework/report.h"
+#include "scene/scene_document_users.h"
 #include "scene/scene_log.h"
 #include "scene/scene_mgr_pimpl.h"
 #include "scene/scene_pimpl.h"
@@ -34,9 +35,12 @@ static SceneMgr::PIMPL& part(const SceneMgr& manager) { return sceneMgrPart(mana
 SceneMgr::SceneMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for SceneMgr allocation.");
+    storedItemReaders().add(readSceneDocumentUsers);
 }
 
-SceneMgr::~SceneMgr() { warnLeftOpen(*this, "[SceneMgr] Warning: your application has left %d elements opened.\n", part(*this).count()); }
+SceneMgr::~SceneMgr() {
+    storedItemReaders().remove(readSceneDocumentUsers);
+    warnLeftOpen(*this, "[SceneMgr] Warning: your application has left %d elements opened.\n", part(*this).count()); }
 
 int SceneMgr::create(const string& name, unsigned count) {
     PIMPL& p = part(*this);

@@ -1,5 +1,6 @@
 #include <Kestrova/Routines.h>
 
+#include "archive/xml/setup_layout_users.h"
 #include "archive/xml/xml_markup_rules.h"
 #include "archive/xml/xml_mgr_pimpl.h"
 #include "archive/xml/xml_pimpl.h"
@@ -26,9 +27,11 @@ constexpr char kNameTakenWarning[] = "\n[XMLMgr] Warning: couldn't create new XM
 XMLMgr::XMLMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl) fatalError("Out of memory for XMLMgr allocation.");
+    storedItemReaders().add(readSetupLayoutUsers);
 }
 
 XMLMgr::~XMLMgr() {
+    storedItemReaders().remove(readSetupLayoutUsers);
     warnLeftOpen(*this, "\n[XMLMgr] Warning: your application has left %d elements opened.\n", managerPart(*this).count());
 }
 

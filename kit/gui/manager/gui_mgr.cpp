@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "archive/stored_item_users.h"
 #include "core/commands/current_console.h"
 #include "core/commands/kit_command_groups.h"
 #include "core/config/config_neighbours.h"
@@ -21,6 +22,7 @@
 #include "gui/debug/debug_window_pimpl.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
+#include "gui/record/widget_record_users.h"
 #include "gui/theme/theme_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
 
@@ -96,11 +98,13 @@ GUIMgr::GUIMgr() {
         if (p->addTheme(theme) != 0) fatalError("Couldn't register built-in GUITheme.");
     firstScreenResized().add(fitDefaultConsole);
     keyboardHolderListeners().add(reportKeyboardField);
+    storedItemReaders().add(readWidgetUsers);
 }
 
 GUIMgr::~GUIMgr() {
     firstScreenResized().remove(fitDefaultConsole);
     keyboardHolderListeners().remove(reportKeyboardField);
+    storedItemReaders().remove(readWidgetUsers);
     PIMPL& p = part(*this);
     // The default console is the kit's own and is not counted.
     const int count = p.count();

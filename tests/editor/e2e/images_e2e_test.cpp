@@ -4,6 +4,7 @@
 // rows clicked in the Sprites and Tiles tabs are what Save stores; and a rename the user agreed
 // to lose on a tab switch is not what Save stores on return; and a value still being typed
 // when the editor is told to end is what No then Save stores.
+#include <Kestrova/GUI.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 
@@ -16,6 +17,8 @@ namespace {
 // and of the Sprites tab's Status (left) and Type (right) lists, 13 pixels each (the editor
 // font's height) from 3 pixels below the list's top (the Status and Type lists' at 517).
 constexpr int SAVE_X = 100, SAVE_Y = 229;
+// The middle of Delete, beside Save.
+constexpr int DELETE_X = 151, DELETE_Y = 229;
 // The middle of the tab panel's name field.
 constexpr int NAME_X = 120, NAME_Y = 259;
 constexpr int ROW_HEIGHT = 13;
@@ -209,6 +212,84 @@ TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
         EXPECT_EQ((std::vector<int>{across, down}), (std::vector<int>{expected.across, expected.down}));
         tiles.close(id);
     }
+}
+
+// The Images tab's Delete of a picture a stored panel shows: the question has a line of text
+// more than that of a picture nothing uses (the line naming the panel), No keeps the picture,
+// and Yes deletes it while the panel stays stored. Read back by the kit once the editor ended.
+TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
+    const std::string path = makeArchive();
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().load(path.c_str(), Kestrova::AOM_READWRITE);
+        ASSERT_GT(archive, 0);
+        SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFFC08020);
+        const int image = kit.imageMgr().loadFromSurface(surface, "pic");
+        SDL_DestroySurface(surface);
+        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
+        kit.imageMgr().close(image);
+        const int hud = kit.guiMgr().create("Hud", Kestrova::GUIMgr::KIND_PANEL);
+        EXPECT_EQ(kit.guiMgr().getPanel(hud)->createButton("Play", 1)->setBackgroundImage(archive, "pic", 0), 0);
+        EXPECT_EQ(kit.guiMgr().getPanel(hud)->save(archive), 0);
+        kit.guiMgr().close(hud);
+        kit.archiveMgr().close(archive);
+    }
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+
+    // The pixel rows with text in the box Delete shows for the open item, which is answered
+    // with `answer`: the box is where the window changed, its text the dark pixels below its
+    // title bar and above its buttons; 0 when no box came.
+    const auto questionTextRows = [&](const std::string& answer) {
+        EXPECT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* before = screenshot(window);
+        click(window, DELETE_X, DELETE_Y);
+        SDL_Surface* asked = screenshotWhen(window, [&](SDL_Surface* shot) {
+            return changedPixels(before, shot, kBoxMiddle) > 1000;
+        });
+        int rows = 0;
+        if (asked && waitUntilStill(window, kFlickerPixels)) {
+            SDL_DestroySurface(asked);
+            asked = screenshot(window);
+            int top = -1, bottom = -1, left = 1400, right = -1;
+            for (int py = 200; py < 800; py += 2)
+                for (int px = 300; px < 1100; px += 2)
+                    if (!sameColour(at(before, px, py), at(asked, px, py))) {
+                        if (top < 0) top = py;
+                        bottom = py;
+                        left = std::min(left, px);
+                        right = std::max(right, px);
+                    }
+            for (int py = top + 45; top >= 0 && py < bottom - 45; ++py) {
+                int dark = 0;
+                for (int px = left + 60; px < right - 10; ++px) {
+                    const SDL_Color c = at(asked, px, py);
+                    dark += c.r + c.g + c.b < 200;
+                }
+                rows += dark >= 2;
+            }
+        }
+        SDL_DestroySurface(before);
+        SDL_DestroySurface(asked);
+        EXPECT_TRUE(answerBox(window, answer)) << "the question stayed";
+        return rows;
+    };
+    openRow(window, blockRowY(1));  // hero
+    const std::string undeleted = readWholeFile(path);
+    const int plain = questionTextRows("n");
+    openRow(window, blockRowY(2));  // pic
+    const int naming = questionTextRows("n");
+    ASSERT_GT(plain, 0) << "Delete asked nothing";
+    EXPECT_GE(naming - plain, 6) << "the question of a picture the panel shows names no one";
+    EXPECT_EQ(readWholeFile(path), undeleted) << "No changed the KDC file";
+
+    questionTextRows("y");
+    EXPECT_TRUE(waitUntil([&] { return readWholeFile(path) != undeleted; }, kEventLimit)) << "nothing was deleted";
+    ASSERT_EQ(quitEditor(window), 0);
+    EXPECT_FALSE(storedBlock(path, "pic", "ZOV_IMAGE").has_value()) << "Yes kept the picture";
+    EXPECT_TRUE(storedBlock(path, "hero", "ZOV_IMAGE").has_value());
+    EXPECT_TRUE(storedBlock(path, "Hud/Play", "ZOV_GUIWIDGET").has_value()) << "the panel went with the picture";
 }
 
 // A name typed over "hero" and then lost with the user's consent on a tab switch used to stay

@@ -25,7 +25,8 @@ protected:
     // of its own archive) and names a tile set of another archive; a tile set and an image
     // layer inside a.tmx's groups; the template t.tx uses tpl.tsx; nothing uses lonely.tsx,
     // whose pictures are its own, another tile set's, an image layer's, a missing one and one
-    // of another archive.
+    // of another archive; its own picture is a stored panel's skin too; b.tmx has an object
+    // made from t.tx.
     void storeFixture() {
         for (const char* picture : {"own.png", "shared.png", "layer.png", "lonely.png", "tpl.png"}) storeSheet(picture);
         storeBlock("only.tsx", "ZOV_XML", tileSetText("only", {"own.png"}));
@@ -40,9 +41,18 @@ protected:
                        " <tileset firstgid=\"9\" source=\"kdc://other.kdc/ext.tsx\"/>\n"
                        " <group><tileset firstgid=\"13\" source=\"tpl.tsx\"/>\n"
                        "  <group><imagelayer><image source=\"layer.png\"/></imagelayer></group></group>\n</map>\n");
-        storeBlock("b.tmx", "ZOV_XML", "<map><tileset firstgid=\"1\" source=\"shared.tsx\"/></map>");
+        storeBlock("b.tmx", "ZOV_XML",
+                   "<map><tileset firstgid=\"1\" source=\"shared.tsx\"/>"
+                   "<objectgroup id=\"2\"><object id=\"1\" template=\"t.tx\"/></objectgroup></map>");
         storeBlock("t.tx", "ZOV_XML",
                    "<template><tileset firstgid=\"1\" source=\"tpl.tsx\"/><object width=\"8\" height=\"8\"/></template>");
+        const int hud = kit().guiMgr().create("Hud", GUIMgr::KIND_PANEL);
+        ASSERT_GT(hud, 0);
+        ASSERT_EQ(kit().guiMgr().getPanel(hud)->createButton("Play", 1)->setBackgroundImage(status->archiveId,
+                                                                                          "lonely.png", WS_NORMAL),
+                  0);
+        ASSERT_EQ(kit().guiMgr().getPanel(hud)->save(status->archiveId), 0);
+        kit().guiMgr().close(hud);
     }
     // Deletes `name` as the user does: selects it in the list and presses Delete.
     void deleteAnswering(const std::string& name, const std::vector<Answer>& answers, std::vector<std::string>& said) {
@@ -93,7 +103,8 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
          "lonely.tsx",
          {row(FULL), key(SDLK_Y), key(SDLK_O)},
          {"Delete Tiled TileSet|",
-          "Full TileSet Delete|Delete these images linked to the TileSet?\n- lonely.png\n\nNo other TSX or map image "
+          "Full TileSet Delete|Delete these images linked to the TileSet?\n- lonely.png (used by the panel \"Hud\")"
+          "\n\nNo other TSX or map image "
           "layer was found using them. Other resources may still use them. Delete the images?",
           KEPT + "\nImage kdc://other.kdc/x.png - referenced by TileSet lonely.tsx\nImage layer.png - still used by a.tmx"
                  "\nImage missing.png - not stored in this KDC\nImage shared.png - still used by shared.tsx" + NOTE},
@@ -107,10 +118,13 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
                  "\nImage shared.png - still used by shared.tsx" + NOTE},
          {"lonely.tsx"}},
         {"TSX only, forced after the question", "shared.tsx", {row(SINGLE), key(SDLK_Y)},
-         {"Delete Tiled TileSet|", "Force TileSet Delete|This may break other maps that use the TileSet. Continue?"},
+         {"Delete Tiled TileSet|", "Force TileSet Delete|This may break other maps that use the TileSet. Continue?\n"
+                                   "It is used by the map \"a.tmx\" and the map \"b.tmx\", which will lose it."},
          {"shared.tsx"}},
         {"TSX only, declined", "shared.tsx", {row(SINGLE), key(SDLK_N)}, {"Delete Tiled TileSet|", ""}, {}},
-        {"template", "t.tx", {key(SDLK_Y)}, {"Delete TileMap|Are you sure you want to delete \"t.tx\"?"}, {"t.tx"}},
+        {"template", "t.tx", {key(SDLK_Y)},
+         {"Delete TileMap|Are you sure you want to delete \"t.tx\"?\nIt is used by the map \"b.tmx\", which will lose it."},
+         {"t.tx"}},
         {"template, declined", "t.tx", {key(SDLK_N)}, {""}, {}},
     };
     openTab();
@@ -157,6 +171,35 @@ TEST_F(SceneDelete, AnUnreadableDocumentStopsAFullDeleteButNotOneThatNeedsNoScan
     EXPECT_EQ(said[1], KEPT + "\nImage layer.png - referenced by image layer in c.tmx"
                               "\nTileSet kdc://other.kdc/ext.tsx - external dependency of c.tmx" + NOTE);
     EXPECT_EQ(activeBlocks(), without(before, {"c.tmx"}));
+}
+
+// A full delete the archive refuses says why, as every other tab's delete does, and removes
+// nothing else: here the tile set went from the archive while its images' question was open.
+TEST_F(SceneDelete, AFullDeleteTheArchiveRefusesSaysWhy) {
+    openTab();
+    ASSERT_NO_FATAL_FAILURE(storeFixture());
+    status->listsChanged = true;
+    app->updateFrame();
+    openBlock("lonely.tsx");
+    const std::vector<std::string> before = activeBlocks();
+    std::vector<std::string> said;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        const auto record = [&said] { said.push_back(frontBoxText()); };
+        script.wait(2).then(record).click([] { return centreOfWidget(FULL); });
+        script.wait(2).then(record).then([this] {
+            Archive::Block tileSet = namedBlock("lonely.tsx", "ZOV_XML");
+            ASSERT_EQ(kit().archiveMgr().get(status->archiveId)->blockDelete(tileSet), 0);
+        });
+        script.key(SDLK_Y).wait(2).then(record).key(SDLK_O);
+        script.wait(2).then(record).quit();
+        app->onAction(CtrlBase::ID_DELETE, 0);
+    }
+    ASSERT_EQ(said.size(), 3u) << "no box after the refusal";
+    EXPECT_EQ(said[2], "Full delete|The selected resource could not be deleted. Nothing else was removed.\n"
+                       "\"lonely.tsx\" is no longer stored in the KDC file.");
+    EXPECT_EQ(activeBlocks(), without(before, {"lonely.tsx"})) << "its images stay";
 }
 
 TEST_F(SceneDelete, TheReportComesInBoxesOfTenLinesEachLineOnce) {

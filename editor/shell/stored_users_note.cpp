@@ -1,0 +1,40 @@
+// Naming the stored items that use a block, for the questions of the deletes.
+#include "shell/stored_users_note.h"
+
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include "archive/stored_item_users.h"
+
+using namespace Kestrova;
+
+namespace {
+
+constexpr size_t NAMED_AT_MOST = 8;
+
+}  // namespace
+
+string storedUsersList(int archiveId, const string& blockName, const char* blockType, const string& exceptName) {
+    Archive* archive = archiveId > 0 ? Main::instance().archiveMgr().get(archiveId) : nullptr;
+    if (!archive) return string();
+    vector<string> named;
+    for (const StoredItemQuestion::User& user : storedItemsUsing(*archive, blockName, blockType))
+        if (user.name != exceptName) named.push_back("the " + user.kind + " \"" + user.name + "\"");
+    string list;
+    const size_t shown = named.size() > NAMED_AT_MOST ? NAMED_AT_MOST - 1 : named.size();
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0) list += i + 1 == named.size() ? " and " : ", ";
+        list += named[i];
+    }
+    if (shown < named.size()) {
+        string more;
+        Main::instance().tool().intToStrDec(static_cast<int>(named.size() - shown), more);
+        list += " and " + more + " more";
+    }
+    return list;
+}
+
+string withStoredUsers(const string& question, int archiveId, const string& blockName, const char* blockType) {
+    const string users = storedUsersList(archiveId, blockName, blockType);
+    return users.empty() ? question : question + "\nIt is used by " + users + ", which will lose it.";
+}

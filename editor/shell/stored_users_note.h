@@ -1,0 +1,17 @@
+#pragma once
+// Who still uses a stored item that is about to be deleted: the panels, maps, tile sets,
+// templates and setup layouts of the open archive that name it. A delete's question says so,
+// and the user may still go ahead.
+#include <Kestrova/Base.h>
+
+// The stored items of archive `archiveId` that use its block `blockName` of type `blockType`,
+// leaving out `exceptName` (an item deleted together with it), as "the panel "Hud", the map
+// "lvl.tmx" and the template "crate.tx"": at most eight, then how many more; "" when none does
+// or the archive is not open.
+Kestrova::string storedUsersList(int archiveId, const Kestrova::string& blockName, const char* blockType,
+                                 const Kestrova::string& exceptName = Kestrova::string());
+
+// `question`, and under it, when stored items use the block, the line that names them: "It is
+// used by the panel "Hud", which will lose it."
+Kestrova::string withStoredUsers(const Kestrova::string& question, int archiveId, const Kestrova::string& blockName,
+                                 const char* blockType);

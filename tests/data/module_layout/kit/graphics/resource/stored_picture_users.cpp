@@ -1,0 +1,2 @@
+#include "gui/record/widget_record.h"
+#include "archive/entry_load.h"

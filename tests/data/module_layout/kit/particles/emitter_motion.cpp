@@ -1,0 +1,1 @@
+#include "scene/object_layer_collision.h"

@@ -1,0 +1,153 @@
+// Deleting an item another stored item uses, in each tab of the image family: the question
+// names the panels, maps and setup layouts that use it; No keeps every block; Yes deletes the
+// item and leaves its users stored.
+#include <Kestrova/Cursor.h>
+#include <Kestrova/Font.h>
+#include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
+
+#include "image_tabs_fixture.h"
+#include "tabs/ctrl_cursors.h"
+#include "tabs/ctrl_fonts.h"
+#include "tabs/ctrl_sprites.h"
+#include "tabs/ctrl_tiles.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class DeleteNamesUsers : public ImageTabsTest {
+protected:
+    CtrlImages& tabWithId(int id) {
+        for (CtrlBase* controller : app->getControllers())
+            if (controller->getTabId() == id) return *static_cast<CtrlImages*>(controller);
+        throw std::runtime_error("no such tab");
+    }
+    // A 16x8 picture for a new resource, unowned.
+    int picture(const std::string& name) {
+        SDL_Surface* surface = SDL_CreateSurface(16, 8, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF3366CC);
+        const int id = kit().imageMgr().loadFromSurface(surface, name.c_str());
+        SDL_DestroySurface(surface);
+        return id;
+    }
+    // Stores a resource of the tab's kind under `name`, made by the kit as a game would.
+    void storeItem(int tab, const std::string& name) {
+        const int archiveId = status->archiveId;
+        const int image = picture("_source_" + name);
+        ASSERT_GT(image, 0);
+        switch (tab) {
+            case CtrlImages::TAB_ID:
+                ASSERT_EQ(kit().imageMgr().get(image)->save(archiveId, name.c_str()), 0);
+                kit().imageMgr().close(image);
+                break;
+            case CtrlSprites::TAB_ID: {
+                const int id = kit().spriteMgr().create(name.c_str());
+                ASSERT_EQ(kit().spriteMgr().get(id)->assignImage(image, 1), 0);
+                ASSERT_TRUE(kit().spriteMgr().get(id)->setOffset(8, 8));
+                ASSERT_EQ(kit().spriteMgr().get(id)->save(archiveId, ""), 0);
+                kit().spriteMgr().close(id);
+                break;
+            }
+            case CtrlCursors::TAB_ID: {
+                const int id = kit().cursorMgr().create(name.c_str());
+                ASSERT_EQ(kit().cursorMgr().get(id)->assignImage(image, 1), 0);
+                ASSERT_EQ(kit().cursorMgr().get(id)->save(archiveId, ""), 0);
+                kit().cursorMgr().close(id);
+                break;
+            }
+            case CtrlTiles::TAB_ID: {
+                const int id = kit().tileMgr().create(name.c_str());
+                ASSERT_EQ(kit().tileMgr().get(id)->assignImage(image, 1), 0);
+                ASSERT_EQ(kit().tileMgr().get(id)->save(archiveId, ""), 0);
+                kit().tileMgr().close(id);
+                break;
+            }
+            case CtrlFonts::TAB_ID:
+                kit().imageMgr().close(image);
+                ASSERT_EQ(kit().fontMgr().get(kit().fontMgr().getBuiltin("Arial8Black"))->save(archiveId, name.c_str()),
+                          0);
+                break;
+        }
+    }
+    // Stores the panel `name` whose button shows what `dress` gives it.
+    void storePanel(const std::string& name, const std::function<void(WidgetButton&)>& dress) {
+        const int id = kit().guiMgr().create(name.c_str(), GUIMgr::KIND_PANEL);
+        ASSERT_GT(id, 0);
+        WidgetButton* play = kit().guiMgr().getPanel(id)->createButton("Play", 1);
+        ASSERT_NE(play, nullptr);
+        dress(*play);
+        ASSERT_EQ(kit().guiMgr().getPanel(id)->save(status->archiveId), 0);
+        kit().guiMgr().close(id);
+    }
+    void storeDocument(const std::string& name, const std::string& text) {
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
+        std::snprintf(block.type, sizeof block.type, "ZOV_XML");
+        block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.data()));
+        block.size = text.size();
+        ASSERT_GE(archive().blockAdd(block), 0);
+    }
+};
+
+TEST_F(DeleteNamesUsers, EveryTabsQuestionNamesTheStoredItemsThatUseIt) {
+    const struct {
+        int tab;
+        const char* noun;
+        const char* name;
+        const char* type;
+        const char* users;  // the question's added line, "" when nothing uses the item
+    } cases[] = {
+        {CtrlImages::TAB_ID, "Image", "pic", "ZOV_IMAGE",
+         "\nIt is used by the panel \"HudI\" and the map \"sky.tmx\", which will lose it."},
+        {CtrlSprites::TAB_ID, "Sprite", "walker", "ZOV_SPRITE",
+         "\nIt is used by the panel \"HudS\" and the setup layout \"look.xml\", which will lose it."},
+        {CtrlFonts::TAB_ID, "Font", "big", "ZOV_FONT",
+         "\nIt is used by the panel \"HudF\" and the setup layout \"look.xml\", which will lose it."},
+        {CtrlCursors::TAB_ID, "Cursor", "arrow", "ZOV_CURSOR",
+         "\nIt is used by the setup layout \"look.xml\", which will lose it."},
+        // No kind of stored item names a tile set of this tab.
+        {CtrlTiles::TAB_ID, "Tile", "wall", "ZOV_TILE", ""},
+    };
+    for (const auto& c : cases) ASSERT_NO_FATAL_FAILURE(storeItem(c.tab, c.name));
+    storePanel("HudI", [&](WidgetButton& play) {
+        ASSERT_EQ(play.setBackgroundImage(status->archiveId, "pic", WS_NORMAL), 0);
+    });
+    storePanel("HudS", [&](WidgetButton& play) {
+        ASSERT_EQ(play.setBackgroundSprite(status->archiveId, "walker", WS_HOVERED, 0), 0);
+    });
+    const int font = kit().fontMgr().load(status->archiveId, "big");
+    ASSERT_GT(font, 0);
+    storePanel("HudF", [&](WidgetButton& play) { ASSERT_EQ(play.setFont(font, WS_NORMAL), 0); });
+    // An open font cannot be deleted: the panel's font is let go of as the panel is.
+    kit().fontMgr().close(font);
+    storeDocument("sky.tmx", "<map><imagelayer id=\"1\"><image source=\"pic\"/></imagelayer></map>");
+    storeDocument("look.xml", "<zov_setup cursor=\"arrow\" font=\"big\"><main name=\"walker\"/></zov_setup>");
+    status->listsChanged = true;
+    app->updateFrame();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.noun);
+        clickTab(c.tab);
+        CtrlImages& on = tabWithId(c.tab);
+        ASSERT_EQ(select(on, c.name), 0);
+        const std::vector<std::string> before = liveBlocks();
+        const std::string question = std::string("Delete ") + c.noun + "\nAre you sure you want to delete \"" + c.name +
+                                     "\" " + c.noun + "?" + c.users;
+        std::string box;
+        EXPECT_EQ(answering(SDLK_N, box, [&] { return on.onAction(CtrlBase::ID_DELETE, 0); }), -1);
+        EXPECT_EQ(box, question);
+        EXPECT_EQ(liveBlocks(), before) << "No keeps everything";
+
+        answering(SDLK_Y, box, [&] { return on.onAction(CtrlBase::ID_DELETE, 0); });
+        EXPECT_EQ(box, question);
+        const std::vector<std::string> after = liveBlocks();
+        const std::string item = std::string(c.name) + ":" + c.type;
+        EXPECT_EQ(std::count(after.begin(), after.end(), item), 0) << "Yes deletes the item";
+        for (const char* user : {"HudI/Play:ZOV_GUIWIDGET", "HudS/Play:ZOV_GUIWIDGET", "sky.tmx:ZOV_XML",
+                                 "look.xml:ZOV_XML"})
+            EXPECT_EQ(std::count(after.begin(), after.end(), user), 1) << user << " stays";
+    }
+}
+
+}  // namespace
