@@ -271,6 +271,9 @@ private:
     void collectSceneObjects(Kestrova::Scene* scene);
     static void enableObjectOverlays(Kestrova::Scene* scene);
     void drawMarkers(Kestrova::Scene& scene);
+    // Outlines what a game shows of the map: the size of the map's own viewport, from the
+    // top-left corner of the preview's, where the game's first frame starts.
+    void drawGameView(Kestrova::Scene& scene) const;
     int pickNearest(Kestrova::Scene* scene, const Kestrova::vector<Kestrova::SceneObject*>& objects,
                     const Kestrova::vector<int>& layerIds, float x, float y, AnchorFunction anchor) const;
     int pickLight(Kestrova::Scene* scene, float x, float y) const;
