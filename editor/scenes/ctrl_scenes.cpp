@@ -232,7 +232,7 @@ int CtrlScenes::newItem() {
 }
 
 int CtrlScenes::onDeactivate() {
-    closeObjectEditor();
+    leaveObjectEditor();
     Scene* scene = loadedScene();
     WidgetList* layers = panel->getList(ID_LAYERS);
     const int layer = layers ? layers->getSelectedIndex() : 0;

@@ -271,6 +271,9 @@ private:
     void collectSceneObjects(Kestrova::Scene* scene);
     static void enableObjectOverlays(Kestrova::Scene* scene);
     void drawMarkers(Kestrova::Scene& scene);
+    // Outlines what a game shows of the map: the size of the map's own viewport, from the
+    // top-left corner of the preview's, where the game's first frame starts.
+    void drawGameView(Kestrova::Scene& scene) const;
     int pickNearest(Kestrova::Scene* scene, const Kestrova::vector<Kestrova::SceneObject*>& objects,
                     const Kestrova::vector<int>& layerIds, float x, float y, AnchorFunction anchor) const;
     int pickLight(Kestrova::Scene* scene, float x, float y) const;
@@ -361,6 +364,28 @@ private:
     void updateParticleSource();
     void updateLightAnimationFields();
     int applyObjectEdit();
+    // An edit of an existing object the dialog holds and Update has not applied: the dialog's
+    // values differ from those it was filled with. Such an edit counts as an unsaved change of
+    // the tab, and it is applied before the map is stored, the tab is left or the dialog moves
+    // on to another object; only the dialog's Close drops it.
+    bool hasPendingObjectEdit() const;
+    // Applies a pending edit as Update does: 0 when there was none or it was applied, -1 after
+    // the box that says why it was refused.
+    int applyPendingObjectEdit();
+    // After every action: the tab counts as changed while an edit is pending, and no longer
+    // once the edit went unapplied (Close, or a refusal that refilled the dialog) when nothing
+    // else was changed.
+    void markPendingObjectEdit();
+    // Closes the dialog once a pending edit was applied (or refused aloud); the dialog's own
+    // Close and the closing of the document drop it instead.
+    void leaveObjectEditor();
+    // The dialog's editable values, to tell a pending edit by: X and Y first.
+    Kestrova::vector<Kestrova::string> objectEditorValues() const;
+    // After a drag of the object being edited: X and Y show where the object now is, and the
+    // rest of a pending edit stays as typed.
+    void showDraggedPlace();
+    // The object the dialog was filled from, found again in its layer; null once it is gone.
+    Kestrova::SceneObject* editedObject() const;
     // While an add is pending, a right click in the preview places the new object there.
     bool placeNewItemAt(Kestrova::Scene& scene, float x, float y);
     bool isOverObjectEditor(float x, float y) const;
@@ -372,4 +397,10 @@ private:
     int particleSource = 0;
     Kestrova::string externalParticleArchive;
     Kestrova::string autoParticleName;
+    // What the dialog was last filled with, and from which object of which layer slot.
+    Kestrova::vector<Kestrova::string> objectEditorFilled;
+    int editedObjectId = 0;
+    int editedLayer = 0;
+    // The tab was marked changed for a pending edit alone.
+    bool markedForPendingEdit = false;
 };

@@ -64,8 +64,10 @@ std::set<fs::path> templateFiles(const fs::path& mapFile) {
 // target; false at the first No. `files` gets what the real save will write beside the
 // target: the map first, then the rest by name, without a template that is there already.
 bool askAboutReplacedFiles(const fs::path& scratch, const fs::path& mapFile, const string& directory,
-                           vector<string>& files) {
+                           vector<string>& files, vector<string>& named) {
     const std::set<fs::path> templates = templateFiles(mapFile);
+    named.clear();
+    for (const fs::path& file : templates) named.push_back(directory + fs::relative(file, scratch).generic_string().c_str());
     std::vector<fs::path> written;
     std::error_code failed;
     for (fs::recursive_directory_iterator it(scratch, failed), end; !failed && it != end; it.increment(failed))
@@ -90,7 +92,8 @@ bool askAboutReplacedFiles(const fs::path& scratch, const fs::path& mapFile, con
 
 }  // namespace
 
-int confirmMapExportReplaces(Scene& scene, const string& target, const string& mapName, vector<string>& files) {
+int confirmMapExportReplaces(Scene& scene, const string& target, const string& mapName, vector<string>& files,
+                             vector<string>& templates) {
     const fs::path scratch = makeScratchFolder("kestrova-map-export-");
     if (scratch.empty()) return -1;
     const size_t slash = target.find_last_of('/');
@@ -101,8 +104,24 @@ int confirmMapExportReplaces(Scene& scene, const string& target, const string& m
     // scratch save wrote is asked about whatever it returned.
     scene.save(staged.string().c_str(), mapName, "", true);
     const string stem = file.substr(0, file.find('.'));
-    const bool agreed = askAboutReplacedFiles(scratch, scratch / (stem + ".tmx").c_str(), directory, files);
+    const bool agreed = askAboutReplacedFiles(scratch, scratch / (stem + ".tmx").c_str(), directory, files, templates);
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     return agreed ? 0 : -1;
+}
+
+void addTemplatesWrittenUnderFreeNames(const string& mapFile, const vector<string>& templates, vector<string>& files) {
+    const fs::path written = fs::path(mapFile.c_str()).lexically_normal();
+    const string directory = written.parent_path().generic_string().c_str() + string("/");
+    for (const fs::path& file : templateFiles(written)) {
+        const string path = file.generic_string().c_str();
+        // A reference out of the map's folder is kept, its document not written.
+        if (path.compare(0, directory.size(), directory) != 0 || !kit().tool().fileExists(path)) continue;
+        const auto foreseen = [&path](const string& known) {
+            return fs::path(known.c_str()).lexically_normal().generic_string().c_str() == path;
+        };
+        if (std::none_of(templates.begin(), templates.end(), foreseen) &&
+            std::find(files.begin(), files.end(), path) == files.end())
+            files.push_back(path);
+    }
 }

@@ -14,6 +14,13 @@ class Scene;
 // that exists beside `target` with other bytes is asked about by its whole path. Templates are
 // not asked about: the save never replaces one. -1 when the user answers No (nothing is written
 // then) or no scratch folder can be made. `files` gets the whole paths the save will write:
-// the map first, then its tile sets, pictures and new templates by name. Application thread only.
+// the map first, then its tile sets, pictures and new templates by name; `templates` the whole
+// paths of every template the map names there, written or left as they are. Application
+// thread only.
 int confirmMapExportReplaces(Kestrova::Scene& scene, const Kestrova::string& target, const Kestrova::string& mapName,
-                             Kestrova::vector<Kestrova::string>& files);
+                             Kestrova::vector<Kestrova::string>& files, Kestrova::vector<Kestrova::string>& templates);
+// After the save to `mapFile`: a template file there that the written map names and the
+// scratch save did not foresee (`templates`) is the map's own, which the save wrote under a
+// free name because another document had the name: it is added to `files`.
+void addTemplatesWrittenUnderFreeNames(const Kestrova::string& mapFile, const Kestrova::vector<Kestrova::string>& templates,
+                                       Kestrova::vector<Kestrova::string>& files);

@@ -146,7 +146,7 @@ int CtrlScenes::applyObjectEdit() {
     Scene* scene = loadedScene();
     if (!dialog || !scene) return -1;
     const bool adding = addLayerId >= 1;
-    SceneObject* edited = adding ? nullptr : getSelectedContentObject();
+    SceneObject* edited = adding ? nullptr : editedObject();
     SceneLayerObject* layer = adding ? scene->accessLayerObject(addLayerId) : nullptr;
     if (adding ? !layer : !edited) return -1;
 
@@ -251,7 +251,11 @@ int CtrlScenes::applyObjectEdit() {
                                       write.failedValue + "'.";
         created.reset();
         refuse(text, MB_TYPE_ERROR);
-        if (!adding) fillObjectEditor();
+        if (!adding) {
+            // The dialog shows the object as it is again; nothing of the edit waits any more.
+            objectEditorFilled = objectEditorValues();
+            fillObjectEditor();
+        }
         return -1;
     }
 
@@ -271,6 +275,7 @@ int CtrlScenes::applyObjectEdit() {
     setModified(true);
     if (serializeSceneToText() != 0) kit().tool().messageBox(title, notRefreshedText(kind, adding), MB_BUTTON_OK, MB_TYPE_WARNING, 0, -1, -1);
     if (!adding) {
+        objectEditorFilled = objectEditorValues();
         fillObjectEditor();
         return 0;
     }

@@ -106,6 +106,8 @@ int CtrlScenes::editSelectedObject() {
 }
 
 void CtrlScenes::fillObjectEditor() {
+    // What was typed for another object reaches that object before the dialog shows the next.
+    if (getSelectedContentObject() != editedObject()) applyPendingObjectEdit();
     Panel* dialog = getObjectEditPanel();
     Scene* scene = loadedScene();
     SceneObject* object = getSelectedContentObject();
@@ -136,6 +138,9 @@ void CtrlScenes::fillObjectEditor() {
     } else {
         fillRoles(*dialog, *object, kind);
     }
+    editedObjectId = object->getID();
+    editedLayer = slot;
+    objectEditorFilled = objectEditorValues();
 }
 
 void CtrlScenes::updateLightAnimationFields() {

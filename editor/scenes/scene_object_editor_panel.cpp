@@ -413,6 +413,8 @@ void CtrlScenes::closeObjectEditor() {
     addLayerId = 0;
     objectEditorOpen = false;
     addingParticle = false;
+    editedObjectId = editedLayer = 0;
+    objectEditorFilled.clear();
 }
 
 void CtrlScenes::scrollSourceList(int listId, int sliderId) {

@@ -200,6 +200,7 @@ int CtrlScenes::onAction(int widgetId, int value) {
     default: break;
     }
     onContentsAction(widgetId, value);
+    markPendingObjectEdit();
     refreshControls();
     updateControls();
     return 0;

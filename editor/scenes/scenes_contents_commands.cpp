@@ -77,7 +77,7 @@ void CtrlScenes::onContentsAction(int widgetId, int value) {
     Panel* dialog = getObjectEditPanel();
     switch (widgetId) {
     case ID_RENDER:
-        if (value == 0) closeObjectEditor();
+        if (value == 0) leaveObjectEditor();
         break;
     case ID_LAYERS:
         if (addLayerId > 0 && addLayerId != value) closeObjectEditor();
@@ -90,7 +90,7 @@ void CtrlScenes::onContentsAction(int widgetId, int value) {
             if (getSelectedContentObject())
                 fillObjectEditor();
             else
-                closeObjectEditor();
+                leaveObjectEditor();
         }
         break;
     case ID_ADD_CONTENT: {
@@ -134,7 +134,7 @@ void CtrlScenes::refreshContentsControls(bool preview, int layer, bool objectLay
     setWidgetEnabled(panel, ID_REMOVE_CONTENT, selected != nullptr);
     const bool editable = preview && selected;
     setWidgetEnabled(panel, ID_EDIT_CONTENT, editable);
-    if ((!editable || !scene) && objectEditorOpen && addLayerId <= 0) closeObjectEditor();
+    if ((!editable || !scene) && objectEditorOpen && addLayerId <= 0) leaveObjectEditor();
 }
 
 int CtrlScenes::removeLayer() {
@@ -193,7 +193,7 @@ int CtrlScenes::beginAdd(bool particle) {
     WidgetList* layers = panel->getList(ID_LAYERS);
     const int layer = layers ? layers->getSelectedIndex() : 0;
     if (!renderEnabled || !scene || !dialog || !scene->accessLayerObject(layer)) return -1;
-    closeObjectEditor();
+    leaveObjectEditor();
     addLayerId = layer;
     objectEditorOpen = true;
     layoutObjectEditor(particle ? "ZovParticle" : "ZovLight", particle ? "Add particle effect" : "Add light");

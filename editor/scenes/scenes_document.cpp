@@ -247,6 +247,8 @@ int CtrlScenes::serializeSceneToText() {
 int CtrlScenes::saveItem() {
     Kestrova::string name;
     if (!requireName(name, NOUN, "TileMap name cannot be empty.")) return -1;
+    // The object editor's values are part of what the user sees of the map.
+    if (applyPendingObjectEdit() != 0) return -1;
     Scene* scene = loadedScene();
     if (scene) {
         char* joined = nullptr;

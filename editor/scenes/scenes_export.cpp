@@ -181,8 +181,11 @@ int CtrlScenes::exportMapFull(const string& target, const string& mapName, vecto
     int saved = -1;
     if (scene) {
         const MapViewportScope ownViewport(preview ? scene : nullptr, mapViewport);
-        if (confirmMapExportReplaces(*scene, target, mapName, written) == 0)
+        vector<string> templates;
+        if (confirmMapExportReplaces(*scene, target, mapName, written, templates) == 0) {
             saved = scene->save(target, mapName, "", true);
+            addTemplatesWrittenUnderFreeNames(writtenMapPath(target), templates, written);
+        }
     }
     if (!preview && id > 0) kit().sceneMgr().close(id);
     return saved == 0 ? 0 : -1;

@@ -68,8 +68,13 @@ void CtrlScenes::finishDrag(SceneDrag& drag, const char* title, const char* mess
         setModified(true);
         if (serializeSceneToText() != 0)
             Main::instance().tool().messageBox(title, message, MB_BUTTON_OK, MB_TYPE_WARNING);
-        // An Update after the drag must not put the object back where the dialog last saw it.
-        if (objectEditorOpen && addLayerId <= 0) fillObjectEditor();
+        // An Update after the drag must not put the object back where the dialog last saw it;
+        // the other values typed and not applied yet stay as typed.
+        if (hasPendingObjectEdit() && getSelectedContentObject() == editedObject()) {
+            showDraggedPlace();
+        } else if (objectEditorOpen && addLayerId <= 0) {
+            fillObjectEditor();
+        }
     }
     drag.moved = false;
 }

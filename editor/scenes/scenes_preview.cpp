@@ -34,6 +34,8 @@ constexpr int DEFAULT_VIEWPORT_HEIGHT = 480;
 constexpr int MAX_VIEWPORT = 3840;
 constexpr unsigned PARTICLE_MARKER = 0x00E5FFFF;
 constexpr unsigned LIGHT_MARKER = 0xFFD000FF;
+// Drawn two pixels wide in an orange that no marker or background of the preview uses.
+constexpr unsigned GAME_VIEW_OUTLINE = 0xFF8000FF;
 constexpr float CROSS = 4;
 constexpr float RING = 8;
 
@@ -187,6 +189,7 @@ int CtrlScenes::render(int) {
     if (scene) {
         result = scene->render(0, 0);
         drawMarkers(*scene);
+        drawGameView(*scene);
     }
     if (target) target->setClipRect(hadClip ? &saved : nullptr);
     return result;
@@ -224,4 +227,15 @@ void CtrlScenes::drawMarkers(Scene& scene) {
     for (int index : {hoveredParticle, particleDrag.index})
         ring(particleObjects, particleLayerIds, index, particleAnchor, PARTICLE_MARKER);
     for (int index : {hoveredLight, lightDrag.index}) ring(lightObjects, lightLayerIds, index, objectAnchor, LIGHT_MARKER);
+}
+
+void CtrlScenes::drawGameView(Scene& scene) const {
+    SDL_Rect preview{};
+    if (!scene.getViewport(&preview) || mapViewport.w <= 0 || mapViewport.h <= 0) return;
+    const float left = float(preview.x), top = float(preview.y);
+    // The far edges of a rectangle are left out, as the game's view ends before them.
+    const float right = left + float(mapViewport.w), bottom = top + float(mapViewport.h);
+    GFX& gfx = kit().gfx();
+    gfx.rect(left, top, right, bottom, GAME_VIEW_OUTLINE, 0);
+    gfx.rect(left + 1, top + 1, right - 1, bottom - 1, GAME_VIEW_OUTLINE, 0);
 }

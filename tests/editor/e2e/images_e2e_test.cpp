@@ -337,28 +337,7 @@ struct TypedField {
 
 void PrintTo(const TypedField& field, std::ostream* out) { *out << field.what; }
 
-class TypedFieldOnQuit : public ImagesProgram, public ::testing::WithParamInterface<TypedField> {
-protected:
-    // Pixels of the frame that pulses around Save while the tab holds unsaved changes, near its
-    // full orange (255, 170, 32) over the grey panel.
-    static int unsavedMarkPixels(SDL_Surface* shot) {
-        int marked = 0;
-        for (int py = 205; py < 255; ++py)
-            for (int px = 75; px < 125; ++px) {
-                const SDL_Color c = at(shot, px, py);
-                marked += c.r >= 230 && c.g >= 140 && c.g <= 200 && c.b <= 110;
-            }
-        return marked;
-    }
-    // Pixels of `area` in the highlight behind selected text, over the field's grey.
-    static int selectedTextPixels(SDL_Surface* shot, const SDL_Rect& area) {
-        int selected = 0;
-        for (int py = area.y; py < area.y + area.h; ++py)
-            for (int px = area.x; px < area.x + area.w; ++px)
-                selected += sameColour(at(shot, px, py), SDL_Color{0x87, 0xAC, 0xD9, 255});
-        return selected;
-    }
-};
+class TypedFieldOnQuit : public ImagesProgram, public ::testing::WithParamInterface<TypedField> {};
 
 TEST_P(TypedFieldOnQuit, NoThenSaveStoresTheValueTheFieldShows) {
     const TypedField& field = GetParam();

@@ -1,7 +1,10 @@
 // The built EditorZov's object editor on a real X server: a user opens a map's light in the
 // Scenes tab's object editor with real clicks, types a new intensity, applies it and saves the
-// map; the stored map carries the new value.
+// map; the stored map carries the new value. A value typed and not applied when the editor is
+// told to end is asked about, and No then Save stores it.
 #include <Kestrova/Archive.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/SceneObject.h>
 
 #include "editor_program_fixture.h"
 
@@ -15,6 +18,9 @@ constexpr int SAVE_Y = 227;
 // The dialog's title bar colour, and where the intensity field and the Update button sit from
 // the dialog's top-left corner.
 constexpr SDL_Color TITLE_BAR{104, 118, 138, 255};
+constexpr int X_LEFT = 115;
+constexpr int X_DX = 140;
+constexpr int X_DY = 124;
 constexpr int INTENSITY_DX = 303;
 constexpr int INTENSITY_DY = 198;
 constexpr int UPDATE_DX = 140;
@@ -50,6 +56,16 @@ protected:
         kit.archiveMgr().close(id);
         return text;
     }
+    // The map shown in the preview and the object editor opened on its lamp: the dialog's
+    // top-left corner, (-1, -1) when it never showed.
+    SDL_Point editLamp(const std::string& window) {
+        if (!clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) ADD_FAILURE() << "the Scenes tab never showed";
+        if (!clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PREVIEW)) ADD_FAILURE() << "the map's text never showed";
+        if (!clickAndWait(window, RENDER_X, RENDER_Y, PREVIEW)) ADD_FAILURE() << "the map was never drawn";
+        // The only layer and its only object are selected; Edit opens the dialog on the lamp.
+        click(window, EDIT_X, EDIT_Y);
+        return dialogCorner(window);
+    }
     // The top-left corner of the dialog's title bar once it is drawn; (-1, -1) when it never is.
     SDL_Point dialogCorner(const std::string& window) {
         SDL_Point corner{-1, -1};
@@ -74,12 +90,7 @@ TEST_F(SceneObjectsProgram, AUserChangesALightsIntensityInTheObjectEditorAndSave
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
 
-    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "the Scenes tab never showed";
-    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PREVIEW)) << "the map's text never showed";
-    ASSERT_TRUE(clickAndWait(window, RENDER_X, RENDER_Y, PREVIEW)) << "the map was never drawn";
-    // The only layer and its only object are selected; Edit opens the dialog on the lamp.
-    click(window, EDIT_X, EDIT_Y);
-    const SDL_Point corner = dialogCorner(window);
+    const SDL_Point corner = editLamp(window);
     ASSERT_GE(corner.x, 0) << "the object editor did not show";
 
     const int fieldX = corner.x + INTENSITY_DX, fieldY = corner.y + INTENSITY_DY;
@@ -103,6 +114,62 @@ TEST_F(SceneObjectsProgram, AUserChangesALightsIntensityInTheObjectEditorAndSave
     EXPECT_EQ(quitEditor(window), 0);
     const std::string map = storedMap(archive);
     EXPECT_NE(map.find("name=\"zovscn_light_intensity\" value=\"0.5\""), std::string::npos) << map;
+    std::filesystem::remove(archive);
+}
+
+// X typed into the dialog, neither left nor applied, when the editor is told to end (SIGTERM,
+// as a closing session sends it): the question names the map, No keeps the editor, the typed
+// value and the unsaved mark, and Save stores the value.
+TEST_F(SceneObjectsProgram, AnXTypedAndNotAppliedIsAskedAboutOnQuitAndSaveStoresIt) {
+    const std::string archive = makeMapArchive();
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    const SDL_Point corner = editLamp(window);
+    ASSERT_GE(corner.x, 0) << "the object editor did not show";
+
+    const int fieldX = corner.x + X_DX, fieldY = corner.y + X_DY;
+    click(window, fieldX, fieldY);
+    key(window, "ctrl+a");
+    key(window, "BackSpace");
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* emptied = screenshot(window);
+    ASSERT_NE(emptied, nullptr);
+    EXPECT_EQ(unsavedMarkPixels(emptied), 0) << "the tab counts as changed before anything was typed";
+    SDL_DestroySurface(emptied);
+    run(x("xdotool type --delay 50 '55.5' 2>/dev/null"));
+    // The quit comes by a signal, which can overtake keys the editor has not read yet: the
+    // text is selected after it is typed, and the selection shows only once every key before
+    // it was taken.
+    key(window, "ctrl+a");
+    // The field, whose text stands at its right end, and nothing of the Y beside it.
+    const SDL_Rect fieldArea{corner.x + X_LEFT, fieldY - 8, 90, 16};
+    ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return selectedTextPixels(shot, fieldArea) > 20; }))
+        << "the typed value never showed selected";
+
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    kill(editor, SIGTERM);
+    const bool asked =
+        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+    SDL_DestroySurface(before);
+    ASSERT_TRUE(asked) << "the quit asked nothing";
+    ASSERT_TRUE(answerBox(window, "n")) << "No did not close the question";
+    EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
+        << "after No the tab does not show the typed value as unsaved";
+    const std::string unsaved = readWholeFile(archive);
+    click(window, SAVE_X, SAVE_Y);
+    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
+    ASSERT_EQ(quitEditor(window), 0);
+
+    const std::string map = storedMap(archive);
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    const int scene = kit.sceneMgr().loadFromBuffer(map.data(), int(map.size()), "stored.tmx", archive.c_str(), nullptr);
+    ASSERT_GT(scene, 0) << map;
+    Kestrova::SceneObject* lamp = kit.sceneMgr().get(scene)->accessLayerObject(1)->findFirstByName("lamp");
+    ASSERT_NE(lamp, nullptr) << map;
+    EXPECT_FLOAT_EQ(lamp->getX(), 55.5f) << map;
+    kit.sceneMgr().close(scene);
     std::filesystem::remove(archive);
 }
 

@@ -6,6 +6,7 @@
 #include <Kestrova/Scene.h>
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -152,6 +153,41 @@ TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExac
     editLine("name=\"things\"", "name=\"renamed\"");
     ASSERT_EQ(answering({row(SINGLE), key(SDLK_O)}, said, [&] { return tab()->exportItem(status->filePath); }), 0);
     EXPECT_NE(fileText(inner("level.v2.tmx")).find("name=\"renamed\""), std::string::npos);
+}
+
+// A template document beside the export that would give the map's objects what they lack is
+// left as it is, and the map's own template is written under a free name: the last box names
+// every file the export wrote, that one included.
+TEST_F(SceneExport, TheLastBoxNamesEveryFileWrittenATemplateUnderAFreeNameIncluded) {
+    storeSheet("tile_sheet.png");
+    storeBlock("tiles.tsx", "ZOV_XML", tileSetText("tiles", {"tile_sheet.png"}));
+    storeBlock("crate.tx", "ZOV_XML",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <object name=\"crate\" width=\"8\" "
+               "height=\"8\"/>\n</template>\n");
+    storeBlock("level.tmx", "ZOV_XML", mapText(4, 4, "  <object id=\"1\" template=\"crate.tx\" x=\"4\" y=\"4\"/>\n"));
+    const std::string theirs =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <object name=\"crate\" type=\"Heavy\" width=\"8\" "
+        "height=\"8\">\n  <properties><property name=\"weight\" type=\"int\" value=\"9\"/></properties>\n </object>\n"
+        "</template>\n";
+    std::ofstream(inner("crate.tx"), std::ios::binary) << theirs;
+    openTab();
+    const std::vector<std::string> before = filesInTree();
+
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("level.tmx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(fileText(inner("crate.tx")), theirs) << "a template there is left as it is";
+    EXPECT_EQ(attributeAfter(fileText(inner("level.tmx")), "<object", "template"), "crate_2.tx");
+    std::vector<std::string> written;
+    for (const std::string& file : filesInTree())
+        if (std::find(before.begin(), before.end(), file) == before.end()) written.push_back(file);
+    ASSERT_FALSE(written.empty());
+    for (const std::string& file : written) {
+        const std::string named = std::filesystem::relative(folder + "/" + file, archiveFolder).string();
+        EXPECT_NE(said[1].find(named), std::string::npos) << named << " is not named in\n" << said[1];
+    }
+    EXPECT_NE(said[1].find("\ncrate_2.tx"), std::string::npos) << said[1];
+    EXPECT_EQ(said[1].find("\ncrate.tx"), std::string::npos) << "the template left as it was is named\n" << said[1];
 }
 
 // Two maps whose tile sets the archive keeps apart under one title ("tiles") export into one

@@ -7,10 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <tuple>
 
 #include "../text_fit_faults.h"
 #include "scene_objects_fixture.h"
+#include "tabs/ctrl_images.h"
 
 namespace {
 
@@ -635,3 +638,147 @@ TEST_F(SceneObjectsTest, RemovingALayerOrAnObjectAsksFirstAndRewritesTheText) {
 }
 
 }  // namespace
+
+// A value typed into the object editor and not applied by Update, however the field was left:
+// the tab counts it as unsaved, so closing, opening another map or starting a new one asks
+// about it, and Save stores what the dialog shows. Read back with the kit from the archive.
+enum class Leave { RETURN, TAB, CLICK_ELSEWHERE, NONE };
+enum class Then { QUIT, SAVE, OPEN, NEW };
+
+class PendingObjectEdit : public SceneObjectsTest, public ::testing::WithParamInterface<std::tuple<Leave, Then>> {
+protected:
+    // Types 55.5 into the lamp's X and leaves the field as `leave` says.
+    void typeX(Leave leave) {
+        typeInto(Id::X, "55.5", leave == Leave::RETURN);
+        if (leave == Leave::TAB) {
+            driver->pressKey(SDLK_TAB);
+            deliverWidgetEvents();
+        }
+        if (leave == Leave::CLICK_ELSEWHERE) pressDialog(Id::POSITION_LABEL);
+    }
+    // Runs `call`; the box it opens is read and answered with `key`: its title and lines.
+    template <class Call>
+    std::string answered(SDL_Keycode key, Call call) {
+        std::string said = "<no box>";
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&said] {
+            said.clear();
+            Kestrova::Panel* box = frontPanel();
+            for (int id = 10; box && box->getLabel(id); id += id == 10 ? 2 : 1) {
+                Kestrova::string line;
+                box->getLabel(id)->getText(line);
+                said += std::string(line.c_str()) + "|";
+            }
+        }).key(key);
+        call();
+        return said;
+    }
+    // The lamp's x in the stored map, as the kit loads it.
+    float storedLampX() {
+        const std::string stored = loadBlock("level.tmx");
+        const int id = kit().sceneMgr().loadFromBuffer(stored.data(), int(stored.size()), "stored_check.tmx",
+                                                       status->filePath, nullptr);
+        if (id <= 0) {
+            ADD_FAILURE() << "the stored map does not load:\n" << stored;
+            return -1;
+        }
+        Kestrova::SceneObject* lamp = kit().sceneMgr().get(id)->accessLayerObject(2)->findFirstByName("lamp");
+        const float x = lamp ? lamp->getX() : -1;
+        kit().sceneMgr().close(id);
+        return x;
+    }
+};
+
+TEST_P(PendingObjectEdit, IsAskedAboutAndSaveStoresWhatTheDialogShows) {
+    const auto [leave, then] = GetParam();
+    storeBlock("other.tmx", "ZOV_XML", mapText(8, 8, ""));
+    openMap(mixedObjects());
+    selectContent("lamp");
+    pressTab(CtrlScenes::ID_EDIT_CONTENT);
+    ASSERT_FALSE(tab()->isModified()) << "opening the dialog changes nothing";
+    typeX(leave);
+
+    const std::string unsaved = "the Scenes tab (\"level.tmx\")";
+    std::string said;
+    switch (then) {
+    case Then::QUIT: said = answered(SDLK_N, [this] { app->onQuit(); }); break;
+    case Then::OPEN: said = answered(SDLK_N, [this] { openBlock("other.tmx"); }); break;
+    case Then::NEW: pressTab(CtrlBase::ID_NEW, SDLK_N, &said); break;
+    case Then::SAVE: break;
+    }
+    if (then != Then::SAVE) {
+        EXPECT_NE(said.find("Unsaved changes"), std::string::npos) << said;
+        EXPECT_NE(said.find(unsaved), std::string::npos) << said;
+        EXPECT_GT(status->archiveId, 0);
+        EXPECT_TRUE(tab()->isModified());
+        EXPECT_EQ(text(Id::X), "55.5") << "No leaves the typed value in the dialog";
+    }
+    pressTab(CtrlBase::ID_SAVE);
+    EXPECT_FALSE(tab()->isModified());
+    EXPECT_FLOAT_EQ(storedLampX(), 55.5f);
+    EXPECT_EQ(text(Id::X), "55.5");
+}
+
+std::string routeName(const ::testing::TestParamInfo<PendingObjectEdit::ParamType>& info) {
+    static const char* const leaves[] = {"Return", "Tab", "ClickElsewhere", "NoLeave"};
+    static const char* const thens[] = {"Quit", "Save", "Open", "New"};
+    return std::string(leaves[int(std::get<0>(info.param))]) + "Then" + thens[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoute, PendingObjectEdit,
+                         ::testing::Combine(::testing::Values(Leave::RETURN, Leave::TAB, Leave::CLICK_ELSEWHERE,
+                                                              Leave::NONE),
+                                            ::testing::Values(Then::QUIT, Then::SAVE, Then::OPEN, Then::NEW)),
+                         routeName);
+
+// The answer Yes loses the typed value: the stored map keeps its x, and nothing is marked.
+TEST_F(PendingObjectEdit, YesToTheQuestionLosesTheTypedValue) {
+    openMap(mixedObjects());
+    selectContent("lamp");
+    pressTab(CtrlScenes::ID_EDIT_CONTENT);
+    typeX(Leave::NONE);
+    std::string said;
+    pressTab(CtrlBase::ID_NEW, SDLK_Y, &said);
+    EXPECT_NE(said.find("Unsaved changes"), std::string::npos) << said;
+    EXPECT_FALSE(tab()->isModified());
+    EXPECT_FALSE(tab()->isObjectEditorOpen());
+    EXPECT_FLOAT_EQ(storedLampX(), 100);
+}
+
+// The dialog moving on to another object, the tab left for another and the preview turned off
+// each apply what was typed to the object it was typed for; the dialog's Close drops it.
+TEST_F(PendingObjectEdit, LeavingTheDialogAppliesTheEditAndCloseDropsIt) {
+    openMap(mixedObjects());
+    const auto lampX = [this] { return scene()->accessLayerObject(2)->findFirstByName("lamp")->getX(); };
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        float x;  // the lamp's x afterwards
+    };
+    const Case cases[] = {
+        {"another object chosen", [this] { selectContent("crate"); }, 55.5f},
+        {"another tab", [this] { clickTab(CtrlImages::TAB_ID); clickTab(CtrlScenes::TAB_ID); }, 55.5f},
+        {"the preview turned off", [this] { check(CtrlScenes::ID_RENDER, false); }, 55.5f},
+        {"the dialog's Close", [this] { pressDialog(Id::CLOSE); }, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!tab()->getSceneId() || !tab()->isRenderEnabled()) check(CtrlScenes::ID_RENDER, true);
+        ASSERT_NE(scene(), nullptr);
+        scene()->accessLayerObject(2)->findFirstByName("lamp")->setPosition(100, 60, false);
+        ASSERT_EQ(tab()->serializeSceneToText(), 0);
+        choose(CtrlScenes::ID_LAYERS, 2);
+        filterContents(CtrlScenes::KIND_ALL);
+        selectContent("lamp");
+        pressTab(CtrlScenes::ID_EDIT_CONTENT);
+        ASSERT_TRUE(tab()->isObjectEditorOpen());
+        typeX(Leave::RETURN);
+        c.leave();
+        ASSERT_NE(scene(), nullptr);
+        EXPECT_FLOAT_EQ(lampX(), c.x);
+        if (c.x != 100) {
+            EXPECT_NE(objectXml("lamp").find("x=\"55.5\""), std::string::npos) << objectXml("lamp");
+        }
+    }
+}

@@ -1,7 +1,9 @@
 // The Scenes tab as a user meets it: which blocks it lists, documents that come back from a
 // save byte for byte, the live scene rebuilt from edited text, the preview's viewport, picking
 // and dragging objects, leaving and re-entering the tab, an archive that nothing changes until
-// the user saves, and a save that never replaces a tile set other maps use.
+// the user saves, a save that never replaces a tile set other maps use, and the outline of what
+// a game shows of the map.
+#include <Kestrova/Config.h>
 #include <Kestrova/Tile.h>
 #include <Kestrova/XML.h>
 
@@ -428,6 +430,56 @@ TEST_F(ScenesTabTest, AMapUsingAnotherArchivesTileSetIsEditedAndSavedWithoutTouc
         EXPECT_NE(loadBlock(map).find("name=\"box\""), std::string::npos) << map;
     }
     std::filesystem::remove(otherPath);
+}
+
+// A game draws the map's own viewport (320 x 200 unless the map sets one), while the preview
+// draws as much of the map as fits: the preview outlines the game's view from the top-left
+// corner of its own, two pixels wide, read back from the drawn screen.
+TEST_F(ScenesTabTest, ThePreviewOutlinesTheViewportAGameDraws) {
+    // A map of the kit's own (one that names its version) keeps a viewport of its own.
+    const std::string sized = "<properties><property name=\"zovscn_version\" type=\"int\" value=\"10\"/>"
+                              "<property name=\"zovscn_viewport_width\" type=\"int\" value=\"100\"/>"
+                              "<property name=\"zovscn_viewport_height\" type=\"int\" value=\"60\"/></properties>\n";
+    struct Case {
+        const char* name;
+        std::string properties;
+        int width, height;
+    };
+    const Case cases[] = {{"plain.tmx", "", 320, 200}, {"sized.tmx", sized, 100, 60}};
+    for (const Case& c : cases) {
+        std::string map = mapText(60, 40, "");
+        map.insert(map.find('>', map.find("<map")) + 2, c.properties);
+        storeBlock(c.name, "ZOV_XML", map);
+    }
+    openTab();
+    SDL_Renderer* renderer = kit().configMgr().get(0)->getRenderer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openBlock(c.name);
+        check(CtrlScenes::ID_RENDER, true);
+        ASSERT_NE(scene(), nullptr);
+        SDL_Rect preview{};
+        ASSERT_TRUE(scene()->getViewport(&preview));
+        ASSERT_GT(preview.w, c.width + 4) << "the preview shows more of the map than the game";
+        ASSERT_GT(preview.h, c.height + 4);
+        ASSERT_EQ(tab()->render(1), 0);
+        SDL_Surface* drawn = SDL_RenderReadPixels(renderer, nullptr);
+        ASSERT_NE(drawn, nullptr);
+        const auto outline = [drawn, &preview](int dx, int dy) {
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            SDL_ReadSurfacePixel(drawn, preview.x + dx, preview.y + dy, &r, &g, &b, &a);
+            return r == 255 && g == 128 && b == 0;
+        };
+        const int w = c.width, h = c.height;
+        for (const auto& [dx, dy] : {std::pair{0, h / 2}, std::pair{1, h / 2}, std::pair{w - 1, h / 2},
+                                     std::pair{w - 2, h / 2}, std::pair{w / 2, 0}, std::pair{w / 2, h - 1},
+                                     std::pair{w / 2, h - 2}, std::pair{w - 1, h - 1}})
+            EXPECT_TRUE(outline(dx, dy)) << dx << "," << dy;
+        for (const auto& [dx, dy] : {std::pair{w - 3, h / 2}, std::pair{w, h / 2}, std::pair{w / 2, h},
+                                     std::pair{w / 2, h / 2}, std::pair{w + 10, h + 10}})
+            EXPECT_FALSE(outline(dx, dy)) << dx << "," << dy;
+        SDL_DestroySurface(drawn);
+    }
 }
 
 }  // namespace
