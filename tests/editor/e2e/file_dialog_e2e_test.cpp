@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "editor_program_fixture.h"
+#include "x_client.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ protected:
             if (output(std::string("command -v ") + program).empty())
                 GTEST_SKIP() << program << " is not installed: the real file dialog cannot be shown and answered";
         EditorProgram::SetUp();
+        xClient = std::make_unique<XClient>(xServer->display());
+        ASSERT_TRUE(xClient->connected()) << "no X connection of the test's own to " << xServer->display();
         scratch = uniqueTempPath("dialog");
         std::filesystem::create_directories(scratch + "/gtk-3.0");
         // A blinking caret or an animation would keep the dialog from ever standing still.
@@ -31,6 +34,7 @@ protected:
     }
     void TearDown() override {
         if (!scratch.empty()) std::filesystem::remove_all(scratch);
+        xClient.reset();
         EditorProgram::TearDown();
     }
 
@@ -50,12 +54,28 @@ protected:
         const std::vector<std::string> windows = chooserWindows();
         return std::find(windows.begin(), windows.end(), dialog) != windows.end();
     }
-    // The location field's popup of matching files: a window of the dialog program's own
-    // besides the dialog.
-    bool completionShown(const std::string& dialog) {
-        for (const std::string& window : chooserWindows())
-            if (window != dialog) return true;
-        return false;
+    // What stands beside the chooser, told apart as a window manager tells windows apart:
+    // the location field's popup of matching files (a list GTK places itself, as a combo box's)
+    // or a box the chooser raises over itself (an error, a question). Anything else the
+    // dialog program shows (a tooltip) takes no keys and counts as nothing.
+    enum class Beside { NOTHING, POPUP, BOX };
+    Beside besideChooser(const std::string& dialog) {
+        Beside found = Beside::NOTHING;
+        for (const std::string& window : chooserWindows()) {
+            if (window == dialog) continue;
+            const XClient::WindowFacts facts = xClient->facts(std::stoul(window));
+            if (!facts.viewable) continue;
+            if (facts.type == "_NET_WM_WINDOW_TYPE_DIALOG" && facts.transientFor == std::stoul(dialog))
+                return Beside::BOX;
+            if (facts.overrideRedirect && facts.type == "_NET_WM_WINDOW_TYPE_COMBO") found = Beside::POPUP;
+        }
+        return found;
+    }
+    // True once the chooser's location field holds `path`: the whole field is selected, and
+    // GTK hands what is selected to whoever asks for the primary selection.
+    bool fieldHolds(const std::string& path) {
+        run(x("xdotool key --clearmodifiers ctrl+a 2>/dev/null"));
+        return waitUntil([&] { return xClient->primarySelection(kEventLimit / 12) == path; }, kEventLimit / 6);
     }
     static std::vector<std::string> lines(const std::string& text) {
         std::vector<std::string> found;
@@ -118,41 +138,45 @@ protected:
         const std::string typePath = "xdotool key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a type "
                                      "--clearmodifiers --delay 20 '" + path + "' 2>/dev/null";
         run(x(typePath));
-        // The location field completes what was typed from the folder's files, which GTK reads
-        // in the background: a popup of the matches may show after the last key, and a Return
-        // pressed while it shows (or as it comes) closes the popup alone; Return is pressed
-        // again when that is seen. On a loaded machine the chooser now and then lets a Return
-        // (or a key of the path) go by without any answer: as a user would, the test types the
-        // path again and presses Return once more.
-        // A screenshot is taken only while the dialog shows (one of a window that is gone waits
-        // for its bound).
-        // Under load the popup may also stay through a Return, showing again as the folder's
-        // files come in: the path is typed again then too (the popup hands keys to the field),
-        // which makes the field complete it anew.
-        // With no window manager, the keyboard can also be left with nobody when the popup
-        // goes; the dialog is given it back before each key that is not the popup's.
+        // Driven by what the chooser shows, not by a count of keys. The location field
+        // completes what is typed from the files of the folders it names, which GTK reads in
+        // the background: on a loaded machine a completion that comes late lands amid the
+        // typing and leaves the field holding something else than was typed (a doubled
+        // letter: /tmp/kesttrova_...), and a Return then raises a box over the chooser ("The
+        // folder contents could not be displayed") that the next Return only closes. So Return
+        // is pressed only once the field holds the path, the path is typed again while it does
+        // not, and a box the chooser raises is closed with Escape (which never answers
+        // "replace" to a question) before the field is looked at again.
+        // A popup of the matches may show after the last key, and a Return while it shows may
+        // close the popup alone: the loop comes round again. With no window manager, the
+        // keyboard can be left with nobody when the popup goes: the dialog is given it back
+        // before each key that is not the popup's. A screenshot is taken only while the dialog
+        // shows (one of a window that is gone waits for its bound).
         const auto end = std::chrono::steady_clock::now() + 4 * kEventLimit;
-        int returns = 0, retyped = 0;
+        int returns = 0, retyped = 0, boxes = 0;
         while (std::chrono::steady_clock::now() < end) {
             if (!shown(dialog)) return true;
             waitUntilStill(dialog);
-            const bool popup = completionShown(dialog);
-            if (!popup) focus(dialog);
-            run(x("xdotool key --clearmodifiers Return 2>/dev/null"));
-            ++returns;
-            const bool answered = waitUntil(
-                [&] { return !shown(dialog) || completionShown(dialog) != popup; }, kEventLimit / 6);
-            if (!answered && shown(dialog)) {
-                if (!completionShown(dialog)) focus(dialog);
+            const Beside beside = besideChooser(dialog);
+            if (beside != Beside::POPUP) focus(dialog);
+            if (beside == Beside::BOX) {
+                ++boxes;
+                run(x("xdotool key --clearmodifiers Escape 2>/dev/null"));
+                waitUntil([&] { return besideChooser(dialog) != Beside::BOX; }, kEventLimit / 6);
+            } else if (!fieldHolds(path)) {
                 run(x(typePath));
                 ++retyped;
+            } else {
+                run(x("xdotool key --clearmodifiers Return 2>/dev/null"));
+                ++returns;
+                waitUntil([&] { return !shown(dialog) || besideChooser(dialog) != beside; }, kEventLimit / 3);
             }
         }
         if (!shown(dialog)) return true;
         ADD_FAILURE() << "the dialog '" << title << "' did not close on " << returns << " Returns (the path typed "
-                      << retyped << " more times); the keyboard is with window "
+                      << retyped << " more times, " << boxes << " boxes closed); the keyboard is with window "
                       << output(x("xdotool getwindowfocus 2>/dev/null")) << ", the dialog is " << dialog
-                      << (completionShown(dialog) ? ", its completion popup shows" : "");
+                      << (besideChooser(dialog) == Beside::POPUP ? ", its completion popup shows" : "");
         return false;
     }
 
@@ -167,6 +191,7 @@ protected:
     }
 
     std::string scratch;
+    std::unique_ptr<XClient> xClient;
 };
 
 TEST_F(RealFileDialog, NewCreatesAnArchiveWhereTheUserTypedAndOpenOpensItAgain) {
