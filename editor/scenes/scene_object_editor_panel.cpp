@@ -47,8 +47,9 @@ struct Place {
 // The widgets of the Object, Placement, Behavior and Collision groups, which move down under
 // the particle source rows, at their places without those rows.
 constexpr Place MOVING[] = {
-    {INFO_FRAME, 10, 38}, {INFO_TITLE, 22, 33}, {NAME_LABEL, 22, 52}, {NAME, 106, 52}, {ADD_NAME, 106, 49},
-    {LAYER_LABEL, 22, 71}, {LAYER, 106, 71}, {VISIBLE, 216, 56},
+    // The values stand a space's width clear of "Object layer:", the longest caption before them.
+    {INFO_FRAME, 10, 38}, {INFO_TITLE, 22, 33}, {NAME_LABEL, 22, 52}, {NAME, 112, 52}, {ADD_NAME, 112, 49},
+    {LAYER_LABEL, 22, 71}, {LAYER, 112, 71}, {VISIBLE, 224, 56},
     {PLACEMENT_FRAME, 10, 104}, {PLACEMENT_TITLE, 22, 99}, {POSITION_LABEL, 22, 118}, {X_LABEL, 98, 118},
     {X, 115, 115}, {Y_LABEL, 217, 118}, {Y, 234, 115}, {COLOR_LABEL, 22, 144}, {COLOR_ICON, 100, 140},
     {COLOR, 122, 141}, {COLOR_SWATCH, 207, 142}, {Z_LABEL, 228, 144}, {Z, 280, 141},

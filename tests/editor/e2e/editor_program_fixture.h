@@ -229,6 +229,39 @@ protected:
                 selected += sameColour(at(shot, px, py), SDL_Color{0x87, 0xAC, 0xD9, 255});
         return selected;
     }
+    // The typed-field quit: the field at (px, py) clicked and emptied (the tab does not count as
+    // changed yet), `text` typed and left in it, then the editor told to end by a signal, as a
+    // closing session sends it; the question comes, No closes it, and the tab shows the typed
+    // value as unsaved. The signal can overtake keys the editor has not read yet: the text is
+    // selected after it is typed, and the selection shows in `area` only once every key before
+    // it was taken.
+    void typeInFieldThenQuitAnsweringNo(const std::string& window, int px, int py, const SDL_Rect& area,
+                                        const std::string& text) {
+        click(window, px, py);
+        key(window, "ctrl+a");
+        key(window, "BackSpace");
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* emptied = screenshot(window);
+        ASSERT_NE(emptied, nullptr);
+        EXPECT_EQ(unsavedMarkPixels(emptied), 0) << "the tab counts as changed before anything was typed";
+        SDL_DestroySurface(emptied);
+        run(x("xdotool type --delay 50 '" + text + "' 2>/dev/null"));
+        key(window, "ctrl+a");
+        ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return selectedTextPixels(shot, area) > 20; }))
+            << "the typed value never showed selected";
+
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* before = screenshot(window);
+        ASSERT_NE(before, nullptr);
+        kill(editor, SIGTERM);
+        const bool asked =
+            waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+        SDL_DestroySurface(before);
+        ASSERT_TRUE(asked) << "the quit asked nothing";
+        ASSERT_TRUE(answerBox(window, "n")) << "No did not close the question";
+        EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
+            << "after No the tab does not show the typed value as unsaved";
+    }
     // Polls `condition` every tenth of a second until it holds or `limit` has passed.
     static bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;

@@ -346,34 +346,8 @@ TEST_P(TypedFieldOnQuit, NoThenSaveStoresTheValueTheFieldShows) {
     ASSERT_FALSE(window.empty());
     if (field.tab != TAB_IMAGES) openTab(window, field.tab);
     openRow(window, FIRST_ROW_Y);
-    click(window, field.fieldX, field.fieldY);
-    key(window, "ctrl+a");
-    key(window, "BackSpace");
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    SDL_Surface* emptied = screenshot(window);
-    ASSERT_NE(emptied, nullptr);
-    EXPECT_EQ(unsavedMarkPixels(emptied), 0) << "the tab counts as changed before anything was typed";
-    SDL_DestroySurface(emptied);
-    run(x("xdotool type --delay 50 '" + std::string(field.typed) + "' 2>/dev/null"));
-    // The quit comes by a signal, which can overtake keys the editor has not read yet: the
-    // text is selected after it is typed, and the selection shows only once every key before
-    // it was taken.
-    key(window, "ctrl+a");
-    const SDL_Rect fieldArea{field.fieldX - 40, field.fieldY - 10, 80, 20};
-    ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return selectedTextPixels(shot, fieldArea) > 20; }))
-        << "the typed value never showed selected";
-
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    SDL_Surface* before = screenshot(window);
-    ASSERT_NE(before, nullptr);
-    kill(editor, SIGTERM);
-    const bool asked =
-        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
-    SDL_DestroySurface(before);
-    ASSERT_TRUE(asked) << "the quit asked nothing";
-    ASSERT_TRUE(answerBox(window, "n")) << "No did not close the question";
-    EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
-        << "after No the tab does not show the typed value as unsaved";
+    ASSERT_NO_FATAL_FAILURE(typeInFieldThenQuitAnsweringNo(
+        window, field.fieldX, field.fieldY, SDL_Rect{field.fieldX - 40, field.fieldY - 10, 80, 20}, field.typed));
     save(window);
     ASSERT_EQ(quitEditor(window), 0);
     field.expectStored(path);

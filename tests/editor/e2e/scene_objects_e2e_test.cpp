@@ -128,35 +128,9 @@ TEST_F(SceneObjectsProgram, AnXTypedAndNotAppliedIsAskedAboutOnQuitAndSaveStores
     ASSERT_GE(corner.x, 0) << "the object editor did not show";
 
     const int fieldX = corner.x + X_DX, fieldY = corner.y + X_DY;
-    click(window, fieldX, fieldY);
-    key(window, "ctrl+a");
-    key(window, "BackSpace");
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    SDL_Surface* emptied = screenshot(window);
-    ASSERT_NE(emptied, nullptr);
-    EXPECT_EQ(unsavedMarkPixels(emptied), 0) << "the tab counts as changed before anything was typed";
-    SDL_DestroySurface(emptied);
-    run(x("xdotool type --delay 50 '55.5' 2>/dev/null"));
-    // The quit comes by a signal, which can overtake keys the editor has not read yet: the
-    // text is selected after it is typed, and the selection shows only once every key before
-    // it was taken.
-    key(window, "ctrl+a");
     // The field, whose text stands at its right end, and nothing of the Y beside it.
-    const SDL_Rect fieldArea{corner.x + X_LEFT, fieldY - 8, 90, 16};
-    ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return selectedTextPixels(shot, fieldArea) > 20; }))
-        << "the typed value never showed selected";
-
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    SDL_Surface* before = screenshot(window);
-    ASSERT_NE(before, nullptr);
-    kill(editor, SIGTERM);
-    const bool asked =
-        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
-    SDL_DestroySurface(before);
-    ASSERT_TRUE(asked) << "the quit asked nothing";
-    ASSERT_TRUE(answerBox(window, "n")) << "No did not close the question";
-    EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
-        << "after No the tab does not show the typed value as unsaved";
+    ASSERT_NO_FATAL_FAILURE(typeInFieldThenQuitAnsweringNo(window, fieldX, fieldY,
+                                                           SDL_Rect{corner.x + X_LEFT, fieldY - 8, 90, 16}, "55.5"));
     const std::string unsaved = readWholeFile(archive);
     click(window, SAVE_X, SAVE_Y);
     ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";

@@ -121,6 +121,31 @@ TEST_F(SceneObjectsTest, EveryLayoutOfTheDialogFitsItsTexts) {
     const auto measure = [&](const std::string& layout) {
         for (const std::string& fault : TextFitFaults::faultsOf(*dialog(), driver->screen().getHeight()))
             faults.insert(layout + ": " + fault);
+        // A caption and the bare text of its value after it on its row read as two: a space's
+        // width lies between them beyond the spacing the caption's measured width ends with. (A
+        // field's own face keeps its text apart.)
+        vector<Panel::WidgetInfo> infos;
+        dialog()->getWidgetInfoList(infos);
+        for (const Panel::WidgetInfo& info : infos) {
+            WidgetLabel* caption = dialog()->getLabel(info.id);
+            Kestrova::string said;
+            if (!caption || caption->status() == GS_HIDDEN || !caption->getText(said) || said.empty() ||
+                said.back() != ':')
+                continue;
+            const SDL_Rect at = TextFitFaults::rectOf(*caption);
+            const int room = TextFitFaults::textWidth(*caption, " ") + TextFitFaults::SPACING;
+            for (const Panel::WidgetInfo& other : infos) {
+                Widget* value = dialog()->getWidgetByID(other.id);
+                if (!value || value == caption || value->status() == GS_HIDDEN || other.type != WT_LABEL) continue;
+                const SDL_Rect box = TextFitFaults::rectOf(*value);
+                const int rowsShared = std::min(at.y + at.h, box.y + box.h) - std::max(at.y, box.y);
+                if (rowsShared <= TextFitFaults::SPACING || box.x < at.x) continue;
+                const int gap = box.x - (at.x + at.w);
+                if (gap < room)
+                    faults.insert(layout + ": \"" + said.c_str() + "\" has " + std::to_string(gap) + " of the " +
+                                  std::to_string(room) + " pixels before " + other.name.c_str());
+            }
+        }
     };
     for (const char* entry : {"lamp", "FIRE", "#3"}) {
         selectContent(entry);
