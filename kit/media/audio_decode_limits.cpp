@@ -257,6 +257,18 @@ bool declaredWithinLimits(SDL_IOStream* io) {
 bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames) {
     std::vector<OggVorbisLink> links;
     if (!findDecoderAndLinks(io, links)) return false;
+    const bool chainChangesFormat = linksChangeFormat(links);
+    if (chainChangesFormat) {
+        // The first link alone, so that the chunk decoded below never meets a change of format.
+        const Sint64 start = SDL_TellIO(io);
+        SDL_IOStream* first = start >= 0 ? openIoView(io, start + links[0].start, links[0].end - links[0].start, {}, true)
+                                         : nullptr;
+        if (!first) {
+            SDL_CloseIO(io);
+            return false;
+        }
+        io = first;
+    }
     MIX_AudioDecoder* decoder = createDecoder(io, spec);
     if (!decoder) return false;
     frames = SDL_GetNumberProperty(MIX_GetAudioDecoderProperties(decoder), MIX_PROP_METADATA_DURATION_FRAMES_NUMBER, -1);
@@ -267,7 +279,7 @@ bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& fram
     SDL_free(chunk);
     MIX_DestroyAudioDecoder(decoder);
     if (decoded == 0) SDL_SetError("the audio decodes to no samples");
-    if (decoded > 0 && linksChangeFormat(links)) {
+    if (decoded > 0 && chainChangesFormat) {
         // The mixer plays each link at its own rate; the length it declares counts their frames
         // as if all had the first link's.
         spec = widestFormat(links);
