@@ -44,10 +44,6 @@ constexpr int SAVE_NOTE_LIFETIME = 2000;
 constexpr int BURST_FALLBACK = 32;
 constexpr int BURST_LIMIT = 65536;
 constexpr uint64_t INFO_INTERVAL_MS = 250;
-// The most a frame spends on the preview's particles. An effect heavier than that (large
-// sprites by the hundred on the software renderer) shows only the particles drawn in time,
-// and the window still answers every click and key at once.
-constexpr float PREVIEW_DRAW_SECONDS = 1.0f / 30.0f;
 // The kit stores an image or sprite visual beside the effect under the effect's name and four
 // more characters, and block names stop at 63.
 constexpr size_t COMPANION_NAME_LIMIT = 59;
@@ -229,7 +225,9 @@ int CtrlEffects::render(int) {
         screen->setClipRect(&clip);
     }
     drawPreviewBackground(area, EffectsId::BG_BLACK, EffectsId::BG_WHITE, EffectsId::BG_CHECKER, checkerImageId);
-    if (emitter() && (preview != EffectPreviewState::STOPPED || lingering)) particles().render(0, PREVIEW_DRAW_SECONDS);
+    // The whole effect, as a game draws it: a heavy one lowers the frame rate, and the window
+    // still takes every click and key between frames.
+    if (emitter() && (preview != EffectPreviewState::STOPPED || lingering)) particles().render(0);
     if (screen) screen->setClipRect(hadClip ? &previousClip : nullptr);
     refreshInfoLabels();
     return 0;
