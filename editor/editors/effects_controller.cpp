@@ -17,6 +17,7 @@
 #include <string>
 
 #include "editors/ctrl_effects.h"
+#include "shell/refused_number_note.h"
 #include "editors/effects_ids.h"
 #include "editors/effects_panel_fields.h"
 #include "particles/emitter_stored_form.h"
@@ -105,22 +106,37 @@ int CtrlEffects::onAction(int widgetId, int value) {
     const bool claimed =
         handleCommand(widgetId, open) || handleAppearanceAction(widgetId, open) || handleListAction(widgetId, open);
     if (!claimed && !refreshing && open) {
+        WidgetNumberEdit* field = numberField(widgetId);
+        Kestrova::string typed;
+        if (field) field->getText(typed);
+        const float took = field ? field->getValue() : 0.0f;
         int verdict = applyMainParameter(widgetId, *open);
         if (verdict == 0) verdict = applyAdvancedParameter(widgetId, *open);
         if (verdict > 0) {
             setModified(true);
             // The emitter may keep another value than the one typed (any negative duration is
-            // -1): the fields show what it keeps, which is what is saved.
+            // -1): the fields show what it keeps, which is what is saved, and a note says so.
             refreshing = true;
             writeMainPanel(*open);
             writeAdvancedPanel(*open);
             refreshing = false;
+            if (field && field->getValue() != took) {
+                Kestrova::string kept;
+                field->getText(kept);
+                showKeptOtherNumberNote(*field, typed, kept);
+            }
         }
         if (verdict < 0) showItemInfo();
     }
     keepMarkUnlessChanged(wasModified, before);
     updateEnabledStates();
     return itemHandle > 0 ? 0 : RESULT_NO_EFFECT;
+}
+
+WidgetNumberEdit* CtrlEffects::numberField(int widgetId) const {
+    for (Panel* owner : {panel, advancedPanel(), appearancePanel()})
+        if (WidgetNumberEdit* field = owner ? owner->getNumberEdit(widgetId) : nullptr) return field;
+    return nullptr;
 }
 
 // A widget can hand the emitter what it holds already (a combo opened and closed again gives

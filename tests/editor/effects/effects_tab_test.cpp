@@ -989,7 +989,7 @@ TEST_F(EffectsTab, TypedNumbersAreReadAsWrittenAndStoredFractionsShown) {
         EXPECT_EQ(effect().getEmissionRate(), 1000.0f);
         const std::string note = lastNote();
         EXPECT_NE(note.find(std::string("\"") + typed + "\""), std::string::npos) << note;
-        EXPECT_NE(note.find("Particles emitted per second"), std::string::npos) << note;
+        EXPECT_NE(note.find("Rate keeps 1000"), std::string::npos) << note;
     }
 
     choosePreset(PEP_FIRE);
@@ -1037,26 +1037,27 @@ TEST_F(EffectsTab, FieldsShowWhatTheEffectKeepsAndANoteSaysWhenThatIsNotWhatWasT
     };
     const Case cases[] = {
         {false, Id::DURATION, "2.5", "2.5", duration, nullptr},
-        {false, Id::DURATION, "-0.5", "-1", duration, nullptr},
+        {false, Id::DURATION, "-0.5", "-1", duration,
+         "\"-0.5\" became -1 in Duration: the value it keeps for it.|Emission duration in seconds, -1 for unlimited."},
         {false, Id::DURATION, "", "-1", duration, "An empty field is not a number."},
         {false, Id::LIFE_MAX, "7", "7", lifeMax, nullptr},
         {false, Id::LIFE_MAX, "", "7", lifeMax, "An empty field is not a number."},
         {false, Id::MAX, "", "128", maxParticles, "An empty field is not a number."},
-        {false, Id::RATE, "1e39", "1000000", rate, "\"1e39\" is beyond what Particles emitted per second takes."},
+        {false, Id::RATE, "1e39", "1000000", rate, "\"1e39\" is beyond what Rate takes."},
         {false, Id::RATE, "2.5", "2", rate,
-         "\"2.5\" is finer than Particles emitted per second takes.|Particles emitted per second took 2; it takes "
+         "\"2.5\" is finer than Rate takes.|Rate took 2; it takes "
          "whole numbers from 0 to 1000000."},
         {false, Id::RATE, "1e3", "1000", rate, nullptr},
-        {false, Id::MAX, "40.7", "40", maxParticles, "\"40.7\" is finer than Maximum live particles takes."},
+        {false, Id::MAX, "40.7", "40", maxParticles, "\"40.7\" is finer than Max takes."},
         {false, Id::GLOW_VALUE, "0.25", "0.25", glow, nullptr},
         {false, Id::GLOW_VALUE, "0.745", "0.75", glow,
-         "\"0.745\" is finer than Glow intensity takes.|Glow intensity took 0.75; it takes numbers from 0 to 1 in "
+         "\"0.745\" is finer than Int takes.|Int took 0.75; it takes numbers from 0 to 1 in "
          "steps of 0.01."},
         {false, Id::SPEED_MAX, "12.5", "12.5", speedMax, nullptr},
         {false, Id::SPEED_MAX, "1e-50", "0", speedMax, nullptr},
         {true, Id::SEED, "1e3", "1000", seed, nullptr},
-        {true, Id::SEED, "100.5", "100", seed, "\"100.5\" is finer than Deterministic simulation seed"},
-        {true, Id::SEED, "0", "1", seed, "\"0\" is beyond what Deterministic simulation seed (1 to 4294967295) takes."},
+        {true, Id::SEED, "100.5", "100", seed, "\"100.5\" is finer than Seed takes."},
+        {true, Id::SEED, "0", "1", seed, "\"0\" is beyond what Seed takes.|Seed took 1; it takes whole numbers from 1 to 4294967295."},
         {true, Id::SEED, "-5", "1", seed, "\"-5\" is beyond what"},
         {true, Id::SEED, "4294967296", "4294967295", seed, "\"4294967296\" is beyond what"},
         {true, Id::SEED, "12a", "4294967295", seed, "\"12a\" is not a number."},
