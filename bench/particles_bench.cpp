@@ -4,7 +4,12 @@
 // 1,000 colliders against the same preset without collisions (items are updates); 64 emitters of 2,000 particles
 // updated at 1, 2 and 3 lanes of the worker pool against an OpenMP dynamic loop over the same
 // update calls (items are updates of all 64). Drawing: 10,000 rectangle particles on a
-// software renderer against one SDL_RenderFillRects call with the same rectangles.
+// software renderer against one SDL_RenderFillRects call with the same rectangles; and the
+// steam preset showing a 64 x 64 picture (about 180 live particles, most of them scaled over
+// much of a 1400 x 1000 screen) drawn by the kit's screen on the software renderer, the
+// frame a game and the Effects tab's preview draw, against the same quads handed straight to
+// SDL_RenderTextureRotated (the renderer scales each to its drawn size and turns that).
+#include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
 #include <Kestrova/Physics.h>
@@ -14,13 +19,16 @@
 #include <SDL3/SDL_surface.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_screen.h"
 #include "core/framework/pimpl.h"
 #include "particles/emitter_render.h"
 #include "particles/particle_mgr_pimpl.h"
+#include "particles/particle_visual_state.h"
 
 namespace {
 
@@ -241,6 +249,81 @@ void BM_FillRectsFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRects);
 }
 BENCHMARK(BM_FillRectsFloor);
+
+// A soft round puff, white with alpha falling off from the centre, as steam pictures are.
+SDL_Surface* newPuffSurface() {
+    SDL_Surface* puff = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(x - 31.5f, y - 31.5f) / 32.0f;
+            const auto alpha = static_cast<Uint8>(255.0f * std::clamp(1.0f - d, 0.0f, 1.0f));
+            SDL_WriteSurfacePixel(puff, x, y, 255, 255, 255, alpha);
+        }
+    return puff;
+}
+
+int newPuffImage() {
+    SDL_Surface* puff = newPuffSurface();
+    const int id = Main::instance().imageMgr().loadFromSurface(puff, "puff");
+    SDL_DestroySurface(puff);
+    return id;
+}
+
+// The steam preset with the puff, run to its steady count at the screen's centre.
+ParticleEmitter& steamWithPuff(int image) {
+    ParticleEmitter& e = newEmitter("steam");
+    e.applyPreset(PEP_STEAM);
+    e.setVisual(PV_IMAGE, image, -1);
+    e.teleport(700, 600);
+    e.play();
+    for (int tick = 0; tick < 600; ++tick) e.update(kStep);
+    return e;
+}
+
+void BM_RenderSteamPuffFrame(benchmark::State& state) {
+    Screen& screen = startBenchScreen(1400, 1000);
+    ParticleEmitter& e = steamWithPuff(newPuffImage());
+    ParticleMgr& particles = Main::instance().particleMgr();
+    for (auto _ : state) {
+        screen.clear(0, 0, 0, 255);
+        particles.render(0);
+        SDL_FlushRenderer(screen.getRenderer());
+    }
+    state.counters["particles"] = e.getLiveCount();
+    state.counters["drawn"] = emitterPart(e).drawnCount;
+    Main::terminate();
+}
+BENCHMARK(BM_RenderSteamPuffFrame)->Unit(benchmark::kMillisecond);
+
+// The same particles as quads of the puff's texture handed to the renderer as they are, scaled
+// and turned: the renderer's own way, which the kit's draw is measured against.
+void BM_RenderSteamPuffQuadsBySDL(benchmark::State& state) {
+    Screen& screen = startBenchScreen(1400, 1000);
+    ParticleEmitter& e = steamWithPuff(newPuffImage());
+    SDL_Renderer* renderer = screen.getRenderer();
+    SDL_Surface* puff = newPuffSurface();
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, puff);
+    SDL_DestroySurface(puff);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const ParticleEmitter::PIMPL& inside = emitterPart(e);
+    for (auto _ : state) {
+        screen.clear(0, 0, 0, 255);
+        for (const Particle& p : e.getParticles()) {
+            const ParticleVisualState s = computeVisualState(inside, p);
+            if (!s.drawable()) continue;
+            SDL_SetTextureColorMod(texture, s.color.r, s.color.g, s.color.b);
+            SDL_SetTextureAlphaMod(texture, s.color.a);
+            const float w = 64.0f * s.scaleX, h = 64.0f * s.scaleY;
+            const SDL_FRect quad{p.x - w / 2.0f, p.y - h / 2.0f, w, h};
+            SDL_RenderTextureRotated(renderer, texture, nullptr, &quad, s.angle, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_FlushRenderer(renderer);
+    }
+    state.counters["particles"] = e.getLiveCount();
+    SDL_DestroyTexture(texture);
+    Main::terminate();
+}
+BENCHMARK(BM_RenderSteamPuffQuadsBySDL)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

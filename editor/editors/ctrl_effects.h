@@ -69,6 +69,8 @@ public:
     bool isAppearanceShown() const { return appearanceShown; }
 
 private:
+    // The number field of that id on any of the three panels, or null.
+    Kestrova::WidgetNumberEdit* numberField(int widgetId) const;
     // Construction.
     void buildMainPanel();
     void buildAdvancedPanel();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "editors/ctrl_effects.h"
+#include "shell/refused_number_note.h"
 #include "editors/effects_ids.h"
 #include "editors/effects_panel_fields.h"
 #include "particles/emitter_stored_form.h"
@@ -44,10 +45,6 @@ constexpr int SAVE_NOTE_LIFETIME = 2000;
 constexpr int BURST_FALLBACK = 32;
 constexpr int BURST_LIMIT = 65536;
 constexpr uint64_t INFO_INTERVAL_MS = 250;
-// The most a frame spends on the preview's particles. An effect heavier than that (large
-// sprites by the hundred on the software renderer) shows only the particles drawn in time,
-// and the window still answers every click and key at once.
-constexpr float PREVIEW_DRAW_SECONDS = 1.0f / 30.0f;
 // The kit stores an image or sprite visual beside the effect under the effect's name and four
 // more characters, and block names stop at 63.
 constexpr size_t COMPANION_NAME_LIMIT = 59;
@@ -109,22 +106,37 @@ int CtrlEffects::onAction(int widgetId, int value) {
     const bool claimed =
         handleCommand(widgetId, open) || handleAppearanceAction(widgetId, open) || handleListAction(widgetId, open);
     if (!claimed && !refreshing && open) {
+        WidgetNumberEdit* field = numberField(widgetId);
+        Kestrova::string typed;
+        if (field) field->getText(typed);
+        const float took = field ? field->getValue() : 0.0f;
         int verdict = applyMainParameter(widgetId, *open);
         if (verdict == 0) verdict = applyAdvancedParameter(widgetId, *open);
         if (verdict > 0) {
             setModified(true);
             // The emitter may keep another value than the one typed (any negative duration is
-            // -1): the fields show what it keeps, which is what is saved.
+            // -1): the fields show what it keeps, which is what is saved, and a note says so.
             refreshing = true;
             writeMainPanel(*open);
             writeAdvancedPanel(*open);
             refreshing = false;
+            if (field && field->getValue() != took) {
+                Kestrova::string kept;
+                field->getText(kept);
+                showKeptOtherNumberNote(*field, typed, kept);
+            }
         }
         if (verdict < 0) showItemInfo();
     }
     keepMarkUnlessChanged(wasModified, before);
     updateEnabledStates();
     return itemHandle > 0 ? 0 : RESULT_NO_EFFECT;
+}
+
+WidgetNumberEdit* CtrlEffects::numberField(int widgetId) const {
+    for (Panel* owner : {panel, advancedPanel(), appearancePanel()})
+        if (WidgetNumberEdit* field = owner ? owner->getNumberEdit(widgetId) : nullptr) return field;
+    return nullptr;
 }
 
 // A widget can hand the emitter what it holds already (a combo opened and closed again gives
@@ -229,7 +241,9 @@ int CtrlEffects::render(int) {
         screen->setClipRect(&clip);
     }
     drawPreviewBackground(area, EffectsId::BG_BLACK, EffectsId::BG_WHITE, EffectsId::BG_CHECKER, checkerImageId);
-    if (emitter() && (preview != EffectPreviewState::STOPPED || lingering)) particles().render(0, PREVIEW_DRAW_SECONDS);
+    // The whole effect, as a game draws it: a heavy one lowers the frame rate, and the window
+    // still takes every click and key between frames.
+    if (emitter() && (preview != EffectPreviewState::STOPPED || lingering)) particles().render(0);
     if (screen) screen->setClipRect(hadClip ? &previousClip : nullptr);
     refreshInfoLabels();
     return 0;

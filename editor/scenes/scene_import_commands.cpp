@@ -130,6 +130,9 @@ int CtrlScenes::importNewScene() {
             sceneTextLength = 0;
             return -1;
         }
+        // As stored: the status line gives the block's size.
+        block.store = loaded.store;
+        block.storedSize = loaded.storedSize;
         sceneText = copy;
         sceneTextLength = int(loaded.size);
         if (nameField) nameField->setText(sceneName);

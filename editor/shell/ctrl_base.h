@@ -111,6 +111,10 @@ protected:
 
     // The standard notes; noun is the resource word ("Image", "AudioTrack").
     void notifySaved(const Kestrova::string& noun);
+    // Saved, with what the user should still know about what was stored, in a warning note.
+    void notifySavedWithWarning(const Kestrova::string& noun, const Kestrova::string& text);
+    // Nothing unsaved any more: the mark taken away.
+    void markSaved();
     void notifyExported(const Kestrova::string& noun, const Kestrova::string& path);
     void showSaveWarning(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
     void showSaveError(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);

@@ -14,6 +14,8 @@ using namespace Kestrova;
 namespace {
 
 constexpr int SUCCESS_LIFETIME = 1500;
+// Long enough to read a few lines of what the save left to mend.
+constexpr int WARNING_LIFETIME = 8000;
 constexpr int ARCHIVE_FULL = -72;
 constexpr int KEY_NEEDED = -477;
 const char* const ARCHIVE_FULL_TEXT = "There is no room for more KDC blocks.\nDefrag/resize the KDC file and try again.";
@@ -52,10 +54,19 @@ Kestrova::string deleteRefusalReason(int code, const Kestrova::string& itemName)
 }  // namespace
 
 void CtrlBase::notifySaved(const Kestrova::string& noun) {
+    markSaved();
+    tool().messageBox(noun + ": save to KDC", noun + " saved.", MB_BUTTON_NONE, MB_TYPE_INFO, SUCCESS_LIFETIME);
+}
+
+void CtrlBase::notifySavedWithWarning(const Kestrova::string& noun, const Kestrova::string& text) {
+    markSaved();
+    tool().messageBox(noun + ": save to KDC", text, MB_BUTTON_NONE, MB_TYPE_WARNING, WARNING_LIFETIME);
+}
+
+void CtrlBase::markSaved() {
     modified = false;
     pulseCounter = 0;
     updateModifiedIndicator();
-    tool().messageBox(noun + ": save to KDC", noun + " saved.", MB_BUTTON_NONE, MB_TYPE_INFO, SUCCESS_LIFETIME);
 }
 
 void CtrlBase::notifyExported(const Kestrova::string& noun, const Kestrova::string& path) {

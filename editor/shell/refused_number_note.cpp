@@ -4,11 +4,17 @@
 
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Widget.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
+
+#include "gui/widget/widget_panel.h"
 
 using namespace Kestrova;
 
@@ -28,8 +34,39 @@ string boundText(float value) {
     return text;
 }
 
-// The field as the user knows it: its tooltip, else its own name without its panel's.
+// The words of the label the field sits beside: the nearest label on its left, on its row, that
+// holds a letter ("-" between two fields does not), without its closing colon; empty for none.
+string labelBeside(const Widget& field) {
+    Panel* owner = panelOfWidget(field);
+    if (!owner) return string();
+    vector<Panel::WidgetInfo> children;
+    owner->getWidgetInfoList(children);
+    const int middle = field.getY() + field.getHeight() / 2;
+    int nearestRight = INT_MIN;
+    string words;
+    for (const Panel::WidgetInfo& child : children) {
+        WidgetLabel* label = child.type == WT_LABEL ? owner->getLabel(child.id) : nullptr;
+        if (!label || label->status() == GS_HIDDEN) continue;
+        const int right = label->getX() + label->getWidth();
+        if (middle < label->getY() || middle >= label->getY() + label->getHeight() || right > field.getX() + 2 ||
+            right <= nearestRight)
+            continue;
+        string text;
+        label->getText(text);
+        while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+        if (std::none_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            continue;
+        nearestRight = right;
+        words = text;
+    }
+    return words;
+}
+
+// The field as the user knows it: the label beside it, else its tooltip, else its own name
+// without its panel's.
 string fieldDescription(const Widget& field) {
+    const string label = labelBeside(field);
+    if (!label.empty()) return label;
     if (!field.getTooltip().empty()) return field.getTooltip();
     const string& name = field.getName();
     const size_t slash = name.rfind('/');
@@ -98,6 +135,13 @@ void showLimitedNumberNote(const Widget& field, const string& typed, const strin
 
 void showRoundedNumberNote(const Widget& field, const string& typed, const string& took, const string& takes) {
     showTookInsteadNote("Number rounded", "finer than", field, typed, took, takes);
+}
+
+void showKeptOtherNumberNote(const Widget& field, const string& typed, const string& kept) {
+    const string description = fieldDescription(field);
+    string text = "\"" + typed + "\" became " + kept + " in " + description + ": the value it keeps for it.";
+    if (!field.getTooltip().empty() && field.getTooltip() != description) text += "\n" + field.getTooltip() + ".";
+    Main::instance().tool().messageBox("Number changed", text, MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
 }
 
 void showRefusedNumberNote(Widget& field) {

@@ -35,8 +35,13 @@ void showLimitedNumberNote(const Kestrova::Widget& field, const Kestrova::string
 void showRoundedNumberNote(const Kestrova::Widget& field, const Kestrova::string& typed, const Kestrova::string& took,
                            const Kestrova::string& takes);
 
+// Shows, in a note that closes itself, that `field` shows `kept` in place of `typed`, a number
+// it took but the item it edits keeps as another value (an effect keeps any negative duration
+// as -1); the field's tooltip, when it has one, says what the item makes of its values.
+void showKeptOtherNumberNote(const Kestrova::Widget& field, const Kestrova::string& typed, const Kestrova::string& kept);
+
 // Shows, in a note that closes itself, the text the number field `field` did not take as typed
-// (no number, beyond its range, or finer than its step), the field (by its tooltip, else its
-// name), the value it keeps or took instead and what it takes. The application object
+// (no number, beyond its range, or finer than its step), the field (by the label beside it, else
+// its tooltip, else its name), the value it keeps or took instead and what it takes. The application object
 // installs it as the GUI manager's callback for refused input (GUIMgr::setOnInputRefused).
 void showRefusedNumberNote(Kestrova::Widget& field);

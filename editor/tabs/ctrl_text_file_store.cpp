@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "archive/xml/xml_parse_fault.h"
 #include "shell/global_status.h"
 #include "tabs/ctrl_text_file.h"
 #include "tabs/replace_stored_item_question.h"
@@ -117,7 +118,15 @@ int CtrlTextFile::saveItem() {
     // lists it, so that saving it again does not ask about replacing itself.
     currentName = itemName;
     showItemInfo();
-    notifySaved(noun);
+    // Stored as typed, so that nothing is lost, but a game's load of it would fail: said here,
+    // where it can still be mended.
+    const string fault =
+        descriptor.xml ? notWellFormedReason(reinterpret_cast<const char*>(itemBuffer), size_t(itemSize)) : string();
+    if (fault.empty())
+        notifySaved(noun);
+    else
+        notifySavedWithWarning(noun, noun + " saved, but it is not well-formed XML, so a game cannot load it:\n" +
+                                         fault + ".");
     return 0;
 }
 

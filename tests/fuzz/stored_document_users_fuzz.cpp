@@ -1,7 +1,8 @@
 // Arbitrary bytes as a stored document asked whether it uses a block of its archive, as a level
 // (map, tile set, template) and as a setup layout: the answer never depends on anything but the
 // bytes, and a document whose text holds neither the name nor a character reference never names
-// it. Inputs are kept to 64 KiB so each run stays short.
+// it. The same bytes asked why they are not well-formed XML: the same words each time, and a line
+// counted from 1. Inputs are kept to 64 KiB so each run stays short.
 // Seeds: tests/data/xml/stored_document_users.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "archive/xml/setup_layout_users.h"
+#include "archive/xml/xml_parse_fault.h"
 #include "scene/scene_document_users.h"
 
 using namespace Kestrova;
@@ -45,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (named && bytes.find(name) == std::string::npos && bytes.find('&') == std::string::npos) std::abort();
         }
     }
+    const string reason = notWellFormedReason(text, size);
+    if (reason != notWellFormedReason(text, size)) std::abort();
+    if (reason.rfind("line ", 0) == 0 && std::strtol(reason.c_str() + 5, nullptr, 10) < 1) std::abort();
     std::free(text);
     return 0;
 }

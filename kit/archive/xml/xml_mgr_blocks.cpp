@@ -4,6 +4,7 @@
 
 #include "archive/block_name_type.h"
 #include "archive/xml/xml_mgr_pimpl.h"
+#include "archive/xml/xml_parse_fault.h"
 #include "archive/xml/xml_pimpl.h"
 #include "core/framework/names.h"
 #include "core/log/default_log.h"
@@ -41,9 +42,7 @@ int XMLMgr::load(int archiveId, const string& name) {
     const int parsed = document.tree.parse(reinterpret_cast<const char*>(block.data), block.size);
     archive->blockFree(block);
     if (parsed != 0) {
-        if (Log* log = defaultLog())
-            log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse '%s|%s' XML (%s).\n", archive->getName().c_str(),
-                     name.c_str(), document.tree.errorText());
+        logParseFailure(archive->getName() + "|" + name, document.tree);
         close(id);
         return parsed;
     }

@@ -3,9 +3,9 @@
 #include <Kestrova/Tool.h>
 
 #include "archive/xml/xml_mgr_pimpl.h"
+#include "archive/xml/xml_parse_fault.h"
 #include "archive/xml/xml_pimpl.h"
 #include "core/framework/names.h"
-#include "core/log/default_log.h"
 
 namespace Kestrova {
 
@@ -18,9 +18,7 @@ int XMLMgr::loadFromBuffer(const void* data, int len, const string& name) {
     XML::PIMPL& document = documentPart(*get(id));
     const int parsed = document.tree.parse(static_cast<const char*>(data), static_cast<size_t>(len));
     if (parsed != 0) {
-        if (Log* log = defaultLog())
-            log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse XML '%s' from buffer (%s).\n", name.c_str(),
-                     document.tree.errorText());
+        logParseFailure(name + " (from a buffer)", document.tree);
         close(id);
         return parsed;
     }
@@ -42,8 +40,7 @@ int XMLMgr::loadFromFile(const string& file, const string& name) {
     XML::PIMPL& document = documentPart(*get(id));
     const int parsed = document.tree.parseFile(path);
     if (parsed != 0) {
-        if (Log* log = defaultLog())
-            log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse '%s' XML (%s).\n", path.c_str(), document.tree.errorText());
+        logParseFailure(path, document.tree);
         close(id);
         return parsed;
     }

@@ -72,6 +72,8 @@ int XMLTree::parseFile(const string& path) {
 
 const char* XMLTree::errorText() const { return document ? document->ErrorStr() : "out of memory"; }
 
+int XMLTree::errorLine() const { return document && document->Error() ? document->ErrorLineNum() : 0; }
+
 int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
     data = nullptr;
     length = 0;

@@ -30,6 +30,8 @@ public:
     int parse(const char* text, size_t length);
     int parseFile(const string& path);
     const char* errorText() const;
+    // The line the last failed parse stopped on; 0 when it read none.
+    int errorLine() const;
     bool hasDocument() const { return document != nullptr; }
 
     // The indented form: four spaces per level, one element per line. The buffer comes from

@@ -6,9 +6,11 @@
 #include "graphics/image/image_pimpl.h"
 #include "graphics/image/screen_lookup.h"
 #include "graphics/image/surface_blit.h"
+#include "graphics/image/turned_copy.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Kestrova {
 namespace {
@@ -29,6 +31,29 @@ int buildTexture(Image::PIMPL& p, const ScreenHandles& screen, ScreenTexture*& e
             log->msg(LL_ERROR, "\n[ImageMgr] Error: unable to create a texture for image id %#6x '%s' (%s).\n", p.id,
                      p.name.c_str(), SDL_GetError());
     return built;
+}
+
+bool isSoftwareRenderer(SDL_Renderer* renderer) {
+    const char* driver = SDL_GetRendererName(renderer);
+    return driver && std::strcmp(driver, SDL_SOFTWARE_RENDERER) == 0;
+}
+
+// A turned draw on the software renderer through a copy turned at about the picture's own
+// resolution (turned_copy.h), drawn with the image's look. 0 drawn, a negative code, or 1
+// when the draw gains nothing from a copy and is left to the renderer.
+int drawTurnedCopy(const Image::PIMPL& p, const SDL_FRect& src, const SDL_FRect& dst, double angle) {
+    SDL_FRect box;
+    SDL_Surface* copy = turnedCopy(p.surface, src, dst, angle, box);
+    if (!copy) return 1;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(p.cachedRenderer, copy);
+    SDL_DestroySurface(copy);
+    if (!texture) return kErrTextureNotCreated;
+    const bool drawn = SDL_SetTextureBlendMode(texture, SDL_BlendMode(p.blendMode)) &&
+                       SDL_SetTextureAlphaMod(texture, p.alphaMod) &&
+                       SDL_SetTextureColorMod(texture, p.colorMod[0], p.colorMod[1], p.colorMod[2]) &&
+                       SDL_RenderTexture(p.cachedRenderer, texture, nullptr, &box);
+    SDL_DestroyTexture(texture);
+    return drawn ? 0 : kErrDrawFailed;
 }
 
 }  // namespace
@@ -112,8 +137,14 @@ int Image::renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, i
     if (entry.dirty && (!p.surface || !entry.upload(p.surface))) return kErrDirtyNotUploaded;
 
     SDL_Texture* texture = entry.texture;
+    const bool turned = angle != 0.0 || std::isnan(angle);
+    if (turned && flip == SDL_FLIP_NONE && !centre && p.surface && isSoftwareRenderer(p.cachedRenderer) &&
+        (p.blendMode == SDL_BLENDMODE_BLEND || p.blendMode == SDL_BLENDMODE_ADD)) {
+        const int drawn = drawTurnedCopy(p, src ? *src : whole, *destination, angle);
+        if (drawn <= 0) return drawn;
+    }
     entry.applyLook(p.alphaMod, p.blendMode, p.colorMod);
-    const bool drawn = (angle != 0.0 || std::isnan(angle) || flip != SDL_FLIP_NONE)
+    const bool drawn = (turned || flip != SDL_FLIP_NONE)
                            ? SDL_RenderTextureRotated(p.cachedRenderer, texture, src, destination, angle, centre, flip)
                            : SDL_RenderTexture(p.cachedRenderer, texture, src, destination);
     return drawn ? 0 : kErrDrawFailed;

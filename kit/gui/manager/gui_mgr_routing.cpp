@@ -102,8 +102,13 @@ int GUIMgr::update(SDL_Event* event) {
 
 int GUIMgr::render() {
     PIMPL& p = partOf<PIMPL>(*this);
-    for (auto it = p.panelOrder.rbegin(); it != p.panelOrder.rend(); ++it)
-        if (Panel* panel = getPanel(*it)) PanelAccess::render(*panel);
+    // Timed notes over every other panel: a panel brought forward after a note was shown (a
+    // click in a dialog whose field the note is about) would hide it before it is read. The
+    // order of input stays the panels' own, so a modal dialog keeps every event.
+    for (bool notes : {false, true})
+        for (auto it = p.panelOrder.rbegin(); it != p.panelOrder.rend(); ++it)
+            if (Panel* panel = getPanel(*it); panel && (panel->getPanelType() == PT_EPHEMERAL) == notes)
+                PanelAccess::render(*panel);
     p.tooltip.render();
     for (DebugWindow* window : p.debugWindows) DebugWindowAccess::render(*window);
     for (Console* console : p.consoles) console->render();

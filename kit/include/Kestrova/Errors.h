@@ -31,7 +31,8 @@ enum eErrorCode : int {
     EC_OUT_OF_MEMORY = -1535,
     // A stored record of a version the kit does not read.
     EC_BAD_VERSION = -2288,
-    // No data, too little data to hold a version, or no open file to read.
+    // No data, too little data to hold a version, or no open file to read; for an XML document,
+    // text that is not well-formed (the log names the line and the reason).
     EC_NO_DATA = -1279,
     // Fewer bytes than the record needs.
     EC_SHORT_DATA = -1278,

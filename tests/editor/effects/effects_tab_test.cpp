@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "../tabs/tab_test_fixture.h"
 #include "editors/ctrl_effects.h"
@@ -319,32 +320,60 @@ TEST_F(EffectsTab, APresetPlaysAtThePreviewsCentreWithEveryWidgetShowingIt) {
     EXPECT_EQ(effect().getLiveCount(), 0);
 }
 
-// A preview heavier than a frame can draw (hundreds of particles, each a 64-pixel image scaled
-// over the whole preview) draws what fits in its share of the frame and leaves out the rest,
-// so that the window goes on answering at once; an ordinary preset is drawn whole.
-TEST_F(EffectsTab, APreviewTooHeavyForAFrameDrawsOnlyWhatFitsInIt) {
-    const auto drawn = [this] { return emitterPart(effect()).drawnCount; };
-    choosePreset(PEP_FIRE);
-    playFrames(30);
-    const uint32_t drawnByTheTab = drawn();
-    ASSERT_GT(drawnByTheTab, 0u);
-    ASSERT_EQ(effect().render(0), 0);
-    EXPECT_EQ(drawnByTheTab, drawn()) << "an ordinary preset is drawn whole";
-
+// A preview heavier than a frame (hundreds of particles, each a faint 64-pixel picture scaled
+// over much of the preview) shows the whole effect, however long the drawing takes: its pixels
+// are those the kit's own render of the same particles gives a game.
+TEST_F(EffectsTab, AHeavyPreviewShowsTheWholeEffectAsTheKitDrawsIt) {
     addImage("puff", 64, 64);
     const int image = kit().imageMgr().load(status->archiveId, "puff");
     ASSERT_GT(image, 0);
+    choosePreset(PEP_STEAM);
     ASSERT_TRUE(effect().setVisual(PV_IMAGE, image, -1));
-    ASSERT_TRUE(effect().setMaxParticles(400));
+    ASSERT_TRUE(effect().setMaxParticles(60));
     ASSERT_TRUE(effect().setEmissionRate(0));
     ASSERT_TRUE(effect().setLifeSpan(600, 600));
     ASSERT_TRUE(effect().setSpeed(0, 0));
-    ASSERT_TRUE(effect().setScaleKeys({{0, 30}}));
+    ASSERT_TRUE(effect().setShape(PES_RECT, 900, 700));
+    ASSERT_TRUE(effect().setScaleKeys({{0, 6}}));
+    // So faint that every particle left out would show.
+    ASSERT_TRUE(effect().setColorKeys({{0, {255, 255, 255, 20}}}));
+    clickWidget(mainPanel(), Id::PAUSE);
+    ASSERT_EQ(tab->previewState(), EffectPreviewState::PAUSED);
     effect().clear();
-    ASSERT_EQ(effect().burst(400), 400);
-    playFrames(1);
-    EXPECT_GE(drawn(), 1u) << "the first particle is always drawn";
-    EXPECT_LT(drawn(), 400u) << "the whole of a preview too heavy for its frame";
+    ASSERT_EQ(effect().burst(60), 60);
+    const auto previewPixels = [this] {
+        runFrames(1);
+        SDL_Surface* frame = driver->screen().getSnapshot();
+        std::vector<SDL_Color> pixels;
+        for (int y = 60; y < 1000; y += 9)
+            for (int x = 220; x < 1400; x += 9) {
+                SDL_Color c{};
+                SDL_ReadSurfacePixel(frame, x, y, &c.r, &c.g, &c.b, &c.a);
+                pixels.push_back(c);
+            }
+        SDL_DestroySurface(frame);
+        return pixels;
+    };
+    const std::vector<SDL_Color> shown = previewPixels();
+    EXPECT_EQ(emitterPart(effect()).drawnCount, 60u) << "every particle is drawn";
+
+    // The kit alone draws the same particles over the preview's black background.
+    Screen& screen = driver->screen();
+    screen.setRenderCallback([&screen, this](int) {
+        screen.clear(0, 0, 0, 255);
+        SDL_Rect preview{200, 40, 1200, 960};
+        screen.setClipRect(&preview);
+        const int drawn = kit().particleMgr().render(0);
+        screen.setClipRect(nullptr);
+        return drawn;
+    });
+    const std::vector<SDL_Color> byTheKit = previewPixels();
+    screen.setRenderCallback([this](int ticked) { return app->render(ticked); });
+    ASSERT_EQ(shown.size(), byTheKit.size());
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (std::memcmp(&shown[i], &byTheKit[i], sizeof(SDL_Color)) != 0) ++differing;
+    EXPECT_EQ(differing, 0) << "of " << shown.size() << " pixels";
 }
 
 TEST_F(EffectsTab, ARightClickInThePreviewBurstsTheFieldsCountThereAndADragMovesTheEmitter) {
@@ -960,7 +989,7 @@ TEST_F(EffectsTab, TypedNumbersAreReadAsWrittenAndStoredFractionsShown) {
         EXPECT_EQ(effect().getEmissionRate(), 1000.0f);
         const std::string note = lastNote();
         EXPECT_NE(note.find(std::string("\"") + typed + "\""), std::string::npos) << note;
-        EXPECT_NE(note.find("Particles emitted per second"), std::string::npos) << note;
+        EXPECT_NE(note.find("Rate keeps 1000"), std::string::npos) << note;
     }
 
     choosePreset(PEP_FIRE);
@@ -1008,26 +1037,27 @@ TEST_F(EffectsTab, FieldsShowWhatTheEffectKeepsAndANoteSaysWhenThatIsNotWhatWasT
     };
     const Case cases[] = {
         {false, Id::DURATION, "2.5", "2.5", duration, nullptr},
-        {false, Id::DURATION, "-0.5", "-1", duration, nullptr},
+        {false, Id::DURATION, "-0.5", "-1", duration,
+         "\"-0.5\" became -1 in Duration: the value it keeps for it.|Emission duration in seconds, -1 for unlimited."},
         {false, Id::DURATION, "", "-1", duration, "An empty field is not a number."},
         {false, Id::LIFE_MAX, "7", "7", lifeMax, nullptr},
         {false, Id::LIFE_MAX, "", "7", lifeMax, "An empty field is not a number."},
         {false, Id::MAX, "", "128", maxParticles, "An empty field is not a number."},
-        {false, Id::RATE, "1e39", "1000000", rate, "\"1e39\" is beyond what Particles emitted per second takes."},
+        {false, Id::RATE, "1e39", "1000000", rate, "\"1e39\" is beyond what Rate takes."},
         {false, Id::RATE, "2.5", "2", rate,
-         "\"2.5\" is finer than Particles emitted per second takes.|Particles emitted per second took 2; it takes "
+         "\"2.5\" is finer than Rate takes.|Rate took 2; it takes "
          "whole numbers from 0 to 1000000."},
         {false, Id::RATE, "1e3", "1000", rate, nullptr},
-        {false, Id::MAX, "40.7", "40", maxParticles, "\"40.7\" is finer than Maximum live particles takes."},
+        {false, Id::MAX, "40.7", "40", maxParticles, "\"40.7\" is finer than Max takes."},
         {false, Id::GLOW_VALUE, "0.25", "0.25", glow, nullptr},
         {false, Id::GLOW_VALUE, "0.745", "0.75", glow,
-         "\"0.745\" is finer than Glow intensity takes.|Glow intensity took 0.75; it takes numbers from 0 to 1 in "
+         "\"0.745\" is finer than Int takes.|Int took 0.75; it takes numbers from 0 to 1 in "
          "steps of 0.01."},
         {false, Id::SPEED_MAX, "12.5", "12.5", speedMax, nullptr},
         {false, Id::SPEED_MAX, "1e-50", "0", speedMax, nullptr},
         {true, Id::SEED, "1e3", "1000", seed, nullptr},
-        {true, Id::SEED, "100.5", "100", seed, "\"100.5\" is finer than Deterministic simulation seed"},
-        {true, Id::SEED, "0", "1", seed, "\"0\" is beyond what Deterministic simulation seed (1 to 4294967295) takes."},
+        {true, Id::SEED, "100.5", "100", seed, "\"100.5\" is finer than Seed takes."},
+        {true, Id::SEED, "0", "1", seed, "\"0\" is beyond what Seed takes.|Seed took 1; it takes whole numbers from 1 to 4294967295."},
         {true, Id::SEED, "-5", "1", seed, "\"-5\" is beyond what"},
         {true, Id::SEED, "4294967296", "4294967295", seed, "\"4294967296\" is beyond what"},
         {true, Id::SEED, "12a", "4294967295", seed, "\"12a\" is not a number."},

@@ -109,12 +109,12 @@ TEST_F(GuiWidgetEditor, TypedNumbersAreStoredWholeAndATextThatIsNoNumberIsRefuse
     } cases[] = {
         {WIDTH, "100.5", "100", "is finer than Width of the selected widget takes."},
         {HEIGHT, "2.5e1", "25", nullptr},
-        {POS_X_OFFSET, "30.7", "30", "Horizontal position or offset for the selected widget took 30;"},
-        {POS_Y_OFFSET, "-0.5", "0", "Vertical position or offset for the selected widget took 0;"},
-        {ALPHA, "12.5", "12", "Alpha modulation of the selected widget took 12;"},
-        {WIDTH, "1x2", "100", "Width of the selected widget"},
-        {ALPHA, "2,5", "12", "Alpha modulation of the selected widget"},
-        {POS_X_OFFSET, "3-4", "30", "Horizontal position or offset for the selected widget"},
+        {POS_X_OFFSET, "30.7", "30", "X took 30;"},
+        {POS_Y_OFFSET, "-0.5", "0", "Y took 0;"},
+        {ALPHA, "12.5", "12", "AlphaMod took 12;"},
+        {WIDTH, "1x2", "100", "Width of the selected widget keeps 100"},
+        {ALPHA, "2,5", "12", "AlphaMod keeps 12"},
+        {POS_X_OFFSET, "3-4", "30", "X keeps 30"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

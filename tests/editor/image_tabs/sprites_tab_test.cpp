@@ -109,8 +109,8 @@ TEST_F(SpritesTab, EveryAnimationSettingSurvivesSaveCloseAndReload) {
 TEST_F(SpritesTab, FramesBeyondTheAnimationShowTheRangeStored) {
     importSheet("walker");
     typeInto(sprites().getPanel(), CtrlSprites::ID_LAST_FRAME, "99");
-    EXPECT_EQ(lastTimedBox(), "Number limited\n\"99\" is beyond what Last frame of the animation takes.\nLast frame "
-                              "of the animation took 4; it takes whole numbers from 1 to 4.");
+    EXPECT_EQ(lastTimedBox(), "Number limited\n\"99\" is beyond what End takes.\nEnd "
+                              "took 4; it takes whole numbers from 1 to 4.");
     typeInto(sprites().getPanel(), CtrlSprites::ID_FIRST_FRAME, "0");
     for (const auto& [id, shown] : {std::pair{CtrlSprites::ID_FIRST_FRAME, "1"}, std::pair{CtrlSprites::ID_LAST_FRAME, "4"}}) {
         Kestrova::string text;

@@ -34,6 +34,11 @@ TEST_F(SceneImportTest, AnEmptyNewSceneIsStoredUnderItsNameWithTheExtensionAdded
     EXPECT_FALSE(tab()->isModified());
     EXPECT_FALSE(tab()->isSceneChanged());
     EXPECT_TRUE(widget<Kestrova::Widget>(CtrlScenes::ID_ADD_LAYER)->getState() != Kestrova::WS_DEACTIVATED);
+    // The status line gives the stored block's size, written by the import.
+    Kestrova::string blockSize;
+    widget<Kestrova::WidgetLabel>(CtrlScenes::ID_BLOCKSIZE)->getText(blockSize);
+    EXPECT_NE(std::string(blockSize.c_str()), "KDC Blocksize: 0 B");
+    EXPECT_EQ(std::string(blockSize.c_str()).rfind("KDC Blocksize: ", 0), 0u) << blockSize.c_str();
 }
 
 TEST_F(SceneImportTest, ANameEndingInTmxKeepsItsExtensionAndOtherCasesGetOneAdded) {

@@ -3,7 +3,11 @@
 // that shows no document after a failed New Scene, and a report of what was really imported.
 #include <gtest/gtest.h>
 
+#include <Kestrova/Archive.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/SceneLayer.h>
+
+#include <cstdio>
 
 #include "scene_import_fixture.h"
 
@@ -121,6 +125,37 @@ TEST_F(SceneImportTest, TheReportGivesTheSizeOfWhatWasImported) {
     ASSERT_EQ(result, 0) << report;
     EXPECT_NE(report.find("Source resolution: 1x1\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("65535"), std::string::npos) << report;
+}
+
+// A Tiled map imported as a new scene is shown as stored: the status line gives the size of the
+// block the import wrote, not 0 B.
+TEST_F(SceneImportTest, AnImportedTiledMapShowsTheSizeOfItsStoredBlock) {
+    openTab();
+    dialogAnswer() = writeFile("plain.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" "
+                                            "orientation=\"orthogonal\" width=\"4\" height=\"3\" tilewidth=\"8\" "
+                                            "tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\"/>\n</map>\n");
+    std::string report;
+    const int result = withUser(
+        [&](ModalScript& user) {
+            press(user, LOAD_SOURCE);
+            press(user, OK);
+            readBox(user, report);
+        },
+        [&] { return tab()->importNewScene(); });
+    ASSERT_EQ(result, 0) << report;
+    Kestrova::Archive::Block stored;
+    stored.data = nullptr;
+    std::snprintf(stored.name, sizeof stored.name, "plain.tmx");
+    std::snprintf(stored.type, sizeof stored.type, "ZOV_XML");
+    Kestrova::Archive& archive = *kit().archiveMgr().get(status->archiveId);
+    ASSERT_EQ(archive.blockLoad(stored), 0);
+    archive.blockFree(stored);
+    char size[64];
+    Kestrova::formatByteSize(static_cast<int64_t>(stored.storedSize), size, sizeof size, true);
+    Kestrova::string shown;
+    widget<Kestrova::WidgetLabel>(CtrlScenes::ID_BLOCKSIZE)->getText(shown);
+    EXPECT_EQ(std::string(shown.c_str()), std::string("KDC Blocksize: ") + size);
+    EXPECT_NE(std::string(shown.c_str()), "KDC Blocksize: 0 B");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // byte for byte; which blocks each lists; text edited and saved with its own line breaks; and
 // what the tabs refuse.
 #include <Kestrova/Tool.h>
+#include <Kestrova/XML.h>
 
 #include "tab_test_fixture.h"
 #include "tabs/ctrl_files.h"
@@ -171,6 +172,44 @@ TEST_F(TextFileTabs, EditedTextIsSavedWithTheLineBreaksItCameWith) {
     edit->setLine(1, "unsaved");
     select(xml, xmlPanel, "mixed");
     EXPECT_EQ(edit->getLine(1), "unsaved");
+}
+
+// A document typed into something a game cannot load is still stored as typed (nothing is
+// lost), and the note says where it breaks and why instead of a plain "saved".
+TEST_F(TextFileTabs, ADocumentThatIsNotWellFormedIsStoredAsTypedAndTheNoteSaysWhereItBreaks) {
+    addBlock("level", "ZOV_XML", "<level>\n</level>\n");
+    xml->refreshList();
+    clickTab(XML.tabId);
+    runFrames(2);
+    clickRow(xmlPanel, 1);
+    WidgetTextEdit* edit = xmlPanel->getTextEdit(XML.textEditId);
+    ASSERT_EQ(edit->getLine(1), "<level>");
+    // Below the text the caret goes to the last line: a new line before it, typed with a lost quote.
+    const SDL_FPoint inside = centreOf(xmlPanel, edit);
+    click(inside.x, inside.y);
+    driver->pressKey(SDLK_HOME);
+    driver->pressKey(SDLK_RETURN);
+    driver->pressKey(SDLK_UP);
+    driver->typeText("  <item name=\"crate/>");
+    runFrames(1);
+    ASSERT_EQ(editText(xmlPanel, XML.textEditId), "<level>\n  <item name=\"crate/>\n</level>");
+
+    clickWidget(xmlPanel, CtrlBase::ID_SAVE);
+    EXPECT_EQ(blockBytes("level", "ZOV_XML"), "<level>\n  <item name=\"crate/>\n</level>\n");
+    EXPECT_EQ(lastNote(), "XML: save to KDC|XML saved, but it is not well-formed XML, so a game cannot load it:|line 2: "
+                          "an attribute is not written as name=\"value\" (a quote lost?) (XML_ERROR_PARSING_ATTRIBUTE, "
+                          "XMLElement name=item).");
+    EXPECT_FALSE(xml->isModified());
+    EXPECT_EQ(kit().xmlMgr().load(status->archiveId, "level"), -1279);
+
+    // Mended, it is saved with the plain note and loads.
+    edit->setLine(2, "  <item name=\"crate\"/>");
+    xml->onAction(XML.textEditId, 0);
+    clickWidget(xmlPanel, CtrlBase::ID_SAVE);
+    EXPECT_EQ(lastNote(), "XML: save to KDC|XML saved.");
+    const int loaded = kit().xmlMgr().load(status->archiveId, "level");
+    EXPECT_GT(loaded, 0);
+    kit().xmlMgr().close(loaded);
 }
 
 TEST_F(TextFileTabs, TheFirstTypedKeyMarksTheTabUnsaved) {

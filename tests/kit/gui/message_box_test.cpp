@@ -226,3 +226,31 @@ TEST_F(MessageBox, UnknownPanelIsAWarningAndNoBox) {
 }
 
 }  // namespace
+
+// A timed note stays above every panel, a modal dialog brought to the front after it
+// among them (a field of the dialog that refuses a number shows its note while the click that
+// left it brings the dialog forward).
+TEST_F(MessageBox, ATimedNoteIsDrawnAboveADialogBroughtForwardAfterIt) {
+    const int dialogId = gui().create("dialog", GUIMgr::KIND_PANEL);
+    Panel* dialog = gui().getPanel(dialogId);
+    ASSERT_NE(dialog, nullptr);
+    Widget& base = dialog->baseWidget();
+    base.setSize(600, 400);
+    base.setBackgroundColor(10, 120, 200, -1);
+    base.setPosition(Position{0.0f, Position::CENTER}, Position{0.0f, Position::CENTER});
+    dialog->setPanelType(PT_MODAL, 0);
+    base.show();
+    driver->runFrames(1);
+    Panel* note = timedBox("", "finer than the step", MB_BUTTON_NONE);
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(gui().setPanelFocus(dialogId), 0);
+    // Past the note's fading in, well within its life.
+    driver->runFrames(GuiDriver::FRAME_RATE / 2);
+    ASSERT_EQ(gui().getPanelFocus(), dialogId);
+    const int x = note->baseWidget().getX() + 20, y = note->baseWidget().getY() + note->baseWidget().getHeight() - 10;
+    const SDL_Color shown = driver->pixel(x, y);
+    EXPECT_EQ(shown.r, 240);
+    EXPECT_EQ(shown.g, 240);
+    EXPECT_EQ(shown.b, 240);
+    gui().close(dialogId);
+}

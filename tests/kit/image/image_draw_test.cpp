@@ -6,6 +6,10 @@
 
 #include "image_kit_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -168,3 +172,66 @@ TEST_F(ImageDrawTest, FiltersAndColourKeysReachTheTextures) {
 }
 
 }  // namespace
+
+// On the software renderer a picture drawn much larger than itself and turned goes through a
+// copy turned at about its own size: it must look as the renderer's own turned draw, colour
+// and alpha modulation and blending included, also for a part of a sheet.
+TEST_F(ImageDrawTest, APictureDrawnLargeAndTurnedLooksAsTheRendererTurnsIt) {
+    Kestrova::Screen& screen = *screens().get(kScreenA);
+    screen.setSize(256, 256);
+    // Four quadrants of colour over a sheet twice as wide, the right half another picture.
+    SDL_Surface* sheet = argbSurface(32, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            setPixel(sheet, x, y, x >= 16 ? 0xFF00FF00u : (x < 8 ? (y < 8 ? 0xFFFF0000u : 0xC00000FFu) : (y < 8 ? 0x80FFFF00u : 0xFFFFFFFFu)));
+    const int id = images().loadFromSurface(sheet, "quadrants");
+    ASSERT_GT(id, 0);
+    SDL_Texture* reference = SDL_CreateTextureFromSurface(rendererA(), sheet);
+    SDL_DestroySurface(sheet);
+    ASSERT_NE(reference, nullptr);
+    SDL_SetTextureColorMod(reference, 200, 220, 255);
+    SDL_SetTextureAlphaMod(reference, 180);
+    SDL_SetTextureBlendMode(reference, SDL_BLENDMODE_BLEND);
+    ASSERT_TRUE(image(id).setColorMod(200, 220, 255));
+    ASSERT_TRUE(image(id).setAlphaMod(180));
+
+    SDL_FRect part{0, 0, 16, 16};
+    SDL_FRect to{48, 48, 160, 160};
+    const auto frame = [&](const std::function<void()>& draw) {
+        clearA(40);
+        draw();
+        return SDL_RenderReadPixels(rendererA(), nullptr);
+    };
+    // The first draw after the resize builds what the screen needs; it is not compared.
+    frame([&] { image(id).render(kScreenA, &part, &to); });
+    for (double angle : {30.0, -135.0}) {
+        SCOPED_TRACE(angle);
+        SDL_Surface* drawn =
+            frame([&] { ASSERT_EQ(image(id).renderEx(angle, nullptr, SDL_FLIP_NONE, kScreenA, &part, &to), 0); });
+        SDL_Surface* expected = frame(
+            [&] { ASSERT_TRUE(SDL_RenderTextureRotated(rendererA(), reference, &part, &to, angle, nullptr, SDL_FLIP_NONE)); });
+        // The copy smooths the picture's outer edge at its own resolution, a few pixels wide;
+        // away from that edge, inside and outside, the pictures agree within 24 of 255.
+        const double radians = angle * 3.14159265358979323846 / 180.0;
+        const double c = std::cos(radians), s = std::sin(radians);
+        int apart = 0, lit = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                Uint8 a[3], b[3];
+                SDL_ReadSurfacePixel(drawn, x, y, &a[0], &a[1], &a[2], nullptr);
+                SDL_ReadSurfacePixel(expected, x, y, &b[0], &b[1], &b[2], nullptr);
+                int most = 0;
+                for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a[c]) - int(b[c])));
+                if (a[0] != 40 || a[1] != 40 || a[2] != 40) ++lit;
+                const double dx = x + 0.5 - 128.0, dy = y + 0.5 - 128.0;
+                const double u = c * dx + s * dy, v = -s * dx + c * dy;
+                const double fromEdge = std::fabs(std::min(80.0 - std::fabs(u), 80.0 - std::fabs(v)));
+                if (most > 24 && fromEdge > 6.0) ++apart;
+            }
+        EXPECT_GT(lit, 160 * 160 / 2) << "the turned picture is drawn";
+        EXPECT_EQ(apart, 0) << "pixels away from the edge differing by more than 24";
+        SDL_DestroySurface(drawn);
+        SDL_DestroySurface(expected);
+    }
+    SDL_DestroyTexture(reference);
+}

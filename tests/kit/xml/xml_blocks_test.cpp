@@ -1,5 +1,6 @@
 // Documents kept as ZOV_XML blocks of KDC archives.
 #include <Kestrova/Archive.h>
+#include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/XML.h>
 
@@ -92,7 +93,6 @@ TEST_F(XMLBlocks, SavingIntoAnOpenArchiveReplacesTheBlock) {
 TEST_F(XMLBlocks, BlockLoadsKeepBuiltInNamesAndRefuseBrokenText) {
     int archiveId = archives().create(path.c_str());
     addRawBlock(archiveId, "@zov/xml/DefaultSetup", "<zov_config><general mtfriendly=\"1\"/></zov_config>");
-    addRawBlock(archiveId, "broken", "<a><b></a>");
 
     int builtIn = xml().load(archiveId, "@zov/xml/DefaultSetup");
     ASSERT_GT(builtIn, 0);
@@ -101,9 +101,26 @@ TEST_F(XMLBlocks, BlockLoadsKeepBuiltInNamesAndRefuseBrokenText) {
     // A built-in name cannot be written back under the document's own name.
     EXPECT_EQ(xml().get(builtIn)->save(archiveId, ""), -511);
 
-    EXPECT_EQ(xml().load(archiveId, "broken"), -1279);
-    EXPECT_NE(logText().find("\n[XMLMgr] Error: couldn't parse '" + path + "|broken' XML (Error="), std::string::npos)
-        << logText();
+    // Where the text breaks and why, as the writer of a lost quote or a wrong end tag can find it.
+    const struct {
+        const char* name;
+        const char* text;
+        const char* said;
+    } broken[] = {
+        {"lostQuote", "<level>\n  <item name=\"crate/>\n</level>\n",
+         "line 2: an attribute is not written as name=\"value\" (a quote lost?) (XML_ERROR_PARSING_ATTRIBUTE, XMLElement "
+         "name=item)"},
+        {"wrongEnd", "<a>\n<b>\n</a>",
+         "line 2: an element is ended by another element's end tag (XML_ERROR_MISMATCHED_ELEMENT, XMLElement name=b)"},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        addRawBlock(archiveId, c.name, c.text);
+        EXPECT_EQ(xml().load(archiveId, c.name), EC_NO_DATA);
+        EXPECT_NE(logText().find("\n[XMLMgr] Error: '" + path + "|" + c.name + "' is not well-formed XML: " + c.said + ".\n"),
+                  std::string::npos)
+            << logText();
+    }
     EXPECT_EQ(xml().load(archiveId, "absent"), -1756);
     EXPECT_NE(logText().find("\n[XMLMgr] Warning: couldn't load '" + path + "|absent' XML.\n"), std::string::npos);
     EXPECT_EQ(xml().getCount(), 1);

@@ -74,7 +74,7 @@ TEST_F(XMLManager, ParseFailureLeavesNoDocument) {
     const char broken[] = "<a><b></a>";
     EXPECT_EQ(xml().loadFromBuffer(broken, sizeof(broken) - 1, "broken"), -1279);
     EXPECT_EQ(xml().getCount(), 0);
-    EXPECT_NE(logText().find("\n[XMLMgr] Error: couldn't parse XML 'broken' from buffer (Error="), std::string::npos)
+    EXPECT_NE(logText().find("\n[XMLMgr] Error: 'broken (from a buffer)' is not well-formed XML: line 1: "), std::string::npos)
         << logText();
     // The failed load used an id; the next document takes the following one.
     EXPECT_EQ(xml().create("next"), 0x08000001);
