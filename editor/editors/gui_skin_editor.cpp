@@ -364,11 +364,6 @@ void CtrlGUI::onSkinAction(int widgetId) {
             skinModes[slot] = widgetId == SKIN_COLORS ? MODE_COLORS : MODE_ASSET;
             setChecked(SKIN_THEME, false);
             setChecked(widgetId == SKIN_COLORS ? SKIN_ASSET : SKIN_COLORS, false);
-            // The state shows the colours the rows show from now on, in place of its picture.
-            if (widgetId == SKIN_COLORS) {
-                loadSkinState();
-                applySkinState();
-            }
         }
         loadSkinState();
         return;

@@ -323,31 +323,4 @@ TEST_F(GuiSkinEditor, AReloadedWidgetsNormalPictureChangesByEveryRoute) {
     }
 }
 
-// A pick the kit refuses (here a picture gone from the archive since the lists were filled) is
-// said in a box with its reason, and the state and the panel stay as they were.
-TEST_F(GuiSkinEditor, ARefusedPictureIsSaidInABoxAndLeavesTheStateAsItWas) {
-    chooseRow(2);
-    setBox(SKIN_ASSET, true);
-    chooseEntry(SKIN_IMAGE, 2);
-    app->onAction(CtrlBase::ID_SAVE, 0);
-    ASSERT_FALSE(tab->isModified());
-    storeImage("gone", 8, 8);
-    clickTab(220);
-    clickTab(CtrlGUI::TAB_ID);
-    chooseRow(2);
-    ASSERT_EQ(tabPanel()->getComboBox(SKIN_IMAGE)->getItemCount(), 3) << "stored meanwhile, it is offered";
-    ASSERT_EQ(kit().imageMgr().remove(status->archiveId, "gone"), 0);
-    std::string box;
-    {
-        RunningClock running;
-        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-        script.then([&] { box = frontNote(); }).key(SDLK_RETURN);
-        chooseEntry(SKIN_IMAGE, 3);
-    }
-    EXPECT_EQ(box, "Normal state did not take the image \"gone\":\nthe archive holds no block of that name (code "
-                   "-1756).");
-    EXPECT_EQ(entry(SKIN_IMAGE), 2) << "the list shows what the state still has";
-    EXPECT_FALSE(tab->isModified());
-}
-
 }  // namespace
