@@ -1,6 +1,7 @@
 // The GUI tab's skin editor: for the chosen state of the edited widget, whether it follows the
 // panel's theme, has custom colours and border, or shows an image or a sprite, written into the
 // widget's per-state overrides. The theme itself is never changed.
+#include <Kestrova/Errors.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
@@ -74,6 +75,28 @@ void addShownPictures(Panel* live, vector<Kestrova::string>& images, vector<Kest
             if (const Sprite* sprite = spriteId > 0 ? kit().spriteMgr().get(spriteId) : nullptr)
                 addOnce(sprites, sprite->getName());
         }
+}
+
+// A skin pick the widget refused is said in a box with its reason; the rows then show what
+// the state still has.
+void sayRefused(int state, const Kestrova::string& what, int code) {
+    static const char* const stateNames[] = {"Normal", "Hovered", "Pressed", "Action", "Deactivated"};
+    const char* reason = "the widget refused it";
+    switch (code) {
+    case EC_REFUSED:
+    case EC_REFUSED_2:
+    case EC_REFUSED_3: reason = "the state's present picture, sprite or font could not be let go of"; break;
+    case EC_BAD_ARGUMENT_2: reason = "the sprite has no such animation"; break;
+    case -1789: reason = "the sprite has no sheet picture"; break;
+    case EC_BLOCK_NOT_FOUND: reason = "the archive holds no block of that name"; break;
+    case EC_UNKNOWN_ID: reason = "it is not open"; break;
+    default: break;
+    }
+    const char* stateName = state >= WS_NORMAL && state <= WS_DEACTIVATED ? stateNames[state] : "Every";
+    kit().tool().messageBox("Widget skin",
+                            Kestrova::string(stateName) + " state did not take " + what + ":\n" + reason + " (code " +
+                                std::to_string(code).c_str() + ").",
+                            MB_BUTTON_OK, MB_TYPE_ERROR);
 }
 
 }  // namespace
@@ -189,7 +212,8 @@ void CtrlGUI::applySkinState() {
     const Kestrova::string fontName = nameAt(fontNames, comboIndex(SKIN_FONT), 1);
     if (typeHasFont(type) && !fontName.empty()) {
         const int fontId = fontIdByName(fontName, archiveId());
-        if (fontId > 0) widget->setFont(fontId, state);
+        const int taken = fontId > 0 ? widget->setFont(fontId, state) : 0;
+        if (taken < 0) sayRefused(state, "the font \"" + fontName + "\"", taken);
     }
 
     if (isChecked(SKIN_ASSET)) {
@@ -203,16 +227,17 @@ void CtrlGUI::applySkinState() {
             const Sprite* shown = shownId > 0 ? kit().spriteMgr().get(shownId) : nullptr;
             const bool sameSprite = shown && shown->getName() == spriteName;
             if (sameSprite && shownAnimation == animation) return;
-            // Loading the sprite the state shows gives a copy that shares it, and the widget
-            // cannot close a shared sprite when it takes the copy; so the state lets go first.
-            if (sameSprite) widget->clearBackground(state);
-            widget->setBackgroundSprite(archiveId(), spriteName, state, animation);
+            const int taken = widget->setBackgroundSprite(archiveId(), spriteName, state, animation);
+            if (taken < 0) sayRefused(state, "the sprite \"" + spriteName + "\"", taken);
         } else if (!imageName.empty()) {
             const int shownId = widget->getBackgroundImage(state);
             const Image* shown = shownId > 0 ? kit().imageMgr().get(shownId) : nullptr;
-            if (!shown || shown->getName() != imageName) widget->setBackgroundImage(archiveId(), imageName, state);
-        } else {
-            widget->clearBackground(state);
+            const int taken = !shown || shown->getName() != imageName
+                                  ? widget->setBackgroundImage(archiveId(), imageName, state)
+                                  : 0;
+            if (taken < 0) sayRefused(state, "the image \"" + imageName + "\"", taken);
+        } else if (const int taken = widget->clearBackground(state); taken < 0) {
+            sayRefused(state, "None", taken);
         }
         return;
     }
@@ -223,7 +248,8 @@ void CtrlGUI::applySkinState() {
         setSwatchColor(SKIN_SELECT_SWATCH, r, g, b);
     }
     if (parseHexColor(fieldText(SKIN_BG_COLOR), r, g, b)) {
-        widget->setBackgroundColor(r, g, b, state);
+        if (const int taken = widget->setBackgroundColor(r, g, b, state); taken < 0)
+            sayRefused(state, "the background colour", taken);
         setSwatchColor(SKIN_BG_SWATCH, r, g, b);
     }
     if (parseHexColorRGBA(fieldText(SKIN_BORDER_COLOR), r, g, b, a)) {
@@ -318,7 +344,13 @@ void CtrlGUI::onSkinAction(int widgetId) {
                     loadSkinState();
                     return;
                 }
-                if ((widget = editedWidget())) widget->resetSkin(skinState);
+                widget = editedWidget();
+                if (const int taken = widget ? widget->resetSkin(skinState) : 0; taken < 0) {
+                    sayRefused(skinState, "the theme", taken);
+                    skinModes[slot] = -1;
+                    loadSkinState();
+                    return;
+                }
             }
             skinModes[slot] = MODE_THEME;
             setChecked(SKIN_COLORS, false);
@@ -377,6 +409,10 @@ void CtrlGUI::onSpriteChosen() {
                                                 MB_TYPE_INFO) == MB_BUTTON_YES;
         if (counted > 0) sprites.close(counted);
     }
-    if (Widget* widget = editedWidget()) widget->setBackgroundSprite(archiveId(), spriteName, allStates ? -1 : skinState, 0);
+    if (Widget* widget = editedWidget()) {
+        const int state = allStates ? -1 : skinState;
+        if (const int taken = widget->setBackgroundSprite(archiveId(), spriteName, state, 0); taken < 0)
+            sayRefused(state, "the sprite \"" + spriteName + "\"", taken);
+    }
     loadSkinState();
 }

@@ -416,6 +416,8 @@ int CtrlGUI::onActivate() {
         if (livePanelId > 0) {
             onPanelLoaded();
             forgetSkinModes();
+            // Pictures stored in another tab meanwhile are offered too.
+            fillResourceCombos();
             fillWidgetList();
         }
     }

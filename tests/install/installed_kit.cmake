@@ -98,4 +98,39 @@ if(NOT colour_code EQUAL -1)
     message(FATAL_ERROR "a piped run wrote terminal colour codes:\n${output}")
 endif()
 
+# A panel stored centred stands centred on the screen a game attaches it to, whatever its size.
+file(WRITE ${build}/centred_panel.cpp [=[
+#include <Kestrova/Kestrova.h>
+#include <cstdio>
+using namespace Kestrova;
+int main(int, char** argv) {
+    Main& kit = Main::instance();
+    GUIMgr& gui = kit.guiMgr();
+    const string path = argv[1];
+    Panel* made = gui.getPanel(gui.create("Menu", GUIMgr::KIND_PANEL));
+    made->baseWidget().setSize(300, 200);
+    made->baseWidget().setPosition(Position{0, Position::CENTER}, Position{0, Position::CENTER});
+    if (made->save(path) != 0) return 1;
+    gui.close(made->getID());
+    for (const int width : {640, 1024}) {
+        const int screen = kit.configMgr().create(width == 640 ? "small" : "large");
+        kit.configMgr().get(screen)->setSize(width, width * 3 / 4);
+        Panel* menu = gui.getPanel(gui.load(path, "Menu"));
+        if (!menu || menu->attachTo(screen) != 0) return 1;
+        std::printf("on %dx%d at %d,%d\n", width, width * 3 / 4, menu->baseWidget().getX(), menu->baseWidget().getY());
+        gui.close(menu->getID());
+    }
+    Main::terminate();
+    CMem::destroy();
+    return 0;
+}
+]=])
+string(REPLACE "${SOURCE_DIR}/examples/lantern_garden.cpp" "${build}/centred_panel.cpp" panel_line "${readme_line}")
+run("building a game that shows a stored centred panel" ${clean_env} sh -c "${panel_line} -o ${build}/centred_panel")
+run("running a game that shows a stored centred panel" ${CMAKE_COMMAND} -E env ${headless} ${build}/centred_panel
+    ${scratch}/panel.kdc)
+if(NOT output MATCHES "on 640x480 at 170,140\non 1024x768 at 362,284\n")
+    message(FATAL_ERROR "the stored centred panel is not centred on the screens it was attached to:\n${output}")
+endif()
+
 file(REMOVE_RECURSE ${scratch})

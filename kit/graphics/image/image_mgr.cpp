@@ -95,6 +95,34 @@ Image* ImageMgr::PIMPL::rootOf(Image* start) const {
     return at;
 }
 
+PIMPL_M::Registry::iterator ImageMgr::PIMPL::closeOne(Registry::iterator at) {
+    const Image::PIMPL& image = imagePart(*static_cast<Image*>(at->second));
+    Image* root = nullptr;
+    if (image.shareState == kChild) {
+        root = this->image(int(image.parentId));
+        if (root) --imagePart(*root).shareState;
+        ++sharedClosed;
+    }
+    auto next = erase(at);
+    if (root && imagePart(*root).closesWithLastChild && imagePart(*root).shareState <= kStandAlone) {
+        const auto rootAt = registry.find(imagePart(*root).id);
+        if (rootAt == next)
+            next = erase(rootAt);
+        else
+            erase(rootAt);
+    }
+    return next;
+}
+
+int ImageMgr::PIMPL::release(int id) {
+    Image* found = image(id);
+    if (!found) return kErrUnknownId;
+    Image::PIMPL& part = imagePart(*found);
+    if (part.owner != kNotOwned || part.shareState <= kStandAlone) return Main::instance().imageMgr().close(id);
+    part.closesWithLastChild = true;
+    return 0;
+}
+
 namespace {
 
 // Every image lets go of its texture for a screen whose renderer goes.
@@ -205,19 +233,11 @@ int ImageMgr::closeEx(int id, unsigned owner) {
     auto qualifies = [owner](const Image::PIMPL& image) {
         return image.owner == owner && image.shareState <= kStandAlone;
     };
-    auto closeOne = [&p](PIMPL_M::Registry::iterator at) {
-        const Image::PIMPL& image = imagePart(*static_cast<Image*>(at->second));
-        if (image.shareState == kChild) {
-            if (Image* root = p.image(int(image.parentId))) --imagePart(*root).shareState;
-            ++p.sharedClosed;
-        }
-        return p.erase(at);
-    };
     if (id != 0) {
         const auto found = p.registry.find(uint32_t(id));
         if (found == p.registry.end()) return kErrUnknownId;
         if (!qualifies(imagePart(*static_cast<Image*>(found->second)))) return kErrNotClosable;
-        closeOne(found);
+        p.closeOne(found);
         return 0;
     }
     // Children go first; their parents become closable in a later pass.
@@ -225,7 +245,7 @@ int ImageMgr::closeEx(int id, unsigned owner) {
         closed = false;
         for (auto at = p.registry.begin(); at != p.registry.end();) {
             if (qualifies(imagePart(*static_cast<Image*>(at->second)))) {
-                at = closeOne(at);
+                at = p.closeOne(at);
                 closed = true;
             } else {
                 ++at;

@@ -21,6 +21,13 @@ public:
     int createFromSurface(SDL_Surface* surface, const string& name, bool take);
     // The image whose surface `image` shares: itself unless it is a child.
     Image* rootOf(Image* image) const;
+    // Removes one image that is free to close; a child gives its root a share back, and a
+    // root let go of while shared goes with its last child. The entry after the removed one.
+    Registry::iterator closeOne(Registry::iterator at);
+    // Closes an image nobody owns now, or, while children share it, once the last child goes:
+    // the holder of a shared picture can let go of it without taking it from the others. 0;
+    // close's code otherwise.
+    int release(int id);
 
     Image* image(int id) const { return getAs<Image>(id); }
 };

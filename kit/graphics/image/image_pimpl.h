@@ -38,6 +38,8 @@ public:
     void releaseAllTextures();
 
     uint32_t owner = kNotOwned;
+    // Its holder let go of it while children shared it: it goes with the last child.
+    bool closesWithLastChild = false;
     SDL_Surface* surface = nullptr;  // owned by the root; children hold the root's pointer
     int32_t width = 0;
     int32_t height = 0;

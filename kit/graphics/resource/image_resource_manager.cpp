@@ -107,11 +107,21 @@ int ImageResourceManager::child(int id) {
 
 PIMPL_M::Registry::iterator ImageResourceManager::removeObject(Registry::iterator at) {
     ImageResourcePart& part = resourcePart(*at->second);
+    ImageResourcePart* parent = nullptr;
     if (part.isChild()) {
-        if (ImageResourcePart* parent = findPart(int(part.parentId))) --parent->shareState;
+        parent = findPart(int(part.parentId));
+        if (parent) --parent->shareState;
         ++sharedClosed;
     }
-    return erase(at);
+    auto next = erase(at);
+    if (parent && parent->closesWithLastChild && parent->shareState <= 1) {
+        const auto parentAt = registry.find(parent->id);
+        if (parentAt == next)
+            next = erase(parentAt);
+        else
+            erase(parentAt);
+    }
+    return next;
 }
 
 int ImageResourceManager::closeAllPasses() {
@@ -142,6 +152,14 @@ int ImageResourceManager::close(int id) {
     if (at == registry.end()) return ResourceError::UNKNOWN;
     if (resourcePart(*at->second).shareState >= 2) return ResourceError::SHARED;
     removeObject(at);
+    return 0;
+}
+
+int ImageResourceManager::release(int id) {
+    ImageResourcePart* part = findPart(id);
+    if (!part) return ResourceError::UNKNOWN;
+    if (part->shareState < 2) return close(id);
+    part->closesWithLastChild = true;
     return 0;
 }
 

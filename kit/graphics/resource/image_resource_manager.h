@@ -39,6 +39,10 @@ public:
     int create(const string& name, unsigned version);
     int child(int id);
     int close(int id);
+    // Closes the object now, or, while children share it, once the last child goes: the
+    // holder of a shared resource can let go of it without taking it from the others. 0, or
+    // close's code.
+    int release(int id);
     int setName(int id, const string& name);
     bool exists(const string& path, const string& name) const;
     bool exists(int archiveId, const string& name) const;
@@ -76,7 +80,8 @@ protected:
     virtual int completeImage(ObjectBase& object, bool hadImage);
     virtual void afterCloseAll();
 
-    // Removes one object that is free to close; a child gives its parent a share back.
+    // Removes one object that is free to close; a child gives its parent a share back, and a
+    // parent let go of while shared goes with its last child. The entry after the removed one.
     Registry::iterator removeObject(Registry::iterator at);
 
 private:

@@ -19,6 +19,8 @@ public:
     bool isUnshared() const { return shareState == -1 || shareState == 1; }
 
     const uint32_t ownerTag;
+    // Its holder let go of it while children shared it: it goes with the last child.
+    bool closesWithLastChild = false;
 };
 
 }  // namespace Kestrova

@@ -1,5 +1,5 @@
 // Panels stored in archives: loaded by name (shared when already loaded) and removed with
-// all their widget blocks.
+// all their widget blocks, those of widgets it lost before as well.
 #include <Kestrova/Archive.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Log.h>
@@ -13,6 +13,7 @@
 #include "gui/manager/panel_without_frame.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/record/panel_record.h"
+#include "gui/record/panel_widget_blocks.h"
 #include "gui/record/widget_record.h"
 
 namespace Kestrova {
@@ -119,7 +120,11 @@ int GUIMgr::remove(int archiveId, const string& name) {
     const PIMPL& p = partOf<PIMPL>(*this);
     for (const string& child : children) p.removeBlock(archiveId, child, WidgetRecord::BLOCK_TYPE, -1791);
     p.removeBlock(archiveId, name, WidgetRecord::BLOCK_TYPE, -1791);
-    return p.removeBlock(archiveId, name, PanelRecord::BLOCK_TYPE, -1791);
+    const int removed = p.removeBlock(archiveId, name, PanelRecord::BLOCK_TYPE, -1791);
+    // Blocks of widgets the panel lost before it was last stored (archives written before a
+    // save removed them) go with it.
+    if (removed == 0) removeLeftWidgetBlocks(*archive, name, {});
+    return removed;
 }
 
 }  // namespace Kestrova

@@ -361,6 +361,14 @@ int Panel::attachTo(int screenId) {
     if (!isAttachableScreen(screenId)) return -511;
     p.attachedScreen = screenId;
     p.fitToScreen();
+    // A frame anchored by the centre or an edge (as a stored panel is placed against the
+    // default screen while it loads) stands so on the screen it now belongs to; one not made
+    // yet has no size to stand against.
+    if (!p.screen()) return 0;
+    Widget::PIMPL& frame = WidgetAccess::part(*p.base);
+    frame.resolvePosition();
+    frame.recomputeAbsolute();
+    for (const auto& [id, child] : p.widgets) WidgetAccess::part(*child).recomputeAbsolute();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // A panel stored into an archive: its widgets' blocks first, the panel block last, so that a
-// panel block always names widget blocks that were written.
+// panel block always names widget blocks that were written; then the blocks of widgets it no
+// longer has go.
 #include <Kestrova/Archive.h>
 #include <Kestrova/GUI.h>
 
@@ -12,6 +13,7 @@
 #include "core/main/kit_modules.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/record/panel_record.h"
+#include "gui/record/panel_widget_blocks.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -67,6 +69,12 @@ int Panel::save(int archiveId) {
         if (result > 0) result = 0;
     }
     CMem::free(record);
+    // The blocks of widgets the panel had when it was stored before go with this save.
+    if (result == 0) {
+        vector<string> children;
+        for (const auto& [id, child] : p.widgets) children.push_back(child->getName());
+        removeLeftWidgetBlocks(*archive, p.name, children);
+    }
     return result;
 }
 

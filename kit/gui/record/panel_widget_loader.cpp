@@ -29,8 +29,9 @@ void warn(const char* format, Args... args) {
     if (Log* log = defaultLog()) log->msg(LL_WARNING, format, args...);
 }
 
-// A font named by a record: a built-in one, one already loaded, else one from the archive.
-// Only a font loaded here is the widget's own; the others are shared with whoever made them.
+// A font named by a record: a built-in one, which stays the kit's, else the widget's own
+// load of it (a child of the font when that name is open already, so that each holder lets
+// go of its own).
 int resolveFont(const string& name, int archiveId, const string& archiveName, const string& blockName,
                 int32_t& owned) {
     owned = -1;
@@ -38,7 +39,6 @@ int resolveFont(const string& name, int archiveId, const string& archiveName, co
     if (!fonts) return -1791;
     const int builtin = fonts->getBuiltin(name);
     if (builtin > 0) return builtin;
-    if (const Font* loaded = fonts->get(name)) return loaded->getID();
     const int id = fonts->load(archiveId, name);
     if (id > 0)
         owned = 1;

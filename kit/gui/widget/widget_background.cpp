@@ -1,10 +1,12 @@
 // Images and sprite animations drawn instead of a state's background colour. Normal and
 // pressed hand their image on to the states that follow from them (hovered and deactivated,
-// action) as shared copies, which go when the source is replaced or cleared.
+// action) as shared copies, which go when the source is replaced or cleared. A resource stays
+// open while any state shows it: a state that lets go of one another state shows hands it on.
 #include <Kestrova/Image.h>
 #include <Kestrova/Sprite.h>
 
 #include "core/main/kit_modules.h"
+#include "graphics/resource/shared_release.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -27,17 +29,30 @@ void takeBackground(WidgetStateSkin& skin) {
 
 }  // namespace
 
-// An owned resource the application closed meanwhile is already gone: only a close of one
-// that still exists can fail.
+bool Widget::PIMPL::handOver(int s, int32_t WidgetStateSkin::*resource, int32_t WidgetStateSkin::*owned) {
+    WidgetStateSkin& own = skins[static_cast<size_t>(s)];
+    for (int other = 0; other < kWidgetStates; ++other) {
+        WidgetStateSkin& skin = skins[static_cast<size_t>(other)];
+        if (other == s || skin.*resource != own.*resource) continue;
+        skin.*owned = 1;
+        return true;
+    }
+    return false;
+}
+
+// An owned resource the application closed meanwhile is already gone: only a release of one
+// that still exists can fail. A picture children share (the same name loaded for several
+// states or widgets) stays open for them and goes with the last one.
 int Widget::PIMPL::releaseBackground(int s, int errorIfCloseFails) {
     WidgetStateSkin& own = skins[static_cast<size_t>(s)];
-    if (own.image > 0 && own.imageOwned > 0) {
+    if (own.image > 0 && own.imageOwned > 0 && !handOver(s, &WidgetStateSkin::image, &WidgetStateSkin::imageOwned)) {
         ImageMgr* images = kitImageMgr();
-        if (images && images->get(own.image) && images->close(own.image) < 0) return errorIfCloseFails;
+        if (images && images->get(own.image) && releaseSharedImage(own.image) < 0) return errorIfCloseFails;
     }
-    if (own.sprite > 0 && own.spriteOwned > 0) {
+    if (own.sprite > 0 && own.spriteOwned > 0 &&
+        !handOver(s, &WidgetStateSkin::sprite, &WidgetStateSkin::spriteOwned)) {
         SpriteMgr* sprites = kitSpriteMgr();
-        if (sprites && sprites->get(own.sprite) && sprites->close(own.sprite) < 0) return errorIfCloseFails;
+        if (sprites && sprites->get(own.sprite) && releaseSharedSprite(own.sprite) < 0) return errorIfCloseFails;
     }
     own.image = own.sprite = own.animation = -1;
     own.imageOwned = own.spriteOwned = -1;

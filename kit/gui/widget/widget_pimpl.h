@@ -141,6 +141,10 @@ public:
 
     // Backgrounds: what goes when a state's image or sprite is replaced or cleared.
     int releaseBackground(int s, int errorIfCloseFails);
+    // Passes the resource state s owns (its `resource` id, owned by `owned`) to another state
+    // showing the same id, which owns it from then on; false when no other state shows it.
+    // The caller forgets the resource in state s.
+    bool handOver(int s, int32_t WidgetStateSkin::*resource, int32_t WidgetStateSkin::*owned);
     void dropSharedCopies(int s);
     int releaseFont(int s);
     int releaseTooltipFont();

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/main/kit_modules.h"
+#include "graphics/resource/shared_release.h"
 #include "gui/gui_revisions.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
@@ -123,9 +124,9 @@ int Widget::PIMPL::drawingFont() {
 
 int Widget::PIMPL::releaseFont(int s) {
     WidgetStateSkin& own = skins[static_cast<size_t>(s)];
-    if (own.fontOwned > 0 && own.font > 0) {
+    if (own.fontOwned > 0 && own.font > 0 && !handOver(s, &WidgetStateSkin::font, &WidgetStateSkin::fontOwned)) {
         FontMgr* fonts = kitFontMgr();
-        if (fonts && fonts->get(own.font) && fonts->close(own.font) < 0) return -1;
+        if (fonts && fonts->get(own.font) && releaseSharedFont(own.font) < 0) return -1;
     }
     if (own.fontOwned > 0) own.font = -1;
     own.fontOwned = -1;
@@ -247,6 +248,8 @@ int Widget::resetSkin(int state) {
     PIMPL& p = *pImpl;
     for (int s = 0; s < kWidgetStates; ++s) {
         if (state != -1 && s != state) continue;
+        // The copies of its picture that following states show go with it, as on a clear.
+        if (state != -1) p.dropSharedCopies(s);
         if (p.releaseFont(s) != 0 || p.releaseBackground(s, -2047) != 0) return -2047;
         p.skins[static_cast<size_t>(s)].mask = 0;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/main/kit_modules.h"
+#include "graphics/resource/shared_release.h"
 #include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
@@ -28,7 +29,7 @@ int fontByName(const string& name) {
 int Widget::PIMPL::releaseTooltipFont() {
     if (tooltipFontOwned > 0 && tooltipFont > 0) {
         FontMgr* fonts = kitFontMgr();
-        if (fonts && fonts->get(tooltipFont) && fonts->close(tooltipFont) < 0) return -2047;
+        if (fonts && fonts->get(tooltipFont) && releaseSharedFont(tooltipFont) < 0) return -2047;
         tooltipFont = -1;
     }
     tooltipFontOwned = -1;

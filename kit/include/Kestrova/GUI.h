@@ -192,7 +192,9 @@ public:
     int setSizeMode(ePanelSizeMode mode);
     ePanelSizeMode getSizeMode() const;
     // The screen the panel is drawn on and takes events from: 0 (the default screen) or a
-    // screen id 0x04000000..0x04FFFFFF, which need not exist yet; -511 otherwise.
+    // screen id 0x04000000..0x04FFFFFF, which need not exist yet; -511 otherwise. A frame
+    // anchored by the centre or an edge is placed again against that screen when it exists
+    // (a loaded panel was placed against the default screen); an absolute position stays.
     int attachTo(int screenId);
     int getScreen() const;
     int setScreenDesired(int screenIndex);
@@ -216,7 +218,9 @@ public:
     // resources they name, and last the ZOV_GUIPANEL block. 0; -1791 unknown archive, -511 a
     // panel or child name the block rules refuse, or a panel name holding the separator '/'
     // (nothing is written), -2288 record version other than 10, -1535 no memory, else the
-    // first failing widget save or block add (the blocks written before stay).
+    // first failing widget save or block add (the blocks written before stay). Once stored,
+    // the blocks of widgets the panel no longer has ("PanelName/..." blocks no other stored
+    // panel uses) are deleted.
     int save(int archiveId);
     // The same into an archive file, created when it does not exist; -511 for an empty path,
     // or the archive manager's code when the file cannot be opened or created.
@@ -351,7 +355,8 @@ public:
     // The same from an archive file opened read-only for the call; -511 for an empty path.
     int load(const string& file, const string& name);
     // Deletes a stored panel's child blocks, its frame's block and its panel block (whose
-    // deletion's result is returned); codes as for load. A loaded panel is not touched.
+    // deletion's result is returned), and the blocks of widgets it lost before ("Name/..."
+    // blocks no other stored panel uses); codes as for load. A loaded panel is not touched.
     int remove(int archiveId, const string& name);
 
     class PIMPL;

@@ -2,6 +2,7 @@
 // the block list shows live in the middle of the preview, and a click on a widget's row in the
 // widget list outlines that widget in the preview.
 #include <Kestrova/GUI.h>
+#include <Kestrova/Image.h>
 
 #include "editor_program_fixture.h"
 
@@ -60,6 +61,7 @@ struct TabField {
 constexpr TabField kAlphaMod{"AlphaMod", 165, 442, 28};
 constexpr TabField kWidth{"Width", 32, 503, 37};
 constexpr TabField kXOffset{"X offset", 110, 525, 48};
+constexpr TabField kImageList{"Image", 79, 741, 112};
 // The tab panel's Save button.
 constexpr int SAVE_X = 100, SAVE_Y = 230;
 
@@ -138,6 +140,63 @@ TEST_F(GuiTabProgram, DecimalsTypedIntoWholeNumberFieldsAreStoredAsTheirWholePar
     EXPECT_EQ(play->getPositionX().value, 30);
     EXPECT_EQ(play->getAlphaMod(), 12);
     gui.close(stored);
+    std::remove(archive.c_str());
+}
+
+// A stored button whose Normal, Hovered and Deactivated states show "pic" (as the tab stores
+// every first pick): opened again, its Normal state takes "pic2" from the image list, and Save
+// stores it while Hovered keeps "pic".
+TEST_F(GuiTabProgram, AStoredNormalPictureIsReplacedFromTheImageList) {
+    const std::string archive = makePanelArchive();
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.archiveMgr().load(archive.c_str(), Kestrova::AOM_READWRITE);
+        ASSERT_GT(id, 0);
+        for (const char* name : {"pic", "pic2"}) {
+            SDL_Surface* surface = SDL_CreateSurface(80, 24, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
+            const int image = kit.imageMgr().loadFromSurface(surface, name);
+            SDL_DestroySurface(surface);
+            ASSERT_EQ(kit.imageMgr().get(image)->save(id), 0);
+            kit.imageMgr().close(image);
+        }
+        Kestrova::GUIMgr& gui = kit.guiMgr();
+        Kestrova::Panel* hud = gui.getPanel(gui.load(id, "Hud"));
+        ASSERT_NE(hud, nullptr);
+        ASSERT_EQ(hud->getWidgetByID(1)->setBackgroundImage(id, "pic", Kestrova::WS_NORMAL), 0);
+        ASSERT_EQ(hud->save(id), 0);
+        gui.close(hud->getID());
+        kit.archiveMgr().close(id);
+    }
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(choosePlayButton(window));
+
+    // The Normal state in Asset mode shows the image list; its entries are None, pic, pic2.
+    click(window, kImageList.middle().x, kImageList.middle().y);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    for (const char* name : {"Home", "Down", "Down", "Return"}) key(window, name);
+    const bool shown = waitForSettledChange(window, before, kImageList.area());
+    SDL_DestroySurface(before);
+    ASSERT_TRUE(shown) << "the image list never showed the pick";
+    const std::string unsaved = readWholeFile(archive);
+    click(window, SAVE_X, SAVE_Y);
+    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
+    EXPECT_EQ(quitEditor(window), 0);
+
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    const int stored = kit.guiMgr().load(Kestrova::string(archive.c_str()), "Hud");
+    ASSERT_GT(stored, 0);
+    Kestrova::Widget* play = kit.guiMgr().getPanel(stored)->getWidgetByID(1);
+    ASSERT_NE(play, nullptr);
+    const int normal = play->getBackgroundImage(Kestrova::WS_NORMAL);
+    const int hovered = play->getBackgroundImage(Kestrova::WS_HOVERED);
+    ASSERT_GT(normal, 0);
+    ASSERT_GT(hovered, 0);
+    EXPECT_EQ(kit.imageMgr().get(normal)->getName(), "pic2");
+    EXPECT_EQ(kit.imageMgr().get(hovered)->getName(), "pic");
+    kit.guiMgr().close(stored);
     std::remove(archive.c_str());
 }
 

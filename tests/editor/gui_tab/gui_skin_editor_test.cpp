@@ -4,6 +4,7 @@
 #include <Kestrova/Sprite.h>
 #include <SDL3_image/SDL_image.h>
 
+#include <functional>
 #include <vector>
 
 #include "gui_tab_fixture.h"
@@ -244,6 +245,81 @@ TEST_F(GuiSkinEditor, ASpriteGoesToTheChosenStateOrWithAnAnimationPerStateToAllF
     for (int state = WS_NORMAL; state <= WS_DEACTIVATED; ++state) {
         EXPECT_GT(play->getBackgroundSprite(state, &animation), 0) << state;
         EXPECT_EQ(animation, state);
+    }
+}
+
+// A panel saved with a picture in its widgets' states and loaded again (by leaving the tab and
+// coming back): the Normal state takes an image, a sprite, None, colours or the theme, on every
+// kind, and Save stores it while the Hovered state keeps its picture. Each round gives each
+// kind another route.
+TEST_F(GuiSkinEditor, AReloadedWidgetsNormalPictureChangesByEveryRoute) {
+    storeImage("pic2", 20, 20);
+    storePanel("Kinds", 500, 300, [](Panel& panel) {
+        panel.createImage("Picture", 1);
+        panel.createButton("Push", 2);
+        panel.createCheckBox("Tick", 3);
+        panel.createLabel("Words", 4);
+        panel.createTextEdit("Typing", 5);
+    });
+    openPanel("Kinds");
+    // The list entries: images None, stone, pic2; sprites None, four, five.
+    for (int row = 2; row <= 6; ++row) {
+        chooseRow(row);
+        setBox(SKIN_ASSET, true);
+        pickEntry(SKIN_IMAGE, 2);
+    }
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_FALSE(tab->isModified());
+
+    const struct {
+        const char* label;
+        std::function<void()> pick;
+        const char* stored;  // a sprite's name with a '*' in front; "" for no picture
+    } picks[] = {
+        {"image", [this] { pickEntry(SKIN_IMAGE, 3); }, "pic2"},
+        {"sprite", [this] { pickEntry(SKIN_SPRITE, 2); }, "*four"},
+        {"none", [this] { pickEntry(SKIN_IMAGE, 1); }, ""},
+        {"colours",
+         [this] {
+             setBox(SKIN_COLORS, true);
+             typeColour(SKIN_BG_COLOR, "102030");
+         },
+         ""},
+        {"theme", [this] { EXPECT_TRUE(actionAsks(SKIN_THEME, true, SDLK_Y)); }, ""},
+    };
+    for (int round = 0; round < 5; ++round) {
+        clickTab(220);
+        clickTab(CtrlGUI::TAB_ID);
+        ASSERT_GT(tab->getLivePanelId(), 0);
+        for (int id = 1; id <= 5; ++id) {
+            SCOPED_TRACE(std::string(picks[(id + round) % 5].label) + " on widget " + std::to_string(id));
+            chooseRow(id + 1);
+            ASSERT_TRUE(checked(SKIN_ASSET));
+            picks[(id + round) % 5].pick();
+        }
+        EXPECT_TRUE(tab->isModified());
+        app->onAction(CtrlBase::ID_SAVE, 0);
+        clickTab(220);
+        Panel* stored = kit().guiMgr().getPanel(kit().guiMgr().load(status->archiveId, "Kinds"));
+        ASSERT_NE(stored, nullptr);
+        for (int id = 1; id <= 5; ++id) {
+            SCOPED_TRACE(std::string(picks[(id + round) % 5].label) + " on widget " + std::to_string(id));
+            Widget* widget = stored->getWidgetByID(id);
+            const int sprite = widget->getBackgroundSprite(WS_NORMAL, nullptr);
+            const int image = widget->getBackgroundImage(WS_NORMAL);
+            const std::string shown = sprite > 0  ? "*" + std::string(kit().spriteMgr().get(sprite)->getName().c_str())
+                                      : image > 0 ? std::string(kit().imageMgr().get(image)->getName().c_str())
+                                                  : "";
+            EXPECT_EQ(shown, picks[(id + round) % 5].stored);
+            const int hovered = widget->getBackgroundImage(WS_HOVERED);
+            ASSERT_GT(hovered, 0) << "hovered keeps its picture";
+            EXPECT_EQ(kit().imageMgr().get(hovered)->getName(), "stone");
+            // Back to the stored picture for the next round.
+            ASSERT_EQ(widget->clearBackground(WS_NORMAL), 0);
+            ASSERT_EQ(widget->setBackgroundImage(status->archiveId, "stone", WS_NORMAL), 0);
+        }
+        ASSERT_EQ(stored->save(status->archiveId), 0);
+        kit().guiMgr().close(stored->getID());
     }
 }
 

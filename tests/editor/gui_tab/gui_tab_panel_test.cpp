@@ -22,6 +22,26 @@ protected:
         script.key(SDLK_Y);
         deliverWidgetEvents();
     }
+    // Runs the tab's action `id`, answering the box it raises with `key`.
+    void answered(int id, SDL_Keycode key) {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(1).key(key);
+        app->onAction(id, 0);
+    }
+    // The archive's active blocks as "name:type", sorted.
+    std::vector<std::string> storedBlocks() {
+        std::vector<std::string> names;
+        Archive* archive = kit().archiveMgr().get(status->archiveId);
+        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+            Archive::Block block;
+            if (archive->blockAt(i, block) != 0 || block.deleted) continue;
+            names.push_back(std::string(block.name) + ":" +
+                            std::string(block.type, strnlen(block.type, sizeof block.type)));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(GuiTabPanel, TheLivePanelIsCentredInThePreviewAreaAndOverhangsItEquallyWhenLarger) {
@@ -203,18 +223,6 @@ TEST_F(GuiTabPanel, ARenameDroppedWithTheTabIsGoneOnReturnAndSaveStoresNoSecondP
         panel.createLabel("Lives", 4);
         panel.createButton("Pause", 5);
     });
-    auto storedBlocks = [this] {
-        std::vector<std::string> names;
-        Archive* archive = kit().archiveMgr().get(status->archiveId);
-        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
-            Archive::Block block;
-            if (archive->blockAt(i, block) != 0 || block.deleted) continue;
-            names.push_back(std::string(block.name) + ":" +
-                            std::string(block.type, strnlen(block.type, sizeof block.type)));
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    };
     const std::vector<std::string> stored = storedBlocks();
     ASSERT_EQ(stored.size(), 5u) << "the panel, its base widget and three children";
     status->listsChanged = true;
@@ -352,21 +360,55 @@ TEST_F(GuiTabPanel, APanelMissingWidgetBlocksOpensWithTheRestAfterABoxNamingThem
 TEST_F(GuiTabPanel, DeletingAsksThenRemovesThePanelsBlocks) {
     storePanel("Old", 100, 100, [](Panel& panel) { panel.createButton("Go", 1); });
     openPanel("Old");
-    {
-        RunningClock running;
-        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-        script.wait(1).key(SDLK_N);
-        app->onAction(CtrlBase::ID_DELETE, 0);
-    }
+    answered(CtrlBase::ID_DELETE, SDLK_N);
     EXPECT_EQ(tabPanel()->getList(CtrlBase::ID_LIST)->getItemCount(), 1) << "No keeps the panel";
-    {
-        RunningClock running;
-        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-        script.wait(1).key(SDLK_Y);
-        app->onAction(CtrlBase::ID_DELETE, 0);
-    }
+    answered(CtrlBase::ID_DELETE, SDLK_Y);
     EXPECT_EQ(tab->getLivePanelId(), 0);
     EXPECT_LE(kit().guiMgr().load(status->archiveId, "Old"), 0);
+}
+
+// A widget deleted from a panel leaves no block once the panel is saved, and the panel's delete
+// leaves none of its widgets' blocks, those an older save left behind included; another panel
+// stored under the slash keeps its own.
+TEST_F(GuiTabPanel, AWidgetDeletedFromAPanelLeavesNoBlockAfterSaveOrThePanelsDelete) {
+    storePanel("Hud", 300, 120, [](Panel& panel) {
+        panel.createButton("Play", 1);
+        panel.createLabel("Sound", 2);
+    });
+    openPanel("Hud");
+    chooseRow(3);
+    answered(DELETE_WIDGET, SDLK_Y);
+    ASSERT_EQ(live()->getWidgetByID(2), nullptr);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_EQ(storedBlocks(), (std::vector<std::string>{"Hud/Play:ZOV_GUIWIDGET", "Hud:ZOV_GUIPANEL",
+                                                        "Hud:ZOV_GUIWIDGET"}));
+
+    // An older save's leftover, and the frame of a panel an older archive stored under the slash.
+    Archive* archive = kit().archiveMgr().get(status->archiveId);
+    for (const char* name : {"Hud/Lost", "Hud/Kept"}) {
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name);
+        std::snprintf(block.type, sizeof block.type, "ZOV_GUIWIDGET");
+        uint8_t bytes[4] = {10, 0, 0, 0};
+        block.data = bytes;
+        block.size = sizeof bytes;
+        ASSERT_GE(archive->blockAdd(block), 0);
+    }
+    {
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "Hud/Kept");
+        std::snprintf(block.type, sizeof block.type, "ZOV_GUIPANEL");
+        std::vector<uint8_t> bytes(256, 0);
+        bytes[0] = 10;
+        block.data = bytes.data();
+        block.size = bytes.size();
+        ASSERT_GE(archive->blockAdd(block), 0);
+    }
+    status->listsChanged = true;
+    app->updateFrame();
+    ASSERT_EQ(tabPanel()->getList(CtrlBase::ID_LIST)->setSelectedText("Hud"), 0);
+    answered(CtrlBase::ID_DELETE, SDLK_Y);
+    EXPECT_EQ(storedBlocks(), (std::vector<std::string>{"Hud/Kept:ZOV_GUIPANEL", "Hud/Kept:ZOV_GUIWIDGET"}));
 }
 
 // The previewed panel is the user's: its widget ids may be any of the editor's own.

@@ -1,5 +1,6 @@
 // Panels stored into archives and loaded back: the bytes of the records, the order of the
 // blocks, and the panel a fresh kit rebuilds from them.
+#include <Kestrova/Config.h>
 #include <Kestrova/WidgetSimple.h>
 
 #include "records_fixture.h"
@@ -229,3 +230,43 @@ TEST_F(RecordsTest, LoadingTwiceSharesOnePanelAndRemoveDeletesEveryBlock) {
 }
 
 }  // namespace
+
+// A stored panel is placed against the default screen while it loads; attached to a screen of
+// another size, a frame anchored by the centre or an edge stands so on that screen, and an
+// absolute one where it was.
+TEST_F(RecordsTest, AStoredAnchoredPanelStandsByItsAnchorsOnTheScreenItIsAttachedTo) {
+    const struct {
+        const char* name;
+        Position x, y;
+        int at640[2], at1024[2];
+    } panels[] = {
+        {"Centred", {0, Position::CENTER}, {0, Position::CENTER}, {170, 140}, {362, 284}},
+        {"Corner", {-10, Position::RIGHT}, {-20, Position::BOTTOM}, {330, 260}, {714, 548}},
+        {"Edges", {15, Position::LEFT}, {25, Position::TOP}, {15, 25}, {15, 25}},
+        {"Fixed", absolute(40), absolute(30), {40, 30}, {40, 30}},
+    };
+    for (const auto& p : panels) {
+        Panel* panel = makePanel(p.name);
+        panel->baseWidget().setSize(300, 200);
+        ASSERT_EQ(panel->baseWidget().setPosition(p.x, p.y), 0);
+        ASSERT_EQ(panel->save(archiveId), 0);
+    }
+    restartKit();
+    ConfigMgr& screens = Main::instance().configMgr();
+    const int small = screens.create("small"), large = screens.create("large");
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    screens.get(small)->setSize(640, 480);
+    screens.get(large)->setSize(1024, 768);
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.name);
+        Panel* panel = gui().getPanel(gui().load(archiveId, p.name));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->attachTo(small), 0);
+        EXPECT_EQ(panel->baseWidget().getX(), p.at640[0]);
+        EXPECT_EQ(panel->baseWidget().getY(), p.at640[1]);
+        ASSERT_EQ(panel->attachTo(large), 0);
+        EXPECT_EQ(panel->baseWidget().getX(), p.at1024[0]);
+        EXPECT_EQ(panel->baseWidget().getY(), p.at1024[1]);
+    }
+}

@@ -5,6 +5,8 @@
 #include <Kestrova/Sprite.h>
 #include <SDL3/SDL_surface.h>
 
+#include <functional>
+
 #include "records_fixture.h"
 
 using namespace Kestrova;
@@ -123,3 +125,95 @@ TEST_F(WidgetResourcesTest, AResourceGoneBeforeSavingIsLeftUnnamedWithAWarning) 
 }
 
 }  // namespace
+
+// A loaded widget whose states show one picture and one sprite (each state loads its own
+// share of it): any state takes another picture, another sprite or none, the other states and
+// the other widget showing the same ones keep theirs, the save reads back as set, and closing
+// the panel leaves nothing open.
+TEST_F(WidgetResourcesTest, EachStateOfALoadedWidgetChangesWhateverTheOthersShow) {
+    Main& kit = Main::instance();
+    for (const char* name : {"pic", "pic2"}) {
+        const int image = makeImage(name, 12, 12);
+        ASSERT_EQ(kit.imageMgr().get(image)->save(archiveId), 0);
+        ASSERT_EQ(kit.imageMgr().close(image), 0);
+    }
+    for (const char* name : {"blink", "blink2"}) {
+        const int sprite = makeSprite(name);
+        ASSERT_EQ(kit.spriteMgr().get(sprite)->save(archiveId, ""), 0);
+        ASSERT_EQ(kit.spriteMgr().close(sprite), 0);
+    }
+    {
+        Panel* panel = makePanel("Shared");
+        for (int id : {1, 2}) {
+            WidgetButton* button = panel->createButton(id == 1 ? "One" : "Two", id);
+            button->setFeatures(WF_BGFIT, true);
+            ASSERT_EQ(button->setBackgroundImage(archiveId, "pic", WS_NORMAL), 0);  // hovered, deactivated too
+            ASSERT_EQ(button->setBackgroundSprite(archiveId, "blink", WS_PRESSED, 0), 0);
+            ASSERT_EQ(button->setBackgroundSprite(archiveId, "blink", WS_ACTION, 0), 0);
+        }
+        ASSERT_EQ(panel->save(archiveId), 0);
+        ASSERT_EQ(gui().close(panel->getID()), 0);
+    }
+    // Counted once a loaded panel went: the built-in font its text measures with stays.
+    ASSERT_EQ(gui().close(gui().load(archiveId, "Shared")), 0);
+    const int images = kit.imageMgr().getCount(), sprites = kit.spriteMgr().getCount();
+    const std::vector<std::string> stored = {"pic", "pic", "blink", "blink", "pic"};
+    // What each state shows by name: an image's, a sprite's (with a '*' in front), or "".
+    const auto shows = [&kit](Widget& widget, int state) -> std::string {
+        const int sprite = widget.getBackgroundSprite(state, nullptr);
+        if (sprite > 0) return kit.spriteMgr().get(sprite) ? "*" + std::string(kit.spriteMgr().get(sprite)->getName().c_str()) : "gone";
+        const int image = widget.getBackgroundImage(state);
+        if (image > 0) return kit.imageMgr().get(image) ? std::string(kit.imageMgr().get(image)->getName().c_str()) : "gone";
+        return "";
+    };
+    const auto named = [](const std::vector<std::string>& names) {
+        std::vector<std::string> out;
+        for (const std::string& name : names) out.push_back(name == "blink" ? "*blink" : name);
+        return out;
+    };
+    const struct {
+        const char* label;
+        std::function<int(Widget&, int)> change;
+        std::string shown;
+    } changes[] = {
+        {"image", [this](Widget& w, int s) { return w.setBackgroundImage(archiveId, "pic2", s); }, "pic2"},
+        {"sprite", [this](Widget& w, int s) { return w.setBackgroundSprite(archiveId, "blink2", s, 0); }, "*blink2"},
+        {"same sprite", [this](Widget& w, int s) { return w.setBackgroundSprite(archiveId, "blink", s, 0); }, "*blink"},
+        {"none", [](Widget& w, int s) { return w.clearBackground(s); }, ""},
+        {"colour", [](Widget& w, int s) { return w.setBackgroundColor(1, 2, 3, s); }, ""},
+        {"theme", [](Widget& w, int s) { return w.resetSkin(s); }, ""},
+    };
+    for (const auto& c : changes)
+        for (int state = WS_NORMAL; state <= WS_DEACTIVATED; ++state) {
+            SCOPED_TRACE(std::string(c.label) + " in state " + std::to_string(state));
+            std::vector<std::string> expected = named(stored);
+            expected[size_t(state)] = c.shown;
+            Panel* panel = gui().getPanel(gui().load(archiveId, "Shared"));
+            ASSERT_NE(panel, nullptr);
+            Widget& one = *panel->getWidgetByID(1);
+            Widget& two = *panel->getWidgetByID(2);
+            EXPECT_EQ(c.change(one, state), 0);
+            for (int s = WS_NORMAL; s <= WS_DEACTIVATED; ++s) {
+                EXPECT_EQ(shows(one, s), expected[size_t(s)]) << "state " << s;
+                EXPECT_EQ(shows(two, s), named(stored)[size_t(s)]) << "the other widget's state " << s;
+            }
+            ASSERT_EQ(panel->save(archiveId), 0);
+            ASSERT_EQ(gui().close(panel->getID()), 0);
+            EXPECT_EQ(kit.imageMgr().getCount(), images) << "nothing is left open";
+            EXPECT_EQ(kit.spriteMgr().getCount(), sprites);
+
+            panel = gui().getPanel(gui().load(archiveId, "Shared"));
+            ASSERT_NE(panel, nullptr);
+            for (int s = WS_NORMAL; s <= WS_DEACTIVATED; ++s)
+                EXPECT_EQ(shows(*panel->getWidgetByID(1), s), expected[size_t(s)]) << "read back, state " << s;
+            // The stored panel as it was, for the next case.
+            for (int s = WS_NORMAL; s <= WS_DEACTIVATED; ++s) {
+                Widget& w = *panel->getWidgetByID(1);
+                ASSERT_EQ(stored[size_t(s)] == "blink" ? w.setBackgroundSprite(archiveId, "blink", s, 0)
+                                                       : w.setBackgroundImage(archiveId, "pic", s),
+                          0);
+            }
+            ASSERT_EQ(panel->save(archiveId), 0);
+            ASSERT_EQ(gui().close(panel->getID()), 0);
+        }
+}
