@@ -1,5 +1,7 @@
 #include "graphics/gfx/curve_pen.h"
 
+#include "graphics/gfx/software_renderer.h"
+
 #include <SDL3/SDL_hints.h>
 
 #include <algorithm>
@@ -30,9 +32,8 @@ LineForm lineFormOf(SDL_Renderer* renderer) {
     SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
     if (!SDL_GetRenderLogicalPresentation(renderer, nullptr, nullptr, &mode)) return LineForm::Geometry;
     if (mode != SDL_LOGICAL_PRESENTATION_DISABLED && !SDL_GetRenderTarget(renderer)) return LineForm::Geometry;
-    const char* name = SDL_GetRendererName(renderer);
-    if (!name) return LineForm::Geometry;
-    if (std::strcmp(name, SDL_SOFTWARE_RENDERER) != 0)
+    if (!SDL_GetRendererName(renderer)) return LineForm::Geometry;
+    if (!isSoftwareRenderer(renderer))
         return hintDrawsLinesAsRectangles() ? LineForm::Rectangle : LineForm::Geometry;
     float scaleX = 1, scaleY = 1;
     if (!SDL_GetRenderScale(renderer, &scaleX, &scaleY)) return LineForm::Geometry;

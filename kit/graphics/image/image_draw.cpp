@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 
 #include "core/log/default_log.h"
+#include "graphics/gfx/software_renderer.h"
 #include "graphics/image/image_pimpl.h"
 #include "graphics/image/screen_lookup.h"
 #include "graphics/image/surface_blit.h"
@@ -31,11 +32,6 @@ int buildTexture(Image::PIMPL& p, const ScreenHandles& screen, ScreenTexture*& e
             log->msg(LL_ERROR, "\n[ImageMgr] Error: unable to create a texture for image id %#6x '%s' (%s).\n", p.id,
                      p.name.c_str(), SDL_GetError());
     return built;
-}
-
-bool isSoftwareRenderer(SDL_Renderer* renderer) {
-    const char* driver = SDL_GetRendererName(renderer);
-    return driver && std::strcmp(driver, SDL_SOFTWARE_RENDERER) == 0;
 }
 
 // A turned draw on the software renderer through a copy turned at about the picture's own

@@ -1,5 +1,7 @@
 #include "graphics/image/screen_texture.h"
 
+#include "graphics/gfx/software_renderer.h"
+
 #include <cstring>
 
 namespace Kestrova {
@@ -51,9 +53,7 @@ void ScreenTexture::applyLook(uint8_t alpha, uint8_t blend, const uint8_t colour
 
 SDL_PixelFormat screenTextureFormat(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface,
                                     bool hasColorKey) {
-    const char* driver = SDL_GetRendererName(renderer);
-    const bool software = driver && std::strcmp(driver, SDL_SOFTWARE_RENDERER) == 0;
-    if (!software || hasColorKey || SDL_ISPIXELFORMAT_ALPHA(surface->format)) return SDL_PIXELFORMAT_ARGB8888;
+    if (!isSoftwareRenderer(renderer) || hasColorKey || SDL_ISPIXELFORMAT_ALPHA(surface->format)) return SDL_PIXELFORMAT_ARGB8888;
     SDL_Surface* windowSurface = window ? SDL_GetWindowSurface(window) : nullptr;
     return windowSurface ? windowSurface->format : SDL_PIXELFORMAT_ARGB8888;
 }
