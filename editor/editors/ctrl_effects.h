@@ -15,6 +15,7 @@
 
 namespace Kestrova {
 class ParticleEmitter;
+class WidgetNumberEdit;
 }
 
 enum class EffectPreviewState { STOPPED = 0, PLAYING = 1, PAUSED = 2 };

@@ -307,7 +307,7 @@ TEST_F(GuiSkinEditor, AReloadedWidgetsNormalPictureChangesByEveryRoute) {
             Widget* widget = stored->getWidgetByID(id);
             const int sprite = widget->getBackgroundSprite(WS_NORMAL, nullptr);
             const int image = widget->getBackgroundImage(WS_NORMAL);
-            const std::string shown = sprite > 0  ? "*" + std::string(kit().spriteMgr().get(sprite)->getName().c_str())
+            const std::string shown = sprite > 0  ? std::string("*").append(kit().spriteMgr().get(sprite)->getName().c_str())
                                       : image > 0 ? std::string(kit().imageMgr().get(image)->getName().c_str())
                                                   : "";
             EXPECT_EQ(shown, picks[(id + round) % 5].stored);
