@@ -115,15 +115,19 @@ TEST_F(TiledImportProgram, APictureImportedAsANewSceneIsStoredAndDrawn) {
     std::string window;
     ASSERT_NO_FATAL_FAILURE(importNewScene(source, window));
     click(window, RENDER_X, RENDER_Y);
-    // 24 squares of each colour, 16 x 16 pixels, every other pixel counted both ways.
+    // 24 squares of each colour, 16 x 16 pixels, every other pixel counted both ways; the
+    // outline of the game's view, two pixels wide from the map's top-left corner, covers one
+    // counted row of the 8 squares along the top and one counted column of the 6 down the
+    // left, half of each colour: 4 x 8 + 3 x 8 counted pixels of either colour.
+    constexpr int kDrawn = 24 * 64 - (4 * 8 + 3 * 8);
     int magenta = 0, cyan = 0;
     waitForScreen(window, [&](SDL_Surface* shot) {
         magenta = countPreview(shot, isMagenta);
         cyan = countPreview(shot, isCyan);
-        return magenta >= 24 * 64 && cyan >= 24 * 64;
+        return magenta >= kDrawn && cyan >= kDrawn;
     });
-    EXPECT_GE(magenta, 24 * 64) << "the picture's magenta squares are not drawn";
-    EXPECT_GE(cyan, 24 * 64) << "the picture's cyan squares are not drawn";
+    EXPECT_GE(magenta, kDrawn) << "the picture's magenta squares are not drawn";
+    EXPECT_GE(cyan, kDrawn) << "the picture's cyan squares are not drawn";
     EXPECT_EQ(quitEditor(window), 0);
     expectStoredTileLayer(source, 8, 6);
     std::filesystem::remove(archive);
