@@ -16,6 +16,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
+#include "tabs/list_entry_rows.h"
 #include "tabs/tab_fields.h"
 #include "tabs/undelete_item_parts.h"
 #include "tabs/undelete_row_owner.h"
@@ -65,7 +66,7 @@ CtrlUndelete::CtrlUndelete(const char* tabName, int tabId, ResourceManager* reso
         field->setFeatures(WF_EVENTS, true);
         field->setReadOnly(true);
     }
-    // List entry n stands for entries[n - 1], so the list keeps the index order.
+    // List row n stands for entries[n - 1], so the list keeps the index order.
     if (WidgetList* list = panel->getList(ID_LIST)) list->setAutoSort(false);
     newItem();
 }
@@ -131,8 +132,11 @@ int CtrlUndelete::refreshList() {
             // A widget block left without its panel is not the panel, though the frame has its name.
             const string mark =
                 entry.type == WIDGET_TYPE ? string(WIDGET_ROW_MARK) : partOwnerMark(index, i, owners[i]);
-            list->addItem(entry.name + mark);
-            entries.push_back(i);
+            // A long entry goes on over the rows below it; each of its rows stands for it.
+            for (const string& row : listEntryRows(*list, entry.name, mark)) {
+                list->addItem(row);
+                entries.push_back(i);
+            }
         }
     }
     if (shownEntry != -1) {

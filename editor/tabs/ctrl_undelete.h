@@ -29,7 +29,8 @@ public:
 
     // The deleted entries whose names do not begin with '#' and that no listed item was stored
     // inside, in index order, a widget block marked " (widget)", a block that is part of an item
-    // marked with that item (" (part of map lvl.tmx)", " (part of effect fx)"); 0.
+    // marked with that item (" (part of map lvl.tmx)", " (part of effect fx)"); an entry wider
+    // than the list takes as many rows as it needs to show whole, each of which shows it; 0.
     int refreshList() override;
     // The base's controls, with New, Save and Delete kept disabled.
     int updateControls() override;
@@ -74,6 +75,7 @@ private:
     int refuse(const Kestrova::string& reason);
 
     Kestrova::Archive::Block block;
+    // The index entry each row of the list shows.
     Kestrova::vector<unsigned> entries;
     int shownEntry = -1;
     int shownSize = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "../text_fit_faults.h"
 #include "tab_test_fixture.h"
 #include "tabs/ctrl_undelete.h"
 
@@ -173,7 +174,7 @@ protected:
     // "tiles.png"), an image layer showing "sky.png" and, with `crate`, an object made from the
     // template "crate.tx", which names the tile set too; stored in that order, as the kit stores
     // a map with what it uses. The tile set alone, without `tileSet`.
-    void storeMap(bool tileSet, bool crate) {
+    void storeMap(bool tileSet, bool crate, const std::string& mapName = "lvlB.tmx") {
         storePicture("tiles.png", false);
         storePicture("sky.png", false);
         if (tileSet)
@@ -189,7 +190,7 @@ protected:
             crate ? " <objectgroup id=\"3\" name=\"things\">\n  <object id=\"1\" template=\"crate.tx\" x=\"0\" "
                     "y=\"16\"/>\n </objectgroup>\n"
                   : "";
-        addBlock("lvlB.tmx", "ZOV_XML",
+        addBlock(mapName, "ZOV_XML",
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
                  "renderorder=\"right-down\" width=\"2\" height=\"2\" tilewidth=\"16\" tileheight=\"16\" "
                  "infinite=\"0\" nextlayerid=\"4\" nextobjectid=\"2\">\n <tileset firstgid=\"1\" "
@@ -197,6 +198,33 @@ protected:
                  "<data encoding=\"csv\">1,1,1,1</data>\n </layer>\n <imagelayer id=\"2\" name=\"sky\">\n  "
                  "<image source=\"sky.png\" width=\"16\" height=\"16\"/>\n </imagelayer>\n" +
                      object + "</map>\n");
+    }
+    // The list's entries, each the text of its rows: a row that begins with two spaces goes on
+    // the entry above it.
+    std::vector<std::string> entriesListed() {
+        std::vector<std::string> entries;
+        for (const std::string& row : listed(panel)) {
+            if (row.rfind("  ", 0) == 0 && !entries.empty())
+                entries.back().append(" ").append(row, 2, std::string::npos);
+            else
+                entries.push_back(row);
+        }
+        return entries;
+    }
+    // Selects the first row of the entry whose rows read `entry`, as a user's click does.
+    void selectEntry(const std::string& entry) {
+        const std::vector<std::string> entries = entriesListed();
+        const auto found = std::find(entries.begin(), entries.end(), entry);
+        ASSERT_NE(found, entries.end()) << entry << " is not listed";
+        int starts = int(found - entries.begin()) + 1;
+        const std::vector<std::string> rows = listed(panel);
+        for (int row = 1; row <= int(rows.size()); ++row) {
+            if (rows[size_t(row) - 1].rfind("  ", 0) != 0 && --starts == 0) {
+                panel->getList(CtrlBase::ID_LIST)->setSelectedIndex(row);
+                undelete->onAction(CtrlBase::ID_LIST, row);
+                return;
+            }
+        }
     }
     // Whether the stored map `name` loads as a game loads it.
     bool mapLoads(const std::string& name) {
@@ -436,7 +464,7 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
     runFrames(2);
     undelete->refreshList();
     // The picture the second save replaced was deleted then, alone.
-    ASSERT_EQ(listed(panel),
+    ASSERT_EQ(entriesListed(),
               (std::vector<std::string>{"lobby", "lobby", "embers_im0 (part of effect embers)", "embers"}));
 
     // The newer panel, with nothing restored by hand.
@@ -463,7 +491,7 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
         ASSERT_EQ(archive().blockUndelete(static_cast<unsigned>(first - index.begin()), nullptr), 0) << widget;
     }
     undelete->refreshList();
-    ASSERT_EQ(listed(panel), (std::vector<std::string>{"lobby", "lobby", "embers_im0 (part of effect embers)"}));
+    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"lobby", "lobby", "embers_im0 (part of effect embers)"}));
     clickRow(panel, 1);
     EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: lobby| Type: ZOV_GUIPANEL| With the "
                                     "blocks stored with it:|  \"lobby\" (ZOV_GUIWIDGET)|  \"lobby/title\" (ZOV_GUIWIDGET)");
@@ -508,7 +536,7 @@ TEST_F(UndeleteTab, AMapComesBackWithItsTileSetTemplateAndPictures) {
     for (const char* name : {"lvlB.tmx", "tiles_1.tsx", "crate.tx"}) deleteBlock(name, "ZOV_XML");
     for (const char* name : {"sky.png", "tiles.png"}) deleteBlock(name, "ZOV_IMAGE");
     undelete->refreshList();
-    ASSERT_EQ(listed(panel), (std::vector<std::string>{"tiles.png (part of tile set tiles_1.tsx)",
+    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"tiles.png (part of tile set tiles_1.tsx)",
                                                        "sky.png (part of map lvlB.tmx)",
                                                        "tiles_1.tsx (part of map lvlB.tmx)",
                                                        "crate.tx (part of map lvlB.tmx)", "lvlB.tmx"}));
@@ -518,7 +546,7 @@ TEST_F(UndeleteTab, AMapComesBackWithItsTileSetTemplateAndPictures) {
               "Undelete a block|Block was recovered:| Name: lvlB.tmx| Type: ZOV_XML| With the blocks stored with it:|  "
               "\"tiles_1.tsx\" (ZOV_XML)|  \"tiles.png\" (ZOV_IMAGE)|  \"sky.png\" (ZOV_IMAGE)|  "
               "\"crate.tx\" (ZOV_XML)");
-    EXPECT_TRUE(listed(panel).empty());
+    EXPECT_TRUE(entriesListed().empty());
     EXPECT_TRUE(mapLoads("lvlB.tmx"));
 }
 
@@ -570,7 +598,7 @@ TEST_F(UndeleteTab, AnEffectsEarlierPartRowsNameItAndRestoringOneFirstKeepsItsRe
     deletedEffect("fxi", "spark", false, 3);
     deletedEffect("fxs", "walker", true, 3);
     undelete->refreshList();
-    ASSERT_EQ(listed(panel), (std::vector<std::string>{"fxi_im0 (part of effect fxi)", "fxi",
+    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"fxi_im0 (part of effect fxi)", "fxi",
                                                        "fxi_im1 (part of effect fxi)", "fxs_sp0 (part of effect fxs)",
                                                        "fxs", "fxs_sp1 (part of effect fxs)"}));
     const struct {
@@ -578,7 +606,7 @@ TEST_F(UndeleteTab, AnEffectsEarlierPartRowsNameItAndRestoringOneFirstKeepsItsRe
         const char* effect;
     } cases[] = {{"fxi_im0 (part of effect fxi)", "fxi"}, {"fxs_sp0 (part of effect fxs)", "fxs"}};
     for (const auto& c : cases) {
-        select(undelete, panel, c.part);
+        selectEntry(c.part);
         EXPECT_EQ(restore(undelete, 0).rfind("Undelete a block|Block was recovered:", 0), 0u) << c.part;
         select(undelete, panel, c.effect);
         EXPECT_EQ(restore(undelete, 0),
@@ -587,6 +615,44 @@ TEST_F(UndeleteTab, AnEffectsEarlierPartRowsNameItAndRestoringOneFirstKeepsItsRe
         EXPECT_GT(loaded, 0) << c.effect;
         if (loaded > 0) kit().particleMgr().close(loaded);
     }
+}
+
+// Long names and the notes of whose part a block is are shown whole inside the list, at the
+// smallest window: a map of a 60-character name owning a tile set and a picture, an effect of a
+// 59-character name whose earlier picture is a part of its own.
+TEST_F(UndeleteTab, LongNamesAndPartNotesShowWholeInsideTheList) {
+    const std::string map = std::string(56, 'm') + ".tmx";
+    const std::string effect(59, 'e');
+    storeMap(true, false, map);
+    for (const char* name : {map.c_str(), "tiles_1.tsx"}) deleteBlock(name, "ZOV_XML");
+    storePicture("spark", false);
+    deletedEffect(effect, "spark", false, 2);
+    clickTab(CtrlUndelete::TAB_ID);
+    runFrames(2);
+    undelete->refreshList();
+
+    const std::vector<std::string> faults = TextFitFaults::faultsOf(*panel, driver->screen().getHeight());
+    std::string unfit;
+    for (const std::string& fault : faults) unfit += fault + "\n";
+    EXPECT_EQ(unfit, "") << "texts that do not fit";
+    // Read with the line breaks taken out, every entry says all it said on one line.
+    const auto joined = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    std::vector<std::string> read;
+    for (const std::string& entry : entriesListed()) read.push_back(joined(entry));
+    EXPECT_EQ(read, (std::vector<std::string>{joined("tiles_1.tsx (part of map " + map + ")"), joined(map),
+                                              joined(effect + "_im0 (part of effect " + effect + ")"), effect}));
+
+    // Any row of an entry shows it.
+    const std::vector<std::string> rows = listed(panel);
+    const int second = int(std::find(rows.begin(), rows.end(), rows[0]) - rows.begin()) + 2;
+    ASSERT_LE(second, int(rows.size()));
+    ASSERT_EQ(rows[size_t(second) - 1].rfind("  ", 0), 0u) << rows[size_t(second) - 1];
+    clickRow(panel, second);
+    EXPECT_EQ(editText(panel, CtrlBase::ID_NAME_FIELD), "tiles_1.tsx");
+    EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_XML");
 }
 
 }  // namespace
