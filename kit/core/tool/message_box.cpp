@@ -80,12 +80,40 @@ vector<string> linesThatFit(const vector<string>& lines, size_t room) {
     return out;
 }
 
-// A line wider than the screen is cut, with "...", to what the screen shows.
+// A word wider than the screen is cut, with "...", to what the screen shows.
 string lineThatFits(const string& line, const Font& font, int room) {
     if (font.getWidth(line) <= room) return line;
     size_t length = line.size();
     while (length > 0 && font.getWidth(line.substr(0, length) + "...") > room) --length;
     return line.substr(0, length) + "...";
+}
+
+// A line wider than the screen goes on over the lines below it, broken between words, so that
+// a long sentence (a list of names) is read whole.
+vector<string> linesWithinWidth(const vector<string>& lines, const Font& font, int room) {
+    vector<string> out;
+    for (const string& line : lines) {
+        if (font.getWidth(line) <= room) {
+            out.push_back(line);
+            continue;
+        }
+        string current;
+        size_t start = 0;
+        while (start <= line.size()) {
+            const size_t end = std::min(line.find(' ', start), line.size());
+            const string word = line.substr(start, end - start);
+            start = end + 1;
+            if (word.empty()) continue;
+            if (!current.empty() && font.getWidth(current + " " + word) <= room) {
+                current += " " + word;
+                continue;
+            }
+            if (!current.empty()) out.push_back(current);
+            current = lineThatFits(word, font, room);
+        }
+        if (!current.empty()) out.push_back(current);
+    }
+    return out;
 }
 
 int iconFor(GUIMgr& gui, eMsgBoxType type) {
@@ -213,9 +241,8 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     const int lineHeight = font ? font->getHeight() : kFallbackLineHeight;
     vector<string> lines = splitLines(text);
     if (const Screen* shown = kit.configMgr().get(screen == -1 ? 0 : screen); shown && shown->getHeight() > 0) {
+        if (font != nullptr) lines = linesWithinWidth(lines, *font, shown->getWidth() - 85);
         lines = linesThatFit(lines, static_cast<size_t>(std::max(shown->getHeight() - 100, 0) / (lineHeight + kLineGap)));
-        if (font != nullptr)
-            for (string& line : lines) line = lineThatFits(line, *font, shown->getWidth() - 85);
     }
     int width = kStartWidth;
     int height = kStartHeight;

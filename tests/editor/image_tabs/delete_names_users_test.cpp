@@ -6,6 +6,8 @@
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 
+#include <algorithm>
+
 #include "image_tabs_fixture.h"
 #include "tabs/ctrl_cursors.h"
 #include "tabs/ctrl_fonts.h"
@@ -148,6 +150,36 @@ TEST_F(DeleteNamesUsers, EveryTabsQuestionNamesTheStoredItemsThatUseIt) {
                                  "look.xml:ZOV_XML"})
             EXPECT_EQ(std::count(after.begin(), after.end(), user), 1) << user << " stays";
     }
+}
+
+// Many users with long names: the question names eight at most and says how many more, and the
+// box, at the smallest window, shows all it names: the long line goes on below, nothing is cut.
+TEST_F(DeleteNamesUsers, AQuestionNamingManyLongNamedUsersShowsThemWhole) {
+    ASSERT_NO_FATAL_FAILURE(storeItem(CtrlImages::TAB_ID, "pic"));
+    std::string users;
+    for (char n = 'A'; n <= 'J'; ++n) {
+        const std::string panel = std::string("Hud") + n + "_a_panel_with_a_rather_long_name_of_its_own";
+        storePanel(panel, [&](WidgetButton& play) {
+            ASSERT_EQ(play.setBackgroundImage(status->archiveId, "pic", WS_NORMAL), 0);
+        });
+        if (n <= 'G') users += std::string(n == 'A' ? "" : ", ") + "the panel \"" + panel + "\"";
+    }
+    status->listsChanged = true;
+    app->updateFrame();
+    clickTab(CtrlImages::TAB_ID);
+    CtrlImages& images = tabWithId(CtrlImages::TAB_ID);
+    ASSERT_EQ(select(images, "pic"), 0);
+
+    std::string box;
+    EXPECT_EQ(answering(SDLK_N, box, [&] { return images.onAction(CtrlBase::ID_DELETE, 0); }), -1);
+    EXPECT_EQ(box.find("..."), std::string::npos) << box;
+    // The lines after the question's own, read as one.
+    const size_t usedBy = box.find("\nIt is used by");
+    ASSERT_NE(usedBy, std::string::npos) << box;
+    std::string read = box.substr(usedBy + 1);
+    std::replace(read.begin(), read.end(), '\n', ' ');
+    EXPECT_EQ(read, "It is used by " + users + " and 3 more, which will lose it.");
+    EXPECT_GT(std::count(box.begin(), box.end(), '\n'), 2) << box;
 }
 
 }  // namespace

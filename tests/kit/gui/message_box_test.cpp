@@ -87,7 +87,7 @@ TEST_F(MessageBox, SizeFollowsTheLinesOfText) {
     EXPECT_EQ(timedBox("", wide, MB_BUTTON_NONE)->baseWidget().getWidth(), measured + 85);
 }
 
-TEST_F(MessageBox, TextBeyondTheScreenIsCutWithACountAndKeepsItsQuestion) {
+TEST_F(MessageBox, TextBeyondTheScreenGoesOnBelowOrIsCutWithACountAndKeepsItsQuestion) {
     const int screenWidth = driver->screen().getWidth(), screenHeight = driver->screen().getHeight();
     const auto linesOf = [](Panel* box) {
         std::vector<std::string> lines;
@@ -121,6 +121,27 @@ TEST_F(MessageBox, TextBeyondTheScreenIsCutWithACountAndKeepsItsQuestion) {
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_EQ(cut[0].substr(cut[0].size() - 3), "...");
     EXPECT_EQ(cut[1], "Continue?");
+
+    // A sentence wider than the screen (a delete question naming who uses the item) goes on over
+    // the lines below it, every word kept; the question after it stays whole on its own line.
+    std::string users = "It is used by";
+    for (int n = 1; n <= 8; ++n) users += " the map \"level_of_the_long_name_" + std::to_string(n) + ".tmx\",";
+    users += " which will lose it.";
+    Panel* sentence = timedBox("Delete", "Delete \"pic\"?\n" + users + "\nContinue?", MB_BUTTON_YES | MB_BUTTON_NO);
+    ASSERT_NE(sentence, nullptr);
+    EXPECT_LE(sentence->baseWidget().getWidth(), screenWidth);
+    const std::vector<std::string> wrapped = linesOf(sentence);
+    ASSERT_GT(wrapped.size(), 3u);
+    EXPECT_EQ(wrapped.front(), "Delete \"pic\"?");
+    EXPECT_EQ(wrapped.back(), "Continue?");
+    std::string read;
+    for (size_t n = 1; n + 1 < wrapped.size(); ++n) {
+        EXPECT_LE(sentence->getLabel(int(12 + n))->getX() + sentence->getLabel(int(12 + n))->getWidth(),
+                  sentence->baseWidget().getWidth())
+            << wrapped[n];
+        read += (n > 1 ? " " : "") + wrapped[n];
+    }
+    EXPECT_EQ(read, users);
 }
 
 TEST_F(MessageBox, ButtonsAreLaidFromTheRightInTheirOrderWithTitleAndIcon) {
