@@ -4,7 +4,9 @@
 #include <Kestrova/Sprite.h>
 #include <SDL3_image/SDL_image.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "gui_tab_fixture.h"
@@ -321,6 +323,50 @@ TEST_F(GuiSkinEditor, AReloadedWidgetsNormalPictureChangesByEveryRoute) {
         ASSERT_EQ(stored->save(status->archiveId), 0);
         kit().guiMgr().close(stored->getID());
     }
+}
+
+// One widget loaded an archive font; the user gives the same font to another widget, then
+// changes the first one's font: the second keeps drawing and storing its font.
+TEST_F(GuiSkinEditor, AFontTwoWidgetsShareStaysWithTheOneThatKeepsIt) {
+    FontMgr& fonts = kit().fontMgr();
+    std::ifstream in(std::string(KESTROVA_TEST_DATA) + "/resources/fonts/sans12.png", std::ios::binary);
+    const std::vector<char> strip((std::istreambuf_iterator<char>(in)), {});
+    const int font = fonts.loadFromBuffer(strip.data(), int(strip.size()), "sans");
+    ASSERT_GT(font, 0);
+    ASSERT_EQ(fonts.get(font)->save(status->archiveId, ""), 0);
+    storePanel("Letters", 400, 300, [font](Panel& panel) {
+        panel.createLabel("Owner", 1)->setFont(font, WS_NORMAL);
+        panel.createLabel("User", 2);
+    });
+    ASSERT_EQ(fonts.close(font), 0);
+    openPanel("Letters");
+    // The font list: Theme, the eight built-in fonts, then "sans".
+    const int sansEntry = 10, builtinEntry = 2;
+    chooseRow(3);
+    setBox(SKIN_COLORS, true);
+    pickEntry(SKIN_FONT, sansEntry);
+    chooseRow(2);
+    setBox(SKIN_COLORS, true);
+    pickEntry(SKIN_FONT, builtinEntry);
+
+    const Font* kept = fonts.get(live()->getWidgetByID(2)->getFont(WS_NORMAL));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getName(), "sans");
+    chooseRow(3);
+    EXPECT_EQ(entry(SKIN_FONT), sansEntry);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_FALSE(tab->isModified());
+    clickTab(220);
+
+    Panel* stored = kit().guiMgr().getPanel(kit().guiMgr().load(status->archiveId, "Letters"));
+    ASSERT_NE(stored, nullptr);
+    const Font* storedUser = fonts.get(stored->getWidgetByID(2)->getFont(WS_NORMAL));
+    ASSERT_NE(storedUser, nullptr);
+    EXPECT_EQ(storedUser->getName(), "sans");
+    const Font* storedOwner = fonts.get(stored->getWidgetByID(1)->getFont(WS_NORMAL));
+    ASSERT_NE(storedOwner, nullptr);
+    EXPECT_EQ(storedOwner->getName(), "@zov/font/Arial8Black");
+    kit().guiMgr().close(stored->getID());
 }
 
 }  // namespace
