@@ -369,4 +369,67 @@ TEST_F(GuiSkinEditor, AFontTwoWidgetsShareStaysWithTheOneThatKeepsIt) {
     kit().guiMgr().close(stored->getID());
 }
 
+// A picture whose block went from the archive after the lists were filled: the user picks it,
+// the kit refuses, and a box says so with the reason and the code, once; the state, the row
+// and the stored panel keep the picture it had.
+TEST_F(GuiSkinEditor, APictureTheKitRefusesIsSaidInABoxAndTheOldOneIsKept) {
+    storeImage("pic2", 20, 20);
+    storePanel("Refusal", 300, 200, [](Panel& panel) { panel.createImage("Picture", 1); });
+    openPanel("Refusal");
+    // The image list: None, stone, pic2.
+    chooseRow(2);
+    setBox(SKIN_ASSET, true);
+    pickEntry(SKIN_IMAGE, 2);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_FALSE(tab->isModified());
+    ASSERT_EQ(kit().imageMgr().remove(status->archiveId, "pic2"), 0);
+
+    // The user opens the list and walks to "pic2"; Return picks it.
+    clickWidget(tabPanel(), SKIN_IMAGE);
+    driver->pressKey(SDLK_HOME);
+    driver->pressKey(SDLK_DOWN);
+    driver->pressKey(SDLK_DOWN);
+    std::vector<std::string> boxes;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        // Every box the pick raises is read and answered once, however many there are; frames
+        // without a new one pass.
+        int answered = 0;
+        std::function<void()> answerBoxes = [&] {
+            const int front = kit().guiMgr().getPanelFocus();
+            const std::string note = frontNote();
+            if (front != answered && note.find("did not take") != std::string::npos) {
+                answered = front;
+                boxes.push_back(note);
+                script.key(SDLK_O);
+            } else if (front != answered) {
+                answered = 0;
+            }
+            script.then(answerBoxes);
+        };
+        script.then(answerBoxes);
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Normal state did not take the image \"pic2\""), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("the archive holds no block of that name"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("(code "), std::string::npos) << boxes[0];
+    EXPECT_EQ(entry(SKIN_IMAGE), 2) << "the row shows the picture the state kept";
+    const int shown = live()->getWidgetByID(1)->getBackgroundImage(WS_NORMAL);
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(kit().imageMgr().get(shown)->getName(), "stone");
+    EXPECT_FALSE(tab->isModified()) << "nothing changed";
+
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    clickTab(220);
+    Panel* stored = kit().guiMgr().getPanel(kit().guiMgr().load(status->archiveId, "Refusal"));
+    ASSERT_NE(stored, nullptr);
+    const int image = stored->getWidgetByID(1)->getBackgroundImage(WS_NORMAL);
+    ASSERT_GT(image, 0);
+    EXPECT_EQ(kit().imageMgr().get(image)->getName(), "stone");
+    kit().guiMgr().close(stored->getID());
+}
+
 }  // namespace
