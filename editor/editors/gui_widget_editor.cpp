@@ -198,9 +198,13 @@ void CtrlGUI::onWidgetRowChosen() {
 
 void CtrlGUI::deleteSelectedWidget() {
     if (!livePanel() || selectedWidgetId < 1) return;
-    const eMsgBoxButton answer =
-        Main::instance().tool().messageBox("Delete Widget", "Are you sure you want to delete this widget?",
-                                           static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO), MB_TYPE_INFO);
+    // Named as the widget list shows it, without its panel's name in front.
+    const auto doomed = std::find_if(widgetInfos.begin(), widgetInfos.end(),
+                                     [this](const Panel::WidgetInfo& info) { return info.id == selectedWidgetId; });
+    const Kestrova::string name = doomed != widgetInfos.end() ? doomed->name : Kestrova::string();
+    const eMsgBoxButton answer = Main::instance().tool().messageBox(
+        "Delete Widget", "Are you sure you want to delete this widget \"" + name + "\"?",
+        static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO), MB_TYPE_INFO);
     Panel* live = livePanel();
     if (answer != MB_BUTTON_YES || !live) return;
     live->closeWidget(selectedWidgetId);

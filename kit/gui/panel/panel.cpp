@@ -63,6 +63,7 @@ string shortName(const string& panelName, const Widget& child) {
 Panel::PIMPL::PIMPL(uint32_t id, const string& name) : PIMPL_O(id, name) { blankEvent.type = kGuiNeutralEventType; }
 
 Panel::PIMPL::~PIMPL() {
+    closingWidgets = 1;
     WidgetAccess::destroy(base);
     for (auto it = creationOrder.rbegin(); it != creationOrder.rend(); ++it) WidgetAccess::destroy(child(*it));
 }
@@ -87,7 +88,9 @@ void Panel::PIMPL::childResized(int id, int width, int height) {
 
 void Panel::PIMPL::closeNow(int id) {
     if (id == 0) {
+        closingWidgets = 1;
         for (auto it = creationOrder.rbegin(); it != creationOrder.rend(); ++it) WidgetAccess::destroy(child(*it));
+        closingWidgets = 0;
         widgets.clear();
         stretchedSizes.clear();
         creationOrder.clear();

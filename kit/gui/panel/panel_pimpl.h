@@ -79,6 +79,7 @@ public:
     uint8_t inUpdate = 0;
     vector<int> pendingCloses;
     uint8_t eventsQueued = 1;
+    uint8_t closingWidgets = 0;  // while all its widgets go (see Widget::PIMPL::handFontOver)
 };
 
 // The GUI manager's door to panels.

@@ -146,8 +146,14 @@ public:
     // The caller forgets the resource in state s.
     bool handOver(int s, int32_t WidgetStateSkin::*resource, int32_t WidgetStateSkin::*owned);
     void dropSharedCopies(int s);
+    // Each lets go of the font state s or the tooltip owns: hands it over to another user
+    // (handFontOver), else closes it; 0, or -1 / -2047 when the close fails.
     int releaseFont(int s);
     int releaseTooltipFont();
+    // Makes another user of a font this widget owns (one of its states or its tooltip, or a
+    // widget of any panel, that shows the id without owning it) its owner; false for none.
+    // The caller has already let go of the font in the field it releases.
+    bool handFontOver(int font);
     // The theme's tooltip style merged with the widget's overrides.
     GUITooltipStyle tooltipStyle() const;
 

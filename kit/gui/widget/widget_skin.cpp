@@ -124,12 +124,17 @@ int Widget::PIMPL::drawingFont() {
 
 int Widget::PIMPL::releaseFont(int s) {
     WidgetStateSkin& own = skins[static_cast<size_t>(s)];
-    if (own.fontOwned > 0 && own.font > 0 && !handOver(s, &WidgetStateSkin::font, &WidgetStateSkin::fontOwned)) {
-        FontMgr* fonts = kitFontMgr();
-        if (fonts && fonts->get(own.font) && releaseSharedFont(own.font) < 0) return -1;
-    }
-    if (own.fontOwned > 0) own.font = -1;
+    const int font = own.font;
+    const bool owned = own.fontOwned > 0;
+    if (owned) own.font = -1;
     own.fontOwned = -1;
+    if (!owned || font <= 0 || handFontOver(font)) return 0;
+    FontMgr* fonts = kitFontMgr();
+    if (fonts && fonts->get(font) && releaseSharedFont(font) < 0) {
+        own.font = font;
+        own.fontOwned = 1;
+        return -1;
+    }
     return 0;
 }
 

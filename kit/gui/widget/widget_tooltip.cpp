@@ -27,12 +27,17 @@ int fontByName(const string& name) {
 }  // namespace
 
 int Widget::PIMPL::releaseTooltipFont() {
-    if (tooltipFontOwned > 0 && tooltipFont > 0) {
-        FontMgr* fonts = kitFontMgr();
-        if (fonts && fonts->get(tooltipFont) && releaseSharedFont(tooltipFont) < 0) return -2047;
-        tooltipFont = -1;
-    }
+    const int font = tooltipFont;
+    const bool owned = tooltipFontOwned > 0 && font > 0;
+    if (owned) tooltipFont = -1;
     tooltipFontOwned = -1;
+    if (!owned || handFontOver(font)) return 0;
+    FontMgr* fonts = kitFontMgr();
+    if (fonts && fonts->get(font) && releaseSharedFont(font) < 0) {
+        tooltipFont = font;
+        tooltipFontOwned = 1;
+        return -2047;
+    }
     return 0;
 }
 

@@ -4,7 +4,9 @@
 #include <Kestrova/Sprite.h>
 #include <SDL3_image/SDL_image.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "gui_tab_fixture.h"
@@ -321,6 +323,113 @@ TEST_F(GuiSkinEditor, AReloadedWidgetsNormalPictureChangesByEveryRoute) {
         ASSERT_EQ(stored->save(status->archiveId), 0);
         kit().guiMgr().close(stored->getID());
     }
+}
+
+// One widget loaded an archive font; the user gives the same font to another widget, then
+// changes the first one's font: the second keeps drawing and storing its font.
+TEST_F(GuiSkinEditor, AFontTwoWidgetsShareStaysWithTheOneThatKeepsIt) {
+    FontMgr& fonts = kit().fontMgr();
+    std::ifstream in(std::string(KESTROVA_TEST_DATA) + "/resources/fonts/sans12.png", std::ios::binary);
+    const std::vector<char> strip((std::istreambuf_iterator<char>(in)), {});
+    const int font = fonts.loadFromBuffer(strip.data(), int(strip.size()), "sans");
+    ASSERT_GT(font, 0);
+    ASSERT_EQ(fonts.get(font)->save(status->archiveId, ""), 0);
+    storePanel("Letters", 400, 300, [font](Panel& panel) {
+        panel.createLabel("Owner", 1)->setFont(font, WS_NORMAL);
+        panel.createLabel("User", 2);
+    });
+    ASSERT_EQ(fonts.close(font), 0);
+    openPanel("Letters");
+    // The font list: Theme, the eight built-in fonts, then "sans".
+    const int sansEntry = 10, builtinEntry = 2;
+    chooseRow(3);
+    setBox(SKIN_COLORS, true);
+    pickEntry(SKIN_FONT, sansEntry);
+    chooseRow(2);
+    setBox(SKIN_COLORS, true);
+    pickEntry(SKIN_FONT, builtinEntry);
+
+    const Font* kept = fonts.get(live()->getWidgetByID(2)->getFont(WS_NORMAL));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getName(), "sans");
+    chooseRow(3);
+    EXPECT_EQ(entry(SKIN_FONT), sansEntry);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_FALSE(tab->isModified());
+    clickTab(220);
+
+    Panel* stored = kit().guiMgr().getPanel(kit().guiMgr().load(status->archiveId, "Letters"));
+    ASSERT_NE(stored, nullptr);
+    const Font* storedUser = fonts.get(stored->getWidgetByID(2)->getFont(WS_NORMAL));
+    ASSERT_NE(storedUser, nullptr);
+    EXPECT_EQ(storedUser->getName(), "sans");
+    const Font* storedOwner = fonts.get(stored->getWidgetByID(1)->getFont(WS_NORMAL));
+    ASSERT_NE(storedOwner, nullptr);
+    EXPECT_EQ(storedOwner->getName(), "@zov/font/Arial8Black");
+    kit().guiMgr().close(stored->getID());
+}
+
+// A picture whose block went from the archive after the lists were filled: the user picks it,
+// the kit refuses, and a box says so with the reason and the code, once; the state, the row
+// and the stored panel keep the picture it had.
+TEST_F(GuiSkinEditor, APictureTheKitRefusesIsSaidInABoxAndTheOldOneIsKept) {
+    storeImage("pic2", 20, 20);
+    storePanel("Refusal", 300, 200, [](Panel& panel) { panel.createImage("Picture", 1); });
+    openPanel("Refusal");
+    // The image list: None, stone, pic2.
+    chooseRow(2);
+    setBox(SKIN_ASSET, true);
+    pickEntry(SKIN_IMAGE, 2);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_FALSE(tab->isModified());
+    ASSERT_EQ(kit().imageMgr().remove(status->archiveId, "pic2"), 0);
+
+    // The user opens the list and walks to "pic2"; Return picks it.
+    clickWidget(tabPanel(), SKIN_IMAGE);
+    driver->pressKey(SDLK_HOME);
+    driver->pressKey(SDLK_DOWN);
+    driver->pressKey(SDLK_DOWN);
+    std::vector<std::string> boxes;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        // Every box the pick raises is read and answered once, however many there are; frames
+        // without a new one pass.
+        int answered = 0;
+        std::function<void()> answerBoxes = [&] {
+            const int front = kit().guiMgr().getPanelFocus();
+            const std::string note = frontNote();
+            if (front != answered && note.find("did not take") != std::string::npos) {
+                answered = front;
+                boxes.push_back(note);
+                script.key(SDLK_O);
+            } else if (front != answered) {
+                answered = 0;
+            }
+            script.then(answerBoxes);
+        };
+        script.then(answerBoxes);
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Normal state did not take the image \"pic2\""), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("the archive holds no block of that name"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("(code "), std::string::npos) << boxes[0];
+    EXPECT_EQ(entry(SKIN_IMAGE), 2) << "the row shows the picture the state kept";
+    const int shown = live()->getWidgetByID(1)->getBackgroundImage(WS_NORMAL);
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(kit().imageMgr().get(shown)->getName(), "stone");
+    EXPECT_FALSE(tab->isModified()) << "nothing changed";
+
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    clickTab(220);
+    Panel* stored = kit().guiMgr().getPanel(kit().guiMgr().load(status->archiveId, "Refusal"));
+    ASSERT_NE(stored, nullptr);
+    const int image = stored->getWidgetByID(1)->getBackgroundImage(WS_NORMAL);
+    ASSERT_GT(image, 0);
+    EXPECT_EQ(kit().imageMgr().get(image)->getName(), "stone");
+    kit().guiMgr().close(stored->getID());
 }
 
 }  // namespace

@@ -23,11 +23,14 @@ protected:
         deliverWidgetEvents();
     }
     // Runs the tab's action `id`, answering the box it raises with `key`.
-    void answered(int id, SDL_Keycode key) {
+    // Runs the action and answers its question with `key`; the question's text.
+    std::string answered(int id, SDL_Keycode key) {
+        std::string question;
         RunningClock running;
         ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
-        script.wait(1).key(key);
+        script.wait(1).then([&] { question = frontNote(); }).key(key);
         app->onAction(id, 0);
+        return question;
     }
     // The archive's active blocks as "name:type", sorted.
     std::vector<std::string> storedBlocks() {
@@ -377,7 +380,7 @@ TEST_F(GuiTabPanel, AWidgetDeletedFromAPanelLeavesNoBlockAfterSaveOrThePanelsDel
     });
     openPanel("Hud");
     chooseRow(3);
-    answered(DELETE_WIDGET, SDLK_Y);
+    EXPECT_EQ(answered(DELETE_WIDGET, SDLK_Y), "Are you sure you want to delete this widget \"Sound\"?");
     ASSERT_EQ(live()->getWidgetByID(2), nullptr);
     app->onAction(CtrlBase::ID_SAVE, 0);
     EXPECT_EQ(storedBlocks(), (std::vector<std::string>{"Hud/Play:ZOV_GUIWIDGET", "Hud:ZOV_GUIPANEL",

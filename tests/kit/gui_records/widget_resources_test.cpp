@@ -1,5 +1,6 @@
 // What a stored widget names: the images, sprites and fonts saved beside it and attached
 // again on loading, and a named sprite the archive lacks.
+#include <Kestrova/Config.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Sprite.h>
@@ -7,6 +8,8 @@
 
 #include <functional>
 
+#include "../resources/resource_test_support.h"
+#include "gui/widget/widget_pimpl.h"
 #include "records_fixture.h"
 
 using namespace Kestrova;
@@ -216,4 +219,70 @@ TEST_F(WidgetResourcesTest, EachStateOfALoadedWidgetChangesWhateverTheOthersShow
             ASSERT_EQ(panel->save(archiveId), 0);
             ASSERT_EQ(gui().close(panel->getID()), 0);
         }
+}
+
+// A loaded font one widget owns, handed by id to another widget's states and tooltip (as a
+// tool picking it by name does): the owner changing its font leaves the others drawing theirs,
+// and the font goes with its last user.
+TEST_F(WidgetResourcesTest, AFontSharedBetweenWidgetsStaysUntilItsLastUserLetsGo) {
+    using resource_test::pixelAt;
+    Main& kit = Main::instance();
+    FontMgr& fonts = kit.fontMgr();
+    const std::vector<char> strip = resource_test::readFile(resource_test::dataPath("fonts/sans12.png"));
+    const int loaded = fonts.loadFromBuffer(strip.data(), int(strip.size()), "sans");
+    ASSERT_GT(loaded, 0);
+    ASSERT_EQ(fonts.get(loaded)->save(archiveId, ""), 0);
+    Panel* saved = makePanel("Texts");
+    WidgetLabel* first = saved->createLabel("First", 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->setFont(loaded, -1), 0);
+    ASSERT_EQ(saved->save(archiveId), 0);
+    restartKit();
+
+    Screen& screen = *kit.configMgr().get(0);
+    ASSERT_EQ(screen.setSize(120, 60), 0);
+    ASSERT_EQ(screen.setDriver(CRD_SOFTWARE), 0);
+    ASSERT_EQ(screen.show(), 0) << SDL_GetError();
+    Panel* panel = gui().getPanel(gui().load(archiveId, "Texts"));
+    ASSERT_NE(panel, nullptr);
+    Widget* owner = panel->getWidgetByID(1);
+    ASSERT_NE(owner, nullptr);
+    const Font* owned = fonts.get(owner->getFont(WS_NORMAL));
+    ASSERT_NE(owned, nullptr);
+    const int shared = fonts.get("sans")->getID();
+
+    WidgetLabel* user = panel->createLabel("Second", 2);
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->setText("WWWW", Position{0.0f, Position::CENTER}, Position{0.0f, Position::CENTER}), 0);
+    ASSERT_EQ(user->setFont(shared, -1), 0);
+    ASSERT_EQ(user->setTooltipFont(shared), 0);
+    ASSERT_EQ(user->setSize(120, 60), 0);
+
+    ASSERT_EQ(owner->setFont(fonts.getBuiltin("Arial8Black"), -1), 0);
+    for (int state = WS_NORMAL; state <= WS_DEACTIVATED; ++state) {
+        const Font* kept = fonts.get(user->getFont(state));
+        ASSERT_NE(kept, nullptr) << "state " << state;
+        EXPECT_EQ(kept->getName(), "sans") << "state " << state;
+    }
+    const Font* tooltip = fonts.get(user->getTooltipFont());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->getName(), "sans");
+
+    ASSERT_TRUE(screen.clear(0, 0, 255, 255));
+    ASSERT_EQ(user->setBackgroundColor(0, 0, 255, -1), 0);
+    ASSERT_EQ(user->setBorderWidth(0, -1), 0);
+    ASSERT_EQ(WidgetAccess::render(*user, 0, -1), 0);
+    SDL_Surface* pixels = SDL_RenderReadPixels(screen.getRenderer(), nullptr);
+    ASSERT_NE(pixels, nullptr);
+    int lit = 0;
+    for (int y = 0; y < pixels->h; ++y)
+        for (int x = 0; x < pixels->w; ++x)
+            if ((pixelAt(pixels, x, y) & 0x00FFFFFF) != 0x0000FF) ++lit;
+    SDL_DestroySurface(pixels);
+    EXPECT_GT(lit, 0) << "the second label's text is drawn with the font it was given";
+
+    ASSERT_EQ(user->setFont(fonts.getBuiltin("Arial8Black"), -1), 0);
+    EXPECT_NE(fonts.get("sans"), nullptr) << "the tooltip still uses it";
+    ASSERT_EQ(user->resetTooltipStyle(), 0);
+    EXPECT_EQ(fonts.get("sans"), nullptr) << "the font goes with its last user";
 }
