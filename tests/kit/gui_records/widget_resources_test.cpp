@@ -164,7 +164,8 @@ TEST_F(WidgetResourcesTest, EachStateOfALoadedWidgetChangesWhateverTheOthersShow
     // What each state shows by name: an image's, a sprite's (with a '*' in front), or "".
     const auto shows = [&kit](Widget& widget, int state) -> std::string {
         const int sprite = widget.getBackgroundSprite(state, nullptr);
-        if (sprite > 0) return kit.spriteMgr().get(sprite) ? "*" + std::string(kit.spriteMgr().get(sprite)->getName().c_str()) : "gone";
+        // Appended rather than joined with +, which g++ 12 warns about wrongly (-Wrestrict).
+        if (sprite > 0) return kit.spriteMgr().get(sprite) ? std::string("*").append(kit.spriteMgr().get(sprite)->getName().c_str()) : "gone";
         const int image = widget.getBackgroundImage(state);
         if (image > 0) return kit.imageMgr().get(image) ? std::string(kit.imageMgr().get(image)->getName().c_str()) : "gone";
         return "";
