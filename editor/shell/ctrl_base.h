@@ -111,8 +111,8 @@ protected:
 
     // The standard notes; noun is the resource word ("Image", "AudioTrack").
     void notifySaved(const Kestrova::string& noun);
-    // Saved, with what the user should still know about what was stored, in a warning note.
-    void notifySavedWithWarning(const Kestrova::string& noun, const Kestrova::string& text);
+    // Saved as it was, with why what was stored is still faulty, in an error box the user closes.
+    void notifySavedWithFault(const Kestrova::string& noun, const Kestrova::string& text);
     // Nothing unsaved any more: the mark taken away.
     void markSaved();
     void notifyExported(const Kestrova::string& noun, const Kestrova::string& path);

@@ -14,8 +14,6 @@ using namespace Kestrova;
 namespace {
 
 constexpr int SUCCESS_LIFETIME = 1500;
-// Long enough to read a few lines of what the save left to mend.
-constexpr int WARNING_LIFETIME = 8000;
 constexpr int ARCHIVE_FULL = -72;
 constexpr int KEY_NEEDED = -477;
 const char* const ARCHIVE_FULL_TEXT = "There is no room for more KDC blocks.\nDefrag/resize the KDC file and try again.";
@@ -58,9 +56,10 @@ void CtrlBase::notifySaved(const Kestrova::string& noun) {
     tool().messageBox(noun + ": save to KDC", noun + " saved.", MB_BUTTON_NONE, MB_TYPE_INFO, SUCCESS_LIFETIME);
 }
 
-void CtrlBase::notifySavedWithWarning(const Kestrova::string& noun, const Kestrova::string& text) {
+void CtrlBase::notifySavedWithFault(const Kestrova::string& noun, const Kestrova::string& text) {
     markSaved();
-    tool().messageBox(noun + ": save to KDC", text, MB_BUTTON_NONE, MB_TYPE_WARNING, WARNING_LIFETIME);
+    // A box the user closes, not a note that goes by itself: what was stored still needs mending.
+    tool().messageBox(noun + ": save to KDC", text, MB_BUTTON_OK, MB_TYPE_ERROR);
 }
 
 void CtrlBase::markSaved() {

@@ -125,8 +125,8 @@ int CtrlTextFile::saveItem() {
     if (fault.empty())
         notifySaved(noun);
     else
-        notifySavedWithWarning(noun, noun + " saved, but it is not well-formed XML, so a game cannot load it:\n" +
-                                         fault + ".");
+        notifySavedWithFault(noun, noun + " saved, but it is not well-formed XML, so a game cannot load it:\n" +
+                                       fault + ".");
     return 0;
 }
 

@@ -31,21 +31,22 @@ void warn(const char* format, Args... args) {
 
 // A font named by a record: a built-in one, which stays the kit's, else the widget's own
 // load of it (a child of the font when that name is open already, so that each holder lets
-// go of its own).
+// go of its own). A font that cannot be loaded leaves none (-1), so the theme's applies.
 int resolveFont(const string& name, int archiveId, const string& archiveName, const string& blockName,
                 int32_t& owned) {
     owned = -1;
     FontMgr* fonts = kitFontMgr();
-    if (!fonts) return -1791;
+    if (!fonts) return -1;
     const int builtin = fonts->getBuiltin(name);
     if (builtin > 0) return builtin;
     const int id = fonts->load(archiveId, name);
-    if (id > 0)
+    if (id > 0) {
         owned = 1;
-    else
-        warn("\n[Panel] Warning: couldn't load '%s|%s|%s' Widget font.\n", archiveName.c_str(), blockName.c_str(),
-             name.c_str());
-    return id;
+        return id;
+    }
+    warn("\n[Panel] Warning: couldn't load '%s|%s|%s' Widget font.\n", archiveName.c_str(), blockName.c_str(),
+         name.c_str());
+    return -1;
 }
 
 }  // namespace
@@ -60,22 +61,28 @@ void Panel::PIMPL::resolveWidgetResources(Widget& widget, const uint8_t* record,
         const uint8_t* entry = record + AT_STATES + STATE_SIZE * s;
         WidgetStateSkin& skin = p.skins[static_cast<size_t>(s)];
         const string background = getText(entry + IN_STATE_BACKGROUND_NAME, NAME_FIELD_SIZE);
+        // A picture the archive no longer holds leaves the state without one (-1), as if none
+        // were named, rather than keeping the load's error code as its id.
         if (!background.empty() && entry[IN_STATE_BACKGROUND_KIND] == BK_SPRITE) {
-            skin.sprite = sprites ? sprites->load(archiveId, background) : -1791;
-            if (skin.sprite > 0)
+            const int sprite = sprites ? sprites->load(archiveId, background) : -1;
+            if (sprite > 0) {
+                skin.sprite = sprite;
                 skin.spriteOwned = 1;
-            else
+            } else {
+                skin.animation = -1;
                 warn("\n[Panel] Warning: couldn't load '%s|%s|%s' Widget sprite.\n", archiveName.c_str(),
                      blockName.c_str(), background.c_str());
+            }
         } else if (!background.empty() && entry[IN_STATE_BACKGROUND_KIND] == BK_IMAGE) {
-            skin.image = images ? images->load(archiveId, background) : -1791;
-            if (skin.image > 0)
+            const int image = images ? images->load(archiveId, background) : -1;
+            if (image > 0) {
+                skin.image = image;
                 skin.imageOwned = 1;
-            else
+            } else {
                 warn("\n[Panel] Warning: couldn't load '%s|%s|%s' Widget image.\n", archiveName.c_str(),
                      blockName.c_str(), background.c_str());
+            }
         }
-        skin.animation = getInt32(entry + IN_STATE_ANIMATION);
         const string font = getText(entry + IN_STATE_FONT_NAME, NAME_FIELD_SIZE);
         if (!font.empty()) skin.font = resolveFont(font, archiveId, archiveName, blockName, skin.fontOwned);
     }

@@ -143,12 +143,12 @@ TEST_F(TextFileTabs, EditedTextIsSavedWithTheLineBreaksItCameWith) {
         std::string saved;
     };
     const Case table[] = {
-        {"crlf", "one\r\ntwo\r\nthree\r\n", "TWO", "one\r\nTWO\r\nthree\r\n"},
-        {"lf", "one\ntwo\nthree", "TWO", "one\nTWO\nthree"},
+        {"crlf", "<a>\r\n<b/>\r\n</a>\r\n", "<B/>", "<a>\r\n<B/>\r\n</a>\r\n"},
+        {"lf", "<a>\n<b/>\n</a>", "<B/>", "<a>\n<B/>\n</a>"},
         // A single line given more lines is joined with CR LF.
-        {"single", "only", "", "only\r\nadded"},
+        {"single", "<only/>", "", "<only/>\r\n<!--added-->"},
         // Bytes a rebuild could not restore stay as they were while the text is unchanged.
-        {"mixed", "one\r\ntwo\n", "two\n", "one\r\ntwo\n"},
+        {"mixed", "<a>\r\n</a>\n", "</a>\n", "<a>\r\n</a>\n"},
     };
     for (const Case& c : table) addBlock(c.name, "ZOV_XML", c.stored);
     xml->refreshList();
@@ -158,7 +158,7 @@ TEST_F(TextFileTabs, EditedTextIsSavedWithTheLineBreaksItCameWith) {
         WidgetTextEdit* edit = xmlPanel->getTextEdit(XML.textEditId);
         ASSERT_TRUE(enabled(xmlPanel, XML.textEditId));
         if (c.editedLine2.empty())
-            edit->appendLine("added");
+            edit->appendLine("<!--added-->");
         else
             edit->setLine(2, c.editedLine2.c_str());
         xml->onAction(XML.textEditId, 0);
@@ -175,8 +175,8 @@ TEST_F(TextFileTabs, EditedTextIsSavedWithTheLineBreaksItCameWith) {
 }
 
 // A document typed into something a game cannot load is still stored as typed (nothing is
-// lost), and the note says where it breaks and why instead of a plain "saved".
-TEST_F(TextFileTabs, ADocumentThatIsNotWellFormedIsStoredAsTypedAndTheNoteSaysWhereItBreaks) {
+// lost), and an error box the user closes says where it breaks and why instead of a plain "saved".
+TEST_F(TextFileTabs, ADocumentThatIsNotWellFormedIsStoredAsTypedAndABoxSaysWhereItBreaks) {
     addBlock("level", "ZOV_XML", "<level>\n</level>\n");
     xml->refreshList();
     clickTab(XML.tabId);
@@ -194,11 +194,15 @@ TEST_F(TextFileTabs, ADocumentThatIsNotWellFormedIsStoredAsTypedAndTheNoteSaysWh
     runFrames(1);
     ASSERT_EQ(editText(xmlPanel, XML.textEditId), "<level>\n  <item name=\"crate/>\n</level>");
 
-    clickWidget(xmlPanel, CtrlBase::ID_SAVE);
+    std::string box;
+    const SDL_FPoint save = centreOf(xmlPanel, xmlPanel->getWidgetByID(CtrlBase::ID_SAVE));
+    driver->click(save.x, save.y);
+    answering(SDLK_O, box, [&] { deliverWidgetEvents(); });
     EXPECT_EQ(blockBytes("level", "ZOV_XML"), "<level>\n  <item name=\"crate/>\n</level>\n");
-    EXPECT_EQ(lastNote(), "XML: save to KDC|XML saved, but it is not well-formed XML, so a game cannot load it:|line 2: "
-                          "an attribute is not written as name=\"value\" (a quote lost?) (XML_ERROR_PARSING_ATTRIBUTE, "
-                          "XMLElement name=item).");
+    EXPECT_EQ(box, "XML: save to KDC|XML saved, but it is not well-formed XML, so a game cannot load it:|line 2: "
+                   "an attribute is not written as name=\"value\" (a quote lost?) (XML_ERROR_PARSING_ATTRIBUTE, "
+                   "XMLElement name=item).");
+    EXPECT_EQ(lastNote(), "") << "the box waits for the user and goes when answered";
     EXPECT_FALSE(xml->isModified());
     EXPECT_EQ(kit().xmlMgr().load(status->archiveId, "level"), -1279);
 
@@ -253,8 +257,8 @@ TEST_F(TextFileTabs, SavingOverAnotherStoredItemAsksFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.which.tabName);
-        addBlock("kept", c.which.blockType, "kept\n");
-        addBlock("other", c.which.blockType, "other\n");
+        addBlock("kept", c.which.blockType, "<kept/>\n");
+        addBlock("other", c.which.blockType, "<other/>\n");
         c.tab->refreshList();
         clickTab(c.which.tabId);
         runFrames(2);
@@ -273,12 +277,12 @@ TEST_F(TextFileTabs, SavingOverAnotherStoredItemAsksFirst) {
         };
 
         EXPECT_EQ(clickSave(SDLK_N), c.question);
-        EXPECT_EQ(blockBytes("kept", c.which.blockType), "kept\n");
+        EXPECT_EQ(blockBytes("kept", c.which.blockType), "<kept/>\n");
         EXPECT_EQ(clickSave(SDLK_Y), c.question);
-        EXPECT_EQ(blockBytes("kept", c.which.blockType), "other\n");
+        EXPECT_EQ(blockBytes("kept", c.which.blockType), "<other/>\n");
         // The open item saved again under its own name replaces nothing else: no question.
         EXPECT_EQ(clickSave(SDLK_N), "");
-        EXPECT_EQ(blockBytes("other", c.which.blockType), "other\n");
+        EXPECT_EQ(blockBytes("other", c.which.blockType), "<other/>\n");
     }
 }
 

@@ -1,5 +1,5 @@
 // What a stored widget names: the images, sprites and fonts saved beside it and attached
-// again on loading, and a named sprite the archive lacks.
+// again on loading, and named ones the archive lacks.
 #include <Kestrova/Config.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/Image.h>
@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "../resources/resource_test_support.h"
+#include "gui/record/widget_record.h"
 #include "gui/widget/widget_pimpl.h"
+#include "gui_driver.h"
 #include "records_fixture.h"
 
 using namespace Kestrova;
@@ -96,19 +98,48 @@ TEST_F(WidgetResourcesTest, NamedResourcesAreStoredBesideTheWidgetAndAttachedAga
     EXPECT_NE(kit.fontMgr().get(kit.fontMgr().getBuiltin("Arial10White")), nullptr);
 }
 
-TEST_F(WidgetResourcesTest, AMissingSpriteStillLoadsTheWidgetWithAWarning) {
+// Pictures and fonts the archive no longer holds: the panel loads and draws, each is named in
+// a warning, and the widget's states hold none of them, so every getter answers as it would
+// for a state that names nothing.
+TEST_F(WidgetResourcesTest, MissingResourcesStillLoadTheWidgetWithAWarningAndLeaveTheStatesWithout) {
     saveSkinnedButton();
+    using namespace WidgetRecord;
+    std::vector<uint8_t> record = readBlock("Skin/Push", kWidgetType);
+    ASSERT_EQ(record.size(), COMMON_SIZE);
+    for (size_t at : {AT_STATES + STATE_SIZE * WS_HOVERED + IN_STATE_FONT_NAME, AT_TOOLTIP_FONT})
+        std::snprintf(reinterpret_cast<char*>(record.data() + at), NAME_FIELD_SIZE, "absentFont");
+    writeBlock("Skin/Push", kWidgetType, record);
     restartKit();
-    ASSERT_EQ(Main::instance().spriteMgr().remove(archiveId, "blink"), 0);
+    Main& kit = Main::instance();
+    ASSERT_EQ(kit.spriteMgr().remove(archiveId, "blink"), 0);
+    ASSERT_EQ(kit.imageMgr().remove(archiveId, "face"), 0);
+
+    GuiDriver driver;
     Panel* panel = gui().getPanel(gui().load(archiveId, "Skin"));
     ASSERT_NE(panel, nullptr);
     WidgetButton* button = panel->getButton(1);
     ASSERT_NE(button, nullptr);
-    EXPECT_LT(button->getBackgroundSprite(WS_PRESSED, nullptr), 0) << "the state keeps the load's code";
-    EXPECT_GT(button->getBackgroundImage(WS_NORMAL), 0);
-    const std::string warning =
-        "[Panel] Warning: couldn't load '" + std::string(archive().getName().c_str()) + "|Skin/Push|blink' Widget sprite.";
-    EXPECT_NE(logText().find(warning), std::string::npos) << logText();
+    const int defaultFont = kit.fontMgr().getBuiltin("Arial10Black");
+    for (int state = WS_NORMAL; state <= WS_DEACTIVATED; ++state) {
+        SCOPED_TRACE("state " + std::to_string(state));
+        EXPECT_EQ(button->getBackgroundImage(state), -1);
+        int animation = 0;
+        EXPECT_EQ(button->getBackgroundSprite(state, &animation), -1);
+        EXPECT_EQ(animation, -1);
+        EXPECT_EQ(button->getFont(state), defaultFont);
+    }
+    EXPECT_EQ(button->getBackgroundImage(-1), -1);
+    EXPECT_EQ(button->getTooltipFont(), defaultFont);
+
+    panel->baseWidget().show();
+    driver.runFrames(1);
+    for (const char* what : {"|Skin/Push|blink' Widget sprite.", "|Skin/Push|face' Widget image.",
+                             "|Skin/Push|absentFont' Widget font."}) {
+        const std::string warning =
+            "[Panel] Warning: couldn't load '" + std::string(archive().getName().c_str()) + what;
+        EXPECT_NE(logText().find(warning), std::string::npos) << warning << "\n" << logText();
+    }
+    EXPECT_EQ(gui().close(panel->getID()), 0);
 }
 
 TEST_F(WidgetResourcesTest, AResourceGoneBeforeSavingIsLeftUnnamedWithAWarning) {
