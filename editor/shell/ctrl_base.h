@@ -50,7 +50,7 @@ public:
     void show();
     void hide();
     // Entries of the block list; 0 without it.
-    int getListCount() const;
+    virtual int getListCount() const;
     bool isModified() const { return modified; }
     // Stores the flag (false also restarts the pulse) and updates the indicator.
     void setModified(bool value);
@@ -131,6 +131,9 @@ protected:
     // Fills the list with the open archive's active blocks the filter accepts, keeping the
     // selection when its name is still there. -1 without the list.
     int fillBlockList(const std::function<bool(const Kestrova::Archive::Block&)>& filter);
+    // A list keeps its scroll when it is emptied: after a refill with fewer rows it would start
+    // past rows that are there and show empty space below, so it is scrolled back within them.
+    void keepListScrollWithinItems();
     // Selects the first entry equal to name; false (selection none) when there is none.
     bool selectListItem(const Kestrova::string& itemName);
     // Re-lists, then makes name the current item (0) or clears the current item (-1).

@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/WidgetList.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell/ctrl_base.h"
@@ -36,8 +37,20 @@ int CtrlBase::fillBlockList(const std::function<bool(const Archive::Block&)>& fi
             if (filter(block)) list->addItem(block.name);
         }
     }
+    keepListScrollWithinItems();
     if (!selected.empty()) selectListItem(selected);
     return 0;
+}
+
+void CtrlBase::keepListScrollWithinItems() {
+    WidgetList* list = panel->getList(ID_LIST);
+    if (!list) return;
+    int first = 0;
+    int visible = 0;
+    list->getScroll(&first);
+    list->getVisibleItems(&visible);
+    const int last = std::max(list->getItemCount() - visible, 0);
+    if (first > last) list->setScroll(last - first, nullptr);
 }
 
 bool CtrlBase::selectListItem(const Kestrova::string& itemName) {

@@ -139,6 +139,7 @@ int CtrlUndelete::refreshList() {
             }
         }
     }
+    keepListScrollWithinItems();
     if (shownEntry != -1) {
         const int selected = list->getSelectedIndex();
         const bool stillShown = selected > 0 && static_cast<size_t>(selected) <= entries.size() &&
@@ -146,6 +147,14 @@ int CtrlUndelete::refreshList() {
         if (!stillShown) newItem();
     }
     return 0;
+}
+
+int CtrlUndelete::getListCount() const {
+    // An entry may take several rows; the tab counts entries, as every other tab does.
+    int count = 0;
+    for (size_t row = 0; row < entries.size(); ++row)
+        if (row == 0 || entries[row] != entries[row - 1]) ++count;
+    return count;
 }
 
 int CtrlUndelete::updateControls() {

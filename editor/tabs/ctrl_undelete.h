@@ -32,6 +32,7 @@ public:
     // marked with that item (" (part of map lvl.tmx)", " (part of effect fx)"); an entry wider
     // than the list takes as many rows as it needs to show whole, each of which shows it; 0.
     int refreshList() override;
+    int getListCount() const override;
     // The base's controls, with New, Save and Delete kept disabled.
     int updateControls() override;
     // List, list slider and Undelete; the storage boxes only show. -1 without the list, 4 when

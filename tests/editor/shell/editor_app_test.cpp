@@ -4,6 +4,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <cstdlib>
@@ -186,6 +187,45 @@ TEST_F(EditorAppTest, ClosingTheArchiveReturnsTheCaptionsToZeroAndDrawsTheBackgr
     EXPECT_EQ(middle.r, r);
     EXPECT_EQ(middle.g, g);
     EXPECT_EQ(middle.b, b);
+}
+
+TEST_F(EditorAppTest, ABlockListLeftWithFewerRowsScrollsBackWithinThem) {
+    createArchive(uniqueTempPath("scroll") + ".kdc");
+    Archive* archive = kit().archiveMgr().get(status->archiveId);
+    ASSERT_NE(archive, nullptr);
+    constexpr int PICTURES = 30;
+    for (int i = 0; i < PICTURES; ++i) {
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "picture%02d", i);
+        std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
+        uint8_t bytes[4] = {1, 2, 3, 4};
+        block.data = bytes;
+        block.size = sizeof bytes;
+        ASSERT_GE(archive->blockAdd(block), 0);
+    }
+    status->listsChanged = true;
+    app->updateFrame();
+    WidgetList* list = kit().guiMgr().getPanel(panelIdOf("Images"))->getList(CtrlBase::ID_LIST);
+    int visible = 0;
+    int first = 0;
+    list->getVisibleItems(&visible);
+    ASSERT_LT(visible, PICTURES);
+    list->setScroll(PICTURES, nullptr);
+    list->getScroll(&first);
+    ASSERT_EQ(first, PICTURES - visible);
+
+    // Deleted beside the tab, most pictures go: the few left are all in sight.
+    for (int i = 0; i < PICTURES - 3; ++i) {
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "picture%02d", i);
+        std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
+        ASSERT_EQ(archive->blockDelete(block), 0);
+    }
+    status->listsChanged = true;
+    app->updateFrame();
+    ASSERT_EQ(list->getItemCount(), 3);
+    list->getScroll(&first);
+    EXPECT_EQ(first, 0);
 }
 
 TEST_F(EditorAppTest, RefusingTheCloseQuestionKeepsTheArchiveAndTheQuit) {

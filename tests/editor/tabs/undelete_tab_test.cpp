@@ -655,4 +655,48 @@ TEST_F(UndeleteTab, LongNamesAndPartNotesShowWholeInsideTheList) {
     EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_XML");
 }
 
+TEST_F(UndeleteTab, TheTabCountsEntriesAndAShorterListScrollsBackWithinItsRows) {
+    const std::string map = std::string(24, 'm') + ".tmx";
+    storeMap(true, false, map);
+    for (const char* name : {map.c_str(), "tiles_1.tsx"}) deleteBlock(name, "ZOV_XML");
+    constexpr int NOTES = 14;
+    for (int i = 0; i < NOTES; ++i) {
+        addBlock("note" + std::to_string(i), "ZOV_FILE", "n");
+        deleteBlock("note" + std::to_string(i), "ZOV_FILE");
+    }
+    clickTab(CtrlUndelete::TAB_ID);
+    // Blocks written beside the editor: it lists them again as after any change of the archive.
+    status->listsChanged = true;
+    app->updateFrame();
+    runFrames(2);
+    // The two map entries take more than a row each; the tab names entries, not rows.
+    WidgetList* list = panel->getList(CtrlBase::ID_LIST);
+    ASSERT_GT(list->getItemCount(), NOTES + 2);
+    EXPECT_EQ(tabCaption(CtrlUndelete::TAB_ID), "Undelete(" + std::to_string(NOTES + 2) + ")");
+
+    // The wheel over the list takes it down to its last rows.
+    int first = 0;
+    int visible = 0;
+    list->getVisibleItems(&visible);
+    const SDL_FPoint middle = centreOf(panel, list);
+    driver->moveMouse(middle.x, middle.y);
+    for (int turn = 0; turn < 100 && list->getScroll(&first) && first < list->getItemCount() - visible; ++turn) {
+        driver->wheel(-1.0f);
+        runFrames(1);
+    }
+    ASSERT_EQ(first, list->getItemCount() - visible);
+
+    // Restored, the notes leave fewer rows than the list shows: every one is in sight.
+    for (int i = 0; i < NOTES; ++i) {
+        selectEntry("note" + std::to_string(i));
+        restore(undelete, 0);
+    }
+    app->updateFrame();
+    runFrames(2);
+    ASSERT_LE(list->getItemCount(), visible);
+    list->getScroll(&first);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(tabCaption(CtrlUndelete::TAB_ID), "Undelete(2)");
+}
+
 }  // namespace
