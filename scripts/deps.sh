@@ -45,7 +45,7 @@ APT_PACKAGES=(
     libtinyxml2-dev libxxhash-dev libdeflate-dev libmimalloc-dev
     libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev
     libxfixes-dev libxtst-dev libxkbcommon-dev libpulse-dev libasound2-dev
-    xvfb xauth xdotool x11-apps imagemagick zenity
+    xvfb xauth xdotool xclip x11-apps imagemagick zenity
     ccache clang libclang-rt-14-dev
     ffmpeg sox alsa-utils sound-theme-freedesktop python3-cryptography python3-pil
     adwaita-icon-theme webp fonts-dejavu-core

@@ -1,7 +1,7 @@
 // The built EditorZov on its own Xvfb with the real file chooser (zenity): a user clicks New,
-// types where the archive goes into the save dialog and presses Return; in a later run Open's
+// pastes where the archive goes into the save dialog and presses Return; in a later run Open's
 // dialog, answered the same way, opens that archive again. The dialogs are answered with
-// xdotool's keyboard, as a user without a mouse answers them.
+// xdotool's keyboard and the clipboard xclip serves, as a user pastes a path copied elsewhere.
 #include <Kestrova/Archive.h>
 
 #include <algorithm>
@@ -20,7 +20,7 @@ constexpr int NEW_X = 20, OPEN_X = 60;
 class RealFileDialog : public EditorProgram {
 protected:
     void SetUp() override {
-        for (const char* program : {"zenity", "Xvfb", "xdotool"})
+        for (const char* program : {"zenity", "Xvfb", "xdotool", "xclip"})
             if (output(std::string("command -v ") + program).empty())
                 GTEST_SKIP() << program << " is not installed: the real file dialog cannot be shown and answered";
         EditorProgram::SetUp();
@@ -76,6 +76,13 @@ protected:
     bool fieldHolds(const std::string& path) {
         run(x("xdotool key --clearmodifiers ctrl+a 2>/dev/null"));
         return waitUntil([&] { return xClient->primarySelection(kEventLimit / 12) == path; }, kEventLimit / 6);
+    }
+    // Puts `path` on the clipboard, served by xclip (which stays in the background until
+    // another program takes the clipboard or the X server ends); true once a reader gets it.
+    bool offerClipboard(const std::string& path) {
+        run("printf '%s' '" + path + "' | " + x("xclip -selection clipboard >/dev/null 2>&1"));
+        return waitUntil([&] { return output(x("timeout 5 xclip -o -selection clipboard 2>/dev/null")) == path; },
+                         kEventLimit / 6);
     }
     static std::vector<std::string> lines(const std::string& text) {
         std::vector<std::string> found;
@@ -135,25 +142,31 @@ protected:
             ADD_FAILURE() << "the dialog '" << title << "' never took the keyboard";
             return false;
         }
-        const std::string typePath = "xdotool key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a type "
-                                     "--clearmodifiers --delay 20 '" + path + "' 2>/dev/null";
-        run(x(typePath));
-        // Driven by what the chooser shows, not by a count of keys. The location field
-        // completes what is typed from the files of the folders it names, which GTK reads in
-        // the background: on a loaded machine a completion that comes late lands amid the
-        // typing and leaves the field holding something else than was typed (a doubled
-        // letter: /tmp/kesttrova_...), and a Return then raises a box over the chooser ("The
-        // folder contents could not be displayed") that the next Return only closes. So Return
-        // is pressed only once the field holds the path, the path is typed again while it does
-        // not, and a box the chooser raises is closed with Escape (which never answers
-        // "replace" to a question) before the field is looked at again.
+        // The path goes into the location field in one paste, not key by key: the field
+        // completes what it holds from the files of the folders it names, which GTK reads in
+        // the background, and on a loaded machine a completion that comes late lands amid
+        // typed keys and leaves the field holding something else than was typed (a doubled
+        // letter: /tmp/kesttrova_...), again and again.
+        if (!offerClipboard(path)) {
+            ADD_FAILURE() << "the clipboard never held the path to paste";
+            return false;
+        }
+        const std::string pastePath =
+            "xdotool key --clearmodifiers ctrl+l key --clearmodifiers ctrl+a key --clearmodifiers ctrl+v 2>/dev/null";
+        run(x(pastePath));
+        // Driven by what the chooser shows, not by a count of keys. A Return while the field
+        // holds something else raises a box over the chooser ("The folder contents could not
+        // be displayed") that the next Return only closes. So Return is pressed only once the
+        // field holds the path, the path is pasted again while it does not, and a box the
+        // chooser raises is closed with Escape (which never answers "replace" to a question)
+        // before the field is looked at again.
         // A popup of the matches may show after the last key, and a Return while it shows may
         // close the popup alone: the loop comes round again. With no window manager, the
         // keyboard can be left with nobody when the popup goes: the dialog is given it back
         // before each key that is not the popup's. A screenshot is taken only while the dialog
         // shows (one of a window that is gone waits for its bound).
         const auto end = std::chrono::steady_clock::now() + 4 * kEventLimit;
-        int returns = 0, retyped = 0, boxes = 0;
+        int returns = 0, repasted = 0, boxes = 0;
         while (std::chrono::steady_clock::now() < end) {
             if (!shown(dialog)) return true;
             waitUntilStill(dialog);
@@ -164,8 +177,8 @@ protected:
                 run(x("xdotool key --clearmodifiers Escape 2>/dev/null"));
                 waitUntil([&] { return besideChooser(dialog) != Beside::BOX; }, kEventLimit / 6);
             } else if (!fieldHolds(path)) {
-                run(x(typePath));
-                ++retyped;
+                run(x(pastePath));
+                ++repasted;
             } else {
                 run(x("xdotool key --clearmodifiers Return 2>/dev/null"));
                 ++returns;
@@ -173,8 +186,8 @@ protected:
             }
         }
         if (!shown(dialog)) return true;
-        ADD_FAILURE() << "the dialog '" << title << "' did not close on " << returns << " Returns (the path typed "
-                      << retyped << " more times, " << boxes << " boxes closed); the keyboard is with window "
+        ADD_FAILURE() << "the dialog '" << title << "' did not close on " << returns << " Returns (the path pasted "
+                      << repasted << " more times, " << boxes << " boxes closed); the keyboard is with window "
                       << output(x("xdotool getwindowfocus 2>/dev/null")) << ", the dialog is " << dialog
                       << (besideChooser(dialog) == Beside::POPUP ? ", its completion popup shows" : "");
         return false;
@@ -194,7 +207,7 @@ protected:
     std::unique_ptr<XClient> xClient;
 };
 
-TEST_F(RealFileDialog, NewCreatesAnArchiveWhereTheUserTypedAndOpenOpensItAgain) {
+TEST_F(RealFileDialog, NewCreatesAnArchiveAtThePathTheUserGaveAndOpenOpensItAgain) {
     const std::string path = scratch + "/made.kdc";
     const std::string titled = "EditorZov v0.80.0 - " + path;
 
