@@ -22,6 +22,18 @@ using namespace Kestrova;
 
 namespace {
 
+// Adds a picture block of four bytes under `name`, as a program beside the editor would;
+// the archive's answer.
+int addRawPicture(Archive& archive, const char* name) {
+    Archive::Block block;
+    std::snprintf(block.name, sizeof block.name, "%s", name);
+    std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    block.data = bytes;
+    block.size = sizeof bytes;
+    return archive.blockAdd(block);
+}
+
 // A tab that records what the application asks of it.
 class SpyTab : public CtrlPlaceholder {
 public:
@@ -147,15 +159,7 @@ TEST_F(EditorAppTest, ClosingTheArchiveReturnsTheCaptionsToZeroAndDrawsTheBackgr
     createArchive(uniqueTempPath("close") + ".kdc");
     Archive* archive = kit().archiveMgr().get(status->archiveId);
     ASSERT_NE(archive, nullptr);
-    for (const char* name : {"one", "two"}) {
-        Archive::Block block;
-        std::snprintf(block.name, sizeof block.name, "%s", name);
-        std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
-        uint8_t bytes[4] = {1, 2, 3, 4};
-        block.data = bytes;
-        block.size = sizeof bytes;
-        ASSERT_GE(archive->blockAdd(block), 0);
-    }
+    for (const char* name : {"one", "two"}) ASSERT_GE(addRawPicture(*archive, name), 0);
     status->listsChanged = true;
     app->updateFrame();
     EXPECT_EQ(tabCaption(IMAGES), "Images(2)");
@@ -194,14 +198,10 @@ TEST_F(EditorAppTest, ABlockListLeftWithFewerRowsScrollsBackWithinThem) {
     Archive* archive = kit().archiveMgr().get(status->archiveId);
     ASSERT_NE(archive, nullptr);
     constexpr int PICTURES = 30;
+    char name[16];
     for (int i = 0; i < PICTURES; ++i) {
-        Archive::Block block;
-        std::snprintf(block.name, sizeof block.name, "picture%02d", i);
-        std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
-        uint8_t bytes[4] = {1, 2, 3, 4};
-        block.data = bytes;
-        block.size = sizeof bytes;
-        ASSERT_GE(archive->blockAdd(block), 0);
+        std::snprintf(name, sizeof name, "picture%02d", i);
+        ASSERT_GE(addRawPicture(*archive, name), 0);
     }
     status->listsChanged = true;
     app->updateFrame();
