@@ -18,8 +18,14 @@ YYJSON_VERSION=0.10.0+ds-1
 ROOT=${KESTROVA_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kestrova-deps}
 KEY="r${RECIPE}-sdl${SDL3_VERSION}-img${SDL3_IMAGE_VERSION}-mix${SDL3_MIXER_VERSION}-yy${YYJSON_VERSION}"
 KEY=${KEY//+/_}
-PREFIX="$ROOT/prefix-$KEY"
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Our mends of the dependencies' own faults, one folder per source tree (patches/sdl3-mixer/...),
+# applied in name order; the key names their contents, so a changed patch builds a new prefix.
+PATCHES="$HERE/patches"
+if compgen -G "$PATCHES/*/*.patch" >/dev/null; then
+    KEY="$KEY-p$(cat "$PATCHES"/*/*.patch | sha256sum | cut -c1-12)"
+fi
+PREFIX="$ROOT/prefix-$KEY"
 
 # Maps made with the Tiled editor, taken from Debian's tiled package (only its examples
 # folder is unpacked; the program is not installed): the level tests read them.
@@ -37,7 +43,7 @@ fi
 log() { echo "[deps] $*" >&2; }
 
 APT_PACKAGES=(
-    cmake ninja-build pkg-config dpkg-dev g++ git ca-certificates debian-archive-keyring
+    cmake ninja-build pkg-config dpkg-dev patch g++ git ca-certificates debian-archive-keyring
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
     zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libtiff-dev libxmp-dev
@@ -169,6 +175,14 @@ build_prefix() {
         unpack_dsc "$work/dl-sdl3-mixer" "$work/sdl3-mixer"
         rm -rf "$work/yyjson" && mkdir -p "$work/yyjson"
         tar -xf "$work"/dl-yyjson/*.orig.tar.* -C "$work/yyjson" --strip-components=1
+        local tree patch
+        for tree in sdl3 sdl3-image sdl3-mixer yyjson; do
+            for patch in "$PATCHES/$tree"/*.patch; do
+                [[ -f "$patch" ]] || continue
+                log "applying $(basename "$patch") to $tree"
+                patch -d "$work/$tree" -p1 --quiet --forward <"$patch"
+            done
+        done
         # This mixer release asks for SDL 3.4; it runs on 3.2 with the few names our shim adds.
         sed -i -E 's/(set\(SDL_REQUIRED_VERSION )3\.[0-9]+\.[0-9]+/\13.2.0/' "$work/sdl3-mixer/CMakeLists.txt"
         touch "$work/.done-sources"
