@@ -79,6 +79,12 @@ void closeTracksBeforeMixer() {
     if (Main::isInit()) Main::instance().audioTrackMgr().close(0);
 }
 
+// Tracks outlive a mixer that is replaced: only what plays on it goes.
+void stopTracksOnReplacedMixer() {
+    if (AudioTrackMgr* tracks = kitAudioTrackMgr())
+        managerPart(*tracks).forEachTrack([](AudioTrack& track) { trackPart(track).release(); });
+}
+
 void applyTagGain(int tag, float gain, MIX_Mixer* mixer) {
     if (AudioTrackMgr* tracks = kitAudioTrackMgr())
         managerPart(*tracks).updateGain(static_cast<eAudioTrackTag>(tag), gain, mixer);
@@ -91,12 +97,14 @@ AudioTrackMgr::AudioTrackMgr() {
     if (!pImpl) fatalError("Out of memory for AudioTrackMgr allocation.");
     loopStepListeners().add(reapFinishedTracks);
     mixerClosing().add(closeTracksBeforeMixer);
+    mixerReplacing().add(stopTracksOnReplacedMixer);
     tagGainChanged().add(applyTagGain);
 }
 
 AudioTrackMgr::~AudioTrackMgr() {
     loopStepListeners().remove(reapFinishedTracks);
     mixerClosing().remove(closeTracksBeforeMixer);
+    mixerReplacing().remove(stopTracksOnReplacedMixer);
     tagGainChanged().remove(applyTagGain);
     stopAll();
     warnLeftOpen(*this, "\n[AudioTrackMgr] Warning: your application has left %d elements opened.\n",

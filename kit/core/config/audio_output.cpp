@@ -47,10 +47,7 @@ bool AudioOutput::open(eConfigAudioFreq freq, eConfigAudioSample sample, eConfig
         return false;
     }
 
-    SDL_AudioSpec spec;
-    spec.format = static_cast<SDL_AudioFormat>(sample == CAS_DEFAULT ? CAS_S16 : sample);
-    spec.channels = mode == CAM_DEFAULT ? CAM_STEREO : mode;
-    spec.freq = freq == CAF_DEFAULT ? CAF_44100 : freq;
+    const SDL_AudioSpec spec = requestedSpec(freq, sample, mode);
     MIX_Mixer* created = MIX_CreateMixerDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec);
     if (!created) {
         logAudioError("\n[ConfigMgr] Error: couldn't create mixer device (%s)\n", SDL_GetError());
@@ -67,6 +64,21 @@ bool AudioOutput::open(eConfigAudioFreq freq, eConfigAudioSample sample, eConfig
     masterGain = clampGain(masterGain);
     MIX_SetMixerGain(mixer, masterGain);
     return true;
+}
+
+SDL_AudioSpec AudioOutput::requestedSpec(eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode) {
+    SDL_AudioSpec spec;
+    spec.format = static_cast<SDL_AudioFormat>(sample == CAS_DEFAULT ? CAS_S16 : sample);
+    spec.channels = mode == CAM_DEFAULT ? CAM_STEREO : mode;
+    spec.freq = freq == CAF_DEFAULT ? CAF_44100 : freq;
+    return spec;
+}
+
+bool AudioOutput::isOpenWith(int wantedDriver, eConfigAudioFreq freq, eConfigAudioSample sample,
+                             eConfigAudioMode mode) const {
+    const SDL_AudioSpec spec = requestedSpec(freq, sample, mode);
+    return isOpen() && driver == wantedDriver && frequency == spec.freq && sampleFormat == int(spec.format) &&
+           channels == spec.channels;
 }
 
 void AudioOutput::shutdown() {

@@ -2,6 +2,7 @@
 // The audio device of the configuration manager: the SDL3_mixer mixer opened on SDL's
 // default playback device, the driver asked for and the master and tag gains.
 #include <Kestrova/Config.h>
+#include <SDL3/SDL_audio.h>
 
 namespace Kestrova {
 
@@ -17,6 +18,8 @@ public:
     bool isOpen() const { return status == 1; }
     // Opens the device; the caller closes a device that is already open first.
     bool open(eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode);
+    // Whether the device is open with that driver and the format open() would ask for.
+    bool isOpenWith(int wantedDriver, eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode) const;
     // Destroys the mixer, shuts SDL3_mixer down and quits SDL's audio subsystem.
     void shutdown();
     bool query(eConfigAudioFreq* freq, eConfigAudioSample* sample, eConfigAudioMode* mode) const;
@@ -39,6 +42,8 @@ public:
     int requestedChannels() const { return channels; }
 
     static float clampGain(float gain);
+    // The format SDL is asked for: the DEFAULT values become 44100 Hz, signed 16-bit, stereo.
+    static SDL_AudioSpec requestedSpec(eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode);
 
 private:
     void useDriverHint();

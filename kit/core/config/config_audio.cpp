@@ -6,11 +6,29 @@
 
 namespace Kestrova {
 
+bool ConfigMgr::PIMPL::openAudio(int driver, eConfigAudioFreq freq, eConfigAudioSample sample,
+                                 eConfigAudioMode mode) {
+    if (!audio.isOpen()) {
+        audio.setDriver(driver);
+        return audio.open(freq, sample, mode);
+    }
+    mixerReplacing().notify();
+    // SDL3_mixer destroys every decoded sound when it shuts down; held through the change,
+    // the tracks' sounds outlive the old mixer and play on the new one.
+    const bool held = MIX_Init();
+    if (!held) mixerClosing().notify();
+    audio.shutdown();
+    audio.setDriver(driver);
+    const bool opened = audio.open(freq, sample, mode);
+    if (!opened) mixerClosing().notify();
+    if (held) MIX_Quit();
+    return opened;
+}
+
 bool ConfigMgr::audioInit(eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode) {
-    AudioOutput& audio = configPart(*this).audio;
-    if (audio.getDriver() == CAD_OFF) return false;
-    if (audio.isOpen()) audioClose();
-    return audio.open(freq, sample, mode);
+    PIMPL& p = configPart(*this);
+    if (p.audio.getDriver() == CAD_OFF) return false;
+    return p.openAudio(p.audio.getDriver(), freq, sample, mode);
 }
 
 bool ConfigMgr::audioClose() {

@@ -33,15 +33,21 @@ void applyScreen(ConfigMgr& config, XML& document) {
     if (document.hasAttribute("title")) screen->setTitle(document.getAttributeString("title", ""));
     if (document.hasAttribute("driver"))
         screen->setDriver(validateRendererDriver(attribute(document, "driver", 0), CRD_DEFAULT));
-    if (document.hasAttribute("mode")) screen->setMode(storedScreenMode(attribute(document, "mode", 0)));
     if (document.hasAttribute("vsync")) screen->setVSync(attribute(document, "vsync", 0) != 0);
     if (document.hasAttribute("border")) screen->setBorder(attribute(document, "border", 0) != 0);
     if (document.hasAttribute("position_x") && document.hasAttribute("position_y"))
         screen->setPosition(attribute(document, "position_x", 0), attribute(document, "position_y", 0));
+    const eConfigScreenMode mode =
+        document.hasAttribute("mode") ? storedScreenMode(attribute(document, "mode", 0)) : screen->getMode();
     if (document.hasAttribute("width") && document.hasAttribute("height"))
-        screen->setSize(attribute(document, "width", 0), attribute(document, "height", 0));
+        screenPart(*screen).takeSizeAndMode(attribute(document, "width", 0), attribute(document, "height", 0), mode);
+    else
+        screen->setMode(mode);
+    // The logical size comes after the window's, which resets it.
     if (document.hasAttribute("logical_presentation_mode"))
-        screen->setLogicalPresentation(0, 0, storedLogicalPresentation(attribute(document, "logical_presentation_mode", 0)));
+        screen->setLogicalPresentation(std::max(attribute(document, "logical_width", 0), 0),
+                                       std::max(attribute(document, "logical_height", 0), 0),
+                                       storedLogicalPresentation(attribute(document, "logical_presentation_mode", 0)));
     if (show) screen->show();
 }
 
@@ -57,10 +63,10 @@ int applyAudio(ConfigMgr& config, XML& document) {
                               document.getAttributeFloat("sfx_volume", 1.0f),
                               document.getAttributeFloat("voice_volume", 1.0f),
                               document.getAttributeFloat("custom_volume", 1.0f)};
-    if (configPart(config).audio.isOpen()) config.audioClose();
-    config.audioSetDriver(driver);
-    // What the device answers does not change the result: the settings are taken either way.
-    config.audioInit(frequency, sampling, mode);
+    // A device already open as asked stays open, so nothing playing on it stops; another
+    // format or driver opens it again, keeping the tracks the game loaded.
+    ConfigMgr::PIMPL& p = configPart(config);
+    if (!p.audio.isOpenWith(driver, frequency, sampling, mode)) p.openAudio(driver, frequency, sampling, mode);
     config.audioSetMasterGain(master);
     for (int tag = ATT_MUSIC; tag <= ATT_CUSTOM; ++tag)
         config.audioSetTagGain(static_cast<eAudioTrackTag>(tag), tagGains[tag - ATT_MUSIC]);

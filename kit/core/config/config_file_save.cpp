@@ -13,8 +13,12 @@ namespace {
 constexpr char kComment[] = " Kestrova GDK configuration - The Kestrova developers ";
 
 void writeScreen(const Screen& screen, XML& document) {
+    int logicalWidth = 0, logicalHeight = 0;
     SDL_RendererLogicalPresentation presentation = SDL_LOGICAL_PRESENTATION_DISABLED;
-    screen.getLogicalPresentation(nullptr, nullptr, &presentation);
+    screen.getLogicalPresentation(&logicalWidth, &logicalHeight, &presentation);
+    // A fullscreen window has the display's size: the size the game asked for is the one
+    // that makes the same screen again.
+    const bool windowed = screen.getMode() == CSM_WINDOW;
     document.nodeCreate("screen");
     document.setAttributeString("name", screen.getName());
     document.setAttributeString("title", screen.getTitle());
@@ -25,9 +29,11 @@ void writeScreen(const Screen& screen, XML& document) {
     document.setAttributeInt("border", screen.getBorder() ? 1 : 0);
     document.setAttributeInt("position_x", screen.getX());
     document.setAttributeInt("position_y", screen.getY());
-    document.setAttributeInt("width", screen.getWidth());
-    document.setAttributeInt("height", screen.getHeight());
+    document.setAttributeInt("width", windowed ? screen.getWidth() : screenPart(screen).requestedWidth);
+    document.setAttributeInt("height", windowed ? screen.getHeight() : screenPart(screen).requestedHeight);
     document.setAttributeInt("logical_presentation_mode", presentation);
+    document.setAttributeInt("logical_width", logicalWidth);
+    document.setAttributeInt("logical_height", logicalHeight);
     document.nodeParent();
 }
 

@@ -19,17 +19,22 @@ Listeners<>& mixerClosing() {
     return listeners;
 }
 
+Listeners<>& mixerReplacing() {
+    static Listeners<> listeners;
+    return listeners;
+}
+
 Listeners<int, float, MIX_Mixer*>& tagGainChanged() {
     static Listeners<int, float, MIX_Mixer*> listeners;
     return listeners;
 }
 
-Listeners<int, int>& firstScreenResized() {
-    static Listeners<int, int> listeners;
+Listeners<int>& screenResized() {
+    static Listeners<int> listeners;
     return listeners;
 }
 
-void Screen::PIMPL::announceLogicalSize() const { firstScreenResized().notify(logicalWidth, logicalHeight); }
+void Screen::PIMPL::announceSize() const { screenResized().notify(static_cast<int>(id)); }
 
 void Screen::PIMPL::releaseRendererBoundResources() {
     renderersChanging().notify();

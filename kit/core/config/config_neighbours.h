@@ -18,10 +18,15 @@ Listeners<int>& screenRendererGoing();
 // The mixer is about to close: everything playing on it is closed first.
 Listeners<>& mixerClosing();
 
+// The mixer is about to be replaced by another one (the device opened again in a new
+// format): what plays on it stops, and what was loaded stays for the next mixer.
+Listeners<>& mixerReplacing();
+
 // The gain of the tag changed on the mixer (which may be null).
 Listeners<int, float, MIX_Mixer*>& tagGainChanged();
 
-// The first screen has a new logical size, in pixels.
-Listeners<int, int>& firstScreenResized();
+// The screen of that id has a new size or logical size (its window may not exist yet): what
+// stands against its edges is placed again.
+Listeners<int>& screenResized();
 
 }  // namespace Kestrova

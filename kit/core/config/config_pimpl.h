@@ -26,6 +26,11 @@ public:
     Registry::iterator destroyScreen(Registry::iterator position);
     void destroyAllScreens();
 
+    // Opens the device with that driver and format. An open device is replaced, keeping
+    // the audio tracks loaded on it (what plays stops); when the new one cannot be opened,
+    // audio ends closed and the tracks are closed with it, as audioClose does.
+    bool openAudio(int driver, eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode);
+
     AudioOutput audio;
     uint8_t mtFriendly = 0;
     // The setup dialog, whose settings last as long as this part.

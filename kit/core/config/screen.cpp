@@ -147,18 +147,48 @@ int Screen::setSize(int width, int height) {
     if (width < 1 || height < 1) return kErrBadArgument;
     PIMPL& screen = screenPart(*this);
     if (screen.mode != CSM_WINDOW) return kErrUnavailable;
-    if (screen.window && (width != screen.requestedWidth || height != screen.requestedHeight)) {
-        if (!SDL_SetWindowSize(screen.window, width, height)) return EC_REFUSED_2;
-        if (!SDL_SetRenderLogicalPresentation(screen.renderer, width, height, SDL_LOGICAL_PRESENTATION_DISABLED))
+    return screen.resizeWindow(width, height);
+}
+
+int Screen::PIMPL::resizeWindow(int width, int height) {
+    if (window && (width != requestedWidth || height != requestedHeight)) {
+        if (!SDL_SetWindowSize(window, width, height)) return EC_REFUSED_2;
+        if (!SDL_SetRenderLogicalPresentation(renderer, width, height, SDL_LOGICAL_PRESENTATION_DISABLED))
             return EC_REFUSED_3;
-        screen.logicalMode = SDL_LOGICAL_PRESENTATION_DISABLED;
-        screen.logicalWidth = width;
-        screen.logicalHeight = height;
-        if (screen.id == kFirstScreenId) screen.announceLogicalSize();
+        logicalMode = SDL_LOGICAL_PRESENTATION_DISABLED;
+        logicalWidth = width;
+        logicalHeight = height;
+    } else if (window) {
+        // The renderer keeps the logical size it draws in, so the stored one stays too.
+        return 0;
+    } else {
+        logicalWidth = width;
+        logicalHeight = height;
     }
-    screen.requestedWidth = screen.actualWidth = screen.logicalWidth = width;
-    screen.requestedHeight = screen.actualHeight = screen.logicalHeight = height;
+    requestedWidth = actualWidth = width;
+    requestedHeight = actualHeight = height;
+    announceSize();
     return 0;
+}
+
+int Screen::PIMPL::takeSizeAndMode(int width, int height, int newMode) {
+    if (newMode < CSM_WINDOW || newMode > CSM_EXCLUSIVE) return kErrBadArgument;
+    const bool sizeValid = width >= 1 && height >= 1;
+    if (mode == CSM_WINDOW || !sizeValid) {
+        const int resized = !sizeValid ? kErrBadArgument : resizeWindow(width, height);
+        if (newMode == mode) return resized;
+        mode = newMode;
+        const int made = recreateIfWindowExists();
+        return made != 0 ? made : resized;
+    }
+    // A fullscreen window keeps the display's size; the size asked for is what the window made
+    // next (in window mode, or an exclusive mode of that size) takes.
+    if (width == requestedWidth && height == requestedHeight && newMode == mode) return 0;
+    requestedWidth = actualWidth = logicalWidth = width;
+    requestedHeight = actualHeight = logicalHeight = height;
+    mode = newMode;
+    if (!window) announceSize();
+    return recreateIfWindowExists();
 }
 
 int Screen::getWidth() const {
@@ -182,13 +212,13 @@ bool Screen::setLogicalPresentation(int width, int height, SDL_RendererLogicalPr
     PIMPL& screen = screenPart(*this);
     if (width == 0) width = screen.logicalWidth;
     if (height == 0) height = screen.logicalHeight;
-    const bool apply = screen.window &&
-        (width != screen.logicalWidth || height != screen.logicalHeight || mode != screen.logicalMode);
+    const bool changed = width != screen.logicalWidth || height != screen.logicalHeight || mode != screen.logicalMode;
+    const bool apply = screen.window && changed;
     const bool result = apply ? SDL_SetRenderLogicalPresentation(screen.renderer, width, height, mode) : true;
     screen.logicalWidth = width;
     screen.logicalHeight = height;
     screen.logicalMode = mode;
-    if (apply && screen.id == kFirstScreenId) screen.announceLogicalSize();
+    if (changed) screen.announceSize();
     return result;
 }
 

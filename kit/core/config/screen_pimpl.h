@@ -24,8 +24,15 @@ public:
     // What upper modules made on our renderer (image textures, lighting targets) must go
     // before the renderer does.
     void releaseRendererBoundResources();
-    // Whoever follows the first screen's logical size (the in-game console) hears it.
-    void announceLogicalSize() const;
+    // Whoever stands against the screen's edges (panels, consoles) hears of its new size.
+    void announceSize() const;
+    // Screen::setSize in window mode.
+    int resizeWindow(int width, int height);
+    // A size and a mode together, as a stored configuration gives them: in a fullscreen mode
+    // the size is kept for the window made next, which Screen::setSize refuses. The window is
+    // made again only when the mode or (in a fullscreen mode) the size changed. 0,
+    // EC_BAD_ARGUMENT, or the codes of Screen::setSize and Screen::setMode.
+    int takeSizeAndMode(int width, int height, int newMode);
 
     bool isShown() const { return status == GS_SHOWN; }
 

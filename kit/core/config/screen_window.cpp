@@ -157,7 +157,7 @@ int Screen::PIMPL::createWindowAndRenderer() {
     SDL_GetWindowSize(window, &actualWidth, &actualHeight);
     SDL_SetRenderLogicalPresentation(renderer, logicalWidth, logicalHeight, logicalMode);
     correctLogicalPresentation();
-    if (id == kFirstScreenId) announceLogicalSize();
+    announceSize();
     return 0;
 }
 

@@ -110,9 +110,11 @@ public:
     bool setPosition(int x, int y);
     int getX() const;
     int getY() const;
-    // The window's size in pixels, which also becomes the logical size. 0; EC_BAD_ARGUMENT
-    // below 1, EC_REFUSED in a fullscreen mode, EC_REFUSED_2 / EC_REFUSED_3 when SDL refuses
-    // the new window size or logical size.
+    // The window's size in pixels, which also becomes the logical size (logical presentation
+    // off); the size the window already has changes nothing, its logical presentation
+    // included. Panels and consoles attached to the screen are placed again. 0;
+    // EC_BAD_ARGUMENT below 1, EC_REFUSED in a fullscreen mode, EC_REFUSED_2 / EC_REFUSED_3
+    // when SDL refuses the new window size or logical size.
     int setSize(int width, int height);
     int getWidth() const;
     int getHeight() const;
@@ -137,7 +139,9 @@ public:
     SDL_Renderer* getRenderer();
     // A new surface the caller destroys; null unless shown.
     SDL_Surface* getSnapshot();
-    // What the renderer holds now, as a PNG file (its directory is made). 0; EC_BAD_ARGUMENT
+    // What the renderer holds now, as a PNG file (its directory is made). Called from the
+    // render callback, that is the frame as drawn so far: Main::update draws the GUI (panels,
+    // consoles) after the callbacks, so they are not in it. 0; EC_BAD_ARGUMENT
     // for an empty path, EC_FILE_OPEN when the directory cannot be made, EC_REFUSED when not
     // shown or unreadable, -1 when the file cannot be written (SDL_GetError() tells why). A
     // file already there is replaced whole, keeping its mode and links, or left as it was.
@@ -177,9 +181,15 @@ public:
     uint8_t getMTFriendly() const;
     void setMTFriendly(uint8_t ms);
 
-    // Opens the audio device and its mixer in the format asked for (the DEFAULT values let
-    // SDL choose). False when the driver is CAD_OFF or the device cannot be opened.
+    // Opens the audio device and its mixer in the format asked for (the DEFAULT values ask for
+    // 44100 Hz, signed 16-bit, stereo). Unlike the calls that answer an int, it answers a bool:
+    // true when the device is open, false when the driver is CAD_OFF or the device cannot be
+    // opened (the default log says why). On a device already open it opens it again in the new
+    // format: the audio tracks stay loaded under their ids and what played stops; when the new
+    // format cannot be opened, audio ends closed and the tracks are closed as by audioClose.
     bool audioInit(eConfigAudioFreq freq, eConfigAudioSample sample, eConfigAudioMode mode);
+    // Closes the device and with it every audio track: their ids then answer null from
+    // AudioTrackMgr::get, and sounds must be loaded again after the next audioInit. True.
     bool audioClose();
     bool audioIsReady(eConfigAudioFreq* freq, eConfigAudioSample* sample, eConfigAudioMode* mode);
     bool audioSetDriver(eConfigAudioDriver driver);
@@ -193,7 +203,17 @@ public:
     MIX_Mixer* audioGetMixer();
 
     // The configuration document (root zov_config) in a ZOV_XML archive block or an XML file:
-    // loading applies it to the running kit, saving writes the current settings.
+    // loading applies it to the running kit, saving writes the current settings. A saved
+    // configuration loads back the same: every screen's name, title, status, driver, mode,
+    // switches, position, size (in a fullscreen mode the size asked for, not the display's),
+    // logical size and mode, the loop's pause, and the audio driver, format and gains.
+    // Loading creates missing screens, then sets each one's size before its mode (so a stored
+    // fullscreen size is kept) and its logical presentation after both; a window is made again
+    // only when its mode, driver or fullscreen size changed. An `audio` element with status 1
+    // leaves a device already open with the same driver and format as it is (nothing playing
+    // stops) and only sets the gains; another format reopens it as audioInit does, keeping
+    // the audio tracks and their ids. 0, or the XML or archive error, -1279 when general,
+    // video or audio is missing (what came before stays applied).
     int load(const string& archivePath, const string& name);
     int load(int archiveId, const string& name);
     int loadFromFile(const string& file);

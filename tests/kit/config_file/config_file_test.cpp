@@ -87,7 +87,7 @@ TEST_F(ConfigFile, SaveThenLoadRestoresEverySetting) {
     EXPECT_NE(text.find("    <!-- Kestrova GDK configuration"), std::string::npos) << text;
     EXPECT_NE(text.find("<screen name=\"tools\" title=\"Tools\" status=\"0\" driver=\"4\" mode=\"0\" vsync=\"1\" "
                         "border=\"0\" position_x=\"10\" position_y=\"20\" width=\"640\" height=\"480\" "
-                        "logical_presentation_mode=\"2\"/>"),
+                        "logical_presentation_mode=\"2\" logical_width=\"640\" logical_height=\"480\"/>"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("<audio status=\"1\" driver=\"0\" frequency=\"48000\" sampling=\"33056\" mode=\"1\" "
