@@ -5,11 +5,13 @@
 
 #include "core/main/update_loop.h"
 
-GuiDriver::GuiDriver() {
+GuiDriver::GuiDriver(int screenId) {
     Kestrova::Main& kit = Kestrova::Main::instance();
     EXPECT_TRUE(kit.timer().init(Kestrova::TS_START));
     EXPECT_TRUE(kit.timer().setRate(FRAME_RATE, FRAME_RATE));
-    screen_ = kit.configMgr().get(0);
+    screen_ = kit.configMgr().get(screenId);
+    EXPECT_NE(screen_, nullptr) << std::hex << screenId;
+    if (!screen_) return;
     EXPECT_EQ(screen_->show(), 0);
     screen_->setRenderCallback([this](int) {
         screen_->clear(0, 0, 0, 255);

@@ -19,8 +19,8 @@ public:
     static constexpr int FRAME_RATE = 60;
 
     // Starts the timer at 60 render and 60 logic frames per second on the fake clock, and
-    // shows the default screen, cleared to black before every frame.
-    GuiDriver();
+    // shows the screen of that id (0: the default screen), cleared to black before every frame.
+    explicit GuiDriver(int screenId = 0);
     GuiDriver(const GuiDriver&) = delete;
     GuiDriver& operator=(const GuiDriver&) = delete;
 

@@ -35,6 +35,10 @@ public:
     void setTypedText(const string& text, size_t typedCursor);
     // What "con <id> history clear" forgets.
     void clearHistory();
+    // The frame takes the width and three quarters of the height the attached screen draws
+    // in, and is placed again against it: at attachTo and whenever that screen's size
+    // changes. Nothing while the screen does not exist.
+    void fitToScreen();
 
     ConsoleOutput output;
     CommandRegistry commands;

@@ -61,8 +61,18 @@ string hintLine(const Console::Completion& hint, bool selected) {
 
 int Console::attachTo(int screenId) {
     if (!isAttachableScreen(screenId)) return -511;
-    partOf<PIMPL>(*this).attachedScreen = screenId;
+    PIMPL& part = partOf<PIMPL>(*this);
+    part.attachedScreen = screenId;
+    part.fitToScreen();
     return 0;
+}
+
+void Console::PIMPL::fitToScreen() {
+    Screen* screen = screenOf(*this);
+    if (!screen) return;
+    int width = 0, height = 0;
+    screen->getLogicalPresentation(&width, &height, nullptr);
+    baseWidget->setSize(width, static_cast<int>(height * 0.75));
 }
 
 int Console::getScreen() const { return partOf<PIMPL>(*this).attachedScreen; }

@@ -64,11 +64,22 @@ GUIMgr::PIMPL::~PIMPL() {
 
 static GUIMgr::PIMPL& part(const GUIMgr& manager) { return partOf<GUIMgr::PIMPL>(manager); }
 
-// The in-game console covers the first screen's width and three quarters of its height.
-static void fitDefaultConsole(int width, int height) {
+// A screen with a new size places again what stands on it: the panels attached to it, and
+// the consoles, which cover its width and three quarters of its height.
+static void followScreenSize(int screenId) {
     GUIMgr* gui = kitGUIMgr();
-    Console* console = gui ? gui->getConsole(GUIMgr::DEFAULT_CONSOLE) : nullptr;
-    if (console) console->baseWidget().setSize(width, static_cast<int>(height * 0.75));
+    ConfigMgr* screens = kitConfigMgr();
+    if (!gui || !screens) return;
+    const Screen* resized = screens->get(screenId);
+    for (const auto& [id, object] : part(*gui).registry) {
+        if ((id & kClassTagMask) == GUIMgr::KIND_PANEL) {
+            Panel::PIMPL& panel = partOf<Panel::PIMPL>(*object);
+            if (screens->get(panel.attachedScreen) == resized) panel.placeOnScreen();
+        } else if ((id & kClassTagMask) == GUIMgr::KIND_CONSOLE) {
+            Console::PIMPL& console = partOf<Console::PIMPL>(*object);
+            if (screens->get(console.attachedScreen) == resized) console.fitToScreen();
+        }
+    }
 }
 
 static void reportKeyboardField(bool& held) {
@@ -96,13 +107,13 @@ GUIMgr::GUIMgr() {
     p->globalTheme = 1;
     for (GUITheme* theme : builtins)
         if (p->addTheme(theme) != 0) fatalError("Couldn't register built-in GUITheme.");
-    firstScreenResized().add(fitDefaultConsole);
+    screenResized().add(followScreenSize);
     keyboardHolderListeners().add(reportKeyboardField);
     storedItemReaders().add(readWidgetUsers);
 }
 
 GUIMgr::~GUIMgr() {
-    firstScreenResized().remove(fitDefaultConsole);
+    screenResized().remove(followScreenSize);
     keyboardHolderListeners().remove(reportKeyboardField);
     storedItemReaders().remove(readWidgetUsers);
     PIMPL& p = part(*this);

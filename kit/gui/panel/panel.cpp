@@ -363,16 +363,23 @@ int Panel::attachTo(int screenId) {
     PIMPL& p = partOf<PIMPL>(*this);
     if (!isAttachableScreen(screenId)) return -511;
     p.attachedScreen = screenId;
-    p.fitToScreen();
-    // A frame anchored by the centre or an edge (as a stored panel is placed against the
-    // default screen while it loads) stands so on the screen it now belongs to; one not made
-    // yet has no size to stand against.
-    if (!p.screen()) return 0;
-    Widget::PIMPL& frame = WidgetAccess::part(*p.base);
+    p.placeOnScreen();
+    return 0;
+}
+
+void Panel::PIMPL::placeOnScreen() {
+    fitToScreen();
+    // A screen not made yet has no size to stand against; the panel is placed once it has.
+    if (!screen()) return;
+    Widget::PIMPL& frame = WidgetAccess::part(*base);
     frame.resolvePosition();
     frame.recomputeAbsolute();
-    for (const auto& [id, child] : p.widgets) WidgetAccess::part(*child).recomputeAbsolute();
-    return 0;
+    for (const auto& [id, child] : widgets) {
+        Widget::PIMPL& part = WidgetAccess::part(*child);
+        // Detached children stand against the screen themselves.
+        if (part.features & WF_DETACH) part.resolvePosition();
+        part.recomputeAbsolute();
+    }
 }
 
 int Panel::getScreen() const { return partOf<PIMPL>(*this).attachedScreen; }

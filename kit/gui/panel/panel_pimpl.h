@@ -20,6 +20,10 @@ public:
     // Room left for a child's short name: names are stored as "PanelName/ShortName" within 63.
     int childNameRoom() const;
     void fitToScreen();
+    // Sizes (PSM_SCREEN) and places the frame, and with it the children, against the screen
+    // the panel is attached to, as it is now: at attachTo and whenever that screen's size
+    // changes. Nothing while the screen does not exist.
+    void placeOnScreen();
     void runLayout();
     void restoreStretched();
     // Nothing while a layout pass runs: the pass itself moves and resizes children.

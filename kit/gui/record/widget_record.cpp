@@ -60,12 +60,12 @@ Position getPosition(const uint8_t* at) {
     return Position{std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f, getUInt32(at + 4)};
 }
 
-// Sizes as the size setter takes them: at least 1, at most the container's when it has one.
+// Sizes as the size setter takes them: at least 1, at most the widget's limit when it has one.
 void takeSize(Widget::PIMPL& p, int32_t width, int32_t height) {
-    int containerWidth = 0, containerHeight = 0;
-    p.containerSize(containerWidth, containerHeight);
-    p.width = std::clamp(width, 1, containerWidth > 0 ? containerWidth : kExtentLimit);
-    p.height = std::clamp(height, 1, containerHeight > 0 ? containerHeight : kExtentLimit);
+    int limitWidth = 0, limitHeight = 0;
+    p.sizeLimit(limitWidth, limitHeight);
+    p.width = std::clamp(width, 1, limitWidth > 0 ? limitWidth : kExtentLimit);
+    p.height = std::clamp(height, 1, limitHeight > 0 ? limitHeight : kExtentLimit);
 }
 
 void writeState(const Widget::PIMPL& p, int s, uint8_t* entry, NamedResources& named) {

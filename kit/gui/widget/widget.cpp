@@ -121,12 +121,12 @@ int Widget::setPosition(const Position& x, const Position& y) {
 int Widget::setSize(int width, int height) {
     PIMPL& p = *pImpl;
     if ((!p.panel || (p.features & WF_DETACH)) && p.isFading()) return -1;
-    int containerWidth = 0, containerHeight = 0;
-    p.containerSize(containerWidth, containerHeight);
+    int limitWidth = 0, limitHeight = 0;
+    p.sizeLimit(limitWidth, limitHeight);
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (containerWidth > 0) width = std::min(width, containerWidth);
-    if (containerHeight > 0) height = std::min(height, containerHeight);
+    if (limitWidth > 0) width = std::min(width, limitWidth);
+    if (limitHeight > 0) height = std::min(height, limitHeight);
     p.width = width;
     p.height = height;
     if (p.panel) partOf<Panel::PIMPL>(*p.panel).childResized(getID(), width, height);

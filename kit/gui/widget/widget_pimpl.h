@@ -92,8 +92,12 @@ public:
     // The font to draw and measure text with: the resolved one, else "Arial10Black".
     int drawingFont();
 
-    // The container's size: the panel's frame, or a screen for base and detached widgets.
+    // The container's size: the panel's frame, or for base and detached widgets the screen
+    // their panel, console or debug window is attached to.
     void containerSize(int& width, int& height) const;
+    // The largest size the widget takes, 0 for no limit: its container's, but none for a
+    // panel's frame, which keeps its size on any screen.
+    void sizeLimit(int& width, int& height) const;
     void resolvePosition();
     void resolveTextPosition();
     // Screen positions of the widget and its text.

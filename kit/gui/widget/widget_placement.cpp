@@ -1,6 +1,7 @@
 // Where a widget and its text sit: anchored positions resolved against the container, and
 // the screen positions that follow from them.
 #include <Kestrova/Config.h>
+#include <Kestrova/Console.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 
@@ -37,6 +38,20 @@ int placeOnAxis(Position position, uint32_t otherAxisLow, uint32_t otherAxisHigh
     return at;
 }
 
+// The screen a widget stands on when its container is a screen: the one its panel (for a
+// frame or a detached child), console or debug window is attached to; else the first screen.
+int attachedScreenOf(const Widget::PIMPL& widget) {
+    if (Panel* panel = widget.themePanel()) return partOf<Panel::PIMPL>(*panel).attachedScreen;
+    GUIMgr* gui = kitGUIMgr();
+    if (!gui) return 0;
+    if (Console* console = gui->getConsole(static_cast<int>(widget.id)); console && &console->baseWidget() == widget.owner)
+        return console->getScreen();
+    if (DebugWindow* window = gui->getDebugWindow(static_cast<int>(widget.id));
+        window && &window->baseWidget() == widget.owner)
+        return window->getScreen();
+    return 0;
+}
+
 }  // namespace
 
 void Widget::PIMPL::containerSize(int& width, int& height) const {
@@ -46,13 +61,18 @@ void Widget::PIMPL::containerSize(int& width, int& height) const {
         height = frame->getHeight();
         return;
     }
-    int screenId = 0;
-    if (!panel)
-        if (Panel* framed = themePanel()) screenId = partOf<Panel::PIMPL>(*framed).attachedScreen;
     ConfigMgr* screens = kitConfigMgr();
-    Screen* screen = screens ? screens->get(screenId) : nullptr;
+    Screen* screen = screens ? screens->get(attachedScreenOf(*this)) : nullptr;
     width = screen ? screen->getWidth() : 0;
     height = screen ? screen->getHeight() : 0;
+}
+
+void Widget::PIMPL::sizeLimit(int& width, int& height) const {
+    if (!panel && themePanel()) {
+        width = height = 0;
+        return;
+    }
+    containerSize(width, height);
 }
 
 void Widget::PIMPL::resolvePosition() {

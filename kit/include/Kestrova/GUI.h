@@ -194,7 +194,9 @@ public:
     // The screen the panel is drawn on and takes events from: 0 (the default screen) or a
     // screen id 0x04000000..0x04FFFFFF, which need not exist yet; -511 otherwise. A frame
     // anchored by the centre or an edge is placed again against that screen when it exists
-    // (a loaded panel was placed against the default screen); an absolute position stays.
+    // (a loaded panel was placed against the default screen), and again whenever that
+    // screen's size changes (Screen::setSize, a new window); an absolute position stays.
+    // The frame keeps its size (PSM_SCREEN: it takes the screen's).
     int attachTo(int screenId);
     int getScreen() const;
     int setScreenDesired(int screenIndex);

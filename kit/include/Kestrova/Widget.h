@@ -76,8 +76,9 @@ public:
     // The requested placement, as given to setPosition.
     const Position& getPositionX() const;
     const Position& getPositionY() const;
-    // The resolved position relative to the container (the panel, or the screen when the
-    // widget is detached or is a base widget).
+    // The resolved position relative to the container (the panel, or, when the widget is
+    // detached or is a base widget, the screen its panel, console or debug window is
+    // attached to).
     int getX() const;
     int getY() const;
     // Null pointers are skipped; true.
@@ -89,8 +90,10 @@ public:
     // Stores the anchored coordinates and resolves them against the container: with
     // WF_ENCLOSE the widget is kept inside it, otherwise at least 4 pixels stay inside. 0.
     int setPosition(const Position& x, const Position& y);
-    // Values below 1 become 1; the size is clamped to the container's. 0; -1 for a base or
-    // detached widget asked while it fades.
+    // Values below 1 become 1; the size is clamped to the container's, except for a panel's
+    // base widget, which keeps its size on any screen (a panel made for a larger screen is
+    // drawn cut by the screen's edges). 0; -1 for a base or detached widget asked while it
+    // fades.
     virtual int setSize(int width, int height);
     // Inner margins for kinds with an inner layout; true.
     virtual bool setMargin(int top, int right, int bottom, int left);

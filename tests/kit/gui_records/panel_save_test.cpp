@@ -270,3 +270,125 @@ TEST_F(RecordsTest, AStoredAnchoredPanelStandsByItsAnchorsOnTheScreenItIsAttache
         EXPECT_EQ(panel->baseWidget().getY(), p.at1024[1]);
     }
 }
+
+namespace {
+
+// Everything a panel answers about itself and its frame.
+struct PanelState {
+    int width, height, x, y;
+    Position positionX, positionY;
+    ePanelType type;
+    int ttl;
+    ePanelSizeMode sizeMode;
+    ePanelLayout layout;
+    eLayoutAlign align;
+    eLayoutJustify justify;
+    int spacing;
+    int padding[4];
+    int theme, screenDesired;
+    std::string title;
+    uint8_t alpha;
+    uint32_t features;
+    bool operator==(const PanelState& o) const {
+        return width == o.width && height == o.height && x == o.x && y == o.y &&
+               positionX.value == o.positionX.value && positionX.anchor == o.positionX.anchor &&
+               positionY.value == o.positionY.value && positionY.anchor == o.positionY.anchor && type == o.type &&
+               ttl == o.ttl && sizeMode == o.sizeMode && layout == o.layout && align == o.align &&
+               justify == o.justify && spacing == o.spacing && std::equal(padding, padding + 4, o.padding) &&
+               theme == o.theme && screenDesired == o.screenDesired && title == o.title && alpha == o.alpha &&
+               features == o.features;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const PanelState& s) {
+    return out << s.width << "x" << s.height << " at " << s.x << "," << s.y << " placed " << s.positionX.value << "/"
+               << s.positionX.anchor << "," << s.positionY.value << "/" << s.positionY.anchor << " type " << s.type << "/" << s.ttl
+               << " size mode " << s.sizeMode << " layout " << s.layout << "/" << s.align << "/" << s.justify << "/"
+               << s.spacing << " theme " << s.theme << " screen " << s.screenDesired << " title '" << s.title
+               << "' alpha " << int(s.alpha) << " features " << s.features;
+}
+
+PanelState stateOf(Panel& panel) {
+    PanelState s{};
+    Widget& frame = panel.baseWidget();
+    s.width = frame.getWidth();
+    s.height = frame.getHeight();
+    s.x = frame.getX();
+    s.y = frame.getY();
+    s.positionX = frame.getPositionX();
+    s.positionY = frame.getPositionY();
+    s.type = panel.getPanelType();
+    s.ttl = panel.getPanelTTL();
+    s.sizeMode = panel.getSizeMode();
+    s.layout = panel.getLayout();
+    s.align = panel.getLayoutAlign();
+    s.justify = panel.getLayoutJustify();
+    s.spacing = panel.getLayoutSpacing();
+    panel.getLayoutPadding(&s.padding[0], &s.padding[1], &s.padding[2], &s.padding[3]);
+    s.theme = panel.getTheme();
+    s.screenDesired = panel.getScreenDesired();
+    string title;
+    panel.getTitle(title);
+    s.title = title.c_str();
+    s.alpha = frame.getAlphaMod();
+    s.features = frame.getFeatures();
+    return s;
+}
+
+}  // namespace
+
+TEST_F(RecordsTest, EveryPropertyOfAPanelComesBackFromItsRecord) {
+    const struct {
+        const char* name;
+        int width, height;
+        Position x, y;
+        ePanelType type;
+        int ttl;
+        ePanelLayout layout;
+        int theme;
+    } cases[] = {
+        // Larger than the default screen in either direction: a HUD for a 1920x1080 game.
+        {"Hud", 1920, 80, {0, Position::LEFT}, {0, Position::BOTTOM}, PT_MODELESS, 0, PL_NONE, 0},
+        {"Menu", 1200, 680, {0, Position::CENTER}, {0, Position::CENTER}, PT_MODAL, 0, PL_VERTICAL, 2},
+        {"Tall", 300, 1000, {-5, Position::RIGHT}, {12, Position::TOP}, PT_EPHEMERAL, 2500, PL_HORIZONTAL, 3},
+        {"Small", 120, 60, absolute(33), absolute(44), PT_MODELESS, 0, PL_NONE, 1},
+    };
+    std::vector<PanelState> saved;
+    for (const auto& c : cases) {
+        Panel* panel = makePanel(c.name);
+        ASSERT_NE(panel, nullptr);
+        Widget& frame = panel->baseWidget();
+        frame.setFeatures(WF_ENCLOSE, c.type == PT_MODAL);
+        ASSERT_EQ(frame.setSize(c.width, c.height), 0);
+        ASSERT_EQ(frame.setPosition(c.x, c.y), 0);
+        frame.setAlphaMod(200);
+        ASSERT_EQ(panel->setPanelType(c.type, c.ttl), 0);
+        if (c.layout != PL_NONE) {
+            ASSERT_EQ(panel->setLayout(c.layout), 0);
+            ASSERT_EQ(panel->setLayoutAlign(LA_END), 0);
+            ASSERT_EQ(panel->setLayoutJustify(LJ_SPACE_BETWEEN), 0);
+            ASSERT_EQ(panel->setLayoutSpacing(7), 0);
+            ASSERT_EQ(panel->setLayoutPadding(1, 2, 3, 4), 0);
+        }
+        ASSERT_EQ(panel->setTheme(c.theme), 0);
+        ASSERT_EQ(panel->setScreenDesired(1), 0);
+        ASSERT_EQ(panel->setTitle(c.name, absolute(6), absolute(2)), 0);
+        saved.push_back(stateOf(*panel));
+        EXPECT_EQ(saved.back().width, c.width) << c.name;
+        EXPECT_EQ(saved.back().height, c.height) << c.name;
+        ASSERT_EQ(panel->save(archiveId), 0);
+    }
+    restartKit();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Panel* loaded = gui().getPanel(gui().load(archiveId, cases[i].name));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(stateOf(*loaded), saved[i]);
+        // Stored again, the records are the same.
+        const std::vector<uint8_t> record = readBlock(cases[i].name, kPanelType);
+        const std::vector<uint8_t> frame = readBlock(cases[i].name, kWidgetType);
+        ASSERT_EQ(loaded->save(archiveId), 0);
+        EXPECT_EQ(readBlock(cases[i].name, kPanelType), record);
+        EXPECT_EQ(readBlock(cases[i].name, kWidgetType), frame);
+    }
+}
