@@ -288,8 +288,8 @@ void CtrlGUI::applyWidgetSize(Widget& widget, int id, bool hadBgFit) {
         }
     }
     widget.setSize(size.width, size.height);
-    // The kit keeps a widget within its panel and a panel within its screen: the fields then
-    // show the size the widget took, which is the size that is stored.
+    // The kit keeps a widget within its panel (a panel keeps its size on any screen): the
+    // fields then show the size the widget took, which is the size that is stored.
     const bool clamped = widget.getWidth() != size.width || widget.getHeight() != size.height;
     if (!bgFit && !fromBackground && !clamped) return;
     setNumber(WIDTH, static_cast<float>(widget.getWidth()));

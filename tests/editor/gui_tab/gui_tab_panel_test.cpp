@@ -544,8 +544,9 @@ TEST_F(GuiTabPanel, ASizeLargerThanTheContainerShowsAndStoresTheSizeTaken) {
         int typedWidth, typedHeight;
         int width, height;
     };
-    // Window 1400 x 1000; the panel is 500 x 300.
-    const Case cases[] = {{2, 900, 40, 500, 40}, {1, 3000, 1200, 1400, 1000}};
+    // Window 1400 x 1000; the panel is 500 x 300. A widget is kept within its panel; a panel
+    // keeps its size, whatever the editor's window.
+    const Case cases[] = {{2, 900, 40, 500, 40}, {1, 3000, 1200, 3000, 1200}};
     storePanel("Large", 500, 300, [](Panel& panel) { panel.createFrame("Box", 1); });
     openPanel("Large");
     for (const Case& c : cases) {
@@ -565,6 +566,36 @@ TEST_F(GuiTabPanel, ASizeLargerThanTheContainerShowsAndStoresTheSizeTaken) {
     EXPECT_EQ(stored->getWidgetByID(1)->getWidth(), cases[0].width);
     EXPECT_EQ(stored->baseWidget().getWidth(), cases[1].width);
     EXPECT_EQ(stored->baseWidget().getHeight(), cases[1].height);
+    kit().guiMgr().close(reloaded);
+}
+
+// A HUD bar made for a 1920 x 1080 game, in the editor's 1400 x 1000 window.
+TEST_F(GuiTabPanel, APanelWiderThanTheWindowKeepsItsSizeThroughEverySave) {
+    storePanel("Hud", 400, 80);
+    openPanel("Hud");
+    chooseRow(1);
+    typeInto(tabPanel(), WIDTH, "1920");
+    EXPECT_EQ(number(WIDTH), 1920);
+    EXPECT_EQ(live()->baseWidget().getWidth(), 1920);
+    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+    EXPECT_FALSE(tab->isModified());
+
+    // Opened again and saved for a change of its tooltip only.
+    app->onAction(CtrlBase::ID_NEW, 0);
+    openPanel("Hud");
+    EXPECT_EQ(number(WIDTH), 1920);
+    EXPECT_EQ(number(HEIGHT), 80);
+    enterText(TOOLTIP, "Score and lives");
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    EXPECT_FALSE(tab->isModified());
+
+    app->onAction(CtrlBase::ID_NEW, 0);
+    const int reloaded = kit().guiMgr().load(status->archiveId, "Hud");
+    Panel* stored = kit().guiMgr().getPanel(reloaded);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->baseWidget().getWidth(), 1920);
+    EXPECT_EQ(stored->baseWidget().getHeight(), 80);
+    EXPECT_EQ(stored->baseWidget().getTooltip(), "Score and lives");
     kit().guiMgr().close(reloaded);
 }
 
