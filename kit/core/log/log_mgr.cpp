@@ -5,6 +5,7 @@
 #include "core/framework/pimpl_manager.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
+#include "core/log/log_pimpl.h"
 
 namespace Kestrova {
 
@@ -29,6 +30,7 @@ static LogMgr::PIMPL& part(const LogMgr& manager) { return partOf<LogMgr::PIMPL>
 LogMgr::LogMgr() {
     pImpl = new (std::nothrow) PIMPL();
     if (!pImpl || create("default") < 0) fatalError("Out of memory for LogMgr allocation.");
+    partOf<Log::PIMPL>(*get(0)).standardErrorUntilInit = true;
 }
 
 LogMgr::~LogMgr() {

@@ -79,6 +79,11 @@ bool Log::PIMPL::write(eLogLevel messageLevel, const char* format, va_list args)
         accepted = capturing->vPrint(format, copy) == 0;
         va_end(copy);
     }
+    if (status == GS_NONE && standardErrorUntilInit && messageLevel >= LL_CRITICAL && messageLevel <= LL_WARNING) {
+        std::lock_guard guard(lock);
+        writeStandardError(format, args);
+        return true;
+    }
     if (status != GS_ENABLED || mode == 0) return accepted;
     int threshold = level.load();
     if (threshold == LL_OFF || messageLevel > threshold) return true;
@@ -99,6 +104,13 @@ void Log::PIMPL::writeStdout(eLogLevel messageLevel, const char* format, va_list
     std::vfprintf(stdout, format, copy);
     va_end(copy);
     if (colour) writeTerminalColour("\x1b[0m");
+}
+
+void Log::PIMPL::writeStandardError(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    std::vfprintf(stderr, format, copy);
+    va_end(copy);
 }
 
 void Log::PIMPL::writeFile(eLogLevel messageLevel, const char* format, va_list args) {

@@ -35,10 +35,14 @@ public:
     int totalIndent = 0;
     string userPrefix;
     string linePrefix;
+    // The default log's warnings and errors reach standard error until the application
+    // initialises it, so that what the kit says about a failure is not lost.
+    bool standardErrorUntilInit = false;
 
 private:
     bool openFile(int wanted, const string& requestedFile);
     void writeStdout(eLogLevel messageLevel, const char* format, va_list args);
+    void writeStandardError(const char* format, va_list args);
     void writeFile(eLogLevel messageLevel, const char* format, va_list args);
     bool writeConsole(const char* format, va_list args);
 };

@@ -26,7 +26,9 @@ enum eLogMode : int {
 class LogMgr;
 
 // One log. The kit writes its own messages to the default log, LogMgr::get(0), which the
-// application initialises; messages written before init go nowhere.
+// application initialises (Main::instance().logMgr().get(0)->init(...)). Until then the
+// default log writes its critical messages, errors and warnings to standard error and drops
+// the rest; any other log drops every message written before its init.
 class KESTROVA_API Log : public ObjectBase {
 public:
     ~Log() override;
@@ -38,7 +40,8 @@ public:
     bool init(const string& appName, eLogLevel level, eLogMode mode, const string& fileName,
               const string& author, const string& email, const string& webSite);
     // A printf-style message at `level` (LL_CRITICAL to LL_TRACE). True when written or
-    // filtered out by the level; false for a null format or a log that is not running.
+    // filtered out by the level; false for a null format or a log that is not running (the
+    // default log before its init writes warnings and errors to standard error: true).
     // Safe from any thread.
     bool msg(eLogLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // 0; EC_REFUSED before init, EC_BAD_ARGUMENT for a mode with no known bit, EC_FILE_OPEN

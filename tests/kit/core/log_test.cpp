@@ -336,3 +336,47 @@ TEST_F(LogMgrTest, ManagerReport) {
     EXPECT_TRUE(logs.info(0x03000002));
     EXPECT_EQ(countOf(logText(), "- Log id 0x3000002 'kept'"), 2u);
 }
+
+// A game that never initialises the default log still hears of failures, on standard error.
+TEST_F(LogTest, TheDefaultLogWritesWarningsAndErrorsToStandardErrorUntilInitialised) {
+    Main::terminate();
+    LogMgr& logs = Main::instance().logMgr();
+    Log& fallback = *logs.get(0);
+    Log& other = *logs.get(logs.create("other"));
+    path = uniqueTempPath("stderr.txt");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    FILE* capture = std::fopen(path.c_str(), "w");
+    ASSERT_NE(capture, nullptr);
+    dup2(fileno(capture), STDERR_FILENO);
+    const bool warned = fallback.msg(LL_WARNING, "warning %d\n", 1);
+    const bool failed = fallback.msg(LL_ERROR, "error %d\n", 2);
+    const bool told = fallback.msg(LL_INFO, "info %d\n", 3);
+    const bool elsewhere = other.msg(LL_ERROR, "other log\n");
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::fclose(capture);
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(fileText(), "warning 1\nerror 2\n");
+
+    // Once initialised, the log writes where it was told, and standard error hears nothing.
+    const std::string logFile = uniqueTempPath("initialised.log");
+    ASSERT_TRUE(fallback.init("game", LL_INFO, LM_FILE, logFile.c_str(), "", "", ""));
+    capture = std::fopen(path.c_str(), "w");
+    ASSERT_NE(capture, nullptr);
+    const int kept = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    fallback.msg(LL_ERROR, "into the file\n");
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+    std::fclose(capture);
+    EXPECT_EQ(fileText(), "");
+    EXPECT_NE(readWholeFile(logFile).find("into the file\n"), std::string::npos);
+    std::remove(logFile.c_str());
+    std::remove(path.c_str());
+}
