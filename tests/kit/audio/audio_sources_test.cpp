@@ -231,15 +231,10 @@ protected:
         return path;
     }
 
-    // The bytes of a sine tone of `channels` channels at `rate`, encoded as ffmpeg encodes Ogg
-    // Vorbis: with libvorbis at quality 3, channels laid out as ffmpeg lays that many out.
+    // The bytes of a sine tone of `channels` channels at `rate`, encoded as Ogg Vorbis.
     ogg_vorbis::Bytes vorbisTone(double seconds, int rate, int channels) {
-        const std::string path = dir + "tone" + std::to_string(++made) + ".ogg";
-        const std::string command = "ffmpeg -v quiet -y -f lavfi -i sine=frequency=441:sample_rate=" +
-                                    std::to_string(rate) + ":duration=" + std::to_string(seconds) + " -ac " +
-                                    std::to_string(channels) + " -c:a libvorbis -q:a 3 '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        const std::vector<char> read = fileBytes(path);
+        const std::vector<char> read =
+            fileBytes(makeEncodedTone("tone" + std::to_string(++made) + ".ogg", seconds, rate, channels));
         return ogg_vorbis::Bytes(read.begin(), read.end());
     }
 
@@ -762,6 +757,38 @@ TEST_F(AudioSources, ChainsWhoseLinksChangeFormatLoadByEveryRouteWithTheirLinksL
             EXPECT_NEAR(info.durationMs, c.durationMs, 30);
             EXPECT_EQ(info.frequency, c.frequency);
             EXPECT_EQ(info.channels, c.channels);
+            EXPECT_EQ(tracks().get(id)->play(-1), 0);
+            EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
+            tracks().close(id);
+        }
+    }
+}
+
+// MP3 files of different rates joined with `cat` play one after the other. Their length was
+// counted as if every frame had the first one's rate and samples: streamed, the length was
+// wrong, and decoded into memory, a second file of a higher rate decoded past the length
+// declared and was refused. Each route loads them with the length of both files, in the
+// widest format of the two, and plays them.
+TEST_F(AudioSources, JoinedMp3FilesOfDifferentRatesLoadByEveryRouteWithBothLengths) {
+    const std::string mono = makeEncodedTone("mono.mp3", 1.0, 22050, 1);
+    const std::string stereo = makeEncodedTone("stereo.mp3", 1.0, 44100, 2);
+    int made = 0;
+    for (const auto& [first, second] : {std::pair{mono, stereo}, std::pair{stereo, mono}}) {
+        std::vector<char> joined = fileBytes(first);
+        const std::vector<char> after = fileBytes(second);
+        joined.insert(joined.end(), after.begin(), after.end());
+        const ogg_vorbis::Bytes bytes(joined.begin(), joined.end());
+        for (const Route& route : routes(bytes, "joined" + std::to_string(++made), "mp3")) {
+            SCOPED_TRACE(first + " then " + second + ", " + route.name);
+            const int id = route.load();
+            ASSERT_GT(id, 0) << SDL_GetError();
+            AudioInfo info;
+            tracks().get(id)->getInfo(nullptr, &info);
+            // The decoders drop each file's encoder delay and padding; the streamed length
+            // counts them.
+            EXPECT_NEAR(info.durationMs, 2000, 150);
+            EXPECT_EQ(info.frequency, 44100);
+            EXPECT_EQ(info.channels, 2);
             EXPECT_EQ(tracks().get(id)->play(-1), 0);
             EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
             tracks().close(id);
