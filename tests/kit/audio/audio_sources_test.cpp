@@ -246,13 +246,18 @@ protected:
 
 TEST_F(AudioSources, EveryFormatLoadsWithItsClassModeAndDescription) {
     std::filesystem::copy_file(kBellOga, dir + "music.OGG");
+    std::filesystem::copy_file(kAlsaWav, dir + "named.ogg");
     const struct Case {
         std::string path;
         eAudioLoadMode asked;
         int format, mode, frequency, channels, durationMs;
     } cases[] = {
         {kAlsaWav, ALM_AUTO, AF_PCM, ALM_MEMORY, 48000, 1, 1428},
-        {kBellOga, ALM_AUTO, AF_UNKNOWN, ALM_MEMORY, 44100, 2, 139},  // ".oga" is no extension of ours
+        // ALM_AUTO streams by content: ".oga" and ".opus" are no extensions of ours, but they
+        // hold Ogg; a WAVE named ".ogg" is decoded into memory.
+        {kBellOga, ALM_AUTO, AF_UNKNOWN, ALM_STREAM, 44100, 2, 139},
+        {makeEncodedTone("tone.opus", 0.5, 48000, 2), ALM_AUTO, AF_UNKNOWN, ALM_STREAM, 48000, 2, 500},
+        {dir + "named.ogg", ALM_AUTO, AF_OGG, ALM_MEMORY, 48000, 1, 1428},
         {dir + "music.OGG", ALM_AUTO, AF_OGG, ALM_STREAM, 44100, 2, 139},
         {makeTone("tone.aiff", 0.5, 22050, 1), ALM_AUTO, AF_PCM, ALM_MEMORY, 22050, 1, 500},
         {makeTone("tone.voc", 0.5, 22050, 1), ALM_AUTO, AF_PCM, ALM_MEMORY, 22050, 1, 500},
