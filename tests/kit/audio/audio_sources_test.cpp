@@ -868,6 +868,49 @@ TEST_F(AudioSources, LongWaveAndFlacFilesStreamAtTheCostOfTheirHeadersAndPlayToT
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
 }
 
+// Streaming a WAVE once read its whole data twice at load, searching it for what would cost
+// the decoders of Ogg pages, which never see a WAVE the mixer's WAVE decoder takes: 1.2 GB for
+// an hour. An hour of 44.1 kHz stereo (a sparse file) is described reading its headers alone,
+// loads streamed with its length and plays to its end; a WAVE whose channel count the WAVE
+// decoder would divide by zero on is still refused.
+TEST_F(AudioSources, AStreamedWaveIsDescribedFromItsHeadersAlone) {
+    const int64_t hourBytes = int64_t(3600) * 44100 * 4;
+    std::vector<char> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                              1, 0, 2, 0, 0x44, char(0xAC), 0, 0, 0x10, char(0xB1), 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a',
+                              0, 0, 0, 0};
+    putLittleEndian(wave, 4, uint64_t(hourBytes + 36), 4);
+    putLittleEndian(wave, 40, uint64_t(hourBytes), 4);
+    const std::string path = dir + "hour.wav";
+    std::ofstream(path, std::ios::binary).write(wave.data(), std::streamsize(wave.size()));
+    std::filesystem::resize_file(path, uintmax_t(hourBytes + 44));
+
+    const int probe = tracks().loadFromFile(kAlsaWav, "probe", ATT_MUSIC, ALM_STREAM);
+    ASSERT_GT(probe, 0);
+    CountedReads counted{SDL_IOFromFile(path.c_str(), "rb")};
+    ASSERT_NE(counted.base, nullptr);
+    EXPECT_EQ(describeStreamedSource(part(probe), countingReads(counted), hourBytes + 44), 0) << SDL_GetError();
+    EXPECT_LT(counted.bytes, 256 * 1024);
+    EXPECT_EQ(part(probe).info.durationMs, 3600000);
+
+    const int id = tracks().loadFromFile(k(path), "hour", ATT_MUSIC, ALM_STREAM);
+    ASSERT_GT(id, 0) << SDL_GetError();
+    AudioTrack& track = *tracks().get(id);
+    AudioInfo info;
+    track.getInfo(nullptr, &info);
+    EXPECT_EQ(info.durationMs, 3600000);
+    EXPECT_EQ(info.channels, 2);
+    ASSERT_EQ(track.play(0), 0);
+    ASSERT_TRUE(track.seek(info.durationMs - 300));
+    EXPECT_TRUE(waitFor([&] { return track.status() == PS_STOPPED; }, 10000)) << track.getPlaybackPosition();
+
+    wave[22] = 0;  // no channels
+    const std::string none = dir + "none.wav";
+    std::ofstream(none, std::ios::binary).write(wave.data(), std::streamsize(wave.size()));
+    std::filesystem::resize_file(none, 1 << 20);
+    EXPECT_EQ(tracks().loadFromFile(k(none), "none", ATT_MUSIC, ALM_STREAM), -1259);
+    EXPECT_NE(std::string(SDL_GetError()).find("WAVE channel count out of range"), std::string::npos) << SDL_GetError();
+}
+
 // A WAVE or FLAC whose header declares more than a track keeps in memory (an hour of 44.1 kHz
 // stereo, 606 MiB of samples) is refused for memory from that header alone: the kit's checks
 // and the mixer read the whole file first, 635 MB for the WAVE. Sparse files hold the hour
