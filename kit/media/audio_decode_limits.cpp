@@ -2,6 +2,7 @@
 
 #include "media/audio_declared_size.h"
 #include "media/audio_io_view.h"
+#include "media/mp3_frames.h"
 #include "media/ogg_vorbis_links.h"
 
 #include <algorithm>
@@ -142,16 +143,22 @@ bool decodeConverted(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec, const
     return decoded;
 }
 
-// Whether a decoder of the mixer takes the data of io, and whether that is its Vorbis decoder;
-// false with SDL's error set and io closed when none does. Only headers are read, and io is
-// left where it was: the mixer's loader would read the whole data into memory to say as much.
-bool probeDecoder(SDL_IOStream* io, bool& vorbis) {
+// The kinds of data whose links the kit finds itself.
+enum class Linked { None, OggVorbis, Mp3 };
+
+// Whether a decoder of the mixer takes the data of io, and whether that is its Vorbis or an MP3
+// decoder; false with SDL's error set and io closed when none does. Only headers are read, and
+// io is left where it was: the mixer's loader would read the whole data into memory to say as
+// much.
+bool probeDecoder(SDL_IOStream* io, Linked& linked) {
     const Sint64 start = SDL_TellIO(io);
     MIX_AudioDecoder* probe = MIX_CreateAudioDecoder_IO(io, false, 0);
     if (probe) {
         const char* name =
             SDL_GetStringProperty(MIX_GetAudioDecoderProperties(probe), MIX_PROP_AUDIO_DECODER_STRING, "");
-        vorbis = SDL_strcmp(name, "VORBIS") == 0;
+        linked = SDL_strcmp(name, "VORBIS") == 0                                   ? Linked::OggVorbis
+                 : SDL_strcmp(name, "MPG123") == 0 || SDL_strcmp(name, "DRMP3") == 0 ? Linked::Mp3
+                                                                                     : Linked::None;
         MIX_DestroyAudioDecoder(probe);
         if (SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start) return true;
         SDL_SetError("the audio stream cannot be read again");
@@ -173,16 +180,17 @@ MIX_AudioDecoder* createDecoder(SDL_IOStream* io, SDL_AudioSpec& spec) {
     return nullptr;
 }
 
-// The links of a chained Ogg Vorbis stream in io when the mixer's Vorbis decoder takes it
-// (none otherwise), leaving io where it was; false with SDL's error set and io closed when no
-// decoder takes the data or it cannot be read again. A decoder is opened again afterwards,
-// since reading the links moves io under it.
-bool findDecoderAndLinks(SDL_IOStream* io, std::vector<OggVorbisLink>& links) {
-    bool vorbis = false;
-    if (!probeDecoder(io, vorbis)) return false;
-    if (!vorbis) return true;
+// The links of a chained Ogg Vorbis stream in io when the mixer's Vorbis decoder takes it, or
+// the runs of one format of an MP3 when an MP3 decoder does (none otherwise), leaving io where
+// it was; false with SDL's error set and io closed when no decoder takes the data or it cannot
+// be read again. A decoder is opened again afterwards, since reading the links moves io under
+// it.
+bool findDecoderAndLinks(SDL_IOStream* io, std::vector<AudioLink>& links) {
+    Linked linked = Linked::None;
+    if (!probeDecoder(io, linked)) return false;
+    if (linked == Linked::None) return true;
     const Sint64 start = SDL_TellIO(io);
-    links = oggVorbisLinks(io);
+    links = linked == Linked::OggVorbis ? oggVorbisLinks(io) : mp3FormatRuns(io);
     if (SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start) return true;
     SDL_SetError("the audio stream cannot be read again");
     SDL_CloseIO(io);
@@ -191,9 +199,9 @@ bool findDecoderAndLinks(SDL_IOStream* io, std::vector<OggVorbisLink>& links) {
 
 // The format a chain whose links differ is decoded to: floats, as many channels as its widest
 // link and the highest rate of its links, so that no link loses what it holds.
-SDL_AudioSpec widestFormat(const std::vector<OggVorbisLink>& links) {
+SDL_AudioSpec widestFormat(const std::vector<AudioLink>& links) {
     SDL_AudioSpec target{SDL_AUDIO_F32, 0, 0};
-    for (const OggVorbisLink& link : links) {
+    for (const AudioLink& link : links) {
         target.channels = std::max(target.channels, link.channels);
         target.freq = std::max(target.freq, link.rate);
     }
@@ -216,7 +224,7 @@ MIX_Audio* keepDecoded(MIX_Mixer* mixer, DecodedSamples& samples, const SDL_Audi
 
 // Decodes each link of the chain in io (which it closes) with a decoder of its own, which
 // never sees a change of format, and converts it to the chain's widest format.
-MIX_Audio* decodeLinkByLink(MIX_Mixer* mixer, SDL_IOStream* io, const std::vector<OggVorbisLink>& links) {
+MIX_Audio* decodeLinkByLink(MIX_Mixer* mixer, SDL_IOStream* io, const std::vector<AudioLink>& links) {
     const SDL_AudioSpec target = widestFormat(links);
     const Sint64 start = SDL_TellIO(io);
     const int64_t declaredBytes = framesToBytes(linkFramesAtRate(links, target.freq), target);
@@ -229,8 +237,8 @@ MIX_Audio* decodeLinkByLink(MIX_Mixer* mixer, SDL_IOStream* io, const std::vecto
     for (size_t i = 0; decoded && i < links.size(); ++i) {
         SDL_IOStream* link = openIoView(io, start + links[i].start, links[i].end - links[i].start, {}, false);
         SDL_AudioSpec spec{};
-        bool vorbis = false;
-        MIX_AudioDecoder* decoder = link && probeDecoder(link, vorbis) ? createDecoder(link, spec) : nullptr;
+        Linked linked = Linked::None;
+        MIX_AudioDecoder* decoder = link && probeDecoder(link, linked) ? createDecoder(link, spec) : nullptr;
         decoded = decoder && decodeConverted(decoder, spec, target, samples);
         if (decoder) MIX_DestroyAudioDecoder(decoder);
     }
@@ -255,7 +263,7 @@ bool declaredWithinLimits(SDL_IOStream* io) {
 }
 
 bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames) {
-    std::vector<OggVorbisLink> links;
+    std::vector<AudioLink> links;
     if (!findDecoderAndLinks(io, links)) return false;
     const bool chainChangesFormat = linksChangeFormat(links);
     if (chainChangesFormat) {
@@ -289,7 +297,7 @@ bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& fram
 }
 
 MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io) {
-    std::vector<OggVorbisLink> links;
+    std::vector<AudioLink> links;
     if (!findDecoderAndLinks(io, links)) return nullptr;
     if (linksChangeFormat(links)) return decodeLinkByLink(mixer, io, links);
     SDL_AudioSpec spec{};

@@ -21,10 +21,10 @@ inline constexpr int kMaxDecodedRate = 768000;
 // beyond the above, more samples than the duration it declares (with a second to spare; a
 // declared 0 is no length), or more than kMaxDecodedAudioBytes; decoding stops at the limit,
 // and a stream that declares a length beyond kMaxDecodedAudioBytes is refused before decoding,
-// the reason naming that limit and streaming from a file. A chained Ogg Vorbis stream whose
-// links differ in channel count or rate is decoded link by link, each in its own format, and
-// converted to float samples of its widest link's channel count and highest rate
-// (ogg_vorbis_links.h).
+// the reason naming that limit and streaming from a file. A chained Ogg Vorbis stream, or
+// joined MP3 files, whose links differ in channel count or rate is decoded link by link, each
+// in its own format by a decoder that never sees another, and converted to float samples of
+// its widest link's channel count and highest rate (audio_links.h).
 MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io);
 
 // False with SDL's error set as for a stream declaring more than kMaxDecodedAudioBytes when the
@@ -34,8 +34,8 @@ bool declaredWithinLimits(SDL_IOStream* io);
 
 // The format and the length in sample frames (-1 when the source does not declare it) of what
 // io holds (which it closes), read from its headers: an Ogg stream's last granule position, a
-// FLAC or WAVE header's count; for a chain whose links differ, the format decodeWithinLimits
-// gives it and the links' lengths each at its own rate. Only a first chunk is decoded, to see
+// FLAC or WAVE header's count; for a chain or joined MP3 files whose links differ, the format
+// decodeWithinLimits gives it and the links' lengths each at its own rate. Only a first chunk is decoded, to see
 // that the audio decodes at all. False with SDL's error set when no decoder takes it, its rate
 // or channel count is beyond the above, or it decodes to nothing.
 bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames);

@@ -16,11 +16,14 @@ namespace {
 constexpr int kErrOutOfMemory = -1535;
 constexpr uint16_t kMaxWaveChannels = 255;
 
+bool waveChannelsFit(const WaveHeader& header) {
+    return header.channels >= 1 && header.channels <= kMaxWaveChannels;
+}
+
 // False only for RIFF WAVE data whose format chunk gives 0 or more than 255 channels.
 bool waveChannelsFit(SDL_IOStream* io) {
     WaveHeader header;
-    return !readWaveHeader(io, header) || !header.hasFormat ||
-           (header.channels >= 1 && header.channels <= kMaxWaveChannels);
+    return !readWaveHeader(io, header) || !header.hasFormat || waveChannelsFit(header);
 }
 
 // Fills the track's info from the format and length (in frames, negative when unknown) of its
@@ -61,6 +64,25 @@ bool acceptedBeforeDecoding(SDL_IOStream* io) {
     return false;
 }
 
+// True when the mixer's WAVE decoder, the first the mixer tries, takes the data from io's
+// position on: no decoder that reads Ogg pages then ever sees it, so the searches through the
+// whole data that guard those decoders are not needed, and only the headers are read. io is
+// left where it was, or the answer is false.
+bool takenByWaveDecoder(SDL_IOStream* io) {
+    const Sint64 start = SDL_TellIO(io);
+    WaveHeader header;
+    // A count the decoder would divide by zero on is for acceptedBeforeDecoding to refuse.
+    bool taken = start >= 0 && readWaveHeader(io, header) && header.hasFormat && waveChannelsFit(header);
+    if (SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) return false;
+    if (!taken) return false;
+    const SDL_PropertiesID props = SDL_CreateProperties();
+    taken = props && SDL_SetStringProperty(props, MIX_PROP_AUDIO_DECODER_STRING, "WAV");
+    MIX_AudioDecoder* decoder = taken ? MIX_CreateAudioDecoder_IO(io, false, props) : nullptr;
+    if (props) SDL_DestroyProperties(props);
+    if (decoder) MIX_DestroyAudioDecoder(decoder);
+    return decoder && SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start;
+}
+
 }  // namespace
 
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io) {
@@ -78,15 +100,19 @@ int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t e
     int64_t frames = -1;
     io = withWaveSizesToTheEnd(io);
     if (!io) return kErrUndecodable;
-    // A FLAC written through a pipe does not say its length; its last frame's header does.
-    const Sint64 start = SDL_TellIO(io);
-    const int64_t counted = flacFramesByLastFrame(io);
-    if (start < 0 || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
-        SDL_SetError("the audio stream cannot be read again");
-        SDL_CloseIO(io);
-        return kErrUndecodable;
+    int64_t counted = -1;
+    if (!takenByWaveDecoder(io)) {
+        // A FLAC written through a pipe does not say its length; its last frame's header does.
+        const Sint64 start = SDL_TellIO(io);
+        counted = flacFramesByLastFrame(io);
+        if (start < 0 || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
+            SDL_SetError("the audio stream cannot be read again");
+            SDL_CloseIO(io);
+            return kErrUndecodable;
+        }
+        if (!acceptedBeforeDecoding(io)) return kErrUndecodable;
     }
-    if (!acceptedBeforeDecoding(io) || !measureWithoutDecoding(io, spec, frames)) return kErrUndecodable;
+    if (!measureWithoutDecoding(io, spec, frames)) return kErrUndecodable;
     if (frames <= 0) frames = counted;
     describeAudio(track, spec, frames, encodedSize);
     return 0;

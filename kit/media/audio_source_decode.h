@@ -26,10 +26,13 @@ int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, M
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 
 // Describes what io holds (which it closes) for a track that decodes it while it plays, after
-// the same refusals as decodeWholeStream but that of a length beyond memory: its format and its length as the source declares it
-// (an Ogg stream's last granule position, a FLAC or WAVE header's count, or the number of a
-// FLAC's last frame when its header says 0, unknown), so that a sound of any length is
-// described without decoding it. 0; -1259 with SDL's error set.
+// the same refusals as decodeWholeStream but that of a length beyond memory: its format and its
+// length as the source declares it (an Ogg stream's last granule position, a FLAC or WAVE
+// header's count, or the number of a FLAC's last frame when its header says 0, unknown), so
+// that a sound of any length is described without decoding it. A WAVE that the mixer's WAVE
+// decoder takes costs its headers alone: the searches through the whole data that guard the
+// decoders of Ogg pages are left out, as those decoders never see it. 0; -1259 with SDL's
+// error set.
 int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t encodedSize);
 
 // Fills the track's info from the audio, decoded or left encoded, and the encoded size; the

@@ -9,6 +9,7 @@
 #include "core/log/default_log.h"
 #include "graphics/resource/loaded_block.h"
 #include "media/audio_source_decode.h"
+#include "media/audio_streamed_content.h"
 #include "media/audio_track_mgr_pimpl.h"
 #include "media/audio_track_record.h"
 
@@ -36,7 +37,15 @@ void logNotLoaded(const string& what) {
 
 bool validTag(int tag) { return tag >= ATT_MUSIC && tag <= ATT_CUSTOM; }
 
-bool streamsByDefault(int format) { return format == AF_OGG || format == AF_MP3 || format == AF_FLAC; }
+// What ALM_AUTO does with the file at path: stream compressed music, whatever the file's name.
+// A file that cannot be read is decoded into memory, whose loader then says why it fails.
+bool streamsByDefault(const string& path) {
+    SDL_IOStream* io = SDL_IOFromFile(path.c_str(), "rb");
+    if (!io) return false;
+    const bool streamed = holdsStreamedContent(io);
+    SDL_CloseIO(io);
+    return streamed;
+}
 
 // The name a loader gives its track: a free one with "_c" and a number when copies are
 // allowed. found receives the id of a loaded track of that name when they are not.
@@ -236,7 +245,7 @@ int AudioTrackMgr::loadFromFile(const string& file, const string& name, eAudioTr
     tool.fileGetExtension(path, extension);
     t.info.format = audioKindFromExtension(extension);
 
-    const bool stream = mode == ALM_STREAM || (mode == ALM_AUTO && streamsByDefault(t.info.format));
+    const bool stream = mode == ALM_STREAM || (mode == ALM_AUTO && streamsByDefault(path));
     // A mode outside the three is kept as given: the track loads but refuses to play.
     const bool knownMode = mode == ALM_AUTO || mode == ALM_MEMORY || mode == ALM_STREAM;
     t.loadMode = knownMode ? (stream ? ALM_STREAM : ALM_MEMORY) : int(mode);

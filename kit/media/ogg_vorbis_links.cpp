@@ -12,13 +12,13 @@ constexpr uint8_t kFirstPage = 0x02;
 constexpr size_t kIdentificationSize = 16;
 
 struct LinkInProgress {
-    OggVorbisLink link;
+    AudioLink link;
     uint32_t vorbisSerial = 0;
     bool hasVorbis = false;
 };
 
 // The Vorbis identification header: "\x01vorbis", a version, the channel count and the rate.
-bool readIdentification(const OggPage& page, OggVorbisLink& link) {
+bool readIdentification(const OggPage& page, AudioLink& link) {
     if (page.body.size() < kIdentificationSize || std::memcmp(page.body.data(), "\x01vorbis", 7) != 0) return false;
     const uint8_t* rate = page.body.data() + 12;
     link.channels = page.body[11];
@@ -28,8 +28,8 @@ bool readIdentification(const OggPage& page, OggVorbisLink& link) {
 
 }  // namespace
 
-std::vector<OggVorbisLink> oggVorbisLinks(SDL_IOStream* io) {
-    std::vector<OggVorbisLink> links;
+std::vector<AudioLink> oggVorbisLinks(SDL_IOStream* io) {
+    std::vector<AudioLink> links;
     OggPageReader pages(io, true);
     OggPage page;
     LinkInProgress current;
@@ -58,20 +58,6 @@ std::vector<OggVorbisLink> oggVorbisLinks(SDL_IOStream* io) {
     }
     if (inLink) finish(pages.bytesRead());
     return links;
-}
-
-bool linksChangeFormat(const std::vector<OggVorbisLink>& links) {
-    for (const OggVorbisLink& link : links)
-        if (link.channels != links.front().channels || link.rate != links.front().rate) return true;
-    return false;
-}
-
-int64_t linkFramesAtRate(const std::vector<OggVorbisLink>& links, int rate) {
-    double frames = 0;
-    for (const OggVorbisLink& link : links)
-        if (link.rate > 0) frames += double(link.frames) * rate / link.rate;
-    // Past what any limit allows; granule positions are whatever the data says.
-    return frames < 0x1p62 ? int64_t(frames) : int64_t(1) << 62;
 }
 
 }  // namespace Kestrova

@@ -1,12 +1,14 @@
 // Arbitrary bytes as a sound file, read by what the kit reads of it before any decoder: the
 // WAVE chunks, a WAVE's sizes written for a pipe given the data's own, the FLAC STREAMINFO and
-// last frame, what a header declares the samples decode to, and the links of a chained Ogg
-// Vorbis stream. Nothing may read outside the bytes, and what is read must lie within them.
+// last frame, what a header declares the samples decode to, the links of a chained Ogg
+// Vorbis stream and the runs of one format of an MP3. Nothing may read outside the bytes, and
+// what is read must lie within them.
 // The decoders themselves are fuzzed with what the kit lets through by vorbis_setup_fuzz and
 // audio_track_record_fuzz; the mixer's decoders leak a few bytes on some malformed files.
 // Seeds: tests/data/audio/headers_corpus.
 #include "media/audio_declared_size.h"
 #include "media/flac_header.h"
+#include "media/mp3_frames.h"
 #include "media/ogg_vorbis_links.h"
 #include "media/wave_header.h"
 #include "media/wave_pipe_sizes.h"
@@ -60,13 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
     check(declaredDecodedBytes(io) >= -1);
     SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
-    const std::vector<OggVorbisLink> links = oggVorbisLinks(io);
+    const std::vector<AudioLink> links = oggVorbisLinks(io);
     int64_t end = 0;
-    for (const OggVorbisLink& link : links) {
+    for (const AudioLink& link : links) {
         check(link.start >= end && link.start < link.end && link.end <= int64_t(size));
         end = link.end;
     }
     check(linkFramesAtRate(links, 48000) >= 0);
+    SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
+    end = 0;
+    for (const AudioLink& run : mp3FormatRuns(io)) {
+        check(run.start >= end && run.start < run.end && run.end <= int64_t(size) && run.frames > 0);
+        end = run.end;
+    }
     SDL_CloseIO(io);
     checkPipeSizes(bytes);
 

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a ZOV_AUDIOTRACK block: the record is refused or read, its header written
 // again reads back the same, and its source bytes go through the same decoding as the archive
-// loader, on a mixer without a device. Nothing may read outside the block.
+// loader, on a mixer without a device; what loads is streamed too, as a streamed track plays
+// it. Nothing may read outside the block.
 // Seeds: tests/data/audio/fuzz_corpus.
 #include "media/audio_source_decode.h"
 #include "media/audio_track_record.h"
@@ -45,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(source, payload, size_t(header.sourceSize));
         AudioTrack::PIMPL track(0x20000000, "fuzz");
         track.loadMode = ALM_MEMORY;
-        if (decodeOwnedBuffer(track, source, header.sourceSize, fuzzMixer(), true) == 0)
+        if (decodeOwnedBuffer(track, source, header.sourceSize, fuzzMixer(), true) == 0) {
             check(track.hasKeptBytes() && track.info.sizeBytes == header.sourceSize);
+            streamAsATrackDoes(payload, size_t(header.sourceSize));
+        }
     }
     std::free(block);
     return 0;

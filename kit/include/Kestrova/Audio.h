@@ -25,7 +25,7 @@ enum ePlaybackStatus : int {
 };
 
 enum eAudioLoadMode : int {
-    ALM_AUTO = 0,    // Ogg, MP3 and FLAC files stream, everything else is decoded into memory
+    ALM_AUTO = 0,    // Ogg (Vorbis, Opus), MP3 and FLAC stream, by content; the rest is decoded into memory
     ALM_MEMORY = 1,  // decoded completely at load ("Loaded")
     ALM_STREAM = 2,  // the file is reopened and decoded while it plays ("Stream")
 };
@@ -186,9 +186,9 @@ public:
     // The same from an archive file, opened read-only without a key for the load.
     int load(const string& archivePath, const string& name, bool allowCopy = false);
     // An audio file; an empty name takes the file's name without directory and extension.
-    // ALM_AUTO streams Ogg, MP3 and FLAC files and decodes the others into memory. -511 bad
-    // path or name, -510 bad tag, -767 not opened, -1279 empty or unreadable, -1259
-    // undecodable.
+    // ALM_AUTO streams what holds Ogg (Vorbis, Opus), MP3 or FLAC, told by the file's first
+    // bytes whatever its name, and decodes the others into memory. -511 bad path or name, -510
+    // bad tag, -767 not opened, -1279 empty or unreadable, -1259 undecodable.
     int loadFromFile(const string& file, const string& name = "", eAudioTrackTag tag = ATT_SFX,
                      eAudioLoadMode mode = ALM_AUTO, bool allowCopy = false);
     // An encoded file image in memory; ext names its format ("ogg", "wav" ...). The caller

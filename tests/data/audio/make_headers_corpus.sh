@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the seeds of tests/fuzz/audio_headers_fuzz.cpp: sounds as FFmpeg writes them through a
 # pipe (a WAVE whose sizes are 0xFFFFFFFF, a FLAC that declares 0 samples), written to files,
-# and Ogg Vorbis files joined into chains whose links change channel count or rate.
+# Ogg Vorbis files joined into chains whose links change channel count or rate, and MP3 files of
+# different formats joined with cat.
 # Usage: tests/data/audio/make_headers_corpus.sh (from anywhere; needs ffmpeg)
 set -euo pipefail
 out="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/headers_corpus"
@@ -19,3 +20,6 @@ tone 0.2 8000 8 libvorbis ogg "$work/surround.ogg"
 tone 0.2 16000 2 libvorbis ogg "$work/stereo.ogg"
 cat "$work/mono.ogg" "$work/surround.ogg" >"$out/chain_mono_then_7_1.ogg"
 cat "$work/mono.ogg" "$work/stereo.ogg" >"$out/chain_rate_and_channels.ogg"
+tone 0.1 8000 1 libmp3lame mp3 "$work/mono.mp3"
+tone 0.1 22050 2 libmp3lame mp3 "$work/stereo.mp3"
+cat "$work/mono.mp3" "$work/stereo.mp3" >"$out/joined_mono_then_stereo.mp3"

@@ -55,6 +55,20 @@ protected:
         return path;
     }
 
+    // A sine tone of `channels` channels at `rate` encoded by ffmpeg as the extension of `file`
+    // says: Ogg Vorbis with libvorbis at quality 3, channels laid out as ffmpeg lays that many
+    // out; MP3 with LAME; Opus with libopus.
+    std::string makeEncodedTone(const std::string& file, double seconds, int rate, int channels) {
+        const std::string path = dir + file;
+        const std::string ext = std::filesystem::path(file).extension().string();
+        const std::string codec = ext == ".ogg" ? "-c:a libvorbis -q:a 3" : ext == ".mp3" ? "-c:a libmp3lame" : "-c:a libopus";
+        const std::string command = "ffmpeg -v quiet -y -f lavfi -i sine=frequency=441:sample_rate=" +
+                                    std::to_string(rate) + ":duration=" + std::to_string(seconds) + " -ac " +
+                                    std::to_string(channels) + " " + codec + " '" + path + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    }
+
     // Polls until done() holds or timeoutMs has passed.
     static bool waitFor(const std::function<bool()>& done, int timeoutMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

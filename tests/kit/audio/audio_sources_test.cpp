@@ -231,15 +231,10 @@ protected:
         return path;
     }
 
-    // The bytes of a sine tone of `channels` channels at `rate`, encoded as ffmpeg encodes Ogg
-    // Vorbis: with libvorbis at quality 3, channels laid out as ffmpeg lays that many out.
+    // The bytes of a sine tone of `channels` channels at `rate`, encoded as Ogg Vorbis.
     ogg_vorbis::Bytes vorbisTone(double seconds, int rate, int channels) {
-        const std::string path = dir + "tone" + std::to_string(++made) + ".ogg";
-        const std::string command = "ffmpeg -v quiet -y -f lavfi -i sine=frequency=441:sample_rate=" +
-                                    std::to_string(rate) + ":duration=" + std::to_string(seconds) + " -ac " +
-                                    std::to_string(channels) + " -c:a libvorbis -q:a 3 '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        const std::vector<char> read = fileBytes(path);
+        const std::vector<char> read =
+            fileBytes(makeEncodedTone("tone" + std::to_string(++made) + ".ogg", seconds, rate, channels));
         return ogg_vorbis::Bytes(read.begin(), read.end());
     }
 
@@ -251,13 +246,18 @@ protected:
 
 TEST_F(AudioSources, EveryFormatLoadsWithItsClassModeAndDescription) {
     std::filesystem::copy_file(kBellOga, dir + "music.OGG");
+    std::filesystem::copy_file(kAlsaWav, dir + "named.ogg");
     const struct Case {
         std::string path;
         eAudioLoadMode asked;
         int format, mode, frequency, channels, durationMs;
     } cases[] = {
         {kAlsaWav, ALM_AUTO, AF_PCM, ALM_MEMORY, 48000, 1, 1428},
-        {kBellOga, ALM_AUTO, AF_UNKNOWN, ALM_MEMORY, 44100, 2, 139},  // ".oga" is no extension of ours
+        // ALM_AUTO streams by content: ".oga" and ".opus" are no extensions of ours, but they
+        // hold Ogg; a WAVE named ".ogg" is decoded into memory.
+        {kBellOga, ALM_AUTO, AF_UNKNOWN, ALM_STREAM, 44100, 2, 139},
+        {makeEncodedTone("tone.opus", 0.5, 48000, 2), ALM_AUTO, AF_UNKNOWN, ALM_STREAM, 48000, 2, 500},
+        {dir + "named.ogg", ALM_AUTO, AF_OGG, ALM_MEMORY, 48000, 1, 1428},
         {dir + "music.OGG", ALM_AUTO, AF_OGG, ALM_STREAM, 44100, 2, 139},
         {makeTone("tone.aiff", 0.5, 22050, 1), ALM_AUTO, AF_PCM, ALM_MEMORY, 22050, 1, 500},
         {makeTone("tone.voc", 0.5, 22050, 1), ALM_AUTO, AF_PCM, ALM_MEMORY, 22050, 1, 500},
@@ -769,6 +769,38 @@ TEST_F(AudioSources, ChainsWhoseLinksChangeFormatLoadByEveryRouteWithTheirLinksL
     }
 }
 
+// MP3 files of different rates joined with `cat` play one after the other. Their length was
+// counted as if every frame had the first one's rate and samples: streamed, the length was
+// wrong, and decoded into memory, a second file of a higher rate decoded past the length
+// declared and was refused. Each route loads them with the length of both files, in the
+// widest format of the two, and plays them.
+TEST_F(AudioSources, JoinedMp3FilesOfDifferentRatesLoadByEveryRouteWithBothLengths) {
+    const std::string mono = makeEncodedTone("mono.mp3", 1.0, 22050, 1);
+    const std::string stereo = makeEncodedTone("stereo.mp3", 1.0, 44100, 2);
+    int made = 0;
+    for (const auto& [first, second] : {std::pair{mono, stereo}, std::pair{stereo, mono}}) {
+        std::vector<char> joined = fileBytes(first);
+        const std::vector<char> after = fileBytes(second);
+        joined.insert(joined.end(), after.begin(), after.end());
+        const ogg_vorbis::Bytes bytes(joined.begin(), joined.end());
+        for (const Route& route : routes(bytes, "joined" + std::to_string(++made), "mp3")) {
+            SCOPED_TRACE(first + " then " + second + ", " + route.name);
+            const int id = route.load();
+            ASSERT_GT(id, 0) << SDL_GetError();
+            AudioInfo info;
+            tracks().get(id)->getInfo(nullptr, &info);
+            // The decoders drop each file's encoder delay and padding; the streamed length
+            // counts them.
+            EXPECT_NEAR(info.durationMs, 2000, 150);
+            EXPECT_EQ(info.frequency, 44100);
+            EXPECT_EQ(info.channels, 2);
+            EXPECT_EQ(tracks().get(id)->play(-1), 0);
+            EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
+            tracks().close(id);
+        }
+    }
+}
+
 // ffmpeg writing to a pipe cannot go back to its headers: a FLAC then says it holds 0 samples
 // (which FLAC defines as unknown) and a WAVE gives its RIFF and data sizes as 0xFFFFFFFF (to the
 // end of the file, for other readers). The routes that decode into memory refused such a FLAC
@@ -834,6 +866,49 @@ TEST_F(AudioSources, LongWaveAndFlacFilesStreamAtTheCostOfTheirHeadersAndPlayToT
         tracks().close(id);
     }
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
+}
+
+// Streaming a WAVE once read its whole data twice at load, searching it for what would cost
+// the decoders of Ogg pages, which never see a WAVE the mixer's WAVE decoder takes: 1.2 GB for
+// an hour. An hour of 44.1 kHz stereo (a sparse file) is described reading its headers alone,
+// loads streamed with its length and plays to its end; a WAVE whose channel count the WAVE
+// decoder would divide by zero on is still refused.
+TEST_F(AudioSources, AStreamedWaveIsDescribedFromItsHeadersAlone) {
+    const int64_t hourBytes = int64_t(3600) * 44100 * 4;
+    std::vector<char> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                              1, 0, 2, 0, 0x44, char(0xAC), 0, 0, 0x10, char(0xB1), 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a',
+                              0, 0, 0, 0};
+    putLittleEndian(wave, 4, uint64_t(hourBytes + 36), 4);
+    putLittleEndian(wave, 40, uint64_t(hourBytes), 4);
+    const std::string path = dir + "hour.wav";
+    std::ofstream(path, std::ios::binary).write(wave.data(), std::streamsize(wave.size()));
+    std::filesystem::resize_file(path, uintmax_t(hourBytes + 44));
+
+    const int probe = tracks().loadFromFile(kAlsaWav, "probe", ATT_MUSIC, ALM_STREAM);
+    ASSERT_GT(probe, 0);
+    CountedReads counted{SDL_IOFromFile(path.c_str(), "rb")};
+    ASSERT_NE(counted.base, nullptr);
+    EXPECT_EQ(describeStreamedSource(part(probe), countingReads(counted), hourBytes + 44), 0) << SDL_GetError();
+    EXPECT_LT(counted.bytes, 256 * 1024);
+    EXPECT_EQ(part(probe).info.durationMs, 3600000);
+
+    const int id = tracks().loadFromFile(k(path), "hour", ATT_MUSIC, ALM_STREAM);
+    ASSERT_GT(id, 0) << SDL_GetError();
+    AudioTrack& track = *tracks().get(id);
+    AudioInfo info;
+    track.getInfo(nullptr, &info);
+    EXPECT_EQ(info.durationMs, 3600000);
+    EXPECT_EQ(info.channels, 2);
+    ASSERT_EQ(track.play(0), 0);
+    ASSERT_TRUE(track.seek(info.durationMs - 300));
+    EXPECT_TRUE(waitFor([&] { return track.status() == PS_STOPPED; }, 10000)) << track.getPlaybackPosition();
+
+    wave[22] = 0;  // no channels
+    const std::string none = dir + "none.wav";
+    std::ofstream(none, std::ios::binary).write(wave.data(), std::streamsize(wave.size()));
+    std::filesystem::resize_file(none, 1 << 20);
+    EXPECT_EQ(tracks().loadFromFile(k(none), "none", ATT_MUSIC, ALM_STREAM), -1259);
+    EXPECT_NE(std::string(SDL_GetError()).find("WAVE channel count out of range"), std::string::npos) << SDL_GetError();
 }
 
 // A WAVE or FLAC whose header declares more than a track keeps in memory (an hour of 44.1 kHz
