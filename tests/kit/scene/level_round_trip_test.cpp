@@ -1,8 +1,8 @@
 // A saved level loads back as it was: over Tiled's example maps and the repository's level
 // fixtures, what a game can read of a scene (layers, features, cameras, cells, objects,
-// templates, properties, viewport, lighting) is the same after a save to files, and again after
-// a second save of what was read back; and the level plays the same, its cameras standing
-// where they stood after one simulated second.
+// templates, properties, viewport, lighting) is the same after a save to files or into an
+// archive, and again after a second save of what was read back; and the level plays the same,
+// its cameras standing where they stood after one simulated second.
 #include <Kestrova/SceneObject.h>
 
 #include "core/timer/clock.h"
