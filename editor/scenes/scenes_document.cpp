@@ -37,16 +37,17 @@ bool sameBytes(const char* a, int aLength, const uint8_t* b, int bLength) {
     return aLength == bLength && (aLength == 0 || std::memcmp(a, b, size_t(aLength)) == 0);
 }
 
-// Every layer of a freshly built scene updates, as the preview needs; false when a tile
-// layer refuses (its tile sets are missing).
-bool enableLayerUpdates(Scene& scene) {
+// Whether every tile layer of a freshly built scene has the tile sets it draws from (one
+// without them refuses to update). The layers keep the features the map gives them, so that
+// the preview plays the map as a game does.
+bool tileLayersReady(Scene& scene) {
     const int count = scene.getLayerCount(SLT_NONE);
-    bool ok = true;
     for (int slot = 1; slot <= count; ++slot) {
-        scene.setLayerFeatures(slot, SLF_UPDATE, true);
-        if (scene.getLayerType(slot) == SLT_TILE && !(scene.getLayerFeatures(slot) & SLF_UPDATE)) ok = false;
+        if (scene.getLayerType(slot) != SLT_TILE || (scene.getLayerFeatures(slot) & SLF_UPDATE)) continue;
+        if (!scene.setLayerFeatures(slot, SLF_UPDATE, true)) return false;
+        scene.setLayerFeatures(slot, SLF_UPDATE, false);
     }
-    return ok;
+    return true;
 }
 
 }  // namespace
@@ -119,7 +120,6 @@ int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
     enableObjectOverlays(scene);
     sceneId = id;
     scene->getViewport(&mapViewport);
-    enableLayerUpdates(*scene);
     const int count = scene->getLayerCount(SLT_NONE);
     if (count > 0) {
         fillLayerList(scene, count);
@@ -193,7 +193,7 @@ int CtrlScenes::reloadFromText(bool* changed, Kestrova::string& refusal) {
     Scene* scene = id > 0 ? kit().sceneMgr().get(id) : nullptr;
     if (scene) {
         enableObjectOverlays(scene);
-        if (!enableLayerUpdates(*scene)) scene = nullptr;
+        if (!tileLayersReady(*scene)) scene = nullptr;
     }
     if (!scene) {
         if (id > 0) kit().sceneMgr().close(id);

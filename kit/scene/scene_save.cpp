@@ -50,7 +50,9 @@ void storeMap(SceneSaveContext& c) {
     }
 }
 
-int runSave(Scene& scene, SceneSaveContext& c, unsigned char** out, int* size) {
+}  // namespace
+
+int runSceneSave(Scene& scene, SceneSaveContext& c, unsigned char** out, int* size) {
     Scene::PIMPL& s = scenePart(scene);
     if (c.levelName.empty()) c.levelName = scene.getName();
     c.startTime = Main::instance().timer().getTicksNow();
@@ -90,10 +92,23 @@ int runSave(Scene& scene, SceneSaveContext& c, unsigned char** out, int* size) {
     return c.firstError;
 }
 
-}  // namespace
-
 string SceneSaveContext::referenceTo(const string& name) const {
     return archiveMode() ? buildKdcUri(archivePath, name) : name;
+}
+
+bool SceneSaveContext::isTargetArchive(const string& path) const {
+    return isSameFile(path, targetArchive.empty() ? archivePath : targetArchive);
+}
+
+bool SceneSaveContext::writesOut(eSceneStorageMode mode, const string& archive) const {
+    if (mode == SSM_MEMORY || forceConsolidation) return true;
+    if (mode != SSM_ARCHIVE) return archiveMode();
+    // The map names an archive by its file name, beside the archive or the file that holds the map.
+    const string& home = targetArchive.empty() ? archivePath : targetArchive;
+    const size_t homeSlash = home.find_last_of("/\\");
+    const string beside = !archiveMode() ? directory : homeSlash == string::npos ? string() : home.substr(0, homeSlash);
+    const size_t slash = archive.find_last_of("/\\");
+    return !isSameFile(joinPath(beside, slash == string::npos ? archive : archive.substr(slash + 1)), archive);
 }
 
 namespace {
@@ -115,7 +130,13 @@ SceneSaveContext saveContext(Scene& scene, const string& filePath, const string&
 
 int Scene::save(const string& filePath, const string& levelName, const string& archivePath, bool forceConsolidation) {
     SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, false);
-    return runSave(*this, context, nullptr, nullptr);
+    // A level stored into an archive must load from it: it is tried in a copy first, so that
+    // one that would not load leaves the archive untouched.
+    if (context.archiveMode()) {
+        const int tried = trySaveIntoArchiveCopy(*this, context);
+        if (tried < 0) return tried;
+    }
+    return runSceneSave(*this, context, nullptr, nullptr);
 }
 
 namespace {
@@ -123,7 +144,7 @@ namespace {
 int saveIntoBuffer(Scene& scene, SceneSaveContext& context, unsigned char*& out, int& size) {
     out = nullptr;
     size = 0;
-    const int result = runSave(scene, context, &out, &size);
+    const int result = runSceneSave(scene, context, &out, &size);
     // A caller checking only the result must not be left holding a buffer it never frees.
     if (result < 0 && out) {
         CMem::free(out);

@@ -12,9 +12,6 @@ namespace Kestrova {
 
 namespace {
 
-constexpr const char* kShapeColorProperty = "zovscn_shape_color";
-constexpr uint32_t kDefaultShapeColor = 0x808080FFu;
-
 bool unrotated(float degrees) { return std::fabs(degrees) <= 0.0001f; }
 
 bool addsSomething(const SceneObject::PIMPL& fromTemplate, const SceneObject::PIMPL& o) {
@@ -22,11 +19,8 @@ bool addsSomething(const SceneObject::PIMPL& fromTemplate, const SceneObject::PI
     if (!unrotated(fromTemplate.rotation) && unrotated(o.rotation)) return true;
     if (!fromTemplate.visible && o.visible) return true;
     if (fromTemplate.shape.kind != SST_RECTANGLE && o.shape.kind == SST_RECTANGLE) return true;
-    for (const auto& property : fromTemplate.properties) {
-        const bool written = property.first == kShapeColorProperty ? o.shapeColor != kDefaultShapeColor
-                                                                   : o.properties.count(property.first) != 0;
-        if (!written) return true;
-    }
+    for (const auto& property : fromTemplate.properties)
+        if (o.properties.count(property.first) == 0) return true;
     return false;
 }
 
@@ -59,9 +53,8 @@ void keepOnlyWhatObjectHas(SceneObject::PIMPL& shared, const SceneObject::PIMPL&
     if (unrotated(o.rotation)) shared.rotation = 0.0f;
     if (o.visible) shared.visible = true;
     if (o.shape.kind == SST_RECTANGLE && shared.shape.kind != SST_RECTANGLE) shared.shape = SceneShapeData();
-    if (o.shapeColor == kDefaultShapeColor) shared.shapeColor = kDefaultShapeColor;
     for (auto property = shared.properties.begin(); property != shared.properties.end();) {
-        if (property->first != kShapeColorProperty && o.properties.count(property->first) == 0)
+        if (o.properties.count(property->first) == 0)
             property = shared.properties.erase(property);
         else
             ++property;

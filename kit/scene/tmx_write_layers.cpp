@@ -37,7 +37,8 @@ void writeLayerAttributes(XML& xml, int id, const SceneLayer::PIMPL& l) {
 }
 
 // Opens the layer's `properties` with the camera's values; the caller adds its own and closes it.
-void openLayerProperties(XML& xml, const SceneLayer::PIMPL& l) {
+// Object layers always update once read, so only tile and image layers say whether they do.
+void openLayerProperties(XML& xml, const SceneLayer::PIMPL& l, bool saysUpdate) {
     xml.nodeCreate("properties");
     writeTMXFloatProperty(xml, "zovscn_position_x", l.position.x);
     writeTMXFloatProperty(xml, "zovscn_position_y", l.position.y);
@@ -46,6 +47,9 @@ void openLayerProperties(XML& xml, const SceneLayer::PIMPL& l) {
     if (l.camera.mode == SCM_AUTOSCROLL) writeTMXBoolProperty(xml, "zovscn_autoscroll", true);
     if (l.has(SLF_SMOOTH)) writeTMXBoolProperty(xml, "zovscn_smoothscroll", true);
     if (l.has(SLF_PAUSED)) writeTMXBoolProperty(xml, "zovscn_pause", true);
+    // A native map's tile and image layers update only when told so: without this a saved
+    // level would load with its cameras standing still.
+    if (saysUpdate && l.has(SLF_UPDATE)) writeTMXBoolProperty(xml, "zovscn_update", true);
 }
 
 // Decimal digits of a cell value.
@@ -100,7 +104,7 @@ bool writeTMXTileLayer(SceneSaveContext& c, int id, SceneLayerTile& layer) {
     writeLayerAttributes(xml, id, l);
     xml.setAttributeInt("width", t.width);
     xml.setAttributeInt("height", t.height);
-    openLayerProperties(xml, l);
+    openLayerProperties(xml, l, true);
     if (l.cellGridColor != 0) writeTMXIntProperty(xml, "zovscn_cellgridcolor", int(l.cellGridColor));
     xml.nodeParent();
     const bool ok = writeTMXLayerData(xml, t);
@@ -131,7 +135,7 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
     string name, archive, directory;
     eSceneStorageMode mode = SSM_FILE;
     layer.getSource(name, archive, directory, mode);
-    if (mode == SSM_MEMORY || c.forceConsolidation) {
+    if (c.writesOut(mode, archive)) {
         Image* image = Main::instance().imageMgr().get(layer.getImageID());
         if (!image) {
             sceneLog(LL_ERROR, "[Scene] Error: could not export image layer '%s' (invalid image ID %d).\n",
@@ -141,7 +145,7 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
         // The picture never replaces one the target holds for other maps: a stored block of the
         // name is used when it holds the same picture, or written over when it is the one
         // this layer was read from; otherwise the picture takes a free name.
-        const bool fromTarget = c.archiveMode() && mode == SSM_ARCHIVE && isSameFile(archive, c.archivePath);
+        const bool fromTarget = c.archiveMode() && mode == SSM_ARCHIVE && c.isTargetArchive(archive);
         StoredName use = StoredName::FREE;
         const string entry = uniqueConsolidatedName(
             c, withPngExtension(safePathComponent(pictureName(*image, name, mode), "image"), false), uint32_t(id),
@@ -172,7 +176,7 @@ bool writeTMXImageLayer(SceneSaveContext& c, int id, SceneLayerImage& layer) {
     const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
     xml.nodeCreate("imagelayer");
     writeLayerAttributes(xml, id, l);
-    openLayerProperties(xml, l);
+    openLayerProperties(xml, l, true);
     xml.nodeParent();
     const bool ok = writeTMXImageLayerImage(c, id, layer, l);
     xml.nodeParent();
@@ -186,7 +190,7 @@ bool writeTMXObjectGroup(SceneSaveContext& c, int id, SceneLayerObject& layer) {
     xml.nodeCreate("objectgroup");
     writeLayerAttributes(xml, id, l);
     xml.setAttributeString("draworder", o.renderOrderMode == kOrderIndex ? "index" : "topdown");
-    openLayerProperties(xml, l);
+    openLayerProperties(xml, l, false);
     writeTMXIntProperty(xml, "zovscn_spatialgridcellsize", o.grid.getCellSize());
     if (o.renderOrderMode >= 2 && o.renderOrderMode <= 4)
         writeTMXProperty(xml, "zovscn_draworder_mode", kFinerOrders[o.renderOrderMode], "");

@@ -18,11 +18,8 @@ namespace {
 
 constexpr int kErrTemplate = -2045;
 constexpr int kErrRename = -1023;
-constexpr const char* kShapeColorProperty = "zovscn_shape_color";
 
 bool isTileObject(const SceneObject::PIMPL& o) { return o.shape.kind == SST_TILE; }
-
-constexpr uint32_t kDefaultShapeColor = 0x808080FFu;
 
 void writeShape(XML& xml, const SceneShapeData& shape) {
     switch (shape.kind) {
@@ -53,14 +50,12 @@ void writeShape(XML& xml, const SceneShapeData& shape) {
     }
 }
 
+// The shape colour is written as the object's own text, like every property: written from its
+// value instead, it would come back in other letters, and a default colour named would be lost.
 void writeObjectProperties(XML& xml, const SceneObject::PIMPL& o) {
-    const bool colored = o.shapeColor != kDefaultShapeColor;
-    const bool others = o.properties.size() > (o.properties.count(kShapeColorProperty) ? 1u : 0u);
-    if (!others && !colored) return;
+    if (o.properties.empty()) return;
     xml.nodeCreate("properties");
-    for (const auto& property : o.properties)
-        if (property.first != kShapeColorProperty) writeTypedObjectProperty(xml, property.first, property.second);
-    if (colored) writeTMXProperty(xml, kShapeColorProperty, packedColorToTMX(o.shapeColor), "color");
+    for (const auto& property : o.properties) writeTypedObjectProperty(xml, property.first, property.second);
     xml.nodeParent();
 }
 
@@ -193,7 +188,6 @@ void makeSharedTemplateObject(SceneObject::PIMPL& shared, const vector<const Sce
     shared.height = first.height;
     shared.tileGid = first.tileGid;
     shared.shape = first.shape;
-    shared.shapeColor = first.shapeColor;
     shared.properties = first.properties;
     for (const SceneObject::PIMPL* user : users) keepOnlyWhatObjectHas(shared, *user);
 }

@@ -92,7 +92,7 @@ void writeTypedObjectProperty(XML& xml, const string& name, const string& value)
                       "zovscn_portal_closed", "zovscn_occludes_light", "zovscn_light_shadows"})) {
         bool flag = false;
         if (exactBool(value, flag)) return writeTMXBoolProperty(xml, key, flag);
-    } else if (inList(name, {"zovscn_light_color", "zovscn_light_secondary_color"})) {
+    } else if (inList(name, {"zovscn_shape_color", "zovscn_light_color", "zovscn_light_secondary_color"})) {
         if (value.size() == 9 && value[0] == '#' && isHexDigits(value, 1))
             return writeTMXProperty(xml, key, colorTextToTMX(value), "color");
     } else if (inList(name, {"zovscn_particle_offset_x", "zovscn_particle_offset_y", "zovscn_light_range_px",

@@ -72,7 +72,7 @@ string storedNameStem(const string& sourceName) {
 
 bool isConsolidated(const SceneSaveContext& c, const SceneTileSet& set) {
     const string extension = fileExtension(set.sourceName);
-    return set.storageMode == SSM_MEMORY || extension == "png" || extension == "bmp" || c.forceConsolidation;
+    return extension == "png" || extension == "bmp" || c.writesOut(set.storageMode, set.sourceArchive);
 }
 
 Tile* sheetTile(const SceneTileSet& set) {
@@ -106,7 +106,7 @@ bool nameTileSetBase(SceneSaveContext& c, const SceneTileSet& set, TileSetNames&
     // their archive holds apart.
     const bool storedSet = set.storageMode == SSM_ARCHIVE && !set.sourceName.empty();
     names.fileBase = !c.archiveMode() && storedSet ? storedNameStem(set.sourceName) : names.base;
-    if (c.archiveMode() && set.storageMode == SSM_ARCHIVE && isSameFile(set.sourceArchive, c.archivePath))
+    if (c.archiveMode() && set.storageMode == SSM_ARCHIVE && c.isTargetArchive(set.sourceArchive))
         readOwnNames(c, set, names.ownNames);
     return true;
 }

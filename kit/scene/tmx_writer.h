@@ -21,6 +21,9 @@ struct SceneSaveContext {
     string filePath;
     string levelName;
     string archivePath;
+    // The archive the level is meant for while a trial writes into a copy of it; empty when
+    // archivePath is that archive.
+    string targetArchive;
     bool forceConsolidation = false;
     bool bufferMode = false;
     // Only the map text is made, whatever the archive path.
@@ -53,7 +56,26 @@ struct SceneSaveContext {
     bool storesNothing() const { return textOnly || (bufferMode && archivePath.empty()); }
     // The reference to an entry written by this call: a kdc:// address in archive mode.
     string referenceTo(const string& name) const;
+    // Whether `path` names the archive the level is saved into.
+    bool isTargetArchive(const string& path) const;
+    // Whether a tile set or picture the scene holds from `mode` (and `archive`) is written out
+    // with the level instead of referenced where it is: one made in memory, every one under
+    // force consolidation, and one the saved map could not reach where it is: a file when the
+    // map goes into an archive (a map read from an archive looks for plain names in it alone),
+    // a block of an archive that does not stand beside the archive or file holding the map
+    // (the map names an archive by its file name, from its own directory).
+    bool writesOut(eSceneStorageMode mode, const string& archive) const;
 };
+
+// One pass of the writer into the places the context names; with `out`, the map text is
+// handed back there instead of stored. The first error recorded, or 0.
+int runSceneSave(Scene& scene, SceneSaveContext& context, unsigned char** out, int* size);
+// A save into an archive, tried first: the level is written into a copy of the target archive
+// beside it (so that every archive the map names is found as from the target) and loaded back
+// from there as the kit loads a stored map. 0 when it loads; otherwise the code (the trial's
+// first error, or the load's), with the reason logged. Nothing of the target archive is
+// written, and the copy is removed again.
+int trySaveIntoArchiveCopy(Scene& scene, const SceneSaveContext& context);
 
 // The map's root attributes, header comment and map properties; 0 or -2047.
 int writeTMXMapHeader(SceneSaveContext& context);

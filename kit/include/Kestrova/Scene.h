@@ -215,21 +215,29 @@ public:
     // first dot plus ".tmx" ("maps/level.old.tmx" saves as "maps/level.tmx"); with an archive
     // path everything goes into that KDC archive (created when missing) as ZOV_XML and
     // ZOV_IMAGE blocks instead. Tile sets and images made in memory or straight from PNG or BMP
-    // files are written beside the map; forceConsolidation writes every tile set and image-layer
-    // image. An empty levelName takes the scene's name. Template references that are absolute
-    // or climb out of the map's directory are kept in the map but their documents are not
-    // written; a template document that exists already is left as it is (others may share it),
+    // files are written beside the map, and so is every one the saved map could not reach where
+    // it is: one read from a file when the map goes into an archive (a map stored in an archive
+    // reads plain names from that archive alone), and one read from an archive that does not
+    // stand beside the archive or the file the map goes to (the map names an archive by its
+    // file name); forceConsolidation writes every tile set and image-layer image. Each layer's
+    // features, cameras and properties load back as they are. An empty levelName takes the
+    // scene's name. Template references that are absolute or climb out of the map's directory
+    // are kept in the map but their documents are not written; a template document that exists already is left as it is (others may share it),
     // and each object made from a template keeps all it has in the map. When that document
     // would give any object made from it something the object lacks (or cannot be read), the
     // map's own template, holding only what all those objects share, is written beside it under
     // a free name ("ghost.tx" gives "ghost_2.tx") and the objects refer to that. In archive mode
     // a copy of a tile set or picture read from another archive takes a name the target archive
     // does not hold yet, so it never replaces a block stored there; written as files, a tile set
-    // read from an archive and its picture take the name it is stored under there. Returns 0,
-    // -511 for an empty path or a scene without layers, -2047 when the map document cannot be made (also
-    // while a document named "map" is open), or the first error met; the pass goes on after an
-    // error, so the map is stored whenever it can be. Runs on the application's thread; the
-    // scene must not change meanwhile.
+    // read from an archive and its picture take the name it is stored under there. A save into
+    // an archive is first made into a copy of it beside it (a hidden file, removed again) and
+    // loaded back from there as SceneMgr::load would: when the level would not load, nothing at
+    // all is written into the archive, the log says why, and the trial's first error or the
+    // load's code (EC_MAP_REFUSED and the like) is returned. Returns 0, -511 for an empty path or a scene without
+    // layers, -2047 when the map document cannot be made (also while a document named "map" is
+    // open), or the first error met; the pass goes on after an error, so the map is stored
+    // whenever it can be (into an archive: whenever it loads). Runs on the application's
+    // thread; the scene must not change meanwhile.
     int save(const string& filePath, const string& levelName, const string& archivePath,
              bool forceConsolidation);
     // As save, but the map text is handed back instead of stored: out and size are set to

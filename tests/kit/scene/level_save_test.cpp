@@ -484,3 +484,58 @@ TEST_F(LevelSaveTest, SavingIntoAnArchiveKeepsEveryStoredBlockThatDiffers) {
         scenes().close(loaded);
     }
 }
+
+// A level goes into an archive with everything it needs, read from files or not, so that it
+// loads from there alone; and taken out again as files elsewhere, it reaches what it needs too.
+// A level that would not load from the archive leaves the archive as it was.
+TEST_F(LevelSaveTest, ALevelSavedIntoAnArchiveLoadsFromItOrIsNotStoredAtAll) {
+    const std::string source = freshDir("source");
+    fs::copy_file(sceneData("tile_sheet.png"), source + "/sheet.png");
+    fs::copy_file(sceneData("background.png"), source + "/sky.png");
+    writeFile(source + "/tiles.tsx",
+              "<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
+    writeFile(source + "/level.tmx",
+              map("<tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
+                  "<layer id=\"1\" name=\"cells\" width=\"4\" height=\"3\"><data encoding=\"csv\">1,2,3,4,4,3,2,1,1,0,0,2</data></layer>"
+                  "<imagelayer id=\"2\" name=\"sky\"><image source=\"sky.png\"/></imagelayer>"));
+    const int fromFiles = scenes().loadFromFile((source + "/level.tmx").c_str(), nullptr);
+    ASSERT_GT(fromFiles, 0) << logText();
+    const std::vector<uint32_t> cells = cellsOf(*scenes().get(fromFiles), 1);
+
+    const std::string dir = freshDir("kdc");
+    const std::string archive = dir + "/game.kdc";
+    ASSERT_EQ(scenes().get(fromFiles)->save("stored", "stored", archive.c_str(), false), 0) << logText();
+    const std::map<std::string, std::string> blocks = storedBlocks(archive);
+    const std::string stored = blocks.at("stored.tmx|ZOV_XML");
+    EXPECT_TRUE(contains(stored, "<tileset firstgid=\"1\" source=\"kdc://game.kdc/")) << stored;
+    EXPECT_TRUE(contains(stored, "<image source=\"kdc://game.kdc/sky.png\"/>")) << stored;
+    scenes().close(fromFiles);
+    fs::remove_all(source);
+    const int fromArchive = scenes().load(archive.c_str(), "stored.tmx", nullptr);
+    ASSERT_GT(fromArchive, 0) << scenes().getLoadError().c_str();
+    EXPECT_EQ(cellsOf(*scenes().get(fromArchive), 1), cells);
+
+    // Out of the archive into another folder, the map cannot name the archive beside it.
+    const std::string elsewhere = freshDir("elsewhere");
+    ASSERT_EQ(scenes().get(fromArchive)->save((elsewhere + "/level.tmx").c_str(), "", "", false), 0) << logText();
+    scenes().close(fromArchive);
+    const int fromElsewhere = scenes().loadFromFile((elsewhere + "/level.tmx").c_str(), nullptr);
+    ASSERT_GT(fromElsewhere, 0) << scenes().getLoadError().c_str();
+    EXPECT_EQ(cellsOf(*scenes().get(fromElsewhere), 1), cells);
+    EXPECT_GT(scenes().get(fromElsewhere)->accessLayerImage(2)->getImageID(), 0);
+
+    // A level whose object's template lies outside it would load without the object: neither
+    // the archive that exists nor one that does not yet is written.
+    Scene& broken = *scenes().get(fromElsewhere);
+    ASSERT_EQ(broken.createLayer("things", SLT_OBJECT, 3, 0, 0), 3);
+    auto* object = new (std::nothrow) SceneObject();
+    SceneAccess::object(*object).templatePath = "../outside.tx";
+    ASSERT_GT(broken.accessLayerObject(3)->addObject(object), 0);
+    const std::string before = readWholeFile(archive);
+    for (const std::string& target : {archive, dir + "/new.kdc"}) {
+        EXPECT_LT(broken.save("broken", "broken", target.c_str(), false), 0) << target;
+        EXPECT_TRUE(logHas("[Scene] Error: level 'broken' was not saved to '")) << logText();
+    }
+    EXPECT_EQ(readWholeFile(archive), before);
+    EXPECT_FALSE(fs::exists(dir + "/new.kdc"));
+}
