@@ -38,6 +38,12 @@ bool holdsItsOwnBlock(const std::string& name, const std::vector<uint8_t>& bytes
     return digest == XXH64(text.data(), text.size(), 0) && text.rfind(name + "@", 0) == 0;
 }
 
+std::string numbered(const char* stem, int number) {
+    std::string name(stem);
+    name += std::to_string(number);
+    return name;
+}
+
 bool childHasSpoken(int messages) {
     pollfd ready{messages, POLLIN, 0};
     return poll(&ready, 1, 0) > 0;
@@ -50,8 +56,7 @@ TEST(ReaderBesideWriter, EveryOpenSucceedsAndEveryBlockIsItsOwn) {
         ArchiveContainer archive;
         ASSERT_EQ(archive.create(path.c_str(), 0), 0);
         for (int i = 0; i < kReplacedNames; ++i)
-            ASSERT_EQ(addBlock(archive, ("r" + std::to_string(i)).c_str(), kType, blockFor("r" + std::to_string(i), 0)),
-                      0);
+            ASSERT_EQ(addBlock(archive, numbered("r", i).c_str(), kType, blockFor(numbered("r", i), 0)), 0);
     }
     ChildProcess writer =
         spawnTestChild("ArchiveChildProcess.DISABLED_AddAndReplaceBlocks", {{"KESTROVA_ARCHIVE", path}});
@@ -95,8 +100,8 @@ TEST(ArchiveChildProcess, DISABLED_AddAndReplaceBlocks) {
     tellParent("writing");
     int result = 0;
     for (int round = 1; round <= kWriterRounds && result == 0; ++round) {
-        const std::string added = "n" + std::to_string(round);
-        const std::string replaced = "r" + std::to_string(round % kReplacedNames);
+        const std::string added = numbered("n", round);
+        const std::string replaced = numbered("r", round % kReplacedNames);
         result = addBlock(archive, added.c_str(), kType, blockFor(added, round));
         if (result == 0) result = addBlock(archive, replaced.c_str(), kType, blockFor(replaced, round));
     }

@@ -114,9 +114,9 @@ TEST_F(ImageMagickPictures, EveryVariantDecodesAsImageMagickSeesIt) {
 // damage; or that the bytes are no picture at all. By both routes, in the log and in
 // SDL_GetError().
 TEST_F(ImageMagickPictures, RefusalsGiveTheirReasons) {
-    auto gif = [](Bytes descriptor) {
+    auto gif = [](const Bytes& descriptor) {
         Bytes bytes = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
-        bytes.insert(bytes.end(), descriptor.begin(), descriptor.end());
+        for (unsigned char byte : descriptor) bytes.push_back(byte);
         bytes.push_back(';');
         return bytes;
     };
