@@ -87,6 +87,8 @@ public:
 
 private:
     int commitIndex();
+    int readContents(const uint8_t* key, uint32_t keyLength);
+    bool headerChangedSinceRead(const char* path);
     int readAndCheckHeader();
     int readIndex();
     int recoverInterruptedCommit(int failure);

@@ -1,5 +1,6 @@
 // Opening, creating and checking a container file.
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_timer.h>
 #include <xxhash.h>
 
 #include <cstring>
@@ -13,6 +14,10 @@ namespace Kestrova {
 namespace {
 
 constexpr uint64_t kZeroPiece = 4096;
+// How often a read-only open reads an archive again that a writer changed under it, and how
+// long it gives that writer's commit before each look.
+constexpr int kRereadsUnderWriter = 16;
+constexpr Uint32 kRereadPauseMs = 2;
 
 }  // namespace
 
@@ -44,6 +49,17 @@ int ArchiveContainer::open(const char* path, int mode, const uint8_t* key, uint3
     filePath = path;
     readOnly = mode == 0;
 
+    int result = readContents(key, keyLength);
+    // A reader shares the file with a writer in another process, whose commit can land between
+    // the reads of the header and of the index (or replace the file). An archive whose header
+    // changed meanwhile is read again from the start, a bounded number of times.
+    for (int reread = 0; result != 0 && readOnly && reread < kRereadsUnderWriter && headerChangedSinceRead(path);
+         ++reread)
+        result = readContents(key, keyLength);
+    return result;
+}
+
+int ArchiveContainer::readContents(const uint8_t* key, uint32_t keyLength) {
     int result = readAndCheckHeader();
     if (result == 0) result = readIndex();
     if (result != 0) return result;
@@ -62,6 +78,18 @@ int ArchiveContainer::open(const char* path, int mode, const uint8_t* key, uint3
     dirtyFrom = UINT64_MAX;
     dirtyTo = 0;
     return validate(false);
+}
+
+// Opens the path again (a writer's growth or defragmentation puts a new file under it) and
+// compares its header with the one the last read took. Waits a moment first, so that a commit
+// in progress can write its header.
+bool ArchiveContainer::headerChangedSinceRead(const char* path) {
+    SDL_Delay(kRereadPauseMs);
+    const kdc::Header previous = head;
+    if (handle.open(path, "rb") != 0 || handle.seekTo(0) != 0) return false;
+    kdc::Header now;
+    if (handle.readExact(&now, sizeof now) != 0) return false;
+    return std::memcmp(&now, &previous, sizeof now) != 0;
 }
 
 int ArchiveContainer::readAndCheckHeader() {

@@ -30,7 +30,7 @@ enum ArchiveError : int {
     // Container
     AE_NOT_KDC = EC_NOT_KDC,        // not a KDC v2 header, or the file is too small
     AE_VERSION = -2270,
-    AE_INDEX_INCONSISTENT = -1238,
+    AE_INDEX_INCONSISTENT = EC_INDEX_INCONSISTENT,
     AE_WRONG_KEY = EC_WRONG_KEY,        // an encrypted index did not decrypt to its checksum
     AE_DUPLICATE_ENTRY = EC_BLOCK_EXISTS,
     AE_HEADER_SEEK = -757,

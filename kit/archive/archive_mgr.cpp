@@ -119,7 +119,8 @@ int ArchiveMgr::load(const string& path, eArchiveOpenMode mode, const uint8_t* k
     const int opened = archivePart(archive).container.open(name.c_str(), mode, key, keyLength);
     if (opened != 0) {
         if (Log* log = defaultLog())
-            log->msg(LL_ERROR, "\n[ArchiveMgr] Error: '%s' could not be loaded\n", name.c_str());
+            log->msg(LL_ERROR, "\n[ArchiveMgr] Error: '%s' could not be loaded: %s (code %d)\n", name.c_str(),
+                     getErrorString(opened), opened);
         delete archive;
         return opened;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The private parts of archives, their manager and block streams.
 #include <Kestrova/Archive.h>
+#include <Kestrova/Errors.h>
 #include <SDL3/SDL_mutex.h>
 
 #include "archive/archive_blocks_io.h"
@@ -93,7 +94,7 @@ inline constexpr int kErrNoMemoryLoad = -1434;
 inline constexpr int kErrNoMemoryCreate = -1435;
 inline constexpr int kErrDuplicateCreate = -1748;
 inline constexpr int kErrDuplicateLoad = -1848;
-inline constexpr int kErrUnknownArchive = -1782;
+inline constexpr int kErrUnknownArchive = EC_NOT_OPEN;
 inline constexpr int kErrCreateDirectory = -668;
 inline constexpr int kErrFileExists = -568;
 inline constexpr int kErrArchiveName = -2204;

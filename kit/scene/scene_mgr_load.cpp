@@ -2,6 +2,7 @@
 // closes it whatever the reader made of it, and keeps in words the first problem it met.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/XML.h>
 
 #include "scene/scene_log.h"
@@ -9,6 +10,7 @@
 #include "scene/tmx_reader.h"
 
 #include <cstdio>
+#include <string>
 
 namespace Kestrova {
 
@@ -35,6 +37,20 @@ int unreadableDocument(int code, const string& where) {
     return code;
 }
 
+// As unreadableDocument, for a document in an archive file: an archive that does not open is
+// said to be the reason, with its code's name, rather than the document.
+int unreadableArchivedDocument(int code, const string& where, const string& archivePath) {
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int archiveId = archives.load(archivePath, AOM_READONLY);
+    if (archiveId >= 0) {
+        archives.close(archiveId);
+        return unreadableDocument(code, where);
+    }
+    noteSceneLoadProblem("The archive '" + archivePath + "' could not be opened: " + getErrorString(archiveId) +
+                         " (code " + std::to_string(archiveId).c_str() + ").");
+    return code;
+}
+
 // Runs one load with its problems collected and keeps the first for getLoadError; a refusal
 // that nothing explained is given by its code.
 template <class Load>
@@ -57,7 +73,7 @@ int SceneMgr::load(const string& archivePath, const string& blockName, ISceneObj
     return keepingProblems(*this, [&] {
         sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
         const int xmlId = Main::instance().xmlMgr().load(archivePath, blockName);
-        if (xmlId < 0) return unreadableDocument(xmlId, blockName);
+        if (xmlId < 0) return unreadableArchivedDocument(xmlId, blockName, archivePath);
         return readAndClose(xmlId, blockName, archivePath, factory);
     });
 }

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stream) {
         constexpr int64_t kMostPixelsDecoded = int64_t(1) << 22;
         bool small = true;
-        for (ImageFormat format : {ImageFormat::BMP, ImageFormat::PNG, ImageFormat::JPEG, ImageFormat::PCX,
-                                   ImageFormat::WEBP, ImageFormat::TGA}) {
+        for (ImageFormat format : {ImageFormat::BMP, ImageFormat::PNG, ImageFormat::JPEG, ImageFormat::GIF,
+                                   ImageFormat::PCX, ImageFormat::WEBP, ImageFormat::TGA}) {
             DeclaredSize declared;
             const ImageHeaderCheck check = checkImageHeader(stream, format, declared);
             if (SDL_TellIO(stream) != 0) std::abort();

@@ -37,6 +37,7 @@ const char* faultInWords(const string& errorName) {
 string parseFaultText(const XMLTree& tree) {
     const int line = tree.errorLine();
     if (line <= 0) return tree.errorText();
+    if (tree.refusedReference()) return string("line ") + std::to_string(line).c_str() + ": " + tree.errorText();
     // The parser's text: "Error=NAME ErrorID=N (0xN) Line number=L" and ": detail" when it has one.
     const char* text = tree.errorText();
     string errorName;
@@ -60,7 +61,10 @@ string notWellFormedReason(const char* text, size_t length) {
 void logParseFailure(const string& source, const XMLTree& tree) {
     Log* log = defaultLog();
     if (!log) return;
-    if (tree.errorLine() > 0)
+    if (tree.refusedReference())
+        log->msg(LL_ERROR, "\n[XMLMgr] Error: '%s' cannot be read as written: %s.\n", source.c_str(),
+                 parseFaultText(tree).c_str());
+    else if (tree.errorLine() > 0)
         log->msg(LL_ERROR, "\n[XMLMgr] Error: '%s' is not well-formed XML: %s.\n", source.c_str(),
                  parseFaultText(tree).c_str());
     else

@@ -1,9 +1,11 @@
 #include "archive/xml/xml_tree.h"
 
+#include <SDL3/SDL_iostream.h>
 #include <tinyxml2.h>
 
 #include "archive/xml/xml_out_of_memory.h"
 #include "archive/xml/xml_printer.h"
+#include "archive/xml/xml_references.h"
 #include "core/tool/whole_file_write.h"
 
 #include <climits>
@@ -54,25 +56,47 @@ int XMLTree::parse(const char* text, size_t length) {
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
         if (!document && !replaceDocument()) return kXMLOutOfMemory;
         cursor = stored = nullptr;
+        refusedReason.clear();
         if (document->Parse(text, length) != tinyxml2::XML_SUCCESS) return kXMLParseFailed;
+        UnreadReference unread;
+        if (findUnreadReference(text, length, unread)) {
+            refusedReason = unread.reason;
+            refusedLine = unread.line;
+            return kXMLParseFailed;
+        }
         cursor = document->RootElement();
         return 0;
     });
 }
 
+// Read here rather than by the library, so that the text is at hand for the checks of parse.
 int XMLTree::parseFile(const string& path) {
-    return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        if (!document && !replaceDocument()) return kXMLOutOfMemory;
-        cursor = stored = nullptr;
-        if (document->LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return kXMLParseFailed;
-        cursor = document->RootElement();
-        return 0;
-    });
+    size_t length = 0;
+    void* text = SDL_LoadFile(path.c_str(), &length);
+    if (!text) {
+        // The library's own reason for a file it cannot read.
+        return orOnOutOfMemory(kXMLOutOfMemory, [&] {
+            if (!document && !replaceDocument()) return kXMLOutOfMemory;
+            cursor = stored = nullptr;
+            refusedReason.clear();
+            document->LoadFile(path.c_str());
+            return kXMLParseFailed;
+        });
+    }
+    const int parsed = parse(static_cast<const char*>(text), length);
+    SDL_free(text);
+    return parsed;
 }
 
-const char* XMLTree::errorText() const { return document ? document->ErrorStr() : "out of memory"; }
+const char* XMLTree::errorText() const {
+    if (refusedReference()) return refusedReason.c_str();
+    return document ? document->ErrorStr() : "out of memory";
+}
 
-int XMLTree::errorLine() const { return document && document->Error() ? document->ErrorLineNum() : 0; }
+int XMLTree::errorLine() const {
+    if (refusedReference()) return refusedLine;
+    return document && document->Error() ? document->ErrorLineNum() : 0;
+}
 
 int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
     data = nullptr;

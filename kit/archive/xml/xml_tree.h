@@ -25,13 +25,17 @@ public:
 
     // Each of these replaces the whole document, with the library's reason for a failure in
     // errorText(). On success the cursor stands on the root element. createWithRoot answers
-    // false on failure; the parsers 0, kXMLParseFailed or kXMLOutOfMemory.
+    // false on failure; the parsers 0, kXMLParseFailed or kXMLOutOfMemory. A text the library
+    // reads but the kit would not save back as written (xml_references.h) is refused with
+    // kXMLParseFailed, its line and reason in errorLine() and errorText().
     bool createWithRoot(const string& rootName);
     int parse(const char* text, size_t length);
     int parseFile(const string& path);
     const char* errorText() const;
     // The line the last failed parse stopped on; 0 when it read none.
     int errorLine() const;
+    // Whether the last parse was refused for a reference the kit does not read back.
+    bool refusedReference() const { return !refusedReason.empty(); }
     bool hasDocument() const { return document != nullptr; }
 
     // The indented form: four spaces per level, one element per line. The buffer comes from
@@ -113,6 +117,8 @@ private:
     size_t streamedSize() const;
 
     tinyxml2::XMLDocument* document = nullptr;
+    string refusedReason;
+    int refusedLine = 0;
     vector<StreamedText> streamed;
     uint64_t streamedCount = 0;
     tinyxml2::XMLNode* cursor = nullptr;

@@ -1,9 +1,67 @@
+#include <Kestrova/Errors.h>
 #include <Kestrova/Routines.h>
 
 namespace Kestrova {
+namespace {
 
-// Codes are fixed per failure site and mean different things in different operations, so
-// no single text would be right for a code on its own.
-const char* getErrorString(int) { return "Unknown"; }
+struct NamedCode {
+    int code;
+    const char* name;
+};
+
+#define KESTROVA_NAMED_CODE(code) {code, #code}
+
+// Every code Errors.h names, under that name: Errors.h says what each means where it is met.
+constexpr NamedCode kNamedCodes[] = {
+    KESTROVA_NAMED_CODE(EC_OK),
+    KESTROVA_NAMED_CODE(EC_BAD_ARGUMENT),
+    KESTROVA_NAMED_CODE(EC_BAD_ARGUMENT_2),
+    KESTROVA_NAMED_CODE(EC_BAD_ARGUMENT_3),
+    KESTROVA_NAMED_CODE(EC_UNKNOWN_ID),
+    KESTROVA_NAMED_CODE(EC_NOT_OPEN),
+    KESTROVA_NAMED_CODE(EC_ROOT_GONE),
+    KESTROVA_NAMED_CODE(EC_REFUSED),
+    KESTROVA_NAMED_CODE(EC_REFUSED_2),
+    KESTROVA_NAMED_CODE(EC_REFUSED_3),
+    KESTROVA_NAMED_CODE(EC_NO_RENDERER),
+    KESTROVA_NAMED_CODE(EC_OUT_OF_MEMORY),
+    KESTROVA_NAMED_CODE(EC_BAD_VERSION),
+    KESTROVA_NAMED_CODE(EC_NO_DATA),
+    KESTROVA_NAMED_CODE(EC_SHORT_DATA),
+    KESTROVA_NAMED_CODE(EC_FILE_OPEN),
+    KESTROVA_NAMED_CODE(EC_NAMES_EXHAUSTED),
+    KESTROVA_NAMED_CODE(EC_IDS_EXHAUSTED),
+    KESTROVA_NAMED_CODE(EC_IMAGE_OWNED),
+    KESTROVA_NAMED_CODE(EC_AUDIO_NOT_READY),
+    KESTROVA_NAMED_CODE(EC_BLOCK_NOT_FOUND),
+    KESTROVA_NAMED_CODE(EC_BLOCK_EXISTS),
+    KESTROVA_NAMED_CODE(EC_READ_ONLY),
+    KESTROVA_NAMED_CODE(EC_ARCHIVE_HELD),
+    KESTROVA_NAMED_CODE(EC_NOT_KDC),
+    KESTROVA_NAMED_CODE(EC_INDEX_INCONSISTENT),
+    KESTROVA_NAMED_CODE(EC_WRONG_KEY),
+    KESTROVA_NAMED_CODE(EC_KEY_NEEDED),
+    KESTROVA_NAMED_CODE(EC_CHECKSUM),
+    KESTROVA_NAMED_CODE(EC_MAP_REFUSED),
+    KESTROVA_NAMED_CODE(EC_SOUND_UNDECODABLE),
+    KESTROVA_NAMED_CODE(EC_NOT_DECODED),
+    KESTROVA_NAMED_CODE(EC_RECORD_TOO_SHORT),
+    KESTROVA_NAMED_CODE(EC_RECORD_HEADER_SHORT),
+    KESTROVA_NAMED_CODE(EC_RECORD_BAD_COUNT),
+    KESTROVA_NAMED_CODE(EC_UNKNOWN_KIND),
+    KESTROVA_NAMED_CODE(EC_NAME_CLASH),
+    KESTROVA_NAMED_CODE(EC_PANEL_VERSION),
+    KESTROVA_NAMED_CODE(EC_DEBUG_WINDOW_VERSION),
+};
+
+#undef KESTROVA_NAMED_CODE
+
+}  // namespace
+
+const char* getErrorString(int code) {
+    for (const NamedCode& named : kNamedCodes)
+        if (named.code == code) return named.name;
+    return "Unknown";
+}
 
 }  // namespace Kestrova

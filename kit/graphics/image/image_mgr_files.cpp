@@ -24,15 +24,16 @@ constexpr int kErrNoStream = -1526;
 constexpr int kErrBufferNotRecognised = -2284;
 
 // What a loader reports when the data is not an image it knows or does not decode; the
-// messages take the file's path.
+// messages take the file's path. The reason (SDL_GetError()) follows on a line of its own.
 struct DecodeFailures {
     eLogLevel level;
     const char* notRecognised;
-    const char* notDecoded;  // null: nothing is logged
+    const char* notDecoded;
     int notRecognisedCode;
 };
 
-const DecodeFailures kFileFailures = {LL_WARNING, "\n[ImageMgr] Warning: '%s' image could not be loaded.\n", nullptr,
+const DecodeFailures kFileFailures = {LL_WARNING, "\n[ImageMgr] Warning: '%s' image could not be loaded.\n",
+                                      "\n[ImageMgr] Warning: '%s' image could not be decoded.\n",
                                       kErrFileNotRecognised};
 const DecodeFailures kBufferFailures = {LL_ERROR, "\n[ImageMgr] Error: image pBuffer format is not supported.\n",
                                         "\n[ImageMgr] Error: image pBuffer could not be decoded.\n",
@@ -46,8 +47,10 @@ int loadDecoded(ImageMgr::PIMPL& p, SDL_IOStream* stream, bool allowTga, const s
     SDL_CloseIO(stream);
     if (outcome != DecodeOutcome::DECODED) {
         const bool recognised = outcome == DecodeOutcome::NOT_DECODED;
-        const char* message = recognised ? failures.notDecoded : failures.notRecognised;
-        if (Log* log = defaultLog(); log && message) log->msg(failures.level, message, path.c_str());
+        if (Log* log = defaultLog()) {
+            log->msg(failures.level, recognised ? failures.notDecoded : failures.notRecognised, path.c_str());
+            log->msg(failures.level, "[ImageMgr] Reason: %s.\n", SDL_GetError());
+        }
         return recognised ? kErrNotDecoded : failures.notRecognisedCode;
     }
     const int id = p.createFromSurface(surface, name, true);

@@ -21,7 +21,7 @@ constexpr const char* kBlockType = "ZOV_IMAGE";
 
 constexpr int kErrNoSurface = -2038;
 constexpr int kErrRootGone = EC_ROOT_GONE;
-constexpr int kErrNoArchive = -1782;
+constexpr int kErrNoArchive = EC_NOT_OPEN;
 constexpr int kErrBadBlockName = EC_BAD_ARGUMENT;
 constexpr int kErrBadVersion = -2144;
 constexpr int kErrEmptyPath = -502;

@@ -78,26 +78,50 @@ void attachSource(JpegDecode& decode, SDL_IOStream* stream) {
     decode.info.src = &source.manager;
 }
 
+// Ink to light: each of red, green and blue is what its ink and the black ink leave of full
+// light. Photoshop and the tools that follow it (ImageMagick, print software) store CMYK and
+// YCCK pictures inverted and say so with their Adobe marker; a picture without the marker holds
+// the inks as they are.
+void inkRowToRgb(const JSAMPLE* inks, JSAMPLE* rgb, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, inks += 4, rgb += 3) {
+        const unsigned black = inverted ? inks[3] : 255u - inks[3];
+        for (int channel = 0; channel < 3; ++channel) {
+            const unsigned light = inverted ? inks[channel] : 255u - inks[channel];
+            rgb[channel] = JSAMPLE((light * black + 127) / 255);
+        }
+    }
+}
+
 // Runs libjpeg from the header to the last row; a stop inside libjpeg returns false through
-// the jump. Only plain data lives in this frame, as a jump out of libjpeg requires.
+// the jump. Only plain data lives in this frame, as a jump out of libjpeg requires. Every
+// picture comes out opaque RGB: four-component ones (CMYK, and YCCK, which libjpeg turns into
+// CMYK) through their inks.
 bool runDecode(JpegDecode* const decode, SDL_IOStream* const stream) {
     jpeg_decompress_struct& info = decode->info;
     if (setjmp(decode->error.escape)) return false;
     jpeg_create_decompress(&info);
     attachSource(*decode, stream);
     jpeg_read_header(&info, TRUE);
-    const bool fourChannels = info.num_components == 4;
-    info.out_color_space = fourChannels ? JCS_CMYK : JCS_RGB;
+    const bool inks = info.num_components == 4;
+    info.out_color_space = inks ? JCS_CMYK : JCS_RGB;
     info.quantize_colors = FALSE;
     jpeg_calc_output_dimensions(&info);
-    decode->surface = SDL_CreateSurface(int(info.output_width), int(info.output_height),
-                                        fourChannels ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGB24);
+    decode->surface = SDL_CreateSurface(int(info.output_width), int(info.output_height), SDL_PIXELFORMAT_RGB24);
     if (!decode->surface) return false;
     jpeg_start_decompress(&info);
+    // In libjpeg's own pool, so that a stop mid-picture releases it with the rest.
+    JSAMPARRAY inkRow =
+        inks ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1)
+             : nullptr;
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = static_cast<JSAMPLE*>(decode->surface->pixels) +
                        size_t(info.output_scanline) * size_t(decode->surface->pitch);
-        jpeg_read_scanlines(&info, &row, 1);
+        if (!inks) {
+            jpeg_read_scanlines(&info, &row, 1);
+            continue;
+        }
+        if (jpeg_read_scanlines(&info, inkRow, 1) == 1)
+            inkRowToRgb(inkRow[0], row, info.output_width, info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
-// Decodes a JPEG through libjpeg into a new surface: RGB24, or BGRA32 holding the four
-// channels as stored when the picture has four components.
+// Decodes a JPEG through libjpeg into a new, opaque RGB24 surface, whatever its colour space
+// (grey, YCbCr, RGB, and CMYK or YCCK turned from inks into light).
 #include <SDL3/SDL.h>
 
 namespace Kestrova {

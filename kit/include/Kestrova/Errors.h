@@ -16,6 +16,10 @@ enum eErrorCode : int {
     EC_BAD_ARGUMENT_3 = -509,
     // No object with that id (or name) in the manager asked, or no document to work on.
     EC_UNKNOWN_ID = -1791,
+    // What an id names is not open: from a load, save or remove by archive id, no archive of
+    // that id is open; from a drawing call, no screen of that id; from ImageMgr::child or
+    // duplicate and other managers' setName, no object of that id.
+    EC_NOT_OPEN = -1782,
     // A child whose root object is no longer open.
     EC_ROOT_GONE = -1790,
     // The object's state refuses the request: the name is used by another object, the object
@@ -60,6 +64,11 @@ enum eErrorCode : int {
     EC_ARCHIVE_HELD = -2005,
     // The file is not a KDC archive, or too short to be one.
     EC_NOT_KDC = -1247,
+    // The archive's index does not match its header's checksum, or holds an entry that cannot
+    // be (outside the file, an impossible state or size): the archive is damaged. An index that
+    // a writer in another process changed while it was read is read again first, so a reader
+    // beside a writer does not meet this code from that alone.
+    EC_INDEX_INCONSISTENT = -1238,
     // The key does not open the encrypted archive.
     EC_WRONG_KEY = -2777,
     // From ArchiveMgr::load and defrag: the archive is encrypted (its index or a block) and no
@@ -75,6 +84,29 @@ enum eErrorCode : int {
     EC_MAP_REFUSED = -1274,
     // A sound the decoder could not load, or one past the decoding limits; the log says why.
     EC_SOUND_UNDECODABLE = -1259,
+    // A picture recognised but not decoded (ImageMgr::loadFromFile, loadFromBuffer): damaged,
+    // or past 32,768 pixels a side or 1 GiB of pixels; the log and SDL_GetError() say why.
+    // From GUIMgr::load, a stored panel whose child count its block cannot hold.
+    EC_NOT_DECODED = -1260,
+
+    // Codes of the GUI's stored records and objects (GUIMgr::load and create, Panel).
+    // A stored panel or widget record too short to hold its version (an audio track or video
+    // record: its tag is not its kind's).
+    EC_RECORD_TOO_SHORT = -1263,
+    // A stored panel or widget record shorter than its header.
+    EC_RECORD_HEADER_SHORT = -1262,
+    // A stored panel whose child count is negative, or a widget block not named
+    // "Panel/Widget".
+    EC_RECORD_BAD_COUNT = -1261,
+    // GUIMgr::create: a kind that is none of KIND_PANEL, KIND_CONSOLE, KIND_DEBUGWINDOW.
+    EC_UNKNOWN_KIND = -504,
+    // A name that clashes within a panel: a panel name leaving no room for its widgets' names
+    // (GUIMgr::setName), a widget name already used in its panel (Panel::setWidgetName).
+    EC_NAME_CLASH = -508,
+    // GUIMgr::create: a panel (-2302) or debug window (-2298) record version other than 10; a
+    // console's is EC_NO_RENDERER's number, -2300.
+    EC_PANEL_VERSION = -2302,
+    EC_DEBUG_WINDOW_VERSION = -2298,
 };
 
 }  // namespace Kestrova

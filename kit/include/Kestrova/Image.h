@@ -116,7 +116,9 @@ public:
     int optimize(int screenId);
 
     // ZOV_IMAGE blocks of archives; a name already open gives a child of that image. remove
-    // answers -2038 while an image of that name is open, and leaves the block.
+    // answers -2038 while an image of that name is open, and leaves the block. By archive id,
+    // -1782 (EC_NOT_OPEN) when no archive of that id is open; by path, ArchiveMgr::load's code
+    // when the file does not open.
     int load(int archiveId, const string& name);
     int load(const string& path, const string& name);
     bool exists(int archiveId, const string& name);
@@ -126,10 +128,19 @@ public:
     // A new image holding a copy of the surface, which stays the caller's. Its id, or a
     // negative code.
     int loadFromSurface(SDL_Surface* surface, const string& name);
-    // A new image from a BMP or PNG file (or any format SDL_image reads); an empty name takes
-    // the file's name. Its id, or a negative code.
+    // A new image from a picture file, recognised by its content: BMP, PNG, JPEG (any colour
+    // space; CMYK and YCCK ones come out opaque RGB), GIF (its first picture), PCX and WebP,
+    // and TGA when the file's extension is ".tga" in any case. Other formats (ICO, PNM, XPM,
+    // SVG...) are refused. An empty name takes the file's name without its extension. Its id,
+    // or a negative code: -502 empty path, -492 a name the rules refuse, -1270 the file cannot
+    // be opened, -2294 not a format it reads, -1260 recognised but not decoded (damaged, or
+    // past 32,768 pixels a side or 1 GiB of pixels), or create's codes. On a refusal the log
+    // and SDL_GetError() say why.
     int loadFromFile(const string& path, const string& name = "");
-    // As loadFromFile, from the bytes of such a file in memory, which stay the caller's.
+    // As loadFromFile, from the bytes of such a file in memory, which stay the caller's; TGA
+    // is always tried. Codes: -502 a name the rules refuse ('#' and '@' admitted), -492 null
+    // data or a size below 1, -1526 no memory stream, -2284 not a format it reads, -1260 not
+    // decoded, or create's codes.
     int loadFromBuffer(const void* data, int size, const string& name);
     bool isBMP(const string& path);
     bool isPNG(const string& path);

@@ -18,8 +18,9 @@ KESTROVA_API int audioKindFromExtension(const string& extension);
 // The processor's name, trimmed; empty when unknown.
 KESTROVA_API string getCpuName();
 
-// A short text for a result code, never null. Codes belong to the call that returned them (see
-// <Kestrova/Errors.h>), so the text is generic.
+// The name <Kestrova/Errors.h> gives a result code ("EC_REFUSED" for -2047), or "Unknown" for a
+// code it does not name; never null. A code's meaning depends on the call that returned it:
+// Errors.h and the call's own comment say which applies. The console's failure line prints it.
 KESTROVA_API const char* getErrorString(int code);
 
 // "512 B", "1.50 KB", ... up to TB; decimals only from KB upwards.

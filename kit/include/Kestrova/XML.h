@@ -93,8 +93,9 @@ public:
     // Each load answers the new document's id, or: -1279 (EC_NO_DATA) when the text is not
     // well-formed XML, or the file cannot be read: the log names the line and what the parser
     // could not read there; -1535 out of memory; -2047 a document of that name is open; -511 a
-    // bad name or path; -1791 no archive of that id; an archive's code when the block cannot
-    // be read (-1756 no such block).
+    // bad name or path; -1791 no archive of that id; ArchiveMgr::load's code when the archive
+    // file does not open (-767 EC_FILE_OPEN, -1247 EC_NOT_KDC...); an archive's code when the
+    // block cannot be read (-1756 no such block).
     int load(const string& archivePath, const string& name);
     int load(int archiveId, const string& name);
     int loadFromBuffer(const void* data, int len, const string& name);

@@ -80,8 +80,10 @@ TEST_F(ArchiveManager, PathsAndSharing) {
     EXPECT_EQ(manager().load("", AOM_READONLY), AE_INVALID);
     EXPECT_EQ(manager().load(at("data/game"), eArchiveOpenMode(2)), AE_INVALID);
     EXPECT_EQ(manager().getCount(), 1) << "failed loads leave nothing registered";
-    EXPECT_NE(logText().find("[ArchiveMgr] Error: '" + dir.path("kdc://data/game.kdc/x") + "' could not be loaded"),
-              std::string::npos);
+    EXPECT_NE(logText().find("[ArchiveMgr] Error: '" + dir.path("kdc://data/game.kdc/x") +
+                             "' could not be loaded: EC_FILE_OPEN (code -767)"),
+              std::string::npos)
+        << "the line names the code";
 }
 
 TEST_F(ArchiveManager, CreateRefusals) {

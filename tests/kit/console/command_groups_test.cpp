@@ -74,7 +74,7 @@ TEST_F(CommandGroupTest, TheHelpTextListsEveryUsage) {
     EXPECT_EQ(run("mix"), 0);
     EXPECT_EQ(printed(), help);
     EXPECT_EQ(run("mix foo"), -511);
-    EXPECT_EQ(printed(), help + " Command 'mix' failed: Unknown (code -511)\n" + help);
+    EXPECT_EQ(printed(), help + " Command 'mix' failed: EC_BAD_ARGUMENT (code -511)\n" + help);
 }
 
 TEST_F(CommandGroupTest, LiteralWordsAreOfferedAsCompletions) {

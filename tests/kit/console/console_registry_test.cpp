@@ -77,11 +77,11 @@ TEST_F(ConsoleTest, ExecutionSplitsArgumentsAndReportsFailures) {
     EXPECT_EQ(printed(), expected);
 
     EXPECT_EQ(run("bad 1"), -510);
-    expected += " Command 'bad' failed: Unknown (code -510)\n Bad usage\n  bad <x>\n";
+    expected += " Command 'bad' failed: EC_BAD_ARGUMENT_2 (code -510)\n Bad usage\n  bad <x>\n";
     EXPECT_EQ(printed(), expected);
 
     EXPECT_EQ(run("missing"), -1791);
-    expected += " Command 'missing' failed: Unknown (code -1791)\n";
+    expected += " Command 'missing' failed: EC_UNKNOWN_ID (code -1791)\n";
     EXPECT_EQ(printed(), expected);
 }
 

@@ -1,8 +1,11 @@
+#include <Kestrova/Errors.h>
 #include <Kestrova/Position.h>
 #include <Kestrova/Routines.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <regex>
 #include <string>
 
 using namespace Kestrova;
@@ -59,9 +62,25 @@ TEST(Routines, PositionResolve) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ((Position{c.value, c.anchor}.resolve(100, 300)), c.expected);
 }
 
+// Every code the public header names reads back under that name (the console's failure line
+// prints it); a code it does not name stays "Unknown".
+TEST(Routines, ErrorStringsAreTheNamesOfErrorsH) {
+    std::ifstream header(std::string(KESTROVA_TEST_DATA) + "/../../kit/include/Kestrova/Errors.h");
+    ASSERT_TRUE(header.good());
+    const std::regex named(R"(^\s*(EC_[A-Z0-9_]+)\s*=\s*(-?[0-9]+),)");
+    int names = 0;
+    for (std::string line; std::getline(header, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, named)) continue;
+        EXPECT_EQ(getErrorString(std::stoi(match[2].str())), match[1].str()) << line;
+        ++names;
+    }
+    EXPECT_GT(names, 0);
+    EXPECT_STREQ(getErrorString(EC_REFUSED), "EC_REFUSED");
+    EXPECT_STREQ(getErrorString(-2), "Unknown");
+}
+
 TEST(Routines, SmallTexts) {
-    EXPECT_STREQ(getErrorString(EC_BAD_ARGUMENT), "Unknown");
-    EXPECT_STREQ(getErrorString(0), "Unknown");
     string cpu = getCpuName();
     if (!cpu.empty()) {
         EXPECT_NE(cpu.front(), ' ');

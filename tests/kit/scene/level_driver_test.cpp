@@ -185,4 +185,9 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
     EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(absent));
     EXPECT_LT(loadText("<map", levelData("broken.tmx")), 0);
     EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(levelData("broken.tmx")));
+    // An archive that never opened is the reason, not the document it was to hold.
+    const std::string noArchive = levelData("absent.kdc");
+    EXPECT_EQ(scenes().load(noArchive.c_str(), "level.tmx", nullptr), -767);
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
+              "The archive '" + noArchive + "' could not be opened: EC_FILE_OPEN (code -767).");
 }

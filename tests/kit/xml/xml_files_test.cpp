@@ -145,3 +145,60 @@ TEST_F(XMLFiles, AttributeConversions) {
     EXPECT_TRUE(doc.getAttributeBool("x", true));
     EXPECT_FALSE(doc.setAttributeBool("x", true));
 }
+
+// A document the kit would change on its way through (an entity its DTD declares, which the
+// parser keeps as text and a save escapes; a "&" that begins no reference) is refused by the
+// file and the buffer routes with its line and the reason; the references the kit reads stay
+// what they were through a save and a load.
+TEST_F(XMLFiles, DocumentsAreReadFaithfullyOrRefused) {
+    const std::string doctype = "<!DOCTYPE r [\n<!-- don't & -->\n<!ENTITY co \"Kestrova &#38; Co\">\n]>\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int line;           // 0: read
+        const char* words;  // in the refusal
+    } cases[] = {
+        {"a declared entity in text", doctype + "<r>\n&co;\n</r>", 6, "'&co;' is none of XML's five"},
+        {"a declared entity in an attribute", doctype + "<r a=\"&co;\"/>", 5, "'&co;' is none of XML's five"},
+        {"an entity without its semicolon", "<r>x &amp y</r>", 1, "a '&' begins no entity"},
+        {"a lone ampersand", "<r>\n\na & b</r>", 3, "a '&' begins no entity"},
+        {"an empty character reference", "<r>&#;</r>", 1, "a '&' begins no entity"},
+        {"every reference the kit reads, and ampersands where they are only text",
+         "<r a=\"&lt;&amp;&gt;&quot;&apos;\">&#233;&#xE9; &amp;<![CDATA[a & b]]><!-- & --></r>", 0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir + "/case.xml";
+        std::ofstream(file, std::ios::binary) << c.text;
+        const size_t logBefore = logText().size();
+        const int fromFile = xml().loadFromFile(file.c_str(), "from_file");
+        const int fromBuffer = xml().loadFromBuffer(c.text.data(), int(c.text.size()), "from_buffer");
+        if (c.line == 0) {
+            ASSERT_GT(fromFile, 0) << logText();
+            ASSERT_GT(fromBuffer, 0);
+            const std::string once = printed(fromFile);
+            const int again = xml().loadFromBuffer(once.data(), int(once.size()), "again");
+            ASSERT_GT(again, 0) << once;
+            EXPECT_EQ(printed(again), once);
+            XML& document = *xml().get(again);
+            EXPECT_EQ(document.getAttributeString("a", ""), "<&>\"'");
+            string text;
+            ASSERT_TRUE(document.getText(text));
+            EXPECT_EQ(std::string(text.c_str()), "\xC3\xA9\xC3\xA9 &");
+            for (int id : {fromFile, fromBuffer, again}) xml().close(id);
+            continue;
+        }
+        EXPECT_EQ(fromFile, -1279);
+        EXPECT_EQ(fromBuffer, -1279);
+        const std::string log = logText().substr(logBefore);
+        for (const std::string& source : {file, std::string("from_buffer (from a buffer)")}) {
+            const std::string line = "[XMLMgr] Error: '" + source + "' cannot be read as written: line " +
+                                     std::to_string(c.line) + ": ";
+            const size_t at = log.find(line);
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(c.words), std::string::npos) << log;
+        }
+        EXPECT_EQ(xml().getCount(), 0);
+    }
+}

@@ -429,7 +429,7 @@ TEST(XMLTree, TextAtDocumentLevelNeverBecomesMarkup) {
     const Case cases[] = {
         {"escaped markup before the root", "&lt;evil attr=\"1\"&gt;&lt;/evil&gt;<zov_config><a/></zov_config>",
          "zov_config"},
-        {"markup after the DOCTYPE's tail", "<!DOCTYPE r [<!ENTITY e \"v\">]>&lt;evil/&gt;\n<r>&e;</r>", "r"},
+        {"markup after the DOCTYPE's tail", "<!DOCTYPE r [<!ENTITY e \"v\">]>&lt;evil/&gt;\n<r>v</r>", "r"},
         {"a second closing of the subset", "<!DOCTYPE r [<!ENTITY e \"v\">]>]>&lt;evil/&gt;<r/>", "r"},
     };
     for (const Case& c : cases) {
@@ -445,6 +445,6 @@ TEST(XMLTree, TextAtDocumentLevelNeverBecomesMarkup) {
         EXPECT_EQ(printed(*reloaded), first) << "saving twice gives the same text";
     }
     // The DOCTYPE's own tail is kept as it was, so other readers still take the document.
-    std::unique_ptr<XMLTree> doctype(parsed("<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r>&e;</r>"));
+    std::unique_ptr<XMLTree> doctype(parsed("<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r>v</r>"));
     EXPECT_NE(printed(*doctype).find("\"v\">]>"), std::string::npos) << printed(*doctype);
 }

@@ -1,0 +1,160 @@
+// Every picture variant ImageMagick writes in the formats the kit reads (the table
+// tests/data/images/imagemagick_variants.txt) decodes, by the file and the buffer routes, to the
+// pixels ImageMagick's own decoder sees in it. The files are made at run time, small, from one
+// picture with colour and alpha gradients of an odd size (so that row padding and chroma
+// subsampling reach the edges).
+#include "image_kit_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+const std::string kImages = std::string(KESTROVA_TEST_DATA) + "/images/";
+constexpr int kWidth = 19;
+constexpr int kHeight = 13;
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+struct Variant {
+    std::string file;
+    int tolerance;  // the largest difference of a channel from ImageMagick's decoding
+};
+
+class ImageMagickPictures : public ImageKitTest {
+protected:
+    void SetUp() override {
+        ImageKitTest::SetUp();
+        dir = uniqueTempPath("pictures") + "/";
+        ASSERT_TRUE(run("mkdir -p '" + dir + "'"));
+    }
+    void TearDown() override {
+        if (!HasFailure()) run("rm -rf '" + dir + "'");
+        ImageKitTest::TearDown();
+    }
+
+    // ImageMagick's decoding of the file's first picture, as 8-bit RGBA rows.
+    Bytes referencePixels(const std::string& file) {
+        const std::string out = dir + file + ".rgba";
+        if (!run("convert '" + dir + file + "[0]' -depth 8 RGBA:'" + out + "'")) return {};
+        return readBytes(out);
+    }
+
+    // Where the two decodings differ most; pixels both see as fully transparent have no colour.
+    static int worstDifference(SDL_Surface* decoded, const Bytes& expected, std::string& where) {
+        SDL_Surface* rgba = SDL_ConvertSurface(decoded, SDL_PIXELFORMAT_RGBA32);
+        if (!rgba) return 256;
+        int worst = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned char* got = row + x * 4;
+                const unsigned char* want = &expected[(size_t(y) * kWidth + x) * 4];
+                const bool invisible = got[3] == 0 && want[3] == 0;
+                for (int c = invisible ? 3 : 0; c < 4; ++c) {
+                    const int difference = std::abs(int(got[c]) - int(want[c]));
+                    if (difference > worst)
+                        worst = difference, where = "channel " + std::to_string(c) + " at (" + std::to_string(x) +
+                                                    ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        SDL_DestroySurface(rgba);
+        return worst;
+    }
+
+    void expectLikeImageMagick(const std::string& file, int tolerance) {
+        const Bytes expected = referencePixels(file);
+        ASSERT_EQ(expected.size(), size_t(kWidth) * kHeight * 4) << file;
+        const Bytes bytes = readBytes(dir + file);
+        const int fromFile = images().loadFromFile((dir + file).c_str(), "from_file");
+        const int fromBuffer = images().loadFromBuffer(bytes.data(), int(bytes.size()), "from_buffer");
+        for (const int id : {fromFile, fromBuffer}) {
+            const char* route = id == fromFile ? "file" : "buffer";
+            ASSERT_GT(id, 0) << file << " by the " << route << " route: " << SDL_GetError();
+            SDL_Surface* surface = image(id).getSurface();
+            ASSERT_EQ(surface->w, kWidth) << file;
+            ASSERT_EQ(surface->h, kHeight) << file;
+            std::string where;
+            EXPECT_LE(worstDifference(surface, expected, where), tolerance)
+                << file << " by the " << route << " route, " << where;
+            images().close(id);
+        }
+    }
+
+    std::string dir;
+};
+
+TEST_F(ImageMagickPictures, EveryVariantDecodesAsImageMagickSeesIt) {
+    ASSERT_TRUE(run("bash '" + kImages + "make_imagemagick_variants.sh' '" + dir + "'"))
+        << "ImageMagick's convert is needed (scripts/deps.sh installs it)";
+    std::ifstream manifest(dir + "manifest.txt");
+    std::vector<Variant> variants;
+    for (Variant v; manifest >> v.file >> v.tolerance;) variants.push_back(v);
+    // Every line of the table that is not pending.
+    std::ifstream table(kImages + "imagemagick_variants.txt");
+    size_t lines = 0;
+    for (std::string line; std::getline(table, line);)
+        if (!line.empty() && line[0] != '#') ++lines;
+    ASSERT_EQ(variants.size(), lines);
+    for (const Variant& v : variants) expectLikeImageMagick(v.file, v.tolerance);
+}
+
+// A refusal says why: the format the kit does not read, by name; the size past the limits; the
+// damage; or that the bytes are no picture at all. By both routes, in the log and in
+// SDL_GetError().
+TEST_F(ImageMagickPictures, RefusalsGiveTheirReasons) {
+    auto gif = [](const Bytes& descriptor) {
+        Bytes bytes = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+        for (unsigned char byte : descriptor) bytes.push_back(byte);
+        bytes.push_back(';');
+        return bytes;
+    };
+    ASSERT_TRUE(run("cd '" + dir + "' && convert -size 19x13 gradient:'#f80-#08f' opaque.png"));
+    std::ofstream(dir + "drawing.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+    for (const char* made : {"icon.ico", "photo.ppm", "grey.pgm", "mono.pbm", "pixmap.xpm"})
+        ASSERT_TRUE(run("cd '" + dir + "' && convert opaque.png '" + made + "'")) << made;
+    const struct {
+        std::string file;
+        Bytes bytes;  // written to the file when given
+        int fileCode, bufferCode;
+        const char* reason;
+    } cases[] = {
+        {"icon.ico", {}, -2294, -2284, "ICO pictures are not read"},
+        {"photo.ppm", {}, -2294, -2284, "PNM (PBM, PGM, PPM) pictures are not read"},
+        {"grey.pgm", {}, -2294, -2284, "PNM (PBM, PGM, PPM) pictures are not read"},
+        {"mono.pbm", {}, -2294, -2284, "PNM (PBM, PGM, PPM) pictures are not read"},
+        {"pixmap.xpm", {}, -2294, -2284, "XPM pictures are not read"},
+        {"drawing.svg", {}, -2294, -2284, "SVG pictures are not read"},
+        {"noise.bin", Bytes(64, 0x5A), -2294, -2284, "not a picture the kit reads"},
+        // A first picture 40,000 pixels wide, its few LZW bytes could fill it.
+        {"wide.gif", gif({',', 0, 0, 0, 0, 0x40, 0x9C, 1, 0, 0, 2, 0}), -1260, -1260,
+         "the GIF picture is 40000x1 pixels, larger than the kit decodes"},
+        {"empty.gif", gif({}), -1260, -1260, "the GIF picture is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.bytes.empty())
+            std::ofstream(dir + c.file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        const Bytes bytes = readBytes(dir + c.file);
+        EXPECT_EQ(images().loadFromFile((dir + c.file).c_str(), "refused"), c.fileCode);
+        EXPECT_NE(std::string(SDL_GetError()).find(c.reason), std::string::npos) << SDL_GetError();
+        EXPECT_EQ(images().loadFromBuffer(bytes.data(), int(bytes.size()), "refused"), c.bufferCode);
+        EXPECT_NE(std::string(SDL_GetError()).find(c.reason), std::string::npos) << SDL_GetError();
+        EXPECT_NE(logText().find(std::string("[ImageMgr] Reason: ") + c.reason), std::string::npos);
+    }
+    EXPECT_EQ(images().getCount(), 0);
+}
+
+}  // namespace
