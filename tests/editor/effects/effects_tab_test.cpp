@@ -212,8 +212,9 @@ TEST_F(EffectsTab, RefusedValuesAreReplacedByTheEmittersAndLeaveTheEffectUnmodif
         bool accepted;
     };
     const Case cases[] = {
-        {"life min above max", false, Id::LIFE_MIN, "5", false},
-        {"speed min above max", false, Id::SPEED_MIN, "50", false},
+        // A minimum above the maximum is taken, the maximum with it.
+        {"life min above max", false, Id::LIFE_MIN, "5", true},
+        {"speed min above max", false, Id::SPEED_MIN, "50", true},
         {"seed with a letter", true, Id::SEED, "12a", false},
         {"life max raised", false, Id::LIFE_MAX, "7", true},
         {"largest seed", true, Id::SEED, "4294967295", true},
