@@ -10,6 +10,7 @@
 #include <Kestrova/WidgetComboBox.h>
 
 #include <cstring>
+#include <utility>
 
 #include "editors/ctrl_effects.h"
 #include "editors/effects_ids.h"
@@ -195,6 +196,14 @@ string heldPictureName(ParticleEmitter* open, int kind) {
     return visualResourceName(visual, id);
 }
 
+// A minimum typed above the maximum takes the maximum up with it, and a maximum typed below
+// the minimum takes the minimum down: a pair typed in either order is kept as typed, rather
+// than the emitter refusing the first half and the field going back to the old value.
+std::pair<float, float> typedPair(int typedId, int minimumId, float minimum, float maximum) {
+    if (minimum <= maximum) return {minimum, maximum};
+    return typedId == minimumId ? std::pair{minimum, minimum} : std::pair{maximum, maximum};
+}
+
 }  // namespace
 
 void CtrlEffects::buildMainPanel() {
@@ -346,17 +355,23 @@ int CtrlEffects::applyMainParameter(int widgetId, ParticleEmitter& open) {
     case EffectsId::DURATION: accepted = open.setDuration(fieldValue(p, EffectsId::DURATION, -1)); break;
     case EffectsId::LOOP: accepted = open.setLoop(isBoxChecked(p, EffectsId::LOOP)); break;
     case EffectsId::LIFE_MIN:
-    case EffectsId::LIFE_MAX:
-        accepted = open.setLifeSpan(fieldValue(p, EffectsId::LIFE_MIN, 1), fieldValue(p, EffectsId::LIFE_MAX, 1));
+    case EffectsId::LIFE_MAX: {
+        const auto [low, high] = typedPair(widgetId, EffectsId::LIFE_MIN, fieldValue(p, EffectsId::LIFE_MIN, 1),
+                                           fieldValue(p, EffectsId::LIFE_MAX, 1));
+        accepted = open.setLifeSpan(low, high);
         break;
+    }
     case EffectsId::ANGLE:
     case EffectsId::SPREAD:
         accepted = open.setDirection(fieldValue(p, EffectsId::ANGLE, -90), fieldValue(p, EffectsId::SPREAD, 0));
         break;
     case EffectsId::SPEED_MIN:
-    case EffectsId::SPEED_MAX:
-        accepted = open.setSpeed(fieldValue(p, EffectsId::SPEED_MIN, 0), fieldValue(p, EffectsId::SPEED_MAX, 0));
+    case EffectsId::SPEED_MAX: {
+        const auto [low, high] = typedPair(widgetId, EffectsId::SPEED_MIN, fieldValue(p, EffectsId::SPEED_MIN, 0),
+                                           fieldValue(p, EffectsId::SPEED_MAX, 0));
+        accepted = open.setSpeed(low, high);
         break;
+    }
     case EffectsId::DIRECTION:
         accepted =
             open.setDirectionMode(static_cast<eParticleDirectionMode>(comboEntryAtLeastOne(p, EffectsId::DIRECTION) - 1));

@@ -221,8 +221,8 @@ int CtrlGUI::onAction(int widgetId, int value) {
         if (WidgetList* list = panel->getList(WIDGET_LIST)) {
             int first = 0;
             list->getScroll(&first);
-            if (WidgetSlider* slider = panel->getSlider(WIDGET_LIST_SLIDER))
-                list->setScroll(slider->getValue() - first, nullptr);
+            // The bar's value when it moved, as the block list takes it.
+            list->setScroll(value - first, nullptr);
         }
         break;
     case WIDGET_LIST:

@@ -183,7 +183,7 @@ void CtrlGUI::syncWidgetListSlider() {
     list->getVisibleItems(&visible);
     list->getScroll(&first);
     slider->setRange(0, std::max(0, list->getItemCount() - visible));
-    slider->setValue(first);
+    if (slider->getState() != WS_PRESSED) slider->setValue(first);
 }
 
 void CtrlGUI::onWidgetRowChosen() {

@@ -5,6 +5,8 @@
 #include <Kestrova/Tool.h>
 #include <SDL3/SDL_error.h>
 
+#include <string>
+
 #include "shell/ctrl_base.h"
 #include "shell/editor_app.h"
 #include "shell/file_choice.h"
@@ -26,12 +28,52 @@ int EditorApp::createArchive() {
     commitFieldInHand();
     Kestrova::string path;
     if (!chooseFileToSave("Create a Kestrova Data Container file", KDC_FILE_FILTER, path)) return -1;
-    if (globalStatus->archiveId > 0 && closeArchive() != 0) return -1;
-    const int id = kit().archiveMgr().create(path, 0);
-    if (id <= 0) return -1;
+    Tool& tool = kit().tool();
+    // A file the user chose to replace is replaced only once the new archive stands beside it
+    // and the open one was let go: a failure on the way leaves both as they were.
+    Kestrova::string extension;
+    tool.fileGetExtension(path, extension);
+    tool.strToLowerCase(extension);
+    // An archive's file always ends in ".kdc": the kit adds it to a chosen name without it.
+    const Kestrova::string target = extension == "kdc" ? path : path + ".kdc";
+    const bool replacing = tool.fileExists(target);
+    Kestrova::string building = target;
+    if (replacing) {
+        const Kestrova::string stem = target.substr(0, target.size() - 4);
+        building = stem + ".new.kdc";
+        for (int n = 2; tool.fileExists(building); ++n) building = stem + ".new" + std::to_string(n).c_str() + ".kdc";
+    }
+    const int made = kit().archiveMgr().create(building, 0);
+    if (made <= 0) {
+        tool.messageBox("New KDC file",
+                        "\"" + path + "\" could not be created (code " + std::to_string(made).c_str() +
+                            "): the folder may not be writable.\nNothing was changed.",
+                        MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
+    kit().archiveMgr().close(made);
+    if (globalStatus->archiveId > 0 && closeArchive() != 0) {
+        tool.fileRemove(building);
+        return -1;
+    }
+    if (replacing && !tool.fileRename(building, target)) {
+        const Kestrova::string reason = SDL_GetError();
+        tool.fileRemove(building);
+        tool.messageBox("New KDC file",
+                        "\"" + target + "\" could not be replaced: " + reason + "\nThe file is as it was.",
+                        MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
+    const int id = kit().archiveMgr().load(target, AOM_READWRITE);
+    if (id <= 0) {
+        tool.messageBox("New KDC file",
+                        "\"" + path + "\" was created but could not be opened (code " + std::to_string(id).c_str() + ").",
+                        MB_BUTTON_OK, MB_TYPE_ERROR);
+        return -1;
+    }
     globalStatus->archiveOpen = true;
     Archive* archive = kit().archiveMgr().get(id);
-    globalStatus->filePath = archive ? archive->getName() : path;
+    globalStatus->filePath = archive ? archive->getName() : target;
     globalStatus->archiveId = id;
     updateFrame();
     return 0;

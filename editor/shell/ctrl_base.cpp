@@ -19,8 +19,6 @@ using namespace Kestrova;
 
 namespace {
 
-constexpr size_t NAME_LIMIT = 63;
-
 void setEnabled(Widget& widget, bool enabled) {
     const bool disabled = widget.getState() == WS_DEACTIVATED;
     if (enabled && disabled) widget.enable();
@@ -77,14 +75,14 @@ int CtrlBase::updateControls() {
     list->getVisibleItems(&visible);
     list->getScroll(&first);
     slider->setRange(0, std::max(list->getItemCount() - visible, 0));
-    slider->setValue(first);
+    // A thumb the user holds leads: the list follows it when its move arrives.
+    if (slider->getState() != WS_PRESSED) slider->setValue(first);
 
     const bool selected = list->getSelectedIndex() > 0;
     setEnabled(*remove, selected);
     Kestrova::string text;
     field->getText(text);
     setEnabled(*save, selected || !text.empty());
-    if (text.size() > NAME_LIMIT) field->setText(text.substr(0, NAME_LIMIT));
     return 0;
 }
 
@@ -94,7 +92,7 @@ void CtrlBase::commitFieldInHand() {
         setModified(true);
 }
 
-int CtrlBase::onAction(int widgetId, int) {
+int CtrlBase::onAction(int widgetId, int value) {
     WidgetList* list = panel->getList(ID_LIST);
     WidgetSlider* slider = panel->getSlider(ID_LIST_SLIDER);
     if (!list || !slider) return -1;
@@ -111,12 +109,9 @@ int CtrlBase::onAction(int widgetId, int) {
         }
         break;
     }
-    case ID_LIST_SLIDER: {
-        int first = 0;
-        list->getScroll(&first);
-        list->setScroll(slider->getValue() - first, nullptr);
-        break;
-    }
+    // The value the bar had when it moved: while the thumb is held the bar may have been set
+    // back to the list's row since, and the list must follow the thumb, not the other way.
+    case ID_LIST_SLIDER: scrollListTo(value); break;
     case ID_NEW:
         if (confirmLoseChanges("starting a new item")) result = newItem();
         break;

@@ -134,6 +134,9 @@ protected:
     // A list keeps its scroll when it is emptied: after a refill with fewer rows it would start
     // past rows that are there and show empty space below, so it is scrolled back within them.
     void keepListScrollWithinItems();
+    // The block list scrolled to show row `first` (from 0) at its top, as the scroll bar's
+    // value says.
+    void scrollListTo(int first);
     // Selects the first entry equal to name; false (selection none) when there is none.
     bool selectListItem(const Kestrova::string& itemName);
     // Re-lists, then makes name the current item (0) or clears the current item (-1).

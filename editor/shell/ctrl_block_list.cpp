@@ -53,6 +53,14 @@ void CtrlBase::keepListScrollWithinItems() {
     if (first > last) list->setScroll(last - first, nullptr);
 }
 
+void CtrlBase::scrollListTo(int first) {
+    WidgetList* list = panel->getList(ID_LIST);
+    if (!list) return;
+    int shown = 0;
+    list->getScroll(&shown);
+    list->setScroll(first - shown, nullptr);
+}
+
 bool CtrlBase::selectListItem(const Kestrova::string& itemName) {
     WidgetList* list = panel->getList(ID_LIST);
     if (!list) return false;

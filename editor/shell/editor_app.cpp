@@ -76,7 +76,7 @@ EditorApp::EditorApp(GlobalStatus* status, ResourceManager* resources)
     Panel* menu = panelFor(resourceManager, ResourceManager::kMenuPanel);
     if (!menu) fatalError("Menu panel resource is not available.");
     menu->baseWidget().show();
-    kit().guiMgr().setOnInputRefused(showRefusedNumberNote);
+    kit().guiMgr().setOnInputRefused(showRefusedInputNote);
     buildController<CtrlImages>(controllers, "CtrlImages", resources, status);
     buildController<CtrlCursors>(controllers, "CtrlCursors", resources, status);
     buildController<CtrlTiles>(controllers, "CtrlTiles", resources, status);

@@ -3,6 +3,7 @@
 #include "shell/refused_number_note.h"
 
 #include <Kestrova/Main.h>
+#include <Kestrova/Timer.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Widget.h>
@@ -144,7 +145,35 @@ void showKeptOtherNumberNote(const Widget& field, const string& typed, const str
     Main::instance().tool().messageBox("Number changed", text, MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
 }
 
-void showRefusedNumberNote(Widget& field) {
+namespace {
+
+// The text a field's length limit left out; the note is not repeated while one for the same
+// field is still up, as each further key of a user typing on would raise another.
+void showCutTextNote(const WidgetTextEdit& field) {
+    static int lastField = 0;
+    static uint64_t lastShown = 0;
+    const uint64_t now = Main::instance().timer().getTicksNow();
+    if (field.getID() == lastField && now - lastShown < static_cast<uint64_t>(NOTE_LIFETIME)) return;
+    lastField = field.getID();
+    lastShown = now;
+    string leftOut;
+    field.wasInputCut(&leftOut);
+    Main::instance().tool().messageBox("Text too long",
+                                       fieldDescription(field) + " holds at most " +
+                                           std::to_string(field.getMaxLength()).c_str() +
+                                           " bytes (a letter beyond plain ASCII takes two to four).\n\"" +
+                                           leftOut + "\" was left out.",
+                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+}
+
+}  // namespace
+
+void showRefusedInputNote(Widget& field) {
+    if (field.getType() == WT_TEXTEDIT) {
+        auto& text = static_cast<WidgetTextEdit&>(field);
+        if (text.wasInputCut(nullptr)) showCutTextNote(text);
+        return;
+    }
     if (field.getType() != WT_NUMBEREDIT) return;
     auto& number = static_cast<WidgetNumberEdit&>(field);
     string typed, shown;

@@ -1,5 +1,6 @@
 #pragma once
-// What the editor says when one of its number fields refuses what the user typed into it.
+// What the editor says when one of its number fields refuses what the user typed into it, or a
+// text field's length limit leaves part of it out.
 #include <Kestrova/Base.h>
 
 namespace Kestrova {
@@ -42,6 +43,7 @@ void showKeptOtherNumberNote(const Kestrova::Widget& field, const Kestrova::stri
 
 // Shows, in a note that closes itself, the text the number field `field` did not take as typed
 // (no number, beyond its range, or finer than its step), the field (by the label beside it, else
-// its tooltip, else its name), the value it keeps or took instead and what it takes. The application object
-// installs it as the GUI manager's callback for refused input (GUIMgr::setOnInputRefused).
-void showRefusedNumberNote(Kestrova::Widget& field);
+// its tooltip, else its name), the value it keeps or took instead and what it takes; for a text
+// field, what its length limit left out and the limit. The application object installs it as
+// the GUI manager's callback for refused input (GUIMgr::setOnInputRefused).
+void showRefusedInputNote(Kestrova::Widget& field);

@@ -1,5 +1,6 @@
 // Every tab's two pieces: its check box in the Menu panel and its panel along the left edge
 // with the widgets all tabs share.
+#include <Kestrova/Archive.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
@@ -94,6 +95,8 @@ void addStandardWidgets(Panel& panel, ResourceManager& resources, const Kestrova
         if (font > 0) field->setFont(font, -1);
         field->setText("");
         field->setFeatures(WF_LOSTFOCUS_EVENT, true);
+        // A stored item's name is a block name, which holds at most this many bytes.
+        field->setMaxLength(static_cast<int>(sizeof(Archive::Block::name)) - 1);
         field->setTooltip("Name of the current resource");
         field->setPosition(left(50), top(210));
     }

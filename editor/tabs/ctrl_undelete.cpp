@@ -163,18 +163,13 @@ int CtrlUndelete::updateControls() {
     return result;
 }
 
-int CtrlUndelete::onAction(int widgetId, int) {
+int CtrlUndelete::onAction(int widgetId, int value) {
     WidgetList* list = panel->getList(ID_LIST);
     WidgetSlider* slider = panel->getSlider(ID_LIST_SLIDER);
     if (!list || !slider) return -1;
     switch (widgetId) {
     case ID_LIST: loadItem(); break;
-    case ID_LIST_SLIDER: {
-        int first = 0;
-        list->getScroll(&first);
-        list->setScroll(slider->getValue() - first, nullptr);
-        break;
-    }
+    case ID_LIST_SLIDER: scrollListTo(value); break;
     case ID_UNDELETE: restoreBlock(); break;
     case ID_RAW:
     case ID_COMPRESSED:

@@ -22,14 +22,14 @@ unsigned char shownAs(unsigned char c, unsigned char mask) {
     return continuesCharacter(static_cast<char>(c)) ? 0 : mask;
 }
 
-// The byte that stands for the text's last character, after which no gap follows: the last
-// byte, or with a mask the start of the last character, since a masked text shows one mask
-// character for all of its bytes. The text's length when it has none.
-size_t lastShown(std::string_view text, unsigned char mask) {
+// The byte that stands for the text's last character, after which no gap follows: the start
+// of the last character, since a masked text shows one mask character, and a plain one one
+// glyph, for all of its bytes. The text's length when it has none.
+size_t lastShown(std::string_view text) {
     size_t last = text.size();
     while (last > 0) {
         --last;
-        if (mask == 0 || !continuesCharacter(text[last])) return last;
+        if (!continuesCharacter(text[last])) return last;
     }
     return text.size();
 }
@@ -48,7 +48,8 @@ int FontMetrics::effectiveSpaceWidth() const {
     return glyphs.advance[kGlyphN] > 0 ? glyphs.advance[kGlyphN] : 1;
 }
 
-bool FontMetrics::advanceOf(unsigned char c, int& advance) const {
+bool FontMetrics::advanceOf(unsigned char byte, int& advance) const {
+    const unsigned char c = GlyphTables::drawnAs(byte);
     if (c == ' ') {
         advance = effectiveSpaceWidth();
         return true;
@@ -79,7 +80,7 @@ int64_t FontMetrics::advance(std::string_view text, unsigned char mask) const {
 }
 
 int64_t FontMetrics::width(std::string_view text, unsigned char mask, size_t from, int64_t fromPen) const {
-    const size_t last = lastShown(text, mask);
+    const size_t last = lastShown(text);
     int room = 0;
     const bool lastTakesRoom = last < text.size() && takesRoom(static_cast<unsigned char>(text[last]), mask, room);
     return fromPen + advance(text.substr(std::min(from, text.size())), mask) - (lastTakesRoom ? gap() : 0);
@@ -87,7 +88,7 @@ int64_t FontMetrics::width(std::string_view text, unsigned char mask, size_t fro
 
 int64_t FontMetrics::characterAt(std::string_view text, int64_t x, unsigned char mask) const {
     const size_t length = text.size();
-    const size_t last = lastShown(text, mask);
+    const size_t last = lastShown(text);
     int64_t sum = 0;
     for (size_t i = 0; i < length; ++i) {
         int room = 0;
@@ -110,7 +111,7 @@ void FontMetrics::span(std::string_view text, int64_t left, int64_t right, size_
     first = 0;
     firstPen = 0;
     end = length;
-    const size_t last = lastShown(text, mask);
+    const size_t last = lastShown(text);
     bool reachedLeft = false;
     int64_t pen = 0;
     for (size_t i = 0; i < length; ++i) {

@@ -22,6 +22,15 @@ struct GlyphTables {
 
     // The glyph of a character, or -1 for characters the strip does not hold.
     static int glyphOf(unsigned char c) { return c >= FIRST_CHAR && c <= LAST_CHAR ? c - FIRST_CHAR : -1; }
+    // The glyph that stands in for a character beyond ASCII, which the strip cannot hold.
+    static constexpr unsigned char REPLACEMENT_CHAR = '?';
+    // The byte a text's byte is drawn as: itself within ASCII; the start of a character beyond
+    // it (any byte from 0x80 that does not continue one) the replacement, so that two names
+    // that differ there are told apart; a continuing byte 0, which takes no room.
+    static unsigned char drawnAs(unsigned char c) {
+        if (c < 0x80) return c;
+        return (c & 0xC0) == 0x80 ? 0 : REPLACEMENT_CHAR;
+    }
 };
 
 class FontMetrics {
@@ -42,8 +51,9 @@ public:
     int gap() const { return kerning < 0 ? 0 : (kerning < INT32_MAX ? kerning + 1 : INT32_MAX); }
     // The space's advance: the set width, else the advance of "n", else 1.
     int effectiveSpaceWidth() const;
-    // A character's advance, and whether it takes part in the layout at all (space and
-    // printable characters do; others are skipped without a gap).
+    // A character's advance, and whether it takes part in the layout at all (space, printable
+    // characters and the first byte of a character beyond ASCII, drawn as the replacement, do;
+    // others are skipped without a gap).
     bool advanceOf(unsigned char c, int& advance) const;
     // The same for a byte of a text measured with a mask (0 for none).
     bool takesRoom(unsigned char c, unsigned char mask, int& advance) const;
@@ -87,13 +97,16 @@ public:
         const size_t length = text.size();
         for (size_t i = 0; i < length; ++i) {
             if (int(i) == cursorIndex) cursorX = penX;
-            unsigned char c = static_cast<unsigned char>(text[i]);
+            unsigned char c = GlyphTables::drawnAs(static_cast<unsigned char>(text[i]));
             int advance = 0;
             if (!advanceOf(c, advance)) continue;
             int glyph = GlyphTables::glyphOf(c);
             if (glyph >= 0) place(glyph, penX);
             penX += float(advance) * scaleX;
-            if (i + 1 < length) penX += float(gap()) * scaleX;
+            // No gap after the last character, whose further bytes take no room.
+            size_t next = i + 1;
+            while (next < length && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+            if (next < length) penX += float(gap()) * scaleX;
         }
         if (size_t(cursorIndex) == length) cursorX = penX;
         return cursorX;

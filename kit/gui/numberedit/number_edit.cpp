@@ -18,7 +18,6 @@
 #include "core/main/kit_modules.h"
 #include "core/tool/float_text.h"
 #include "graphics/resource/record_bytes.h"
-#include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/textedit/text_edit_pimpl.h"
 
 namespace Kestrova {
@@ -248,15 +247,6 @@ static int commitValue(WidgetNumberEdit::PIMPL& n, WidgetTextEdit::PIMPL& e, boo
     return 0;
 }
 
-// Tells the application, through the GUI manager's callback, that the field did not take what
-// the user typed as it stood.
-static void reportRefusal(WidgetNumberEdit& edit) {
-    GUIMgr* gui = kitGUIMgr();
-    if (!gui) return;
-    const Widget::Callback& callback = partOf<GUIMgr::PIMPL>(*gui).onInputRefused;
-    if (callback) callback(edit);
-}
-
 WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
     : WidgetTextEdit(id, name, panel), numberPart(new (std::nothrow) PIMPL) {
     if (!numberPart) fatalError("Out of memory for WidgetNumberEdit allocation.");
@@ -270,7 +260,7 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
         // out, must not round it.
         if (e.wholeText() == e.committedText) {
             n.closeEdit(false, e.lines.front());
-            if (typedMoreThanKept) reportRefusal(static_cast<WidgetNumberEdit&>(edit));
+            if (typedMoreThanKept) reportRefusedInput(edit);
             return false;
         }
         // The digits left around a dropped character, or a text that is no number (an emptied
@@ -280,7 +270,7 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
         if (n.edited && (typedMoreThanKept || reading != 0)) {
             showValue(n, e);
             n.closeEdit(true, e.lines.front());
-            reportRefusal(static_cast<WidgetNumberEdit&>(edit));
+            reportRefusedInput(edit);
             return e.checkCommitted();
         }
         bool limited = false, rounded = false;
@@ -289,7 +279,7 @@ WidgetNumberEdit::WidgetNumberEdit(int id, const string& name, Panel* panel)
         n.closeEdit(limited || rounded, e.lines.front());
         // The field shows the value the range or the step kept, not the one typed: the user
         // is told.
-        if (edited && (limited || rounded)) reportRefusal(static_cast<WidgetNumberEdit&>(edit));
+        if (edited && (limited || rounded)) reportRefusedInput(edit);
         return e.checkCommitted();
     };
     setMultiline(false);

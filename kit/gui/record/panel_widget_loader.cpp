@@ -49,6 +49,16 @@ int resolveFont(const string& name, int archiveId, const string& archiveName, co
     return -1;
 }
 
+// Whether the state entry `entry` names, as an image, the image the entry of state `source`
+// names.
+bool sharesStoredImage(const uint8_t* record, int source, const uint8_t* entry) {
+    using namespace WidgetRecord;
+    const uint8_t* sourceEntry = record + AT_STATES + STATE_SIZE * source;
+    return sourceEntry[IN_STATE_BACKGROUND_KIND] == BK_IMAGE &&
+           getText(sourceEntry + IN_STATE_BACKGROUND_NAME, NAME_FIELD_SIZE) ==
+               getText(entry + IN_STATE_BACKGROUND_NAME, NAME_FIELD_SIZE);
+}
+
 }  // namespace
 
 void Panel::PIMPL::resolveWidgetResources(Widget& widget, const uint8_t* record, int archiveId,
@@ -74,8 +84,17 @@ void Panel::PIMPL::resolveWidgetResources(Widget& widget, const uint8_t* record,
                      blockName.c_str(), background.c_str());
             }
         } else if (!background.empty() && entry[IN_STATE_BACKGROUND_KIND] == BK_IMAGE) {
-            const int image = images ? images->load(archiveId, background) : -1;
-            if (image > 0) {
+            // A state stored with the image its source state shows held that image's copy:
+            // it shares it again, so that a later pick for the source moves it along, as it
+            // does before the widget was stored.
+            const int source = imageCopySourceOf(s);
+            const int copied = source >= 0 && sharesStoredImage(record, source, entry)
+                                   ? p.skins[static_cast<size_t>(source)].image
+                                   : -1;
+            if (copied > 0) {
+                skin.image = copied;
+                skin.imageOwned = -1;
+            } else if (const int image = images ? images->load(archiveId, background) : -1; image > 0) {
                 skin.image = image;
                 skin.imageOwned = 1;
             } else {

@@ -26,6 +26,10 @@ public:
     float thumbX = 0.0f, thumbY = 0.0f;
     float thumbSize = 0.0f;
     bool dragging = false;
+    // How the held button moves the value: by one step a motion while it went down beside the
+    // track, else by the thumb, held `grab` pixels after its start, following the pointer.
+    bool stepping = false;
+    float grab = 0.0f;
 
     bool vertical() const { return axis == SA_VERTICAL; }
     float thumbLength() const { return vertical() ? thumbHeight : thumbWidth; }
@@ -35,11 +39,25 @@ public:
     int length(const Widget::PIMPL& p) const { return vertical() ? p.height : p.width; }
 
     void computeThumb(const Widget::PIMPL& p);
-    // Beside the track (in a margin) the value steps by one when `mayStep`, else stays.
-    void valueFromMouse(Widget::PIMPL& p, float mouseX, float mouseY, bool mayStep);
+    // The pointer's place along the axis, from the widget's edge.
+    float along(const Widget::PIMPL& p, float mouseX, float mouseY) const {
+        return vertical() ? mouseY - static_cast<float>(p.absoluteY) : mouseX - static_cast<float>(p.absoluteX);
+    }
+    // A press: beside the track (in a margin) the value steps by one; on the thumb the thumb is
+    // taken where it was hit; elsewhere on the track the thumb's middle comes to the pointer.
+    void press(Widget::PIMPL& p, float mouseX, float mouseY);
+    // While the button is held: the margin steps on (when `mayStep`), or the thumb follows the
+    // pointer, held where it was taken, to the ends of the track and no further.
+    void follow(Widget::PIMPL& p, float mouseX, float mouseY, bool mayStep);
+    void step(Widget::PIMPL& p, float at);
+    void placeThumb(Widget::PIMPL& p, float thumbStart);
 };
 
 namespace {
+
+// The shortest thumb an automatic one gets, so that a long range still leaves one a pointer
+// can take.
+constexpr float kShortestThumb = 10.0f;
 
 // The action state's sprite, when it and its sheet exist.
 Sprite* thumbSprite(const Widget::PIMPL& p) {
@@ -77,7 +95,7 @@ void WidgetSlider::KindPart::computeThumb(const Widget::PIMPL& p) {
         thumbWidth = static_cast<float>(image->getWidth());
         thumbHeight = static_cast<float>(image->getHeight());
     } else {
-        const float along = std::max(track / (p.rangeSpan() + 1.0f), 1.0f);
+        const float along = std::max(std::max(track / (p.rangeSpan() + 1.0f), std::min(kShortestThumb, track)), 1.0f);
         const float across = std::max(
             static_cast<float>(vertical() ? p.width - p.marginLeft - p.marginRight : p.height - p.marginTop - p.marginBottom),
             1.0f);
@@ -100,24 +118,39 @@ void WidgetSlider::KindPart::computeThumb(const Widget::PIMPL& p) {
     }
 }
 
-void WidgetSlider::KindPart::valueFromMouse(Widget::PIMPL& p, float mouseX, float mouseY, bool mayStep) {
-    const float along = vertical() ? mouseY - static_cast<float>(p.absoluteY) : mouseX - static_cast<float>(p.absoluteX);
-    const int start = trackStart(p), end = trackEnd(p), size = length(p);
-    int64_t value = p.value;
-    if (along < static_cast<float>(start)) {
-        if (mayStep) value = int64_t(p.value) - 1;
-    } else if (along > static_cast<float>(size - end)) {
-        if (mayStep) value = int64_t(p.value) + 1;
-    } else {
-        const double track = static_cast<double>(size - start - end) - thumbLength();
-        if (track > 0.0 && p.maximum > p.minimum) {
-            const double share =
-                std::clamp((static_cast<double>(along) - start - thumbLength() * 0.5) / track, 0.0, 1.0);
-            value = p.minimum + std::llround(share * (int64_t(p.maximum) - p.minimum));
-        }
-    }
-    p.value = clampedToRange(value, p.minimum, p.maximum);
+void WidgetSlider::KindPart::step(Widget::PIMPL& p, float at) {
+    if (at < static_cast<float>(trackStart(p)))
+        p.value = clampedToRange(int64_t(p.value) - 1, p.minimum, p.maximum);
+    else if (at > static_cast<float>(length(p) - trackEnd(p)))
+        p.value = clampedToRange(int64_t(p.value) + 1, p.minimum, p.maximum);
     computeThumb(p);
+}
+
+void WidgetSlider::KindPart::placeThumb(Widget::PIMPL& p, float thumbStart) {
+    const int start = trackStart(p);
+    const double track = static_cast<double>(length(p) - start - trackEnd(p)) - thumbLength();
+    if (track > 0.0 && p.maximum > p.minimum) {
+        const double share = std::clamp((static_cast<double>(thumbStart) - start) / track, 0.0, 1.0);
+        p.value = clampedToRange(p.minimum + std::llround(share * (int64_t(p.maximum) - p.minimum)), p.minimum,
+                                 p.maximum);
+    }
+    computeThumb(p);
+}
+
+void WidgetSlider::KindPart::press(Widget::PIMPL& p, float mouseX, float mouseY) {
+    const float at = along(p, mouseX, mouseY);
+    stepping = at < static_cast<float>(trackStart(p)) || at > static_cast<float>(length(p) - trackEnd(p));
+    if (stepping) return step(p, at);
+    const float thumbStart = vertical() ? thumbY : thumbX;
+    const bool onThumb = at >= thumbStart && at < thumbStart + thumbLength();
+    grab = onThumb ? at - thumbStart : thumbLength() * 0.5f;
+    if (!onThumb) placeThumb(p, at - grab);
+}
+
+void WidgetSlider::KindPart::follow(Widget::PIMPL& p, float mouseX, float mouseY, bool mayStep) {
+    const float at = along(p, mouseX, mouseY);
+    if (!stepping) return placeThumb(p, at - grab);
+    if (mayStep) step(p, at);
 }
 
 WidgetSlider::WidgetSlider(int id, const string& name, Panel* panel)
@@ -203,18 +236,18 @@ int WidgetSlider::update(SDL_Event* event, int mouseFree) {
     const bool leftButton = isButton && event->button.button == SDL_BUTTON_LEFT;
     if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && leftButton && p.state == WS_PRESSED) {
         k.dragging = true;
-        k.valueFromMouse(p, event->button.x, event->button.y, true);
+        k.press(p, event->button.x, event->button.y);
         if (p.value != before) p.pushKitEvent(kKitEventValueChanged);
         return result;
     }
     if (event->type == SDL_EVENT_MOUSE_BUTTON_UP && leftButton) {
         // The release of a click beside the track does not step a second time.
-        if (k.dragging) k.valueFromMouse(p, event->button.x, event->button.y, false);
+        if (k.dragging) k.follow(p, event->button.x, event->button.y, false);
         k.dragging = false;
     } else if (k.dragging) {
         // The thumb stays held while the mouse strays off the slider.
         p.state = WS_PRESSED;
-        if (event->type == SDL_EVENT_MOUSE_MOTION) k.valueFromMouse(p, event->motion.x, event->motion.y, true);
+        if (event->type == SDL_EVENT_MOUSE_MOTION) k.follow(p, event->motion.x, event->motion.y, true);
     }
     if (p.state == WS_ACTION) {
         p.state = WS_HOVERED;

@@ -9,6 +9,7 @@
 
 #include "core/log/default_log.h"
 #include "core/main/update_loop.h"
+#include "gui/console/utf8_index.h"
 #include "gui/textedit/text_edit_pimpl.h"
 
 namespace Kestrova {
@@ -87,7 +88,8 @@ bool WidgetTextEdit::setText(const string& text) {
     PIMPL& p = *editPart;
     p.wipeIfMasked();
     p.lines.clearHistory();
-    p.lines.assign(text);
+    const bool tooLong = p.maxLength > 0 && text.size() > p.maxLength;
+    p.lines.assign(tooLong ? text.substr(0, utf8CharStartAtOrBefore(text, p.maxLength)) : text);
     p.resetView();
     p.committedText = p.wholeText();
     p.measure(WidgetAccess::part(*this));
@@ -197,6 +199,19 @@ int WidgetTextEdit::setMasked(bool masked) {
 }
 
 bool WidgetTextEdit::isMasked() const { return editPart->masked != 0; }
+
+int WidgetTextEdit::setMaxLength(int bytes) {
+    if (bytes < 0) return -511;
+    editPart->maxLength = static_cast<size_t>(bytes);
+    return 0;
+}
+
+int WidgetTextEdit::getMaxLength() const { return static_cast<int>(editPart->maxLength); }
+
+bool WidgetTextEdit::wasInputCut(string* leftOut) const {
+    if (leftOut) *leftOut = editPart->leftOut;
+    return !editPart->leftOut.empty();
+}
 
 bool WidgetTextEdit::isMultiline() const { return editPart->multiline != 0; }
 

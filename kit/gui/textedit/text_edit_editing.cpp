@@ -219,6 +219,21 @@ void WidgetTextEdit::PIMPL::insertText(const string& raw) {
     ensureLine();
     string text = validUtf8Only(withLineFeedsOnly(raw));
     if (!multiline) std::erase(text, '\n');
+    if (maxLength > 0) {
+        const size_t used = wholeText().size();
+        const size_t room = maxLength > used ? maxLength - used : 0;
+        if (text.size() > room) {
+            // Whole characters only: a cut one would leave a byte no text is written with.
+            const size_t fits = utf8CharStartAtOrBefore(text, room);
+            const string cut = text.substr(fits);
+            // A secret is not repeated to whoever reads what was left out.
+            leftOut += masked ? string(static_cast<size_t>(std::count_if(cut.begin(), cut.end(),
+                                                                           [](char c) { return !isUtf8Continuation(c); })),
+                                       static_cast<char>(kMaskCharacter))
+                              : cut;
+            text.resize(fits);
+        }
+    }
     cursorLine = std::clamp(cursorLine, 1, lineCount());
     const size_t at = static_cast<size_t>(snappedColumn(cursorLine, cursorColumn) - 1);
     if (multiline && text.find('\n') != string::npos) {

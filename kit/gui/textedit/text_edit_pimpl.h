@@ -101,6 +101,10 @@ public:
     uint8_t readOnly = 0;
     uint8_t masked = 0;
     eWidgetTextAlign textAlign = WTA_LEFT;
+    // The most bytes the user's insertions may bring the whole text to; 0 for no limit.
+    size_t maxLength = 0;
+    // What the limit kept out of the insertion of the event being handled.
+    string leftOut;
     string committedText;
     UndoableLines lines;
     // Where the pieces of long lines are drawn, kept between frames and told of every change
@@ -110,6 +114,10 @@ public:
     // number field.
     std::function<bool(WidgetTextEdit&)> commitHook;
 };
+
+// Tells the application, through the GUI manager's callback, that the field did not take what
+// the user typed or pasted as it stood.
+void reportRefusedInput(WidgetTextEdit& edit);
 
 // The door to text and number fields for the panel that builds them.
 struct TextEditAccess {

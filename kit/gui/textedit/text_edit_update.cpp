@@ -12,6 +12,7 @@
 #include "core/main/kit_modules.h"
 #include "core/main/update_loop.h"
 #include "gui/console/utf8_index.h"
+#include "gui/manager/gui_mgr_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/textedit/text_align.h"
 #include "gui/textedit/text_edit_pimpl.h"
@@ -217,6 +218,13 @@ bool handleFocused(WidgetTextEdit& edit, WidgetTextEdit::PIMPL& p, const SDL_Eve
 
 }  // namespace
 
+void reportRefusedInput(WidgetTextEdit& edit) {
+    GUIMgr* gui = kitGUIMgr();
+    if (!gui) return;
+    const Widget::Callback& callback = partOf<GUIMgr::PIMPL>(*gui).onInputRefused;
+    if (callback) callback(edit);
+}
+
 int WidgetTextEdit::update(SDL_Event* event, int mouseFree) {
     int result = Widget::update(event, mouseFree);
     if (result == -1 || (result & 0x10)) return result;
@@ -249,6 +257,7 @@ int WidgetTextEdit::update(SDL_Event* event, int mouseFree) {
     const SDL_Keycode answerKey = dialogKey(p, *event);
     if (p.focused) {
         result |= 0x40;
+        if (event->type == SDL_EVENT_TEXT_INPUT || event->type == SDL_EVENT_KEY_DOWN) p.leftOut.clear();
         if (handleFocused(*this, p, *event, edited)) follow = true;
     }
     p.clampCursor(base);
@@ -261,6 +270,7 @@ int WidgetTextEdit::update(SDL_Event* event, int mouseFree) {
         const Widget::Callback callback = base.onValueChanged;
         callback(*this);
     }
+    if (edited && !p.leftOut.empty()) reportRefusedInput(*this);
     // After the field committed (Return) or gave up the keyboard (Escape).
     if (answerKey != 0) answerDialog(base, answerKey);
     return result;

@@ -17,9 +17,10 @@ constexpr uint32_t kBackgroundBits = SO_BACKGROUND | SO_BORDER_COLOUR;
 
 // The states that receive shared copies of state s's image.
 vector<int> dependentsOf(int s) {
-    if (s == WS_NORMAL) return {WS_HOVERED, WS_DEACTIVATED};
-    if (s == WS_PRESSED) return {WS_ACTION};
-    return {};
+    vector<int> dependents;
+    for (int d = 0; d < kWidgetStates; ++d)
+        if (imageCopySourceOf(d) == s) dependents.push_back(d);
+    return dependents;
 }
 
 void takeBackground(WidgetStateSkin& skin) {

@@ -20,6 +20,13 @@ struct GUITooltipStyle;
 
 inline constexpr int kWidgetStates = 5;
 
+// The state whose image state d receives as a shared copy (normal for hovered and
+// deactivated, pressed for action); -1 for a state that receives none.
+inline int imageCopySourceOf(int d) {
+    if (d == WS_HOVERED || d == WS_DEACTIVATED) return WS_NORMAL;
+    return d == WS_ACTION ? WS_PRESSED : -1;
+}
+
 // Visibility values; a fading widget counts as shown.
 enum eWidgetVisibility : int32_t {
     WV_HIDDEN = 5,

@@ -1,6 +1,7 @@
 #pragma once
 // Bitmap fonts: the 94 printable characters "!" to "~" cut from one image strip, measured
-// once, drawn glyph by glyph with kerning and an optional text cursor.
+// once, drawn glyph by glyph with kerning and an optional text cursor. Texts are UTF-8: a
+// character beyond ASCII, which the strip cannot hold, is drawn and measured as "?".
 #include <Kestrova/Base.h>
 #include <Kestrova/Position.h>
 

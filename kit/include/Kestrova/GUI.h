@@ -334,7 +334,8 @@ public:
     // no number (an emptied field among them), after which the field shows and keeps the value
     // it had; or a number beyond its range or finer than its step or a whole number, after which
     // it shows the bound or the rounded value it took. WidgetNumberEdit::wasInputRefused gives
-    // the text as typed. One callback serves every panel; an empty function removes it. It runs
+    // the text as typed. It runs too when a text field's length limit left out part of what the
+    // user typed or pasted (WidgetTextEdit::setMaxLength); WidgetTextEdit::wasInputCut gives it. One callback serves every panel; an empty function removes it. It runs
     // on the application's thread, inside Main::update or inside the call that took the keyboard
     // away from the field; it may show a message box that has a lifetime, but must not wait.
     void setOnInputRefused(Widget::Callback callback);

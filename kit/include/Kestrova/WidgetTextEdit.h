@@ -1,5 +1,5 @@
 #pragma once
-// Editable text fields: hard lines of UTF-8 text (no wrapping, no length limit) with a cursor,
+// Editable text fields: hard lines of UTF-8 text (no wrapping, no length limit unless one is set) with a cursor,
 // a selection, SDL's clipboard, undo and redo; and the number field built on them.
 // Columns count bytes: column 1 stands before the first byte, length + 1 after the last; the
 // cursor never rests inside a multi-byte character. Everything runs on the application's
@@ -36,7 +36,7 @@ enum eWidgetTextAlign : int {
 class KESTROVA_API WidgetTextEdit : public Widget {
 public:
     // Replaces the whole text with one line holding `text` as it is (line breaks inside it are
-    // kept, not split); cursor and selection to the start, undo and redo emptied, and the text
+    // kept, not split; cut to whole characters within the length limit, setMaxLength); cursor and selection to the start, undo and redo emptied, and the text
     // becomes the committed text. True.
     bool setText(const string& text);
     // The whole text: the lines joined by LF in multi-line mode, line 1 alone otherwise. True.
@@ -72,6 +72,19 @@ public:
     // the undo history; text the field drops while masked is overwritten with zeros. 0.
     int setMasked(bool masked);
     bool isMasked() const;
+    // Limits what the user types or pastes to `bytes` bytes of the whole text (line feeds
+    // between lines counted); 0 lifts the limit, which is the start. An insertion then takes
+    // only the whole characters that fit (never part of a multi-byte one), the cursor stays
+    // after them, and the rest is left out: wasInputCut gives it and GUIMgr::setOnInputRefused
+    // tells the application. setText keeps the whole characters that fit, saying nothing; the
+    // line calls are not limited, and a text already longer stays as it is. 0; -511 for a
+    // negative count.
+    int setMaxLength(int bytes);
+    int getMaxLength() const;
+    // Whether the user's last input to the field (one key, one paste) was cut by the length
+    // limit; `leftOut`, when not null, receives the text left out ("" when none), a masked
+    // field's as one '*' per character.
+    bool wasInputCut(string* leftOut) const;
     // -512 outside WTA_LEFT..WTA_RIGHT; 0.
     int setTextAlign(eWidgetTextAlign align);
     eWidgetTextAlign getTextAlign() const;

@@ -62,8 +62,9 @@ constexpr TabField kAlphaMod{"AlphaMod", 165, 442, 28};
 constexpr TabField kWidth{"Width", 32, 503, 37};
 constexpr TabField kXOffset{"X offset", 110, 525, 48};
 constexpr TabField kImageList{"Image", 79, 741, 112};
-// The tab panel's Save button.
+// The tab panel's Save button and name field.
 constexpr int SAVE_X = 100, SAVE_Y = 230;
+constexpr int NAME_X = 120, NAME_Y = 259;
 
 TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
     const std::string archive = makePanelArchive();
@@ -143,10 +144,11 @@ TEST_F(GuiTabProgram, DecimalsTypedIntoWholeNumberFieldsAreStoredAsTheirWholePar
     std::remove(archive.c_str());
 }
 
-// A stored button whose Normal, Hovered and Deactivated states show "pic" (as the tab stores
-// every first pick): opened again, its Normal state takes "pic2" from the image list, and Save
-// stores it while Hovered keeps "pic".
-TEST_F(GuiTabProgram, AStoredNormalPictureIsReplacedFromTheImageList) {
+// A stored button whose Normal state shows "pic" and Hovered and Deactivated the copies of it
+// the kit gives them: opened again, its Normal state takes "pic2" from the image list, and Save
+// stores it with the copies following, as they do before the panel was stored; a game that
+// loads the panel shows "pic2" under the mouse and when disabled.
+TEST_F(GuiTabProgram, AStoredNormalPictureIsReplacedFromTheImageListWithItsCopies) {
     const std::string archive = makePanelArchive();
     {
         Kestrova::Main& kit = Kestrova::Main::instance();
@@ -190,13 +192,46 @@ TEST_F(GuiTabProgram, AStoredNormalPictureIsReplacedFromTheImageList) {
     ASSERT_GT(stored, 0);
     Kestrova::Widget* play = kit.guiMgr().getPanel(stored)->getWidgetByID(1);
     ASSERT_NE(play, nullptr);
-    const int normal = play->getBackgroundImage(Kestrova::WS_NORMAL);
-    const int hovered = play->getBackgroundImage(Kestrova::WS_HOVERED);
-    ASSERT_GT(normal, 0);
-    ASSERT_GT(hovered, 0);
-    EXPECT_EQ(kit.imageMgr().get(normal)->getName(), "pic2");
-    EXPECT_EQ(kit.imageMgr().get(hovered)->getName(), "pic");
+    for (int state : {Kestrova::WS_NORMAL, Kestrova::WS_HOVERED, Kestrova::WS_DEACTIVATED}) {
+        const int image = play->getBackgroundImage(state);
+        ASSERT_GT(image, 0) << "state " << state;
+        EXPECT_EQ(kit.imageMgr().get(image)->getName(), "pic2") << "state " << state;
+    }
     kit.guiMgr().close(stored);
+    std::remove(archive.c_str());
+}
+
+// Eighty characters typed into the name field of a new panel: the field stops at the 63 a
+// block name holds (earlier, each further character went to the front and pushed one off the
+// end), a note says why, and Save stores the panel under the first 63 as typed.
+TEST_F(GuiTabProgram, ANameTypedPastTheLimitIsStoredAsItsFirst63Characters) {
+    const std::string archive = makePanelArchive();
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    click(window, tabX(TAB_GUI), MENU_Y);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return grey(at(s, 1300, 900), 180); }))
+        << "the GUI tab did not show";
+
+    std::string typed;
+    for (int i = 0; i < 8; ++i) typed += "123456789" + std::string(1, char('A' + i));
+    click(window, NAME_X, NAME_Y);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    run(x("xdotool type --delay 40 " + typed + " 2>/dev/null"));
+    const bool noted =
+        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+    SDL_DestroySurface(before);
+    EXPECT_TRUE(noted) << "no note said why the name stopped";
+    const std::string unsaved = readWholeFile(archive);
+    click(window, SAVE_X, SAVE_Y);
+    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
+    EXPECT_EQ(quitEditor(window), 0);
+
+    EXPECT_TRUE(storedBlock(archive, typed.substr(0, 63), "ZOV_GUIPANEL").has_value());
+    Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
+    const int stored = gui.load(Kestrova::string(archive.c_str()), typed.substr(0, 63).c_str());
+    EXPECT_GT(stored, 0) << "the kit does not read the panel back";
+    if (stored > 0) gui.close(stored);
     std::remove(archive.c_str());
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "../tabs/tab_test_fixture.h"
@@ -211,8 +212,9 @@ TEST_F(EffectsTab, RefusedValuesAreReplacedByTheEmittersAndLeaveTheEffectUnmodif
         bool accepted;
     };
     const Case cases[] = {
-        {"life min above max", false, Id::LIFE_MIN, "5", false},
-        {"speed min above max", false, Id::SPEED_MIN, "50", false},
+        // A minimum above the maximum is taken, the maximum with it.
+        {"life min above max", false, Id::LIFE_MIN, "5", true},
+        {"speed min above max", false, Id::SPEED_MIN, "50", true},
         {"seed with a letter", true, Id::SEED, "12a", false},
         {"life max raised", false, Id::LIFE_MAX, "7", true},
         {"largest seed", true, Id::SEED, "4294967295", true},
@@ -996,6 +998,56 @@ TEST_F(EffectsTab, TypedNumbersAreReadAsWrittenAndStoredFractionsShown) {
     EXPECT_EQ(text(mainPanel(), Id::LIFE_MIN), "0.35");
     EXPECT_EQ(text(mainPanel(), Id::LIFE_MAX), "0.95");
     EXPECT_EQ(text(advanced(), Id::DAMPING), "0.18");
+}
+
+// On a blank effect (speed 0 to 0, life 0.25 to 1) each pair typed left to right, the minimum
+// above the maximum it has then, is kept as typed, whether the field is left by Return or by
+// Tab; the stored effect reads back with it. Typed right to left, below the minimum, likewise.
+TEST_F(EffectsTab, APairOfMinimumAndMaximumIsKeptAsTypedInEitherOrder) {
+    const struct {
+        const char* label;
+        bool byTab;
+        std::vector<std::pair<int, const char*>> typing;
+        float speedMin, speedMax, lifeMin, lifeMax;
+    } cases[] = {
+        {"left to right, Return", false,
+         {{Id::SPEED_MIN, "40"}, {Id::SPEED_MAX, "80"}, {Id::LIFE_MIN, "3"}, {Id::LIFE_MAX, "5"}}, 40, 80, 3, 5},
+        {"left to right, Tab", true,
+         {{Id::SPEED_MIN, "40"}, {Id::SPEED_MAX, "80"}, {Id::LIFE_MIN, "3"}, {Id::LIFE_MAX, "5"}}, 40, 80, 3, 5},
+        {"right to left", false,
+         {{Id::LIFE_MAX, "0.1"}, {Id::LIFE_MIN, "0.05"}, {Id::SPEED_MAX, "30"}, {Id::SPEED_MIN, "10"}}, 10, 30, 0.05f,
+         0.1f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        tab->newItem();
+        for (const auto& [field, typed] : c.typing) {
+            if (!c.byTab) {
+                typeInto(mainPanel(), field, typed);
+                continue;
+            }
+            clickWidget(mainPanel(), field);
+            driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+            driver->typeText(typed);
+            driver->runFrames(1);
+            driver->pressKey(SDLK_TAB);
+            deliverWidgetEvents();
+        }
+        for (const auto& [field, typed] : c.typing) EXPECT_EQ(text(mainPanel(), field), typed) << field;
+        const std::string name = std::string("pair_") + (c.byTab ? "tab" : c.typing[0].first == Id::SPEED_MIN ? "return" : "back");
+        saveAs(name);
+        tab->newItem();
+        const int stored = kit().particleMgr().load(status->archiveId, name.c_str());
+        ASSERT_GT(stored, 0);
+        float low = 0, high = 0;
+        kit().particleMgr().get(stored)->getSpeed(&low, &high);
+        EXPECT_FLOAT_EQ(low, c.speedMin);
+        EXPECT_FLOAT_EQ(high, c.speedMax);
+        kit().particleMgr().get(stored)->getLifeSpan(&low, &high);
+        EXPECT_FLOAT_EQ(low, c.lifeMin);
+        EXPECT_FLOAT_EQ(high, c.lifeMax);
+        kit().particleMgr().close(stored);
+    }
 }
 
 // Every field shows what the effect keeps: a value the emitter turns into another shows that

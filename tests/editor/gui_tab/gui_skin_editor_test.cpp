@@ -252,8 +252,9 @@ TEST_F(GuiSkinEditor, ASpriteGoesToTheChosenStateOrWithAnAnimationPerStateToAllF
 
 // A panel saved with a picture in its widgets' states and loaded again (by leaving the tab and
 // coming back): the Normal state takes an image, a sprite, None, colours or the theme, on every
-// kind, and Save stores it while the Hovered state keeps its picture. Each round gives each
-// kind another route.
+// kind, and Save stores it. Hovered holds Normal's copy of the first picture, and follows Normal
+// as it does before any reload: a new image is copied again, anything else takes the copy away.
+// Each round gives each kind another route.
 TEST_F(GuiSkinEditor, AReloadedWidgetsNormalPictureChangesByEveryRoute) {
     storeImage("pic2", 20, 20);
     storePanel("Kinds", 500, 300, [](Panel& panel) {
@@ -277,17 +278,18 @@ TEST_F(GuiSkinEditor, AReloadedWidgetsNormalPictureChangesByEveryRoute) {
         const char* label;
         std::function<void()> pick;
         const char* stored;  // a sprite's name with a '*' in front; "" for no picture
+        const char* hovered;
     } picks[] = {
-        {"image", [this] { pickEntry(SKIN_IMAGE, 3); }, "pic2"},
-        {"sprite", [this] { pickEntry(SKIN_SPRITE, 2); }, "*four"},
-        {"none", [this] { pickEntry(SKIN_IMAGE, 1); }, ""},
+        {"image", [this] { pickEntry(SKIN_IMAGE, 3); }, "pic2", "pic2"},
+        {"sprite", [this] { pickEntry(SKIN_SPRITE, 2); }, "*four", ""},
+        {"none", [this] { pickEntry(SKIN_IMAGE, 1); }, "", ""},
         {"colours",
          [this] {
              setBox(SKIN_COLORS, true);
              typeColour(SKIN_BG_COLOR, "102030");
          },
-         ""},
-        {"theme", [this] { EXPECT_TRUE(actionAsks(SKIN_THEME, true, SDLK_Y)); }, ""},
+         "", ""},
+        {"theme", [this] { EXPECT_TRUE(actionAsks(SKIN_THEME, true, SDLK_Y)); }, "", ""},
     };
     for (int round = 0; round < 5; ++round) {
         clickTab(220);
@@ -313,9 +315,12 @@ TEST_F(GuiSkinEditor, AReloadedWidgetsNormalPictureChangesByEveryRoute) {
                                       : image > 0 ? std::string(kit().imageMgr().get(image)->getName().c_str())
                                                   : "";
             EXPECT_EQ(shown, picks[(id + round) % 5].stored);
-            const int hovered = widget->getBackgroundImage(WS_HOVERED);
-            ASSERT_GT(hovered, 0) << "hovered keeps its picture";
-            EXPECT_EQ(kit().imageMgr().get(hovered)->getName(), "stone");
+            for (int state : {WS_HOVERED, WS_DEACTIVATED}) {
+                const int copy = widget->getBackgroundImage(state);
+                EXPECT_EQ(copy > 0 ? std::string(kit().imageMgr().get(copy)->getName().c_str()) : "",
+                          picks[(id + round) % 5].hovered)
+                    << "state " << state;
+            }
             // Back to the stored picture for the next round.
             ASSERT_EQ(widget->clearBackground(WS_NORMAL), 0);
             ASSERT_EQ(widget->setBackgroundImage(status->archiveId, "stone", WS_NORMAL), 0);

@@ -261,6 +261,55 @@ TEST_F(GuiTabPanel, ANewPanelIsCreatedByItsFirstSaveAndRefusedWithoutAName) {
     EXPECT_EQ(selected, "Fresh");
 }
 
+// The name field holds what a block name holds, 63 bytes: typing on past it, in the middle or
+// at the end, changes nothing and keeps the cursor; a letter that would not fit whole is left
+// out; a box says why; Save stores the name the field shows.
+TEST_F(GuiTabPanel, ANameTypedPastTheLimitStopsOnAWholeLetterKeepsTheCursorAndSaysWhy) {
+    std::string eighty;
+    for (int i = 0; i < 8; ++i) eighty += "123456789" + std::string(1, char('A' + i));
+    const struct {
+        const char* label;
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {"eighty letters", eighty, eighty.substr(0, 63)},
+        // The letter would end past the limit and is left out whole; the "z" after it still fits.
+        {"a two-byte letter at the limit", std::string(62, 'n') + "\xC3\xA9" + "z", std::string(62, 'n') + "z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        app->onAction(CtrlBase::ID_NEW, 0);
+        WidgetTextEdit* field = tabPanel()->getTextEdit(CtrlBase::ID_NAME_FIELD);
+        clickWidget(tabPanel(), CtrlBase::ID_NAME_FIELD);
+        // One text event a letter, as the keyboard gives them.
+        for (size_t at = 0; at < c.typed.size();) {
+            const size_t length = (static_cast<unsigned char>(c.typed[at]) & 0xE0) == 0xC0 ? 2 : 1;
+            driver->typeText(c.typed.substr(at, length));
+            at += length;
+        }
+        runFrames(2);
+        EXPECT_EQ(text(CtrlBase::ID_NAME_FIELD), c.kept);
+        EXPECT_EQ(field->getCursorColumn(), 64);
+        EXPECT_NE(frontNote().find("holds at most 63 bytes"), std::string::npos) << frontNote();
+
+        // Typed amid the full name, a letter goes nowhere and the cursor stays.
+        clickWidget(tabPanel(), CtrlBase::ID_NAME_FIELD);
+        driver->pressKey(SDLK_HOME);
+        driver->pressKey(SDLK_RIGHT);
+        driver->typeText("X");
+        runFrames(1);
+        EXPECT_EQ(text(CtrlBase::ID_NAME_FIELD), c.kept);
+        EXPECT_EQ(field->getCursorColumn(), 2);
+
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+        app->onAction(CtrlBase::ID_SAVE, 0);
+        const std::vector<std::string> blocks = storedBlocks();
+        EXPECT_NE(std::find(blocks.begin(), blocks.end(), c.kept + ":ZOV_GUIPANEL"), blocks.end());
+        runFrames(6 * GuiDriver::FRAME_RATE);  // the note closes itself
+    }
+}
+
 TEST_F(GuiTabPanel, APanelNamedLikeOneOfTheEditorsOwnIsNotTakenOver) {
     // Loading by a name the GUI manager holds answers that panel without reading the block.
     Archive::Block block;

@@ -155,6 +155,79 @@ TEST_F(EditorAppTest, WidgetActionsReachOnlyTheCurrentTab) {
     EXPECT_EQ(text, "kept");
 }
 
+// New onto a file the user chose to replace (the chooser asked): after the open archive's own
+// question, the file is a new empty archive, open in the editor, whether it held another
+// archive or the open one; no file is left beside it. A place where no file can be made is
+// said in a box before anything is closed, and the open archive stays.
+TEST_F(EditorAppTest, NewOntoAnExistingFileReplacesItOrSaysWhyBeforeClosingAnything) {
+    const auto namesIn = [](Archive* archive) {
+        std::vector<std::string> names;
+        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+            Archive::Block block;
+            if (archive->blockAt(i, block) == 0 && !block.deleted) names.push_back(block.name);
+        }
+        return names;
+    };
+    const auto activeBlocks = [&namesIn](const std::string& path) {
+        const int id = kit().archiveMgr().load(path.c_str(), AOM_READONLY);
+        const std::vector<std::string> names = namesIn(id > 0 ? kit().archiveMgr().get(id) : nullptr);
+        if (id > 0) kit().archiveMgr().close(id);
+        return id > 0 ? names : std::vector<std::string>{"<not an archive>"};
+    };
+    const std::string first = uniqueTempPath("first") + ".kdc";
+    createArchive(first);
+    ASSERT_GE(addRawPicture(*kit().archiveMgr().get(status->archiveId), "kept"), 0);
+    const std::string other = uniqueTempPath("other") + ".kdc";
+    {
+        const int id = kit().archiveMgr().create(other.c_str());
+        ASSERT_GT(id, 0);
+        ASSERT_GE(addRawPicture(*kit().archiveMgr().get(id), "stale"), 0);
+        kit().archiveMgr().close(id);
+    }
+
+    for (const std::string& replaced : {other, other}) {  // another archive, then the open one
+        SCOPED_TRACE(status->filePath.c_str());
+        dialogAnswer() = replaced;
+        EXPECT_EQ(answeringBox(SDLK_Y, [this] { return app->createArchive(); }), 0);
+        ASSERT_TRUE(status->archiveOpen);
+        Archive* made = kit().archiveMgr().get(status->archiveId);
+        ASSERT_NE(made, nullptr);
+        bool same = false;
+        ASSERT_EQ(kit().tool().fileIsSame(made->getName(), replaced.c_str(), same), 0);
+        EXPECT_TRUE(same);
+        EXPECT_TRUE(namesIn(made).empty()) << "a new archive holds nothing";
+        ASSERT_GE(addRawPicture(*made, "fresh"), 0);
+        EXPECT_FALSE(std::filesystem::exists(replaced.substr(0, replaced.size() - 4) + ".new.kdc"))
+            << "nothing is left beside it";
+    }
+    EXPECT_EQ(activeBlocks(first), std::vector<std::string>{"kept"}) << "the archive let go is as it was";
+
+    // Under a file, as if it were a folder: nothing can be made there.
+    const std::string nowhere = first + "/inner.kdc";
+    const int open = status->archiveId;
+    std::string said;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(1)
+            .then([&said] {
+                Panel* box = kit().guiMgr().getPanel(kit().guiMgr().getPanelFocus());
+                for (int id = 10; box && id < 60; ++id) {
+                    Kestrova::string line;
+                    if (id != 11 && box->getLabel(id) && box->getLabel(id)->getText(line)) said += line.c_str();
+                }
+            })
+            .key(SDLK_O);
+        dialogAnswer() = nowhere;
+        EXPECT_EQ(app->createArchive(), -1);
+    }
+    EXPECT_NE(said.find("could not be created"), std::string::npos) << said;
+    EXPECT_EQ(status->archiveId, open) << "the open archive stays";
+    EXPECT_TRUE(status->archiveOpen);
+    std::remove(first.c_str());
+    std::remove(other.c_str());
+}
+
 TEST_F(EditorAppTest, ClosingTheArchiveReturnsTheCaptionsToZeroAndDrawsTheBackground) {
     createArchive(uniqueTempPath("close") + ".kdc");
     Archive* archive = kit().archiveMgr().get(status->archiveId);

@@ -199,6 +199,61 @@ TEST_F(TextEditTest, KeysStepOverWholeCharactersAndNeverLeaveBrokenUtf8) {
     EXPECT_TRUE(isStrictUtf8(text.data(), text.size()));
 }
 
+// A field limited to 8 bytes: typing and pasting stop at the limit on a character boundary,
+// the cursor stays after what was taken, and the application is told what was left out.
+TEST_F(TextEditTest, ALengthLimitTakesWholeCharactersThatFitAndTellsWhatItLeftOut) {
+    const struct {
+        const char* label;
+        const char* start;
+        int column;
+        bool paste;
+        const char* input;
+        const char* expected;
+        int cursor;
+        const char* leftOut;
+    } cases[] = {
+        {"typed at the end", "abcdef", 7, false, "123", "abcdef12", 9, "3"},
+        {"typed in the middle of a full field", "abcdefgh", 3, false, "XY", "abcdefgh", 3, "XY"},
+        {"a two-byte letter one byte short", "abcdefg", 8, false, "\xC3\xA9", "abcdefg", 8, "\xC3\xA9"},
+        {"a two-byte letter that fits", "abcdef", 7, false, "\xC3\xA9", "abcdef\xC3\xA9", 9, ""},
+        {"pasted amid the text, a three-byte letter across the limit", "ab", 2, true, "1234\xE2\x82\xAC" "5",
+         "a1234b", 6, "\xE2\x82\xAC" "5"},
+        {"pasted at the end, a two-byte letter across the limit", "abcde", 6, true, "xy\xC3\xA9z", "abcdexy", 8,
+         "\xC3\xA9z"},
+        {"typed while under the limit", "ab", 3, false, "cd", "abcd", 5, ""},
+    };
+    std::vector<std::string> told;
+    gui().setOnInputRefused([&told](Widget& field) {
+        Kestrova::string leftOut;
+        if (static_cast<WidgetTextEdit&>(field).wasInputCut(&leftOut)) told.emplace_back(leftOut.c_str());
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        told.clear();
+        WidgetTextEdit* edit = focusedEdit(false, c.start, c.column);
+        ASSERT_EQ(edit->setMaxLength(8), 0);
+        if (c.paste) {
+            ASSERT_TRUE(SDL_SetClipboardText(c.input));
+            command(SDLK_V);
+        } else {
+            // A key at a time, as a user types; the letter as one text event.
+            for (const char* at = c.input; *at;) {
+                const size_t length = (static_cast<unsigned char>(*at) & 0xE0) == 0xC0 ? 2 : 1;
+                driver->typeText(std::string(at, length));
+                at += length;
+            }
+            driver->runFrames(1);
+        }
+        EXPECT_EQ(textOf(*edit), c.expected);
+        EXPECT_EQ(edit->getCursorColumn(), c.cursor);
+        std::string allLeftOut;
+        for (const std::string& part : told) allLeftOut += part;
+        EXPECT_EQ(allLeftOut, c.leftOut);
+        panel->closeWidget(1);
+    }
+    gui().setOnInputRefused({});
+}
+
 TEST_F(TextEditTest, AMouseDragSelectsAndCutAndPasteMoveTheSelection) {
     WidgetTextEdit* edit = focusedEdit(false, "hello world", 1);
     // Shift-click extends from the cursor: a click on the blank selects "hello".

@@ -206,22 +206,26 @@ TEST_F(WidgetResourcesTest, EachStateOfALoadedWidgetChangesWhateverTheOthersShow
         for (const std::string& name : names) out.push_back(name == "blink" ? "*blink" : name);
         return out;
     };
+    // Hovered and deactivated hold normal's copy of "pic", stored or not: a change of normal
+    // takes the copies along (a new image is copied again, anything else leaves them without).
     const struct {
         const char* label;
         std::function<int(Widget&, int)> change;
         std::string shown;
+        std::string copiesOfNormal;
     } changes[] = {
-        {"image", [this](Widget& w, int s) { return w.setBackgroundImage(archiveId, "pic2", s); }, "pic2"},
-        {"sprite", [this](Widget& w, int s) { return w.setBackgroundSprite(archiveId, "blink2", s, 0); }, "*blink2"},
-        {"same sprite", [this](Widget& w, int s) { return w.setBackgroundSprite(archiveId, "blink", s, 0); }, "*blink"},
-        {"none", [](Widget& w, int s) { return w.clearBackground(s); }, ""},
-        {"colour", [](Widget& w, int s) { return w.setBackgroundColor(1, 2, 3, s); }, ""},
-        {"theme", [](Widget& w, int s) { return w.resetSkin(s); }, ""},
+        {"image", [this](Widget& w, int s) { return w.setBackgroundImage(archiveId, "pic2", s); }, "pic2", "pic2"},
+        {"sprite", [this](Widget& w, int s) { return w.setBackgroundSprite(archiveId, "blink2", s, 0); }, "*blink2", ""},
+        {"same sprite", [this](Widget& w, int s) { return w.setBackgroundSprite(archiveId, "blink", s, 0); }, "*blink", ""},
+        {"none", [](Widget& w, int s) { return w.clearBackground(s); }, "", ""},
+        {"colour", [](Widget& w, int s) { return w.setBackgroundColor(1, 2, 3, s); }, "", ""},
+        {"theme", [](Widget& w, int s) { return w.resetSkin(s); }, "", ""},
     };
     for (const auto& c : changes)
         for (int state = WS_NORMAL; state <= WS_DEACTIVATED; ++state) {
             SCOPED_TRACE(std::string(c.label) + " in state " + std::to_string(state));
             std::vector<std::string> expected = named(stored);
+            if (state == WS_NORMAL) expected[WS_HOVERED] = expected[WS_DEACTIVATED] = c.copiesOfNormal;
             expected[size_t(state)] = c.shown;
             Panel* panel = gui().getPanel(gui().load(archiveId, "Shared"));
             ASSERT_NE(panel, nullptr);

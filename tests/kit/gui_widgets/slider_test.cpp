@@ -2,7 +2,10 @@
 // both axes.
 #include <Kestrova/WidgetSlider.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 #include "../gui/gui_fixture.h"
 #include "core/main/update_loop.h"
@@ -200,6 +203,62 @@ TEST_F(SliderTest, ADisabledSliderDrawsItsTrackButNoThumb) {
     const SDL_Color thumb = driver->pixel(static_cast<int>(screenX(slider, 45.0f)), static_cast<int>(screenY(slider, 7.0f)));
     EXPECT_EQ(thumb.r, 0);
     EXPECT_EQ(thumb.b, 200);
+}
+
+// A scroll bar beside a list of 70 rows that shows 11: a vertical slider of 150 pixels whose
+// 15-pixel ends step, range 0 to 59. Its thumb is long enough to take, and held, it follows
+// real pointer motion at a hand's pace and at ten times that, to either end of the track and
+// past it; a press on the thumb takes it where it was hit, without a jump.
+TEST_F(SliderTest, AHeldThumbFollowsThePointerAtAnyPaceToTheEndsOfItsTrack) {
+    constexpr int kLength = 150, kEnd = 15, kMaximum = 59;
+    WidgetSlider* slider = makeSlider(SA_VERTICAL);
+    ASSERT_NE(slider, nullptr);
+    slider->setSize(15, kLength);
+    setUp(slider, kEnd, kEnd, 0, kMaximum, 0, 0);
+    slider->setBackgroundColor(0, 0, 200, WS_NORMAL);
+    slider->setBackgroundColor(250, 0, 0, WS_ACTION);
+    driver->runFrames(1);
+    const auto thumbRows = [&] {
+        std::vector<int> rows;
+        for (int y = 0; y < kLength; ++y)
+            if (driver->pixel(static_cast<int>(screenX(slider, 7.0f)), static_cast<int>(screenY(slider, float(y)))).r == 250)
+                rows.push_back(y);
+        return rows;
+    };
+    const std::vector<int> shown = thumbRows();
+    ASSERT_GE(shown.size(), 9u) << "a thumb a pointer can take";
+    const float thumbLength = float(shown.back() - shown.front() + 1);
+    const float track = float(kLength - 2 * kEnd) - thumbLength;
+    // Where the thumb puts the value while held `grab` pixels below its start.
+    const auto valueAt = [&](float pointer, float grab) {
+        const float share = std::clamp((pointer - grab - float(kEnd)) / track, 0.0f, 1.0f);
+        return static_cast<int>(std::lround(share * kMaximum));
+    };
+    const float x = screenX(slider, 7.0f);
+    for (const float pace : {300.0f, 3000.0f}) {
+        SCOPED_TRACE(testing::Message() << pace << " px/s");
+        // Taken near its top edge, dragged down past the slider's end, then up past its start.
+        ASSERT_EQ(slider->setValue(0), 0);
+        driver->runFrames(1);
+        const float grab = 2.0f;
+        float pointer = float(kEnd) + grab;
+        driver->moveMouse(x, screenY(slider, pointer));
+        driver->press(x, screenY(slider, pointer));
+        driver->runFrames(1);
+        EXPECT_EQ(slider->getValue(), 0) << "a press on the thumb moves nothing";
+        const float perFrame = pace / GuiDriver::FRAME_RATE;
+        for (const float target : {float(kLength) + 40.0f, -40.0f}) {
+            while (std::fabs(target - pointer) > 0.5f) {
+                pointer += std::clamp(target - pointer, -perFrame, perFrame);
+                SDL_WarpMouseInWindow(driver->screen().getWindow(), x, screenY(slider, pointer));
+                driver->runFrames(1);
+                ASSERT_EQ(slider->getValue(), valueAt(pointer, grab)) << "pointer at " << pointer;
+            }
+        }
+        driver->release(x, screenY(slider, pointer));
+        driver->runFrames(1);
+        EXPECT_EQ(slider->getValue(), 0);
+    }
 }
 
 }  // namespace

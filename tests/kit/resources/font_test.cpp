@@ -73,6 +73,35 @@ TEST_F(FontTest, TextIsDrawnGlyphByGlyphWithGaps) {
     EXPECT_TRUE(isClear(target, 3 + wH + 1 + wi, 0, 60 - (3 + wH + 1 + wi), 20));
 }
 
+// Letters beyond ASCII, which no strip holds, are drawn and measured as "?" each, whatever
+// their length in bytes, so that "Café" and "Cafe" or two names in other scripts differ on
+// the screen.
+TEST_F(FontTest, ALetterTheFontLacksIsDrawnAsAQuestionMark) {
+    SurfacePtr strip(IMG_Load(dataPath("fonts/sans12.png").c_str()));
+    GlyphTables glyphs = stripGlyphs(strip.get());
+    Font& font = *fonts().get(loadStrip("sans12.png", "replacement"));
+    const int wQ = glyphs.glyphWidth[glyphOf('?')], wa = glyphs.glyphWidth[glyphOf('a')];
+    const struct {
+        const char* text;
+        const char* shownAs;
+    } cases[] = {
+        {"a\xC3\xA9", "a?"},               // two bytes
+        {"a\xE7\x94\xBB", "a?"},          // three bytes
+        {"a\xF0\x9F\x99\x82" "a", "a?a"},  // four bytes, then more text
+        {"\xC3\xA9\xC3\xA9", "??"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownAs);
+        EXPECT_EQ(font.getWidth(c.text), font.getWidth(c.shownAs));
+    }
+    int target = canvas("lacking", 60, 20);
+    font.setPosition(Position{3.0f}, Position{2.0f});
+    ASSERT_EQ(font.render("a\xE7\x94\xBB" "a", false, 0, target), 0);
+    EXPECT_TRUE(sameAlpha(strip.get(), glyphs.glyphX[glyphOf('a')], wa, target, 3, 2));
+    EXPECT_TRUE(sameAlpha(strip.get(), glyphs.glyphX[glyphOf('?')], wQ, target, 3 + wa + 1, 2));
+    EXPECT_TRUE(sameAlpha(strip.get(), glyphs.glyphX[glyphOf('a')], wa, target, 3 + wa + 1 + wQ + 1, 2));
+}
+
 TEST_F(FontTest, TheTextCursorStandsAtItsIndexOrAfterTheText) {
     SurfacePtr strip(IMG_Load(dataPath("fonts/sans12.png").c_str()));
     GlyphTables glyphs = stripGlyphs(strip.get());
