@@ -254,12 +254,13 @@ TEST_F(SceneImportProgram, ImportSceneAsksBeforeTheUnsavedMapGoesAndTheTypedView
     ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
     ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "the map never opened";
     ASSERT_TRUE(clickAndWait(window, RENDER_X, RENDER_Y, PANEL_BELOW_LIST)) << "no preview";
-    // "Set viewport", then 256 x 160 typed into the width and height fields, each left by Tab.
-    ASSERT_TRUE(clickAndWait(window, 100, 441, SDL_Rect{45, 430, 110, 22})) << "Set viewport never ticked";
-    const SDL_Rect viewportFields{44, 402, 107, 20};
-    ASSERT_TRUE(typeInto(window, 44 + 18, 402 + 10, viewportFields, "256", false));
+    // "Set viewport", then 256 x 160 typed into the width and height fields, each left by Tab
+    // (the tab panel starts 40 pixels down the window).
+    ASSERT_TRUE(clickAndWait(window, 100, 40 + 441, SDL_Rect{45, 40 + 430, 110, 22})) << "Set viewport never ticked";
+    const SDL_Rect viewportFields{44, 40 + 402, 107, 20};
+    ASSERT_TRUE(typeInto(window, 44 + 18, 40 + 402 + 10, viewportFields, "256", false));
     key(window, "Tab");
-    ASSERT_TRUE(typeInto(window, 114 + 18, 402 + 10, viewportFields, "160", false));
+    ASSERT_TRUE(typeInto(window, 114 + 18, 40 + 402 + 10, viewportFields, "160", false));
     key(window, "Tab");
     ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     SDL_Surface* before = screenshot(window);
