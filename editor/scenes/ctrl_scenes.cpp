@@ -175,6 +175,7 @@ int CtrlScenes::loadItem() {
     currentName = selected;
     refreshDocument();
     showItemInfo();
+    if (!loadedScene() && !sceneRefusal.empty()) tellSceneRefused(false);
     return 0;
 }
 
@@ -189,8 +190,11 @@ int CtrlScenes::closeItem() {
     if (sceneId > 0) kit().sceneMgr().close(sceneId);
     sceneId = 0;
     renderEnabled = panActive = panMoved = sceneChanged = textRefused = false;
+    sceneRefusal.clear();
     clearObjectLists();
     contentObjects.clear();
+    // A custom viewport belongs to the map it was set on; the next map starts from its own.
+    if (WidgetCheckBox* custom = panel->getCheckBox(ID_SET_VIEWPORT)) custom->setChecked(false);
     return 0;
 }
 

@@ -97,7 +97,7 @@ public:
     // The viewport of a scene of the given size in a window of the given size: centred in the
     // preview area right of x 200 and below y 40, or at its top-left corner when larger.
     // With a custom size (customWidth/customHeight above 0) that size is used instead of the
-    // scene's, clamped to 1 .. the scene's size and the area.
+    // scene's, clamped to 1 .. the scene's size and the area: what the preview can show of it.
     static SDL_Rect computeViewport(int windowWidth, int windowHeight, int sceneWidth, int sceneHeight,
                                     int customWidth, int customHeight);
 
@@ -114,6 +114,8 @@ public:
     // selection) and an open archive. A null scene passes.
     bool checkArchiveReady(Kestrova::Scene* scene, Kestrova::string& error);
     int importTmxScene(const Kestrova::string& path, const Kestrova::string& name, Kestrova::string& report);
+    // Import > Import TSX/TX: a tile set or template from disk, stored whole or taken as text
+    // (then unsaved). Like Import Scene, it asks before unsaved changes of the shown item go.
     int importTileSet();
     bool validateImageImport(Kestrova::Scene* scene, const SceneImportSettings& settings, Kestrova::string& error);
     int importImageLayer(Kestrova::Scene* scene, const SceneImportSettings& settings,
@@ -153,8 +155,9 @@ public:
     // Shows the dialog filled from `settings` (scene: the tab's scene in Add layer mode, null
     // for a new scene); true when the user pressed OK, `settings` then holding the dialog.
     bool runImportDialog(SceneImportSettings& settings, Kestrova::Scene* scene, bool newScene);
-    // Import > Import Scene: a new scene resource from a source, or an empty one. 0 when it
-    // was created, stored and opened; -1 otherwise (cancelled, refused or failed).
+    // Import > Import Scene: a new scene resource from a source, or an empty one, which takes
+    // the tab's place once the user agreed to lose what is unsaved there. 0 when it was
+    // created, stored and opened; -1 otherwise (cancelled, refused or failed).
     int importNewScene();
     // AddLayer: the layers of a source added to the tab's scene, stored and reloaded. -1 at
     // once without a loaded scene.
@@ -164,10 +167,11 @@ public:
     bool validateImportSettings(Kestrova::Scene* scene, SceneImportSettings& settings, bool newScene,
                                 Kestrova::string& title, Kestrova::string& error);
     // Stores an importer's scene as the block `name` (with its tile sets and images) and opens
-    // that block in the tab with layer `layerToSelect` chosen. 0, or -1 after a box titled
-    // `title`; a failed store leaves the scene in the tab, changed and unsaved.
+    // that block in the tab with layer `layerToSelect` chosen; with `underObjectLayers`, that
+    // layer is stored under the map's object layers. 0, or -1 after a box titled `title`; a
+    // failed store leaves the scene in the tab, changed and unsaved.
     int saveImportedScene(Kestrova::Scene* scene, const Kestrova::string& name, int layerToSelect,
-                          const Kestrova::string& title);
+                          const Kestrova::string& title, bool underObjectLayers = false);
     // Opens the block `name` just stored; a failure leaves the archive as it is.
     int reloadSavedScene(const Kestrova::string& name, int layerToSelect, const Kestrova::string& title);
     // Drops the scene a failed New Scene import was building.
@@ -199,10 +203,12 @@ public:
     // The Export command for the archive at `archivePath`: 0 when everything was written.
     int exportItem(const Kestrova::string& archivePath);
     // The stored map (or the preview's Scene of it) as a TMX file with its tile sets,
-    // templates and pictures beside it; `target` is where the TMX goes. 0 or -1; `written`
-    // gets the files' paths, the map first.
+    // templates and pictures beside it; `target` is where the TMX goes. Objects whose particle
+    // effect lives in an archive are not written (no map file could load them): a line for
+    // each goes to `leftInArchive`. 0 or -1; `written` gets the files' paths, the map first.
     int exportMapFull(const Kestrova::string& target, const Kestrova::string& mapName,
-                      Kestrova::vector<Kestrova::string>& written);
+                      Kestrova::vector<Kestrova::string>& written,
+                      Kestrova::vector<Kestrova::string>* leftInArchive = nullptr);
     // The tab's tile set text to `target` with its pictures as PNG files in `directory` (ends
     // with '/', or empty for the working directory), its sources rewritten to them. 0 or -1;
     // `written` gets the pictures' paths.
@@ -233,6 +239,9 @@ private:
     void replaceSceneText(uint8_t* text, int length);
     void showText();
     int loadSceneFromText(const Kestrova::string& sceneName);
+    // Why the map shows as text alone (sceneRefusal), in a note that closes itself, or with
+    // `untilClosed` in a box the user closes.
+    void tellSceneRefused(bool untilClosed);
     // Rebuilds the document from the text editor; -1 when the text is refused, with the kit's
     // words for a refused map in `refusal`.
     int reloadFromText(bool* changed, Kestrova::string& refusal);
@@ -301,6 +310,8 @@ private:
     // The map's own viewport, which the preview's replaces in the scene: what a save writes,
     // with the size the user set in the viewport fields.
     SDL_Rect mapViewport{0, 0, 320, 200};
+    // The map's own viewport as its text gave it, which "Set viewport" unticked brings back.
+    SDL_Rect loadedMapViewport{0, 0, 320, 200};
     int panLastX = 0;
     int panLastY = 0;
     bool panActive = false;
@@ -308,6 +319,8 @@ private:
     bool sceneChanged = false;
     // The editor holds a map text the scene loader refused; Save stays off until it loads.
     bool textRefused = false;
+    // Why the last build of the preview's Scene failed, for the user; empty after one that built.
+    Kestrova::string sceneRefusal;
     int restoreLayerIndex = 0;
     bool restoreRender = false;
     Kestrova::vector<Kestrova::SceneObject*> particleObjects;

@@ -155,7 +155,7 @@ void FullDeleteScan::weighTileSets(Archive& archive, int archiveId) {
             if (isSelected) proceed = false;
             continue;
         }
-        SortedNames gathered;
+        SortedNames pictures;
         const bool inspected = readStoredDocument(archiveId, tileSet, [&](XML& xml) {
             return CtrlScenes::forEachTileSetImage(&xml, [&](XML& image) {
                 const string source = image.getAttributeString("source", "");
@@ -166,18 +166,30 @@ void FullDeleteScan::weighTileSets(Archive& archive, int archiveId) {
                 if (deletingTileSet() && isSelected && !external)
                     selectedImages.insert(resolved);
                 else
-                    gathered.insert("Image " + (external ? source : resolved) + " - referenced by TileSet " + tileSet);
+                    pictures.insert(external ? source : resolved);
                 return true;
             });
         });
-        keptReport.insert(gathered.begin(), gathered.end());
         if (!inspected) {
             keptReport.insert("TileSet " + tileSet + " - its image references could not be inspected");
             kept = true;
         }
         if (kept && isSelected) proceed = false;
-        if (!kept && !isSelected) tileSetsToDelete.push_back(tileSet);
+        if (!kept && !isSelected) {
+            tileSetsToDelete.push_back(tileSet);
+            imagesOfTileSetsToDelete[tileSet] = pictures;
+        } else {
+            for (const string& picture : pictures)
+                keptReport.insert("Image " + picture + " - referenced by TileSet " + tileSet);
+        }
     }
+}
+
+void FullDeleteScan::reportImagesOf(const string& tileSet, bool deleted) {
+    for (const string& picture : imagesOfTileSetsToDelete[tileSet])
+        keptReport.insert("Image " + picture +
+                          (deleted ? " - was used by TileSet " + tileSet + ", deleted with " + selectedName
+                                   : " - referenced by TileSet " + tileSet));
 }
 
 void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {

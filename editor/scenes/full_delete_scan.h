@@ -33,6 +33,8 @@ struct FullDeleteScan {
     // Cleared when the selected tile set itself has to stay.
     bool proceed = true;
     Kestrova::vector<Kestrova::string> tileSetsToDelete;
+    // The pictures each tile set of tileSetsToDelete names, as the report names them.
+    Kestrova::map<Kestrova::string, SortedNames> imagesOfTileSetsToDelete;
     Kestrova::vector<Kestrova::string> imagesToDelete;
 
     bool deletingTileSet() const { return selectedExtension == "tsx"; }
@@ -54,6 +56,9 @@ struct FullDeleteScan {
     // it when the user says Yes to the question, which names the other stored items that use
     // one (archive `archiveId`); the others are reported.
     void chooseImages(Kestrova::Archive& archive, int archiveId);
+    // Reports the pictures of a tile set of tileSetsToDelete once its own delete is known:
+    // still referenced by it when it stayed, no longer when it went with the map.
+    void reportImagesOf(const Kestrova::string& tileSet, bool deleted);
     // Shows the report in pages of ten lines, one modal box after the other; nothing when it
     // is empty. `wentAhead`: the selected resource was deleted.
     void showKeptResources(bool wentAhead) const;

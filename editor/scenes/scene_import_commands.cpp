@@ -110,6 +110,8 @@ int CtrlScenes::importNewScene() {
             [&] { return runImportDialog(settings, nullptr, true); }))
         return -1;
     const string sceneName = newSceneName(settings);
+    // The new scene takes the tab's place, and with it what is unsaved there.
+    if (!confirmLoseChanges("importing the Scene \"" + sceneName + "\"")) return -1;
     WidgetTextEdit* nameField = panel->getTextEdit(ID_NAME_FIELD);
 
     if (settings.sourceKind == SceneImportSettings::SOURCE_TMX) {
@@ -138,6 +140,7 @@ int CtrlScenes::importNewScene() {
         if (nameField) nameField->setText(sceneName);
         refreshDocument();
         showItemInfo();
+        setModified(false);
         showBox(NEW_SCENE, report, MB_TYPE_INFO);
         return 0;
     }
@@ -249,7 +252,19 @@ int CtrlScenes::importLayer() {
             [&] { return runImportDialog(settings, scene, false); }))
         return -1;
     const string sceneName = itemName();
+    // A picture or video taken into a new slot goes under the object layers.
+    const bool underObjects = settings.targetLayer > scene->getLayerCount(SLT_NONE);
     string report;
+    if (settings.sourcePath.empty()) {
+        const string title = settings.addedLayerTitle();
+        if (scene->createLayer(settings.name, SLT_OBJECT, settings.targetLayer, 0, 0) != settings.targetLayer) {
+            showBox(title, "The object layer could not be created.", MB_TYPE_ERROR);
+            return -1;
+        }
+        if (saveImportedScene(scene, sceneName, settings.targetLayer, title) != 0) return -1;
+        showBox(title, "Object layer \"" + settings.name + "\" was added.", MB_TYPE_INFO);
+        return 0;
+    }
     if (settings.sourceKind == SceneImportSettings::SOURCE_FRAMES) {
         const bool animated = settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION;
         const string word = sequenceWord(settings);
@@ -262,7 +277,7 @@ int CtrlScenes::importLayer() {
             if (converted != QUITTING) showBox(title, word + " could not be converted to an animated tile layer.", MB_TYPE_ERROR);
             return -1;
         }
-        if (saveImportedScene(scene, sceneName, settings.targetLayer, title) != 0) return -1;
+        if (saveImportedScene(scene, sceneName, settings.targetLayer, title, underObjects) != 0) return -1;
         showBox(title, report.empty() ? word + " was converted to an animated tile layer." : report, MB_TYPE_INFO);
         return 0;
     }
@@ -298,7 +313,7 @@ int CtrlScenes::importLayer() {
             report += canvas;
         }
     }
-    if (saveImportedScene(scene, sceneName, settings.targetLayer, title) != 0) return -1;
+    if (saveImportedScene(scene, sceneName, settings.targetLayer, title, underObjects) != 0) return -1;
     showBox(title, report, MB_TYPE_INFO);
     return 0;
 }

@@ -67,12 +67,14 @@ void SceneImportDialog::applySourceKindLayout(bool known, int kind) {
     const bool valid = uvtt && s.uvttValid;
     const bool portals = valid && s.uvttPortalsValid && s.uvttMergedPortalCount > 0;
 
+    // Add layer without a source makes an empty object layer: its name and slot are open too.
+    const bool objectLayer = !newScene && s.sourcePath.empty();
     setCaption(p, LAYER_NAME_LABEL, newScene ? "Scene:" : uvtt ? "Prefix:" : "Layer:");
-    enableLabel(p, LAYER_NAME_LABEL, known || newScene);
-    setEnabled(p, LAYER_NAME, known || newScene);
+    enableLabel(p, LAYER_NAME_LABEL, known || newScene || objectLayer);
+    setEnabled(p, LAYER_NAME, known || newScene || objectLayer);
     setCaption(p, TARGET_LABEL, uvtt ? "Start:" : "Target:");
-    enableLabel(p, TARGET_LABEL, known && !newScene);
-    setEnabled(p, TARGET_LAYER, known && !newScene);
+    enableLabel(p, TARGET_LABEL, (known || objectLayer) && !newScene);
+    setEnabled(p, TARGET_LAYER, (known || objectLayer) && !newScene);
 
     for (int id : {TILE_SIZE_LABEL, TILE_WIDTH_ICON, TILE_HEIGHT_ICON, TILE_SIZE_X, TILE_SIZE_Y, MATCH_LABEL, MATCH,
                    PAD_TO_TILE})
@@ -111,5 +113,5 @@ void SceneImportDialog::applySourceKindLayout(bool known, int kind) {
     const bool blocking = valid && (s.uvttWallCount > 0 || s.uvttObjectOccluderCount > 0 || portals);
     for (int id : {UVTT_BLOCK_LIGHTS, UVTT_BLOCK_PARTICLES, UVTT_MOVEMENT}) setEnabled(p, id, blocking);
 
-    setEnabled(p, OK, known || newScene);
+    setEnabled(p, OK, known || newScene || objectLayer);
 }

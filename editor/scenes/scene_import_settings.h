@@ -33,8 +33,11 @@ struct SceneImportSettings {
     // 0xRRGGBB: 0xFFFFFF or 0, used when padTransparent is false.
     uint32_t padColor = 0;
     bool imageLayer = false;
-    // The title of Add layer's boxes for a still picture: an image layer or tiles cut from it.
-    const char* addedLayerTitle() const { return imageLayer ? "Add image layer" : "Add tile layer"; }
+    // The title of Add layer's boxes for a still picture (an image layer or tiles cut from it),
+    // or without a source, for the empty object layer Add layer then makes.
+    const char* addedLayerTitle() const {
+        return sourcePath.empty() ? "Add object layer" : imageLayer ? "Add image layer" : "Add tile layer";
+    }
     bool useColorKey = false;
     // 0xRRGGBB, or -1 when the key is off or its text was not a colour.
     int32_t colorKey = -1;

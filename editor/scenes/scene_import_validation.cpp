@@ -12,9 +12,16 @@ bool CtrlScenes::validateImportSettings(Scene* scene, SceneImportSettings& setti
     error.clear();
     const int kind = settings.sourceKind;
     if (!newScene) {
+        // Without a source, Add layer makes an empty object layer of the name typed.
         if (settings.sourcePath.empty()) {
-            error = "Source file cannot be empty.";
-            return false;
+            if (settings.name.empty())
+                error = "Load a picture, video or Universal VTT map to import, or type a name for an empty object "
+                        "layer.";
+            else if (isLayerNameInUse(scene, settings.name))
+                error = "Layer name is already in use.";
+            else if (checkTargetLayer(scene, settings.targetLayer, error))
+                title = settings.addedLayerTitle();
+            return error.empty();
         }
         if (kind != SceneImportSettings::SOURCE_IMAGE && kind != SceneImportSettings::SOURCE_FRAMES &&
             kind != SceneImportSettings::SOURCE_UVTT) {

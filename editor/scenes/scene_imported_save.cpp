@@ -14,6 +14,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "scenes/map_viewport_scope.h"
 #include "scenes/scene_load_back.h"
+#include "scenes/stored_layer_order.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 
@@ -72,7 +73,8 @@ int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const strin
     return 0;
 }
 
-int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToSelect, const string& title) {
+int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToSelect, const string& title,
+                                  bool underObjectLayers) {
     if (!scene) return -1;
     if (name.empty()) {
         kit().tool().messageBox(title, "Scene name is required to save imported resources to the KDC.", MB_BUTTON_OK,
@@ -85,6 +87,13 @@ int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToS
         sceneChanged = true;
         setModified(true);
         return -1;
+    }
+    if (underObjectLayers) {
+        const int moved = moveStoredLayerUnderObjectLayers(globalStatus->archiveId, name, layerToSelect);
+        if (moved > 0)
+            layerToSelect = moved;
+        else
+            warn(title, "The layer was stored above the object layers: the map could not be reordered.");
     }
     return reloadSavedScene(name, layerToSelect, title);
 }

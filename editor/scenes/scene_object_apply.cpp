@@ -1,7 +1,8 @@
-// The object editor's Add / Update button: the dialog's values checked, a new light or
-// particle effect made when adding, the object's kit properties written in a fixed order, the
-// object placed (and, when new, put into its layer), and the map's text rewritten from the
-// scene. A refused property leaves the scene's change flag and the text as they were.
+// The object editor's Add / Update button: the dialog's values as its fields show them (a
+// number field left with more than it holds shows, and its note says, what it took), a new
+// light or particle effect made when adding, the object's kit properties written in a fixed
+// order, the object placed (and, when new, put into its layer), and the map's text rewritten
+// from the scene. A refused property leaves the scene's change flag and the text as they were.
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
@@ -10,7 +11,6 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetList.h>
-#include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <cmath>
@@ -23,7 +23,6 @@
 #include "scenes/scene_object_editor_ids.h"
 #include "scenes/scene_object_kind.h"
 #include "shell/global_status.h"
-#include "shell/refused_number_note.h"
 #include "tabs/hex_color.h"
 
 using namespace Kestrova;
@@ -80,40 +79,6 @@ bool readColour(Panel& dialog, int fieldId, Kestrova::string& out) {
     return true;
 }
 
-// The first number field whose last edit held more than it took, said with what it takes;
-// empty when every field took what was typed.
-Kestrova::string refusedNumberText(Panel& dialog) {
-    static constexpr struct {
-        int field, label;
-    } kNumberFields[] = {
-        {X, X_LABEL},
-        {Y, Y_LABEL},
-        {Z, Z_LABEL},
-        {MOVEMENT, MOVEMENT_LABEL},
-        {RANGE, RANGE_LABEL},
-        {INTENSITY, INTENSITY_LABEL},
-        {ANGLE, ANGLE_LABEL},
-        {DIRECTION, DIRECTION_LABEL},
-        {RATE, RATE_LABEL},
-        {AMOUNT, AMOUNT_LABEL},
-        {RADIUS, RADIUS_LABEL},
-        {OFFSET_X, OFFSET_X_LABEL},
-        {OFFSET_Y, OFFSET_Y_LABEL},
-        {OFFSCREEN, OFFSCREEN_LABEL},
-    };
-    for (const auto& number : kNumberFields) {
-        WidgetNumberEdit* edit = dialog.getNumberEdit(number.field);
-        Kestrova::string typed;
-        // A number rounded to the field's step is what the field shows and what is applied.
-        if (!edit || !edit->wasInputRefused(&typed) || wasTypedNumberRounded(*edit, typed)) continue;
-        Kestrova::string name;
-        if (WidgetLabel* label = dialog.getLabel(number.label)) label->getText(name);
-        if (!name.empty() && name.back() == ':') name.pop_back();
-        return name + " cannot hold \"" + typed + "\": it takes " + numberFieldTakes(*edit) + ". Nothing was applied.";
-    }
-    return {};
-}
-
 const char* animationText(int row) {
     switch (row) {
     case 2: return "pulse";
@@ -159,9 +124,6 @@ int CtrlScenes::applyObjectEdit() {
         kit().tool().messageBox(title, text, MB_BUTTON_OK, type, 0, -1, -1);
         return -1;
     };
-
-    const Kestrova::string refusedNumber = refusedNumberText(*dialog);
-    if (!refusedNumber.empty()) return refuse(refusedNumber, MB_TYPE_WARNING);
 
     Kestrova::string shapeColour;
     if (!readColour(*dialog, COLOR, shapeColour))

@@ -210,6 +210,8 @@ int CtrlScenes::importTileSet() {
             "Cancel");
         if (mode == 2) return -1;
     }
+    // Either way the imported document takes the tab's place, and with it what is unsaved there.
+    if (!confirmLoseChanges("importing \"" + documentName(path) + "\"")) return -1;
     return mode == 4 ? integrateTileSetFully(path) : importTileSetText(path);
 }
 
@@ -255,6 +257,8 @@ int CtrlScenes::integrateTileSetFully(const string& path) {
     globalStatus->listsChanged = true;
     refreshDocument();
     showItemInfo();
+    // The tile set shown is the one just stored: nothing of it is unsaved.
+    setModified(false);
     return 0;
 }
 
@@ -276,5 +280,6 @@ int CtrlScenes::importTileSetText(const string& path) {
     globalStatus->listsChanged = true;
     refreshDocument();
     showItemInfo();
+    setModified(true);
     return 0;
 }

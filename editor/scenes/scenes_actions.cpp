@@ -88,10 +88,9 @@ void CtrlScenes::onViewportFields() {
     viewportWidth = width;
     viewportHeight = height;
     applyViewport();
-    if (checked) {
-        mapViewport.w = viewportWidth;
-        mapViewport.h = viewportHeight;
-    }
+    // Unticked, the map keeps the viewport it came with.
+    mapViewport.w = checked ? viewportWidth : loadedMapViewport.w;
+    mapViewport.h = checked ? viewportHeight : loadedMapViewport.h;
     sceneChanged = true;
     setModified(true);
 }
@@ -151,7 +150,10 @@ int CtrlScenes::onAction(int widgetId, int value) {
             renderEnabled = true;
             if (!scene && sceneText && sceneTextLength > 0) {
                 const Kestrova::string name = itemName();
-                if (name.empty() || loadSceneFromText(name) != 0) setRenderEnabled(false);
+                if (name.empty() || loadSceneFromText(name) != 0) {
+                    setRenderEnabled(false);
+                    if (!sceneRefusal.empty()) tellSceneRefused(true);
+                }
             }
             if (loadedScene()) applyViewport();
         } else {
@@ -207,6 +209,8 @@ int CtrlScenes::onAction(int widgetId, int value) {
 }
 
 void CtrlScenes::chooseImport() {
+    // A value typed and not yet left counts among the changes an import may ask about.
+    commitFieldInHand();
     const int choice = showChoiceBox(
         "Scene Import", "Choose the action to perform.",
         {{4, "Import Scene", "Import a Scene from TMX, image, video, or Universal VTT.", "Import Scene"},
@@ -214,8 +218,8 @@ void CtrlScenes::chooseImport() {
         "Cancel");
     if (choice == 4)
         importNewScene();
-    else if (choice == 8 && importTileSet() == 0)
-        setModified(true);
+    else if (choice == 8)
+        importTileSet();
 }
 
 void CtrlScenes::refreshControls() {

@@ -123,8 +123,9 @@ int CtrlScenes::deleteFull(const string& name) {
                                    name, removed);
     for (const string& tileSet : scan.tileSetsToDelete) {
         Archive::Block companion = namedBlock(tileSet, XML_TYPE);
-        if (archive->blockDelete(companion) != 0)
-            scan.keptReport.insert("TileSet " + tileSet + " - deletion failed after the map was removed");
+        const bool deleted = archive->blockDelete(companion) == 0;
+        if (!deleted) scan.keptReport.insert("TileSet " + tileSet + " - deletion failed after the map was removed");
+        scan.reportImagesOf(tileSet, deleted);
     }
     for (const string& image : scan.imagesToDelete)
         if (kit().imageMgr().remove(archiveId, image) != 0)

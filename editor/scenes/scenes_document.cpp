@@ -14,6 +14,7 @@
 
 #include "scenes/ctrl_scenes.h"
 #include "scenes/map_viewport_scope.h"
+#include "scenes/map_viewport_text.h"
 #include "scenes/scene_load_back.h"
 #include "scenes/stored_document_replace.h"
 #include "shell/global_status.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr const char* NOUN = "TileMap";
 constexpr int NOTE_LIFETIME = 2000;
+// Long enough to read why a map shows as text alone.
+constexpr int REFUSAL_NOTE_LIFETIME = 6000;
 
 // Reloads of a map's text load their scene under a name of their own while the old one lives.
 int textReloadCounter = 0;
@@ -111,6 +114,7 @@ int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
     }
     const int id = kit().sceneMgr().loadFromBuffer(sceneText, sceneTextLength, sceneName, globalStatus->filePath,
                                                    nullptr);
+    sceneRefusal = id > 0 ? Kestrova::string() : sceneLoadBackReason(id, kit().sceneMgr().getLoadError());
     if (id <= 0) return -1;
     Scene* scene = kit().sceneMgr().get(id);
     if (!scene) {
@@ -119,7 +123,7 @@ int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
     }
     enableObjectOverlays(scene);
     sceneId = id;
-    scene->getViewport(&mapViewport);
+    mapViewport = loadedMapViewport = mapViewportOfText(sceneText, sceneTextLength);
     const int count = scene->getLayerCount(SLT_NONE);
     if (count > 0) {
         fillLayerList(scene, count);
@@ -151,6 +155,17 @@ int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
     sceneChanged = false;
     restoreRender = false;
     return 0;
+}
+
+void CtrlScenes::tellSceneRefused(bool untilClosed) {
+    Kestrova::string text = itemName();
+    text.insert(0, 1, '"');
+    text += "\" cannot be shown in the preview: the kit does not load it.\n\n" + sceneRefusal +
+            "\n\nIts text can still be edited and saved.";
+    if (untilClosed)
+        kit().tool().messageBox(NOUN, text, MB_BUTTON_OK, MB_TYPE_WARNING);
+    else
+        kit().tool().messageBox(NOUN, text, MB_BUTTON_NONE, MB_TYPE_WARNING, REFUSAL_NOTE_LIFETIME);
 }
 
 int CtrlScenes::reloadFromText(bool* changed, Kestrova::string& refusal) {
@@ -206,7 +221,7 @@ int CtrlScenes::reloadFromText(bool* changed, Kestrova::string& refusal) {
         kit().sceneMgr().close(sceneId);
     }
     sceneId = id;
-    scene->getViewport(&mapViewport);
+    mapViewport = loadedMapViewport = mapViewportOfText(text, length);
     if (!oldName.empty()) kit().sceneMgr().setName(id, oldName);
     replaceSceneText(text, length);
     prepareSceneBlock(name);

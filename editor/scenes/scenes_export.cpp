@@ -12,6 +12,7 @@
 #include <Kestrova/XML.h>
 
 #include "core/uri/archive_uri.h"
+#include "scenes/archive_particle_effects.h"
 #include "scenes/ctrl_scenes.h"
 #include "scenes/map_export_questions.h"
 #include "scenes/map_viewport_scope.h"
@@ -51,9 +52,9 @@ string directoryOf(const string& path) {
 }
 
 // The last word of an export: every file it wrote, the map or tile set first, each by its path
-// below the folder of the first. A list this long is not read in a moment, so the box waits
-// for the user.
-void tellWhatWasWritten(const string& target, const vector<string>& written) {
+// below the folder of the first, and what of the map stayed in the archive. A list this long
+// is not read in a moment, so the box waits for the user.
+void tellWhatWasWritten(const string& target, const vector<string>& written, const vector<string>& leftInArchive) {
     string text = string(NOUN) + " saved to \"" + target + "\".";
     const string directory = directoryOf(target);
     bool first = true;
@@ -63,6 +64,10 @@ void tellWhatWasWritten(const string& target, const vector<string>& written) {
         first = false;
         const bool below = !directory.empty() && path.compare(0, directory.size(), directory) == 0;
         text += "\n" + (below ? path.substr(directory.size()) : path);
+    }
+    if (!leftInArchive.empty()) {
+        text += "\nLeft in the KDC, as a map file cannot load them (their objects are not written):";
+        for (const string& part : leftInArchive) text += "\n" + part;
     }
     kit().tool().messageBox(string(NOUN) + ": export", text, MB_BUTTON_OK, MB_TYPE_INFO);
 }
@@ -156,23 +161,24 @@ int CtrlScenes::exportItem(const string& archivePath) {
                              {SINGLE, "TSX Only", "Export only the TSX XML file. Images are not written.", "Export TSX"}},
                             "Cancel");
     int result = -1;
-    vector<string> written;
+    vector<string> written, leftInArchive;
     if (row == SINGLE) {
         if (confirmOverwriteOfPath(target) != 0) return -1;
         result = writeText(sceneText, sceneTextLength, name, target);
     } else if (row == FULL && extension == "tmx") {
-        result = exportMapFull(target, name, written);
+        result = exportMapFull(target, name, written, &leftInArchive);
         target = writtenMapPath(target);
     } else if (row == FULL) {
         result = exportTileSetFull(target, directoryOf(target), written);
     } else {
         return -1;
     }
-    if (result == 0) tellWhatWasWritten(target, written);
+    if (result == 0) tellWhatWasWritten(target, written, leftInArchive);
     return result == 0 ? 0 : -1;
 }
 
-int CtrlScenes::exportMapFull(const string& target, const string& mapName, vector<string>& written) {
+int CtrlScenes::exportMapFull(const string& target, const string& mapName, vector<string>& written,
+                              vector<string>* leftInArchive) {
     if (confirmOverwriteOfPath(writtenMapPath(target)) != 0) return -1;
     // The preview's Scene holds the map as the user sees it; without one the stored map is read.
     const bool preview = sceneId > 0 && currentName == mapName;
@@ -181,11 +187,30 @@ int CtrlScenes::exportMapFull(const string& target, const string& mapName, vecto
     int saved = -1;
     if (scene) {
         const MapViewportScope ownViewport(preview ? scene : nullptr, mapViewport);
+        // Effects of the archive would make the written map one that loads nowhere: a copy
+        // without them is written, and the user is told what stayed behind.
+        int copyId = 0;
+        Scene* exported = scene;
+        if (holdsArchiveParticleEffects(*scene)) {
+            uint8_t* text = nullptr;
+            int length = 0;
+            if (scene->serializeToBuffer(text, length, mapName, mapName, globalStatus->filePath, false) == 0 && text)
+                copyId = kit().sceneMgr().loadFromBuffer(text, length, "map export copy", globalStatus->filePath, nullptr);
+            CMem::free(text);
+            exported = copyId > 0 ? kit().sceneMgr().get(copyId) : nullptr;
+            if (!exported) {
+                note("Could not export the TileMap.\n" + kit().sceneMgr().getLoadError(), MB_TYPE_ERROR);
+            } else {
+                const vector<string> dropped = dropArchiveParticleEffects(*exported);
+                if (leftInArchive) leftInArchive->insert(leftInArchive->end(), dropped.begin(), dropped.end());
+            }
+        }
         vector<string> templates;
-        if (confirmMapExportReplaces(*scene, target, mapName, written, templates) == 0) {
-            saved = scene->save(target, mapName, "", true);
+        if (exported && confirmMapExportReplaces(*exported, target, mapName, written, templates) == 0) {
+            saved = exported->save(target, mapName, "", true);
             addTemplatesWrittenUnderFreeNames(writtenMapPath(target), templates, written);
         }
+        if (copyId > 0) kit().sceneMgr().close(copyId);
     }
     if (!preview && id > 0) kit().sceneMgr().close(id);
     return saved == 0 ? 0 : -1;

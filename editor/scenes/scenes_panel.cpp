@@ -209,7 +209,7 @@ void CtrlScenes::buildPanel() {
     build.frameCaption("LayersLabel", ID_LAYERS_LABEL, "Layers", 17, 626);
     build.list("Layers", ID_LAYERS, 118, 90, 645, "Layers of the selected scene");
     build.button("AddLayer", ID_ADD_LAYER, ResourceManager::kWgtNewItem, left(151), 644,
-                 "Add image, video, or Universal VTT layers");
+                 "Add image, video, Universal VTT or empty object layers");
     build.button("RemoveLayer", ID_REMOVE_LAYER, ResourceManager::kWgtDeleteItem, left(151), 676,
                  "Remove the selected layer");
     build.spriteCheck("Show", ID_SHOW_LAYER, ResourceManager::kWgtLayerVisible, 151, 708,

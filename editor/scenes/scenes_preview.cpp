@@ -76,20 +76,16 @@ void CtrlScenes::applyViewport() {
     WidgetCheckBox* custom = panel->getCheckBox(ID_SET_VIEWPORT);
     int wanted = 0, wantedHeight = 0;
     if (custom && custom->isChecked()) readViewportFields(&wanted, &wantedHeight);
+    // The fields keep the size typed, which is what the map stores: the preview shows as much
+    // of it as the map and the window hold.
     SDL_Rect rect = computeViewport(globalStatus->screenWidth, globalStatus->screenHeight, scene->getWidth(),
                                     scene->getHeight(), wanted, wantedHeight);
-    if (wanted > 0 && (rect.w != wanted || rect.h != wantedHeight)) {
-        setValue(*panel, ID_VIEWPORT_WIDTH, rect.w);
-        setValue(*panel, ID_VIEWPORT_HEIGHT, rect.h);
-        viewportWidth = rect.w;
-        viewportHeight = rect.h;
-    }
     scene->setViewport(&rect);
 }
 
 void CtrlScenes::syncViewportFields(Scene* scene) {
     SDL_Rect shown{0, 0, DEFAULT_VIEWPORT_WIDTH, DEFAULT_VIEWPORT_HEIGHT};
-    if (scene && isNativeScene() && !scene->getViewport(&shown)) shown = {0, 0, DEFAULT_VIEWPORT_WIDTH, DEFAULT_VIEWPORT_HEIGHT};
+    if (scene && isNativeScene()) shown = mapViewport;
     setValue(*panel, ID_VIEWPORT_WIDTH, shown.w);
     setValue(*panel, ID_VIEWPORT_HEIGHT, shown.h);
     if (restoreRender && viewportWidth > 0 && viewportHeight > 0) {

@@ -22,6 +22,8 @@ constexpr int ADD_LAYER_Y = 696;
 // The tab panel, and its part below the block list.
 constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
 constexpr SDL_Rect PANEL_BELOW_LIST{0, 130, 200, 870};
+// The tab's Save button.
+constexpr int SAVE_X = 100, SAVE_Y = 227;
 
 class SceneImportProgram : public EditorProgram {
 protected:
@@ -236,6 +238,64 @@ TEST_F(SceneImportProgram, AnEmptySceneMadeThroughImportSceneIsListed) {
     Kestrova::Main::instance().tool().szCopy(block.type, "ZOV_XML", sizeof block.type);
     EXPECT_GE(archives.get(id)->blockSearch(block), 0) << "Level.tmx was not stored";
     archives.close(id);
+    std::filesystem::remove(archive);
+}
+
+// A user sets a custom viewport larger than the map, starts Import Scene and is asked about
+// the unsaved map; No keeps it, and Save stores the viewport as typed. Read back with the kit.
+TEST_F(SceneImportProgram, ImportSceneAsksBeforeTheUnsavedMapGoesAndTheTypedViewportIsStored) {
+    const std::string map =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"8\" "
+        "height=\"6\" tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\">\n  <object id=\"1\" "
+        "name=\"post\" x=\"8\" y=\"8\" width=\"8\" height=\"8\"/>\n </objectgroup>\n</map>\n";
+    const std::string archive = archiveOfTexts(uniqueTempPath("unsaved") + ".kdc", {{"level.tmx", "ZOV_XML", map}});
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "the map never opened";
+    ASSERT_TRUE(clickAndWait(window, RENDER_X, RENDER_Y, PANEL_BELOW_LIST)) << "no preview";
+    // "Set viewport", then 256 x 160 typed into the width and height fields, each left by Tab
+    // (the tab panel starts 40 pixels down the window).
+    ASSERT_TRUE(clickAndWait(window, 100, 40 + 441, SDL_Rect{45, 40 + 430, 110, 22})) << "Set viewport never ticked";
+    const SDL_Rect viewportFields{44, 40 + 402, 107, 20};
+    ASSERT_TRUE(typeInto(window, 44 + 18, 40 + 402 + 10, viewportFields, "256", false));
+    key(window, "Tab");
+    ASSERT_TRUE(typeInto(window, 114 + 18, 40 + 402 + 10, viewportFields, "160", false));
+    key(window, "Tab");
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+
+    click(window, IMPORT_X, IMPORT_Y);
+    SDL_Point choice{};
+    ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);  // "Import Scene"
+    SDL_Point dialog{};
+    ASSERT_TRUE(findDialog(window, before, dialog, choice)) << "no import dialog";
+    const SDL_Rect nameField{dialog.x + 84, dialog.y + 121, 200, 18};
+    ASSERT_TRUE(typeInto(window, dialog.x + 84 + 100, dialog.y + 121 + 9, nameField, "Cave", false));
+    SDL_Surface* filled = screenshot(window);
+    click(window, dialog.x + 450 - 15 - 27, dialog.y + 551 - 15 - 10);  // OK
+    const bool answered = waitForSettledChange(window, filled, SDL_Rect{dialog.x, dialog.y, 450, 551}, 2000);
+    SDL_DestroySurface(filled);
+    SDL_DestroySurface(before);
+    ASSERT_TRUE(answered) << "the dialog stayed open";
+    // The question about the unsaved map takes only Yes or No: No goes back to the map.
+    ASSERT_TRUE(answerBox(window, "n")) << "no question about the unsaved map";
+    click(window, SAVE_X, SAVE_Y);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    EXPECT_EQ(quitEditor(window), 0);
+
+    const Stored stored = readStored(archive, "level.tmx");
+    EXPECT_TRUE(stored.mapLoads) << "the stored map no longer loads";
+    std::string level;
+    for (const std::string& entry : stored.entries) {
+        EXPECT_EQ(entry.rfind("Cave.tmx", 0), std::string::npos) << "No stored the new scene";
+        if (entry.rfind("level.tmx|ZOV_XML|", 0) == 0) level = entry;
+    }
+    for (const char* property : {"\"zovscn_viewport_width\" value=\"256\"", "\"zovscn_viewport_height\" value=\"160\""})
+        EXPECT_NE(level.find(property), std::string::npos) << level;
     std::filesystem::remove(archive);
 }
 

@@ -247,9 +247,11 @@ TEST_F(SceneImportTest, TheTargetListOffersANewLayerAndEveryEmptySlot) {
     scenes.close(id);
 }
 
-TEST_F(SceneImportTest, AddLayerKeepsOkDisabledUntilASourceIsRecognised) {
+// Without a source, Add layer's OK makes an empty object layer (or says what it lacks), so it
+// is open from the start; a recognised source keeps it open.
+TEST_F(SceneImportTest, AddLayerOkIsOpenWithoutASourceAndWithARecognisedOne) {
     openTab();
-    bool okWithout = true, okWithImage = false;
+    bool okWithout = false, okWithImage = false;
     std::string type;
     SceneImportSettings settings(false);
     dialogAnswer() = writeFile("tiles.png", "");
@@ -264,7 +266,7 @@ TEST_F(SceneImportTest, AddLayerKeepsOkDisabledUntilASourceIsRecognised) {
             press(user, CANCEL);
         },
         [&] { return tab()->runImportDialog(settings, nullptr, false); });
-    EXPECT_FALSE(okWithout);
+    EXPECT_TRUE(okWithout);
     EXPECT_TRUE(okWithImage);
     EXPECT_EQ(type, "image");
 }

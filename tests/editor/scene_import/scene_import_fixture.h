@@ -30,6 +30,18 @@ protected:
         steps(script);
         return call();
     }
+    // A click on the tab's widget `id`, whose action the program's loop hands over while
+    // `steps` play the user's part in the dialogs it opens.
+    void clickWhile(int id, const std::function<void(ModalScript&)>& steps) {
+        Kestrova::Widget* button = tabPanel()->getWidgetByID(id);
+        ASSERT_NE(button, nullptr) << id;
+        const SDL_FPoint at = centreOf(tabPanel(), button);
+        driver->click(at.x, at.y);
+        withUser(steps, [this] {
+            deliverWidgetEvents();
+            return 0;
+        });
+    }
     // Click into a field of the front dialog, replace its text, and leave it with Return.
     static void retype(ModalScript& script, int id, const std::string& typed) {
         script.click([id] { return centreOfWidget(id); }).key(SDLK_A, SDL_KMOD_CTRL).type(typed).key(SDLK_RETURN);

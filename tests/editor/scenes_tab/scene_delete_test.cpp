@@ -79,7 +79,7 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
          "a.tmx",
          {row(FULL), key(SDLK_O)},
          {"Delete Tiled Map|",
-          KEPT + "\nImage layer.png - referenced by image layer in a.tmx\nImage own.png - referenced by TileSet only.tsx"
+          KEPT + "\nImage layer.png - referenced by image layer in a.tmx\nImage own.png - was used by TileSet only.tsx, deleted with a.tmx"
                  "\nImage shared.png - referenced by TileSet shared.tsx"
                  "\nTileSet kdc://other.kdc/ext.tsx - external dependency of a.tmx"
                  "\nTileSet shared.tsx - still used by b.tmx" + NOTE},

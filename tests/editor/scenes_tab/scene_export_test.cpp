@@ -3,7 +3,9 @@
 // sources that name the files beside it, a map brings its tile sets and templates, and names
 // an archive from elsewhere chose never write outside the archive's folder.
 #include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/SceneObject.h>
 #include <SDL3/SDL.h>
 
 #include <algorithm>
@@ -153,6 +155,49 @@ TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExac
     editLine("name=\"things\"", "name=\"renamed\"");
     ASSERT_EQ(answering({row(SINGLE), key(SDLK_O)}, said, [&] { return tab()->exportItem(status->filePath); }), 0);
     EXPECT_NE(fileText(inner("level.v2.tmx")).find("name=\"renamed\""), std::string::npos);
+}
+
+// A particle effect stored in the archive reaches no map file: Export Full writes the map
+// without the object that draws it, the kit loads the written map, and the last box says what
+// stayed in the archive. An effect of the kit's presets goes along.
+TEST_F(SceneExport, AnEffectOfTheArchiveStaysThereSaidSoAndTheWrittenMapLoads) {
+    storeSheet("tile_sheet.png");
+    storeBlock("tiles.tsx", "ZOV_XML", tileSetText("tiles", {"tile_sheet.png"}));
+    const int emitter = kit().particleMgr().create("sparks");
+    ASSERT_GT(emitter, 0);
+    ASSERT_TRUE(kit().particleMgr().get(emitter)->applyPreset(PEP_SMOKE));
+    ASSERT_EQ(kit().particleMgr().get(emitter)->save(status->archiveId, "sparks"), 0);
+    kit().particleMgr().close(emitter);
+    const std::string native = "<properties><property name=\"zovscn_version\" type=\"int\" value=\"10\"/></properties>\n";
+    std::string map = mapText(4, 4,
+                              "  <object id=\"1\" name=\"fire\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n"
+                              "   <properties><property name=\"zovscn_particle\" value=\"sparks\"/></properties>\n"
+                              "  </object>\n"
+                              "  <object id=\"2\" name=\"torch\" type=\"ZovParticle\" x=\"16\" y=\"8\">\n"
+                              "   <properties><property name=\"zovscn_particle_preset\" value=\"FIRE\"/></properties>\n"
+                              "  </object>\n");
+    map.insert(map.find('>', map.find("<map")) + 2, native);  // a map of the kit's own, loaded strictly
+    storeBlock("fx.tmx", "ZOV_XML", map);
+    openTab();
+    std::vector<std::string> said;
+    ASSERT_EQ(exportSelected("fx.tmx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("Left in the KDC"), std::string::npos) << said.back();
+    EXPECT_NE(said.back().find("the particle effect \"sparks\" of the object \"fire\""), std::string::npos)
+        << said.back();
+    const std::string written = fileText(inner("fx.tmx"));
+    EXPECT_EQ(written.find("sparks"), std::string::npos) << written;
+    EXPECT_NE(tab()->getSceneText().find("sparks"), Kestrova::string::npos) << "the tab's map keeps its effect";
+    app->onAction(CtrlBase::ID_NEW, 0);  // the preview's scene has the name the file would load under
+    const int reloaded = kit().sceneMgr().loadFromFile(inner("fx.tmx").c_str(), nullptr);
+    ASSERT_GT(reloaded, 0) << "the exported map loads\n" << logText();
+    Scene* loaded = kit().sceneMgr().get(reloaded);
+    EXPECT_EQ(loaded->accessLayerObject(2)->findFirstByName("fire"), nullptr);
+    SceneObject* torch = loaded->accessLayerObject(2)->findFirstByName("torch");
+    ASSERT_NE(torch, nullptr);
+    EXPECT_NE(torch->getParticleEmitter(), nullptr);
+    kit().sceneMgr().close(reloaded);
+    EXPECT_NE(loadBlock("fx.tmx").find("sparks"), std::string::npos) << "the stored map keeps its effect";
 }
 
 // A template document beside the export that would give the map's objects what they lack is

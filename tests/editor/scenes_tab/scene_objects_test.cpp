@@ -518,44 +518,59 @@ TEST_F(SceneObjectsTest, AColourTypedThatDoesNotReadIsNamedAndNothingIsApplied) 
     }
 }
 
-TEST_F(SceneObjectsTest, ANumberAFieldCannotHoldIsNamedAndNothingIsApplied) {
+// A number beyond a field's range is taken as the field's bound, which the field then shows
+// (and its note says so): Update applies what the dialog shows.
+TEST_F(SceneObjectsTest, ANumberBeyondAFieldIsAppliedAsTheBoundTheFieldShows) {
     openMap(mixedObjects());
     selectContent("lamp");
-    const std::string before = tab()->getSceneText().c_str();
-    struct Case {
-        int id;
-        const char* typed;
-        bool pressReturn;  // or committed by the click on Update
-        const char* box;
-    };
-    const Case cases[] = {
-        {Id::X, "1e12", true,
-         "Edit light|X cannot hold \"1e12\": it takes numbers from -1000000 to 1000000. Nothing was applied."},
-        {Id::RANGE, "-50", false,
-         "Edit light|Range cannot hold \"-50\": it takes numbers from 1 to 1000000. Nothing was applied."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        pressTab(CtrlScenes::ID_EDIT_CONTENT);
-        setNumber(Id::INTENSITY, 0.5f);
-        typeInto(c.id, c.typed, c.pressReturn);
-        std::string box;
-        pressDialog(Id::UPDATE, SDLK_O, &box);
-        EXPECT_EQ(box, c.box);
-        SceneObject* lamp = scene()->accessLayerObject(2)->findFirstByName("lamp");
-        EXPECT_FLOAT_EQ(lamp->getX(), 100);
-        EXPECT_FALSE(lamp->hasProperty("zovscn_light_range_px"));
-        EXPECT_FALSE(lamp->hasProperty("zovscn_light_intensity"));
-        EXPECT_EQ(tab()->getSceneText(), before.c_str());
-        EXPECT_FALSE(tab()->isSceneChanged());
-    }
-
-    // Retyped as the field takes it, the edit applies.
-    typeInto(Id::RANGE, "50", true);
-    pressDialog(Id::UPDATE);
+    pressTab(CtrlScenes::ID_EDIT_CONTENT);
+    setNumber(Id::INTENSITY, 0.5f);
+    typeInto(Id::X, "1e12", true);
+    std::string box = "<no box>";
+    pressDialog(Id::UPDATE, SDLK_O, &box);
+    EXPECT_EQ(box, "") << "nothing is refused";
+    EXPECT_EQ(number(Id::X), 1000000.0f);
     SceneObject* lamp = scene()->accessLayerObject(2)->findFirstByName("lamp");
-    EXPECT_FLOAT_EQ(lamp->getPropertyFloat("zovscn_light_range_px", 0), 50);
+    EXPECT_FLOAT_EQ(lamp->getX(), 1000000);
     EXPECT_FLOAT_EQ(lamp->getPropertyFloat("zovscn_light_intensity", 1), 0.5f);
+}
+
+// A field left by Return, Tab or a click elsewhere shows, and its note says, the value it took
+// in place of the number typed: Add applies that value, as stored and read back by the kit.
+TEST_F(SceneObjectsTest, AddAppliesTheValueAFieldTookWhenItWasLeft) {
+    enum class Leave { RETURN, TAB, CLICK_ELSEWHERE };
+    openMap(mixedObjects());
+    filterContents(CtrlScenes::KIND_LIGHTS);
+    int added = 0;
+    for (const Leave leave : {Leave::RETURN, Leave::TAB, Leave::CLICK_ELSEWHERE}) {
+        SCOPED_TRACE(int(leave));
+        pressTab(CtrlScenes::ID_ADD_CONTENT);
+        ASSERT_TRUE(tab()->isObjectEditorOpen());
+        const std::string name = text(Id::ADD_NAME);
+        typeInto(Id::INTENSITY, "1.5", leave == Leave::RETURN);
+        if (leave == Leave::TAB) {
+            driver->pressKey(SDLK_TAB);
+            deliverWidgetEvents();
+        }
+        if (leave == Leave::CLICK_ELSEWHERE) pressDialog(Id::POSITION_LABEL);
+        ASSERT_EQ(text(Id::INTENSITY), "1.00");
+        std::string box = "<no box>";
+        pressDialog(Id::UPDATE, SDLK_O, &box);
+        EXPECT_EQ(box, "") << "Add applies what the dialog shows";
+        ++added;
+        pressDialog(Id::CLOSE);
+        ASSERT_FALSE(objectXml(name).empty()) << name;
+    }
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    const int id = kit().sceneMgr().load(status->filePath.c_str(), "level.tmx", nullptr);
+    Scene* stored = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+    ASSERT_NE(stored, nullptr);
+    for (int light = 2; light < 2 + added; ++light) {
+        SceneObject* object = stored->accessLayerObject(2)->findFirstByName(("Light " + std::to_string(light)).c_str());
+        ASSERT_NE(object, nullptr) << light;
+        EXPECT_FLOAT_EQ(object->getPropertyFloat("zovscn_light_intensity", 0), 1.0f) << light;
+    }
+    kit().sceneMgr().close(id);
 }
 
 // A decimal typed into a field with a step is the decimal the field shows and the one Save

@@ -134,20 +134,106 @@ TEST_F(ScenesTabTest, ViewportIsCentredInThePreviewAreaOrFillsIt) {
         EXPECT_EQ(viewport.h, c.viewport.h);
     }
 
-    // A custom size beyond the scene is cut to it and centred like the scene.
+    // The preview shows a custom size beyond the scene cut to it, centred like the scene.
     const SDL_Rect custom = CtrlScenes::computeViewport(1400, 1000, 1000, 800, 3000, 600);
     EXPECT_EQ(custom.x, 300);
     EXPECT_EQ(custom.y, 220);
     EXPECT_EQ(custom.w, 1000);
     EXPECT_EQ(custom.h, 600);
+}
+
+// The viewport typed with "Set viewport" ticked is what the map stores, however the field is
+// left; the preview shows what the map and the window hold of it. The next map shown starts
+// from its own viewport, the box unticked.
+TEST_F(ScenesTabTest, TheTypedViewportIsStoredWholeAndStaysWithItsMap) {
+    enum class Leave { RETURN, TAB, CLICK_ELSEWHERE };
+    struct Case {
+        const char* map;
+        const char *width, *height;
+        Leave leave;
+        SDL_Rect preview;
+    };
+    const Case cases[] = {
+        {"wide.tmx", "1280", "720", Leave::RETURN, {200, 160, 1200, 720}},  // wider than the window
+        {"small.tmx", "256", "160", Leave::TAB, {768, 496, 64, 48}},            // larger than the map
+        {"small.tmx", "300", "200", Leave::CLICK_ELSEWHERE, {768, 496, 64, 48}},
+    };
+    storeBlock("wide.tmx", "ZOV_XML", mapText(200, 150, ""));
+    storeBlock("small.tmx", "ZOV_XML", mapText(8, 6, ""));
+    storeBlock("other.tmx", "ZOV_XML", mapText(32, 20, ""));
+    openTab();
+    const auto typeAndLeave = [&](int id, const char* text, Leave leave) {
+        clickWidget(tabPanel(), id);
+        driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+        driver->pressKey(SDLK_DELETE);
+        driver->typeText(text);
+        driver->runFrames(1);
+        if (leave == Leave::RETURN) driver->pressKey(SDLK_RETURN);
+        if (leave == Leave::TAB) driver->pressKey(SDLK_TAB);
+        deliverWidgetEvents();
+        if (leave == Leave::CLICK_ELSEWHERE) clickWidget(tabPanel(), CtrlScenes::ID_LAYER_TYPE);
+    };
+    // The stored map's viewport size as "WxH", read with the kit's XML reader: a loaded scene
+    // answers only what it draws of the viewport. "not loaded" when the kit refuses the map.
+    const auto storedViewport = [&](const char* map) {
+        const int loaded = kit().sceneMgr().load(status->filePath.c_str(), map, nullptr);
+        if (loaded <= 0) return std::string("not loaded");
+        kit().sceneMgr().close(loaded);
+        const std::string text = loadBlock(map);
+        const int xml = kit().xmlMgr().loadFromBuffer(text.data(), int(text.size()), "stored");
+        Kestrova::XML* reader = kit().xmlMgr().get(xml);
+        std::string width = "?", height = "?";
+        if (reader && reader->nodePointTo(2, "map", "properties") && reader->nodeChild()) {
+            do {
+                const std::string name = reader->getAttributeString("name", "").c_str();
+                const std::string value = reader->getAttributeString("value", "").c_str();
+                if (name == "zovscn_viewport_width") width = value;
+                if (name == "zovscn_viewport_height") height = value;
+            } while (reader->nodeNext());
+        }
+        kit().xmlMgr().close(xml);
+        return width + "x" + height;
+    };
     WidgetNumberEdit* width = widget<WidgetNumberEdit>(CtrlScenes::ID_VIEWPORT_WIDTH);
-    width->setValue(3000);
-    check(CtrlScenes::ID_SET_VIEWPORT, true);
-    EXPECT_EQ(width->getValue(), 320.0f);
-    SDL_Rect viewport{};
-    ASSERT_TRUE(scene()->getViewport(&viewport));
-    EXPECT_EQ(viewport.w, 320);
-    EXPECT_TRUE(tab()->isModified());
+    WidgetNumberEdit* height = widget<WidgetNumberEdit>(CtrlScenes::ID_VIEWPORT_HEIGHT);
+    WidgetCheckBox* custom = widget<WidgetCheckBox>(CtrlScenes::ID_SET_VIEWPORT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " " + c.width + "x" + c.height);
+        openBlock(c.map);
+        clickWidget(tabPanel(), CtrlScenes::ID_RENDER);
+        ASSERT_TRUE(tab()->isRenderEnabled());
+        clickWidget(tabPanel(), CtrlScenes::ID_SET_VIEWPORT);
+        ASSERT_TRUE(custom->isChecked());
+        typeAndLeave(CtrlScenes::ID_VIEWPORT_WIDTH, c.width, c.leave);
+        typeAndLeave(CtrlScenes::ID_VIEWPORT_HEIGHT, c.height, c.leave);
+        EXPECT_EQ(width->getValue(), std::stof(c.width)) << "the field shows what was typed";
+        EXPECT_EQ(height->getValue(), std::stof(c.height));
+        SDL_Rect preview{};
+        ASSERT_TRUE(scene()->getViewport(&preview));
+        EXPECT_EQ(preview.x, c.preview.x);
+        EXPECT_EQ(preview.y, c.preview.y);
+        EXPECT_EQ(preview.w, c.preview.w);
+        EXPECT_EQ(preview.h, c.preview.h);
+        clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+        EXPECT_EQ(storedViewport(c.map), std::string(c.width) + "x" + c.height);
+        EXPECT_TRUE(custom->isChecked()) << "the saved map keeps its setting";
+        EXPECT_EQ(width->getValue(), std::stof(c.width));
+
+        // Another map starts from its own viewport: the plain map from the fields' defaults.
+        openBlock("other.tmx");
+        EXPECT_FALSE(custom->isChecked());
+        EXPECT_EQ(width->getValue(), 640.0f);
+        EXPECT_EQ(height->getValue(), 480.0f);
+        clickWidget(tabPanel(), CtrlScenes::ID_RENDER);
+        ASSERT_TRUE(scene()->getViewport(&preview));
+        EXPECT_EQ(preview.w, 256) << "the whole map is shown";
+        EXPECT_FALSE(tab()->isModified());
+        // The map stored with a custom size shows that size again, the box unticked.
+        openBlock(c.map);
+        EXPECT_FALSE(custom->isChecked());
+        EXPECT_EQ(width->getValue(), std::stof(c.width));
+        EXPECT_EQ(height->getValue(), std::stof(c.height));
+    }
 }
 
 TEST_F(ScenesTabTest, ObjectsArePickedWithinEightPixelsAndDragsRewriteTheText) {
@@ -480,6 +566,62 @@ TEST_F(ScenesTabTest, ThePreviewOutlinesTheViewportAGameDraws) {
             EXPECT_FALSE(outline(dx, dy)) << dx << "," << dy;
         SDL_DestroySurface(drawn);
     }
+}
+
+// A stored map the kit does not load opens as text with a note that says why, and switching
+// the preview on says it again in a box the user closes.
+TEST_F(ScenesTabTest, AMapTheKitRefusesSaysWhyWhenOpenedAndWhenThePreviewIsAskedFor) {
+    std::string map = mapText(4, 4, "");
+    map.insert(map.find('>', map.find("<map")) + 2,
+               "<properties><property name=\"zovscn_version\" type=\"int\" value=\"10\"/></properties>\n");
+    const std::string tileSet = "kdc://" + archiveName + "/tiles.tsx";
+    map.replace(map.find(tileSet), tileSet.size(), "kdc://" + archiveName + "/gone.tsx");
+    storeBlock("broken.tmx", "ZOV_XML", map);
+    openTab();
+    // A box's title and every line of it.
+    const auto allLines = [](Kestrova::Panel* box) {
+        std::string text;
+        for (int id = 10; box && id < 60; ++id)
+            if (Kestrova::WidgetLabel* label = box->getLabel(id)) {
+                Kestrova::string line;
+                label->getText(line);
+                text += std::string(text.empty() ? "" : "|") + line.c_str();
+            }
+        return text;
+    };
+    // The newest box the editor made, shown or gone.
+    const auto lastBox = [&allLines] {
+        Kestrova::Panel* last = nullptr;
+        int lastNumber = -1;
+        for (int id = 0x42000000; id < 0x42000400; ++id) {
+            Kestrova::Panel* panel = kit().guiMgr().getPanel(id);
+            const std::string name = panel ? panel->getName().c_str() : "";
+            if (name.rfind("messageBox", 0) != 0 || std::stoi(name.substr(10)) <= lastNumber) continue;
+            lastNumber = std::stoi(name.substr(10));
+            last = panel;
+        }
+        return allLines(last);
+    };
+    openBlock("broken.tmx");
+    EXPECT_EQ(tab()->getSceneId(), 0);
+    EXPECT_NE(editorText().find("gone.tsx"), std::string::npos) << "the text is shown";
+    const std::string note = lastBox();
+    EXPECT_NE(note.find("\"broken.tmx\" cannot be shown in the preview"), std::string::npos) << note;
+    EXPECT_NE(note.find("gone.tsx"), std::string::npos) << "the kit's reason: " << note;
+
+    std::string box;
+    const SDL_FPoint render = centreOf(tabPanel(), tabPanel()->getWidgetByID(CtrlScenes::ID_RENDER));
+    driver->click(render.x, render.y);
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(2).then([&] { box = allLines(frontPanel()); }).key(SDLK_O);
+        deliverWidgetEvents();
+    }
+    EXPECT_NE(box.find("cannot be shown in the preview"), std::string::npos) << box;
+    EXPECT_NE(box.find("gone.tsx"), std::string::npos) << box;
+    EXPECT_FALSE(tab()->isRenderEnabled());
+    EXPECT_FALSE(widget<WidgetCheckBox>(CtrlScenes::ID_RENDER)->isChecked());
 }
 
 }  // namespace

@@ -122,11 +122,14 @@ TEST_F(TiledImportTest, TemplatesAndTileSetsTakenAsTextLeaveTheArchiveAlone) {
     EXPECT_STREQ(shownName.c_str(), "hero.tx");
     EXPECT_STREQ(kind.c_str(), "Tiled Template");
 
-    // "TSX Only" is named after its file, whatever the name field showed before.
+    // "TSX Only" is named after its file, whatever the name field showed before. The template
+    // taken as text is in no block yet: the import asks before it goes.
     widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->setText("mine.tsx");
     dialogAnswer() = map + "/objs.tsx";
     std::vector<std::string> seen;
-    ASSERT_EQ(answeringAll({{0, TSX_ONLY}}, seen, [&] { return tab()->importTileSet(); }), 0);
+    ASSERT_EQ(answeringAll({{0, TSX_ONLY}, {SDLK_Y, 0}}, seen, [&] { return tab()->importTileSet(); }), 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[1].find("Unsaved changes in the Scenes tab"), std::string::npos) << seen[1];
     EXPECT_EQ(getText(tab()), fileText(map + "/objs.tsx"));
     widget<WidgetTextEdit>(CtrlBase::ID_NAME_FIELD)->getText(shownName);
     EXPECT_STREQ(shownName.c_str(), "objs.tsx");

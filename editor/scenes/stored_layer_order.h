@@ -1,0 +1,12 @@
+#pragma once
+// The kit draws a map's layers in slot order, the first slot at the bottom, and reads each
+// layer's slot from its TMX id. A picture or video added to a map goes under its objects, so
+// that their particle effects, lights and markers stay in sight.
+#include <Kestrova/Memory.h>
+
+// In the stored map `name` of the archive `archiveId`, gives the layer of slot `slot` the
+// slot of the first object layer before it; that object layer and every layer after it up to
+// `slot` move up one slot, keeping their order. The slot the layer has afterwards: `slot`
+// itself when no object layer lies before it, and -1 when the map could not be read or
+// stored again (then it is as it was). Application thread only.
+int moveStoredLayerUnderObjectLayers(int archiveId, const Kestrova::string& name, int slot);

@@ -1,0 +1,90 @@
+// Add layer as a user meets it on a new scene: a picture goes under the object layers, whose
+// particle effects and lights would otherwise be hidden; without a source it makes an empty
+// object layer, and an OK that can make nothing says why. Read back with the kit.
+#include <Kestrova/Scene.h>
+
+#include "../scene_import/scene_import_fixture.h"
+
+namespace {
+
+using namespace Kestrova;
+using namespace SceneImportIds;
+
+constexpr int IMPORT_SCENE = 4;
+
+class AddLayerOrder : public SceneImportTest {
+protected:
+    // The stored map's layers as the kit loads it: "type:name" per slot from the first.
+    std::vector<std::string> storedLayers(const std::string& map) {
+        std::vector<std::string> layers;
+        const int id = kit().sceneMgr().load(status->filePath.c_str(), map.c_str(), nullptr);
+        Scene* loaded = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+        if (!loaded) return {"not loaded"};
+        for (int slot = 1; slot <= loaded->getLayerCount(SLT_NONE); ++slot) {
+            Kestrova::string name;
+            loaded->getLayerName(slot, name);
+            const eSceneLayerType type = loaded->getLayerType(slot);
+            layers.push_back(std::string(type == SLT_TILE ? "tile" : type == SLT_OBJECT ? "object" : type == SLT_IMAGE ? "image" : "empty") + ":" + name.c_str());
+        }
+        kit().sceneMgr().close(id);
+        return layers;
+    }
+    // Import > Import Scene named `name`, from the picture `picture` (none: an empty scene).
+    void importScene(const std::string& name, const std::string& picture) {
+        dialogAnswer() = picture;
+        std::string report;
+        clickWhile(CtrlScenes::ID_IMPORT, [&](ModalScript& user) {
+            press(user, IMPORT_SCENE);
+            if (!picture.empty()) press(user, LOAD_SOURCE);
+            retype(user, LAYER_NAME, name);
+            press(user, OK);
+            readBox(user, report);
+        });
+        ASSERT_NE(loadBlock(name + ".tmx"), "<missing>") << report;
+    }
+    // AddLayer with the picture `picture` (none: no source), the layer named `layer`; the text
+    // of the box that follows OK.
+    std::string addLayer(const std::string& picture, const std::string& layer) {
+        dialogAnswer() = picture;
+        std::string box;
+        clickWhile(CtrlScenes::ID_ADD_LAYER, [&](ModalScript& user) {
+            if (!picture.empty()) press(user, LOAD_SOURCE);
+            if (!layer.empty()) retype(user, LAYER_NAME, layer);
+            press(user, OK);
+            readBox(user, box);
+            press(user, CANCEL);  // the dialog back after a refusal
+        });
+        return box;
+    }
+};
+
+TEST_F(AddLayerOrder, APictureGoesUnderTheObjectLayerAndAnEmptyObjectLayerCanBeAdded) {
+    openTab();
+    const std::string picture = writePicture("grass.bmp", 32, 32, 0xFF30A050);
+
+    // An empty scene starts with its object layer; tiles cut from a picture go under it.
+    importScene("Meadow", "");
+    EXPECT_EQ(storedLayers("Meadow.tmx"), (std::vector<std::string>{"object:Objects"}));
+    const std::string tiles = addLayer(picture, "Grass");
+    EXPECT_NE(tiles.find("Add tile layer"), std::string::npos) << tiles;
+    EXPECT_EQ(storedLayers("Meadow.tmx"), (std::vector<std::string>{"tile:Grass", "object:Objects"}));
+    Kestrova::string selected;
+    widget<WidgetList>(CtrlScenes::ID_LAYERS)->getSelectedText(&selected);
+    EXPECT_NE(std::string(selected.c_str()).find("Grass"), std::string::npos) << "the new layer is the chosen one";
+
+    // A scene made from a picture has no object layer: Add layer without a source makes one.
+    importScene("Field", picture);
+    const std::vector<std::string> before = storedLayers("Field.tmx");
+    ASSERT_EQ(before.size(), 1u);
+    const std::string added = addLayer("", "Effects");
+    EXPECT_NE(added.find("Object layer \"Effects\" was added."), std::string::npos) << added;
+    EXPECT_EQ(storedLayers("Field.tmx"), (std::vector<std::string>{before[0], "object:Effects"}));
+
+    // With neither a source nor a name, OK says what it needs and stores nothing.
+    const std::string stored = loadBlock("Field.tmx");
+    const std::string refused = addLayer("", "");
+    EXPECT_NE(refused.find("or type a name for an empty object layer"), std::string::npos) << refused;
+    EXPECT_EQ(loadBlock("Field.tmx"), stored);
+}
+
+}  // namespace
