@@ -1,9 +1,12 @@
 // Arbitrary bytes as a ZOV_AUDIOTRACK block: the record is refused or read, its header written
 // again reads back the same, and its source bytes go through the same decoding as the archive
-// loader, on a mixer without a device. Nothing may read outside the block.
-// Seeds: tests/data/audio/fuzz_corpus.
+// loader, on a mixer without a device, and are streamed as a file is: described from their
+// headers, then decoded chunk by chunk as playback decodes them. Nothing may read outside the
+// block.
+// Seeds: tests/data/audio/fuzz_corpus (tests/data/audio/make_fuzz_corpus.sh makes most).
 #include "media/audio_source_decode.h"
 #include "media/audio_track_record.h"
+#include "media/wave_pipe_sizes.h"
 
 #include "audio_fuzz_mixer.h"
 
@@ -31,6 +34,28 @@ void checkHeaderRoundTrip(const AudioTrackRecord::Header& header, const uint8_t*
     std::free(rebuilt);
 }
 
+// Streams the source as a track streams its file: described from its headers at load, then
+// opened again and decoded as it plays, here to its end or a minute of 8-channel floats.
+void stream(const uint8_t* source, int32_t size) {
+    AudioTrack::PIMPL track(0x20000001, "fuzz stream");
+    track.loadMode = ALM_STREAM;
+    if (describeStreamedSource(track, SDL_IOFromConstMem(source, size_t(size)), size) != 0) return;
+    check(track.info.sizeBytes == size && track.info.durationMs >= 0);
+    SDL_IOStream* io = withWaveSizesToTheEnd(SDL_IOFromConstMem(source, size_t(size)));
+    MIX_AudioDecoder* decoder = io ? MIX_CreateAudioDecoder_IO(io, true, 0) : nullptr;
+    SDL_AudioSpec spec{};
+    if (decoder && MIX_GetAudioDecoderFormat(decoder, &spec)) {
+        spec.format = SDL_AUDIO_F32;
+        static float chunk[16384];
+        int64_t left = int64_t(60) * 48000 * 8 * sizeof(float);
+        for (int got; left > 0 && (got = MIX_DecodeAudio(decoder, chunk, sizeof chunk, &spec)) > 0;) {
+            check(got <= int(sizeof chunk));
+            left -= got;
+        }
+    }
+    MIX_DestroyAudioDecoder(decoder);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,8 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(source, payload, size_t(header.sourceSize));
         AudioTrack::PIMPL track(0x20000000, "fuzz");
         track.loadMode = ALM_MEMORY;
-        if (decodeOwnedBuffer(track, source, header.sourceSize, fuzzMixer(), true) == 0)
+        if (decodeOwnedBuffer(track, source, header.sourceSize, fuzzMixer(), true) == 0) {
             check(track.hasKeptBytes() && track.info.sizeBytes == header.sourceSize);
+            check(MIX_GetAudioDuration(track.sharedAudio->audio) > 0);
+        }
+        stream(payload, header.sourceSize);
     }
     std::free(block);
     return 0;
