@@ -968,7 +968,8 @@ DecodedSound decodedAsStreamed(const std::string& path) {
 // and MP3, loaded by every route: none may crash (A-law and mu-law wrote past a stack buffer of
 // the mixer's WAVE and AIFF decoders), lossless files give exactly the sample frames ffmpeg
 // decodes (every FLAC lost its first block, 64-bit floats their last frames, an AIFF with a pad
-// byte gained one), lossy ones stay within their codec's padding, and the samples are ffmpeg's.
+// byte gained one), lossy ones stay within their codec's padding, and the samples are ffmpeg's
+// (a WAVE whose channel mask is 0, as sox writes three channels, played silence).
 TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
     constexpr int kMp3Padding = 1152 + 576 + 529;  // a frame, a granule and LAME's decoder delay
     constexpr int kAdpcmBlock = 2048;              // the samples of one block, at most
@@ -1058,7 +1059,12 @@ TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
         const DecodedSound streamed = decodedAsStreamed(file);
         EXPECT_EQ(streamed.channels, reference.channels);
         EXPECT_NEAR(double(streamed.frames), double(reference.frames), sound.slack);
-        EXPECT_NEAR(streamed.rms, reference.rms, reference.rms * 0.02 + 1e-4);
+        // Layouts of more than two channels may be remapped to SDL's (a FLAC's front centre has
+        // no place in SDL's 2.1), which moves their level, but none may fall silent.
+        if (reference.channels <= 2) {
+            EXPECT_NEAR(streamed.rms, reference.rms, reference.rms * 0.02 + 1e-4);
+        }
+        EXPECT_GT(streamed.rms, reference.rms * 0.25);
         for (const Route& route : ways) {
             SCOPED_TRACE(route.name);
             const int id = route.load();
