@@ -1,7 +1,8 @@
 #pragma once
 // A part of another stream, seen as a whole stream of its own, with a few 32-bit fields of it
 // replaced: one link of a chained Ogg file for a decoder of its own, or a WAVE header whose
-// sizes were written for a pipe (0xFFFFFFFF, "unknown") given the sizes the file has.
+// sizes do not fit the file (written for a pipe, cut short, or RF64's) given the sizes the file
+// has.
 #include <SDL3/SDL_iostream.h>
 
 #include <cstdint>
@@ -16,7 +17,7 @@ struct IoViewPatch {
 };
 
 struct IoViewPatches {
-    IoViewPatch fields[2];
+    IoViewPatch fields[3];
 };
 
 // The `length` bytes of base from `start`, with `patches` applied; reading moves base's

@@ -22,7 +22,8 @@ int decodeOwnedBuffer(AudioTrack::PIMPL& track, uint8_t* buffer, int32_t size, M
 // set-up alone would take the decoders gigabytes or whose packets would each take them far
 // more work than any encoder's; SDL's error then says which. A WAVE or FLAC header declaring
 // more than a track keeps in memory is refused first, at the cost of the header. A WAVE whose
-// sizes were written for a pipe is read to the end of the data (wave_pipe_sizes.h).
+// sizes do not fit the file (written for a pipe, cut short, RF64) is read as far as its data
+// goes (wave_pipe_sizes.h).
 MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 
 // Describes what io holds (which it closes) for a track that decodes it while it plays, after

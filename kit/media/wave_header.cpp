@@ -1,5 +1,6 @@
 #include "media/wave_header.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Kestrova {
@@ -33,6 +34,16 @@ bool readFormat(SDL_IOStream* io, uint32_t size, WaveHeader& header) {
     return true;
 }
 
+// The ds64 chunk: the RIFF size, the data size and the sample count, 64 bits each.
+bool readDs64(SDL_IOStream* io, uint32_t size, WaveHeader& header) {
+    constexpr size_t kSizesBytes = 16;
+    uint8_t sizes[kSizesBytes];
+    if (size < kSizesBytes || SDL_ReadIO(io, sizes, kSizesBytes) != kSizesBytes) return false;
+    const uint64_t dataSize = uint64_t(littleEndian32(sizes + 8)) | uint64_t(littleEndian32(sizes + 12)) << 32;
+    header.ds64DataSize = dataSize > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(dataSize);
+    return true;
+}
+
 }  // namespace
 
 bool readWaveHeader(SDL_IOStream* io, WaveHeader& header) {
@@ -40,7 +51,8 @@ bool readWaveHeader(SDL_IOStream* io, WaveHeader& header) {
     const Sint64 start = SDL_TellIO(io);
     uint8_t head[12];
     if (start < 0 || SDL_ReadIO(io, head, sizeof head) != sizeof head) return false;
-    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
+    header.rf64 = std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0;
+    if ((std::memcmp(head, "RIFF", 4) != 0 && !header.rf64) || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
     header.riffSize = littleEndian32(head + 4);
     for (int chunk = 0; chunk < kMaxChunksBeforeData; ++chunk) {
         uint8_t chunkHeader[8];
@@ -53,6 +65,7 @@ bool readWaveHeader(SDL_IOStream* io, WaveHeader& header) {
             return true;
         }
         if (std::memcmp(chunkHeader, "fmt ", 4) == 0 && !header.hasFormat && !readFormat(io, size, header)) return true;
+        if (std::memcmp(chunkHeader, "ds64", 4) == 0 && header.rf64 && !readDs64(io, size, header)) return true;
         // Chunks are padded to an even size.
         if (SDL_SeekIO(io, at + 8 + Sint64(size) + (size & 1), SDL_IO_SEEK_SET) < 0) return true;
     }

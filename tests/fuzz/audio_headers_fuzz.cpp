@@ -1,6 +1,6 @@
 // Arbitrary bytes as a sound file, read by what the kit reads of it before any decoder: the
-// WAVE chunks, a WAVE's sizes written for a pipe given the data's own, the FLAC STREAMINFO and
-// last frame, what a header declares the samples decode to, the links of a chained Ogg
+// WAVE chunks, a WAVE's sizes that do not fit the file given the data's own, the FLAC STREAMINFO
+// and last frame, what a header declares the samples decode to, the links of a chained Ogg
 // Vorbis stream and the runs of one format of an MP3. Nothing may read outside the bytes, and
 // what is read must lie within them.
 // The decoders themselves are fuzzed with what the kit lets through by vorbis_setup_fuzz and
@@ -30,8 +30,8 @@ void check(bool condition) {
 
 SDL_IOStream* open(const std::vector<uint8_t>& bytes) { return SDL_IOFromConstMem(bytes.data(), bytes.size()); }
 
-// The view that gives a piped WAVE its sizes reads as many bytes as the data holds, the same
-// bytes but for the size fields.
+// The view that gives a WAVE sizes within the file (written for a pipe, cut short, RF64) reads
+// as many bytes as the data holds, the same bytes but for the magic and the size fields.
 void checkPipeSizes(const std::vector<uint8_t>& bytes) {
     SDL_IOStream* io = withWaveSizesToTheEnd(open(bytes));
     if (!io) return;
@@ -40,7 +40,7 @@ void checkPipeSizes(const std::vector<uint8_t>& bytes) {
     check(SDL_ReadIO(io, seen.data(), seen.size()) == bytes.size());
     size_t changed = 0;
     for (size_t i = 0; i < bytes.size(); ++i) changed += seen[i] != bytes[i];
-    check(changed <= 8);
+    check(changed <= 12);
     SDL_CloseIO(io);
 }
 

@@ -1,8 +1,9 @@
 // Arbitrary bytes as a ZOV_AUDIOTRACK block: the record is refused or read, its header written
 // again reads back the same, and its source bytes go through the same decoding as the archive
-// loader, on a mixer without a device; what loads is streamed too, as a streamed track plays
-// it. Nothing may read outside the block.
-// Seeds: tests/data/audio/fuzz_corpus.
+// loader, on a mixer without a device, and are streamed as a file is: described from their
+// headers, then played through a track at several read sizes. Nothing may read outside the
+// block.
+// Seeds: tests/data/audio/fuzz_corpus (tests/data/audio/make_fuzz_corpus.sh makes most).
 #include "media/audio_source_decode.h"
 #include "media/audio_track_record.h"
 
@@ -48,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         track.loadMode = ALM_MEMORY;
         if (decodeOwnedBuffer(track, source, header.sourceSize, fuzzMixer(), true) == 0) {
             check(track.hasKeptBytes() && track.info.sizeBytes == header.sourceSize);
-            streamAsATrackDoes(payload, size_t(header.sourceSize));
+            check(MIX_GetAudioDuration(track.sharedAudio->audio) > 0);
         }
+        streamAsATrackDoes(payload, size_t(header.sourceSize));
     }
     std::free(block);
     return 0;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the seeds of tests/fuzz/audio_headers_fuzz.cpp: sounds as FFmpeg writes them through a
 # pipe (a WAVE whose sizes are 0xFFFFFFFF, a FLAC that declares 0 samples), written to files,
-# Ogg Vorbis files joined into chains whose links change channel count or rate, and MP3 files of
-# different formats joined with cat.
-# Usage: tests/data/audio/make_headers_corpus.sh (from anywhere; needs ffmpeg)
+# Ogg Vorbis files joined into chains whose links change channel count or rate, MP3 files of
+# different formats joined with cat, and WAVEs whose sizes do not fit the file: sox's through a
+# pipe, one cut short, an RF64 one.
+# Usage: tests/data/audio/make_headers_corpus.sh (from anywhere; needs ffmpeg and sox)
 set -euo pipefail
 out="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/headers_corpus"
 work=$(mktemp -d)
@@ -23,3 +24,8 @@ cat "$work/mono.ogg" "$work/stereo.ogg" >"$out/chain_rate_and_channels.ogg"
 tone 0.1 8000 1 libmp3lame mp3 "$work/mono.mp3"
 tone 0.1 22050 2 libmp3lame mp3 "$work/stereo.mp3"
 cat "$work/mono.mp3" "$work/stereo.mp3" >"$out/joined_mono_then_stereo.mp3"
+sox -q -D -n -t wav -r 8000 -c 1 -b 16 - synth 0.02 sine 441 | cat >"$out/sox_piped.wav"
+tone 0.05 8000 2 pcm_s16le wav "$work/whole.wav"
+head -c 301 "$work/whole.wav" >"$out/cut_mid_frame.wav"
+ffmpeg -v quiet -y -f lavfi -i "sine=frequency=441:sample_rate=8000:duration=0.02" -c:a pcm_s16le -rf64 always \
+    "$out/rf64.wav"

@@ -115,10 +115,10 @@ TEST_F(AudioTab, EverySoundFormatImportsShowsItsFactsAndSurvivesSaveAndReload) {
         const char* frequency;
         const char* seconds;
     };
-    // SDL_mixer decodes this FLAC a block short and this VOC two frames short: the tab shows
-    // the length that was decoded, which is not checked here.
+    // SDL_mixer decodes this VOC two frames short: the tab shows the length that was decoded,
+    // which is not checked here.
     const Format formats[] = {
-        {media("tone.wav"), "wav", "2", "44100", "0.5"},  {media("tone.flac"), "flac", "2", "44100", nullptr},
+        {media("tone.wav"), "wav", "2", "44100", "0.5"},  {media("tone.flac"), "flac", "2", "44100", "0.5"},
         {media("tone.aiff"), "aiff", "2", "44100", "0.5"}, {media("tone.voc"), "voc", "2", "44100", nullptr},
         {media("tone.mp3"), "mp3", "2", "44100", "0.5"},  {kAlsaWav, "wav", "1", "48000", "1.428"},
         {kBellOga, "oga", "2", "44100", "0.139"},
@@ -167,6 +167,41 @@ TEST_F(AudioTab, ASoundShowsTheSecondsItLastsToTheMillisecond) {
         importFile(file);
         ASSERT_NE(track(), nullptr) << file;
         EXPECT_EQ(fieldText(panel, Tab::ID_DURATION_BOX), seconds) << file;
+    }
+}
+
+// An A-law WAVE killed the editor as it was imported, and again when its stored track was
+// chosen; a 0.3-second FLAC showed 0.207 s. Clicked through as a user does, each imports with
+// its length, plays with its waveform, is stored, and chosen from the list plays again.
+TEST_F(AudioTab, AnALawWaveAndAShortFlacImportPlayAndPlayAgainFromTheList) {
+    const std::pair<std::string, const char*> sounds[] = {{media("alaw.wav"), "0.5"}, {media("effect.flac"), "0.3"}};
+    int number = 0;
+    for (const auto& [file, seconds] : sounds) {
+        SCOPED_TRACE(file);
+        act(CtrlBase::ID_NEW);
+        dialogAnswer() = file;
+        clickWidget(panel, Tab::ID_IMPORT);
+        ASSERT_NE(track(), nullptr);
+        EXPECT_EQ(fieldText(panel, Tab::ID_DURATION_BOX), seconds);
+        EXPECT_EQ(fieldText(panel, Tab::ID_CHANNELS_BOX), "2");
+        EXPECT_EQ(fieldText(panel, Tab::ID_FREQUENCY_BOX), "44100");
+        clickWidget(panel, Tab::ID_PLAY);
+        EXPECT_EQ(audio->getPlayState(), Tab::PLAYING);
+        EXPECT_TRUE(waitForColumns(5)) << "the imported sound plays";
+        clickWidget(panel, Tab::ID_STOP);
+
+        const std::string name = "played" + std::to_string(++number);
+        typeInto(panel, CtrlBase::ID_NAME_FIELD, name);
+        clickWidget(panel, CtrlBase::ID_SAVE);
+        ASSERT_FALSE(blockBytes(name.c_str(), "ZOV_AUDIOTRACK").empty());
+        act(CtrlBase::ID_NEW);
+        choose(panel, name);
+        ASSERT_NE(track(), nullptr);
+        EXPECT_EQ(fieldText(panel, Tab::ID_DURATION_BOX), seconds);
+        clickWidget(panel, Tab::ID_PLAY);
+        EXPECT_EQ(audio->getPlayState(), Tab::PLAYING);
+        EXPECT_TRUE(waitForColumns(5)) << "the stored sound plays";
+        clickWidget(panel, Tab::ID_STOP);
     }
 }
 

@@ -26,7 +26,7 @@
 inline const char* const kAlsaWav = "/usr/share/sounds/alsa/Front_Center.wav";
 inline const char* const kBellOga = "/usr/share/sounds/freedesktop/stereo/bell.oga";
 
-// Half-second tones, a 1.5-second and an 8-second one, and short videos, made on first use by sox and ffmpeg and shared by every
+// Half-second tones (one in A-law), a 0.3-second FLAC, a 1.5-second and an 8-second tone, and short videos, made on first use by sox and ffmpeg and shared by every
 // test process (CTest runs each test in a process of its own): the directory is keyed by the
 // commands that make it, and made aside and renamed into place, so that processes running at
 // once never see half a set.
@@ -37,7 +37,8 @@ inline const std::string& mediaDir() {
             "ff() { ffmpeg -hide_banner -loglevel error -nostdin -y \"$@\"; } && "
             "sox -D -q -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 441 gain -n -3 && "
             "sox -q tone.wav tone.flac && sox -q tone.wav tone.aiff && sox -q tone.wav tone.voc && "
-            "ff -i tone.wav -c:a libmp3lame -b:a 64k tone.mp3 && "
+            "ff -i tone.wav -c:a libmp3lame -b:a 64k tone.mp3 && ff -i tone.wav -c:a pcm_alaw alaw.wav && "
+            "sox -D -q -n -r 44100 -c 2 -b 16 effect.flac synth 0.3 sine 441 gain -n -3 && "
             "sox -D -q -n -r 44100 -c 2 -b 16 long.wav synth 8 sine 300 gain -n -1 && "
             "sox -D -q -n -r 44100 -c 2 -b 16 sesqui.wav synth 1.5 sine 300 gain -n -1 && "
             "ff -f lavfi -i color=c=red:size=640x480:rate=25:duration=0.4" + video + "red.mp4 && "

@@ -5,9 +5,13 @@
 #include "audio_fixture.h"
 #include "media/audio_source_decode.h"
 #include "media/audio_track_record.h"
+#include "media/wave_header.h"
+#include "media/wave_pipe_sizes.h"
 #include "ogg_vorbis_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -275,9 +279,8 @@ TEST_F(AudioSources, EveryFormatLoadsWithItsClassModeAndDescription) {
         EXPECT_EQ(part(id).loadMode, c.mode) << c.path;
         EXPECT_EQ(info.frequency, c.frequency) << c.path;
         EXPECT_EQ(info.channels, c.channels) << c.path;
-        // MP3 encoders pad the stream; the mixer's libFLAC decoder drops the last block of
-        // 4096 frames of these files. Both are the decoders' own doing.
-        const int slack = c.format == AF_MP3 ? 60 : c.format == AF_FLAC ? 100 : 2;
+        // MP3 encoders pad the stream.
+        const int slack = c.format == AF_MP3 ? 60 : 2;
         EXPECT_NEAR(info.durationMs, c.durationMs, slack) << c.path;
         EXPECT_EQ(info.sizeBytes, int(std::filesystem::file_size(c.path))) << c.path;
         EXPECT_GT(info.bitrateKbps, 0) << c.path;
@@ -825,8 +828,7 @@ TEST_F(AudioSources, FilesWrittenThroughAPipeLoadByEveryRouteWithTheirLength) {
                 ASSERT_GT(id, 0) << SDL_GetError();
                 AudioInfo info;
                 tracks().get(id)->getInfo(nullptr, &info);
-                // The mixer's FLAC decoder drops the last block of FFmpeg's files (README).
-                EXPECT_NEAR(info.durationMs, 12000, format == "flac" ? 150 : 2);
+                EXPECT_NEAR(info.durationMs, 12000, 2);
                 EXPECT_EQ(info.channels, 2);
                 EXPECT_EQ(tracks().get(id)->play(-1), 0);
                 EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
@@ -945,4 +947,270 @@ TEST_F(AudioSources, AMemoryLoadBeyondTheLimitIsRefusedFromItsHeaderAlone) {
         EXPECT_NE(std::string(SDL_GetError()).find("606 MiB"), std::string::npos) << SDL_GetError();
     }
     EXPECT_EQ(tracks().getCount(), 0);
+}
+
+namespace {
+
+// One row of the decoder table: how ffmpeg or sox writes the file, and how far the decoders'
+// sample count may stray from ffmpeg's own decode of it (0 for lossless encodings; a lossy
+// codec's padding otherwise). A row that expects a refusal has a slack of -1.
+struct EncodedSound {
+    std::string name;
+    std::string ext;
+    std::string command;  // writes to {out}
+    int slack;
+};
+
+// A 441 Hz tone written by ffmpeg with `codec` and its channels laid out as `layout`.
+EncodedSound byFfmpeg(const std::string& name, const std::string& ext, const std::string& codec,
+                      const std::string& layout, int rate, double seconds, int slack = 0) {
+    return {name, ext,
+            "ffmpeg -v error -y -f lavfi -i sine=frequency=441:sample_rate=" + std::to_string(rate) +
+                ":duration=" + std::to_string(seconds) + " -af aformat=channel_layouts=" + layout + " -c:a " + codec +
+                " '{out}'",
+            slack};
+}
+
+// The same tone written by sox with the encoding `options` ("-e a-law", "-b 24").
+EncodedSound bySox(const std::string& name, const std::string& ext, const std::string& options, int channels,
+                   int rate, double seconds, int slack = 0) {
+    return {name, ext,
+            "sox -q -D -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " + options + " '{out}'" +
+                " synth " + std::to_string(seconds) + " sine 441 gain -3",
+            slack};
+}
+
+// What a decode gave: its sample frames, channels and the root mean square of its samples.
+struct DecodedSound {
+    int64_t frames = -1;
+    int channels = 0;
+    double rms = 0;
+};
+
+double rootMeanSquare(const std::vector<float>& samples) {
+    double sum = 0;
+    for (const float sample : samples) sum += double(sample) * sample;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+// ffmpeg's own decode of the file, to floats in the file's channels (a WAVE of them, whose
+// header gives the channels).
+DecodedSound decodedByFfmpeg(const std::string& path) {
+    DecodedSound decoded;
+    const std::string wave = path + ".f32.wav";
+    const std::string command = "ffmpeg -v error -y -i '" + path + "' -c:a pcm_f32le '" + wave + "'";
+    if (std::system(command.c_str()) != 0) return decoded;
+    SDL_IOStream* io = SDL_IOFromFile(wave.c_str(), "rb");
+    WaveHeader header;
+    const bool read = io && readWaveHeader(io, header) && header.dataSizeAt >= 0;
+    SDL_CloseIO(io);
+    if (!read) return decoded;
+    decoded.channels = header.channels;
+    const std::vector<char> bytes = fileBytes(wave);
+    const size_t start = size_t(header.dataSizeAt) + 4;
+    std::vector<float> samples(std::min<size_t>(header.dataSize, bytes.size() - start) / sizeof(float));
+    std::memcpy(samples.data(), bytes.data() + start, samples.size() * sizeof(float));
+    if (decoded.channels > 0) decoded.frames = int64_t(samples.size()) / decoded.channels;
+    decoded.rms = rootMeanSquare(samples);
+    return decoded;
+}
+
+// The file decoded as a streamed track plays it: opened as playback opens it, decoded to the end.
+DecodedSound decodedAsStreamed(const std::string& path) {
+    DecodedSound decoded;
+    SDL_IOStream* io = withWaveSizesToTheEnd(SDL_IOFromFile(path.c_str(), "rb"));
+    MIX_AudioDecoder* decoder = io ? MIX_CreateAudioDecoder_IO(io, true, 0) : nullptr;
+    SDL_AudioSpec spec{};
+    if (!decoder || !MIX_GetAudioDecoderFormat(decoder, &spec)) {
+        MIX_DestroyAudioDecoder(decoder);
+        return decoded;
+    }
+    spec.format = SDL_AUDIO_F32;
+    std::vector<float> samples;
+    std::vector<float> chunk(4096);
+    for (int got; (got = MIX_DecodeAudio(decoder, chunk.data(), int(chunk.size() * sizeof(float)), &spec)) > 0;)
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got / int(sizeof(float)));
+    MIX_DestroyAudioDecoder(decoder);
+    decoded.channels = spec.channels;
+    decoded.frames = int64_t(samples.size()) / spec.channels;
+    decoded.rms = rootMeanSquare(samples);
+    return decoded;
+}
+
+}  // namespace
+
+// Every encoding and channel layout ffmpeg and sox write for WAVE, AIFF, FLAC, Ogg Vorbis, Opus
+// and MP3, loaded by every route: none may crash (A-law and mu-law wrote past a stack buffer of
+// the mixer's WAVE and AIFF decoders), lossless files give exactly the sample frames ffmpeg
+// decodes (every FLAC lost its first block, 64-bit floats their last frames, an AIFF with a pad
+// byte gained one), lossy ones stay within their codec's padding, and the samples are ffmpeg's
+// (a WAVE whose channel mask is 0, as sox writes three channels, played silence).
+TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
+    constexpr int kMp3Padding = 1152 + 576 + 529;  // a frame, a granule and LAME's decoder delay
+    constexpr int kAdpcmBlock = 2048;              // the samples of one block, at most
+    constexpr int kVorbisBlock = 2048;             // a long block: sox's files end inside one
+    const EncodedSound sounds[] = {
+        byFfmpeg("wav_u8", "wav", "pcm_u8", "mono", 8000, 0.02),
+        byFfmpeg("wav_s16", "wav", "pcm_s16le", "stereo", 44100, 0.5),
+        byFfmpeg("wav_s24_51", "wav", "pcm_s24le", "5.1", 48000, 0.1),
+        byFfmpeg("wav_s32_71", "wav", "pcm_s32le", "7.1", 96000, 0.05),
+        byFfmpeg("wav_f32", "wav", "pcm_f32le", "stereo", 22050, 0.3),
+        byFfmpeg("wav_f64", "wav", "pcm_f64le", "mono", 16000, 0.2),
+        byFfmpeg("wav_alaw", "wav", "pcm_alaw", "mono", 8000, 3.0),
+        byFfmpeg("wav_alaw_stereo", "wav", "pcm_alaw", "stereo", 44100, 0.5),
+        byFfmpeg("wav_alaw_quad", "wav", "pcm_alaw", "quad", 8000, 0.02),
+        byFfmpeg("wav_mulaw", "wav", "pcm_mulaw", "stereo", 8000, 0.5),
+        byFfmpeg("wav_mulaw_mono", "wav", "pcm_mulaw", "mono", 44100, 1.0),
+        byFfmpeg("wav_ima", "wav", "adpcm_ima_wav", "stereo", 22050, 0.5, kAdpcmBlock),
+        byFfmpeg("wav_msadpcm", "wav", "adpcm_ms", "mono", 11025, 0.5, kAdpcmBlock),
+        bySox("sox_u8", "wav", "-b 8 -e unsigned", 2, 8000, 10.0),
+        bySox("sox_s16", "wav", "-b 16", 1, 96000, 0.02),
+        bySox("sox_s24", "wav", "-b 24", 4, 32000, 0.3),
+        bySox("sox_s32", "wav", "-b 32 -e signed", 3, 11025, 0.2),
+        bySox("sox_f32", "wav", "-b 32 -e float", 2, 44100, 0.1),
+        bySox("sox_f64", "wav", "-b 64 -e float", 1, 8000, 0.3),
+        bySox("sox_alaw", "wav", "-e a-law", 2, 44100, 0.5),
+        bySox("sox_mulaw", "wav", "-e mu-law", 1, 8000, 0.5),
+        bySox("sox_ima", "wav", "-e ima-adpcm", 1, 8000, 1.0, kAdpcmBlock),
+        bySox("sox_msadpcm", "wav", "-e ms-adpcm", 2, 22050, 0.5, kAdpcmBlock),
+        bySox("sox_gsm", "wav", "-e gsm-full-rate", 1, 8000, 0.5, -1),
+        byFfmpeg("aiff_s8", "aiff", "pcm_s8", "mono", 8000, 0.3),
+        byFfmpeg("aiff_s16_71", "aiff", "pcm_s16be", "7.1", 48000, 0.05),
+        byFfmpeg("aiff_s24", "aiff", "pcm_s24be", "stereo", 44100, 0.2),
+        byFfmpeg("aiff_s32", "aiff", "pcm_s32be", "mono", 22050, 0.2),
+        byFfmpeg("aifc_f32", "aifc", "pcm_f32be", "stereo", 16000, 0.2),
+        byFfmpeg("aifc_f64", "aifc", "pcm_f64be", "mono", 8000, 0.3),
+        byFfmpeg("aifc_alaw", "aifc", "pcm_alaw", "stereo", 8000, 0.5),
+        byFfmpeg("aifc_mulaw", "aifc", "pcm_mulaw", "mono", 44100, 0.3),
+        byFfmpeg("aifc_sowt", "aifc", "pcm_s16le", "stereo", 32000, 0.1),
+        bySox("sox_aiff_s8_odd", "aiff", "-b 8", 1, 8000, 0.0201),
+        bySox("sox_aiff_s24", "aiff", "-b 24", 2, 44100, 0.2),
+        bySox("sox_aifc_s8", "aifc", "-b 8", 1, 11025, 0.3),
+        bySox("sox_aifc_s16", "aifc", "-b 16", 6, 48000, 0.1),
+        bySox("sox_aifc_f32", "aifc", "-b 32 -e float", 1, 22050, 0.2),
+        byFfmpeg("flac_effect", "flac", "flac", "stereo", 44100, 0.3),
+        byFfmpeg("flac_short", "flac", "flac", "mono", 44100, 0.05),
+        byFfmpeg("flac_24_51", "flac", "flac -sample_fmt s32", "5.1", 48000, 0.2),
+        byFfmpeg("flac_3ch", "flac", "flac", "2.1", 8000, 0.1),
+        byFfmpeg("flac_long", "flac", "flac", "mono", 8000, 10.0),
+        bySox("sox_flac_8", "flac", "-b 8", 1, 96000, 0.02),
+        bySox("sox_flac_16", "flac", "-b 16", 2, 44100, 0.3),
+        bySox("sox_flac_24_8ch", "flac", "-b 24", 8, 22050, 0.2),
+        byFfmpeg("vorbis_mono", "ogg", "libvorbis", "mono", 44100, 0.3, kVorbisBlock),
+        byFfmpeg("vorbis_71", "ogg", "libvorbis", "7.1", 48000, 0.2, kVorbisBlock),
+        bySox("sox_vorbis", "ogg", "", 2, 22050, 0.5, kVorbisBlock),
+        byFfmpeg("opus_mono", "opus", "libopus", "mono", 48000, 0.3, 960),
+        byFfmpeg("opus_51", "opus", "libopus", "5.1", 48000, 0.2, 960),
+        byFfmpeg("opus_stereo", "opus", "libopus", "stereo", 48000, 0.02, 960),
+        byFfmpeg("mp3_mono", "mp3", "libmp3lame", "mono", 44100, 0.3, kMp3Padding),
+        byFfmpeg("mp3_stereo", "mp3", "libmp3lame", "stereo", 8000, 0.5, kMp3Padding),
+        byFfmpeg("mp3_long", "mp3", "libmp3lame", "mono", 22050, 10.0, kMp3Padding),
+    };
+    int made = 0;
+    for (const EncodedSound& sound : sounds) {
+        SCOPED_TRACE(sound.name + ": " + sound.command);
+        const std::string file = dir + sound.name + "." + sound.ext;
+        std::string command = sound.command;
+        command.replace(command.find("{out}"), 5, file);
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::vector<char> read = fileBytes(file);
+        const ogg_vorbis::Bytes bytes(read.begin(), read.end());
+        std::vector<Route> ways = routes(bytes, "table" + std::to_string(++made), sound.ext);
+        const std::string autoFile = dir + "table" + std::to_string(made) + "." + sound.ext;
+        ways.push_back({"auto", [autoFile, made] {
+                            return tracks().loadFromFile(k(autoFile), k("auto" + std::to_string(made)), ATT_SFX, ALM_AUTO);
+                        }});
+        if (sound.slack < 0) {
+            for (const Route& route : ways) {
+                SCOPED_TRACE(route.name);
+                SDL_ClearError();
+                EXPECT_EQ(route.load(), -1259);
+                EXPECT_STRNE(SDL_GetError(), "");
+            }
+            continue;
+        }
+        const DecodedSound reference = decodedByFfmpeg(file);
+        ASSERT_GT(reference.frames, 0);
+        const DecodedSound streamed = decodedAsStreamed(file);
+        EXPECT_EQ(streamed.channels, reference.channels);
+        EXPECT_NEAR(double(streamed.frames), double(reference.frames), sound.slack);
+        // Layouts of more than two channels may be remapped to SDL's (a FLAC's front centre has
+        // no place in SDL's 2.1), which moves their level, but none may fall silent.
+        if (reference.channels <= 2) {
+            EXPECT_NEAR(streamed.rms, reference.rms, reference.rms * 0.02 + 1e-4);
+        }
+        EXPECT_GT(streamed.rms, reference.rms * 0.25);
+        for (const Route& route : ways) {
+            SCOPED_TRACE(route.name);
+            const int id = route.load();
+            ASSERT_GT(id, 0) << SDL_GetError();
+            AudioInfo info;
+            ASSERT_TRUE(tracks().get(id)->getInfo(nullptr, &info));
+            EXPECT_EQ(info.channels, reference.channels);
+            // A memory track holds its samples: count them. A streamed one says the length its
+            // headers declare, which the stream decoded above played in full.
+            if (part(id).isMemoryTrackWithAudio()) {
+                EXPECT_NEAR(double(MIX_GetAudioDuration(part(id).sharedAudio->audio)), double(reference.frames),
+                            sound.slack);
+            } else {
+                EXPECT_NEAR(info.durationMs, reference.frames * 1000 / info.frequency,
+                            1 + sound.slack * 1000 / info.frequency);
+            }
+            EXPECT_EQ(tracks().get(id)->play(-1), 0);
+            tracks().close(id);
+        }
+    }
+}
+
+// Other readers play a WAVE sox wrote through a pipe (its sizes 0x7FFFF048 and 0x7FFFF000), one
+// cut short (a stopped recording, a cut download: its header promises more data than there is)
+// and an RF64 WAVE (its sizes in a ds64 chunk); every route refused them as an unknown format.
+// Each loads by every route with the whole frames it holds, a cut one with a warning.
+TEST_F(AudioSources, WavesWhoseSizesDoNotFitTheFileLoadByEveryRouteWithWhatTheyHold) {
+    const std::string tone = "ffmpeg -v error -y -f lavfi -i sine=frequency=441:sample_rate=8000:duration=0.5 -ac 2 ";
+    struct Case {
+        const char* name;
+        std::string command;
+        int64_t cutTo;  // the file's size after the command, -1 to leave it
+        int64_t frames;
+        bool warned;
+    } cases[] = {
+        {"sox_pipe", "sox -q -D -n -t wav -r 8000 -c 2 -b 16 - synth 0.5 sine 441 | cat > '{out}'", -1, 4000, false},
+        {"cut_mid_frame", tone + "-c:a pcm_s16le -bitexact '{out}'", 44 + 4 * 1500 + 3, 1500, true},
+        {"cut_alaw", tone + "-c:a pcm_alaw -bitexact '{out}'", 58 + 2 * 999 + 1, 999, true},
+        {"rf64", tone + "-c:a pcm_s16le -rf64 always '{out}'", -1, 4000, false},
+        {"rf64_cut", tone + "-c:a pcm_s24le -rf64 always -bitexact '{out}'", 104 + 6 * 700 + 5, 700, true},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir + c.name + ".wav";
+        std::string command = c.command;
+        command.replace(command.find("{out}"), 5, file);
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        if (c.cutTo >= 0) {
+            ASSERT_GT(int64_t(std::filesystem::file_size(file)), c.cutTo);
+            std::filesystem::resize_file(file, uintmax_t(c.cutTo));
+        }
+        const std::vector<char> read = fileBytes(file);
+        const ogg_vorbis::Bytes bytes(read.begin(), read.end());
+        for (const Route& route : routes(bytes, "unfit" + std::to_string(++made), "wav")) {
+            SCOPED_TRACE(route.name);
+            const size_t logged = logText().size();
+            const int id = route.load();
+            ASSERT_GT(id, 0) << SDL_GetError();
+            AudioInfo info;
+            ASSERT_TRUE(tracks().get(id)->getInfo(nullptr, &info));
+            EXPECT_EQ(info.channels, 2);
+            EXPECT_EQ(info.durationMs, c.frames * 1000 / 8000);
+            if (part(id).isMemoryTrackWithAudio()) {
+                EXPECT_EQ(MIX_GetAudioDuration(part(id).sharedAudio->audio), c.frames);
+            }
+            EXPECT_EQ(logText().find("[AudioTrackMgr] Warning: a WAVE cut short", logged) != std::string::npos, c.warned);
+            EXPECT_EQ(tracks().get(id)->play(-1), 0);
+            EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
+            tracks().close(id);
+        }
+        EXPECT_EQ(decodedAsStreamed(file).frames, c.frames);
+    }
 }
