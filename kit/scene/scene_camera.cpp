@@ -65,21 +65,29 @@ SceneObject* targetOf(Scene::PIMPL& s, const SceneCamera& camera) {
 
 }  // namespace
 
-void Scene::PIMPL::computeEffectiveViewport(const SceneLayer* only) {
-    effectiveViewport = viewport;
+void Scene::PIMPL::computeEffectiveViewport() {
+    // The level ends where its largest layer ends: a smaller layer draws what it has and leaves
+    // the rest of the area to the others, and a layer that repeats on an axis fills it all.
+    float widest = 0.0f, tallest = 0.0f;
+    bool repeatsX = false, repeatsY = false;
     for (SceneLayer* layer : layers) {
-        if (!layer || (only && layer != only)) continue;
+        if (!layer) continue;
         const SceneLayer::PIMPL& l = SceneAccess::layer(*layer);
-        // Compared as floats: a layer wider than an int holds would not survive the cast.
-        if (!l.has(SLF_REPEAT_X)) {
-            const float w = layer->getTotalWidth();
-            if (w > 0.0f && w < static_cast<float>(effectiveViewport.w)) effectiveViewport.w = static_cast<int>(w);
-        }
-        if (!l.has(SLF_REPEAT_Y)) {
-            const float h = layer->getTotalHeight();
-            if (h > 0.0f && h < static_cast<float>(effectiveViewport.h)) effectiveViewport.h = static_cast<int>(h);
-        }
+        if (l.has(SLF_REPEAT_X))
+            repeatsX = true;
+        else
+            widest = std::max(widest, layer->getTotalWidth());
+        if (l.has(SLF_REPEAT_Y))
+            repeatsY = true;
+        else
+            tallest = std::max(tallest, layer->getTotalHeight());
     }
+    effectiveViewport = viewport;
+    // Compared as floats: a layer wider than an int holds would not survive the cast.
+    if (!repeatsX && widest > 0.0f && widest < static_cast<float>(viewport.w))
+        effectiveViewport.w = static_cast<int>(widest);
+    if (!repeatsY && tallest > 0.0f && tallest < static_cast<float>(viewport.h))
+        effectiveViewport.h = static_cast<int>(tallest);
 }
 
 Scene::PIMPL::Limits Scene::PIMPL::computeCameraLimits(const SceneLayer& layer) const {
@@ -336,7 +344,7 @@ bool Scene::setViewport(SDL_Rect* rect) {
     PIMPL& s = scenePart(*this);
     if (!rect || rect->w < 0 || rect->h < 0) return false;
     s.viewport = *rect;
-    s.computeEffectiveViewport(nullptr);
+    s.computeEffectiveViewport();
     sceneLog(LL_INFO, "[Scene] Info: viewport set at (%d,%d) with size %dx%d (Effective: %dx%d).\n", rect->x, rect->y,
              rect->w, rect->h, s.effectiveViewport.w, s.effectiveViewport.h);
     return true;

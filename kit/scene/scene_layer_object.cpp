@@ -115,11 +115,40 @@ void SceneLayerObject::PIMPL::commitIfIdle() {
     if (!updating) commitPending();
 }
 
+void SceneLayerObject::PIMPL::holdAnswer(const vector<SceneObject*>& answer) {
+    if (answer.empty()) {
+        answersByThread.erase(std::this_thread::get_id());
+        return;
+    }
+    vector<SceneObject*>& held = answersByThread[std::this_thread::get_id()];
+    held.assign(answer.begin(), answer.end());
+}
+
+void SceneLayerObject::PIMPL::holdAnswer(SceneObject* answer) {
+    if (!answer) {
+        answersByThread.erase(std::this_thread::get_id());
+        return;
+    }
+    answersByThread[std::this_thread::get_id()].assign(1, answer);
+}
+
 void SceneLayerObject::PIMPL::sweepRemovedObjects() {
     vector<SceneObject*> removed;
     {
         LayerLock hold(*this);
-        removed.swap(removedObjects);
+        // The sweeping thread is not using its own answers while it sweeps.
+        answersByThread.erase(std::this_thread::get_id());
+        if (answersByThread.empty()) {
+            removed.swap(removedObjects);
+        } else {
+            std::unordered_set<SceneObject*, std::hash<SceneObject*>, std::equal_to<SceneObject*>,
+                               stl_allocator<SceneObject*>>
+                held;
+            for (const auto& answer : answersByThread) held.insert(answer.second.begin(), answer.second.end());
+            vector<SceneObject*> kept;
+            for (SceneObject* object : removedObjects) (held.count(object) ? kept : removed).push_back(object);
+            removedObjects.swap(kept);
+        }
     }
     for (SceneObject* object : removed) delete object;
 }
@@ -259,7 +288,9 @@ SceneObject* SceneLayerObject::getObjectByID(int id) {
     LayerLock hold(layer);
     if (!layer.updating) layer.commitPending();
     auto found = layer.objectsById.find(id);
-    return found == layer.objectsById.end() ? nullptr : found->second;
+    SceneObject* object = found == layer.objectsById.end() ? nullptr : found->second;
+    layer.holdAnswer(object);
+    return object;
 }
 
 int SceneLayerObject::getObjectCount() {
@@ -273,53 +304,52 @@ int SceneLayerObject::getObjectCount() {
 
 namespace {
 
-// Walks the committed objects not marked for removal, in commit order, under the lock.
-template <typename Visit>
-void walkLiveObjects(SceneLayerObject::PIMPL& layer, Visit visit) {
-    LayerLock hold(layer);
-    if (!layer.updating) layer.commitPending();
-    for (SceneObject* object : layer.liveObjects)
-        if (object && !object->isPendingDestruction() && !visit(object)) break;
-}
-
-void findAll(SceneLayerObject::PIMPL& layer, const string& text, bool byType, SceneLayerObject::ObjectList& out) {
+// Collects, in commit order and under the lock, the committed objects not marked for removal
+// that `wanted` accepts (the first only when `firstOnly`), and holds them for this thread.
+// An empty text wants nothing.
+template <typename Wanted>
+void collectLiveObjects(SceneLayerObject::PIMPL& layer, Wanted wanted, bool firstOnly, SceneLayerObject::ObjectList& out) {
     out.clear();
-    if (text.empty()) return;
     ActiveOperationGuard guard(layer);
     if (!guard.entered()) return;
-    walkLiveObjects(layer, [&](SceneObject* object) {
-        if ((byType ? object->getType() : object->getName()) == text) out.push_back(object);
-        return true;
-    });
+    LayerLock hold(layer);
+    if (!layer.updating) layer.commitPending();
+    for (SceneObject* object : layer.liveObjects) {
+        if (!object || object->isPendingDestruction() || !wanted(*object)) continue;
+        out.push_back(object);
+        if (firstOnly) break;
+    }
+    layer.holdAnswer(out);
+}
+
+void findAll(SceneLayerObject::PIMPL& layer, const string& text, bool byType, bool firstOnly,
+             SceneLayerObject::ObjectList& out) {
+    collectLiveObjects(
+        layer,
+        [&text, byType](const SceneObject& object) {
+            return !text.empty() && (byType ? object.getType() : object.getName()) == text;
+        },
+        firstOnly, out);
 }
 
 SceneObject* findFirst(SceneLayerObject::PIMPL& layer, const string& text, bool byType) {
-    if (text.empty()) return nullptr;
-    ActiveOperationGuard guard(layer);
-    if (!guard.entered()) return nullptr;
-    SceneObject* first = nullptr;
-    walkLiveObjects(layer, [&](SceneObject* object) {
-        if ((byType ? object->getType() : object->getName()) != text) return true;
-        first = object;
-        return false;
-    });
-    return first;
+    SceneLayerObject::ObjectList first;
+    findAll(layer, text, byType, true, first);
+    return first.empty() ? nullptr : first.front();
 }
 
 }  // namespace
 
 void SceneLayerObject::getObjects(ObjectList& out) {
-    out.clear();
-    ActiveOperationGuard guard(*objectPart);
-    if (!guard.entered()) return;
-    walkLiveObjects(*objectPart, [&out](SceneObject* object) {
-        out.push_back(object);
-        return true;
-    });
+    collectLiveObjects(*objectPart, [](const SceneObject&) { return true; }, false, out);
 }
 
-void SceneLayerObject::findAllByName(const string& name, ObjectList& out) { findAll(*objectPart, name, false, out); }
-void SceneLayerObject::findAllByType(const string& type, ObjectList& out) { findAll(*objectPart, type, true, out); }
+void SceneLayerObject::findAllByName(const string& name, ObjectList& out) {
+    findAll(*objectPart, name, false, false, out);
+}
+void SceneLayerObject::findAllByType(const string& type, ObjectList& out) {
+    findAll(*objectPart, type, true, false, out);
+}
 SceneObject* SceneLayerObject::findFirstByName(const string& name) { return findFirst(*objectPart, name, false); }
 SceneObject* SceneLayerObject::findFirstByType(const string& type) { return findFirst(*objectPart, type, true); }
 
@@ -333,6 +363,7 @@ void SceneLayerObject::queryRegion(float x, float y, float w, float h, ObjectLis
     LayerLock hold(layer);
     if (!layer.updating) layer.commitPending();
     layer.grid.query(x, y, w, h, out, true);
+    layer.holdAnswer(out);
 }
 
 bool SceneLayerObject::setSpatialGridCellSize(int cellSize) {

@@ -8,6 +8,7 @@
 #include "scene/scene_spatial_grid.h"
 
 #include <atomic>
+#include <thread>
 #include <unordered_set>
 
 namespace Kestrova {
@@ -23,8 +24,13 @@ public:
     void commitPending();
     // Commits unless the layer is walking its objects in update.
     void commitIfIdle();
-    // Deletes the objects whose removal was committed; the scene calls it after each update.
+    // Deletes the objects whose removal was committed, except those another thread's last
+    // answer still holds (they wait for a later sweep); the scene calls it after each update.
     void sweepRemovedObjects();
+    // Keeps the objects of this thread's latest answer from deletion until the thread asks the
+    // layer again, replacing what its previous answer held; the caller holds the lock.
+    void holdAnswer(const vector<SceneObject*>& answer);
+    void holdAnswer(SceneObject* answer);
     // After an object's box changed from oldBox (under the lock): moves it in the grid and
     // keeps its particle colliders current, translating them by (dx, dy) for a move.
     void refileObject(SceneObject* object, const Physics::AABB& oldBox, bool isMove, float dx, float dy);
@@ -81,6 +87,9 @@ public:
     // The ids of pendingAdditions, so that a long run of additions stays linear.
     std::unordered_set<int, std::hash<int>, std::equal_to<int>, stl_allocator<int>> pendingIds;
     vector<SceneObject*> pendingRemovals;
+    // What each thread's latest find or query answered (threads whose answer was empty have
+    // no entry).
+    unordered_map<std::thread::id, vector<SceneObject*>> answersByThread;
     std::atomic<uint32_t> lockWord{0};
     bool updating = false;
     std::atomic<bool> closing{false};

@@ -98,14 +98,23 @@ void SceneLayerTile::PIMPL::release() {
 }
 
 SceneLayerTile* SceneAccess::newTileLayer(const string& name, int rows, int columns) {
-    return new (std::nothrow) SceneLayerTile(name, rows, columns);
+    auto* layer = new (std::nothrow) SceneLayerTile(name, rows, columns);
+    if (layer && rows > 0 && columns > 0 && !layer->getCells()) {
+        sceneLog(LL_ERROR,
+                 "[Scene] Error: tile layer '%s' cannot hold %d by %d cells (more than 2147483647 cells, or out of "
+                 "memory).\n",
+                 name.c_str(), columns, rows);
+        delete layer;
+        return nullptr;
+    }
+    return layer;
 }
 
 SceneLayerTile::SceneLayerTile(const string& name, int rows, int columns) : SceneLayer(name) {
     tilePart = new (std::nothrow) PIMPL();
     if (!tilePart) fatalError("Out of memory for SceneLayerTile allocation.");
-    if (rows > 0 && columns > 0 && !tilePart->allocate(rows, columns, 0))
-        fatalError("Out of memory for SceneLayerTile cell map allocation.");
+    // A map too large to allocate leaves the layer without cells; the maker decides.
+    if (rows > 0 && columns > 0) tilePart->allocate(rows, columns, 0);
 }
 
 SceneLayerTile::~SceneLayerTile() { delete tilePart; }

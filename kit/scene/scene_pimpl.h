@@ -31,7 +31,8 @@ public:
     void computeSceneSize(int& width, int& height, int& tileWidth, int& tileHeight) const;
 
     // Viewport and cameras.
-    void computeEffectiveViewport(const SceneLayer* only);
+    // The viewport narrowed to the level's extent over every layer as they are now.
+    void computeEffectiveViewport();
     struct Limits {
         float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
         bool clampX = false, clampY = false;

@@ -80,7 +80,12 @@ public:
     // append empty slots (at most 16 at once).
     // Tile: a by b cells (below 1 become 1); object: grid cell size a (below 1 becomes 64);
     // image: a and b unused. The layer id, -1 when no slot could be had, -511 for SLT_NONE,
-    // -510 for an unknown type.
+    // -510 for an unknown type, -1534 when a tile layer's cells cannot be had (more than
+    // 2147483647 cells, or out of memory; the log says which layer), -1533 or -1532 when an
+    // object or image layer cannot be allocated. Slots appended for a failed call stay empty.
+    // A created layer has no features: nothing on it updates, draws or fires triggers until
+    // setLayerFeatures switches them on, usually SLF_RENDER, which brings SLF_UPDATE (a map that
+    // SceneMgr loads gets the features its file gives each layer).
     int createLayer(const string& name, eSceneLayerType type, int id, int a, int b);
     // Puts an application-made layer into a slot; the scene owns it on success. -511 for null.
     int addLayer(SceneLayer* layer, int id);
@@ -142,8 +147,14 @@ public:
     bool setCameraShake(int id, float amplitude, unsigned int durationMs, float decay);
     bool clearCameraShake(int id);
 
-    // The screen area the scene draws into, narrowed to the layers that do not repeat.
+    // The screen area the scene draws into. False for null or a negative width or height.
+    // What is drawn, and what getViewport answers, is that area narrowed on each axis to the
+    // level's extent, the largest size among its layers as they are at this call (and again
+    // when a layer's repeat features change): a layer smaller than the others draws what it
+    // has and cuts nothing, and a layer that repeats on an axis leaves that axis as set. The
+    // position is never moved. Layers added or grown later do not widen it: call it again.
     bool setViewport(SDL_Rect* rect);
+    // The narrowed area above; false for null.
     bool getViewport(SDL_Rect* out);
     // Conversions through a layer's drawn position; layer 0 picks the first rendered layer
     // with a camera other than manual, else the first rendered layer.

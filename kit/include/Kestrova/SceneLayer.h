@@ -127,7 +127,8 @@ public:
     float getTotalHeight() const override;
     eSceneLayerType getType() override;
 
-    // False when cells exist already or a count is below 1 or too large; else every cell holds fill.
+    // False when cells exist already, a count is below 1, the map would hold more than
+    // 2147483647 cells, or its memory cannot be had; else every cell holds fill.
     bool allocateCells(int rows, int columns, unsigned fill);
     // False without cells; the cell size is kept.
     bool freeCells();
@@ -160,6 +161,8 @@ public:
     class PIMPL;
 
 protected:
+    // Rows and columns above 0 allocate that map, empty; a map too large to allocate leaves the
+    // layer without cells (getCells() null).
     SceneLayerTile(const string& name, int rows, int columns);
     ~SceneLayerTile() override;
     int update(Scene* scene, SceneLayerContext& context) override;
@@ -217,6 +220,12 @@ enum eSceneObjectRenderOrder : int {
 // The objects of one layer slot. Objects handed to addObject belong to the layer. Additions
 // and removals take effect at the layer's next commit (its update, its render, or a find or
 // query outside an update); finds and queries may come from any thread.
+// What a find, getObjects, getObjectByID or queryRegion answers stays allocated, even when the
+// application's thread closes those objects meanwhile, until the same thread calls one of them
+// again on this layer (an answer that is empty holds nothing) or the layer itself is closed;
+// the thread that runs Scene::update lets go of its own answers there. A thread other than the
+// application's may read what an answer holds (names, types, ids, properties, geometry) as long
+// as the application's thread does not change those same objects meanwhile.
 class KESTROVA_API SceneLayerObject : public SceneLayer {
 public:
     using ObjectList = vector<SceneObject*>;

@@ -260,10 +260,10 @@ TEST_F(Cameras, ConversionsGoThroughTheDrawnPositionAndTheEffectiveViewport) {
     ASSERT_TRUE(scene->accessLayerImage(image)->setImage(images().loadFromSurface(pixels, "img")));
     SDL_DestroySurface(pixels);
     ASSERT_TRUE(scene->setViewport(&viewport));
-    ASSERT_TRUE(scene->getViewport(&effective));
+    ASSERT_TRUE(scene->getViewport(&effective));  // the smaller image narrows nothing
     EXPECT_EQ(effective.x, 10);
-    EXPECT_EQ(effective.w, 320);
-    EXPECT_EQ(effective.h, 240);
+    EXPECT_EQ(effective.w, 640);
+    EXPECT_EQ(effective.h, 480);
 
     ASSERT_TRUE(scene->setCameraPosition(layer, 40, 0, true));
     ASSERT_EQ(scene->update(0), 0);
@@ -274,9 +274,9 @@ TEST_F(Cameras, ConversionsGoThroughTheDrawnPositionAndTheEffectiveViewport) {
     EXPECT_EQ(cy, 0);
     EXPECT_FALSE(scene->screenToCell(20, 25, &cx, &cy, image));
     float wx = 0, wy = 0;
-    EXPECT_TRUE(scene->screenToWorld(10 + 319, 20, &wx, &wy, 0));
-    EXPECT_EQ(wx, 359.0f);
-    EXPECT_FALSE(scene->screenToWorld(10 + 320, 20, &wx, &wy, 0));
+    EXPECT_TRUE(scene->screenToWorld(10 + 639, 20, &wx, &wy, 0));
+    EXPECT_EQ(wx, 679.0f);
+    EXPECT_FALSE(scene->screenToWorld(10 + 640, 20, &wx, &wy, 0));
     float sx = 0, sy = 0;
     EXPECT_TRUE(scene->worldToScreen(5000, -7, &sx, &sy, layer));
     EXPECT_EQ(sx, 5000.0f - 40.0f + 10.0f);
@@ -316,4 +316,60 @@ TEST_F(Cameras, AViewportOverALayerWiderThanAnIntStaysTheViewport) {
     ASSERT_TRUE(scene->screenToWorld(110, 70, &wx, &wy, layer));
     EXPECT_EQ(wx, 100.0f);
     EXPECT_EQ(wy, 50.0f);
+}
+
+// The drawn area ends where the level's largest layer ends, whichever layer came first; a layer
+// that repeats on an axis fills that axis.
+TEST_F(Cameras, TheViewportReachesTheLargestLayerAndASmallerOneCutsNothing) {
+    const int tiles = sheetTileLayer(1, 2, 2);  // 16 x 16 pixels, drawn first
+    scene->accessLayerTile(tiles)->setCellValue(-1, -1, 1);
+    ASSERT_TRUE(scene->setLayerFeatures(tiles, SLF_RENDER, true));
+    SDL_Rect viewport{0, 0, 64, 48};
+    ASSERT_TRUE(scene->setViewport(&viewport));
+    SDL_Rect effective{};
+    ASSERT_TRUE(scene->getViewport(&effective));
+    EXPECT_EQ(effective.w, 16);  // alone, the small layer is the level
+    EXPECT_EQ(effective.h, 16);
+
+    // A picture added later, larger than the tiles but smaller than the screen.
+    const int picture = scene->createLayer("picture", SLT_IMAGE, 2, 0, 0);
+    SDL_Surface* white = SDL_CreateSurface(40, 30, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillSurfaceRect(white, nullptr, 0xFFFFFFFFu);
+    ASSERT_TRUE(scene->accessLayerImage(picture)->setImage(images().loadFromSurface(white, "white")));
+    SDL_DestroySurface(white);
+    ASSERT_TRUE(scene->setLayerFeatures(picture, SLF_RENDER, true));
+    ASSERT_TRUE(scene->getViewport(&effective));
+    EXPECT_EQ(effective.w, 16) << "a layer added later widens the area only when it is set again";
+    ASSERT_TRUE(scene->setViewport(&viewport));
+
+    struct Case {
+        const char* what;
+        uint32_t tileRepeat;
+        int width, height;
+    } cases[] = {
+        {"the picture's extent", 0, 40, 30},
+        {"a repeat across leaves the width", SLF_REPEAT_X, 64, 30},
+        {"a repeat on both axes leaves the whole viewport", SLF_REPEAT_X | SLF_REPEAT_Y, 64, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(scene->setLayerFeatures(tiles, eSceneLayerFeature(SLF_REPEAT_X | SLF_REPEAT_Y), false));
+        if (c.tileRepeat) {
+            ASSERT_TRUE(scene->setLayerFeatures(tiles, eSceneLayerFeature(c.tileRepeat), true));
+        }
+        ASSERT_TRUE(scene->getViewport(&effective));
+        EXPECT_EQ(effective.w, c.width);
+        EXPECT_EQ(effective.h, c.height);
+    }
+
+    // Drawn: the picture shows beyond the tiles' corner, and nothing beyond the level.
+    ASSERT_TRUE(scene->setLayerFeatures(tiles, eSceneLayerFeature(SLF_REPEAT_X | SLF_REPEAT_Y), false));
+    ASSERT_EQ(scene->update(0), 0);
+    clearScreen();
+    ASSERT_EQ(scene->render(0, 0), 0);
+    const std::vector<uint8_t> pixels = screenPixels(SDL_Rect{0, 0, 64, 48});
+    int lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if (pixels[i] || pixels[i + 1] || pixels[i + 2]) ++lit;
+    EXPECT_EQ(lit, 40 * 30);
 }

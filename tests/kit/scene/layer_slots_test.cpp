@@ -40,6 +40,32 @@ TEST_F(LayerSlots, SlotsAreTakenFirstFreeOrByIdWithinTheGapLimit) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+// A tile map too large to hold is an error the caller gets back, never the end of the process;
+// its slot stays free, and a map of ordinary size beside it is made as asked.
+TEST_F(LayerSlots, TileMapsTooLargeToHoldAreRefusedWithTheirCode) {
+    struct Case {
+        int columns, rows;
+    } tooLarge[] = {{100000, 100000}, {65536, 32768}, {2147483647, 2147483647}, {2, 1073741824}};
+    for (const Case& c : tooLarge) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        EXPECT_EQ(scene->createLayer("huge", SLT_TILE, 1, c.columns, c.rows), -1534);
+        EXPECT_EQ(scene->accessLayerTile(1), nullptr);
+        const std::string line = "[Scene] Error: tile layer 'huge' cannot hold " + std::to_string(c.columns) + " by " +
+                                 std::to_string(c.rows) + " cells (more than 2147483647 cells, or out of memory).\n";
+        EXPECT_NE(logText().find(line), std::string::npos) << line;
+    }
+    ASSERT_EQ(scene->createLayer("ordinary", SLT_TILE, 1, 1000, 1000), 1);
+    SceneLayerTile* ordinary = scene->accessLayerTile(1);
+    ASSERT_NE(ordinary, nullptr);
+    EXPECT_EQ(ordinary->getWidth(), 1000);
+    EXPECT_EQ(scene->getLayerFeatures(1), eSceneLayerFeature(0));  // a created layer starts without features
+    // The same sizes asked of an existing layer answer false.
+    ASSERT_TRUE(ordinary->freeCells());
+    for (const Case& c : tooLarge) EXPECT_FALSE(ordinary->allocateCells(c.rows, c.columns, 0));
+    EXPECT_TRUE(ordinary->allocateCells(3, 2, 7));
+    EXPECT_EQ(ordinary->getCells()[2][1], 7u);
+}
+
 TEST_F(LayerSlots, RenderingSwitchesUpdatingOnAndTileLayersNeedTheirTileSets) {
     const int objects = scene->createLayer("o", SLT_OBJECT, 1, 0, 0);
     EXPECT_TRUE(scene->setLayerFeatures(objects, SLF_RENDER, true));

@@ -194,6 +194,60 @@ TEST_F(ObjectLayerTest, RegionQueriesEqualAScanWhileObjectsMove) {
     EXPECT_EQ(idsOf(found), scan(objects, -1e6f, -1e6f, 2e6f, 2e6f));
 }
 
+// A worker reads the objects its answers hold while the application's thread closes and adds
+// objects every frame and runs the scene's update, which deletes what was closed: nothing the
+// worker holds is deleted under it, and what it let go of is deleted at the next update.
+TEST_F(ObjectLayerTest, AnsweredObjectsOutliveTheirRemovalUntilTheWorkerAsksAgain) {
+    ASSERT_TRUE(scene->setLayerFeatures(layerId, SLF_UPDATE, true));
+    for (int i = 0; i < 64; ++i) layer->addObject(box(float(i * 8), 0, 6, 6));
+    std::atomic<bool> stop{false};
+    std::atomic<int> answers{0};
+    std::atomic<int> wrongWidths{0};
+    std::thread worker([&] {
+        SceneLayerObject::ObjectList found;
+        for (int round = 0; !stop.load(); ++round) {
+            switch (round % 4) {
+                case 0: layer->queryRegion(0, -10, 600, 20, found); break;
+                case 1: layer->findAllByName("churn", found); break;
+                case 2: layer->getObjects(found); break;
+                default: found.assign(1, layer->findFirstByName("churn")); break;
+            }
+            // The answer is read twice, with the application's thread running in between.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const SceneObject* object : found)
+                    if (object && (object->getWidth() != 6.0f || object->getName().size() > 5)) wrongWidths.fetch_add(1);
+                std::this_thread::yield();
+            }
+            answers.fetch_add(1);
+        }
+        layer->queryRegion(0, 0, 0, 0, found);  // lets go of the last answer
+    });
+    std::vector<int> churned;
+    for (int frame = 0; frame < 400; ++frame) {
+        if (frame % 8 == 0)
+            for (const int seen = answers.load(); answers.load() == seen;) std::this_thread::yield();
+        for (int i = 0; i < 4; ++i) {
+            SceneObject* extra = box(float((frame * 4 + i) % 64 * 8), 0, 6, 6);
+            extra->setName("churn");
+            churned.push_back(layer->addObject(extra));
+        }
+        for (size_t i = churned.size() >= 12 ? churned.size() - 12 : churned.size(); i + 8 < churned.size(); ++i)
+            layer->closeObject(churned[i]);
+        ASSERT_EQ(scene->update(0), 0);
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(wrongWidths.load(), 0);
+    EXPECT_GE(answers.load(), 50);
+
+    // Nothing is held any more: what was closed is deleted by the next update, and the layer
+    // keeps only what was never closed.
+    for (const int id : churned) layer->closeObject(id);
+    ASSERT_EQ(scene->update(0), 0);
+    EXPECT_TRUE(Kestrova::SceneAccess::objects(*layer).removedObjects.empty());
+    EXPECT_EQ(layer->getObjectCount(), 64);
+}
+
 // Queries from another thread while the application thread moves, adds and removes objects.
 TEST_F(ObjectLayerTest, QueriesFromAnotherThreadWhileTheLayerUpdates) {
     for (int i = 0; i < 200; ++i) layer->addObject(box(float(i * 8), 0, 6, 6, i + 1));
