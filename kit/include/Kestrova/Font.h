@@ -20,7 +20,8 @@ public:
     // EC_IMAGE_OWNED when another resource owns it.
     int assignImage(int imageId, int take);
     int getImage() const;
-    // A blank name saves under the font's own name.
+    // A blank name saves under the font's own name. The block holds the font and its glyphs,
+    // not its drawing position, which a loaded font takes anew from setPosition.
     int save(int archiveId, const string& name);
     int save(const string& path, const string& name);
 

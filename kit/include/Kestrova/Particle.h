@@ -188,6 +188,7 @@ public:
     // takes the new companion's name. 0, or a negative error with the stored effect left as it
     // was: -510 bad name, -509 a name too long for a companion, -2554 ten companion names
     // taken, or the code of the failed write or removal.
+    // The bounds (setBoundsEnabled, setBounds) are the running emitter's and are not stored.
     int save(int archiveId, const string& blockName);
     int save(const string& archivePath, const string& blockName);
     // Draws the live particles on a screen (0 or a screen id) or into an image (its id). 0 or
