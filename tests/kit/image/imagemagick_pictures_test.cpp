@@ -1,10 +1,11 @@
 // Every picture variant ImageMagick writes in the formats the kit reads (the table
 // tests/data/images/imagemagick_variants.txt) decodes, by the file and the buffer routes, to the
-// pixels ImageMagick's own decoder sees in it. The files are made at run time, small, from one
-// picture with colour and alpha gradients of an odd size (so that row padding and chroma
-// subsampling reach the edges).
+// pixels ImageMagick's own decoder sees in it, the right way up and mended where ImageMagick
+// reads against the format. The files are made at run time, small, from one picture with colour
+// and alpha gradients of an odd size (so that row padding and chroma subsampling reach the edges).
 #include "image_kit_fixture.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -43,11 +44,33 @@ protected:
         ImageKitTest::TearDown();
     }
 
-    // ImageMagick's decoding of the file's first picture, as 8-bit RGBA rows.
+    // ImageMagick's decoding of the file's first picture, as 8-bit RGBA rows the right way up:
+    // it keeps a TGA's origin as a note beside the rows, which -auto-orient applies.
     Bytes referencePixels(const std::string& file) {
         const std::string out = dir + file + ".rgba";
-        if (!run("convert '" + dir + file + "[0]' -depth 8 RGBA:'" + out + "'")) return {};
-        return readBytes(out);
+        if (!run("convert '" + dir + file + "[0]' -auto-orient -depth 8 RGBA:'" + out + "'")) return {};
+        Bytes pixels = readBytes(out);
+        mendImageMagickBmpReading(readBytes(dir + file), pixels);
+        return pixels;
+    }
+
+    // ImageMagick 6.9 reads two 16-bit BMP subtypes against the format: it widens 4-bit channels
+    // without their low bits (15 to 240, not 255) and a 1-bit alpha to 128, not 255.
+    static void mendImageMagickBmpReading(const Bytes& file, Bytes& pixels) {
+        auto little = [&](size_t at, int bytes) {
+            uint32_t value = 0;
+            for (int i = bytes - 1; i >= 0; --i) value = value << 8 | file[at + size_t(i)];
+            return value;
+        };
+        constexpr size_t kAlphaMaskAt = 14 + 52;  // in the info headers that hold an alpha mask
+        if (file.size() < kAlphaMaskAt + 4 || file[0] != 'B' || file[1] != 'M' || little(14, 4) < 56 ||
+            little(28, 2) != 16)
+            return;
+        const uint32_t alphaMask = little(kAlphaMaskAt, 4);
+        if (alphaMask == 0xF000)
+            for (unsigned char& channel : pixels) channel = static_cast<unsigned char>(channel | channel >> 4);
+        if (alphaMask == 0x8000)
+            for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = pixels[alpha] >= 128 ? 255 : 0;
     }
 
     // Where the two decodings differ most; pixels both see as fully transparent have no colour.
