@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stream) {
         constexpr int64_t kMostPixelsDecoded = int64_t(1) << 22;
         bool small = true;
-        for (ImageFormat format : {ImageFormat::BMP, ImageFormat::PNG, ImageFormat::JPEG,
+        for (ImageFormat format : {ImageFormat::BMP, ImageFormat::PNG, ImageFormat::JPEG, ImageFormat::GIF,
                                    ImageFormat::PCX, ImageFormat::WEBP, ImageFormat::TGA}) {
             DeclaredSize declared;
             const ImageHeaderCheck check = checkImageHeader(stream, format, declared);

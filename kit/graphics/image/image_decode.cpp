@@ -21,25 +21,25 @@ struct ContentFormat {
 constexpr ContentFormat kContentFormats[] = {
     {IMG_isPNG, IMG_LoadPNG_IO, ImageFormat::PNG, "PNG"},
     {IMG_isJPG, decodeJpeg, ImageFormat::JPEG, "JPEG"},
+    {IMG_isGIF, IMG_LoadGIF_IO, ImageFormat::GIF, "GIF"},
     {IMG_isPCX, IMG_LoadPCX_IO, ImageFormat::PCX, "PCX"},
     {IMG_isWEBP, IMG_LoadWEBP_IO, ImageFormat::WEBP, "WebP"},
 };
 
 // Formats SDL3_image knows but the kit does not read: named in the refusal, so that a user
-// learns the picture is whole and only its format is refused. GIF stays here while SDL3_image's
-// GIF decoder frees a pointer it never allocated on some damaged files.
+// learns the picture is whole and only its format is refused.
 struct RefusedFormat {
     bool (*test)(SDL_IOStream*);
     const char* name;
 };
 
 constexpr RefusedFormat kRefusedFormats[] = {
-    {IMG_isGIF, "GIF"}, {IMG_isICO, "ICO"}, {IMG_isCUR, "CUR"}, {IMG_isPNM, "PNM (PBM, PGM, PPM)"},
+    {IMG_isICO, "ICO"}, {IMG_isCUR, "CUR"}, {IMG_isPNM, "PNM (PBM, PGM, PPM)"},
     {IMG_isXPM, "XPM"}, {IMG_isSVG, "SVG"}, {IMG_isQOI, "QOI"},
     {IMG_isLBM, "LBM"}, {IMG_isXCF, "XCF"}, {IMG_isXV, "XV"},
 };
 
-constexpr const char* kFormatsRead = "BMP, PNG, JPEG, PCX, WebP and TGA";
+constexpr const char* kFormatsRead = "BMP, PNG, JPEG, GIF, PCX, WebP and TGA";
 
 bool startsWithBM(SDL_IOStream* stream) {
     const Sint64 start = SDL_TellIO(stream);

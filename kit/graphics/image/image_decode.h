@@ -1,5 +1,6 @@
 #pragma once
-// Recognises and decodes BMP, PNG, JPEG, PCX, WebP and, when allowed, TGA data.
+// Recognises and decodes BMP, PNG, JPEG, GIF (its first picture), PCX, WebP and, when allowed,
+// TGA data.
 #include <SDL3/SDL.h>
 
 namespace Kestrova {

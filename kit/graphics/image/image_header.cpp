@@ -289,6 +289,33 @@ ImageHeaderCheck checkWebp(HeaderReader& in, DeclaredSize& declared) {
     return size;
 }
 
+constexpr int64_t kGifScreenDescriptorEnd = 13;
+
+// The decoder makes a surface of the first picture's own size (its image descriptor's, not the
+// logical screen's), and LZW codes can fill a large picture from a few bytes, so only that
+// size is checked. Extensions before it are skipped block by block; other stray bytes one by
+// one, as the decoder does.
+ImageHeaderCheck checkGif(HeaderReader& in, DeclaredSize& declared) {
+    Uint8 screenFlags = 0;
+    if (!in.at(10) || !SDL_ReadU8(in.stream, &screenFlags)) return ImageHeaderCheck::DAMAGED;
+    const int64_t globalColours = (screenFlags & 0x80) ? 3 * (int64_t(2) << (screenFlags & 0x07)) : 0;
+    if (!in.at(kGifScreenDescriptorEnd + globalColours)) return ImageHeaderCheck::DAMAGED;
+    for (Uint8 introducer = 0; SDL_ReadU8(in.stream, &introducer);) {
+        if (introducer == ';') break;
+        if (introducer == ',') {
+            Uint16 width = 0, height = 0;
+            if (!in.skip(4) || !SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height)) break;
+            return sizeCheck(width, height, declared);
+        }
+        if (introducer != '!') continue;
+        Uint8 label = 0, blockSize = 0;
+        if (!SDL_ReadU8(in.stream, &label)) break;
+        while (SDL_ReadU8(in.stream, &blockSize) && blockSize != 0)
+            if (!in.skip(blockSize)) return ImageHeaderCheck::DAMAGED;
+    }
+    return ImageHeaderCheck::DAMAGED;
+}
+
 constexpr int64_t kTgaHeaderSize = 18;
 constexpr int64_t kTgaPixelsPerPacket = 128;
 
@@ -336,6 +363,7 @@ ImageHeaderCheck checkImageHeader(SDL_IOStream* stream, ImageFormat format, Decl
         case ImageFormat::BMP: return checkBmp(in, declared);
         case ImageFormat::PNG: return checkPng(in, declared);
         case ImageFormat::JPEG: return checkJpeg(in, declared);
+        case ImageFormat::GIF: return checkGif(in, declared);
         case ImageFormat::PCX: return checkPcx(in, declared);
         case ImageFormat::WEBP: return checkWebp(in, declared);
         case ImageFormat::TGA: return checkTga(in, declared);

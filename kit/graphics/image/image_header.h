@@ -15,16 +15,16 @@ constexpr int64_t kMaxImageSide = 32768;
 constexpr int64_t kMaxImagePixelBytes = int64_t(1) << 30;
 constexpr int64_t kImagePixelBytes = 4;
 
-enum class ImageFormat { BMP, PNG, JPEG, PCX, WEBP, TGA };
+enum class ImageFormat { BMP, PNG, JPEG, GIF, PCX, WEBP, TGA };
 
 enum class ImageHeaderCheck {
     FITS,       // the declared size is within the limits
     TOO_LARGE,  // a side or the pixel memory is past the limits
-    DAMAGED,    // no size could be read, a side is not above 0, a PNG or WebP chunk runs past the
-                // end, a PCX line is shorter than its pixels, or the data is too short for the
-                // pixels declared (uncompressed BMP and TGA, PCX, Huffman-coded JPEG, a WebP
-                // without its bitstream, a PNG whose image data would inflate to fewer bytes
-                // than its rows at the most zlib gives)
+    DAMAGED,    // no size could be read (a GIF without a picture), a side is not above 0, a PNG
+                // or WebP chunk runs past the end, a PCX line is shorter than its pixels, or
+                // the data is too short for the pixels declared (uncompressed BMP and TGA, PCX,
+                // Huffman-coded JPEG, a WebP without its bitstream, a PNG whose image data
+                // would inflate to fewer bytes than its rows at the most zlib gives)
 };
 
 struct DeclaredSize {

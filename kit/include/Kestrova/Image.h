@@ -129,8 +129,9 @@ public:
     // negative code.
     int loadFromSurface(SDL_Surface* surface, const string& name);
     // A new image from a picture file, recognised by its content: BMP, PNG, JPEG (any colour
-    // space; CMYK and YCCK ones come out opaque RGB), PCX and WebP, and TGA when the file's
-    // extension is ".tga" in any case. Other formats (GIF, ICO, PNM, XPM, SVG...) are refused. An empty name takes the file's name without its extension. Its id,
+    // space; CMYK and YCCK ones come out opaque RGB), GIF (its first picture), PCX and WebP,
+    // and TGA when the file's extension is ".tga" in any case. Other formats (ICO, PNM, XPM,
+    // SVG...) are refused. An empty name takes the file's name without its extension. Its id,
     // or a negative code: -502 empty path, -492 a name the rules refuse, -1270 the file cannot
     // be opened, -2294 not a format it reads, -1260 recognised but not decoded (damaged, or
     // past 32,768 pixels a side or 1 GiB of pixels), or create's codes. On a refusal the log

@@ -160,8 +160,10 @@ TEST_F(ImageMagickPictures, RefusalsGiveTheirReasons) {
         {"pixmap.xpm", {}, -2294, -2284, "XPM pictures are not read"},
         {"drawing.svg", {}, -2294, -2284, "SVG pictures are not read"},
         {"noise.bin", Bytes(64, 0x5A), -2294, -2284, "not a picture the kit reads"},
-        {"dot.gif", gif({',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0}), -2294, -2284,
-         "GIF pictures are not read"},
+        // A first picture 40,000 pixels wide, its few LZW bytes could fill it.
+        {"wide.gif", gif({',', 0, 0, 0, 0, 0x40, 0x9C, 1, 0, 0, 2, 0}), -1260, -1260,
+         "the GIF picture is 40000x1 pixels, larger than the kit decodes"},
+        {"empty.gif", gif({}), -1260, -1260, "the GIF picture is damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
