@@ -76,10 +76,11 @@ enum EditorTab : int {
     TAB_UNDELETE,
 };
 // Window points every tab shares: the centre of a tab's box (80 pixels apart) and of the menu
-// bar's buttons, and the first row of the tab panel's block list.
+// bar's buttons, and the first row of the tab panel's block list and the rows' height.
 constexpr int tabX(EditorTab tab) { return 325 + 80 * tab; }
 constexpr int MENU_Y = 20;
 constexpr int FIRST_ROW_X = 60, FIRST_ROW_Y = 66;
+constexpr int ROW_HEIGHT = 13;
 // The Scenes tab's "Enable render scene" box, 10 pixels inside it.
 constexpr int RENDER_X = 150, RENDER_Y = 355;
 

@@ -21,7 +21,6 @@ constexpr int SAVE_X = 100, SAVE_Y = 229;
 constexpr int DELETE_X = 151, DELETE_Y = 229;
 // The middle of the tab panel's name field.
 constexpr int NAME_X = 120, NAME_Y = 259;
-constexpr int ROW_HEIGHT = 13;
 constexpr int STATUS_X = 55, TYPE_X = 144;
 constexpr int choiceRowY(int row) { return 520 + ROW_HEIGHT * row - ROW_HEIGHT / 2; }
 constexpr int blockRowY(int row) { return FIRST_ROW_Y + ROW_HEIGHT * (row - 1); }

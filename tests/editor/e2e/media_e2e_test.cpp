@@ -103,4 +103,53 @@ TEST_F(MediaProgram, EachMediaTabShowsItsItemAndPlayChangesTheWindow) {
     EXPECT_EQ(quitEditor(window), 0);
 }
 
+// An A-law WAVE ended the editor when its stored track was chosen, and a 0.3-second FLAC
+// lost its first block. Each is chosen and played in the real window, and the editor lives
+// on to quit cleanly: the A-law tone long enough to see its waveform drawn.
+TEST_F(MediaProgram, AnALawWaveAndAShortFlacAreChosenAndPlayedAndTheEditorLivesOn) {
+    const std::string dir = uniqueTempPath("sounds");
+    std::filesystem::create_directories(dir);
+    mediaDirectory = dir;
+    const std::string alaw = dir + "/alaw.wav", flac = dir + "/short.flac", path = dir + "/sounds.kdc";
+    ASSERT_EQ(run("sox -D -q -n -r 8000 -c 1 -e a-law '" + alaw + "' synth 30 sine 300 gain -n -1"), 0);
+    ASSERT_EQ(run("sox -D -q -n -r 44100 -c 2 -b 16 '" + flac + "' synth 0.3 sine 500 gain -n -1"), 0);
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    ASSERT_TRUE(kit.configMgr().audioInit(Kestrova::CAF_44100, Kestrova::CAS_S16, Kestrova::CAM_STEREO));
+    kit.audioTrackMgr().setKeepSourceData(true);
+    const int archive = kit.archiveMgr().create(path.c_str());
+    ASSERT_GT(archive, 0);
+    for (const auto& [file, name] : {std::pair{alaw, "alaw"}, std::pair{flac, "short"}}) {
+        const int track = kit.audioTrackMgr().loadFromFile(file.c_str(), name, Kestrova::ATT_SFX, Kestrova::ALM_MEMORY);
+        ASSERT_GT(track, 0) << name;
+        EXPECT_EQ(kit.audioTrackMgr().get(track)->save(archive), 0) << name;
+        kit.audioTrackMgr().close(track);
+    }
+    kit.archiveMgr().close(archive);
+
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+    const auto green = [](SDL_Color c) { return c.r < 30 && c.g > 200 && c.b < 30; };
+    // A chosen sound shows its cleared waveform: the zero line whole, nothing drawn above it.
+    const auto zeroLine = [&](SDL_Surface* s) {
+        return countWhere(s, {400, 520, 800, 1}, green) == 800 && countWhere(s, {400, 320, 800, 190}, green) == 0;
+    };
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_AUDIO), MENU_Y, TAB_PANEL)) << "the Audio tab never showed";
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
+    SDL_Surface* loaded = screenshotWhen(window, zeroLine);
+    ASSERT_NE(loaded, nullptr) << "the A-law sound's cleared waveform never showed";
+    SDL_DestroySurface(loaded);
+    click(window, PLAY_X, AUDIO_PLAY_Y);
+    SDL_Surface* playing =
+        screenshotWhen(window, [&](SDL_Surface* s) { return countWhere(s, {400, 320, 800, 190}, green) > 2000; });
+    EXPECT_NE(playing, nullptr) << "Play never drew the A-law tone's waveform";
+    SDL_DestroySurface(playing);
+
+    click(window, FIRST_ROW_X, FIRST_ROW_Y + ROW_HEIGHT);
+    SDL_Surface* shortOne = screenshotWhen(window, zeroLine);
+    ASSERT_NE(shortOne, nullptr) << "the FLAC's cleared waveform never showed";
+    SDL_DestroySurface(shortOne);
+    click(window, PLAY_X, AUDIO_PLAY_Y);
+    EXPECT_EQ(quitEditor(window), 0);
+}
+
 }  // namespace

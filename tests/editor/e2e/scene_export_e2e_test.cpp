@@ -17,7 +17,6 @@ namespace {
 constexpr int EXPORT_X = 176, EXPORT_Y = 294;
 constexpr int EXPORT_FULL_X = (1400 - 535) / 2 + 535 - 30 - 61;
 constexpr int EXPORT_FULL_Y = 467;
-constexpr int ROW_HEIGHT = 13;
 constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
 constexpr SDL_Rect CHOICE_ROWS{(1400 - 535) / 2, 420, 535, 160};
 constexpr int BOX_PIXELS = 5000;
