@@ -15,8 +15,8 @@ enum eSliderAxis : int {
 // one toward it, and again at each motion while the button stays down there. A press on the
 // thumb takes it where it was hit: held, the thumb follows the pointer to the ends of the track,
 // also when the pointer leaves the slider. A press elsewhere in the track brings the thumb's
-// middle to the pointer and holds it there, unless the slider has a page (setPageSize): then it
-// moves the value by one page toward the pointer, once per press. Every change made by the
+// middle to the pointer, where it is held as if taken there, unless the slider has a page
+// (setPageSize): then it moves the value by one page toward the pointer, once per press. Every change made by the
 // mouse pushes kit event code 7 and runs onValueChanged; changes made by the application are
 // silent.
 class KESTROVA_API WidgetSlider : public Widget {
