@@ -252,7 +252,9 @@ TEST_F(SliderTest, AClickInTheTrackOfASliderWithAPageTurnsOnePage) {
         EXPECT_EQ(slider->getValue(), c.expected);
         const auto pushed = driver->kitEventsWithCode(kKitEventValueChanged);
         ASSERT_EQ(pushed.size(), c.expected == c.value ? 0u : 1u);
-        if (!pushed.empty()) EXPECT_EQ(pushed[0].value, c.expected);
+        if (!pushed.empty()) {
+            EXPECT_EQ(pushed[0].value, c.expected);
+        }
         ASSERT_EQ(panel->closeWidget(1), 0);
     }
 }
