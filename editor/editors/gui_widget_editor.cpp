@@ -183,6 +183,7 @@ void CtrlGUI::syncWidgetListSlider() {
     list->getVisibleItems(&visible);
     list->getScroll(&first);
     slider->setRange(0, std::max(0, list->getItemCount() - visible));
+    slider->setPageSize(visible);
     if (slider->getState() != WS_PRESSED) slider->setValue(first);
 }
 

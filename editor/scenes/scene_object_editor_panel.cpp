@@ -436,6 +436,7 @@ void CtrlScenes::resetSourceScroll(int listId, int sliderId) {
     list->getVisibleItems(&visible);
     if (WidgetSlider* slider = dialog->getSlider(sliderId)) {
         slider->setRange(0, std::max(0, list->getItemCount() - visible));
+        slider->setPageSize(visible);
         slider->setValue(0);
     }
 }

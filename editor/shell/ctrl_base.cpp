@@ -75,6 +75,7 @@ int CtrlBase::updateControls() {
     list->getVisibleItems(&visible);
     list->getScroll(&first);
     slider->setRange(0, std::max(list->getItemCount() - visible, 0));
+    slider->setPageSize(visible);
     // A thumb the user holds leads: the list follows it when its move arrives.
     if (slider->getState() != WS_PRESSED) slider->setValue(first);
 

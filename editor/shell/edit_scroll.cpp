@@ -17,5 +17,6 @@ void syncEditScrollSlider(Kestrova::WidgetTextEdit* edit, Kestrova::WidgetSlider
     int visible = 0;
     if (!edit || !slider || !edit->getScroll(&line) || !edit->getVisibleItems(&visible)) return;
     slider->setRange(0, std::max(edit->getLineCount() - visible, 0));
+    slider->setPageSize(visible);
     slider->setValue(line);
 }

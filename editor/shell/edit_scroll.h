@@ -9,6 +9,6 @@ class WidgetSlider;
 // happens when either is null.
 void applySliderToEditScroll(Kestrova::WidgetTextEdit* edit, Kestrova::WidgetSlider* slider);
 
-// Every frame: the slider's range becomes 0 .. the lines that do not fit, and its value the
-// edit's first visible line. Nothing happens when either is null.
+// Every frame: the slider's range becomes 0 .. the lines that do not fit, its page the lines
+// shown, and its value the edit's first visible line. Nothing happens when either is null.
 void syncEditScrollSlider(Kestrova::WidgetTextEdit* edit, Kestrova::WidgetSlider* slider);

@@ -1,5 +1,5 @@
 // A slider: the thumb placed from the value, and the value taken from the mouse on a press
-// and while the thumb is dragged.
+// and while the thumb is dragged; a slider given a page turns one on a click in its track.
 #include <Kestrova/GFX.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Sprite.h>
@@ -25,10 +25,13 @@ public:
     float thumbWidth = 0.0f, thumbHeight = 15.0f;
     float thumbX = 0.0f, thumbY = 0.0f;
     float thumbSize = 0.0f;
+    int page = 0;
     bool dragging = false;
     // How the held button moves the value: by one step a motion while it went down beside the
-    // track, else by the thumb, held `grab` pixels after its start, following the pointer.
-    bool stepping = false;
+    // track, not at all once a click in the track turned a page, else by the thumb, held
+    // `grab` pixels after its start, following the pointer.
+    enum class Hold { STEPPING, PAGED, FOLLOWING };
+    Hold hold = Hold::FOLLOWING;
     float grab = 0.0f;
 
     bool vertical() const { return axis == SA_VERTICAL; }
@@ -44,12 +47,14 @@ public:
         return vertical() ? mouseY - static_cast<float>(p.absoluteY) : mouseX - static_cast<float>(p.absoluteX);
     }
     // A press: beside the track (in a margin) the value steps by one; on the thumb the thumb is
-    // taken where it was hit; elsewhere on the track the thumb's middle comes to the pointer.
+    // taken where it was hit; elsewhere on the track a slider with a page turns one toward the
+    // pointer, and one without brings the thumb's middle to the pointer.
     void press(Widget::PIMPL& p, float mouseX, float mouseY);
     // While the button is held: the margin steps on (when `mayStep`), or the thumb follows the
     // pointer, held where it was taken, to the ends of the track and no further.
     void follow(Widget::PIMPL& p, float mouseX, float mouseY, bool mayStep);
     void step(Widget::PIMPL& p, float at);
+    void turnPage(Widget::PIMPL& p, bool forward);
     void placeThumb(Widget::PIMPL& p, float thumbStart);
 };
 
@@ -137,20 +142,32 @@ void WidgetSlider::KindPart::placeThumb(Widget::PIMPL& p, float thumbStart) {
     computeThumb(p);
 }
 
+void WidgetSlider::KindPart::turnPage(Widget::PIMPL& p, bool forward) {
+    p.value = clampedToRange(int64_t(p.value) + (forward ? page : -int64_t(page)), p.minimum, p.maximum);
+    computeThumb(p);
+}
+
 void WidgetSlider::KindPart::press(Widget::PIMPL& p, float mouseX, float mouseY) {
     const float at = along(p, mouseX, mouseY);
-    stepping = at < static_cast<float>(trackStart(p)) || at > static_cast<float>(length(p) - trackEnd(p));
-    if (stepping) return step(p, at);
+    if (at < static_cast<float>(trackStart(p)) || at > static_cast<float>(length(p) - trackEnd(p))) {
+        hold = Hold::STEPPING;
+        return step(p, at);
+    }
     const float thumbStart = vertical() ? thumbY : thumbX;
     const bool onThumb = at >= thumbStart && at < thumbStart + thumbLength();
+    if (!onThumb && page > 0) {
+        hold = Hold::PAGED;
+        return turnPage(p, at >= thumbStart);
+    }
+    hold = Hold::FOLLOWING;
     grab = onThumb ? at - thumbStart : thumbLength() * 0.5f;
     if (!onThumb) placeThumb(p, at - grab);
 }
 
 void WidgetSlider::KindPart::follow(Widget::PIMPL& p, float mouseX, float mouseY, bool mayStep) {
     const float at = along(p, mouseX, mouseY);
-    if (!stepping) return placeThumb(p, at - grab);
-    if (mayStep) step(p, at);
+    if (hold == Hold::FOLLOWING) return placeThumb(p, at - grab);
+    if (hold == Hold::STEPPING && mayStep) step(p, at);
 }
 
 WidgetSlider::WidgetSlider(int id, const string& name, Panel* panel)
@@ -210,6 +227,14 @@ int WidgetSlider::setThumbSize(int size) {
 }
 
 int WidgetSlider::getThumbSize() const { return static_cast<int>(kindPart->thumbSize); }
+
+int WidgetSlider::setPageSize(int size) {
+    if (size < 0) return -511;
+    kindPart->page = size;
+    return 0;
+}
+
+int WidgetSlider::getPageSize() const { return kindPart->page; }
 
 int WidgetSlider::setSize(int width, int height) {
     const int sized = Widget::setSize(width, height);

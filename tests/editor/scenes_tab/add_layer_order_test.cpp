@@ -1,7 +1,10 @@
 // Add layer as a user meets it on a new scene: a picture goes under the object layers, whose
 // particle effects and lights would otherwise be hidden; without a source it makes an empty
-// object layer, and an OK that can make nothing says why. Read back with the kit.
+// object layer, and an OK that can make nothing says why; a picture larger than the map grows
+// it, and the preview shows the grown map whole. Read back with the kit and the drawn screen.
 #include <Kestrova/Scene.h>
+
+#include <array>
 
 #include "../scene_import/scene_import_fixture.h"
 
@@ -85,6 +88,36 @@ TEST_F(AddLayerOrder, APictureGoesUnderTheObjectLayerAndAnEmptyObjectLayerCanBeA
     const std::string refused = addLayer("", "");
     EXPECT_NE(refused.find("or type a name for an empty object layer"), std::string::npos) << refused;
     EXPECT_EQ(loadBlock("Field.tmx"), stored);
+}
+
+// A picture of 128 x 96 added to a map of 64 x 48 grows the map: the preview's view covers the
+// whole grown map, and the part beyond the old corner is drawn with the new picture.
+TEST_F(AddLayerOrder, APictureLargerThanTheMapGrowsItAndThePreviewShowsItWhole) {
+    openTab();
+    importScene("Small", writePicture("small.bmp", 64, 48, 0xFF3050A0));
+    const std::string added = addLayer(writePicture("large.bmp", 128, 96, 0xFFC04020), "Large");
+    ASSERT_EQ(storedLayers("Small.tmx").size(), 2u) << added;
+    const int stored = kit().sceneMgr().load(status->filePath.c_str(), "Small.tmx", nullptr);
+    ASSERT_GT(stored, 0);
+    EXPECT_EQ(kit().sceneMgr().get(stored)->getWidth(), 128);
+    EXPECT_EQ(kit().sceneMgr().get(stored)->getHeight(), 96);
+    kit().sceneMgr().close(stored);
+
+    check(CtrlScenes::ID_RENDER, true);
+    ASSERT_NE(scene(), nullptr);
+    SDL_Rect view{};
+    ASSERT_TRUE(scene()->getViewport(&view));
+    EXPECT_EQ(view.w, 128);
+    EXPECT_EQ(view.h, 96);
+    ASSERT_EQ(tab()->render(1), 0);
+    SDL_Surface* drawn = SDL_RenderReadPixels(kit().configMgr().get(0)->getRenderer(), nullptr);
+    ASSERT_NE(drawn, nullptr);
+    for (const auto& [dx, dy] : {std::pair{100, 20}, std::pair{20, 80}, std::pair{120, 90}}) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_ReadSurfacePixel(drawn, view.x + dx, view.y + dy, &r, &g, &b, &a);
+        EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{0xC0, 0x40, 0x20})) << dx << "," << dy;
+    }
+    SDL_DestroySurface(drawn);
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST_F(CtrlBaseTest, NamesAreCutTo63BytesOfWholeLetters) {
 // The block list's scroll bar with 70 blocks, driven by real pointer motion as a hand moves it
 // and ten times faster, the editor running its controls between frames as its loop does: the
 // thumb is long enough to take, the list follows it while it is held, to the last rows and
-// back to the first, and a click in the track brings the list there.
+// back to the first, and a click in the track turns one page.
 TEST_F(CtrlBaseTest, TheBlockListFollowsItsScrollThumbAtAnyPace) {
     createArchive(uniqueTempPath("scroll") + ".kdc");
     Archive* archive = kit().archiveMgr().get(status->archiveId);
@@ -267,10 +267,10 @@ TEST_F(CtrlBaseTest, TheBlockListFollowsItsScrollThumbAtAnyPace) {
         frame();
         EXPECT_EQ(firstRow(), 0);
     }
-    // A click low in the track, below the thumb.
+    // A click low in the track, below the thumb, turns one page of the rows shown, not more.
     click(middle.x, bottom - 20.0f);
     app->updateControls();
-    EXPECT_GT(firstRow(), last / 2);
+    EXPECT_EQ(firstRow(), visible);
     EXPECT_EQ(firstRow(), slider->getValue());
 }
 

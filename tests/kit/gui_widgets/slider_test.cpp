@@ -65,6 +65,8 @@ TEST_F(SliderTest, ANewSliderHasTheDefaults) {
     EXPECT_EQ(slider->setRange(3, 1), -511);
     EXPECT_EQ(slider->setAxis(static_cast<eSliderAxis>(2)), -511);
     EXPECT_EQ(slider->setThumbSize(-1), -511);
+    EXPECT_EQ(slider->getPageSize(), 0);
+    EXPECT_EQ(slider->setPageSize(-1), -511);
     EXPECT_EQ(panel->createSlider("bad", 2, static_cast<eSliderAxis>(2)), nullptr);
     EXPECT_EQ(panel->getWidgetByID(2), nullptr);
     ASSERT_EQ(panel->closeWidget(1), 0);
@@ -191,6 +193,70 @@ TEST_F(SliderTest, DraggingTheThumbFollowsTheMouseEvenOffTheTrack) {
     // Released: moving no longer changes it.
     driver->moveMouse(screenX(slider, 30.0f), y);
     EXPECT_EQ(slider->getValue(), 10);
+}
+
+// A scroll bar that knows its page: a click in the track before or after the thumb moves the
+// value by one page toward the click, no further than the range, and holding the button there
+// moves nothing more; the thumb and the margins behave as on any slider.
+TEST_F(SliderTest, AClickInTheTrackOfASliderWithAPageTurnsOnePage) {
+    enum Where { TRACK, THUMB, MARGIN };
+    struct Case {
+        eSliderAxis axis;
+        int value;
+        float clickAlong;
+        Where where;
+        int expected;
+    };
+    // 150 pixels with 15-pixel margins, range 0 to 59, a page of 11; the thumb is 10 pixels at
+    // 15 + value / 59 * 110.
+    const Case cases[] = {
+        {SA_VERTICAL, 0, 100.0f, TRACK, 11},   // after the thumb: a page on
+        {SA_VERTICAL, 30, 20.0f, TRACK, 19},   // before it: a page back
+        {SA_VERTICAL, 55, 132.0f, TRACK, 59},  // no further than the maximum
+        {SA_VERTICAL, 5, 16.0f, TRACK, 0},     // nor below the minimum
+        {SA_VERTICAL, 30, 75.0f, THUMB, 30},   // on the thumb (71 to 81): taken, not moved
+        {SA_VERTICAL, 30, 5.0f, MARGIN, 29},   // in a margin: one step
+        {SA_VERTICAL, 30, 145.0f, MARGIN, 31},
+        {SA_HORIZONTAL, 0, 100.0f, TRACK, 11},
+        {SA_HORIZONTAL, 59, 40.0f, TRACK, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "axis " << c.axis << " value " << c.value << " click at " << c.clickAlong);
+        WidgetSlider* slider = makeSlider(c.axis);
+        ASSERT_NE(slider, nullptr);
+        if (c.axis == SA_HORIZONTAL)
+            slider->setSize(150, 15);
+        else
+            slider->setSize(15, 150);
+        setUp(slider, 15, 15, 0, 59, c.value, 0);
+        ASSERT_EQ(slider->setPageSize(11), 0);
+        driver->kitEvents.clear();
+        const auto at = [&](float along) {
+            return c.axis == SA_HORIZONTAL ? SDL_FPoint{screenX(slider, along), screenY(slider, 7.0f)}
+                                           : SDL_FPoint{screenX(slider, 7.0f), screenY(slider, along)};
+        };
+        const SDL_FPoint click = at(c.clickAlong);
+        driver->moveMouse(click.x, click.y);
+        driver->press(click.x, click.y);
+        driver->runFrames(1);
+        EXPECT_EQ(slider->getValue(), c.expected);
+        // Held in the track with the pointer wandering a little: a page turns once.
+        if (c.where == TRACK) {
+            for (const float drift : {2.0f, -2.0f, 0.0f}) {
+                const SDL_FPoint moved = at(c.clickAlong + drift);
+                driver->moveMouse(moved.x, moved.y);
+            }
+        }
+        driver->release(click.x, click.y);
+        driver->runFrames(1);
+        EXPECT_EQ(slider->getValue(), c.expected);
+        const auto pushed = driver->kitEventsWithCode(kKitEventValueChanged);
+        ASSERT_EQ(pushed.size(), c.expected == c.value ? 0u : 1u);
+        if (!pushed.empty()) {
+            EXPECT_EQ(pushed[0].value, c.expected);
+        }
+        ASSERT_EQ(panel->closeWidget(1), 0);
+    }
 }
 
 TEST_F(SliderTest, ADisabledSliderDrawsItsTrackButNoThumb) {
