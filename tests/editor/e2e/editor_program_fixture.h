@@ -383,6 +383,13 @@ protected:
         SDL_DestroySurface(shown);
         return gone;
     }
+    // A click on a Save button at (px, py) that stores into the file at `path`: true once the
+    // file's bytes changed, false when they never did.
+    bool clickChangesFile(const std::string& window, int px, int py, const std::string& path) {
+        const std::string unsaved = readWholeFile(path);
+        click(window, px, py);
+        return waitUntil([&] { return readWholeFile(path) != unsaved; }, kEventLimit);
+    }
     // Closes the editor as its window manager would, answering the close question with Yes; its
     // exit status, or -1000 when it did not end (it is then killed at tear-down).
     int quitEditor(const std::string& window) {

@@ -152,9 +152,7 @@ TEST_F(EffectsProgram, AValueTypedIntoOneFieldIsStoredWithItsNeighboursAsTheyWer
     const bool typed = waitForSettledChange(window, focused, LIFE_MAX_FIELD, MORE_THAN_A_CARET);
     SDL_DestroySurface(focused);
     ASSERT_TRUE(typed) << "the field never showed what was typed";
-    const std::string unsaved = readWholeFile(path);
-    click(window, SAVE_X, SAVE_Y);
-    ASSERT_TRUE(waitUntil([&] { return readWholeFile(path) != unsaved; }, kEventLimit)) << "nothing was stored";
+    ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, path)) << "nothing was stored";
     EXPECT_EQ(quitEditor(window), 0);
 
     Kestrova::ParticleMgr& particles = Kestrova::Main::instance().particleMgr();

@@ -34,11 +34,15 @@ protected:
         return path;
     }
     static bool magenta(SDL_Color colour) { return colour.r == 255 && colour.g == 0 && colour.b == 255; }
-    // The GUI tab with the panel "Hud" open and its button "Play" chosen in the widget list.
-    void choosePlayButton(const std::string& window) {
+    // The GUI tab, whose preview is plain grey while nothing is open.
+    void showGuiTab(const std::string& window) {
         click(window, tabX(TAB_GUI), MENU_Y);
         ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return grey(at(s, 1300, 900), 180); }))
             << "the GUI tab did not show";
+    }
+    // The GUI tab with the panel "Hud" open and its button "Play" chosen in the widget list.
+    void choosePlayButton(const std::string& window) {
+        ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
         click(window, FIRST_ROW_X, FIRST_ROW_Y);
         ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
             << "the panel did not show";
@@ -71,10 +75,7 @@ TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
 
-    // The GUI tab's preview is plain grey.
-    click(window, tabX(TAB_GUI), MENU_Y);
-    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return grey(at(s, 1300, 900), 180); }))
-        << "the GUI tab did not show";
+    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
     // The panel's block is the only entry of the block list.
     click(window, FIRST_ROW_X, FIRST_ROW_Y);
     // Centred in the preview: x 200 + (1400 - 300 - 200) / 2, y 40 + (1000 - 200 - 40) / 2.
@@ -127,9 +128,7 @@ TEST_F(GuiTabProgram, DecimalsTypedIntoWholeNumberFieldsAreStoredAsTheirWholePar
         SDL_DestroySurface(focused);
         ASSERT_TRUE(shown) << "the field never showed what was typed";
     }
-    const std::string unsaved = readWholeFile(archive);
-    click(window, SAVE_X, SAVE_Y);
-    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
+    ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, archive)) << "nothing was stored";
     EXPECT_EQ(quitEditor(window), 0);
 
     Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
@@ -182,9 +181,7 @@ TEST_F(GuiTabProgram, AStoredNormalPictureIsReplacedFromTheImageListWithItsCopie
     const bool shown = waitForSettledChange(window, before, kImageList.area());
     SDL_DestroySurface(before);
     ASSERT_TRUE(shown) << "the image list never showed the pick";
-    const std::string unsaved = readWholeFile(archive);
-    click(window, SAVE_X, SAVE_Y);
-    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
+    ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, archive)) << "nothing was stored";
     EXPECT_EQ(quitEditor(window), 0);
 
     Kestrova::Main& kit = Kestrova::Main::instance();
@@ -208,9 +205,7 @@ TEST_F(GuiTabProgram, ANameTypedPastTheLimitIsStoredAsItsFirst63Characters) {
     const std::string archive = makePanelArchive();
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    click(window, tabX(TAB_GUI), MENU_Y);
-    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return grey(at(s, 1300, 900), 180); }))
-        << "the GUI tab did not show";
+    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
 
     std::string typed;
     for (int i = 0; i < 8; ++i) typed += "123456789" + std::string(1, char('A' + i));
@@ -222,9 +217,7 @@ TEST_F(GuiTabProgram, ANameTypedPastTheLimitIsStoredAsItsFirst63Characters) {
         waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
     SDL_DestroySurface(before);
     EXPECT_TRUE(noted) << "no note said why the name stopped";
-    const std::string unsaved = readWholeFile(archive);
-    click(window, SAVE_X, SAVE_Y);
-    ASSERT_TRUE(waitUntil([&] { return readWholeFile(archive) != unsaved; }, kEventLimit)) << "nothing was stored";
+    ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, archive)) << "nothing was stored";
     EXPECT_EQ(quitEditor(window), 0);
 
     EXPECT_TRUE(storedBlock(archive, typed.substr(0, 63), "ZOV_GUIPANEL").has_value());

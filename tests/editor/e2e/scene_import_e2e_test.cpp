@@ -60,6 +60,28 @@ protected:
         });
     }
 
+    // Import > Import Scene from the tab whose screenshot before the click is `before`: the
+    // choice box, then the import dialog with `name` typed into its Scene name field and OK
+    // clicked, until the dialog is gone.
+    void importScene(const std::string& window, SDL_Surface* before, const std::string& name) {
+        click(window, IMPORT_X, IMPORT_Y);
+        SDL_Point choice{};
+        ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
+        // "Import Scene", the first row's button: 30 pixels from the box's right edge, 122 wide.
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);
+        SDL_Point dialog{};
+        ASSERT_TRUE(findDialog(window, before, dialog, choice)) << "no import dialog";
+        const SDL_Rect nameField{dialog.x + 84, dialog.y + 121, 200, 18};
+        ASSERT_TRUE(typeInto(window, dialog.x + 84 + 100, dialog.y + 121 + 9, nameField, name, false))
+            << "the Scene name field never changed";
+        SDL_Surface* filled = screenshot(window);
+        click(window, dialog.x + 450 - 15 - 27, dialog.y + 551 - 15 - 10);  // OK
+        const bool answered = waitForSettledChange(window, filled, SDL_Rect{dialog.x, dialog.y, 450, 551}, 2000);
+        SDL_DestroySurface(filled);
+        ASSERT_TRUE(answered) << "the dialog stayed open";
+    }
+
     // Every index entry of the archive file (name, type, deleted) with the bytes of the active
     // ones, and whether the kit loads the map `map` from it.
     struct Stored {
@@ -201,23 +223,7 @@ TEST_F(SceneImportProgram, AnEmptySceneMadeThroughImportSceneIsListed) {
     SDL_Surface* before = screenshot(window);
     ASSERT_NE(before, nullptr);
 
-    click(window, IMPORT_X, IMPORT_Y);
-    SDL_Point choice{};
-    ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
-    // "Import Scene", the first row's button: 30 pixels from the box's right edge, 122 wide.
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);
-
-    SDL_Point dialog{};
-    ASSERT_TRUE(findDialog(window, before, dialog, choice)) << "no import dialog";
-    const SDL_Rect nameField{dialog.x + 84, dialog.y + 121, 200, 18};
-    ASSERT_TRUE(typeInto(window, dialog.x + 84 + 100, dialog.y + 121 + 9, nameField, "Level", false))
-        << "the Scene name field never changed";
-    SDL_Surface* filled = screenshot(window);
-    click(window, dialog.x + 450 - 15 - 27, dialog.y + 551 - 15 - 10);  // OK
-    const bool answered = waitForSettledChange(window, filled, SDL_Rect{dialog.x, dialog.y, 450, 551}, 2000);
-    SDL_DestroySurface(filled);
-    ASSERT_TRUE(answered) << "the dialog stayed open";
+    ASSERT_NO_FATAL_FAILURE(importScene(window, before, "Level"));
 
     // "Empty Scene was created." is answered with its OK key.
     ASSERT_TRUE(answerBox(window, "o")) << "the report box stayed";
@@ -266,21 +272,9 @@ TEST_F(SceneImportProgram, ImportSceneAsksBeforeTheUnsavedMapGoesAndTheTypedView
     SDL_Surface* before = screenshot(window);
     ASSERT_NE(before, nullptr);
 
-    click(window, IMPORT_X, IMPORT_Y);
-    SDL_Point choice{};
-    ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);  // "Import Scene"
-    SDL_Point dialog{};
-    ASSERT_TRUE(findDialog(window, before, dialog, choice)) << "no import dialog";
-    const SDL_Rect nameField{dialog.x + 84, dialog.y + 121, 200, 18};
-    ASSERT_TRUE(typeInto(window, dialog.x + 84 + 100, dialog.y + 121 + 9, nameField, "Cave", false));
-    SDL_Surface* filled = screenshot(window);
-    click(window, dialog.x + 450 - 15 - 27, dialog.y + 551 - 15 - 10);  // OK
-    const bool answered = waitForSettledChange(window, filled, SDL_Rect{dialog.x, dialog.y, 450, 551}, 2000);
-    SDL_DestroySurface(filled);
+    importScene(window, before, "Cave");
     SDL_DestroySurface(before);
-    ASSERT_TRUE(answered) << "the dialog stayed open";
+    ASSERT_FALSE(HasFatalFailure());
     // The question about the unsaved map takes only Yes or No: No goes back to the map.
     ASSERT_TRUE(answerBox(window, "n")) << "no question about the unsaved map";
     click(window, SAVE_X, SAVE_Y);

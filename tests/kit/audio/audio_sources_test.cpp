@@ -8,6 +8,7 @@
 #include "media/wave_header.h"
 #include "media/wave_pipe_sizes.h"
 #include "ogg_vorbis_writer.h"
+#include "shell_commands.h"
 
 #include <algorithm>
 #include <array>
@@ -201,6 +202,39 @@ protected:
             {"stream", [file, name] { return tracks().loadFromFile(k(file), k(name), ATT_SFX, ALM_STREAM); }},
             {"archive", [archive, name] { return tracks().load(archive, k(name)); }},
         };
+    }
+
+    // What a track loaded by expectEveryRouteLoadsAndPlays says of itself; a frequency of 0
+    // takes any.
+    struct Described {
+        int durationMs, slackMs, frequency, channels;
+    };
+    // Each of the routes loads the bytes (under track names beginning with `name`, new to the
+    // test) into a track described as `expected`, which plays. `what` names the case.
+    void expectEveryRouteLoadsAndPlays(const ogg_vorbis::Bytes& bytes, const std::string& name, const std::string& ext,
+                                       const Described& expected, const std::string& what) {
+        for (const Route& route : routes(bytes, name, ext)) {
+            SCOPED_TRACE(what + ", " + route.name);
+            const int id = route.load();
+            ASSERT_GT(id, 0) << SDL_GetError();
+            AudioInfo info;
+            tracks().get(id)->getInfo(nullptr, &info);
+            EXPECT_NEAR(info.durationMs, expected.durationMs, expected.slackMs);
+            if (expected.frequency) {
+                EXPECT_EQ(info.frequency, expected.frequency);
+            }
+            EXPECT_EQ(info.channels, expected.channels);
+            EXPECT_EQ(tracks().get(id)->play(-1), 0);
+            EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
+            tracks().close(id);
+        }
+    }
+
+    // Played from 300 ms before its end, the track reaches it and stops by itself.
+    static void expectPlaysToItsEnd(AudioTrack& track, int durationMs) {
+        ASSERT_EQ(track.play(0), 0);
+        ASSERT_TRUE(track.seek(durationMs - 300));
+        EXPECT_TRUE(waitFor([&] { return track.status() == PS_STOPPED; }, 10000)) << track.getPlaybackPosition();
     }
 
     // Runs load on a thread whose stack is 1 MiB, what the kit promises a decoding thread needs.
@@ -648,10 +682,7 @@ TEST_F(AudioSources, ALongSoundStreamsInBoundedMemoryAndPlaysToItsEnd) {
         EXPECT_EQ(info.channels, 1);
         EXPECT_GT(info.bitrateKbps, 0);
         if (streamed) {
-            AudioTrack& track = *tracks().get(id);
-            ASSERT_EQ(track.play(0), 0);
-            ASSERT_TRUE(track.seek(info.durationMs - 300));
-            EXPECT_TRUE(waitFor([&] { return track.status() == PS_STOPPED; }, 10000)) << track.getPlaybackPosition();
+            expectPlaysToItsEnd(*tracks().get(id), info.durationMs);
         }
         tracks().close(id);
     }
@@ -756,19 +787,8 @@ TEST_F(AudioSources, ChainsWhoseLinksChangeFormatLoadByEveryRouteWithTheirLinksL
             const ogg_vorbis::Bytes link = vorbisTone(tenths / 10.0, rate, channels);
             joined.insert(joined.end(), link.begin(), link.end());
         }
-        for (const Route& route : routes(joined, "chain" + std::to_string(++chain))) {
-            SCOPED_TRACE(std::string(c.what) + ", " + route.name);
-            const int id = route.load();
-            ASSERT_GT(id, 0) << SDL_GetError();
-            AudioInfo info;
-            tracks().get(id)->getInfo(nullptr, &info);
-            EXPECT_NEAR(info.durationMs, c.durationMs, 30);
-            EXPECT_EQ(info.frequency, c.frequency);
-            EXPECT_EQ(info.channels, c.channels);
-            EXPECT_EQ(tracks().get(id)->play(-1), 0);
-            EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
-            tracks().close(id);
-        }
+        expectEveryRouteLoadsAndPlays(joined, "chain" + std::to_string(++chain), "ogg",
+                                      {c.durationMs, 30, c.frequency, c.channels}, c.what);
     }
 }
 
@@ -786,21 +806,10 @@ TEST_F(AudioSources, JoinedMp3FilesOfDifferentRatesLoadByEveryRouteWithBothLengt
         const std::vector<char> after = fileBytes(second);
         joined.insert(joined.end(), after.begin(), after.end());
         const ogg_vorbis::Bytes bytes(joined.begin(), joined.end());
-        for (const Route& route : routes(bytes, "joined" + std::to_string(++made), "mp3")) {
-            SCOPED_TRACE(first + " then " + second + ", " + route.name);
-            const int id = route.load();
-            ASSERT_GT(id, 0) << SDL_GetError();
-            AudioInfo info;
-            tracks().get(id)->getInfo(nullptr, &info);
-            // The decoders drop each file's encoder delay and padding; the streamed length
-            // counts them.
-            EXPECT_NEAR(info.durationMs, 2000, 150);
-            EXPECT_EQ(info.frequency, 44100);
-            EXPECT_EQ(info.channels, 2);
-            EXPECT_EQ(tracks().get(id)->play(-1), 0);
-            EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
-            tracks().close(id);
-        }
+        // The decoders drop each file's encoder delay and padding; the streamed length counts
+        // them.
+        expectEveryRouteLoadsAndPlays(bytes, "joined" + std::to_string(++made), "mp3", {2000, 150, 44100, 2},
+                                      first + " then " + second);
     }
 }
 
@@ -822,18 +831,7 @@ TEST_F(AudioSources, FilesWrittenThroughAPipeLoadByEveryRouteWithTheirLength) {
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             const std::vector<char> read = fileBytes(path);
             const ogg_vorbis::Bytes bytes(read.begin(), read.end());
-            for (const Route& route : routes(bytes, "pipe" + std::to_string(++made), format)) {
-                SCOPED_TRACE(name + ", " + route.name);
-                const int id = route.load();
-                ASSERT_GT(id, 0) << SDL_GetError();
-                AudioInfo info;
-                tracks().get(id)->getInfo(nullptr, &info);
-                EXPECT_NEAR(info.durationMs, 12000, 2);
-                EXPECT_EQ(info.channels, 2);
-                EXPECT_EQ(tracks().get(id)->play(-1), 0);
-                EXPECT_EQ(tracks().get(id)->status(), PS_PLAYING);
-                tracks().close(id);
-            }
+            expectEveryRouteLoadsAndPlays(bytes, "pipe" + std::to_string(++made), format, {12000, 2, 0, 2}, name);
         }
     }
 }
@@ -862,9 +860,7 @@ TEST_F(AudioSources, LongWaveAndFlacFilesStreamAtTheCostOfTheirHeadersAndPlayToT
         AudioInfo info;
         track.getInfo(nullptr, &info);
         EXPECT_NEAR(info.durationMs, 600000, 150);
-        ASSERT_EQ(track.play(0), 0);
-        ASSERT_TRUE(track.seek(info.durationMs - 300));
-        EXPECT_TRUE(waitFor([&] { return track.status() == PS_STOPPED; }, 10000)) << track.getPlaybackPosition();
+        expectPlaysToItsEnd(track, info.durationMs);
         tracks().close(id);
     }
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
@@ -901,9 +897,7 @@ TEST_F(AudioSources, AStreamedWaveIsDescribedFromItsHeadersAlone) {
     track.getInfo(nullptr, &info);
     EXPECT_EQ(info.durationMs, 3600000);
     EXPECT_EQ(info.channels, 2);
-    ASSERT_EQ(track.play(0), 0);
-    ASSERT_TRUE(track.seek(info.durationMs - 300));
-    EXPECT_TRUE(waitFor([&] { return track.status() == PS_STOPPED; }, 10000)) << track.getPlaybackPosition();
+    ASSERT_NO_FATAL_FAILURE(expectPlaysToItsEnd(track, info.durationMs));
 
     wave[22] = 0;  // no channels
     const std::string none = dir + "none.wav";
@@ -993,13 +987,16 @@ double rootMeanSquare(const std::vector<float>& samples) {
     return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
-// ffmpeg's own decode of the file, to floats in the file's channels (a WAVE of them, whose
-// header gives the channels).
+// The command that writes ffmpeg's own decode of the file beside it, to floats in the file's
+// channels (a WAVE of them, whose header gives the channels), for decodedByFfmpeg to read.
+std::string ffmpegDecodeCommand(const std::string& path) {
+    return "ffmpeg -v error -y -i '" + path + "' -c:a pcm_f32le '" + path + ".f32.wav'";
+}
+
+// What ffmpegDecodeCommand wrote for the file; no frames when it wrote nothing readable.
 DecodedSound decodedByFfmpeg(const std::string& path) {
     DecodedSound decoded;
     const std::string wave = path + ".f32.wav";
-    const std::string command = "ffmpeg -v error -y -i '" + path + "' -c:a pcm_f32le '" + wave + "'";
-    if (std::system(command.c_str()) != 0) return decoded;
     SDL_IOStream* io = SDL_IOFromFile(wave.c_str(), "rb");
     WaveHeader header;
     const bool read = io && readWaveHeader(io, header) && header.dataSizeAt >= 0;
@@ -1037,19 +1034,13 @@ DecodedSound decodedAsStreamed(const std::string& path) {
     return decoded;
 }
 
-}  // namespace
-
-// Every encoding and channel layout ffmpeg and sox write for WAVE, AIFF, FLAC, Ogg Vorbis, Opus
-// and MP3, loaded by every route: none may crash (A-law and mu-law wrote past a stack buffer of
-// the mixer's WAVE and AIFF decoders), lossless files give exactly the sample frames ffmpeg
-// decodes (every FLAC lost its first block, 64-bit floats their last frames, an AIFF with a pad
-// byte gained one), lossy ones stay within their codec's padding, and the samples are ffmpeg's
-// (a WAVE whose channel mask is 0, as sox writes three channels, played silence).
-TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
+// The table's rows: every encoding and channel layout ffmpeg and sox write for WAVE, AIFF,
+// FLAC, Ogg Vorbis, Opus and MP3.
+std::vector<EncodedSound> encodedSounds() {
     constexpr int kMp3Padding = 1152 + 576 + 529;  // a frame, a granule and LAME's decoder delay
     constexpr int kAdpcmBlock = 2048;              // the samples of one block, at most
     constexpr int kVorbisBlock = 2048;             // a long block: sox's files end inside one
-    const EncodedSound sounds[] = {
+    return {
         byFfmpeg("wav_u8", "wav", "pcm_u8", "mono", 8000, 0.02),
         byFfmpeg("wav_s16", "wav", "pcm_s16le", "stereo", 44100, 0.5),
         byFfmpeg("wav_s24_51", "wav", "pcm_s24le", "5.1", 48000, 0.1),
@@ -1106,13 +1097,58 @@ TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
         byFfmpeg("mp3_stereo", "mp3", "libmp3lame", "stereo", 8000, 0.5, kMp3Padding),
         byFfmpeg("mp3_long", "mp3", "libmp3lame", "mono", 22050, 10.0, kMp3Padding),
     };
+}
+
+// Each row's file and ffmpeg's decode of it, made once per program run (the encoders and
+// ffmpeg's decodes cost far more than the loads compared with them), a few side by side, into
+// a folder of their own that goes with the program. The tests only read them.
+struct EncodedSoundFiles {
+    std::vector<EncodedSound> sounds = encodedSounds();
+    std::string folder;
+    std::vector<std::string> files;         // each row's file
+    std::vector<int> written;               // each row's commands' exit status
+    std::vector<DecodedSound> references;   // ffmpeg's decode; none for rows refused
+
+    EncodedSoundFiles() : folder(uniqueTempPath("encoded") + "/") {
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> commands;
+        for (const EncodedSound& sound : sounds) {
+            files.push_back(folder + sound.name + "." + sound.ext);
+            std::string command = sound.command;
+            command.replace(command.find("{out}"), 5, files.back());
+            if (sound.slack >= 0) command += " && " + ffmpegDecodeCommand(files.back());
+            commands.push_back(command);
+        }
+        written = runShellCommands(commands);
+        for (size_t i = 0; i < sounds.size(); ++i)
+            references.push_back(sounds[i].slack < 0 ? DecodedSound{} : decodedByFfmpeg(files[i]));
+    }
+    ~EncodedSoundFiles() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    static const EncodedSoundFiles& once() {
+        static const EncodedSoundFiles made;
+        return made;
+    }
+};
+
+}  // namespace
+
+// Every encoding and channel layout ffmpeg and sox write for WAVE, AIFF, FLAC, Ogg Vorbis, Opus
+// and MP3, loaded by every route: none may crash (A-law and mu-law wrote past a stack buffer of
+// the mixer's WAVE and AIFF decoders), lossless files give exactly the sample frames ffmpeg
+// decodes (every FLAC lost its first block, 64-bit floats their last frames, an AIFF with a pad
+// byte gained one), lossy ones stay within their codec's padding, and the samples are ffmpeg's
+// (a WAVE whose channel mask is 0, as sox writes three channels, played silence).
+TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
+    const EncodedSoundFiles& table = EncodedSoundFiles::once();
     int made = 0;
-    for (const EncodedSound& sound : sounds) {
+    for (size_t row = 0; row < table.sounds.size(); ++row) {
+        const EncodedSound& sound = table.sounds[row];
         SCOPED_TRACE(sound.name + ": " + sound.command);
-        const std::string file = dir + sound.name + "." + sound.ext;
-        std::string command = sound.command;
-        command.replace(command.find("{out}"), 5, file);
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string& file = table.files[row];
+        ASSERT_EQ(table.written[row], 0);
         const std::vector<char> read = fileBytes(file);
         const ogg_vorbis::Bytes bytes(read.begin(), read.end());
         std::vector<Route> ways = routes(bytes, "table" + std::to_string(++made), sound.ext);
@@ -1129,7 +1165,7 @@ TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
             }
             continue;
         }
-        const DecodedSound reference = decodedByFfmpeg(file);
+        const DecodedSound& reference = table.references[row];
         ASSERT_GT(reference.frames, 0);
         const DecodedSound streamed = decodedAsStreamed(file);
         EXPECT_EQ(streamed.channels, reference.channels);

@@ -5,6 +5,8 @@
 
 #include "records_fixture.h"
 
+#include <utility>
+
 using namespace Kestrova;
 
 namespace {
@@ -273,10 +275,14 @@ TEST_F(RecordsTest, AStoredAnchoredPanelStandsByItsAnchorsOnTheScreenItIsAttache
 
 namespace {
 
-// Everything a panel answers about itself and its frame.
+// A position's value and anchor, which compare as a pair.
+using Placement = std::pair<float, uint32_t>;
+
+// Everything a panel answers about itself and its frame; every field takes part in the
+// comparison, a field added later too.
 struct PanelState {
     int width, height, x, y;
-    Position positionX, positionY;
+    Placement positionX, positionY;
     ePanelType type;
     int ttl;
     ePanelSizeMode sizeMode;
@@ -289,20 +295,12 @@ struct PanelState {
     std::string title;
     uint8_t alpha;
     uint32_t features;
-    bool operator==(const PanelState& o) const {
-        return width == o.width && height == o.height && x == o.x && y == o.y &&
-               positionX.value == o.positionX.value && positionX.anchor == o.positionX.anchor &&
-               positionY.value == o.positionY.value && positionY.anchor == o.positionY.anchor && type == o.type &&
-               ttl == o.ttl && sizeMode == o.sizeMode && layout == o.layout && align == o.align &&
-               justify == o.justify && spacing == o.spacing && std::equal(padding, padding + 4, o.padding) &&
-               theme == o.theme && screenDesired == o.screenDesired && title == o.title && alpha == o.alpha &&
-               features == o.features;
-    }
+    bool operator==(const PanelState&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const PanelState& s) {
-    return out << s.width << "x" << s.height << " at " << s.x << "," << s.y << " placed " << s.positionX.value << "/"
-               << s.positionX.anchor << "," << s.positionY.value << "/" << s.positionY.anchor << " type " << s.type << "/" << s.ttl
+    return out << s.width << "x" << s.height << " at " << s.x << "," << s.y << " placed " << s.positionX.first << "/"
+               << s.positionX.second << "," << s.positionY.first << "/" << s.positionY.second << " type " << s.type << "/" << s.ttl
                << " size mode " << s.sizeMode << " layout " << s.layout << "/" << s.align << "/" << s.justify << "/"
                << s.spacing << " theme " << s.theme << " screen " << s.screenDesired << " title '" << s.title
                << "' alpha " << int(s.alpha) << " features " << s.features;
@@ -315,8 +313,8 @@ PanelState stateOf(Panel& panel) {
     s.height = frame.getHeight();
     s.x = frame.getX();
     s.y = frame.getY();
-    s.positionX = frame.getPositionX();
-    s.positionY = frame.getPositionY();
+    s.positionX = {frame.getPositionX().value, frame.getPositionX().anchor};
+    s.positionY = {frame.getPositionY().value, frame.getPositionY().anchor};
     s.type = panel.getPanelType();
     s.ttl = panel.getPanelTTL();
     s.sizeMode = panel.getSizeMode();

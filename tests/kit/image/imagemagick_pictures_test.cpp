@@ -4,9 +4,11 @@
 // reads against the format. The files are made at run time, small, from one picture with colour
 // and alpha gradients of an odd size (so that row padding and chroma subsampling reach the edges).
 #include "image_kit_fixture.h"
+#include "shell_commands.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,6 +34,68 @@ struct Variant {
     int tolerance;  // the largest difference of a channel from ImageMagick's decoding
 };
 
+// ImageMagick 6.9 reads two 16-bit BMP subtypes against the format: it widens 4-bit channels
+// without their low bits (15 to 240, not 255) and a 1-bit alpha to 128, not 255.
+void mendImageMagickBmpReading(const Bytes& file, Bytes& pixels) {
+    auto little = [&](size_t at, int bytes) {
+        uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) value = value << 8 | file[at + size_t(i)];
+        return value;
+    };
+    constexpr size_t kAlphaMaskAt = 14 + 52;  // in the info headers that hold an alpha mask
+    if (file.size() < kAlphaMaskAt + 4 || file[0] != 'B' || file[1] != 'M' || little(14, 4) < 56 ||
+        little(28, 2) != 16)
+        return;
+    const uint32_t alphaMask = little(kAlphaMaskAt, 4);
+    if (alphaMask == 0xF000)
+        for (unsigned char& channel : pixels) channel = static_cast<unsigned char>(channel | channel >> 4);
+    if (alphaMask == 0x8000)
+        for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = pixels[alpha] >= 128 ? 255 : 0;
+}
+
+
+// Every variant of the table, written by make_imagemagick_variants.sh, and ImageMagick's
+// decoding of each, made once per program run (ImageMagick costs far more than the loads
+// compared with it), a few side by side, into a folder of their own that goes with the
+// program, or stays after a failure for whoever reads it. The tests only read them.
+struct VariantFiles {
+    std::string folder;
+    bool made = false;
+    std::vector<Variant> variants;
+    // ImageMagick's decoding of each variant's first picture, as 8-bit RGBA rows the right way
+    // up (it keeps a TGA's origin as a note beside the rows, which -auto-orient applies), mended
+    // where it reads against the format; empty where convert failed.
+    std::vector<Bytes> references;
+
+    VariantFiles() : folder(uniqueTempPath("variants") + "/") {
+        std::filesystem::create_directories(folder);
+        made = run("bash '" + kImages + "make_imagemagick_variants.sh' '" + folder + "'");
+        std::ifstream manifest(folder + "manifest.txt");
+        for (Variant v; manifest >> v.file >> v.tolerance;) variants.push_back(v);
+        std::vector<std::string> commands;
+        for (const Variant& v : variants)
+            commands.push_back("convert '" + folder + v.file + "[0]' -auto-orient -depth 8 RGBA:'" + folder + v.file +
+                               ".rgba'");
+        const std::vector<int> statuses = runShellCommands(commands);
+        for (size_t i = 0; i < variants.size(); ++i) {
+            Bytes pixels;
+            if (statuses[i] == 0) {
+                pixels = readBytes(folder + variants[i].file + ".rgba");
+                mendImageMagickBmpReading(readBytes(folder + variants[i].file), pixels);
+            }
+            references.push_back(pixels);
+        }
+    }
+    ~VariantFiles() {
+        std::error_code ignored;
+        if (testing::UnitTest::GetInstance()->Passed()) std::filesystem::remove_all(folder, ignored);
+    }
+    static const VariantFiles& once() {
+        static const VariantFiles made;
+        return made;
+    }
+};
+
 class ImageMagickPictures : public ImageKitTest {
 protected:
     void SetUp() override {
@@ -42,35 +106,6 @@ protected:
     void TearDown() override {
         if (!HasFailure()) run("rm -rf '" + dir + "'");
         ImageKitTest::TearDown();
-    }
-
-    // ImageMagick's decoding of the file's first picture, as 8-bit RGBA rows the right way up:
-    // it keeps a TGA's origin as a note beside the rows, which -auto-orient applies.
-    Bytes referencePixels(const std::string& file) {
-        const std::string out = dir + file + ".rgba";
-        if (!run("convert '" + dir + file + "[0]' -auto-orient -depth 8 RGBA:'" + out + "'")) return {};
-        Bytes pixels = readBytes(out);
-        mendImageMagickBmpReading(readBytes(dir + file), pixels);
-        return pixels;
-    }
-
-    // ImageMagick 6.9 reads two 16-bit BMP subtypes against the format: it widens 4-bit channels
-    // without their low bits (15 to 240, not 255) and a 1-bit alpha to 128, not 255.
-    static void mendImageMagickBmpReading(const Bytes& file, Bytes& pixels) {
-        auto little = [&](size_t at, int bytes) {
-            uint32_t value = 0;
-            for (int i = bytes - 1; i >= 0; --i) value = value << 8 | file[at + size_t(i)];
-            return value;
-        };
-        constexpr size_t kAlphaMaskAt = 14 + 52;  // in the info headers that hold an alpha mask
-        if (file.size() < kAlphaMaskAt + 4 || file[0] != 'B' || file[1] != 'M' || little(14, 4) < 56 ||
-            little(28, 2) != 16)
-            return;
-        const uint32_t alphaMask = little(kAlphaMaskAt, 4);
-        if (alphaMask == 0xF000)
-            for (unsigned char& channel : pixels) channel = static_cast<unsigned char>(channel | channel >> 4);
-        if (alphaMask == 0x8000)
-            for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = pixels[alpha] >= 128 ? 255 : 0;
     }
 
     // Where the two decodings differ most; pixels both see as fully transparent have no colour.
@@ -96,11 +131,11 @@ protected:
         return worst;
     }
 
-    void expectLikeImageMagick(const std::string& file, int tolerance) {
-        const Bytes expected = referencePixels(file);
+    void expectLikeImageMagick(const std::string& path, const Bytes& expected, int tolerance) {
+        const std::string file = std::filesystem::path(path).filename().string();
         ASSERT_EQ(expected.size(), size_t(kWidth) * kHeight * 4) << file;
-        const Bytes bytes = readBytes(dir + file);
-        const int fromFile = images().loadFromFile((dir + file).c_str(), "from_file");
+        const Bytes bytes = readBytes(path);
+        const int fromFile = images().loadFromFile(path.c_str(), "from_file");
         const int fromBuffer = images().loadFromBuffer(bytes.data(), int(bytes.size()), "from_buffer");
         for (const int id : {fromFile, fromBuffer}) {
             const char* route = id == fromFile ? "file" : "buffer";
@@ -119,18 +154,18 @@ protected:
 };
 
 TEST_F(ImageMagickPictures, EveryVariantDecodesAsImageMagickSeesIt) {
-    ASSERT_TRUE(run("bash '" + kImages + "make_imagemagick_variants.sh' '" + dir + "'"))
-        << "ImageMagick's convert is needed (scripts/deps.sh installs it)";
-    std::ifstream manifest(dir + "manifest.txt");
-    std::vector<Variant> variants;
-    for (Variant v; manifest >> v.file >> v.tolerance;) variants.push_back(v);
+    const VariantFiles& variants = VariantFiles::once();
+    ASSERT_TRUE(variants.made) << "ImageMagick's convert is needed (scripts/deps.sh installs it)";
     // Every line of the table that is not pending.
     std::ifstream table(kImages + "imagemagick_variants.txt");
     size_t lines = 0;
     for (std::string line; std::getline(table, line);)
         if (!line.empty() && line[0] != '#') ++lines;
-    ASSERT_EQ(variants.size(), lines);
-    for (const Variant& v : variants) expectLikeImageMagick(v.file, v.tolerance);
+    ASSERT_EQ(variants.variants.size(), lines);
+    for (size_t i = 0; i < variants.variants.size(); ++i) {
+        const Variant& v = variants.variants[i];
+        expectLikeImageMagick(variants.folder + v.file, variants.references[i], v.tolerance);
+    }
 }
 
 // A refusal says why: the format the kit does not read, by name; the size past the limits; the
