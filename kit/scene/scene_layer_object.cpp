@@ -120,31 +120,37 @@ void SceneLayerObject::PIMPL::holdAnswer(const vector<SceneObject*>& answer) {
         answersByThread.erase(std::this_thread::get_id());
         return;
     }
-    vector<SceneObject*>& held = answersByThread[std::this_thread::get_id()];
-    held.assign(answer.begin(), answer.end());
+    HeldAnswer& held = answersByThread[std::this_thread::get_id()];
+    held.objects.assign(answer.begin(), answer.end());
+    held.givenAfterSweep = sweeps;
 }
 
 void SceneLayerObject::PIMPL::holdAnswer(SceneObject* answer) {
-    if (!answer) {
-        answersByThread.erase(std::this_thread::get_id());
-        return;
-    }
-    answersByThread[std::this_thread::get_id()].assign(1, answer);
+    holdAnswer(answer ? vector<SceneObject*>(1, answer) : vector<SceneObject*>());
 }
 
 void SceneLayerObject::PIMPL::sweepRemovedObjects() {
     vector<SceneObject*> removed;
     {
         LayerLock hold(*this);
-        // The sweeping thread is not using its own answers while it sweeps.
+        ++sweeps;
+        // The sweeping thread is not using its own answers while it sweeps; a thread that
+        // stopped asking, or ended, gives its answer up once it has lapsed.
         answersByThread.erase(std::this_thread::get_id());
+        for (auto answer = answersByThread.begin(); answer != answersByThread.end();) {
+            if (sweeps - answer->second.givenAfterSweep >= kUpdatesAnAnswerLasts)
+                answer = answersByThread.erase(answer);
+            else
+                ++answer;
+        }
         if (answersByThread.empty()) {
             removed.swap(removedObjects);
         } else {
             std::unordered_set<SceneObject*, std::hash<SceneObject*>, std::equal_to<SceneObject*>,
                                stl_allocator<SceneObject*>>
                 held;
-            for (const auto& answer : answersByThread) held.insert(answer.second.begin(), answer.second.end());
+            for (const auto& answer : answersByThread)
+                held.insert(answer.second.objects.begin(), answer.second.objects.end());
             vector<SceneObject*> kept;
             for (SceneObject* object : removedObjects) (held.count(object) ? kept : removed).push_back(object);
             removedObjects.swap(kept);

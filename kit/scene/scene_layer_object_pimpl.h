@@ -15,6 +15,10 @@ namespace Kestrova {
 
 class SceneLayerObject::PIMPL : public PIMPL_B {
 public:
+    // How many Scene::update runs an answer held for a thread outlives at most: a thread that
+    // never asks again, or has ended, lets go of its answer at the end of the second.
+    static constexpr uint64_t kUpdatesAnAnswerLasts = 2;
+
     PIMPL(SceneLayerObject* layer, int gridCellSize) : owner(layer), grid(gridCellSize) {}
 
     // Spin lock over the containers; never held while an object or callback runs.
@@ -25,10 +29,12 @@ public:
     // Commits unless the layer is walking its objects in update.
     void commitIfIdle();
     // Deletes the objects whose removal was committed, except those another thread's last
-    // answer still holds (they wait for a later sweep); the scene calls it after each update.
+    // answer still holds (they wait for a later sweep), and lets go of the answers given
+    // kUpdatesAnAnswerLasts sweeps ago; the scene calls it after each update.
     void sweepRemovedObjects();
     // Keeps the objects of this thread's latest answer from deletion until the thread asks the
-    // layer again, replacing what its previous answer held; the caller holds the lock.
+    // layer again or kUpdatesAnAnswerLasts sweeps have run, replacing what its previous answer
+    // held; the caller holds the lock.
     void holdAnswer(const vector<SceneObject*>& answer);
     void holdAnswer(SceneObject* answer);
     // After an object's box changed from oldBox (under the lock): moves it in the grid and
@@ -87,9 +93,15 @@ public:
     // The ids of pendingAdditions, so that a long run of additions stays linear.
     std::unordered_set<int, std::hash<int>, std::equal_to<int>, stl_allocator<int>> pendingIds;
     vector<SceneObject*> pendingRemovals;
-    // What each thread's latest find or query answered (threads whose answer was empty have
-    // no entry).
-    unordered_map<std::thread::id, vector<SceneObject*>> answersByThread;
+    // What one thread's latest find or query answered, and the sweep it came after.
+    struct HeldAnswer {
+        vector<SceneObject*> objects;
+        uint64_t givenAfterSweep = 0;
+    };
+    // The held answers by thread (threads whose answer was empty or has lapsed have no entry).
+    unordered_map<std::thread::id, HeldAnswer> answersByThread;
+    // Sweeps run so far: the clock held answers lapse by.
+    uint64_t sweeps = 0;
     std::atomic<uint32_t> lockWord{0};
     bool updating = false;
     std::atomic<bool> closing{false};

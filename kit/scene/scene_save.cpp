@@ -97,14 +97,14 @@ string SceneSaveContext::referenceTo(const string& name) const {
 }
 
 bool SceneSaveContext::isTargetArchive(const string& path) const {
-    return isSameFile(path, targetArchive.empty() ? archivePath : targetArchive);
+    return isSameFile(path, storedArchive());
 }
 
 bool SceneSaveContext::writesOut(eSceneStorageMode mode, const string& archive) const {
     if (mode == SSM_MEMORY || forceConsolidation) return true;
     if (mode != SSM_ARCHIVE) return archiveMode();
     // The map names an archive by its file name, beside the archive or the file that holds the map.
-    const string& home = targetArchive.empty() ? archivePath : targetArchive;
+    const string& home = storedArchive();
     const size_t homeSlash = home.find_last_of("/\\");
     const string beside = !archiveMode() ? directory : homeSlash == string::npos ? string() : home.substr(0, homeSlash);
     const size_t slash = archive.find_last_of("/\\");
@@ -130,10 +130,10 @@ SceneSaveContext saveContext(Scene& scene, const string& filePath, const string&
 
 int Scene::save(const string& filePath, const string& levelName, const string& archivePath, bool forceConsolidation) {
     SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, false);
-    // A level stored into an archive must load from it: it is tried in a copy first, so that
+    // A level stored into an archive must load from it: it is tried in scratch first, so that
     // one that would not load leaves the archive untouched.
     if (context.archiveMode()) {
-        const int tried = trySaveIntoArchiveCopy(*this, context);
+        const int tried = trySaveIntoScratchArchive(*this, context);
         if (tried < 0) return tried;
     }
     return runSceneSave(*this, context, nullptr, nullptr);

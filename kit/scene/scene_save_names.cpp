@@ -115,21 +115,6 @@ string uniqueConsolidatedName(SceneSaveContext& c, const string& wanted, uint32_
 
 namespace {
 
-// The archive a save writes into, open for `visit` (as the writer opens it, so that an archive
-// the application holds open is shared); false outside archive mode, while the file does not
-// exist, and when it cannot be opened.
-template <class Visit>
-bool visitTargetArchive(const SceneSaveContext& c, Visit visit) {
-    if (!c.archiveMode() || !Main::instance().tool().fileExists(c.archivePath)) return false;
-    ArchiveMgr& archives = Main::instance().archiveMgr();
-    int id = archives.load(c.archivePath, AOM_READWRITE);
-    if (id < 0) id = archives.load(c.archivePath, AOM_READONLY);
-    Archive* archive = id >= 0 ? archives.get(id) : nullptr;
-    const bool visited = archive && visit(*archive);
-    if (id >= 0) archives.close(id);
-    return visited;
-}
-
 bool describeBlock(Archive::Block& block, const string& name, const char* type) {
     if (name.size() >= sizeof(Archive::Block::name)) return false;
     Tool& tool = Main::instance().tool();
@@ -140,16 +125,28 @@ bool describeBlock(Archive::Block& block, const string& name, const char* type) 
 
 }  // namespace
 
+bool visitStoredArchive(const SceneSaveContext& c, const std::function<bool(Archive& archive)>& visit) {
+    const string& path = c.storedArchive();
+    if (!c.archiveMode() || !Main::instance().tool().fileExists(path)) return false;
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    int id = archives.load(path, AOM_READWRITE);
+    if (id < 0) id = archives.load(path, AOM_READONLY);
+    Archive* archive = id >= 0 ? archives.get(id) : nullptr;
+    const bool visited = archive && visit(*archive);
+    if (id >= 0) archives.close(id);
+    return visited;
+}
+
 bool archiveHoldsBlock(const SceneSaveContext& c, const string& name, const char* type) {
     Archive::Block block;
     if (!describeBlock(block, name, type)) return false;
-    return visitTargetArchive(c, [&block](Archive& archive) { return archive.blockSearch(block) >= 0; });
+    return visitStoredArchive(c, [&block](Archive& archive) { return archive.blockSearch(block) >= 0; });
 }
 
 bool storedBlockEquals(const SceneSaveContext& c, const string& name, const char* type, const void* data, size_t size) {
     Archive::Block block;
     if (!describeBlock(block, name, type)) return false;
-    return visitTargetArchive(c, [&](Archive& archive) {
+    return visitStoredArchive(c, [&](Archive& archive) {
         if (archive.blockSearch(block) < 0 || block.size != size || archive.blockLoad(block) != 0) return false;
         const bool same = size == 0 || std::memcmp(block.data, data, size) == 0;
         archive.blockFree(block);

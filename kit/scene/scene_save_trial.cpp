@@ -1,15 +1,18 @@
-// A save into an archive is first made into a copy of that archive beside it and loaded back
-// from there: a level that would not load from the archive is never written into it.
+// A save into an archive is first made into a scratch archive beside it and loaded back from
+// there: a level that would not load from the archive is never written into it. The scratch
+// archive holds what the trial wrote and the blocks of the target the level reaches, so the
+// trial costs what the level costs, whatever else the target holds.
 #include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_blocks_io.h"
-#include "core/platform/file_copy.h"
 #include "scene/scene_log.h"
 #include "scene/tmx_writer.h"
 
+#include <cstring>
 #include <string>
 
 namespace Kestrova {
@@ -17,7 +20,7 @@ namespace Kestrova {
 namespace {
 
 // The trial's map loads under a name of its own (the scene being saved may bear the level's),
-// and its copy of the archive takes a file name nothing holds.
+// and its scratch archive takes a file name nothing holds.
 unsigned trialCounter = 0;
 
 // "<dir>/.<file>.save-trial-N.kdc" beside the target, free of files and of their locks.
@@ -32,13 +35,104 @@ string freeTrialPath(const string& target) {
     }
 }
 
-// Writes the level into the archive copy `copyPath` and loads the map text back from it as
-// the kit loads a map stored there. 0, or the code; `refusal` holds the loader's reason.
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+// Whether a document names the block `name` as an attribute's whole value ("name") or as the
+// entry of an archive address (".../name"): the ways a map, tile set or template refers to one.
+bool documentNames(const string& text, const char* name) {
+    const size_t length = std::strlen(name);
+    if (length == 0) return false;
+    for (size_t at = text.find(name); at != string::npos; at = text.find(name, at + 1)) {
+        const size_t end = at + length;
+        if (at == 0 || end >= text.size() || !isQuote(text[end])) continue;
+        if (isQuote(text[at - 1]) || text[at - 1] == '/') return true;
+    }
+    return false;
+}
+
+bool anyNames(const vector<string>& documents, const char* name) {
+    for (const string& text : documents)
+        if (documentNames(text, name)) return true;
+    return false;
+}
+
+// Copies one block of the target into the scratch archive; an encrypted one is stored
+// compressed there, as the scratch archive has no key and lives only as long as the trial.
+// Its text joins `documents` when it is a document. 0 or the archive's code.
+int copyBlock(Archive& target, Archive& scratch, Archive::Block& block, vector<string>& documents) {
+    Archive::Block copy;
+    std::memcpy(copy.name, block.name, sizeof copy.name);
+    std::memcpy(copy.type, block.type, sizeof copy.type);
+    int result = target.blockLoad(copy);
+    if (result != 0) return result;
+    copy.store = copy.store == ABS_ENCRYPTED ? ABS_ZLIB : copy.store;
+    result = scratch.blockAdd(copy);
+    if (result >= 0 && std::strcmp(copy.type, "ZOV_XML") == 0)
+        documents.emplace_back(reinterpret_cast<const char*>(copy.data), size_t(copy.size));
+    target.blockFree(copy);
+    return result < 0 ? result : 0;
+}
+
+// The documents the trial wrote into the scratch archive (tile sets, templates), which name
+// blocks of their own. 0 or the archive's code.
+int readWrittenDocuments(Archive& scratch, vector<string>& documents) {
+    for (unsigned i = 0; i < scratch.getIndexCount(); ++i) {
+        Archive::Block block;
+        if (scratch.blockAt(i, block) != 0 || block.deleted || std::strcmp(block.type, "ZOV_XML") != 0) continue;
+        const int loaded = scratch.blockLoad(block);
+        if (loaded != 0) return loaded;
+        documents.emplace_back(reinterpret_cast<const char*>(block.data), size_t(block.size));
+        scratch.blockFree(block);
+    }
+    return 0;
+}
+
+// Gives the scratch archive every block of the target that the map text or a document the
+// trial wrote names and that the trial did not write itself, then those the copied documents
+// name, until none is missing. Blocks nothing names are never read. 0 or the code of the
+// first block that failed.
+int copyWhatTheLevelNames(const SceneSaveContext& trial, const unsigned char* text, int length) {
+    vector<string> documents;
+    documents.emplace_back(reinterpret_cast<const char*>(text), size_t(length));
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int scratchId = archives.load(trial.archivePath, AOM_READWRITE);
+    if (scratchId < 0) return scratchId;
+    Archive& scratch = *archives.get(scratchId);
+    int result = readWrittenDocuments(scratch, documents);
+    if (result == 0) visitStoredArchive(trial, [&](Archive& target) {
+        vector<bool> handled(target.getIndexCount(), false);
+        for (bool grew = true; grew && result == 0;) {
+            grew = false;
+            for (unsigned i = 0; i < handled.size() && result == 0; ++i) {
+                Archive::Block block;
+                if (handled[i] || target.blockAt(i, block) != 0 || block.deleted) continue;
+                if (!anyNames(documents, block.name)) continue;
+                handled[i] = true;
+                if (scratch.blockSearch(block) >= 0) continue;
+                result = copyBlock(target, scratch, block, documents);
+                grew = true;
+            }
+        }
+        return true;
+    });
+    archives.close(scratchId);
+    return result;
+}
+
+// Writes the level into the scratch archive of `trial`, gives it what the level names in the
+// target, and loads the map text back from it as the kit loads a map stored there. 0, or the
+// code; `refusal` holds the loader's reason.
 int saveAndLoadBack(Scene& scene, SceneSaveContext& trial, string& refusal) {
     unsigned char* text = nullptr;
     int length = 0;
     const int saved = runSceneSave(scene, trial, &text, &length);
     if (!text) return saved < 0 ? saved : EC_NO_DATA;
+    const int copied = copyWhatTheLevelNames(trial, text, length);
+    if (copied < 0) {
+        CMem::free(text);
+        refusal = string("A block of the archive that the level names could not be read: ") + getErrorString(copied);
+        return copied;
+    }
     SceneMgr& scenes = Main::instance().sceneMgr();
     const string name = ("__level_save_trial_" + std::to_string(trialCounter++) + ".tmx").c_str();
     const int loaded = scenes.loadFromBuffer(text, length, name, trial.archivePath, nullptr);
@@ -54,25 +148,27 @@ int saveAndLoadBack(Scene& scene, SceneSaveContext& trial, string& refusal) {
 
 }  // namespace
 
-int trySaveIntoArchiveCopy(Scene& scene, const SceneSaveContext& context) {
+int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context) {
     Tool& tool = Main::instance().tool();
+    ArchiveMgr& archives = Main::instance().archiveMgr();
     const string target = normalizeArchivePath(context.archivePath);
-    const string copy = freeTrialPath(target);
-    int result = EC_FILE_OPEN;
+    const string scratch = freeTrialPath(target);
     string refusal;
-    const bool copied = !tool.fileExists(target) || platform::copyFileTo(target, copy);
-    if (copied) {
+    const int created = archives.create(scratch);
+    int result = created;
+    if (created >= 0) {
+        archives.close(created);
         SceneSaveContext trial = context;
-        trial.archivePath = copy;
+        trial.archivePath = scratch;
         trial.targetArchive = target;
         result = saveAndLoadBack(scene, trial, refusal);
     }
-    tool.fileRemove(copy);
+    tool.fileRemove(scratch);
     if (result == 0) return 0;
     const string level = context.levelName.empty() ? scene.getName() : context.levelName;
-    if (!copied) {
-        sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s': it could not be tried in a copy beside it.\n",
-                 level.c_str(), target.c_str());
+    if (created < 0) {
+        sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s': it could not be tried in a scratch archive beside it (%s).\n",
+                 level.c_str(), target.c_str(), getErrorString(created));
     } else if (!refusal.empty()) {
         sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s': it would not load from it. %s\n",
                  level.c_str(), target.c_str(), refusal.c_str());

@@ -33,8 +33,8 @@ bool templateKeepsObjects(SceneSaveContext& c, const string& relativePath,
     reading.scene = c.scene;
     if (c.archiveMode()) {
         reading.fromKdc = true;
-        reading.kdcPath = c.archivePath;
-        reading.resourceBase = c.archivePath;
+        reading.kdcPath = c.storedArchive();
+        reading.resourceBase = c.storedArchive();
     } else {
         reading.resourceBase = c.directory;
         reading.levelFile = c.mapPath;

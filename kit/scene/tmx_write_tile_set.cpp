@@ -43,7 +43,7 @@ string entryOfReference(const string& source) {
 void readOwnNames(const SceneSaveContext& c, const SceneTileSet& set, std::set<string>& names) {
     names.insert(set.sourceName);
     XMLMgr& documents = Main::instance().xmlMgr();
-    const int id = documents.load(c.archivePath, set.sourceName);
+    const int id = documents.load(c.storedArchive(), set.sourceName);
     XML* tsx = id > 0 ? documents.get(id) : nullptr;
     if (tsx && tsx->nodeFirst() && tsx->nodeChild()) {
         do {

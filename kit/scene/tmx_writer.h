@@ -2,6 +2,7 @@
 // The level writer's shared state and its steps: map header, tile sets, layers, objects and
 // templates. Every step appends to the map document at its cursor and returns with the cursor
 // where it found it.
+#include <Kestrova/Archive.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/XML.h>
 
@@ -21,8 +22,8 @@ struct SceneSaveContext {
     string filePath;
     string levelName;
     string archivePath;
-    // The archive the level is meant for while a trial writes into a copy of it; empty when
-    // archivePath is that archive.
+    // The archive the level is meant for while a trial writes into a scratch archive beside
+    // it; empty when archivePath is that archive.
     string targetArchive;
     bool forceConsolidation = false;
     bool bufferMode = false;
@@ -52,6 +53,10 @@ struct SceneSaveContext {
         if (firstError == 0 && code < 0) firstError = code;
     }
     bool archiveMode() const { return !archivePath.empty(); }
+    // The archive whose stored blocks the save names its own against and reads back: the
+    // target, also while a trial writes into scratch, so that the trial names what the real
+    // save will.
+    const string& storedArchive() const { return targetArchive.empty() ? archivePath : targetArchive; }
     // In buffer mode without an archive, and when asked for the text only, only the map text is made.
     bool storesNothing() const { return textOnly || (bufferMode && archivePath.empty()); }
     // The reference to an entry written by this call: a kdc:// address in archive mode.
@@ -70,12 +75,13 @@ struct SceneSaveContext {
 // One pass of the writer into the places the context names; with `out`, the map text is
 // handed back there instead of stored. The first error recorded, or 0.
 int runSceneSave(Scene& scene, SceneSaveContext& context, unsigned char** out, int* size);
-// A save into an archive, tried first: the level is written into a copy of the target archive
-// beside it (so that every archive the map names is found as from the target) and loaded back
-// from there as the kit loads a stored map. 0 when it loads; otherwise the code (the trial's
-// first error, or the load's), with the reason logged. Nothing of the target archive is
-// written, and the copy is removed again.
-int trySaveIntoArchiveCopy(Scene& scene, const SceneSaveContext& context);
+// A save into an archive, tried first: the level is written into a new scratch archive beside
+// the target (so that every archive the map names is found as from the target), which then
+// receives the blocks of the target that the level names, and those they name in turn, and
+// nothing else; the map is loaded back from there as the kit loads a stored map. 0 when it
+// loads; otherwise the code (the trial's first error, or the load's), with the reason logged.
+// Nothing of the target archive is written, and the scratch archive is removed again.
+int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context);
 
 // The map's root attributes, header comment and map properties; 0 or -2047.
 int writeTMXMapHeader(SceneSaveContext& context);
@@ -125,6 +131,10 @@ using StoredNameCheck = std::function<StoredName(const string& name)>;
 string uniqueConsolidatedName(SceneSaveContext& context, const string& wanted, uint32_t number,
                               const char* storedType, const StoredNameCheck& check = nullptr,
                               StoredName* use = nullptr);
+// Runs `visit` on the archive a save writes into (its stored archive), opened as the writer
+// opens it, so that an archive the application holds open is shared; false outside archive
+// mode, while the file does not exist, when it cannot be opened, and when `visit` says false.
+bool visitStoredArchive(const SceneSaveContext& context, const std::function<bool(Archive& archive)>& visit);
 // Whether the archive a save writes into holds a block of that name and type; false outside
 // archive mode and while the archive file does not exist.
 bool archiveHoldsBlock(const SceneSaveContext& context, const string& name, const char* type);

@@ -241,8 +241,9 @@ public:
     // a copy of a tile set or picture read from another archive takes a name the target archive
     // does not hold yet, so it never replaces a block stored there; written as files, a tile set
     // read from an archive and its picture take the name it is stored under there. A save into
-    // an archive is first made into a copy of it beside it (a hidden file, removed again) and
-    // loaded back from there as SceneMgr::load would: when the level would not load, nothing at
+    // an archive is first made into a scratch archive beside it (a hidden file, removed again,
+    // holding what the level writes and the blocks of the archive that the level names, nothing
+    // else, so the trial costs what the level costs) and loaded back from there as SceneMgr::load would: when the level would not load, nothing at
     // all is written into the archive, the log says why, and the trial's first error or the
     // load's code (EC_MAP_REFUSED and the like) is returned. Returns 0, -511 for an empty path or a scene without
     // layers, -2047 when the map document cannot be made (also while a document named "map" is

@@ -221,11 +221,15 @@ enum eSceneObjectRenderOrder : int {
 // and removals take effect at the layer's next commit (its update, its render, or a find or
 // query outside an update); finds and queries may come from any thread.
 // What a find, getObjects, getObjectByID or queryRegion answers stays allocated, even when the
-// application's thread closes those objects meanwhile, until the same thread calls one of them
-// again on this layer (an answer that is empty holds nothing) or the layer itself is closed;
-// the thread that runs Scene::update lets go of its own answers there. A thread other than the
-// application's may read what an answer holds (names, types, ids, properties, geometry) as long
-// as the application's thread does not change those same objects meanwhile.
+// application's thread closes those objects meanwhile, until the first of: the same thread
+// calls one of them again on this layer (an answer that is empty holds nothing); Scene::update
+// finishes for the second time since the answer was given (an update running while it was
+// given counts), so a thread that stops asking, or ends, holds nothing after that; the layer
+// itself is closed. The thread that runs Scene::update lets go of its own answers there. So a
+// worker is done with an answer, or has copied what it needs from it, before the second
+// update after the answer has finished. A thread other than the application's may read what
+// an answer holds (names, types, ids, properties, geometry) as long as the application's
+// thread does not change those same objects meanwhile.
 class KESTROVA_API SceneLayerObject : public SceneLayer {
 public:
     using ObjectList = vector<SceneObject*>;

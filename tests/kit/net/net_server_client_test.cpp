@@ -181,11 +181,13 @@ TEST_F(NetServer, AQueryWithoutANameTerminatorClosesTheConnectionUnanswered) {
 }
 
 TEST_F(NetServer, TheCoreCallbackDecidesWhereDataGoes) {
-    static int verdict = 0;
+    // Set here and read on the server thread, whose order a socket gives but the thread
+    // sanitizer cannot see.
+    static std::atomic<int> verdict{0};
     ASSERT_EQ(net().setCoreServerCallback(
                   [](void* payload, int size, uint8_t, void*) {
                       std::memset(payload, 'X', size_t(size > 0 ? 1 : 0));
-                      return verdict;
+                      return verdict.load();
                   },
                   nullptr),
               NR_OK);

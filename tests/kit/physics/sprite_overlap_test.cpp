@@ -6,6 +6,8 @@
 #include <SDL3/SDL.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -144,6 +146,35 @@ TEST_F(SpriteOverlapTest, OnlyAlphaDecidesSoColourKeyedPixelsCountAndSheetsWitho
     ASSERT_TRUE(SDL_SetSurfaceColorKey(wide.get(), true, SDL_MapSurfaceRGB(wide.get(), 255, 0, 255)));
     Sprite* threeBytes = sprite(wide.get(), 32, 32);
     EXPECT_TRUE(Physics::overlapsSprite(threeBytes, 0, 0, 20, 20, Kestrova::PCM_PIXEL));
+}
+
+// Queries only read, so threads testing the same sprites at once (sheets read directly and
+// through SDL's pixel reader) each see what one thread alone sees.
+TEST_F(SpriteOverlapTest, ThreadsTestingTheSameSpritesAtOnceAgreeWithOneThread) {
+    SurfacePtr inked = surface(32, 32, kClear);
+    paint(inked.get(), 4, 4, 12, 20, kInk);
+    SurfacePtr wide = surface(32, 32, 0, SDL_PIXELFORMAT_RGB24);
+    Sprite* direct = sprite(inked.get(), 32, 32);
+    Sprite* throughSdl = sprite(wide.get(), 32, 32);
+    const auto answers = [&] {
+        std::vector<bool> out;
+        for (int step = 0; step < 48; ++step) {
+            const float at = float(step) - 8.0f;
+            out.push_back(Physics::overlapsSprite(direct, 0, 0, throughSdl, at, at / 2, nullptr, Kestrova::PCM_PIXEL));
+            out.push_back(Physics::overlapsSprite(direct, 0, 0, at, 10, Kestrova::PCM_PIXEL));
+            out.push_back(Physics::overlapsSprite(throughSdl, 0, 0, SDL_FRect{at, at, 4, 4}, nullptr, Kestrova::PCM_PIXEL));
+        }
+        return out;
+    };
+    const std::vector<bool> alone = answers();
+    std::vector<std::vector<bool>> together(4);
+    std::vector<std::thread> threads;
+    for (std::vector<bool>& seen : together)
+        threads.emplace_back([&answers, &seen] {
+            for (int round = 0; round < 20; ++round) seen = answers();
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::vector<bool>& seen : together) EXPECT_EQ(seen, alone);
 }
 
 TEST_F(SpriteOverlapTest, PointsRoundIntoTheFrameOrMissIt) {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <random>
 
 using namespace Kestrova;
 namespace fs = std::filesystem;
@@ -481,6 +483,68 @@ TEST_F(LevelSaveTest, SavingIntoAnArchiveKeepsEveryStoredBlockThatDiffers) {
         EXPECT_EQ(r, 255 - red) << map;
         EXPECT_EQ(objectStates(*scenes().get(loaded), 3).at(0).name, map == std::string("first.tmx") ? "crate" : "")
             << map;
+        scenes().close(loaded);
+    }
+}
+
+// Bytes the process has read and written through the kernel so far, copies between files
+// included: what a save costs in I/O, counted rather than timed.
+std::pair<long long, long long> processIo() {
+    std::ifstream io("/proc/self/io");
+    long long read = -1, written = -1;
+    for (std::string key; io >> key;) {
+        long long value = 0;
+        io >> value;
+        if (key == "rchar:") read = value;
+        if (key == "wchar:") written = value;
+    }
+    return {read, written};
+}
+
+// The trial before a save into an archive costs what the level costs: a large block of the
+// archive that the level does not name is neither copied nor read, while the blocks the level
+// does reach in the archive (those it uses as they stand) still serve the trial.
+TEST_F(LevelSaveTest, TheTrialOfAnArchiveSaveLeavesWhatTheLevelDoesNotNameUnread) {
+    buildLevel();
+    const std::string dir = freshDir("large");
+    const std::string archive = dir + "/game.kdc";
+    ASSERT_EQ(scene->save("level", "level", archive.c_str(), false), 0) << logText();
+
+    constexpr size_t kLarge = 16u << 20;
+    {
+        std::vector<uint8_t> noise(kLarge);
+        std::mt19937 random(7);
+        for (uint8_t& byte : noise) byte = uint8_t(random());
+        const int id = Main::instance().archiveMgr().load(archive.c_str(), AOM_READWRITE);
+        ASSERT_GE(id, 0);
+        Archive::Block block;
+        block.store = ABS_RAW;
+        block.data = noise.data();
+        block.size = noise.size();
+        std::snprintf(block.name, sizeof block.name, "%s", "unrelated_movie");
+        std::snprintf(block.type, sizeof block.type, "%s", "ZOV_FILE");
+        ASSERT_GE(Main::instance().archiveMgr().get(id)->blockAdd(block), 0);
+        block.data = nullptr;
+        Main::instance().archiveMgr().close(id);
+    }
+    ASSERT_GT(fs::file_size(archive), kLarge);
+
+    const auto [readBefore, writtenBefore] = processIo();
+    ASSERT_GE(readBefore, 0) << "the kernel does not count this process's I/O";
+    ASSERT_EQ(scene->save("again", "again", archive.c_str(), false), 0) << logText();
+    const auto [readAfter, writtenAfter] = processIo();
+    EXPECT_LT(readAfter - readBefore, (long long)(kLarge / 4)) << "the save read the unrelated block";
+    EXPECT_LT(writtenAfter - writtenBefore, (long long)(kLarge / 4)) << "the save copied the unrelated block";
+
+    const std::map<std::string, std::string> blocks = storedBlocks(archive);
+    EXPECT_EQ(blocks.at("unrelated_movie|ZOV_FILE").size(), kLarge);
+    const std::string again = blocks.at("again.tmx|ZOV_XML");
+    EXPECT_TRUE(contains(again, "source=\"kdc://game.kdc/tile_sheet.tsx\"")) << "the stored tile set was used as it stands\n"
+                                                                              << again;
+    for (const char* map : {"level.tmx", "again.tmx"}) {
+        const int loaded = scenes().load(archive.c_str(), map, nullptr);
+        ASSERT_GT(loaded, 0) << map << " " << scenes().getLoadError().c_str();
+        EXPECT_EQ(cellsOf(*scenes().get(loaded), 1), cellsOf(*scene, 1)) << map;
         scenes().close(loaded);
     }
 }

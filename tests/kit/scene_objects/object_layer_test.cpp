@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -194,38 +195,54 @@ TEST_F(ObjectLayerTest, RegionQueriesEqualAScanWhileObjectsMove) {
     EXPECT_EQ(idsOf(found), scan(objects, -1e6f, -1e6f, 2e6f, 2e6f));
 }
 
-// A worker reads the objects its answers hold while the application's thread closes and adds
-// objects every frame and runs the scene's update, which deletes what was closed: nothing the
-// worker holds is deleted under it, and what it let go of is deleted at the next update.
+// Workers read what they were answered while the application's thread closes and adds
+// objects and updates every frame. Each worker keeps to the promise it was given: it is done
+// with an answer before the second update after it ends, which the application's thread
+// waits for (a worker says the updates it had seen when it asked, and that it is done).
 TEST_F(ObjectLayerTest, AnsweredObjectsOutliveTheirRemovalUntilTheWorkerAsksAgain) {
     ASSERT_TRUE(scene->setLayerFeatures(layerId, SLF_UPDATE, true));
     for (int i = 0; i < 64; ++i) layer->addObject(box(float(i * 8), 0, 6, 6));
+    constexpr int kWorkers = 3;
+    constexpr long kNotReading = -1;
     std::atomic<bool> stop{false};
-    std::atomic<int> answers{0};
-    std::atomic<int> wrongWidths{0};
-    std::thread worker([&] {
-        SceneLayerObject::ObjectList found;
-        for (int round = 0; !stop.load(); ++round) {
-            switch (round % 4) {
-                case 0: layer->queryRegion(0, -10, 600, 20, found); break;
-                case 1: layer->findAllByName("churn", found); break;
-                case 2: layer->getObjects(found); break;
-                default: found.assign(1, layer->findFirstByName("churn")); break;
+    std::atomic<long> updatesDone{0};
+    std::atomic<long> readingSince[kWorkers];
+    std::atomic<int> answers[kWorkers];
+    std::atomic<int> wrongObjects{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        readingSince[w] = kNotReading;
+        answers[w] = 0;
+        workers.emplace_back([&, w] {
+            SceneLayerObject::ObjectList found;
+            for (int round = w; !stop.load(); ++round) {
+                readingSince[w] = updatesDone.load();
+                switch (round % 4) {
+                    case 0: layer->queryRegion(0, -10, 600, 20, found); break;
+                    case 1: layer->findAllByName("churn", found); break;
+                    case 2: layer->getObjects(found); break;
+                    default: found.assign(1, layer->findFirstByName("churn")); break;
+                }
+                // The answer is read twice, with the application's thread running in between.
+                for (int pass = 0; pass < 2; ++pass) {
+                    for (const SceneObject* object : found)
+                        if (object && (object->getWidth() != 6.0f || object->getName().size() > 5))
+                            wrongObjects.fetch_add(1);
+                    std::this_thread::yield();
+                }
+                readingSince[w] = kNotReading;
+                answers[w].fetch_add(1);
             }
-            // The answer is read twice, with the application's thread running in between.
-            for (int pass = 0; pass < 2; ++pass) {
-                for (const SceneObject* object : found)
-                    if (object && (object->getWidth() != 6.0f || object->getName().size() > 5)) wrongWidths.fetch_add(1);
-                std::this_thread::yield();
-            }
-            answers.fetch_add(1);
-        }
-        layer->queryRegion(0, 0, 0, 0, found);  // lets go of the last answer
-    });
+            // Each worker ends holding its last answer; the layer lets go of it by itself.
+        });
+    }
+    const auto waitForEveryWorker = [&] {
+        for (int w = 0; w < kWorkers; ++w)
+            for (const int seen = answers[w].load(); answers[w].load() == seen;) std::this_thread::yield();
+    };
     std::vector<int> churned;
     for (int frame = 0; frame < 400; ++frame) {
-        if (frame % 8 == 0)
-            for (const int seen = answers.load(); answers.load() == seen;) std::this_thread::yield();
+        if (frame % 8 == 0) waitForEveryWorker();
         for (int i = 0; i < 4; ++i) {
             SceneObject* extra = box(float((frame * 4 + i) % 64 * 8), 0, 6, 6);
             extra->setName("churn");
@@ -233,19 +250,82 @@ TEST_F(ObjectLayerTest, AnsweredObjectsOutliveTheirRemovalUntilTheWorkerAsksAgai
         }
         for (size_t i = churned.size() >= 12 ? churned.size() - 12 : churned.size(); i + 8 < churned.size(); ++i)
             layer->closeObject(churned[i]);
+        // This update lets go of the answers given before the previous one ended.
+        const long done = updatesDone.load();
+        for (int w = 0; w < kWorkers; ++w)
+            for (long since = readingSince[w].load(); since != kNotReading && since < done; since = readingSince[w].load())
+                std::this_thread::yield();
         ASSERT_EQ(scene->update(0), 0);
+        updatesDone.fetch_add(1);
     }
     stop = true;
-    worker.join();
-    EXPECT_EQ(wrongWidths.load(), 0);
-    EXPECT_GE(answers.load(), 50);
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(wrongObjects.load(), 0);
+    for (int w = 0; w < kWorkers; ++w) {
+        EXPECT_GE(answers[w].load(), 50) << "worker " << w;
+    }
 
-    // Nothing is held any more: what was closed is deleted by the next update, and the layer
-    // keeps only what was never closed.
+    // The ended workers' answers lapse at the second update: then what was closed is deleted,
+    // and the layer keeps only what was never closed.
     for (const int id : churned) layer->closeObject(id);
     ASSERT_EQ(scene->update(0), 0);
+    ASSERT_EQ(scene->update(0), 0);
     EXPECT_TRUE(Kestrova::SceneAccess::objects(*layer).removedObjects.empty());
+    EXPECT_TRUE(Kestrova::SceneAccess::objects(*layer).answersByThread.empty());
     EXPECT_EQ(layer->getObjectCount(), 64);
+}
+
+// How long an answer keeps closed objects: until its thread asks again, and at most until the
+// second update after it ends, whether its thread goes on living or has ended.
+TEST_F(ObjectLayerTest, AnAnswerLastsUntilItsThreadAsksAgainOrTheSecondUpdateAfterIt) {
+    ASSERT_TRUE(scene->setLayerFeatures(layerId, SLF_UPDATE, true));
+    layer->addObject(box(0, 0, 6, 6));
+    const int closed = layer->addObject(box(8, 0, 6, 6));
+    const auto removed = [&] { return Kestrova::SceneAccess::objects(*layer).removedObjects.size(); };
+    const auto askFromAnotherThread = [&](const std::function<void(SceneLayerObject::ObjectList&)>& ask) {
+        std::thread([&] {
+            SceneLayerObject::ObjectList found;
+            ask(found);
+        }).join();
+    };
+
+    struct Case {
+        const char* how;
+        int updatesAfterwards;
+        size_t stillHeld;
+    };
+    for (const Case& c : {Case{"one update later", 1, 1}, Case{"two updates later", 2, 0}}) {
+        const int id = layer->addObject(box(16, 0, 6, 6));
+        askFromAnotherThread([&](SceneLayerObject::ObjectList& found) { layer->queryRegion(0, -1, 40, 8, found); });
+        ASSERT_TRUE(layer->closeObject(id));
+        for (int u = 0; u < c.updatesAfterwards; ++u) ASSERT_EQ(scene->update(0), 0);
+        EXPECT_EQ(removed(), c.stillHeld) << c.how;
+        if (c.stillHeld) {
+            ASSERT_EQ(scene->update(0), 0);
+        }
+    }
+
+    // A thread that asks again lets go of its previous answer at once.
+    const int id = layer->addObject(box(16, 0, 6, 6));
+    std::atomic<int> step{0};
+    std::thread asker([&] {
+        SceneLayerObject::ObjectList found;
+        layer->queryRegion(0, -1, 40, 8, found);
+        step = 1;
+        while (step.load() != 2) std::this_thread::yield();
+        layer->queryRegion(100, 100, 1, 1, found);
+        step = 3;
+        while (step.load() != 4) std::this_thread::yield();
+    });
+    while (step.load() != 1) std::this_thread::yield();
+    ASSERT_TRUE(layer->closeObject(id));
+    ASSERT_TRUE(layer->closeObject(closed));
+    step = 2;
+    while (step.load() != 3) std::this_thread::yield();
+    ASSERT_EQ(scene->update(0), 0);
+    EXPECT_EQ(removed(), 0u);
+    step = 4;
+    asker.join();
 }
 
 // Queries from another thread while the application thread moves, adds and removes objects.
