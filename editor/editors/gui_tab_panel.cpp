@@ -293,7 +293,10 @@ void CtrlGUI::applyPanelPass(Widget& base) {
     live->setSizeMode(PSM_MANUAL);
     base.setAlphaMod(static_cast<uint8_t>(readIntField(ALPHA, 255, 255, 0)));
     applyFeatures(base);
+    const WidgetSize sizeBefore{base.getWidth(), base.getHeight()};
     if (!fitScreen) applyWidgetSize(base, 0, hadBgFit);
+    // The preview shows the panel centred, as it does on load, whatever size it is given.
+    if (base.getWidth() != sizeBefore.width || base.getHeight() != sizeBefore.height) centerInPreview();
     placeChildrenAgain();
     base.setTooltip(fieldText(TOOLTIP));
     capturedPosX = Position{static_cast<float>(readIntField(POS_X_OFFSET, 0, 8192, -8192)),

@@ -88,7 +88,7 @@ int CtrlBase::updateControls() {
 }
 
 void CtrlBase::commitFieldInHand() {
-    if (commitKeyboardField([this](int widgetId, int value) { onAction(widgetId, value); }) ==
+    if (commitKeyboardField([this](int widgetId, int value) { takeAction(widgetId, value); }) ==
         KeyboardFieldCommit::REFUSED)
         setModified(true);
 }
@@ -121,10 +121,7 @@ int CtrlBase::onAction(int widgetId, int value) {
     case ID_NAME_FIELD: {
         Kestrova::string text;
         if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(text);
-        if (text != currentName) {
-            modified = true;
-            updateModifiedIndicator();
-        }
+        if (text != currentName) setModified(true);
         break;
     }
     default: break;
@@ -152,11 +149,7 @@ int CtrlBase::loadItem() {
     WidgetList* list = panel->getList(ID_LIST);
     Kestrova::string selected;
     if (!list || list->getSelectedText(&selected) <= 0) return 0;
-    if (selected != currentName) {
-        modified = false;
-        pulseCounter = 0;
-        updateModifiedIndicator();
-    }
+    if (selected != currentName) setModified(false);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(selected);
     return 0;
 }
@@ -165,8 +158,6 @@ int CtrlBase::newItem() {
     if (WidgetList* list = panel->getList(ID_LIST)) list->setSelectedIndex(0);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText("");
     currentName.clear();
-    modified = false;
-    pulseCounter = 0;
-    updateModifiedIndicator();
+    setModified(false);
     return 0;
 }

@@ -75,6 +75,13 @@ public:
     // unsaved; without a stored item, or when it no longer loads, an empty new item.
     void discardChanges();
 
+    // How the application hands the tab an action: onAction, then, when the action was a
+    // commit of one of the tab's fields (text, number, check box, combo box, slider) and every field
+    // shows again what it showed when the item was last unchanged, with nothing else changed
+    // since (no import, drag, button or refused number), the item counts as unchanged again: a
+    // value typed back is no change. Its result is onAction's.
+    int takeAction(int widgetId, int value);
+
     // All return 0 on success and a negative value on failure; the application ignores them.
     // Lists the blocks of the tab's type whose name does not begin with '#'.
     virtual int refreshList();
@@ -188,4 +195,25 @@ protected:
     int pulseCounter = 0;
     bool modified = false;
     Kestrova::string name;
+
+private:
+    // What a field of the tab panel shows: its id and its value as text.
+    struct FieldValue {
+        int id;
+        Kestrova::string value;
+        bool operator==(const FieldValue&) const = default;
+    };
+    // Every field's and list's value in id order (the tab's block list and its slider aside).
+    Kestrova::vector<FieldValue> fieldValues() const;
+    bool isField(int widgetId) const;
+
+    // The fields as the unchanged item showed them, taken after an action that left the item
+    // unchanged; forgotten whenever the item becomes unchanged by other means, so that a value
+    // is only ever compared with the item it belongs to.
+    Kestrova::vector<FieldValue> unchangedFields;
+    bool unchangedFieldsKnown = false;
+    // A change the fields do not show was made since the item was last unchanged.
+    bool changedBesideFields = false;
+    // A field's commit is being handled: a change it marks is one the fields show.
+    bool inFieldAction = false;
 };

@@ -89,8 +89,6 @@ int CtrlBase::refreshAndSelect(const Kestrova::string& itemName) {
     } else {
         currentName = itemName;
     }
-    modified = false;
-    pulseCounter = 0;
-    updateModifiedIndicator();
+    setModified(false);
     return found ? 0 : -1;
 }

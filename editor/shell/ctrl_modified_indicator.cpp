@@ -22,7 +22,12 @@ uint8_t pulseAlpha(int counter) {
 
 void CtrlBase::setModified(bool value) {
     modified = value;
-    if (!value) pulseCounter = 0;
+    if (value && !inFieldAction) changedBesideFields = true;
+    if (!value) {
+        pulseCounter = 0;
+        unchangedFieldsKnown = false;
+        changedBesideFields = false;
+    }
     updateModifiedIndicator();
 }
 

@@ -62,11 +62,7 @@ void CtrlBase::notifySavedWithFault(const Kestrova::string& noun, const Kestrova
     tool().messageBox(noun + ": save to KDC", text, MB_BUTTON_OK, MB_TYPE_ERROR);
 }
 
-void CtrlBase::markSaved() {
-    modified = false;
-    pulseCounter = 0;
-    updateModifiedIndicator();
-}
+void CtrlBase::markSaved() { setModified(false); }
 
 void CtrlBase::notifyExported(const Kestrova::string& noun, const Kestrova::string& path) {
     tool().messageBox(noun + ": export", noun + " saved to \"" + path + "\".", MB_BUTTON_NONE, MB_TYPE_INFO,

@@ -23,8 +23,7 @@ bool CtrlBase::confirmLoseChanges(const Kestrova::string& consequence) {
 
 void CtrlBase::discardChanges() {
     const Kestrova::string stored = currentName;
-    modified = false;
-    pulseCounter = 0;
+    setModified(false);
     // Every field comes from the stored item as a load gives it. The edited object goes first:
     // a load by its name could hand it back, and a load of the open item is skipped.
     closeItem();

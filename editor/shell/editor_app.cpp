@@ -259,7 +259,7 @@ int EditorApp::onAction(int widgetId, int value) {
         controller->onActivate();
         currentTab = widgetId;
     }
-    if (CtrlBase* current = currentController()) current->onAction(widgetId, value);
+    if (CtrlBase* current = currentController()) current->takeAction(widgetId, value);
     return 0;
 }
 

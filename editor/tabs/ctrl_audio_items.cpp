@@ -7,10 +7,7 @@
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
-#include <SDL3/SDL_error.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "shell/file_choice.h"
@@ -18,6 +15,7 @@
 #include "shell/placement.h"
 #include "tabs/ctrl_audio_tracks.h"
 #include "tabs/export_file_name.h"
+#include "tabs/kit_refusal_text.h"
 #include "tabs/media_tab_widgets.h"
 #include "tabs/replace_stored_item_question.h"
 
@@ -74,11 +72,7 @@ Kestrova::string secondsText(int32_t milliseconds) {
 // What a box says of a failed load: `what`, and for a sound the kit refused to decode, why
 // (a track too long to decode into memory, headers beyond what the kit decodes).
 Kestrova::string loadFailureText(const char* what, int code) {
-    Kestrova::string text = what;
-    Kestrova::string reason = code == UNDECODABLE ? SDL_GetError() : "";
-    if (reason.empty()) return text;
-    reason[0] = char(std::toupper(static_cast<unsigned char>(reason[0])));
-    return text + "\n\n" + reason + ".";
+    return code == UNDECODABLE ? withKitReason(what) : Kestrova::string(what);
 }
 
 }  // namespace

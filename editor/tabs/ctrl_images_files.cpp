@@ -5,12 +5,14 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
+#include <SDL3/SDL_error.h>
 
 #include <cstdio>
 
 #include "shell/file_choice.h"
 #include "tabs/ctrl_images.h"
 #include "tabs/export_file_name.h"
+#include "tabs/kit_refusal_text.h"
 #include "tabs/overwrite_question.h"
 
 using namespace Kestrova;
@@ -41,10 +43,17 @@ int CtrlImages::importImage() {
     char name[48];
     std::snprintf(name, sizeof name, "_edzov_image_import_%u", importCounter++);
     ImageMgr& images = kit().imageMgr();
+    // The kit says why it refuses a file (a format it does not read, a damaged picture) in SDL's
+    // error text; a text left from an earlier call must not pass for that reason.
+    SDL_ClearError();
     const int id = images.loadFromFile(path, name);
     if (id <= 0 || !hasUsableSurface(id)) {
-        if (id > 0) images.close(id);
-        kit().tool().messageBox("Image import", "Image could not be imported.", MB_BUTTON_OK, MB_TYPE_ERROR);
+        if (id > 0) {
+            images.close(id);
+            SDL_SetError("the picture's pixels are in a format the editor cannot show");
+        }
+        kit().tool().messageBox("Image import", withKitReason("Image could not be imported."), MB_BUTTON_OK,
+                                MB_TYPE_ERROR);
         return -1;
     }
     const float keptZoom = zoom;

@@ -27,8 +27,6 @@ using namespace Placement;
 namespace {
 
 constexpr uint8_t LABEL_GREY = 225;
-constexpr const char* WIDGET_TYPE = "ZOV_GUIWIDGET";
-constexpr const char* WIDGET_ROW_MARK = " (widget)";
 constexpr float TYPE_TOP = 241;
 constexpr float SIZE_TOP = 257;
 constexpr float BLOCK_SIZE_TOP = 273;
@@ -129,9 +127,7 @@ int CtrlUndelete::refreshList() {
         for (unsigned i = 0; i < index.size(); ++i) {
             const IndexEntry& entry = index[i];
             if (!entry.deleted || partOfListed[i] || entry.name.empty() || entry.name[0] == '#') continue;
-            // A widget block left without its panel is not the panel, though the frame has its name.
-            const string mark =
-                entry.type == WIDGET_TYPE ? string(WIDGET_ROW_MARK) : partOwnerMark(index, i, owners[i]);
+            const string mark = partOwnerMark(globalStatus->archiveId, index, i, owners[i]);
             // A long entry goes on over the rows below it; each of its rows stands for it.
             for (const string& row : listEntryRows(*list, entry.name, mark)) {
                 list->addItem(row);

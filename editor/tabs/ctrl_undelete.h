@@ -28,8 +28,10 @@ public:
     ~CtrlUndelete() override = default;
 
     // The deleted entries whose names do not begin with '#' and that no listed item was stored
-    // inside, in index order, a widget block marked " (widget)", a block that is part of an item
-    // marked with that item (" (part of map lvl.tmx)", " (part of effect fx)"); an entry wider
+    // inside, in index order, a widget block or effect picture marked with the item that uses it
+    // (" (widget of panel Hud)", " (part of effect fx)") or with why nothing would use it once
+    // restored (" (not in use: no panel lists this widget)"), a map's part marked with its map
+    // (" (part of map lvl.tmx)"); an entry wider
     // than the list takes as many rows as it needs to show whole, each of which shows it; 0.
     int refreshList() override;
     int getListCount() const override;
@@ -54,7 +56,8 @@ public:
     // bytes counts as in place), a map only once it loads with them as a game loads it; under a
     // new name (a number appended) when an active block has its name and it was stored alone. 0
     // after the note
-    // "Block was recovered", which names the blocks that came back with it; -1 after an error box that names what is missing or taken, the
+    // "Block was recovered", which names the blocks that came back with it and says when what came
+    // back is a widget block or effect picture nothing uses yet; -1 after an error box that names what is missing or taken, the
     // archive left as it was.
     int restoreBlock();
 

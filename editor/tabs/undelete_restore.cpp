@@ -15,6 +15,7 @@
 #include "tabs/ctrl_undelete.h"
 #include "scenes/ctrl_scenes.h"
 #include "tabs/undelete_item_parts.h"
+#include "tabs/undelete_row_owner.h"
 #include "tabs/undelete_scene_parts.h"
 
 using namespace Kestrova;
@@ -107,8 +108,10 @@ int CtrlUndelete::restoreBlock() {
                                          companionName);
         if (companion < 0) return refuse("Deleted associated image was not found.");
     }
-    const vector<ItemPart> parts =
-        partsOfItem(globalStatus->archiveId, readIndexEntries(*archive), static_cast<unsigned>(shownEntry));
+    const vector<IndexEntry> index = readIndexEntries(*archive);
+    const vector<ItemPart> parts = partsOfItem(globalStatus->archiveId, index, static_cast<unsigned>(shownEntry));
+    // Asked before anything changes: whether what comes back is used by anything.
+    const PartUse use = partUse(globalStatus->archiveId, index, static_cast<unsigned>(shownEntry));
 
     if (isActive(*archive, entryName.c_str(), type.c_str())) {
         if (prefix) return refuse("It has an associated image and already exist.\nCan not be renamed.");
@@ -169,6 +172,7 @@ int CtrlUndelete::restoreBlock() {
 
     string note = "Block was recovered:\n Name: " + entryName + "\n Type: " + type;
     if (!partsRestored.empty()) note += "\n With the blocks stored with it:" + partsRestored;
+    note += partUseNote(use);
     Main::instance().tool().messageBox(MESSAGE_TITLE, note, MB_BUTTON_OK, MB_TYPE_INFO);
     globalStatus->listsChanged = true;
     newItem();

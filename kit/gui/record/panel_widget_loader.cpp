@@ -109,6 +109,20 @@ void Panel::PIMPL::resolveWidgetResources(Widget& widget, const uint8_t* record,
     if (!tooltipFont.empty())
         p.tooltipFont = resolveFont(tooltipFont, archiveId, archiveName, blockName, p.tooltipFontOwned);
     p.invalidateSkins();
+    // Saves made while a background picture gave the caption's box the picture's size drew a
+    // centred caption at the picture's corner: such a caption is measured again, now that its
+    // font is known.
+    if (!p.textFillsWidget() && !p.text.empty() && p.skins[WS_NORMAL].image > 0 && p.textWidth == p.width &&
+        p.textHeight == p.height) {
+        const int32_t storedWidth = p.textWidth, storedHeight = p.textHeight;
+        p.measureText();
+        if (p.textWidth <= 0) {
+            p.textWidth = storedWidth;
+            p.textHeight = storedHeight;
+        }
+        p.resolveTextPosition();
+        p.recomputeAbsolute();
+    }
 }
 
 int Panel::PIMPL::loadWidgetBlock(Panel* panel, Archive* archive, const string& blockName) {

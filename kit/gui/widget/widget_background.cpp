@@ -96,8 +96,14 @@ int Widget::setBackgroundImage(int imageId, int state) {
         takeBackground(copy);
     }
     if (!(p.features & WF_BGFIT)) {
-        p.width = p.textWidth = image->getWidth();
-        p.height = p.textHeight = image->getHeight();
+        p.width = image->getWidth();
+        p.height = image->getHeight();
+        // A caption keeps its measured size, so that one placed centred stays centred on the
+        // picture instead of starting at its corner.
+        if (p.textFillsWidget()) {
+            p.textWidth = p.width;
+            p.textHeight = p.height;
+        }
         p.resolvePosition();
         p.resolveTextPosition();
         p.recomputeAbsolute();

@@ -115,6 +115,9 @@ public:
     SDL_Rect innerRect() const;
     // Makes the text box as large as the widget and places it again.
     void textBoxFillsWidget();
+    // Whether the kind lays its text out over the whole widget (text edits, lists, combo boxes)
+    // rather than placing its measured text within it.
+    bool textFillsWidget() const { return (type & (WT_TEXTEDIT | WT_NUMBEREDIT | WT_LIST | WT_COMBOBOX)) != 0; }
     void setText(const string& value);
     void invalidatePanelLayout() const;
 

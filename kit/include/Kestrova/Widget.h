@@ -136,7 +136,8 @@ public:
 
     // An image drawn instead of the background colour of one state (-1 is refused with
     // -511); the widget takes the image over and closes it when it is replaced, cleared or
-    // the widget goes. Unless WF_BGFIT, the widget takes the image's size. Setting normal
+    // the widget goes. Unless WF_BGFIT, the widget takes the image's size, its text keeping its
+    // measured size and placed again within it (a centred text stays centred). Setting normal
     // also shows it in hovered and deactivated, setting pressed also in action, where those
     // have no background of their own. -1791 unknown image, -2046 an owned close failed; 0.
     int setBackgroundImage(int imageId, int state);

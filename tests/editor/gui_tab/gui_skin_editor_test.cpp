@@ -4,6 +4,8 @@
 #include <Kestrova/Sprite.h>
 #include <SDL3_image/SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -149,6 +151,44 @@ TEST_F(GuiSkinEditor, AnImageOfTheArchiveBecomesTheStatesBackgroundInAssetMode) 
     EXPECT_EQ(entry(SKIN_SPRITE), 1);
     chooseEntry(SKIN_IMAGE, 1);
     EXPECT_LE(play->getBackgroundImage(WS_NORMAL), 0) << "None clears it";
+}
+
+// A caption placed centred, as a button's is, stays centred on the picture the widget takes: in
+// the preview, drawn by the kit as a game draws it, and once the panel is saved and opened again.
+TEST_F(GuiSkinEditor, ACentredCaptionStaysCentredOnThePicture) {
+    storePanel("Caption", 400, 300, [](Panel& panel) { panel.createButton("Play", 1); });
+    openPanel("Caption");
+    chooseRow(2);
+    enterText(TEXT, "Go");
+    setBox(SKIN_ASSET, true);
+    chooseEntry(SKIN_IMAGE, 2);
+    // The box around the caption's grey pixels, against the picture's middle (stone is 48 x 32, in
+    // blue, with the selection's outline along its edge).
+    const auto captionOffCentre = [this] {
+        runFrames(2);
+        Widget* play = live()->getButton(1);
+        const int left = live()->baseWidget().getX() + play->getX(), top = live()->baseWidget().getY() + play->getY();
+        const int width = driver->screen().getWidth();
+        const std::vector<uint32_t> pixels = framePixels(driver->screen());
+        int x1 = 48, y1 = 32, x2 = -1, y2 = -1;
+        for (int y = 3; y < 29; ++y)
+            for (int x = 3; x < 45; ++x) {
+                const uint32_t pixel = pixels[size_t((top + y) * width + left + x)];
+                if (std::abs(int(pixel >> 16 & 0xFF) - int(pixel & 0xFF)) >= 40) continue;
+                x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+            }
+        EXPECT_GE(x2, 0) << "no caption drawn";
+        return SDL_Point{(x1 + x2 + 1) / 2 - 24, (y1 + y2 + 1) / 2 - 16};
+    };
+    const SDL_Point preview = captionOffCentre();
+    EXPECT_LE(std::abs(preview.x), 1);
+    EXPECT_LE(std::abs(preview.y), 3);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    clickTab(220);
+    clickTab(CtrlGUI::TAB_ID);
+    const SDL_Point reopened = captionOffCentre();
+    EXPECT_LE(std::abs(reopened.x), 1);
+    EXPECT_LE(std::abs(reopened.y), 3);
 }
 
 // The entry a skin list shows, handed to the tab once more as a pick of it is, stores nothing new

@@ -70,6 +70,18 @@ TEST_F(GuiTabPanel, TheLivePanelIsCentredInThePreviewAreaAndOverhangsItEquallyWh
     EXPECT_NE(driver->pixel(255, 45).r, 180);
     EXPECT_EQ(driver->pixel(230, 500).r, 180);
     EXPECT_EQ(driver->pixel(1370, 500).r, 180);
+
+    // A size typed for the panel centres it again, as loading it did.
+    openPanel("Centred0");
+    chooseRow(1);
+    for (const Case& c : {cases[1], cases[2], cases[0]}) {
+        enterNumber(WIDTH, float(c.width));
+        enterNumber(HEIGHT, float(c.height));
+        Widget& base = live()->baseWidget();
+        EXPECT_EQ(base.getWidth(), c.width);
+        EXPECT_EQ(base.getPositionX().value, c.x) << c.width << " x " << c.height;
+        EXPECT_EQ(base.getPositionY().value, c.y) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(GuiTabPanel, ChoosingTheLoadedBlockKeepsThePanelAndAnotherOneStartsOnThePanelRow) {

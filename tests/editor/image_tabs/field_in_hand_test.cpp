@@ -9,7 +9,9 @@
 
 #include "image_tabs_fixture.h"
 #include "stored_items.h"
+#include "tabs/ctrl_cursors.h"
 #include "tabs/ctrl_sprites.h"
+#include "tabs/ctrl_tiles.h"
 
 using namespace Kestrova;
 
@@ -123,6 +125,53 @@ INSTANTIATE_TEST_SUITE_P(
         Item{"SpritesFrameTime", CtrlSprites::TAB_ID, "walker", CtrlSprites::ID_FRAME_TIME, "250", storeSpriteSheet,
              [](const std::string& path) { expectStoredFirstFrameTime(path, "walker", 250); }}),
     [](const ::testing::TestParamInfo<Item>& info) { return std::string(info.param.what); });
+
+// A value changed and then typed back as the stored item has it is no change: the mark goes and
+// nothing is asked on leaving; a change that the fields do not show (an import) stays one even
+// when the fields read as stored. In two tabs, as every tab shares the rule.
+TEST_F(FieldInHand, AValueTypedBackAsStoredIsNoChange) {
+    const struct {
+        int tabId;
+        int field;
+        const char* other;
+    } cases[] = {{CtrlCursors::TAB_ID, CtrlCursors::ID_X_VALUE, "7"}, {CtrlTiles::TAB_ID, CtrlTiles::ID_TILE_WIDTH, "8"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tabId);
+        clickTab(c.tabId);
+        CtrlImages* on = nullptr;
+        for (CtrlBase* controller : app->getControllers())
+            if (controller->getTabId() == c.tabId) on = static_cast<CtrlImages*>(controller);
+        ASSERT_NE(on, nullptr);
+        storeItem(*on, "item");
+        // Opened again as a user opens it.
+        clickWidget(on->getPanel(), CtrlBase::ID_NEW);
+        deliverWidgetEvents();
+        clickRow(*on, "item");
+        deliverWidgetEvents();
+        const std::string stored = shownText(*on, c.field);
+        const auto typeAndLeave = [&](const std::string& text) {
+            typeWithoutReturn(*on, c.field, text);
+            driver->pressKey(SDLK_RETURN);
+            driver->runFrames(1);
+            deliverWidgetEvents();
+        };
+        typeAndLeave(c.other);
+        EXPECT_TRUE(on->isModified());
+        typeAndLeave(stored);
+        EXPECT_FALSE(on->isModified()) << "typed back: " << stored;
+        runFrames(1);
+        EXPECT_EQ(on->getPanel()->getFrame(CtrlBase::ID_SAVE_DIRTY_FRAME)->status(), GS_HIDDEN) << "no mark";
+
+        // The same picture imported again shows the same fields, but is a change of its own.
+        const std::string picture = directory + "/picture.png";
+        ASSERT_EQ(import(*on, picture), 0);
+        EXPECT_TRUE(on->isModified());
+        typeAndLeave(c.other);
+        typeAndLeave(stored);
+        EXPECT_TRUE(on->isModified()) << "the import is still unsaved";
+        on->discardChanges();
+    }
+}
 
 // A colour typed into the field and left by a click on its swatch, whose picker is then
 // cancelled, is the colour the image takes and the colour Save stores: the picker's own wait

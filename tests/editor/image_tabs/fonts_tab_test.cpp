@@ -95,6 +95,19 @@ TEST_F(FontsTab, BrokenStripsAreRefusedWithTheRunsFound) {
     }
 }
 
+// A font is made from a picture strip: a TrueType file is refused with the kit's reason.
+TEST_F(FontsTab, ATrueTypeFileIsRefusedWithTheKitsReason) {
+    clickTab(CtrlFonts::TAB_ID);
+    const std::string trueType = directory + "/Sans.ttf";
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", trueType);
+    std::string box;
+    EXPECT_EQ(answering(SDLK_O, box, [&] { return import(fonts(), trueType); }), -1);
+    EXPECT_EQ(box, "Image import\nImage could not be imported.\n\nNot a picture the kit reads (BMP, PNG, JPEG, PCX, "
+                   "WebP and TGA; TGA only from a file named .tga).");
+    EXPECT_EQ(fonts().getItemHandle(), 0);
+    EXPECT_EQ(openImports(), 0);
+}
+
 TEST_F(FontsTab, AGoodStripBecomesAFontWithSampleTextAndSavedKerning) {
     clickTab(CtrlFonts::TAB_ID);
     ASSERT_EQ(import(fonts(), goodStrip()), 0);

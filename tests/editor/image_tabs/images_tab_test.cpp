@@ -122,13 +122,26 @@ TEST_F(ImagesTab, AFailedImportLeavesTheShownImageAndLeaksNothing) {
     ASSERT_EQ(import(images(), good), 0);
     const int before = images().getDisplayImageId();
 
+    // The box says why the kit refused the file, in the kit's own words.
     const std::string broken = directory + "/broken.png";
     std::ofstream(broken) << "not a picture at all";
-    std::string box;
-    EXPECT_EQ(answering(SDLK_O, box, [&] { return import(images(), broken); }), -1);
-    EXPECT_EQ(box, "Image import\nImage could not be imported.");
-    EXPECT_EQ(images().getDisplayImageId(), before);
-    EXPECT_EQ(openImports(), 1) << "only the shown import";
+    const std::string gif = directory + "/flat.gif";
+    ASSERT_TRUE(make("convert -size 10x10 xc:blue '" + gif + "'"));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {broken, "Not a picture the kit reads (BMP, PNG, JPEG, PCX, WebP and TGA; TGA only from a file named .tga)."},
+        {gif, "GIF pictures are not read; the kit reads BMP, PNG, JPEG, PCX, WebP and TGA."},
+        {directory + "/missing.png", "Couldn't open "},
+    };
+    for (const auto& c : cases) {
+        std::string box;
+        EXPECT_EQ(answering(SDLK_O, box, [&] { return import(images(), c.path); }), -1) << c.path;
+        EXPECT_EQ(box.rfind(std::string("Image import\nImage could not be imported.\n\n") + c.reason, 0), 0u) << box;
+        EXPECT_EQ(images().getDisplayImageId(), before);
+        EXPECT_EQ(openImports(), 1) << "only the shown import";
+    }
 
     dialogAnswer().clear();
     EXPECT_EQ(images().onAction(CtrlImages::ID_IMPORT, 0), -1) << "a cancelled dialog";

@@ -463,9 +463,9 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
     clickTab(CtrlUndelete::TAB_ID);
     runFrames(2);
     undelete->refreshList();
-    // The picture the second save replaced was deleted then, alone.
+    // The picture the second save replaced was deleted then, alone; the effect names the later one.
     ASSERT_EQ(entriesListed(),
-              (std::vector<std::string>{"lobby", "lobby", "embers_im0 (part of effect embers)", "embers"}));
+              (std::vector<std::string>{"lobby", "lobby", "embers_im0 (not in use: effect embers names another picture)", "embers"}));
 
     // The newer panel, with nothing restored by hand.
     clickRow(panel, 2);
@@ -491,7 +491,7 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
         ASSERT_EQ(archive().blockUndelete(static_cast<unsigned>(first - index.begin()), nullptr), 0) << widget;
     }
     undelete->refreshList();
-    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"lobby", "lobby", "embers_im0 (part of effect embers)"}));
+    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"lobby", "lobby", "embers_im0 (not in use: effect embers names another picture)"}));
     clickRow(panel, 1);
     EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: lobby| Type: ZOV_GUIPANEL| With the "
                                     "blocks stored with it:|  \"lobby\" (ZOV_GUIWIDGET)|  \"lobby/title\" (ZOV_GUIWIDGET)");
@@ -499,7 +499,7 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
 }
 
 // A block an item needs whose name another block of other bytes now has is named in the box, and
-// nothing comes back; a widget block without its panel is marked as a widget.
+// nothing comes back; a widget block no panel lists says so.
 TEST_F(UndeleteTab, AnItemWhosePartCannotComeBackIsRefusedWithThePartNamed) {
     storePicture("spark", false);
     deletedEffect("fxi", "spark", false);
@@ -509,7 +509,8 @@ TEST_F(UndeleteTab, AnItemWhosePartCannotComeBackIsRefusedWithThePartNamed) {
     addBlock("fxi_im0", "ZOV_IMAGE", "another picture");
     addBlock("Hud/Play", "ZOV_GUIWIDGET", "another");
     undelete->refreshList();
-    ASSERT_EQ(listed(panel), (std::vector<std::string>{"fxi", "Hud", "Menu/Quit (widget)"}));
+    ASSERT_EQ(entriesListed(),
+              (std::vector<std::string>{"fxi", "Hud", "Menu/Quit (not in use: no panel lists this widget)"}));
 
     const struct {
         const char* row;
@@ -526,6 +527,54 @@ TEST_F(UndeleteTab, AnItemWhosePartCannotComeBackIsRefusedWithThePartNamed) {
         EXPECT_EQ(restore(undelete, -1), c.box);
         EXPECT_EQ(indexEntries(), before);
     }
+}
+
+// A widget the user took out of a panel and an effect's earlier picture or sprite are used by
+// nothing once restored: their rows and the note of their restore say so, while a widget block
+// an active panel still lists comes back into use.
+TEST_F(UndeleteTab, ABlockNothingWouldUseSaysSoOnItsRowAndWhenRestored) {
+    const int hud = kit().guiMgr().create("Hud", GUIMgr::KIND_PANEL);
+    ASSERT_GT(hud, 0);
+    Panel* built = kit().guiMgr().getPanel(hud);
+    ASSERT_NE(built->createButton("Play", 1), nullptr);
+    ASSERT_NE(built->createButton("Sound", 2), nullptr);
+    ASSERT_EQ(built->save(status->archiveId), 0);
+    ASSERT_EQ(built->closeWidget(2), 0);
+    ASSERT_EQ(built->save(status->archiveId), 0);
+    kit().guiMgr().close(hud);
+    // A widget block the panel still lists, lost as a damaged archive may lose it.
+    deleteBlock("Hud/Play", "ZOV_GUIWIDGET");
+    storePicture("spark", false);
+    storePicture("walker", true);
+    const int effect = kit().particleMgr().create("fxs");
+    ASSERT_GT(effect, 0);
+    const int sprite = kit().spriteMgr().load(status->archiveId, "walker");
+    ASSERT_TRUE(kit().particleMgr().get(effect)->setVisual(PV_SPRITE, sprite, -1));
+    for (int save = 0; save < 2; ++save) ASSERT_EQ(kit().particleMgr().get(effect)->save(status->archiveId, "fxs"), 0);
+    kit().particleMgr().close(effect);
+    kit().spriteMgr().close(sprite);
+    undelete->refreshList();
+    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"Hud/Play (widget of panel Hud)",
+                                                       "Hud/Sound (not in use: no panel lists this widget)",
+                                                       "fxs_sp0 (not in use: effect fxs names another sprite)"}));
+
+    const struct {
+        const char* entry;
+        const char* note;
+    } cases[] = {
+        {"Hud/Sound (not in use: no panel lists this widget)",
+         "Undelete a block|Block was recovered:| Name: Hud/Sound| Type: ZOV_GUIWIDGET|Not in use: no panel lists this "
+         "widget."},
+        {"Hud/Play (widget of panel Hud)", "Undelete a block|Block was recovered:| Name: Hud/Play| Type: ZOV_GUIWIDGET"},
+        {"fxs_sp0 (not in use: effect fxs names another sprite)",
+         "Undelete a block|Block was recovered:| Name: fxs_sp0| Type: ZOV_SPRITE| With the blocks stored with it:|  "
+         "\"#S_fxs_sp0\" (ZOV_IMAGE)|Not in use: effect fxs names another sprite."},
+    };
+    for (const auto& c : cases) {
+        selectEntry(c.entry);
+        EXPECT_EQ(restore(undelete, 0), c.note);
+    }
+    EXPECT_EQ(storedPanelWidgets("Hud"), (std::vector<std::string>{"Play"}));
 }
 
 // A map deleted with its tile set (as Delete Full does), its template and its pictures comes back
@@ -599,15 +648,19 @@ TEST_F(UndeleteTab, AnEffectsEarlierPartRowsNameItAndRestoringOneFirstKeepsItsRe
     deletedEffect("fxs", "walker", true, 3);
     undelete->refreshList();
     ASSERT_EQ(entriesListed(), (std::vector<std::string>{"fxi_im0 (part of effect fxi)", "fxi",
-                                                       "fxi_im1 (part of effect fxi)", "fxs_sp0 (part of effect fxs)",
-                                                       "fxs", "fxs_sp1 (part of effect fxs)"}));
+                                                       "fxi_im1 (not in use: effect fxi names another picture)",
+                                                       "fxs_sp0 (part of effect fxs)", "fxs",
+                                                       "fxs_sp1 (not in use: effect fxs names another sprite)"}));
     const struct {
         const char* part;
         const char* effect;
     } cases[] = {{"fxi_im0 (part of effect fxi)", "fxi"}, {"fxs_sp0 (part of effect fxs)", "fxs"}};
     for (const auto& c : cases) {
         selectEntry(c.part);
-        EXPECT_EQ(restore(undelete, 0).rfind("Undelete a block|Block was recovered:", 0), 0u) << c.part;
+        const std::string note = restore(undelete, 0);
+        EXPECT_EQ(note.rfind("Undelete a block|Block was recovered:", 0), 0u) << c.part;
+        EXPECT_NE(note.find("|Not in use until effect " + std::string(c.effect) + " is restored."), std::string::npos)
+            << note;
         select(undelete, panel, c.effect);
         EXPECT_EQ(restore(undelete, 0),
                   "Undelete a block|Block was recovered:| Name: " + std::string(c.effect) + "| Type: ZOV_PARTICLE");
@@ -619,7 +672,7 @@ TEST_F(UndeleteTab, AnEffectsEarlierPartRowsNameItAndRestoringOneFirstKeepsItsRe
 
 // Long names and the notes of whose part a block is are shown whole inside the list, at the
 // smallest window: a map of a 60-character name owning a tile set and a picture, an effect of a
-// 59-character name whose earlier picture is a part of its own.
+// 59-character name whose earlier picture it no longer names.
 TEST_F(UndeleteTab, LongNamesAndPartNotesShowWholeInsideTheList) {
     const std::string map = std::string(56, 'm') + ".tmx";
     const std::string effect(59, 'e');
@@ -643,7 +696,7 @@ TEST_F(UndeleteTab, LongNamesAndPartNotesShowWholeInsideTheList) {
     std::vector<std::string> read;
     for (const std::string& entry : entriesListed()) read.push_back(joined(entry));
     EXPECT_EQ(read, (std::vector<std::string>{joined("tiles_1.tsx (part of map " + map + ")"), joined(map),
-                                              joined(effect + "_im0 (part of effect " + effect + ")"), effect}));
+                                              joined(effect + "_im0 (not in use: effect " + effect + " names another picture)"), effect}));
 
     // Any row of an entry shows it.
     const std::vector<std::string> rows = listed(panel);

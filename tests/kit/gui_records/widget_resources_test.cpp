@@ -7,6 +7,7 @@
 #include <SDL3/SDL_surface.h>
 
 #include <functional>
+#include <utility>
 
 #include "../resources/resource_test_support.h"
 #include "gui/record/widget_record.h"
@@ -96,6 +97,34 @@ TEST_F(WidgetResourcesTest, NamedResourcesAreStoredBesideTheWidgetAndAttachedAga
     EXPECT_EQ(kit.imageMgr().get(image), nullptr) << "normal's image, shared by hovered and deactivated";
     EXPECT_EQ(kit.spriteMgr().getCount(), sprites);
     EXPECT_NE(kit.fontMgr().get(kit.fontMgr().getBuiltin("Arial10White")), nullptr);
+}
+
+// A caption placed centred stays centred on the picture its widget takes, and comes back centred
+// from a save made while a picture gave the caption's box the picture's size.
+TEST_F(WidgetResourcesTest, ACentredCaptionStaysCentredOnItsPicture) {
+    Panel* panel = makePanel("Caption");
+    ASSERT_EQ(panel->baseWidget().setSize(200, 100), 0);
+    WidgetButton* button = panel->createButton("Go", 1);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->setText("Go", Position{0, Position::CENTER}, Position{0, Position::CENTER}));
+    Widget::PIMPL& placed = WidgetAccess::part(*button);
+    const int32_t textWidth = placed.textWidth, textHeight = placed.textHeight;
+    ASSERT_GT(textWidth, 0);
+    ASSERT_EQ(button->setBackgroundImage(makeImage("plate", 60, 30), WS_NORMAL), 0);
+    const int32_t centredX = (60 - textWidth) / 2, centredY = (30 - textHeight) / 2;
+    EXPECT_EQ(std::make_pair(placed.textX, placed.textY), std::make_pair(centredX, centredY));
+    // As such a save left it.
+    placed.textWidth = 60;
+    placed.textHeight = 30;
+    placed.textX = placed.textY = 0;
+    ASSERT_EQ(panel->save(archiveId), 0);
+
+    restartKit();
+    Panel* loaded = gui().getPanel(gui().load(archiveId, "Caption"));
+    ASSERT_NE(loaded, nullptr);
+    const Widget::PIMPL& back = WidgetAccess::part(*loaded->getButton(1));
+    EXPECT_EQ(std::make_pair(back.textWidth, back.textHeight), std::make_pair(textWidth, textHeight));
+    EXPECT_EQ(std::make_pair(back.textX, back.textY), std::make_pair(centredX, centredY));
 }
 
 // Pictures and fonts the archive no longer holds: the panel loads and draws, each is named in

@@ -1,0 +1,88 @@
+// Telling a value typed back from a change: the tab's fields as the unchanged item showed them,
+// compared after each commit of a field.
+#include <Kestrova/GUI.h>
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetSlider.h>
+#include <Kestrova/WidgetTextEdit.h>
+
+#include <cstdio>
+
+#include "shell/ctrl_base.h"
+
+using namespace Kestrova;
+
+namespace {
+
+bool isFieldKind(eWidgetType type) {
+    return type == WT_TEXTEDIT || type == WT_NUMBEREDIT || type == WT_CHECKBOX || type == WT_COMBOBOX ||
+           type == WT_SLIDER;
+}
+
+string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+}  // namespace
+
+bool CtrlBase::isField(int widgetId) const {
+    return panel && widgetId > 0 && isFieldKind(panel->getWidgetType(widgetId));
+}
+
+vector<CtrlBase::FieldValue> CtrlBase::fieldValues() const {
+    vector<FieldValue> values;
+    if (!panel) return values;
+    vector<Panel::WidgetInfo> infos;
+    panel->getWidgetInfoList(infos);
+    for (const Panel::WidgetInfo& info : infos) {
+        if (info.id == ID_LIST || info.id == ID_LIST_SLIDER) continue;
+        FieldValue field{info.id, string()};
+        switch (info.type) {
+        case WT_TEXTEDIT:
+            if (const WidgetTextEdit* edit = panel->getTextEdit(info.id)) edit->getText(field.value);
+            break;
+        case WT_NUMBEREDIT:
+            if (const WidgetNumberEdit* number = panel->getNumberEdit(info.id)) field.value = numberText(number->getValue());
+            break;
+        case WT_CHECKBOX:
+            if (const WidgetCheckBox* box = panel->getCheckBox(info.id)) field.value = numberText(box->isChecked() ? 1 : 0);
+            break;
+        case WT_SLIDER:
+            if (const WidgetSlider* slider = panel->getSlider(info.id)) field.value = numberText(slider->getValue());
+            break;
+        case WT_COMBOBOX:
+            if (const WidgetComboBox* combo = panel->getComboBox(info.id))
+                field.value = numberText(combo->getSelectedIndex());
+            break;
+        // A list's selection says which part of the item the fields show (the GUI tab's widgets).
+        case WT_LIST:
+            if (const WidgetList* list = panel->getList(info.id)) field.value = numberText(list->getSelectedIndex());
+            break;
+        default: continue;
+        }
+        values.push_back(field);
+    }
+    return values;
+}
+
+int CtrlBase::takeAction(int widgetId, int value) {
+    const bool field = isField(widgetId);
+    const bool outerFieldAction = inFieldAction;
+    inFieldAction = field;
+    const int result = onAction(widgetId, value);
+    inFieldAction = outerFieldAction;
+    if (!modified) {
+        unchangedFields = fieldValues();
+        unchangedFieldsKnown = true;
+    } else if (!field) {
+        // A button, a list or a slider acted on the changed item: what it did may not show in the
+        // fields, so only a save or a reload makes the item unchanged again.
+        changedBesideFields = true;
+    } else if (unchangedFieldsKnown && !changedBesideFields && fieldValues() == unchangedFields) {
+        setModified(false);
+        unchangedFieldsKnown = true;
+    }
+    return result;
+}
