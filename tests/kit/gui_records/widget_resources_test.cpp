@@ -291,18 +291,19 @@ TEST_F(WidgetResourcesTest, EachStateOfALoadedWidgetChangesWhateverTheOthersShow
 // and the font goes with its last user.
 TEST_F(WidgetResourcesTest, AFontSharedBetweenWidgetsStaysUntilItsLastUserLetsGo) {
     using resource_test::pixelAt;
-    Main& kit = Main::instance();
-    FontMgr& fonts = kit.fontMgr();
     const std::vector<char> strip = resource_test::readFile(resource_test::dataPath("fonts/sans12.png"));
-    const int loaded = fonts.loadFromBuffer(strip.data(), int(strip.size()), "sans");
+    const int loaded = Main::instance().fontMgr().loadFromBuffer(strip.data(), int(strip.size()), "sans");
     ASSERT_GT(loaded, 0);
-    ASSERT_EQ(fonts.get(loaded)->save(archiveId, ""), 0);
+    ASSERT_EQ(Main::instance().fontMgr().get(loaded)->save(archiveId, ""), 0);
     Panel* saved = makePanel("Texts");
     WidgetLabel* first = saved->createLabel("First", 1);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->setFont(loaded, -1), 0);
     ASSERT_EQ(saved->save(archiveId), 0);
+    // The restart makes a new kit: what the old one handed out is gone with it.
     restartKit();
+    Main& kit = Main::instance();
+    FontMgr& fonts = kit.fontMgr();
 
     Screen& screen = *kit.configMgr().get(0);
     ASSERT_EQ(screen.setSize(120, 60), 0);
