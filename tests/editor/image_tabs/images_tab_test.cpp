@@ -125,14 +125,14 @@ TEST_F(ImagesTab, AFailedImportLeavesTheShownImageAndLeaksNothing) {
     // The box says why the kit refused the file, in the kit's own words.
     const std::string broken = directory + "/broken.png";
     std::ofstream(broken) << "not a picture at all";
-    const std::string gif = directory + "/flat.gif";
-    ASSERT_TRUE(make("convert -size 10x10 xc:blue '" + gif + "'"));
+    const std::string icon = directory + "/flat.ico";
+    ASSERT_TRUE(make("convert -size 16x16 xc:blue '" + icon + "'"));
     const struct {
         std::string path;
         const char* reason;
     } cases[] = {
-        {broken, "Not a picture the kit reads (BMP, PNG, JPEG, PCX, WebP and TGA; TGA only from a file named .tga)."},
-        {gif, "GIF pictures are not read; the kit reads BMP, PNG, JPEG, PCX, WebP and TGA."},
+        {broken, "Not a picture the kit reads (BMP, PNG, JPEG, GIF, PCX, WebP and TGA; TGA only from a file named .tga)."},
+        {icon, "ICO pictures are not read; the kit reads BMP, PNG, JPEG, GIF, PCX, WebP and TGA."},
         {directory + "/missing.png", "Couldn't open "},
     };
     for (const auto& c : cases) {
