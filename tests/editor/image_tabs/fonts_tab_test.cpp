@@ -102,7 +102,7 @@ TEST_F(FontsTab, ATrueTypeFileIsRefusedWithTheKitsReason) {
     std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", trueType);
     std::string box;
     EXPECT_EQ(answering(SDLK_O, box, [&] { return import(fonts(), trueType); }), -1);
-    EXPECT_EQ(box, "Image import\nImage could not be imported.\n\nNot a picture the kit reads (BMP, PNG, JPEG, PCX, "
+    EXPECT_EQ(box, "Image import\nImage could not be imported.\n\nNot a picture the kit reads (BMP, PNG, JPEG, GIF, PCX, "
                    "WebP and TGA; TGA only from a file named .tga).");
     EXPECT_EQ(fonts().getItemHandle(), 0);
     EXPECT_EQ(openImports(), 0);
