@@ -83,8 +83,8 @@ static void followScreenSize(int screenId) {
 }
 
 // SDL makes text of a key only while text input is on when it reads the key: a console that
-// takes typing holds the keyboard between keys too, or the first key after the mouse came
-// over it would arrive without its character.
+// takes typing holds the keyboard between keys too, or the first key after an event nothing
+// takes (the window getting the keyboard back) would arrive without its character.
 static void reportKeyboardField(bool& held) {
     GUIMgr* gui = kitGUIMgr();
     if (!gui) return;
