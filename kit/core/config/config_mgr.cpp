@@ -147,4 +147,12 @@ int ConfigMgr::PIMPL::setTextInput(bool on) {
     return 0;
 }
 
+void ConfigMgr::PIMPL::followWindowSize(const SDL_Event& event) {
+    if (event.type != SDL_EVENT_WINDOW_RESIZED && event.type != SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED) return;
+    for (const auto& entry : registry) {
+        Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
+        if (screen.window && SDL_GetWindowID(screen.window) == event.window.windowID) screen.takeWindowSize();
+    }
+}
+
 }  // namespace Kestrova

@@ -3,6 +3,8 @@
 // the pause of the update loop.
 #include <Kestrova/Config.h>
 
+#include <SDL3/SDL_events.h>
+
 #include "core/config/audio_output.h"
 #include "core/config/kept_setup_dialog.h"
 #include "core/config/screen_pimpl.h"
@@ -19,6 +21,10 @@ public:
     int callRenderCallbacks(int arg);
     // Text input on the window of every shown screen.
     int setTextInput(bool on);
+    // The window system's word that a screen's window has a new size (SDL's resize events):
+    // on X11 a window grows only some time after Screen::setSize asked, so the screen takes
+    // the real size then and tells whoever stands on it. Other events change nothing.
+    void followWindowSize(const SDL_Event& event);
     // Presents every shown screen and counts the frame on it.
     int render();
 

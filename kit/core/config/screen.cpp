@@ -165,10 +165,29 @@ int Screen::PIMPL::resizeWindow(int width, int height) {
         logicalWidth = width;
         logicalHeight = height;
     }
-    requestedWidth = actualWidth = width;
-    requestedHeight = actualHeight = height;
+    requestedWidth = width;
+    requestedHeight = height;
+    // A window system may give the window its new size only later (X11 does); the size it has
+    // now is what the screen knows until the window's resize event brings the new one.
+    if (window) {
+        SDL_GetWindowSize(window, &actualWidth, &actualHeight);
+    } else {
+        actualWidth = width;
+        actualHeight = height;
+    }
     announceSize();
     return 0;
+}
+
+void Screen::PIMPL::takeWindowSize() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    // Resize events come also for a size the screen knows already (at creation, and twice
+    // for one change): placing again then would undo what the application placed by hand.
+    if (width == actualWidth && height == actualHeight) return;
+    actualWidth = width;
+    actualHeight = height;
+    announceSize();
 }
 
 int Screen::PIMPL::takeSizeAndMode(int width, int height, int newMode) {

@@ -26,6 +26,9 @@ public:
     void releaseRendererBoundResources();
     // Whoever stands against the screen's edges (panels, consoles) hears of its new size.
     void announceSize() const;
+    // The window's size as the window system has it now; when it is not the size the screen
+    // knew, whoever stands on the screen is told.
+    void takeWindowSize();
     // Screen::setSize in window mode.
     int resizeWindow(int width, int height);
     // A size and a mode together, as a stored configuration gives them: in a fullscreen mode

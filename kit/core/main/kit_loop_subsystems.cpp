@@ -25,7 +25,10 @@ void KitLoopSubsystems::toggleConsole() {
     }
 }
 
-void KitLoopSubsystems::noticeEvent(const SDL_Event& event) { passedEventListeners().notify(event); }
+void KitLoopSubsystems::noticeEvent(const SDL_Event& event) {
+    partOf<ConfigMgr::PIMPL>(*kit.configMgr).followWindowSize(event);
+    passedEventListeners().notify(event);
+}
 
 int KitLoopSubsystems::guiUpdate(SDL_Event* event) { return kit.guiMgr->update(event); }
 

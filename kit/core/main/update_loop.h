@@ -32,11 +32,13 @@ public:
     virtual Timer& timer() = 0;
     // Shows the default console when hidden and hides it when shown; a disabled one stays.
     virtual void toggleConsole() = 0;
-    // Tells the modules that follow the input of an event being passed on, before the GUI.
+    // Tells the screens of their windows' new sizes and the modules that follow the input of
+    // an event being passed on, before the GUI sees it.
     virtual void noticeEvent(const SDL_Event& event) = 0;
     // 1 when a text-entry element holds the keyboard focus.
     virtual int guiUpdate(SDL_Event* event) = 0;
-    // Whether a field of a shown panel holds the keyboard, whatever the last event was.
+    // Whether a field of a shown panel or a shown console holds the keyboard, whatever the
+    // last event was.
     virtual bool fieldHoldsKeyboard() = 0;
     virtual void setTextInput(bool on) = 0;
     // The modules' per-tick work after the GUI has seen the tick, with the tick's step in seconds.

@@ -1,8 +1,10 @@
 #include "graphics/image/image_decode.h"
 
+#include "core/log/default_log.h"
 #include "graphics/image/image_header.h"
 #include "graphics/image/jpeg_decode.h"
 
+#include <Kestrova/Log.h>
 #include <Kestrova/Memory.h>
 
 #include <SDL3_image/SDL_image.h>
@@ -50,8 +52,7 @@ bool startsWithBM(SDL_IOStream* stream) {
 }
 
 // Whether the header lets a decoder run; when it does not, SDL_GetError() says why.
-bool fitsTheLimits(SDL_IOStream* stream, ImageFormat format, const char* name) {
-    DeclaredSize declared;
+bool fitsTheLimits(SDL_IOStream* stream, ImageFormat format, const char* name, DeclaredSize& declared) {
     switch (checkImageHeader(stream, format, declared)) {
         case ImageHeaderCheck::FITS: return true;
         case ImageHeaderCheck::TOO_LARGE:
@@ -94,17 +95,28 @@ DecodeOutcome notRecognised(SDL_IOStream* stream, const char* tgaReason) {
 DecodeOutcome decodeImage(SDL_IOStream* stream, bool allowTga, SDL_Surface*& surface) {
     surface = nullptr;
     if (startsWithBM(stream)) {
-        if (!fitsTheLimits(stream, ImageFormat::BMP, "BMP")) return DecodeOutcome::NOT_DECODED;
+        DeclaredSize declared;
+        if (!fitsTheLimits(stream, ImageFormat::BMP, "BMP", declared)) return DecodeOutcome::NOT_DECODED;
         return outcomeOf(SDL_LoadBMP_IO(stream, false), "BMP", surface);
     }
     for (const ContentFormat& content : kContentFormats) {
         if (!content.test(stream)) continue;
-        if (!fitsTheLimits(stream, content.format, content.name)) return DecodeOutcome::NOT_DECODED;
-        return outcomeOf(content.load(stream), content.name, surface);
+        DeclaredSize declared;
+        if (!fitsTheLimits(stream, content.format, content.name, declared)) return DecodeOutcome::NOT_DECODED;
+        const DecodeOutcome outcome = outcomeOf(content.load(stream), content.name, surface);
+        // Viewers show what a cut picture holds, and so does the kit; the log says it is cut.
+        if (outcome == DecodeOutcome::DECODED && declared.cutShort)
+            if (Log* log = defaultLog())
+                log->msg(LL_WARNING,
+                         "\n[ImageMgr] Warning: a %s picture cut short: its data ends before its %lldx%lld "
+                         "picture does; what is there is shown.\n",
+                         content.name, static_cast<long long>(declared.width), static_cast<long long>(declared.height));
+        return outcome;
     }
     if (!allowTga) return notRecognised(stream, nullptr);
     // Without a signature, a TGA header that declares too much is no TGA the kit reads.
-    if (fitsTheLimits(stream, ImageFormat::TGA, "TGA")) {
+    DeclaredSize declared;
+    if (fitsTheLimits(stream, ImageFormat::TGA, "TGA", declared)) {
         surface = IMG_LoadTGA_IO(stream);
         if (surface) return DecodeOutcome::DECODED;
     }

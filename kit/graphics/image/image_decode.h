@@ -11,7 +11,8 @@ enum class DecodeOutcome {
     NOT_DECODED,     // a format claimed the data but its decoder failed
 };
 
-// Reads one image from `stream`, which stays open. TGA has no signature, so its decoder
+// Reads one image from `stream`, which stays open. A GIF whose first picture is cut short decodes
+// to what is there, with a warning in the log. TGA has no signature, so its decoder
 // is tried last and only when `allowTga` is set; it counts as recognised only on success.
 // Before a decoder runs the header is read (image_header.h): a recognised image that is
 // larger than the kit's limits or whose header is damaged is NOT_DECODED. On failure

@@ -291,6 +291,21 @@ ImageHeaderCheck checkWebp(HeaderReader& in, DeclaredSize& declared) {
 
 constexpr int64_t kGifScreenDescriptorEnd = 13;
 
+// From just after an image descriptor's size: whether the picture's data blocks end (their
+// zero-length block) within the data. Skipped block by block, without decoding.
+bool gifPictureDataEnds(HeaderReader& in) {
+    Uint8 flags = 0;
+    if (!SDL_ReadU8(in.stream, &flags)) return false;
+    const int64_t localColours = (flags & 0x80) ? 3 * (int64_t(2) << (flags & 0x07)) : 0;
+    // The local colour table, then the LZW code size.
+    if (!in.skip(localColours + 1)) return false;
+    for (Uint8 blockSize = 0; SDL_ReadU8(in.stream, &blockSize);) {
+        if (blockSize == 0) return true;
+        if (!in.skip(blockSize)) return false;
+    }
+    return false;
+}
+
 // The decoder makes a surface of the first picture's own size (its image descriptor's, not the
 // logical screen's), and LZW codes can fill a large picture from a few bytes, so only that
 // size is checked. Extensions before it are skipped block by block; other stray bytes one by
@@ -305,7 +320,9 @@ ImageHeaderCheck checkGif(HeaderReader& in, DeclaredSize& declared) {
         if (introducer == ',') {
             Uint16 width = 0, height = 0;
             if (!in.skip(4) || !SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height)) break;
-            return sizeCheck(width, height, declared);
+            const ImageHeaderCheck size = sizeCheck(width, height, declared);
+            if (size == ImageHeaderCheck::FITS) declared.cutShort = !gifPictureDataEnds(in);
+            return size;
         }
         if (introducer != '!') continue;
         Uint8 label = 0, blockSize = 0;

@@ -29,6 +29,9 @@ enum class ImageHeaderCheck {
 
 struct DeclaredSize {
     int64_t width = 0, height = 0;
+    // The data ends before the picture the decoder reads does (a GIF's first picture, whose
+    // data blocks run past the end): the decoder gives what is there.
+    bool cutShort = false;
 };
 
 // Reads the header of `stream`, from its current position to its end, as `format`; `declared`

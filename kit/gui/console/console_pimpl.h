@@ -35,6 +35,11 @@ public:
     void setTypedText(const string& text, size_t typedCursor);
     // What "con <id> history clear" forgets.
     void clearHistory();
+    // The frame is shown with the mouse over it: the wheel and the page keys scroll it.
+    bool underMouse() const;
+    // What is typed goes to the prompt line: the console is under the mouse on a shown screen
+    // and not read-only.
+    bool takesTyping() const;
     // The frame takes the width and three quarters of the height the attached screen draws
     // in, and is placed again against it: at attachTo and whenever that screen's size
     // changes. Nothing while the screen does not exist.

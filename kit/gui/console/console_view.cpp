@@ -75,6 +75,16 @@ void Console::PIMPL::fitToScreen() {
     baseWidget->setSize(width, static_cast<int>(height * 0.75));
 }
 
+bool Console::PIMPL::underMouse() const {
+    const eWidgetState state = WidgetAccess::part(*baseWidget).state;
+    return baseWidget->status() == GS_SHOWN && (state == WS_HOVERED || state == WS_PRESSED);
+}
+
+bool Console::PIMPL::takesTyping() const {
+    const Screen* screen = screenOf(*this);
+    return !readOnly && underMouse() && screen && screen->status() == GS_SHOWN;
+}
+
 int Console::getScreen() const { return partOf<PIMPL>(*this).attachedScreen; }
 
 int Console::update(SDL_Event* event, int mouseFree) {
@@ -95,8 +105,7 @@ int Console::update(SDL_Event* event, int mouseFree) {
     Timer* timer = kitTimer();
     part.cursorVisible = timer && timer->getTicksNow() % 1000 < 500;
 
-    const eWidgetState state = WidgetAccess::part(frame).state;
-    if (frame.status() != GS_SHOWN || (state != WS_HOVERED && state != WS_PRESSED)) return result;
+    if (!part.underMouse()) return result;
 
     if (current->type == SDL_EVENT_MOUSE_WHEEL) {
         part.scrollBy(static_cast<int>(current->wheel.y * 3.0f));

@@ -82,9 +82,15 @@ static void followScreenSize(int screenId) {
     }
 }
 
+// SDL makes text of a key only while text input is on when it reads the key: a console that
+// takes typing holds the keyboard between keys too, or the first key after an event nothing
+// takes (the window getting the keyboard back) would arrive without its character.
 static void reportKeyboardField(bool& held) {
     GUIMgr* gui = kitGUIMgr();
-    if (gui && part(*gui).keyboardField()) held = true;
+    if (!gui) return;
+    if (part(*gui).keyboardField()) held = true;
+    for (const auto& [id, object] : part(*gui).registry)
+        if ((id & kClassTagMask) == GUIMgr::KIND_CONSOLE && partOf<Console::PIMPL>(*object).takesTyping()) held = true;
 }
 
 GUIMgr::GUIMgr() {

@@ -50,6 +50,65 @@ enum eErrorCode : int {
     EC_IMAGE_OWNED = -2813,
     // Sounds cannot load before ConfigMgr::audioInit has opened the mixer.
     EC_AUDIO_NOT_READY = -2016,
+    // An empty path; from ImageMgr::loadFromBuffer, a name the naming rules refuse.
+    EC_EMPTY_PATH = -502,
+    // A name the naming rules refuse (ImageMgr::create, loadFromFile); from
+    // ImageMgr::loadFromBuffer, null data or a size below 1.
+    EC_BAD_NAME = -492,
+    // A text alignment outside WTA_LEFT..WTA_RIGHT (the network calls' NR_BAD_ARGUMENT has
+    // the same number).
+    EC_BAD_ALIGNMENT = -512,
+    // Fewer bytes written than the file needs; the file is left as it was.
+    EC_SHORT_WRITE = -1024,
+    // ArchiveMgr::setName always: an archive's name is its path.
+    EC_NAME_IS_PATH = -2204,
+    // ParticleMgr: a call that would close emitters while the manager's update walks them.
+    EC_IN_UPDATE = -2048,
+
+    // Codes of drawing, met through every resource's render.
+    // The drawing target is a screen that is not shown, or no image has that id.
+    EC_TARGET_NOT_SHOWN = -1772,
+    // The drawing target is an image without pixels.
+    EC_TARGET_NO_PIXELS = -1771,
+    // The renderer could not make the texture (SDL_GetError() says why).
+    EC_NO_TEXTURE = -2018,
+    // The renderer could not draw the texture (SDL_GetError() says why).
+    EC_DRAW_FAILED = -2032,
+
+    // Codes of images and pictures.
+    // An image of that name is open (ImageMgr::create, remove), or the image has no pixels to
+    // draw (Image::render).
+    EC_IMAGE_IN_USE = -2038,
+    // ImageMgr::create: a version other than 10.
+    EC_IMAGE_VERSION = -2144,
+    // ImageMgr::loadFromFile: the picture file cannot be opened for reading.
+    EC_PICTURE_FILE_OPEN = -1270,
+    // ImageMgr::loadFromFile: the file is not in a picture format the kit reads.
+    EC_PICTURE_FORMAT_FILE = -2294,
+    // ImageMgr::loadFromBuffer: the bytes are not in a picture format the kit reads.
+    EC_PICTURE_FORMAT_BUFFER = -2284,
+    // ImageMgr::loadFromBuffer: SDL could not make a stream over the bytes.
+    EC_NO_MEMORY_STREAM = -1526,
+    // A sprite without a sheet, so it has no animations to show (Widget::setBackgroundSprite).
+    EC_NO_SHEET = -1789,
+    // Video::decodeFrameAt: no picture at that time.
+    EC_NO_PICTURE = -1277,
+    // Video::decodeFrameAt: the surface for the picture could not be made.
+    EC_NO_SURFACE = -2044,
+
+    // Codes of scenes, particles and physics.
+    // SceneMgr layers: a tile layer's cells cannot be had (more than 2147483647 cells, or out
+    // of memory; the log says which layer).
+    EC_LAYER_CELLS = -1534,
+    // SceneMgr layers: an object layer (-1533) or an image layer (-1532) cannot be allocated.
+    EC_OBJECT_LAYER_MEMORY = -1533,
+    EC_IMAGE_LAYER_MEMORY = -1532,
+    // ParticleEmitter::save: the ten names an effect's companion may take are all used.
+    EC_COMPANION_NAMES_TAKEN = -2554,
+    // Physics: the collision sets' or a set's colliders' ids are exhausted.
+    EC_PHYSICS_IDS_EXHAUSTED = -2559,
+    // Physics: a collision set has no slot left for another collider.
+    EC_COLLIDER_SLOTS_EXHAUSTED = -2558,
 
     // Codes of archives, met through every load from an archive as well.
     // No active block of that name and type: the name is wrong (EditorZov stores a level

@@ -231,8 +231,11 @@ public:
     // reads plain names from that archive alone), and one read from an archive that does not
     // stand beside the archive or the file the map goes to (the map names an archive by its
     // file name); forceConsolidation writes every tile set and image-layer image. Each layer's
-    // features, cameras and properties load back as they are. An empty levelName takes the
-    // scene's name. Template references that are absolute or climb out of the map's directory
+    // features, position and properties load back as they are. Of a layer's camera the map
+    // keeps only the mode SCM_AUTOSCROLL and the autoscroll speeds: the map format has no place
+    // for the rest, so another mode comes back as SCM_MANUAL, and clamp, damping, deadzone,
+    // anchors, bounds, target, offset callback and shake come back as a new layer has them
+    // (set them again after SceneMgr::load). An empty levelName takes the scene's name. Template references that are absolute or climb out of the map's directory
     // are kept in the map but their documents are not written; a template document that exists already is left as it is (others may share it),
     // and each object made from a template keeps all it has in the map. When that document
     // would give any object made from it something the object lacks (or cannot be read), the

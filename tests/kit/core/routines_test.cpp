@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -77,7 +78,36 @@ TEST(Routines, ErrorStringsAreTheNamesOfErrorsH) {
     }
     EXPECT_GT(names, 0);
     EXPECT_STREQ(getErrorString(EC_REFUSED), "EC_REFUSED");
+    EXPECT_STREQ(getErrorString(-2294), "EC_PICTURE_FORMAT_FILE");
     EXPECT_STREQ(getErrorString(-2), "Unknown");
+}
+
+// Every code a public header's comments give a caller has a name in Errors.h, so that the
+// console's failure line and a caller's log say more than a number.
+TEST(Routines, EveryCodeThePublicHeadersListHasAName) {
+    const std::filesystem::path headers = std::filesystem::path(KESTROVA_TEST_DATA) / "../../kit/include/Kestrova";
+    ASSERT_TRUE(std::filesystem::is_directory(headers));
+    // A minus sign, not after a word, a digit or a point, before three or four digits.
+    const std::regex code(R"((^|[^\w.])-([0-9]{3,4})\b)");
+    int codes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(headers)) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream header(entry.path());
+        int lineNumber = 0;
+        for (std::string line; std::getline(header, line);) {
+            ++lineNumber;
+            const size_t comment = line.find("//");
+            if (comment == std::string::npos) continue;
+            const std::string text = line.substr(comment);
+            for (auto at = std::sregex_iterator(text.begin(), text.end(), code); at != std::sregex_iterator(); ++at) {
+                const int listed = -std::stoi((*at)[2].str());
+                EXPECT_STRNE(getErrorString(listed), "Unknown")
+                    << listed << " in " << entry.path().filename().string() << ":" << lineNumber;
+                ++codes;
+            }
+        }
+    }
+    EXPECT_GT(codes, 0);
 }
 
 TEST(Routines, SmallTexts) {

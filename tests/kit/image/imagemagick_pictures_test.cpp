@@ -215,4 +215,44 @@ TEST_F(ImageMagickPictures, RefusalsGiveTheirReasons) {
     EXPECT_EQ(images().getCount(), 0);
 }
 
+// A GIF cut short loads with what it holds, as viewers show it, and the log says it is cut; a
+// whole one, and one that lacks only its trailer (its picture is whole), load without a word.
+TEST_F(ImageMagickPictures, AGifCutShortLoadsWhatItHoldsWithAWarning) {
+    ASSERT_TRUE(run("cd '" + dir + "' && convert -size 64x64 plasma:fractal -seed 7 whole.gif"));
+    const Bytes whole = readBytes(dir + "whole.gif");
+    ASSERT_GT(whole.size(), 200u);
+    ASSERT_EQ(whole.back(), ';');
+    const struct {
+        const char* what;
+        size_t size;
+        bool cut;
+    } cases[] = {
+        {"whole", whole.size(), false},
+        {"without its trailer", whole.size() - 1, false},
+        {"half its bytes", whole.size() / 2, true},
+        {"all but its last data block's end", whole.size() - 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "cut.gif";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(whole.data()), std::streamsize(c.size));
+        const size_t logBefore = logText().size();
+        const int fromFile = images().loadFromFile(path.c_str(), "from_file");
+        ASSERT_GT(fromFile, 0) << SDL_GetError();
+        EXPECT_EQ(image(fromFile).getWidth(), 64);
+        EXPECT_EQ(image(fromFile).getHeight(), 64);
+        const int fromBuffer = images().loadFromBuffer(whole.data(), int(c.size), "from_buffer");
+        ASSERT_GT(fromBuffer, 0) << SDL_GetError();
+        const std::string logged = logText().substr(logBefore);
+        size_t warnings = 0;
+        for (size_t at = logged.find("GIF picture cut short"); at != std::string::npos;
+             at = logged.find("GIF picture cut short", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, c.cut ? 2u : 0u) << logged;
+        images().close(fromFile);
+        images().close(fromBuffer);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,196 @@
+// The GUI on a real X server: a private Xvfb per test program and SDL's X11 video driver, where
+// a window takes its new size only when the server says so, and keys come from the server's
+// keyboard (xdotool) rather than from events the program pushes itself.
+#include <Kestrova/Config.h>
+#include <Kestrova/Console.h>
+#include <Kestrova/Cursor.h>
+#include <Kestrova/GUI.h>
+#include <Kestrova/Timer.h>
+#include <Kestrova/Widget.h>
+#include <unistd.h>
+
+#include "../../core/kit_fixture.h"
+#include "private_x_server.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+using namespace Kestrova;
+
+namespace {
+
+Position anchored(uint32_t anchor) { return Position{0.0f, anchor}; }
+
+class GuiOnX11 : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new PrivateXServer(1600, 1000); }
+    static void TearDownTestSuite() { delete server; }
+
+    void SetUp() override {
+        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server->running()) << server->failure();
+        setenv("DISPLAY", server->display().c_str(), 1);
+        // Both of SDL's names for the setting, so that neither a shell's nor the test
+        // program's headless choice takes the real server's place.
+        setenv("SDL_VIDEO_DRIVER", "x11", 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        Main& kit = Main::instance();
+        screen = kit.configMgr().get(0);
+        ASSERT_EQ(screen->setDriver(CRD_SOFTWARE), 0);
+        ASSERT_TRUE(kit.timer().init(TS_START));
+    }
+    void TearDown() override { Main::terminate(); }
+
+    void showScreen(int width, int height) {
+        ASSERT_EQ(screen->setSize(width, height), 0);
+        ASSERT_TRUE(screen->setPosition(0, 0));
+        ASSERT_EQ(screen->show(), 0) << SDL_GetError();
+    }
+
+    GUIMgr& gui() { return Main::instance().guiMgr(); }
+
+    // Runs the update loop until `done` holds; the X server may be slow on a busy machine.
+    static bool runUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            SDL_Event event{};
+            while (Main::instance().update(&event) == 1) {
+            }
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    Panel* makeAnchoredPanel(const char* name, int width, int height, uint32_t anchorY) {
+        const int id = gui().create(name, GUIMgr::KIND_PANEL);
+        Panel* panel = gui().getPanel(id);
+        EXPECT_NE(panel, nullptr) << name;
+        if (!panel) return nullptr;
+        EXPECT_EQ(panel->attachTo(screen->getID()), 0);
+        Widget& frame = panel->baseWidget();
+        frame.setSize(width, height);
+        frame.setPosition(anchored(Position::CENTER), anchored(anchorY));
+        frame.show();
+        return panel;
+    }
+
+    Console* makeConsole() {
+        Console* console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
+        EXPECT_NE(console, nullptr);
+        if (!console) return nullptr;
+        EXPECT_EQ(console->attachTo(screen->getID()), 0);
+        console->baseWidget().show();
+        return console;
+    }
+
+    static PrivateXServer* server;
+    Screen* screen = nullptr;
+};
+
+PrivateXServer* GuiOnX11::server = nullptr;
+
+struct Corner {
+    int x, y;
+    bool operator==(const Corner&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Corner& corner) {
+    return out << corner.x << "," << corner.y;
+}
+
+Corner cornerOf(const Widget& widget) { return {widget.getX(), widget.getY()}; }
+
+// The X server's number for a screen's window, as xdotool names windows.
+long long x11WindowOf(Screen& screen) {
+    return static_cast<long long>(
+        SDL_GetNumberProperty(SDL_GetWindowProperties(screen.getWindow()), SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+}
+
+}  // namespace
+
+// A centred menu wider than both sizes and a bottom-centred HUD, and a console, each placed
+// again once the window has really grown or shrunk, which X does after setSize has returned.
+TEST_F(GuiOnX11, WhatStandsOnTheScreenIsPlacedAgainWhenTheWindowTakesItsNewSize) {
+    struct Case {
+        int fromWidth, fromHeight, toWidth, toHeight;
+        Corner hud, menu;
+    };
+    const Case cases[] = {
+        {640, 480, 1024, 768, {0, 688}, {-88, 44}},
+        {1280, 720, 800, 600, {-112, 520}, {-200, -40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromWidth) + "x" + std::to_string(c.fromHeight) + " to " +
+                     std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight));
+        showScreen(c.fromWidth, c.fromHeight);
+        Panel* hud = makeAnchoredPanel("hud", 1024, 80, Position::BOTTOM);
+        Panel* menu = makeAnchoredPanel("menu", 1200, 680, Position::CENTER);
+        Console* console = makeConsole();
+        ASSERT_TRUE(hud && menu && console);
+        const Widget& consoleFrame = console->baseWidget();
+
+        ASSERT_EQ(screen->setSize(c.toWidth, c.toHeight), 0);
+        const int consoleHeight = c.toHeight * 3 / 4;
+        const Corner consoleCorner{0, (c.toHeight - consoleHeight) / 2};
+        const bool placed = runUntil([&] {
+            return cornerOf(hud->baseWidget()) == c.hud && cornerOf(menu->baseWidget()) == c.menu &&
+                   consoleFrame.getWidth() == c.toWidth && consoleFrame.getHeight() == consoleHeight &&
+                   cornerOf(consoleFrame) == consoleCorner;
+        });
+        EXPECT_TRUE(placed);
+        EXPECT_EQ(screen->getWidth(), c.toWidth);
+        EXPECT_EQ(screen->getHeight(), c.toHeight);
+        EXPECT_EQ(cornerOf(hud->baseWidget()), c.hud);
+        EXPECT_EQ(cornerOf(menu->baseWidget()), c.menu);
+        EXPECT_EQ(consoleFrame.getWidth(), c.toWidth);
+        EXPECT_EQ(consoleFrame.getHeight(), consoleHeight);
+        EXPECT_EQ(cornerOf(consoleFrame), consoleCorner);
+
+        Main::terminate();
+        SetUp();
+    }
+}
+
+// The first key typed into a console the mouse is over keeps its character, as every later
+// one does: keys come from the X server's keyboard, which SDL turns into text only while text
+// input was already on.
+TEST_F(GuiOnX11, AConsoleKeepsEveryTypedCharacter) {
+    showScreen(800, 600);
+    Console* console = makeConsole();
+    ASSERT_NE(console, nullptr);
+    std::vector<std::string> words;  // the handler's arguments, the command's name first
+    ASSERT_EQ(console->addCmdHandler("hello", "Says hello back",
+                                     [&words](Kestrova::vector<Kestrova::string>* args, Console*) {
+                                         words.assign(args->begin(), args->end());
+                                         return 0;
+                                     },
+                                     Console::CompletionFunction{}),
+              0);
+
+    CursorMgr& cursors = Main::instance().cursorMgr();
+    cursors.setPosition(400, 300, screen->getID());
+    ASSERT_TRUE(runUntil([&] { return cursors.getX() == 400.0f && cursors.getY() == 300.0f; }));
+
+    // The keyboard goes to another window and comes back, as when a user clicks into another
+    // program and back: the focus events, which no console or field takes, come between the
+    // mouse arriving over the console and the first key.
+    Screen* other = Main::instance().configMgr().get(Main::instance().configMgr().create("other"));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->setSize(200, 200), 0);
+    ASSERT_TRUE(other->setPosition(1000, 0));
+    ASSERT_EQ(other->show(), 0) << SDL_GetError();
+    const std::string focusOther = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*other));
+    ASSERT_EQ(std::system(focusOther.c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == other->getWindow(); }));
+    const std::string focusBack = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen));
+    ASSERT_EQ(std::system(focusBack.c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+
+    ASSERT_EQ(std::system("xdotool type --delay 30 'hello world' && xdotool key Return"), 0);
+    EXPECT_TRUE(runUntil([&] { return !words.empty(); }));
+    EXPECT_EQ(words, (std::vector<std::string>{"hello", "world"}));
+}
