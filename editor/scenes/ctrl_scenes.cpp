@@ -167,7 +167,6 @@ int CtrlScenes::loadItem() {
         return -1;
     }
     closeItem();
-    if (WidgetCheckBox* render = panel->getCheckBox(ID_RENDER)) render->setChecked(false);
     block = loaded;
     block.data = nullptr;
     sceneText = copy;
@@ -190,6 +189,8 @@ int CtrlScenes::closeItem() {
     if (sceneId > 0) kit().sceneMgr().close(sceneId);
     sceneId = 0;
     renderEnabled = panActive = panMoved = sceneChanged = textRefused = false;
+    // The switch says what the preview shows: the text from now on, whoever closed the item.
+    if (WidgetCheckBox* render = panel ? panel->getCheckBox(ID_RENDER) : nullptr) render->setChecked(false);
     sceneRefusal.clear();
     clearObjectLists();
     contentObjects.clear();

@@ -42,6 +42,12 @@ string sequenceWord(const SceneImportSettings& settings) {
                                                                          : "Video";
 }
 
+// The kit makes a layer without features, which the map would store hidden: an object layer
+// the user adds is there to show its objects, lights and effects.
+bool createShownObjectLayer(Scene& scene, const string& name, int slot) {
+    return scene.createLayer(name, SLT_OBJECT, slot, 0, 0) == slot && scene.setLayerFeatures(slot, SLF_RENDER, true);
+}
+
 }  // namespace
 
 bool CtrlScenes::runImportDialog(SceneImportSettings& settings, Scene* scene, bool newScene) {
@@ -163,7 +169,7 @@ int CtrlScenes::importNewScene() {
     case SceneImportSettings::SOURCE_NONE:
         // The scene writer stores no map without a layer, and no such map would load again,
         // so an empty scene starts with one empty object layer.
-        if (scene->createLayer(EMPTY_SCENE_LAYER, SLT_OBJECT, 1, 0, 0) != 1) {
+        if (!createShownObjectLayer(*scene, EMPTY_SCENE_LAYER, 1)) {
             discardNewScene();
             showBox(NEW_SCENE, "Could not create the Scene.", MB_TYPE_ERROR);
             return -1;
@@ -257,7 +263,7 @@ int CtrlScenes::importLayer() {
     string report;
     if (settings.sourcePath.empty()) {
         const string title = settings.addedLayerTitle();
-        if (scene->createLayer(settings.name, SLT_OBJECT, settings.targetLayer, 0, 0) != settings.targetLayer) {
+        if (!createShownObjectLayer(*scene, settings.name, settings.targetLayer)) {
             showBox(title, "The object layer could not be created.", MB_TYPE_ERROR);
             return -1;
         }

@@ -89,7 +89,7 @@ int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToS
         return -1;
     }
     if (underObjectLayers) {
-        const int moved = moveStoredLayerUnderObjectLayers(globalStatus->archiveId, name, layerToSelect);
+        const int moved = moveStoredLayerUnderObjectLayers(globalStatus->archiveId, globalStatus->filePath, name, layerToSelect);
         if (moved > 0)
             layerToSelect = moved;
         else

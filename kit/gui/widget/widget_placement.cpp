@@ -19,7 +19,8 @@ namespace {
 constexpr int kPlacementReach = 1 << 24;
 
 // One axis: a mode of the other axis counts as absolute, then the anchor is resolved and
-// the result kept inside (enclose) or at least 4 pixels inside the container.
+// the result kept inside (enclose; an element larger than the container covers it) or at
+// least 4 pixels inside the container.
 int placeOnAxis(Position position, uint32_t otherAxisLow, uint32_t otherAxisHigh, int size, int extent,
                 bool enclose) {
     if (position.anchor == otherAxisLow || position.anchor == otherAxisHigh) position.anchor = Position::ABSOLUTE;
@@ -27,7 +28,11 @@ int placeOnAxis(Position position, uint32_t otherAxisLow, uint32_t otherAxisHigh
     const float resolved = position.resolve(static_cast<float>(size), static_cast<float>(extent));
     const float reach = static_cast<float>(kPlacementReach);
     int at = std::isnan(resolved) ? 0 : static_cast<int>(std::clamp(resolved, -reach, reach));
-    if (enclose) {
+    if (enclose && size > extent) {
+        // Wholly inside cannot be: the element then covers the container wholly and keeps its
+        // anchor, so a centred caption wider than its picture stays centred on it.
+        at = std::clamp(at, extent - size, 0);
+    } else if (enclose) {
         if (at < 0) at = 0;
         if (at + size > extent) at = extent - size;
     } else if (at + size - 4 < 0) {

@@ -45,7 +45,7 @@ enum eWidgetState : int {
 enum eWidgetFeature : uint32_t {
     WF_FADING = 0x10000,           // show and hide fade in and out over 500 ms
     WF_DRAGDROP = 0x20000,         // the left mouse button drags the widget
-    WF_ENCLOSE = 0x40000,          // the position is kept wholly inside the container
+    WF_ENCLOSE = 0x40000,          // the position (and the text's) is kept wholly inside the container
     WF_DETACH = 0x80000,           // placed against the screen instead of the panel
     WF_BGFIT = 0x100000,           // backgrounds are stretched to the widget, not the reverse
     WF_BGDISABLE = 0x200000,       // no background is drawn
@@ -88,7 +88,9 @@ public:
     eGeneralStatus status() const;
 
     // Stores the anchored coordinates and resolves them against the container: with
-    // WF_ENCLOSE the widget is kept inside it, otherwise at least 4 pixels stay inside. 0.
+    // WF_ENCLOSE the widget is kept inside it, otherwise at least 4 pixels stay inside. The
+    // text is placed by the same rule inside the widget; with WF_ENCLOSE a text larger than the
+    // widget covers it and keeps its anchor (a centred one stays centred). 0.
     int setPosition(const Position& x, const Position& y);
     // Values below 1 become 1; the size is clamped to the container's, except for a panel's
     // base widget, which keeps its size on any screen (a panel made for a larger screen is

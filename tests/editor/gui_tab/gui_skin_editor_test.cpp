@@ -191,6 +191,46 @@ TEST_F(GuiSkinEditor, ACentredCaptionStaysCentredOnThePicture) {
     EXPECT_LE(std::abs(reopened.y), 3);
 }
 
+// A caption wider than the picture its button takes (the button shrinks to the picture) is
+// centred on the picture too, reaching past both of its edges, not pushed to its right edge.
+TEST_F(GuiSkinEditor, ACaptionWiderThanItsPictureIsCentredOnIt) {
+    storeImage("dot", 16, 16);
+    storePanel("Wide", 400, 300, [](Panel& panel) {
+        panel.createButton("Play", 1)->setPosition(Position{0, Position::CENTER}, Position{0, Position::CENTER});
+    });
+    openPanel("Wide");
+    chooseRow(2);
+    enterText(TEXT, "Button_0x1");
+    setBox(SKIN_ASSET, true);
+    WidgetComboBox* images = tabPanel()->getComboBox(SKIN_IMAGE);
+    int dot = 0;
+    for (int row = 2; row <= images->getItemCount() && !dot; ++row) {
+        images->setSelectedIndex(row);
+        Kestrova::string text;
+        images->getSelectedText(&text);
+        if (text == "dot") dot = row;
+    }
+    ASSERT_GT(dot, 0);
+    chooseEntry(SKIN_IMAGE, dot);
+    runFrames(2);
+    Widget* play = live()->getButton(1);
+    ASSERT_EQ(play->getWidth(), 16);
+    const int left = live()->baseWidget().getX() + play->getX(), top = live()->baseWidget().getY() + play->getY();
+    const int width = driver->screen().getWidth();
+    const std::vector<uint32_t> pixels = framePixels(driver->screen());
+    // The leftmost and rightmost pixels of the button's rows that differ from the panel beside
+    // them: the caption's ends, as the picture and its outline lie between them.
+    int x1 = width, x2 = -1;
+    for (int y = top + 2; y < top + 14; ++y) {
+        const uint32_t panel = pixels[size_t(y * width + left - 80)];
+        for (int x = left - 79; x < left + 96; ++x)
+            if (pixels[size_t(y * width + x)] != panel) x1 = std::min(x1, x), x2 = std::max(x2, x);
+    }
+    EXPECT_LT(x1, left - 8) << "the caption reaches left of the picture";
+    EXPECT_GT(x2, left + 24) << "the caption reaches right of the picture";
+    EXPECT_LE(std::abs((x1 + x2 + 1) / 2 - (left + 8)), 2) << x1 - left << ".." << x2 - left;
+}
+
 // The entry a skin list shows, handed to the tab once more as a pick of it is, stores nothing new
 // on a picture widget: the panel stays unmarked, so leaving the tab asks nothing. None marks it.
 TEST_F(GuiSkinEditor, ChoosingTheEntryASkinListShowsAgainLeavesThePanelUnmarked) {

@@ -5,6 +5,7 @@
 #include <Kestrova/Scene.h>
 
 #include <array>
+#include <regex>
 
 #include "../scene_import/scene_import_fixture.h"
 
@@ -31,6 +32,33 @@ protected:
         }
         kit().sceneMgr().close(id);
         return layers;
+    }
+    // The layer elements of a stored map's text in the order it lists them: "element id name
+    // visible" (visible "-" when the element has none).
+    static std::vector<std::string> layerElements(const std::string& text) {
+        std::vector<std::string> elements;
+        const std::regex element(R"(<(layer|imagelayer|objectgroup|group)\s([^>]*)>)");
+        const auto attribute = [](const std::string& attributes, const char* name) {
+            std::smatch found;
+            const std::regex pattern(std::string("(^|\\s)") + name + R"re(="([^"]*)")re");
+            return std::regex_search(attributes, found, pattern) ? found[2].str() : std::string("-");
+        };
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), element); it != std::sregex_iterator(); ++it) {
+            const std::string attributes = (*it)[2];
+            elements.push_back((*it)[1].str() + " " + attribute(attributes, "id") + " " + attribute(attributes, "name") + " " +
+                               attribute(attributes, "visible"));
+        }
+        return elements;
+    }
+    std::vector<std::string> layerRows() {
+        std::vector<std::string> rows;
+        WidgetList* list = widget<WidgetList>(CtrlScenes::ID_LAYERS);
+        for (int row = 1; list && row <= list->getItemCount(); ++row) {
+            Kestrova::string text;
+            list->getItemText(row, &text);
+            rows.push_back(text.c_str());
+        }
+        return rows;
     }
     // Import > Import Scene named `name`, from the picture `picture` (none: an empty scene).
     void importScene(const std::string& name, const std::string& picture) {
@@ -88,6 +116,27 @@ TEST_F(AddLayerOrder, APictureGoesUnderTheObjectLayerAndAnEmptyObjectLayerCanBeA
     const std::string refused = addLayer("", "");
     EXPECT_NE(refused.find("or type a name for an empty object layer"), std::string::npos) << refused;
     EXPECT_EQ(loadBlock("Field.tmx"), stored);
+}
+
+// What the tab lists is what a game draws: the stored text names the layers bottom first, a
+// picture added over an object layer comes before it there too, and the layers the addition
+// did not touch keep their visibility.
+TEST_F(AddLayerOrder, TheStoredTextListsTheLayersAsTheTabShowsThem) {
+    openTab();
+    importScene("Small", writePicture("small.bmp", 64, 48, 0xFF3050A0));
+    addLayer("", "objA");
+    const std::vector<std::string> before = layerElements(loadBlock("Small.tmx"));
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[1], "objectgroup 2 objA 1") << "a new object layer is shown";
+
+    const std::string added = addLayer(writePicture("large.bmp", 128, 96, 0xFFC04020), "Large");
+    const std::vector<std::string> stored = layerElements(loadBlock("Small.tmx"));
+    ASSERT_EQ(stored.size(), 3u) << added;
+    EXPECT_EQ(stored[0], before[0]);
+    EXPECT_EQ(stored[1].substr(0, 14), "layer 2 Large ") << stored[1];
+    EXPECT_EQ(stored[2], "objectgroup 3 objA 1");
+    const std::string first = storedLayers("Small.tmx")[0];
+    EXPECT_EQ(layerRows(), (std::vector<std::string>{first.substr(first.find(':') + 1), "Large", "objA"}));
 }
 
 // A picture of 128 x 96 added to a map of 64 x 48 grows the map: the preview's view covers the
