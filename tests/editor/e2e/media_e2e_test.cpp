@@ -28,24 +28,55 @@ protected:
                       "-pix_fmt yuv420p '" + video + "'"),
                   0);
         const std::string path = dir + "/media.kdc";
+        const int archive = createSoundArchive(path);
+        storeSound(archive, tone, "tone");
         Kestrova::Main& kit = Kestrova::Main::instance();
-        EXPECT_TRUE(kit.configMgr().audioInit(Kestrova::CAF_44100, Kestrova::CAS_S16, Kestrova::CAM_STEREO));
-        kit.audioTrackMgr().setKeepSourceData(true);
-        const int archive = kit.archiveMgr().create(path.c_str());
-        EXPECT_GT(archive, 0);
-        const int track = kit.audioTrackMgr().loadFromFile(tone.c_str(), "tone", Kestrova::ATT_SFX,
-                                                           Kestrova::ALM_MEMORY);
-        EXPECT_GT(track, 0);
-        EXPECT_EQ(kit.audioTrackMgr().get(track)->save(archive), 0);
         const int clip = kit.videoMgr().loadFromFile(video.c_str(), "red");
         EXPECT_GT(clip, 0);
         EXPECT_EQ(kit.videoMgr().get(clip)->save(archive), 0);
-        kit.audioTrackMgr().close(track);
         kit.videoMgr().close(clip);
         kit.archiveMgr().close(archive);
         mediaDirectory = dir;
         return path;
     }
+    // An archive at path for sounds the kit stores with their source bytes, as the editor keeps them.
+    static int createSoundArchive(const std::string& path) {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        EXPECT_TRUE(kit.configMgr().audioInit(Kestrova::CAF_44100, Kestrova::CAS_S16, Kestrova::CAM_STEREO));
+        kit.audioTrackMgr().setKeepSourceData(true);
+        const int archive = kit.archiveMgr().create(path.c_str());
+        EXPECT_GT(archive, 0);
+        return archive;
+    }
+    static void storeSound(int archive, const std::string& file, const char* name) {
+        Kestrova::AudioTrackMgr& tracks = Kestrova::Main::instance().audioTrackMgr();
+        const int track = tracks.loadFromFile(file.c_str(), name, Kestrova::ATT_SFX, Kestrova::ALM_MEMORY);
+        ASSERT_GT(track, 0) << name;
+        EXPECT_EQ(tracks.get(track)->save(archive), 0) << name;
+        tracks.close(track);
+    }
+
+    // Clicks the Audio tab's row at rowY: the chosen sound shows its cleared waveform, the zero
+    // line at y 520 whole and nothing drawn above it in the 800 x 400 box at (400, 320).
+    void chooseSound(const std::string& window, int rowY, const std::string& what) {
+        click(window, FIRST_ROW_X, rowY);
+        SDL_Surface* loaded = screenshotWhen(window, [](SDL_Surface* s) {
+            return countWhere(s, {400, 520, 800, 1}, green) == 800 && countWhere(s, {400, 320, 800, 190}, green) == 0;
+        });
+        ASSERT_NE(loaded, nullptr) << what << "'s cleared waveform never showed";
+        EXPECT_TRUE(grey(at(loaded, 300, 200), 128));
+        SDL_DestroySurface(loaded);
+    }
+    // Play draws the chosen tone's live waveform above the zero line.
+    void playAndSeeTheWaveform(const std::string& window, const std::string& what) {
+        click(window, PLAY_X, AUDIO_PLAY_Y);
+        SDL_Surface* playing =
+            screenshotWhen(window, [](SDL_Surface* s) { return countWhere(s, {400, 320, 800, 190}, green) > 2000; });
+        EXPECT_NE(playing, nullptr) << "Play never drew " << what << "'s waveform";
+        SDL_DestroySurface(playing);
+    }
+
+    static bool green(SDL_Color c) { return c.r < 30 && c.g > 200 && c.b < 30; }
     void TearDown() override {
         EditorProgram::TearDown();
         if (!mediaDirectory.empty()) std::filesystem::remove_all(mediaDirectory);
@@ -69,21 +100,9 @@ TEST_F(MediaProgram, EachMediaTabShowsItsItemAndPlayChangesTheWindow) {
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
 
-    // Audio: the 800 x 400 box at (400, 320), its zero line at y 520.
-    const auto green = [](SDL_Color c) { return c.r < 30 && c.g > 200 && c.b < 30; };
     ASSERT_TRUE(clickAndWait(window, tabX(TAB_AUDIO), MENU_Y, TAB_PANEL)) << "the Audio tab never showed";
-    click(window, FIRST_ROW_X, FIRST_ROW_Y);
-    SDL_Surface* loaded =
-        screenshotWhen(window, [&](SDL_Surface* s) { return countWhere(s, {400, 520, 800, 1}, green) == 800; });
-    ASSERT_NE(loaded, nullptr) << "the sound's cleared waveform never showed";
-    EXPECT_TRUE(grey(at(loaded, 300, 200), 128));
-    EXPECT_EQ(countWhere(loaded, {400, 320, 800, 190}, green), 0);
-    SDL_DestroySurface(loaded);
-    click(window, PLAY_X, AUDIO_PLAY_Y);
-    SDL_Surface* playing =
-        screenshotWhen(window, [&](SDL_Surface* s) { return countWhere(s, {400, 320, 800, 190}, green) > 2000; });
-    EXPECT_NE(playing, nullptr) << "Play never drew the tone's waveform";
-    SDL_DestroySurface(playing);
+    ASSERT_NO_FATAL_FAILURE(chooseSound(window, FIRST_ROW_Y, "the tone"));
+    playAndSeeTheWaveform(window, "the tone");
 
     // Videos: the 800 x 450 box at (400, 295); 320 x 240 fits as 600 x 450 from x 500.
     ASSERT_TRUE(clickAndWait(window, tabX(TAB_VIDEOS), MENU_Y, TAB_PANEL)) << "the Videos tab never showed";
@@ -113,41 +132,17 @@ TEST_F(MediaProgram, AnALawWaveAndAShortFlacAreChosenAndPlayedAndTheEditorLivesO
     const std::string alaw = dir + "/alaw.wav", flac = dir + "/short.flac", path = dir + "/sounds.kdc";
     ASSERT_EQ(run("sox -D -q -n -r 8000 -c 1 -e a-law '" + alaw + "' synth 30 sine 300 gain -n -1"), 0);
     ASSERT_EQ(run("sox -D -q -n -r 44100 -c 2 -b 16 '" + flac + "' synth 0.3 sine 500 gain -n -1"), 0);
-    Kestrova::Main& kit = Kestrova::Main::instance();
-    ASSERT_TRUE(kit.configMgr().audioInit(Kestrova::CAF_44100, Kestrova::CAS_S16, Kestrova::CAM_STEREO));
-    kit.audioTrackMgr().setKeepSourceData(true);
-    const int archive = kit.archiveMgr().create(path.c_str());
-    ASSERT_GT(archive, 0);
-    for (const auto& [file, name] : {std::pair{alaw, "alaw"}, std::pair{flac, "short"}}) {
-        const int track = kit.audioTrackMgr().loadFromFile(file.c_str(), name, Kestrova::ATT_SFX, Kestrova::ALM_MEMORY);
-        ASSERT_GT(track, 0) << name;
-        EXPECT_EQ(kit.audioTrackMgr().get(track)->save(archive), 0) << name;
-        kit.audioTrackMgr().close(track);
-    }
-    kit.archiveMgr().close(archive);
+    const int archive = createSoundArchive(path);
+    storeSound(archive, alaw, "alaw");
+    storeSound(archive, flac, "short");
+    Kestrova::Main::instance().archiveMgr().close(archive);
 
     const std::string window = showEditor({path});
     ASSERT_FALSE(window.empty());
-    const auto green = [](SDL_Color c) { return c.r < 30 && c.g > 200 && c.b < 30; };
-    // A chosen sound shows its cleared waveform: the zero line whole, nothing drawn above it.
-    const auto zeroLine = [&](SDL_Surface* s) {
-        return countWhere(s, {400, 520, 800, 1}, green) == 800 && countWhere(s, {400, 320, 800, 190}, green) == 0;
-    };
     ASSERT_TRUE(clickAndWait(window, tabX(TAB_AUDIO), MENU_Y, TAB_PANEL)) << "the Audio tab never showed";
-    click(window, FIRST_ROW_X, FIRST_ROW_Y);
-    SDL_Surface* loaded = screenshotWhen(window, zeroLine);
-    ASSERT_NE(loaded, nullptr) << "the A-law sound's cleared waveform never showed";
-    SDL_DestroySurface(loaded);
-    click(window, PLAY_X, AUDIO_PLAY_Y);
-    SDL_Surface* playing =
-        screenshotWhen(window, [&](SDL_Surface* s) { return countWhere(s, {400, 320, 800, 190}, green) > 2000; });
-    EXPECT_NE(playing, nullptr) << "Play never drew the A-law tone's waveform";
-    SDL_DestroySurface(playing);
-
-    click(window, FIRST_ROW_X, FIRST_ROW_Y + ROW_HEIGHT);
-    SDL_Surface* shortOne = screenshotWhen(window, zeroLine);
-    ASSERT_NE(shortOne, nullptr) << "the FLAC's cleared waveform never showed";
-    SDL_DestroySurface(shortOne);
+    ASSERT_NO_FATAL_FAILURE(chooseSound(window, FIRST_ROW_Y, "the A-law sound"));
+    playAndSeeTheWaveform(window, "the A-law tone");
+    ASSERT_NO_FATAL_FAILURE(chooseSound(window, FIRST_ROW_Y + ROW_HEIGHT, "the FLAC"));
     click(window, PLAY_X, AUDIO_PLAY_Y);
     EXPECT_EQ(quitEditor(window), 0);
 }

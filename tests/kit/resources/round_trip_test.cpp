@@ -32,6 +32,19 @@ struct Kind {
     std::function<int(int)> close;                   // id -> code
 };
 
+// A kind whose manager saves, loads and closes its resources alike: saved under saveName
+// (empty: the name the resource carries), loaded back by the name "item".
+template <class Manager>
+Kind storedBy(Manager& manager, const char* name, std::function<int()> make, std::function<std::string(int)> describe,
+              const char* saveName = "") {
+    return {name,
+            std::move(make),
+            std::move(describe),
+            [&manager, saveName](int id, int archive) { return manager.get(id)->save(archive, saveName); },
+            [&manager](int archive) { return manager.load(archive, "item"); },
+            [&manager](int id) { return manager.close(id); }};
+}
+
 std::string imageSummary(int imageId) {
     Image* image = Main::instance().imageMgr().get(imageId);
     if (!image || !image->getSurface()) return "no image";
@@ -54,8 +67,8 @@ int sheetImage(const char* name, int frameWidth, int frameHeight) {
 
 Kind spriteKind() {
     SpriteMgr& sprites = Main::instance().spriteMgr();
-    return {
-        "sprite",
+    return storedBy(
+        sprites, "sprite",
         [&sprites] {
             const int id = sprites.create("item");
             Sprite& s = *sprites.get(id);
@@ -96,17 +109,13 @@ Kind spriteKind() {
                 out << "\n";
             }
             return out.str();
-        },
-        [&sprites](int id, int archive) { return sprites.get(id)->save(archive, ""); },
-        [&sprites](int archive) { return sprites.load(archive, "item"); },
-        [&sprites](int id) { return sprites.close(id); },
-    };
+        });
 }
 
 Kind fontKind() {
     FontMgr& fonts = Main::instance().fontMgr();
-    return {
-        "font",
+    return storedBy(
+        fonts, "font",
         [&fonts] {
             std::vector<char> strip = readFile(dataPath("fonts/sans12.png"));
             const int id = fonts.loadFromBuffer(strip.data(), int(strip.size()), "item");
@@ -125,17 +134,13 @@ Kind fontKind() {
                 << f.getKerning() << " space " << f.getSpaceWidth() << " cursor " << f.getTextCursor() << " widths "
                 << f.getWidth("Kestrova 0.80!") << "/" << f.getWidth("~ ~") << " strip " << imageSummary(f.getImage());
             return out.str();
-        },
-        [&fonts](int id, int archive) { return fonts.get(id)->save(archive, ""); },
-        [&fonts](int archive) { return fonts.load(archive, "item"); },
-        [&fonts](int id) { return fonts.close(id); },
-    };
+        });
 }
 
 Kind cursorKind() {
     CursorMgr& cursors = Main::instance().cursorMgr();
-    return {
-        "cursor",
+    return storedBy(
+        cursors, "cursor",
         [&cursors] {
             const int id = cursors.create("item");
             Cursor& c = *cursors.get(id);
@@ -150,17 +155,13 @@ Kind cursorKind() {
             std::ostringstream out;
             out << "hot spot " << std::hex << x << "," << y << std::dec << " pixels " << imageSummary(c.getImage());
             return out.str();
-        },
-        [&cursors](int id, int archive) { return cursors.get(id)->save(archive, ""); },
-        [&cursors](int archive) { return cursors.load(archive, "item"); },
-        [&cursors](int id) { return cursors.close(id); },
-    };
+        });
 }
 
 Kind tileKind() {
     TileMgr& tiles = Main::instance().tileMgr();
-    return {
-        "tile",
+    return storedBy(
+        tiles, "tile",
         [&tiles] {
             const int id = tiles.create("item");
             Tile& t = *tiles.get(id);
@@ -178,17 +179,13 @@ Kind tileKind() {
             out << "cut " << cut << " " << w << "x" << h << " count " << count << " (" << across << "x" << down
                 << ") at " << t.getX() << "," << t.getY() << " sheet " << imageSummary(t.getImage());
             return out.str();
-        },
-        [&tiles](int id, int archive) { return tiles.get(id)->save(archive, ""); },
-        [&tiles](int archive) { return tiles.load(archive, "item"); },
-        [&tiles](int id) { return tiles.close(id); },
-    };
+        });
 }
 
 Kind effectKind() {
     ParticleMgr& effects = Main::instance().particleMgr();
-    return {
-        "effect",
+    return storedBy(
+        effects, "effect",
         [&effects] {
             const int id = effects.create("item");
             ParticleEmitter& e = *effects.get(id);
@@ -285,11 +282,7 @@ Kind effectKind() {
             for (const SDL_Color& tint : e.getTintPalette())
                 out << " " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << "," << int(tint.a);
             return out.str();
-        },
-        [&effects](int id, int archive) { return effects.get(id)->save(archive, "item"); },
-        [&effects](int archive) { return effects.load(archive, "item"); },
-        [&effects](int id) { return effects.close(id); },
-    };
+        }, "item");
 }
 
 // The whole tree: each element's name, attributes as text, text and comment.
@@ -311,8 +304,8 @@ void describeElement(XML& xml, std::ostringstream& out, int depth) {
 
 Kind xmlKind() {
     XMLMgr& documents = Main::instance().xmlMgr();
-    return {
-        "XML document",
+    return storedBy(
+        documents, "XML document",
         [&documents] {
             const int id = documents.create("item");
             XML& x = *documents.get(id);
@@ -334,11 +327,7 @@ Kind xmlKind() {
             std::ostringstream out;
             if (x.nodeFirst()) describeElement(x, out, 0);
             return out.str();
-        },
-        [&documents](int id, int archive) { return documents.get(id)->save(archive, ""); },
-        [&documents](int archive) { return documents.load(archive, "item"); },
-        [&documents](int id) { return documents.close(id); },
-    };
+        });
 }
 
 class RoundTripTest : public ResourceKitTest {
