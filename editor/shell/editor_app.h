@@ -44,8 +44,8 @@ public:
 
     // Once per loop pass: title, menu and tabs follow the archive state, lists and captions
     // are refreshed when asked for or when the open archive gained, lost or restored a block
-    // since the last pass (whichever route did it), then the current tab's per-pass work (its result; 0 when
-    // there is no current tab).
+    // since the last pass (whichever route did it), then the current tab's per-pass work (its
+    // result; 0 when there is no current tab).
     int updateFrame();
     // Forward to the current tab; 0 without one.
     int updateControls();
