@@ -1,6 +1,7 @@
 // The application object's heart: its tabs, the menu state, event routing and drawing.
 #include "shell/editor_app.h"
 
+#include <Kestrova/Archive.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
@@ -153,6 +154,7 @@ int EditorApp::updateFrame() {
             shownEncrypted = globalStatus->archiveEncrypted;
         }
         menuInitialised = true;
+        noticeArchiveChanges();
         if (globalStatus->listsChanged) {
             for (CtrlBase* controller : controllers) {
                 controller->refreshList();
@@ -164,6 +166,17 @@ int EditorApp::updateFrame() {
     }
     CtrlBase* current = currentController();
     return current ? current->update() : 0;
+}
+
+// A route that stores, deletes or restores blocks changes what the tabs list; one that does not
+// say so (a refused import that stored some of its pictures first, a write beside the editor)
+// must not leave a list or a caption counting what is no longer there.
+void EditorApp::noticeArchiveChanges() {
+    Archive* archive = globalStatus->archiveOpen ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
+    ArchiveCounts counts;
+    if (archive) counts = {globalStatus->archiveId, archive->getBlockCount(), archive->getIndexCount()};
+    if (counts != listedCounts) globalStatus->listsChanged = true;
+    listedCounts = counts;
 }
 
 // The lock and unlock buttons share one place: the one that applies is shown and enabled,

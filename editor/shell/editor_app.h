@@ -43,8 +43,9 @@ public:
     EditorApp& operator=(const EditorApp&) = delete;
 
     // Once per loop pass: title, menu and tabs follow the archive state, lists and captions
-    // are refreshed when asked for, then the current tab's per-pass work (its result; 0 when
-    // there is no current tab).
+    // are refreshed when asked for or when the open archive gained, lost or restored a block
+    // since the last pass (whichever route did it), then the current tab's per-pass work (its
+    // result; 0 when there is no current tab).
     int updateFrame();
     // Forward to the current tab; 0 without one.
     int updateControls();
@@ -115,6 +116,17 @@ private:
     void commitFieldInHand();
     void applyArchiveState();
     void applyLockButtons();
+    // Asks for fresh lists when the open archive's blocks or index entries were counted
+    // differently at the last pass, or another archive is open.
+    void noticeArchiveChanges();
+
+    // The archive and its counts of active blocks and index entries at the last pass.
+    struct ArchiveCounts {
+        int archiveId = 0;
+        unsigned blocks = 0;
+        unsigned entries = 0;
+        bool operator==(const ArchiveCounts&) const = default;
+    };
 
     GlobalStatus* globalStatus;
     ResourceManager* resourceManager;
@@ -123,4 +135,5 @@ private:
     bool shownOpen = false;
     bool shownEncrypted = false;
     bool menuInitialised = false;
+    ArchiveCounts listedCounts;
 };

@@ -8,11 +8,14 @@
 #include <SDL3/SDL_error.h>
 
 #include <cstdio>
+#include <string>
 
 #include "shell/file_choice.h"
+#include "tabs/ctrl_fonts.h"
 #include "tabs/ctrl_images.h"
 #include "tabs/export_file_name.h"
 #include "tabs/kit_refusal_text.h"
+#include "tabs/outline_font_file.h"
 #include "tabs/overwrite_question.h"
 
 using namespace Kestrova;
@@ -35,6 +38,17 @@ unsigned importCounter = 0;
 
 Main& kit() { return Main::instance(); }
 
+// What a refused import says before the kit's reason: an outline font is not a damaged picture,
+// and the Fonts tab, where a user may well expect one to be read, says what it reads instead.
+string importRefusal(const string& path, int tabId) {
+    string text = "Image could not be imported.";
+    if (!isOutlineFontFile(path)) return text;
+    if (tabId == CtrlFonts::TAB_ID)
+        return text + "\n\nTrueType and OpenType fonts are not read: the Fonts tab makes a font from a picture strip "
+                      "of the 94 characters ! to ~, in that order, each between fully transparent columns.";
+    return text + "\n\nThe file is a TrueType or OpenType font, not a picture.";
+}
+
 }  // namespace
 
 int CtrlImages::importImage() {
@@ -52,8 +66,10 @@ int CtrlImages::importImage() {
             images.close(id);
             SDL_SetError("the picture's pixels are in a format the editor cannot show");
         }
-        kit().tool().messageBox("Image import", withKitReason("Image could not be imported."), MB_BUTTON_OK,
-                                MB_TYPE_ERROR);
+        const std::string kitReason = SDL_GetError();
+        const string refusal = importRefusal(path, tabId);
+        SDL_SetError("%s", kitReason.c_str());
+        kit().tool().messageBox("Image import", withKitReason(refusal.c_str()), MB_BUTTON_OK, MB_TYPE_ERROR);
         return -1;
     }
     const float keptZoom = zoom;

@@ -95,17 +95,23 @@ TEST_F(FontsTab, BrokenStripsAreRefusedWithTheRunsFound) {
     }
 }
 
-// A font is made from a picture strip: a TrueType file is refused with the kit's reason.
-TEST_F(FontsTab, ATrueTypeFileIsRefusedWithTheKitsReason) {
+// A font is made from a picture strip: a TrueType file, whatever its name, is refused with a box
+// that says so and what the tab reads instead, before the kit's own reason.
+TEST_F(FontsTab, ATrueTypeFileIsRefusedAsAFontTheTabDoesNotRead) {
     clickTab(CtrlFonts::TAB_ID);
-    const std::string trueType = directory + "/Sans.ttf";
-    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", trueType);
-    std::string box;
-    EXPECT_EQ(answering(SDLK_O, box, [&] { return import(fonts(), trueType); }), -1);
-    EXPECT_EQ(box, "Image import\nImage could not be imported.\n\nNot a picture the kit reads (BMP, PNG, JPEG, GIF, PCX, "
-                   "WebP and TGA; TGA only from a file named .tga).");
-    EXPECT_EQ(fonts().getItemHandle(), 0);
-    EXPECT_EQ(openImports(), 0);
+    for (const char* name : {"Sans.ttf", "Sans.png"}) {
+        const std::string trueType = directory + "/" + name;
+        std::filesystem::copy_file(DEJAVU, trueType);
+        std::string box;
+        EXPECT_EQ(answering(SDLK_O, box, [&] { return import(fonts(), trueType); }), -1) << name;
+        EXPECT_EQ(box, "Image import\nImage could not be imported.\n\nTrueType and OpenType fonts are not read: the "
+                       "Fonts tab makes a font from a picture strip of the 94 characters ! to ~, in that order, each "
+                       "between fully transparent columns.\n\nNot a picture the kit reads (BMP, PNG, JPEG, GIF, PCX, "
+                       "WebP and TGA; TGA only from a file named .tga).")
+            << name;
+        EXPECT_EQ(fonts().getItemHandle(), 0);
+        EXPECT_EQ(openImports(), 0);
+    }
 }
 
 TEST_F(FontsTab, AGoodStripBecomesAFontWithSampleTextAndSavedKerning) {

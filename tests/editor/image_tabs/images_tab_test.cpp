@@ -127,18 +127,24 @@ TEST_F(ImagesTab, AFailedImportLeavesTheShownImageAndLeaksNothing) {
     std::ofstream(broken) << "not a picture at all";
     const std::string icon = directory + "/flat.ico";
     ASSERT_TRUE(make("convert -size 16x16 xc:blue '" + icon + "'"));
+    const std::string trueType = directory + "/Sans.ttf";
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", trueType);
+    const std::string notPicture =
+        "Not a picture the kit reads (BMP, PNG, JPEG, GIF, PCX, WebP and TGA; TGA only from a file named .tga).";
     const struct {
         std::string path;
-        const char* reason;
+        std::string reason;
     } cases[] = {
-        {broken, "Not a picture the kit reads (BMP, PNG, JPEG, GIF, PCX, WebP and TGA; TGA only from a file named .tga)."},
+        {broken, notPicture},
+        {trueType, "The file is a TrueType or OpenType font, not a picture.\n\n" + notPicture},
+        {"/usr/share/sounds/alsa/Front_Center.wav", notPicture},
         {icon, "ICO pictures are not read; the kit reads BMP, PNG, JPEG, GIF, PCX, WebP and TGA."},
         {directory + "/missing.png", "Couldn't open "},
     };
     for (const auto& c : cases) {
         std::string box;
         EXPECT_EQ(answering(SDLK_O, box, [&] { return import(images(), c.path); }), -1) << c.path;
-        EXPECT_EQ(box.rfind(std::string("Image import\nImage could not be imported.\n\n") + c.reason, 0), 0u) << box;
+        EXPECT_EQ(box.rfind("Image import\nImage could not be imported.\n\n" + c.reason, 0), 0u) << box;
         EXPECT_EQ(images().getDisplayImageId(), before);
         EXPECT_EQ(openImports(), 1) << "only the shown import";
     }

@@ -5,11 +5,14 @@
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Sprite.h>
+#include <Kestrova/WidgetComboBox.h>
 #include <SDL3_image/SDL_image.h>
 
 #include <algorithm>
 
 #include "../text_fit_faults.h"
+#include "editors/ctrl_effects.h"
+#include "editors/effects_ids.h"
 #include "tab_test_fixture.h"
 #include "tabs/ctrl_undelete.h"
 
@@ -575,6 +578,55 @@ TEST_F(UndeleteTab, ABlockNothingWouldUseSaysSoOnItsRowAndWhenRestored) {
         EXPECT_EQ(restore(undelete, 0), c.note);
     }
     EXPECT_EQ(storedPanelWidgets("Hud"), (std::vector<std::string>{"Play"}));
+}
+
+// An effect saved in the Effects tab with one sprite, then again with another, leaves its copy of
+// the first deleted: the row and the restore's note say that nothing would use it, and the stored
+// effect keeps showing the second.
+TEST_F(UndeleteTab, AnEffectSavedAgainWithAnotherSpriteLeavesTheFirstCopyUnused) {
+    storePicture("walker", true);
+    storePicture("runner", true);
+    clickTab(CtrlEffects::TAB_ID);
+    Panel* effects = tab<CtrlEffects>(CtrlEffects::TAB_ID)->tabPanel();
+    const auto pick = [&](int id, const std::string& entry) {
+        WidgetComboBox* box = effects->getComboBox(id);
+        for (int row = 1; row <= box->getItemCount(); ++row) {
+            Kestrova::string text;
+            box->setSelectedIndex(row);
+            box->getSelectedText(&text);
+            if (entry != text.c_str()) continue;
+            app->onAction(id, row);
+            return;
+        }
+        ADD_FAILURE() << entry << " is not offered";
+    };
+    clickWidget(effects, CtrlBase::ID_NEW);
+    pick(EffectsId::VISUAL, "Sprite");
+    pick(EffectsId::SPRITE, "walker");
+    typeInto(effects, CtrlBase::ID_NAME_FIELD, "fx");
+    clickWidget(effects, CtrlBase::ID_SAVE);
+    runFrames(100);
+    pick(EffectsId::SPRITE, "runner");
+    clickWidget(effects, CtrlBase::ID_SAVE);
+    runFrames(100);
+
+    clickTab(CtrlUndelete::TAB_ID);
+    app->updateFrame();
+    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"fx_sp0 (not in use: effect fx names another sprite)"}));
+    selectEntry("fx_sp0 (not in use: effect fx names another sprite)");
+    EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: fx_sp0| Type: ZOV_SPRITE| With the "
+                                    "blocks stored with it:|  \"#S_fx_sp0\" (ZOV_IMAGE)|Not in use: effect fx names "
+                                    "another sprite.");
+    clickTab(CtrlEffects::TAB_ID);
+    clickWidget(effects, CtrlBase::ID_NEW);  // the tab lets go of its effect
+    const int loaded = kit().particleMgr().load(status->archiveId, "fx");
+    ASSERT_GT(loaded, 0);
+    eParticleVisual visual = PV_PIXEL;
+    int shown = 0;
+    kit().particleMgr().get(loaded)->getVisual(&visual, &shown, nullptr);
+    ASSERT_EQ(visual, PV_SPRITE);
+    EXPECT_EQ(kit().spriteMgr().get(shown)->getName(), "fx_sp1");
+    kit().particleMgr().close(loaded);
 }
 
 // A map deleted with its tile set (as Delete Full does), its template and its pictures comes back
