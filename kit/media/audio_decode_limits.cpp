@@ -182,8 +182,7 @@ MIX_AudioDecoder* createDecoder(SDL_IOStream* io, SDL_AudioSpec& spec) {
 
 // The links of a chained Ogg Vorbis stream in io when the mixer's Vorbis decoder takes it, or
 // the runs of one format of an MP3 when an MP3 decoder does (none otherwise), and which of the
-// two it is, leaving io where
-// it was; false with SDL's error set and io closed when no decoder takes the data or it cannot
+// two it is, leaving io where it was; false with SDL's error set and io closed when no decoder takes the data or it cannot
 // be read again. A decoder is opened again afterwards, since reading the links moves io under
 // it.
 bool findDecoderAndLinks(SDL_IOStream* io, Linked& linked, std::vector<AudioLink>& links) {
@@ -248,16 +247,15 @@ MIX_Audio* decodeLinkByLink(MIX_Mixer* mixer, SDL_IOStream* io, const std::vecto
     return nullptr;
 }
 
-// The frames, in `spec`, that the decoder gives from where it is to the end of its stream; -1
-// with SDL's error set on a decoding error.
+// The frames, in `spec`, that the decoder gives from where it is to the end of its stream or
+// to a decoding error, where a playing track stops too; -1 with SDL's error set out of memory.
 int64_t framesToTheEnd(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec) {
     void* chunk = SDL_malloc(kDecodeChunkBytes);
     if (!chunk) return -1;
     int64_t bytes = 0;
-    int got = 0;
-    while ((got = MIX_DecodeAudio(decoder, chunk, kDecodeChunkBytes, &spec)) > 0) bytes += got;
+    for (int got; (got = MIX_DecodeAudio(decoder, chunk, kDecodeChunkBytes, &spec)) > 0;) bytes += got;
     SDL_free(chunk);
-    return got < 0 ? -1 : bytes / SDL_AUDIO_FRAMESIZE(spec);
+    return bytes / SDL_AUDIO_FRAMESIZE(spec);
 }
 
 // Joined MP3 files whose format changes, as they stream: the mixer plays them through one
@@ -276,6 +274,7 @@ bool measureAsStreamed(SDL_IOStream* io, const std::vector<AudioLink>& links, SD
     MIX_DestroyAudioDecoder(decoder);
     if (decoded < 0) return false;
     if (decoded == 0) {
+        // A truncated file can decode to nothing at all: such a track could never play.
         SDL_SetError("the audio decodes to no samples");
         return false;
     }
