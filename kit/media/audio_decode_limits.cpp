@@ -181,12 +181,11 @@ MIX_AudioDecoder* createDecoder(SDL_IOStream* io, SDL_AudioSpec& spec) {
 }
 
 // The links of a chained Ogg Vorbis stream in io when the mixer's Vorbis decoder takes it, or
-// the runs of one format of an MP3 when an MP3 decoder does (none otherwise), leaving io where
-// it was; false with SDL's error set and io closed when no decoder takes the data or it cannot
+// the runs of one format of an MP3 when an MP3 decoder does (none otherwise), and which of the
+// two it is, leaving io where it was; false with SDL's error set and io closed when no decoder takes the data or it cannot
 // be read again. A decoder is opened again afterwards, since reading the links moves io under
 // it.
-bool findDecoderAndLinks(SDL_IOStream* io, std::vector<AudioLink>& links) {
-    Linked linked = Linked::None;
+bool findDecoderAndLinks(SDL_IOStream* io, Linked& linked, std::vector<AudioLink>& links) {
     if (!probeDecoder(io, linked)) return false;
     if (linked == Linked::None) return true;
     const Sint64 start = SDL_TellIO(io);
@@ -248,6 +247,44 @@ MIX_Audio* decodeLinkByLink(MIX_Mixer* mixer, SDL_IOStream* io, const std::vecto
     return nullptr;
 }
 
+// The frames, in `spec`, that the decoder gives from where it is to the end of its stream or
+// to a decoding error, where a playing track stops too; -1 with SDL's error set out of memory.
+int64_t framesToTheEnd(MIX_AudioDecoder* decoder, const SDL_AudioSpec& spec) {
+    void* chunk = SDL_malloc(kDecodeChunkBytes);
+    if (!chunk) return -1;
+    int64_t bytes = 0;
+    for (int got; (got = MIX_DecodeAudio(decoder, chunk, kDecodeChunkBytes, &spec)) > 0;) bytes += got;
+    SDL_free(chunk);
+    return bytes / SDL_AUDIO_FRAMESIZE(spec);
+}
+
+// Joined MP3 files whose format changes, as they stream: the mixer plays them through one
+// decoder over all of them, which trims only the encoder delay and padding the first file's
+// header gives, and plays in the first file's format, every later file converted to it, its
+// positions counted at that rate. What it gives differs from the files' own lengths and
+// nothing but decoding tells it, so it is decoded here once, keeping nothing. spec is the
+// chain's widest format, as decodeWithinLimits gives it; frames at its rate make the same
+// milliseconds as the played frames make at the first file's rate, so that the position where
+// the sound ends is its length. False with SDL's error set as measureWithoutDecoding.
+bool measureAsStreamed(SDL_IOStream* io, const std::vector<AudioLink>& links, SDL_AudioSpec& spec, int64_t& frames) {
+    SDL_AudioSpec played{};
+    MIX_AudioDecoder* decoder = createDecoder(io, played);
+    if (!decoder) return false;
+    const int64_t decoded = framesToTheEnd(decoder, played);
+    MIX_DestroyAudioDecoder(decoder);
+    if (decoded < 0) return false;
+    if (decoded == 0) {
+        // A truncated file can decode to nothing at all: such a track could never play.
+        SDL_SetError("the audio decodes to no samples");
+        return false;
+    }
+    spec = widestFormat(links);
+    const int64_t ms = decoded * 1000 / played.freq;
+    // Rounded up: the frames then make ms again, and not one less.
+    frames = (ms * spec.freq + 999) / 1000;
+    return true;
+}
+
 }  // namespace
 
 bool declaredWithinLimits(SDL_IOStream* io) {
@@ -264,7 +301,9 @@ bool declaredWithinLimits(SDL_IOStream* io) {
 
 bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames) {
     std::vector<AudioLink> links;
-    if (!findDecoderAndLinks(io, links)) return false;
+    Linked linked = Linked::None;
+    if (!findDecoderAndLinks(io, linked, links)) return false;
+    if (linked == Linked::Mp3 && linksChangeFormat(links)) return measureAsStreamed(io, links, spec, frames);
     const bool chainChangesFormat = linksChangeFormat(links);
     if (chainChangesFormat) {
         // The first link alone, so that the chunk decoded below never meets a change of format.
@@ -298,7 +337,8 @@ bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& fram
 
 MIX_Audio* decodeWithinLimits(MIX_Mixer* mixer, SDL_IOStream* io) {
     std::vector<AudioLink> links;
-    if (!findDecoderAndLinks(io, links)) return nullptr;
+    Linked linked = Linked::None;
+    if (!findDecoderAndLinks(io, linked, links)) return nullptr;
     if (linksChangeFormat(links)) return decodeLinkByLink(mixer, io, links);
     SDL_AudioSpec spec{};
     MIX_AudioDecoder* decoder = createDecoder(io, spec);

@@ -34,9 +34,12 @@ bool declaredWithinLimits(SDL_IOStream* io);
 
 // The format and the length in sample frames (-1 when the source does not declare it) of what
 // io holds (which it closes), read from its headers: an Ogg stream's last granule position, a
-// FLAC or WAVE header's count; for a chain or joined MP3 files whose links differ, the format
-// decodeWithinLimits gives it and the links' lengths each at its own rate. Only a first chunk is decoded, to see
-// that the audio decodes at all. False with SDL's error set when no decoder takes it, its rate
+// FLAC or WAVE header's count; for a chain whose links differ, the format decodeWithinLimits
+// gives it and the links' lengths each at its own rate. Only a first chunk is decoded, to see
+// that the audio decodes at all; but joined MP3 files whose links differ are decoded whole,
+// keeping nothing, as the mixer streams them: their length is what its one decoder over all of
+// them gives, which no header tells (it keeps each later file's encoder delay and padding), in
+// milliseconds as the mixer counts the positions. False with SDL's error set when no decoder takes it, its rate
 // or channel count is beyond the above, or it decodes to nothing.
 bool measureWithoutDecoding(SDL_IOStream* io, SDL_AudioSpec& spec, int64_t& frames);
 

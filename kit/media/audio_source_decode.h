@@ -30,7 +30,9 @@ MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 // the same refusals as decodeWholeStream but that of a length beyond memory: its format and its
 // length as the source declares it (an Ogg stream's last granule position, a FLAC or WAVE
 // header's count, or the number of a FLAC's last frame when its header says 0, unknown), so
-// that a sound of any length is described without decoding it. A WAVE that the mixer's WAVE
+// that a sound of any length is described without decoding it; only joined MP3 files whose
+// format changes are decoded whole, as no header tells what the mixer plays of them
+// (audio_decode_limits.h). A WAVE that the mixer's WAVE
 // decoder takes costs its headers alone: the searches through the whole data that guard the
 // decoders of Ogg pages are left out, as those decoders never see it. 0; -1259 with SDL's
 // error set.

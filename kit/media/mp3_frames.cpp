@@ -62,6 +62,12 @@ int64_t id3Size(const uint8_t* head, size_t available) {
     return int64_t(kId3HeaderBytes) + body + (footer ? int64_t(kId3HeaderBytes) : 0);
 }
 
+// Whether a tag starts at `bytes`: an ID3v2 tag, which opens the next of several joined files,
+// or an ID3v1 tag, which closes a file.
+bool tagStarts(const uint8_t* bytes, size_t available) {
+    return id3Size(bytes, available) > 0 || (available >= 3 && std::memcmp(bytes, "TAG", 3) == 0);
+}
+
 // The data from io's position on, read a window at a time, going forward only.
 class Window {
 public:
@@ -118,10 +124,13 @@ std::vector<AudioLink> mp3FormatRuns(SDL_IOStream* io) {
         if (!bytes || available < kHeaderBytes) break;
         FrameHeader frame;
         FrameHeader next;
-        // A frame counts when another follows it, or the data ends with it.
-        const bool counted = readHeader(bytes, frame) &&
-                             (int64_t(available) == frame.bytes || (int64_t(available) >= frame.bytes + int64_t(kHeaderBytes) &&
-                                                                    readHeader(bytes + frame.bytes, next)));
+        // A frame counts when another follows it, or a tag (the last frame of a file joined to
+        // the next, whose own tags come first), or the data ends with it.
+        const bool counted =
+            readHeader(bytes, frame) &&
+            (int64_t(available) == frame.bytes ||
+             (int64_t(available) >= frame.bytes + int64_t(kHeaderBytes) &&
+              (readHeader(bytes + frame.bytes, next) || tagStarts(bytes + frame.bytes, available - size_t(frame.bytes)))));
         if (!counted) {
             ++offset;
             continue;

@@ -806,10 +806,18 @@ TEST_F(AudioSources, JoinedMp3FilesOfDifferentRatesLoadByEveryRouteWithBothLengt
         const std::vector<char> after = fileBytes(second);
         joined.insert(joined.end(), after.begin(), after.end());
         const ogg_vorbis::Bytes bytes(joined.begin(), joined.end());
-        // The decoders drop each file's encoder delay and padding; the streamed length counts
-        // them.
-        expectEveryRouteLoadsAndPlays(bytes, "joined" + std::to_string(++made), "mp3", {2000, 150, 44100, 2},
-                                      first + " then " + second);
+        // Streamed, one decoder plays both and keeps the second file's encoder delay and
+        // padding.
+        const std::string name = "joined" + std::to_string(++made);
+        expectEveryRouteLoadsAndPlays(bytes, name, "mp3", {2000, 150, 44100, 2}, first + " then " + second);
+        // Decoded into memory, each file has a decoder of its own that drops its delay and
+        // padding, and keeps its last frame, though the second file's tag follows that.
+        const int id = tracks().loadFromFile(k(dir + name + ".mp3"), k(name + "_memory"), ATT_MUSIC, ALM_MEMORY);
+        ASSERT_GT(id, 0) << SDL_GetError();
+        AudioInfo info;
+        tracks().get(id)->getInfo(nullptr, &info);
+        EXPECT_NEAR(info.durationMs, 2000, 2) << first << " then " << second;
+        tracks().close(id);
     }
 }
 

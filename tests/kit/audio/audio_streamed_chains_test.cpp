@@ -24,10 +24,12 @@ struct Chain {
     const char* ext;
     std::vector<Link> links;
     int durationMs;
-    // How far the length may lie from durationMs, and the end of the sound before its length:
-    // an MP3's length counts every sample of its frames, of which the decoder drops an
-    // encoder's delay and padding.
+    // How far the length may lie from durationMs: streamed, joined MP3 files play through one
+    // decoder, which keeps every later file's encoder delay and padding.
     int slackMs;
+    // How far before its length the sound may end: a resampled Ogg link's last few frames.
+    // Joined MP3 files end exactly at their length.
+    int endSlackMs;
 };
 
 class AudioStreamedChains : public AudioKitTest {
@@ -61,15 +63,15 @@ protected:
 };
 
 const Chain kChains[] = {
-    {"mono then 7.1", "ogg", {{0.3, 44100, 1}, {0.3, 44100, 8}}, 600, 15},
-    {"mono then 6.1", "ogg", {{0.3, 44100, 1}, {0.3, 44100, 7}}, 600, 15},
-    {"stereo 44.1 kHz then 5.1 32 kHz", "ogg", {{0.3, 44100, 2}, {0.5, 32000, 6}}, 800, 15},
-    {"stereo then 7.1", "ogg", {{0.3, 44100, 2}, {0.3, 44100, 8}}, 600, 15},
-    {"three links: mono 22 kHz, 7.1, stereo 48 kHz", "ogg", {{0.2, 22050, 1}, {0.3, 44100, 8}, {0.2, 48000, 2}}, 700, 15},
+    {"mono then 7.1", "ogg", {{0.3, 44100, 1}, {0.3, 44100, 8}}, 600, 15, 15},
+    {"mono then 6.1", "ogg", {{0.3, 44100, 1}, {0.3, 44100, 7}}, 600, 15, 15},
+    {"stereo 44.1 kHz then 5.1 32 kHz", "ogg", {{0.3, 44100, 2}, {0.5, 32000, 6}}, 800, 15, 15},
+    {"stereo then 7.1", "ogg", {{0.3, 44100, 2}, {0.3, 44100, 8}}, 600, 15, 15},
+    {"three links: mono 22 kHz, 7.1, stereo 48 kHz", "ogg", {{0.2, 22050, 1}, {0.3, 44100, 8}, {0.2, 48000, 2}}, 700, 15, 15},
     {"four links: 5.1 48 kHz, mono 8 kHz, 6.1, stereo", "ogg",
-     {{0.2, 48000, 6}, {0.3, 8000, 1}, {0.2, 32000, 7}, {0.2, 44100, 2}}, 900, 15},
-    {"MP3 mono 22 kHz then stereo 44.1 kHz", "mp3", {{0.4, 22050, 1}, {0.4, 44100, 2}}, 800, 150},
-    {"MP3 stereo 44.1 kHz then mono 22 kHz", "mp3", {{0.4, 44100, 2}, {0.4, 22050, 1}}, 800, 150},
+     {{0.2, 48000, 6}, {0.3, 8000, 1}, {0.2, 32000, 7}, {0.2, 44100, 2}}, 900, 15, 15},
+    {"MP3 mono 22 kHz then stereo 44.1 kHz", "mp3", {{0.4, 22050, 1}, {0.4, 44100, 2}}, 800, 150, 0},
+    {"MP3 stereo 44.1 kHz then mono 22 kHz", "mp3", {{0.4, 44100, 2}, {0.4, 22050, 1}}, 800, 150, 0},
 };
 
 // Every chain at pitches 1 to 10 with device buffers of 512 to 16,384 frames, through both modes
@@ -111,7 +113,7 @@ TEST_F(AudioStreamedChains, EveryReadSizeAndPitchTakesTheLinksAtTheirBoundaryInT
                 MIX_Track* ended = *part(id).stoppedTracks.begin();
                 const Sint64 endMs = MIX_TrackFramesToMS(ended, MIX_GetTrackPlaybackPosition(ended));
                 EXPECT_LE(endMs, info.durationMs);
-                EXPECT_GE(endMs, info.durationMs - chain.slackMs);
+                EXPECT_GE(endMs, info.durationMs - chain.endSlackMs);
                 tracks().close(id);
             }
         }
