@@ -4,6 +4,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Timer.h>
 
+#include "core/config/screen_drawing_size.h"
 #include "core/main/kit_modules.h"
 #include "graphics/font/font_pimpl.h"
 #include "graphics/image/screen_lookup.h"
@@ -18,7 +19,7 @@ SDL_Point targetSize(int target) {
     if (isScreenTarget(target)) {
         ConfigMgr* screens = kitConfigMgr();
         Screen* screen = screens ? screens->get(target) : nullptr;
-        if (screen) return {screen->getWidth(), screen->getHeight()};
+        if (screen) return drawingSize(*screen);
     } else {
         ImageMgr* images = kitImageMgr();
         Image* image = images ? images->get(target) : nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/config/screen_drawing_size.h"
 #include "core/main/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/console/utf8_index.h"
@@ -158,7 +159,8 @@ SDL_Rect WidgetComboBox::PIMPL::dropDownRect(Widget::PIMPL& base) {
     ConfigMgr* screens = kitConfigMgr();
     Screen* screen = base.panel ? partOf<Panel::PIMPL>(*base.panel).screen() : (screens ? screens->get(0) : nullptr);
     if (!screen) return rect;
-    const int screenWidth = screen->getWidth(), screenHeight = screen->getHeight();
+    const SDL_Point drawn = drawingSize(*screen);
+    const int screenWidth = drawn.x, screenHeight = drawn.y;
     rect.w = std::min(rect.w, std::max(screenWidth - 4, 0));
     rect.h = std::min(rect.h, std::max(screenHeight - 4, 0));
     if (rect.y + rect.h > screenHeight) rect.y = base.absoluteY - rect.h;

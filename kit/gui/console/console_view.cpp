@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/config/screen_drawing_size.h"
 #include "core/main/kit_modules.h"
 #include "gui/console/console_font.h"
 #include "gui/console/console_pimpl.h"
@@ -70,9 +71,8 @@ int Console::attachTo(int screenId) {
 void Console::PIMPL::fitToScreen() {
     Screen* screen = screenOf(*this);
     if (!screen) return;
-    int width = 0, height = 0;
-    screen->getLogicalPresentation(&width, &height, nullptr);
-    baseWidget->setSize(width, static_cast<int>(height * 0.75));
+    const SDL_Point size = drawingSize(*screen);
+    baseWidget->setSize(size.x, static_cast<int>(size.y * 0.75));
 }
 
 bool Console::PIMPL::underMouse() const {

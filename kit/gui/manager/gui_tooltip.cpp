@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/config/screen_drawing_size.h"
 #include "core/main/kit_modules.h"
 #include "gui/gui_revisions.h"
 #include "gui/panel/panel_pimpl.h"
@@ -141,7 +142,8 @@ void GuiTooltip::render() {
     Image* strip = font ? images->get(font->getImage()) : nullptr;
     if (!strip) return;
 
-    const int screenWidth = screen->getWidth(), screenHeight = screen->getHeight();
+    const SDL_Point drawn = drawingSize(*screen);
+    const int screenWidth = drawn.x, screenHeight = drawn.y;
     int w = font->getWidth(tooltipText) + 2 * kTextPadX;
     if (w >= screenWidth - 2 * kScreenInset) w = screenWidth - 2 * kScreenInset;
     int h = font->getHeight() + 2 * kTextPadY;

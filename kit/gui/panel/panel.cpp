@@ -9,6 +9,7 @@
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetList.h>
 
+#include "core/config/screen_drawing_size.h"
 #include "core/log/default_log.h"
 #include "core/main/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
@@ -353,7 +354,8 @@ void Panel::PIMPL::fitToScreen() {
     if (sizeMode != PSM_SCREEN) return;
     Screen* target = screen();
     if (!target) return;
-    const int width = std::max(target->getWidth(), 1), height = std::max(target->getHeight(), 1);
+    const SDL_Point size = drawingSize(*target);
+    const int width = std::max(size.x, 1), height = std::max(size.y, 1);
     if (width == base->getWidth() && height == base->getHeight()) return;
     base->setSize(width, height);
     markLayoutDirty();

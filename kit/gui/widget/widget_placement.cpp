@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/config/screen_drawing_size.h"
 #include "core/main/kit_modules.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
@@ -68,8 +69,9 @@ void Widget::PIMPL::containerSize(int& width, int& height) const {
     }
     ConfigMgr* screens = kitConfigMgr();
     Screen* screen = screens ? screens->get(attachedScreenOf(*this)) : nullptr;
-    width = screen ? screen->getWidth() : 0;
-    height = screen ? screen->getHeight() : 0;
+    const SDL_Point size = screen ? drawingSize(*screen) : SDL_Point{0, 0};
+    width = size.x;
+    height = size.y;
 }
 
 void Widget::PIMPL::sizeLimit(int& width, int& height) const {

@@ -61,8 +61,9 @@ public:
     // The screen the console is drawn on and takes input from: 0 (the default screen) or a
     // screen id 0x04000000..0x04FFFFFF, which need not exist yet; -511 otherwise. Once that
     // screen exists, and again whenever its size or logical size changes, the frame takes
-    // the width and three quarters of the height the screen draws in (its logical size) and
-    // its position is resolved against that screen; size it after attaching for another size.
+    // the width and three quarters of the height the screen draws in (its logical size while
+    // a logical presentation is set, else its window's) and its position is resolved against
+    // that area; size it after attaching for another size.
     int attachTo(int screenId);
     int getScreen() const;
 

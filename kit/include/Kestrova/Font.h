@@ -55,7 +55,9 @@ public:
     const Position& getPositionX() const;
     const Position& getPositionY() const;
     // With keepPrevious, drawing moves between the previous and the new position by the
-    // update loop's interpolation factor.
+    // update loop's interpolation factor. An anchored position is resolved against the draw
+    // target: an image's size, or the area a screen draws in (its logical size while a
+    // logical presentation is set, else its window's).
     bool setPosition(const Position& x, const Position& y, bool keepPrevious = false);
 
     // Draws on `target`: 0 is the kit's "default" screen, which draws only once the

@@ -195,8 +195,10 @@ public:
     // screen id 0x04000000..0x04FFFFFF, which need not exist yet; -511 otherwise. A frame
     // anchored by the centre or an edge is placed again against that screen when it exists
     // (a loaded panel was placed against the default screen), and again whenever that
-    // screen's size changes (Screen::setSize, a new window); an absolute position stays.
-    // The frame keeps its size (PSM_SCREEN: it takes the screen's).
+    // screen's size or logical presentation changes (Screen::setSize, a new window); an
+    // absolute position stays. A screen is the area it draws in: its logical size while a
+    // logical presentation is set, else its window's. The frame keeps its size (PSM_SCREEN:
+    // it takes that area's).
     int attachTo(int screenId);
     int getScreen() const;
     int setScreenDesired(int screenIndex);

@@ -77,8 +77,8 @@ public:
     const Position& getPositionX() const;
     const Position& getPositionY() const;
     // The resolved position relative to the container (the panel, or, when the widget is
-    // detached or is a base widget, the screen its panel, console or debug window is
-    // attached to).
+    // detached or is a base widget, the area the screen its panel, console or debug window is
+    // attached to draws in: its logical size while a logical presentation is set).
     int getX() const;
     int getY() const;
     // Null pointers are skipped; true.

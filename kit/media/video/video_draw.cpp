@@ -3,6 +3,7 @@
 #include <Kestrova/Config.h>
 #include <Kestrova/Main.h>
 
+#include "core/config/screen_drawing_size.h"
 #include "core/log/default_log.h"
 #include "media/video/video_pimpl.h"
 
@@ -15,20 +16,6 @@ namespace {
 constexpr int kErrNoScreen = -1791;
 constexpr int kErrNoRenderer = -2047;
 constexpr int kErrDrawRefused = -2046;
-
-// The size pictures are fitted into: the logical presentation when one is set, else the
-// screen's own size.
-void outputSize(const Screen& screen, float& width, float& height) {
-    int w = 0, h = 0;
-    SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
-    if (screen.getLogicalPresentation(&w, &h, &mode) && mode != SDL_LOGICAL_PRESENTATION_DISABLED && w > 0 && h > 0) {
-        width = float(w);
-        height = float(h);
-        return;
-    }
-    width = float(screen.getWidth());
-    height = float(screen.getHeight());
-}
 
 // BT.601 coefficients in the studio range, as stills convert them. The primaries are sRGB's, as
 // in SDL's own full-range (JPEG) space: SDL cannot convert YUV whose primaries differ from its
@@ -87,8 +74,8 @@ int Video::PIMPL::draw() {
     if (hasViewport) {
         destination = viewport;
     } else {
-        float width = 0.0f, height = 0.0f;
-        outputSize(*screen, width, height);
+        const SDL_Point output = drawingSize(*screen);
+        const float width = float(output.x), height = float(output.y);
         if (info.width > width || info.height > height) {
             const float scale = std::fmin(width / float(info.width), height / float(info.height));
             destination.w = float(info.width) * scale;

@@ -1,6 +1,7 @@
 // Panels and the console on a screen the game made, of another size than the default one:
 // stored panels keep their size, anchored ones follow the screen when it is resized, and the
-// console covers the screen and takes typing there.
+// console covers the screen and takes typing there. A letterboxed screen draws in its logical
+// size, so that is what they stand on.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/GUI.h>
@@ -175,6 +176,57 @@ TEST_F(GameScreenTest, TheConsoleCoversTheGamesScreenAndTakesTyping) {
     ASSERT_EQ(game->setSize(1024, 768), 0);
     EXPECT_EQ(frame.getWidth(), 1024);
     EXPECT_EQ(frame.getHeight(), 576);
+}
+
+// A 640 x 360 picture letterboxed in a 1280 x 720 window: the renderer draws in the logical
+// size, so a centred panel, a corner one and the console are placed in it, and follow a change
+// of the logical size.
+TEST_F(GameScreenTest, OnALetterboxedScreenPanelsAndTheConsoleStandOnTheLogicalPicture) {
+    ASSERT_TRUE(game->setLogicalPresentation(640, 360, SDL_LOGICAL_PRESENTATION_LETTERBOX));
+    Panel* box = gui().getPanel(gui().create("Box", GUIMgr::KIND_PANEL));
+    Panel* corner = gui().getPanel(gui().create("Corner", GUIMgr::KIND_PANEL));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(corner, nullptr);
+    box->baseWidget().setSize(200, 100);
+    box->baseWidget().setPosition(at(0, Position::CENTER), at(0, Position::CENTER));
+    box->baseWidget().setBackgroundColor(0, kMenuGreen, 0, -1);
+    corner->baseWidget().setSize(120, 90);
+    corner->baseWidget().setPosition(at(-10, Position::RIGHT), at(-10, Position::BOTTOM));
+    for (Panel* panel : {box, corner}) {
+        ASSERT_EQ(panel->attachTo(gameId), 0);
+        panel->baseWidget().show();
+    }
+    Console* console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+    ASSERT_NE(console, nullptr);
+    ASSERT_EQ(console->attachTo(gameId), 0);
+    Widget& frame = console->baseWidget();
+
+    EXPECT_EQ(box->baseWidget().getX(), 220);
+    EXPECT_EQ(box->baseWidget().getY(), 130);
+    EXPECT_EQ(corner->baseWidget().getX(), 640 - 120 - 10);
+    EXPECT_EQ(corner->baseWidget().getY(), 360 - 90 - 10);
+    EXPECT_EQ(frame.getWidth(), 640);
+    EXPECT_EQ(frame.getHeight(), 270);
+    EXPECT_EQ(frame.getX(), 0);
+    EXPECT_EQ(frame.getY(), (360 - 270) / 2);
+    driver->runFrames(1);
+    // Drawn twice the size, the centred panel covers the window's middle.
+    EXPECT_TRUE(isMenu(640, 360));
+    EXPECT_TRUE(isMenu(442, 262));
+    EXPECT_FALSE(isMenu(436, 256));
+
+    ASSERT_TRUE(game->setLogicalPresentation(320, 240, SDL_LOGICAL_PRESENTATION_LETTERBOX));
+    EXPECT_EQ(box->baseWidget().getX(), 60);
+    EXPECT_EQ(box->baseWidget().getY(), 70);
+    EXPECT_EQ(corner->baseWidget().getX(), 320 - 120 - 10);
+    EXPECT_EQ(frame.getWidth(), 320);
+    EXPECT_EQ(frame.getHeight(), 180);
+
+    // Without a logical presentation the window is the picture again.
+    ASSERT_TRUE(game->setLogicalPresentation(0, 0, SDL_LOGICAL_PRESENTATION_DISABLED));
+    EXPECT_EQ(box->baseWidget().getX(), 540);
+    EXPECT_EQ(corner->baseWidget().getY(), 720 - 90 - 10);
+    EXPECT_EQ(frame.getWidth(), 1280);
 }
 
 }  // namespace
