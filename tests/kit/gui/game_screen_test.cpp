@@ -229,4 +229,27 @@ TEST_F(GameScreenTest, OnALetterboxedScreenPanelsAndTheConsoleStandOnTheLogicalP
     EXPECT_EQ(frame.getWidth(), 1280);
 }
 
+// Made fullscreen, an 800 x 600 screen draws its picture letterboxed in the display's size: the
+// console stays on that picture, whatever size the window took.
+TEST_F(GameScreenTest, AFullscreenScreenKeepsTheConsoleOnItsLetterboxedPicture) {
+    ASSERT_EQ(game->setSize(800, 600), 0);
+    Console* console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+    ASSERT_NE(console, nullptr);
+    ASSERT_EQ(console->attachTo(gameId), 0);
+    Widget& frame = console->baseWidget();
+    frame.show();
+    ASSERT_EQ(game->setMode(CSM_FULLSCREEN), 0);
+    driver->runFrames(2);
+    int width = 0, height = 0;
+    game->getLogicalPresentation(&width, &height, nullptr);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    ASSERT_NE(game->getWidth(), 800) << "the display is the window's size";
+    EXPECT_EQ(frame.getWidth(), 800);
+    EXPECT_EQ(frame.getHeight(), 450);
+    EXPECT_EQ(frame.getX(), 0);
+    EXPECT_EQ(frame.getY(), (600 - 450) / 2);
+}
+
 }  // namespace
+
