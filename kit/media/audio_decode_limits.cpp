@@ -182,9 +182,9 @@ MIX_AudioDecoder* createDecoder(SDL_IOStream* io, SDL_AudioSpec& spec) {
 
 // The links of a chained Ogg Vorbis stream in io when the mixer's Vorbis decoder takes it, or
 // the runs of one format of an MP3 when an MP3 decoder does (none otherwise), and which of the
-// two it is, leaving io where it was; false with SDL's error set and io closed when no decoder takes the data or it cannot
-// be read again. A decoder is opened again afterwards, since reading the links moves io under
-// it.
+// two it is, leaving io where it was; false with SDL's error set and io closed when no decoder
+// takes the data or it cannot be read again. A decoder is opened again afterwards, since
+// reading the links moves io under it.
 bool findDecoderAndLinks(SDL_IOStream* io, Linked& linked, std::vector<AudioLink>& links) {
     if (!probeDecoder(io, linked)) return false;
     if (linked == Linked::None) return true;
