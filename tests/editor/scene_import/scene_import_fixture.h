@@ -13,6 +13,16 @@
 #include "scenes/scene_import_dialog.h"
 #include "scenes/scene_import_settings.h"
 
+// The buttons a user presses in the Scenes tab's choice boxes: Import's "Scene" and tile set
+// ("TSX/TX"), how an imported tile set's pictures come in ("Full integration"), and a map
+// deleted without its companions ("TMX only").
+namespace SceneChoices {
+inline constexpr int IMPORT_SCENE = 4;
+inline constexpr int IMPORT_TILE_SET = 8;
+inline constexpr int FULL_INTEGRATION = 4;
+inline constexpr int TMX_ONLY = 8;
+}  // namespace SceneChoices
+
 class SceneImportTest : public ScenesTabTest {
 protected:
     void TearDown() override {

@@ -13,8 +13,7 @@ namespace {
 
 using namespace Kestrova;
 using namespace SceneImportIds;
-
-constexpr int IMPORT_SCENE = 4;
+using namespace SceneChoices;
 
 class AddLayerOrder : public SceneImportTest {
 protected:

@@ -11,10 +11,7 @@ namespace {
 
 using namespace Kestrova;
 using namespace SceneImportIds;
-
-constexpr int IMPORT_SCENE = 4;
-constexpr int IMPORT_TILE_SET = 8;
-constexpr int FULL_INTEGRATION = 4;
+using namespace SceneChoices;
 
 class ImportOverUnsavedMap : public SceneImportTest {
 protected:

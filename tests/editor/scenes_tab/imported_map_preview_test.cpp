@@ -10,8 +10,8 @@ namespace {
 
 using namespace Kestrova;
 using namespace SceneImportIds;
+using namespace SceneChoices;
 
-constexpr int IMPORT_SCENE = 4;
 constexpr uint32_t ORANGE = 0xFFFF8000;
 
 class ImportedMapPreview : public SceneImportTest {

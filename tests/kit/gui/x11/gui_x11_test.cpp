@@ -7,10 +7,9 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Timer.h>
 #include <Kestrova/Widget.h>
-#include <unistd.h>
 
 #include "../../core/kit_fixture.h"
-#include "private_x_server.h"
+#include "kit_on_x11.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -24,26 +23,8 @@ namespace {
 
 Position anchored(uint32_t anchor) { return Position{0.0f, anchor}; }
 
-class GuiOnX11 : public testing::Test {
+class GuiOnX11 : public KitOnX11 {
 protected:
-    static void SetUpTestSuite() { server = new PrivateXServer(1600, 1000); }
-    static void TearDownTestSuite() { delete server; }
-
-    void SetUp() override {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server->running()) << server->failure();
-        setenv("DISPLAY", server->display().c_str(), 1);
-        // Both of SDL's names for the setting, so that neither a shell's nor the test
-        // program's headless choice takes the real server's place.
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        Main& kit = Main::instance();
-        screen = kit.configMgr().get(0);
-        ASSERT_EQ(screen->setDriver(CRD_SOFTWARE), 0);
-        ASSERT_TRUE(kit.timer().init(TS_START));
-    }
-    void TearDown() override { Main::terminate(); }
-
     void showScreen(int width, int height) {
         ASSERT_EQ(screen->setSize(width, height), 0);
         ASSERT_TRUE(screen->setPosition(0, 0));
@@ -87,11 +68,8 @@ protected:
         return console;
     }
 
-    static PrivateXServer* server;
-    Screen* screen = nullptr;
 };
 
-PrivateXServer* GuiOnX11::server = nullptr;
 
 struct Corner {
     int x, y;

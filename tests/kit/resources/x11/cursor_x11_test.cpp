@@ -5,15 +5,13 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Timer.h>
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include "../../core/kit_fixture.h"
 #include "../resource_test_support.h"
-#include "private_x_server.h"
+#include "kit_on_x11.h"
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <thread>
 
 using namespace Kestrova;
@@ -71,27 +69,14 @@ private:
     Display* connection = nullptr;
 };
 
-class CursorOnX11 : public testing::Test {
+class CursorOnX11 : public KitOnX11 {
 protected:
-    static void SetUpTestSuite() { server = new PrivateXServer(1600, 1000); }
-    static void TearDownTestSuite() { delete server; }
-
     void SetUp() override {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server->running()) << server->failure();
-        setenv("DISPLAY", server->display().c_str(), 1);
-        // Both of SDL's names for the setting, so that neither a shell's nor the test
-        // program's headless choice takes the real server's place.
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        Main& kit = Main::instance();
-        screen = kit.configMgr().get(0);
+        KitOnX11::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(screen->setSize(1280, 720), 0);
-        ASSERT_EQ(screen->setDriver(CRD_SOFTWARE), 0);
         ASSERT_EQ(screen->show(), 0) << SDL_GetError();
-        ASSERT_TRUE(kit.timer().init(TS_START));
     }
-    void TearDown() override { Main::terminate(); }
 
     CursorMgr& cursors() { return Main::instance().cursorMgr(); }
 
@@ -115,11 +100,8 @@ protected:
         return false;
     }
 
-    static PrivateXServer* server;
-    Screen* screen = nullptr;
 };
 
-PrivateXServer* CursorOnX11::server = nullptr;
 
 }  // namespace
 
