@@ -9,8 +9,12 @@ namespace Kestrova {
 
 class Screen;
 
-// The logical presentation's size while one is set with a mode and a size, else the screen's
-// own (Screen::getWidth, Screen::getHeight).
+// Whether a logical presentation is set with a mode and a size: the renderer then draws in
+// that size, fitted into the window.
+bool drawsInLogicalSize(const Screen& screen);
+
+// The logical presentation's size while one is in force, else the screen's own
+// (Screen::getWidth, Screen::getHeight).
 SDL_Point drawingSize(const Screen& screen);
 
 }  // namespace Kestrova

@@ -11,6 +11,7 @@
 #include "gui/textedit/text_align.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
+#include "gui/widget/text_at.h"
 
 namespace Kestrova {
 
@@ -32,9 +33,7 @@ void drawLines(Font& font, const vector<string>& lines, const SDL_Rect& rect, in
     for (const string& line : lines) {
         if (y + lineHeight > bottom) break;
         const int x = rect.x + alignmentOffset(align, rect.w, std::max(font.getWidth(line), 0));
-        font.setPosition(Position{static_cast<float>(x), Position::ABSOLUTE},
-                         Position{static_cast<float>(y), Position::ABSOLUTE}, false);
-        font.render(line, false, 0, target);
+        renderTextAt(font, line, x, y, false, 0, target);
         y += lineHeight;
     }
 }

@@ -53,6 +53,7 @@ public:
     // The screen the console is drawn on and takes events from; 0 is the default screen.
     int32_t attachedScreen = 0;
     SDL_Event blankEvent{};
+    SDL_Event screenEvent{};
 
     string inputLine = ">";
     int32_t cursor = 1;

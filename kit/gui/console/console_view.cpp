@@ -17,6 +17,7 @@
 #include "gui/console/utf8_index.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
+#include "gui/widget/text_at.h"
 
 namespace Kestrova {
 
@@ -32,7 +33,6 @@ Screen* screenOf(const Console::PIMPL& part) {
     return screens ? screens->get(part.attachedScreen) : nullptr;
 }
 
-Position at(int value) { return Position{static_cast<float>(value), Position::ABSOLUTE}; }
 
 // Keeps the cursor in view: as much text as fits before it, never less than the character
 // just before it.
@@ -77,7 +77,10 @@ void Console::PIMPL::fitToScreen() {
 
 bool Console::PIMPL::underMouse() const {
     const eWidgetState state = WidgetAccess::part(*baseWidget).state;
-    return baseWidget->status() == GS_SHOWN && (state == WS_HOVERED || state == WS_PRESSED);
+    // A click on the console leaves its frame in the action state until the next event, which
+    // finds the mouse still over it: the keyboard stays the console's meanwhile, or the first
+    // key after the click would come without its character.
+    return baseWidget->status() == GS_SHOWN && (state == WS_HOVERED || state == WS_PRESSED || state == WS_ACTION);
 }
 
 bool Console::PIMPL::takesTyping() const {
@@ -95,7 +98,7 @@ int Console::update(SDL_Event* event, int mouseFree) {
     Screen* screen = screenOf(part);
     if (!screen || screen->status() != GS_SHOWN) return 0;
 
-    SDL_Event* current = eventForScreen(event, *screen, part.blankEvent);
+    SDL_Event* current = eventForScreen(event, *screen, part.blankEvent, part.screenEvent);
     part.clampCursor();
     const int r = WidgetAccess::update(frame, current, mouseFree);
     if (r == -1) return 0;
@@ -156,8 +159,7 @@ int Console::render() {
     screen->setClipRect(&content);
 
     const auto drawLine = [&](const string& text, int y, bool showCursor, int cursorIndex) {
-        font->setPosition(at(left), at(y), false);
-        font->render(text, showCursor, cursorIndex, part.attachedScreen);
+        renderTextAt(*font, text, left, y, showCursor, cursorIndex, part.attachedScreen);
     };
 
     int nextY = top + height - lineHeight;

@@ -17,6 +17,7 @@
 #include "gui/debug/debug_window_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
+#include "gui/widget/text_at.h"
 
 namespace Kestrova {
 
@@ -34,8 +35,6 @@ uint64_t ticksNow() {
     Timer* timer = kitTimer();
     return timer ? timer->getTicksNow() : 0;
 }
-
-Position at(int value) { return Position{static_cast<float>(value), Position::ABSOLUTE}; }
 
 }  // namespace
 
@@ -146,7 +145,7 @@ int DebugWindow::update(SDL_Event* event, int mouseFree) {
     Screen* screen = screenOf(part);
     if (!screen || screen->status() != GS_SHOWN) return 0;
 
-    const int r = WidgetAccess::update(*part.base, eventForScreen(event, *screen, part.blankEvent), mouseFree);
+    const int r = WidgetAccess::update(*part.base, eventForScreen(event, *screen, part.blankEvent, part.screenEvent), mouseFree);
 
     const uint64_t now = ticksNow();
     if (!part.refreshStarted) {
@@ -195,8 +194,7 @@ int DebugWindow::render() {
     int y = area.y;
     for (const string& line : part.lines) {
         if (y >= bottom) break;
-        font->setPosition(at(area.x), at(y), false);
-        font->render(line, false, -1, part.attachedScreen);
+        renderTextAt(*font, line, area.x, y, false, -1, part.attachedScreen);
         y += lineHeight;
     }
 

@@ -32,6 +32,7 @@ public:
     int32_t recordVersion = 0;
     int32_t attachedScreen = 0;
     SDL_Event blankEvent{};
+    SDL_Event screenEvent{};
     vector<Watch> watches;
     vector<string> lines;  // one cached line per watch, same index
     uint64_t lastRefresh = 0;

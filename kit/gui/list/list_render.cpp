@@ -11,6 +11,7 @@
 #include "gui/textedit/text_align.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
+#include "gui/widget/text_at.h"
 
 namespace Kestrova {
 
@@ -50,9 +51,7 @@ int WidgetList::render(int target, int alphaLimit) {
                             action.selection[2], selectionAlpha, target);
         Font* rowFont = selected ? selectedFont : font;
         const int x = area.x + alignmentOffset(p.textAlign, area.w, std::max(rowFont->getWidth(text), 0));
-        rowFont->setPosition(Position{static_cast<float>(x), Position::ABSOLUTE},
-                             Position{static_cast<float>(y), Position::ABSOLUTE}, false);
-        rowFont->render(text, false, 0, target);
+        renderTextAt(*rowFont, text, x, y, false, 0, target);
     }
     return 0;
 }

@@ -1,12 +1,11 @@
 #include "gui/manager/gui_tooltip.h"
 
 #include <Kestrova/Config.h>
+#include <Kestrova/Cursor.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GFX.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Timer.h>
-
-#include <SDL3/SDL_mouse.h>
 
 #include <algorithm>
 
@@ -17,6 +16,7 @@
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
+#include "gui/widget/text_at.h"
 
 namespace Kestrova {
 
@@ -37,11 +37,12 @@ bool showsTooltip(const Widget& widget) {
            !widget.getTooltip().empty();
 }
 
+// Where the pointer is in the coordinates the tooltip is drawn in: the kit's mouse position,
+// which is the screen's logical one while a logical presentation is set.
 void mousePosition(int& x, int& y) {
-    float mouseX = 0.0f, mouseY = 0.0f;
-    SDL_GetMouseState(&mouseX, &mouseY);
-    x = static_cast<int>(mouseX);
-    y = static_cast<int>(mouseY);
+    CursorMgr* cursors = kitCursorMgr();
+    x = cursors ? static_cast<int>(cursors->getX()) : 0;
+    y = cursors ? static_cast<int>(cursors->getY()) : 0;
 }
 
 }  // namespace
@@ -175,9 +176,7 @@ void GuiTooltip::render() {
     ClipForDraw clip(*screen, SDL_Rect{x + kTextPadX, y + kTextPadY, roomy ? boxWidth - 2 * kTextPadX : 0,
                                        roomy ? boxHeight - 2 * kTextPadY : 0});
     AlphaForDraw fade(strip, alpha);
-    font->setPosition(Position{static_cast<float>(x + kTextPadX), Position::ABSOLUTE},
-                      Position{static_cast<float>(y + kTextPadY), Position::ABSOLUTE}, false);
-    font->render(tooltipText, false, 0, tooltipScreen);
+    renderTextAt(*font, tooltipText, x + kTextPadX, y + kTextPadY, false, 0, tooltipScreen);
 }
 
 }  // namespace Kestrova

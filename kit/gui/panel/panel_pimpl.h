@@ -63,6 +63,7 @@ public:
     int32_t attachedScreen = 0;
     int32_t desiredScreen = 0;
     SDL_Event blankEvent{};
+    SDL_Event screenEvent{};
     map<int, Widget*> widgets;
     vector<int> creationOrder;
     ePanelType panelType = PT_MODELESS;
@@ -106,7 +107,8 @@ bool isTabKey(const SDL_Event& event);
 // The event's window id, for window-bound events.
 SDL_WindowID eventWindowId(const SDL_Event& event);
 // The event as an object on `screen` sees it: `blank` for no event and for an event of
-// another window.
-SDL_Event* eventForScreen(SDL_Event* event, Screen& screen, SDL_Event& blank);
+// another window; a mouse event on a screen drawing in a logical size is copied into
+// `converted` with its positions in that size, where the screen's objects are placed.
+SDL_Event* eventForScreen(SDL_Event* event, Screen& screen, SDL_Event& blank, SDL_Event& converted);
 
 }  // namespace Kestrova

@@ -6,7 +6,9 @@
 #include <Kestrova/Timer.h>
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_render.h>
 
+#include "core/config/screen_drawing_size.h"
 #include "core/main/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
@@ -46,20 +48,30 @@ SDL_WindowID eventWindowId(const SDL_Event& event) {
     }
 }
 
-SDL_Event* eventForScreen(SDL_Event* event, Screen& screen, SDL_Event& blank) {
-    if (!event) return &blank;
-    if (!isWindowBoundEvent(*event)) return event;
-    const SDL_WindowID own = screen.getWindow() ? SDL_GetWindowID(screen.getWindow()) : 0;
-    const SDL_WindowID from = eventWindowId(*event);
-    return from != 0 && from != own ? &blank : event;
-}
-
 namespace {
 
 bool isMouseEvent(const SDL_Event& event) {
     return event.type == SDL_EVENT_MOUSE_MOTION || event.type == SDL_EVENT_MOUSE_BUTTON_DOWN ||
            event.type == SDL_EVENT_MOUSE_BUTTON_UP || event.type == SDL_EVENT_MOUSE_WHEEL;
 }
+
+}  // namespace
+
+SDL_Event* eventForScreen(SDL_Event* event, Screen& screen, SDL_Event& blank, SDL_Event& converted) {
+    if (!event) return &blank;
+    if (!isWindowBoundEvent(*event)) return event;
+    const SDL_WindowID own = screen.getWindow() ? SDL_GetWindowID(screen.getWindow()) : 0;
+    const SDL_WindowID from = eventWindowId(*event);
+    if (from != 0 && from != own) return &blank;
+    // SDL gives the pointer in the window's pixels; the renderer knows the letterbox bars and
+    // the scale of the logical picture the screen's objects stand on.
+    if (!isMouseEvent(*event) || !drawsInLogicalSize(screen) || !screen.getRenderer()) return event;
+    converted = *event;
+    SDL_ConvertEventToRenderCoordinates(screen.getRenderer(), &converted);
+    return &converted;
+}
+
+namespace {
 
 Widget* openComboBoxUnderMouse(const Panel::PIMPL& p) {
     CursorMgr* cursors = kitCursorMgr();
@@ -93,7 +105,7 @@ int Panel::update(SDL_Event* event, int mouseFree) {
     Screen* screen = p.screen();
     if (p.base->status() == GS_HIDDEN || !screen || screen->status() != GS_SHOWN) return 0;
 
-    SDL_Event* current = eventForScreen(event, *screen, p.blankEvent);
+    SDL_Event* current = eventForScreen(event, *screen, p.blankEvent, p.screenEvent);
 
     p.inUpdate = 1;
     int result = 0;

@@ -12,6 +12,7 @@
 #include "gui/textedit/text_edit_pimpl.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
+#include "gui/widget/text_at.h"
 
 namespace Kestrova {
 
@@ -132,9 +133,7 @@ int WidgetTextEdit::render(int target, int alphaLimit) {
         const size_t cursorIndex = static_cast<size_t>(std::clamp<int64_t>(p.displayColumn - 1, 0, int64_t(length)));
         const bool cursorHere = showCursor && n == p.cursorLine && cursorIndex >= first && cursorIndex <= end;
         const int shownCursor = cursorHere ? static_cast<int>(p.shownLength(n, first, cursorIndex)) : 0;
-        font->setPosition(Position{static_cast<float>(x + firstPen), Position::ABSOLUTE},
-                          Position{static_cast<float>(y), Position::ABSOLUTE}, false);
-        font->render(part, cursorHere, shownCursor, target);
+        renderTextAt(*font, part, x + firstPen, y, cursorHere, shownCursor, target);
     }
     return 0;
 }

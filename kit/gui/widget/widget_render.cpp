@@ -10,6 +10,7 @@
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
 #include "gui/widget/widget_pimpl.h"
+#include "gui/widget/text_at.h"
 
 namespace Kestrova {
 
@@ -49,9 +50,7 @@ void Widget::PIMPL::drawText(int opacity, int target) {
     AlphaForDraw alpha(images ? images->get(font->getImage()) : nullptr, opacity);
     int drawnY = absoluteTextY;
     if (textPositionY.anchor == Position::CENTER) drawnY += font->getVerticalAlignmentOffset();
-    font->setPosition(Position{static_cast<float>(absoluteTextX), Position::ABSOLUTE},
-                      Position{static_cast<float>(drawnY), Position::ABSOLUTE}, false);
-    font->render(text, false, 0, target);
+    renderTextAt(*font, text, absoluteTextX, drawnY, false, 0, target);
 }
 
 RoundRect Widget::PIMPL::fillShape(const ResolvedSkin& look) const {

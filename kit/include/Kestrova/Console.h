@@ -1,6 +1,11 @@
 #pragma once
 // The in-game console's command side: the registry of command groups, execution of typed
 // lines, completion candidates and the text printed into it.
+//
+// A shown console takes keys, typed text and the wheel while the mouse is over its frame
+// (the grave key shows and hides the default console); with the mouse elsewhere they go to
+// the panels and the game. A game that opens its console for typing places the pointer over
+// it (CursorMgr::setPosition).
 #include <Kestrova/Base.h>
 
 #include <cstdarg>

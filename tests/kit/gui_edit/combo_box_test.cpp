@@ -122,6 +122,21 @@ TEST_F(ComboBoxTest, AClickInTheOpenListReachesOnlyTheComboBox) {
     EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size(), 2u);
 }
 
+// A screen drawing a picture half its window's size: the pointer's window pixels are taken in
+// the picture, so a click on a row of the open list picks that row.
+TEST_F(ComboBoxTest, OnAScreenDrawingInALogicalSizeAClickPicksTheRowUnderThePointer) {
+    Screen& screen = driver->screen();
+    ASSERT_TRUE(screen.setLogicalPresentation(screen.getWidth() / 2, screen.getHeight() / 2,
+                                              SDL_LOGICAL_PRESENTATION_LETTERBOX));
+    WidgetComboBox* box = comboWith(6, 20, 40);
+    const int left = panel->baseWidget().getX() + box->getX(), top = panel->baseWidget().getY() + box->getY();
+    driver->click(2.0f * float(left + 20), 2.0f * float(top + box->getHeight() / 2));
+    ASSERT_TRUE(box->isOpen());
+    driver->click(2.0f * float(left + 40), 2.0f * float(rowMiddle(*box, top + box->getHeight(), 3)));
+    EXPECT_FALSE(box->isOpen());
+    EXPECT_EQ(box->getSelectedIndex(), 3);
+}
+
 TEST_F(ComboBoxTest, OpeningOneComboBoxClosesTheOtherOfItsPanel) {
     WidgetComboBox* first = comboWith(3, 20, 20);
     WidgetComboBox* second = place(panel->createComboBox("second", 6), 300, 20, 160, 10);

@@ -1,5 +1,6 @@
 // Tooltips: shown after the hover delay, gone after their time to live or on input, kept
 // inside the screen, and tracked by widget id across panels.
+#include <Kestrova/Font.h>
 #include <Kestrova/Timer.h>
 
 #include "../gui/gui_fixture.h"
@@ -110,6 +111,28 @@ TEST_F(TooltipTest, ABoxNearTheBottomRightCornerEndsFourPixelsInsideTheScreen) {
     EXPECT_EQ(tipPixels(0, height - 3, width, 3), 0);
     EXPECT_GT(tipPixels(width - 6, height - 40, 3, 35), 0);
     EXPECT_GT(tipPixels(width - 80, height - 6, 75, 3), 0);
+}
+
+// A screen drawing a picture half its window's size: the box stands beside the pointer in the
+// picture, and the built-in font a game also draws with keeps the place the game gave it.
+TEST_F(TooltipTest, OnAScreenDrawingInALogicalSizeTheBoxStandsBesideThePointer) {
+    Screen& screen = driver->screen();
+    ASSERT_TRUE(screen.setLogicalPresentation(screen.getWidth() / 2, screen.getHeight() / 2,
+                                              SDL_LOGICAL_PRESENTATION_LETTERBOX));
+    FontMgr& fonts = Main::instance().fontMgr();
+    Font* shared = fonts.get(fonts.getBuiltin("Arial10Black"));
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(shared->setPosition(Position{0.0f, Position::CENTER}, Position{-4.0f, Position::BOTTOM}));
+    Panel* panel = makePanel("tips", 20, 20, 100, 40);
+    ASSERT_NE(tipped(panel, 1, "Saves the map"), nullptr);
+    driver->moveMouse(2 * 60, 2 * 30);
+    driver->runFrames(100);
+    ASSERT_NE(tooltip().shownSince(), 0u);
+    // The padding left of the text at (69, 47) in the picture, twice that in the window.
+    EXPECT_EQ(driver->countPixels({138, 94, 8, 20}, isTooltipColour), 160);
+    EXPECT_EQ(shared->getPositionX().anchor, Position::CENTER);
+    EXPECT_EQ(shared->getPositionY().anchor, Position::BOTTOM);
+    EXPECT_EQ(shared->getPositionY().value, -4.0f);
 }
 
 TEST_F(TooltipTest, TheSameIdInAnotherPanelKeepsTheRunningTooltip) {

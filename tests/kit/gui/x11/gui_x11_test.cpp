@@ -134,8 +134,8 @@ TEST_F(GuiOnX11, WhatStandsOnTheScreenIsPlacedAgainWhenTheWindowTakesItsNewSize)
 }
 
 // The first key typed into a console the mouse is over keeps its character, as every later
-// one does: keys come from the X server's keyboard, which SDL turns into text only while text
-// input was already on.
+// one does, also right after a click on it: keys come from the X server's keyboard, which SDL
+// turns into text only while text input was already on.
 TEST_F(GuiOnX11, AConsoleKeepsEveryTypedCharacter) {
     showScreen(800, 600);
     Console* console = makeConsole();
@@ -171,4 +171,13 @@ TEST_F(GuiOnX11, AConsoleKeepsEveryTypedCharacter) {
     ASSERT_EQ(std::system("xdotool type --delay 30 'hello world' && xdotool key Return"), 0);
     EXPECT_TRUE(runUntil([&] { return !words.empty(); }));
     EXPECT_EQ(words, (std::vector<std::string>{"hello", "world"}));
+
+    // A click on the console, then typing: the click leaves its frame pressed and released
+    // under the pointer, and the first key after it keeps its character too.
+    words.clear();
+    ASSERT_EQ(std::system("xdotool click 1"), 0);
+    ASSERT_TRUE(runUntil([&] { return console->baseWidget().getState() != WS_PRESSED; }));
+    ASSERT_EQ(std::system("xdotool type --delay 30 'hello click' && xdotool key Return"), 0);
+    EXPECT_TRUE(runUntil([&] { return !words.empty(); }));
+    EXPECT_EQ(words, (std::vector<std::string>{"hello", "click"}));
 }
