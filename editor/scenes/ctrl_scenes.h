@@ -168,10 +168,11 @@ public:
                                 Kestrova::string& title, Kestrova::string& error);
     // Stores an importer's scene as the block `name` (with its tile sets and images) and opens
     // that block in the tab with layer `layerToSelect` chosen; with `underObjectLayers`, that
-    // layer is stored under the map's object layers. 0, or -1 after a box titled `title`; a
-    // failed store leaves the scene in the tab, changed and unsaved.
+    // layer is stored under the map's object layers, and `storedSlot` (when given) is the slot
+    // it took. 0, or -1 after a box titled `title`; a failed store leaves the scene in the tab,
+    // changed and unsaved.
     int saveImportedScene(Kestrova::Scene* scene, const Kestrova::string& name, int layerToSelect,
-                          const Kestrova::string& title, bool underObjectLayers = false);
+                          const Kestrova::string& title, bool underObjectLayers = false, int* storedSlot = nullptr);
     // Opens the block `name` just stored; a failure leaves the archive as it is.
     int reloadSavedScene(const Kestrova::string& name, int layerToSelect, const Kestrova::string& title);
     // Drops the scene a failed New Scene import was building.

@@ -74,7 +74,7 @@ int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const strin
 }
 
 int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToSelect, const string& title,
-                                  bool underObjectLayers) {
+                                  bool underObjectLayers, int* storedSlot) {
     if (!scene) return -1;
     if (name.empty()) {
         kit().tool().messageBox(title, "Scene name is required to save imported resources to the KDC.", MB_BUTTON_OK,
@@ -95,6 +95,7 @@ int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToS
         else
             warn(title, "The layer was stored above the object layers: the map could not be reordered.");
     }
+    if (storedSlot) *storedSlot = layerToSelect;
     return reloadSavedScene(name, layerToSelect, title);
 }
 

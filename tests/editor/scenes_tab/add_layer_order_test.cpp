@@ -97,6 +97,7 @@ TEST_F(AddLayerOrder, APictureGoesUnderTheObjectLayerAndAnEmptyObjectLayerCanBeA
     EXPECT_EQ(storedLayers("Meadow.tmx"), (std::vector<std::string>{"object:Objects"}));
     const std::string tiles = addLayer(picture, "Grass");
     EXPECT_NE(tiles.find("Add tile layer"), std::string::npos) << tiles;
+    EXPECT_NE(tiles.find("Layer: Grass (#1)"), std::string::npos) << "the slot the Layers list shows: " << tiles;
     EXPECT_EQ(storedLayers("Meadow.tmx"), (std::vector<std::string>{"tile:Grass", "object:Objects"}));
     Kestrova::string selected;
     widget<WidgetList>(CtrlScenes::ID_LAYERS)->getSelectedText(&selected);
