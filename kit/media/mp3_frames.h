@@ -15,10 +15,9 @@ namespace Kestrova {
 // link: a run starts where a frame's format differs from the frame before it. A frame counts
 // where its header is followed by another frame's, by an ID3 tag (v2, which opens each of
 // several joined files, or v1) or by the end of the data; other bytes (tags, junk) are passed
-// over, and an ID3v2 tag at the start is skipped. A run's frames are all the
-// samples its frames hold: the decoders drop some of them (an encoder's delay and padding, a
-// tag's frame), so that no decoder gives more. Reads the whole data; the position is left
-// anywhere.
+// over, and an ID3v2 tag at the start is skipped. A run's frames are all the samples its
+// frames hold: the decoders drop some of them (an encoder's delay and padding, a tag's frame),
+// so that no decoder gives more. Reads the whole data; the position is left anywhere.
 std::vector<AudioLink> mp3FormatRuns(SDL_IOStream* io);
 
 }  // namespace Kestrova

@@ -16,8 +16,8 @@
 #include "gui/console/console_pimpl.h"
 #include "gui/console/utf8_index.h"
 #include "gui/panel/panel_pimpl.h"
-#include "gui/widget/widget_pimpl.h"
 #include "gui/widget/text_at.h"
+#include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
 
@@ -32,7 +32,6 @@ Screen* screenOf(const Console::PIMPL& part) {
     ConfigMgr* screens = kitConfigMgr();
     return screens ? screens->get(part.attachedScreen) : nullptr;
 }
-
 
 // Keeps the cursor in view: as much text as fits before it, never less than the character
 // just before it.

@@ -16,8 +16,8 @@
 #include "gui/console/console_font.h"
 #include "gui/debug/debug_window_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
-#include "gui/widget/widget_pimpl.h"
 #include "gui/widget/text_at.h"
+#include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
 

@@ -15,8 +15,8 @@
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
-#include "gui/widget/widget_pimpl.h"
 #include "gui/widget/text_at.h"
+#include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
 

@@ -9,8 +9,8 @@
 #include "core/main/kit_modules.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
-#include "gui/widget/widget_pimpl.h"
 #include "gui/widget/text_at.h"
+#include "gui/widget/widget_pimpl.h"
 
 namespace Kestrova {
 
