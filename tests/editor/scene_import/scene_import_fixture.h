@@ -115,6 +115,14 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
+    // A Tiled tile set file `name`.tsx of four 8 x 8 tiles on `name`.png beside it, a copy of
+    // the test data's tile sheet; the file's path.
+    std::string writeTileSet(const std::string& name) {
+        std::filesystem::copy_file(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png", sourcePath(name + ".png"));
+        return writeFile(name + ".tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" name=\"" + name +
+                                            "\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n <image source=\"" +
+                                            name + ".png\" width=\"16\" height=\"16\"/>\n</tileset>\n");
+    }
     // A GIF of `frames` frames of 16 x 8 pixels (tests/support/gif_writer.h).
     std::string makeGif(const std::string& name, int frames, const std::vector<int>& delaysMs) {
         return writeFile(name, gif_writer::animation(16, 8, frames, delaysMs));

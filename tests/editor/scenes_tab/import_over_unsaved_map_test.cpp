@@ -3,8 +3,6 @@
 // the import, counts as unsaved in nothing.
 #include <Kestrova/Scene.h>
 
-#include <fstream>
-
 #include "../scene_import/scene_import_fixture.h"
 
 namespace {
@@ -36,12 +34,7 @@ protected:
 
 TEST_F(ImportOverUnsavedMap, AsksFirstAndNoKeepsTheMapWhileYesLeavesNothingMarked) {
     storeBlock("level.tmx", "ZOV_XML", mapText(32, 20, ""));
-    std::filesystem::copy_file(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png", sourcePath("forest.png"));
-    std::ofstream(sourcePath("forest.tsx"))
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" name=\"forest\" tilewidth=\"8\" "
-           "tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n <image source=\"forest.png\" width=\"16\" "
-           "height=\"16\"/>\n</tileset>\n";
-    dialogAnswer() = sourcePath("forest.tsx");
+    dialogAnswer() = writeTileSet("forest");
     struct Route {
         const char* name;
         const char* imported;

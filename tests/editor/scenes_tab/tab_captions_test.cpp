@@ -46,12 +46,7 @@ TEST_F(TabCaptions, ImportsAndDeletesInTheScenesTabAreCountedAtOnce) {
     ASSERT_NE(loadBlock("Cave.tmx"), "<missing>") << report;
     EXPECT_EQ(captionsAfter("Import Scene"), (std::vector<std::string>{"Scenes(2)", "Images(1)", "Undelete(0)"}));
 
-    std::filesystem::copy_file(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png", sourcePath("forest.png"));
-    std::ofstream(sourcePath("forest.tsx"))
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" name=\"forest\" tilewidth=\"8\" "
-           "tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n <image source=\"forest.png\" width=\"16\" "
-           "height=\"16\"/>\n</tileset>\n";
-    dialogAnswer() = sourcePath("forest.tsx");
+    dialogAnswer() = writeTileSet("forest");
     clickWhile(CtrlScenes::ID_IMPORT, [&](ModalScript& user) {
         press(user, IMPORT_TILE_SET);
         press(user, FULL_INTEGRATION);
