@@ -67,9 +67,7 @@ protected:
         console->baseWidget().show();
         return console;
     }
-
 };
-
 
 struct Corner {
     int x, y;

@@ -99,9 +99,7 @@ protected:
         }
         return false;
     }
-
 };
-
 
 }  // namespace
 
