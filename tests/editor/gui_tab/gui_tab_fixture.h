@@ -72,13 +72,7 @@ protected:
     Kestrova::Panel* live() { return kit().guiMgr().getPanel(tab->getLivePanelId()); }
 
     // Opens a combo box of the tab with a click and picks entry `entry` (from 1) by key.
-    void pickEntry(int id, int entry) {
-        clickWidget(tabPanel(), id);
-        driver->pressKey(SDLK_HOME);
-        for (int down = 1; down < entry; ++down) driver->pressKey(SDLK_DOWN);
-        driver->pressKey(SDLK_RETURN);
-        deliverWidgetEvents();
-    }
+    void pickEntry(int id, int entry) { EditorTest::pickEntry(tabPanel(), id, entry); }
     // Clicks row `row` (from 1) of a list of the tab while the list is scrolled to its top.
     void clickRow(int listId, int row) {
         Kestrova::WidgetList* list = tabPanel()->getList(listId);

@@ -92,6 +92,14 @@ protected:
         const SDL_FPoint at = centreOf(owner, widget);
         click(at.x, at.y);
     }
+    // Opens a combo box of a panel with a click and picks entry `entry` (from 1) by key.
+    void pickEntry(Kestrova::Panel* owner, int id, int entry) {
+        clickWidget(owner, id);
+        driver->pressKey(SDLK_HOME);
+        for (int down = 1; down < entry; ++down) driver->pressKey(SDLK_DOWN);
+        driver->pressKey(SDLK_RETURN);
+        deliverWidgetEvents();
+    }
     // Clicks into a field, replaces its text by typing and presses Return.
     void typeInto(Kestrova::Panel* owner, int id, const std::string& text) {
         clickWidget(owner, id);

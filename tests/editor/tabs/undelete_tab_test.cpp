@@ -589,16 +589,10 @@ TEST_F(UndeleteTab, AnEffectSavedAgainWithAnotherSpriteLeavesTheFirstCopyUnused)
     clickTab(CtrlEffects::TAB_ID);
     Panel* effects = tab<CtrlEffects>(CtrlEffects::TAB_ID)->tabPanel();
     const auto pick = [&](int id, const std::string& entry) {
-        WidgetComboBox* box = effects->getComboBox(id);
-        for (int row = 1; row <= box->getItemCount(); ++row) {
-            Kestrova::string text;
-            box->setSelectedIndex(row);
-            box->getSelectedText(&text);
-            if (entry != text.c_str()) continue;
-            app->onAction(id, row);
-            return;
-        }
-        ADD_FAILURE() << entry << " is not offered";
+        const std::vector<Kestrova::string> items = TextFitFaults::itemsOf(*effects->getComboBox(id));
+        const auto found = std::find(items.begin(), items.end(), Kestrova::string(entry.c_str()));
+        ASSERT_NE(found, items.end()) << entry << " is not offered";
+        pickEntry(effects, id, int(found - items.begin()) + 1);
     };
     clickWidget(effects, CtrlBase::ID_NEW);
     pick(EffectsId::VISUAL, "Sprite");
