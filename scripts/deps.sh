@@ -58,10 +58,15 @@ APT_PACKAGES=(
 )
 
 install_apt_packages() {
+    # One query for every package: a second run of the scripts waits on nothing else here.
+    local -A installed=()
     local missing=()
-    local p
+    local p status
+    while read -r p status; do
+        [[ "$status" == "install ok installed" ]] && installed[$p]=1
+    done < <(dpkg-query -W -f='${Package} ${Status}\n' "${APT_PACKAGES[@]}" 2>/dev/null || true)
     for p in "${APT_PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
     done
     ((${#missing[@]} == 0)) && return 0
     log "installing ${missing[*]}"

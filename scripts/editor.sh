@@ -6,10 +6,7 @@ set -euo pipefail
 caller=$(pwd)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh
-KESTROVA_DEPS_PREFIX=$(bash scripts/deps.sh --print-prefix)
-export KESTROVA_DEPS_PREFIX
-cmake --preset release >/dev/null
+source scripts/configure.sh release
 cmake --build --preset release --target EditorZov
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "EditorZov needs a display and none is set; without one run it on Xvfb: xvfb-run -a bash scripts/editor.sh $*" >&2

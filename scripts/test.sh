@@ -6,13 +6,10 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset=${1:-release}
-bash scripts/deps.sh
-KESTROVA_DEPS_PREFIX=$(bash scripts/deps.sh --print-prefix)
-export KESTROVA_DEPS_PREFIX
 # Paths below the checkout reach the compiler cache relative to it, so a fresh clone elsewhere
 # reuses what an earlier build compiled.
 export CCACHE_BASEDIR="$PWD"
-cmake --preset "$preset" >/dev/null
+source scripts/configure.sh "$preset"
 cmake --build --preset "$preset"
 bash scripts/fuzz.sh
 ctest --preset "$preset" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --timeout 600

@@ -4,6 +4,7 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Log.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_errors.h"
@@ -15,6 +16,8 @@
 #include "shell/kdc_file_filter.h"
 #include "shell/legacy_archive_support.h"
 #include "shell/upgrade_progress.h"
+
+#include <cstdio>
 
 using namespace Kestrova;
 
@@ -31,14 +34,22 @@ void showError(const Kestrova::string& text) {
     kit().tool().messageBox(OPEN_TITLE, text, MB_BUTTON_OK, MB_TYPE_ERROR);
 }
 
-// What the user can do something about when the kit refuses to open an archive for editing;
-// empty for a code that names no such reason.
-const char* refusalReason(int code) {
+// Why the kit refused to open an archive for editing, in the user's words; every code gets a
+// reason, the kit's name for it when it has no plainer one.
+Kestrova::string refusalReason(int code) {
     switch (code) {
     case AE_LOCK_HELD: return "Another program holds it open for editing.";
     case AE_READ_ONLY: return "The file or its folder is read-only.";
-    default: return "";
+    case AE_NOT_KDC: return "It is not a KDC file, or its header is damaged.";
+    case AE_VERSION: return "It was written in a KDC version this EditorZov does not read.";
+    case AE_WRONG_KEY: return "The key entered does not open it.";
+    case KEY_NEEDED: return "It is encrypted and no key was entered.";
+    case AE_INDEX_INCONSISTENT: return "Its index is damaged: it does not match its checksum.";
+    default: break;
     }
+    char text[128];
+    std::snprintf(text, sizeof text, "The kit refused it: %s (code %d).", getErrorString(code), code);
+    return text;
 }
 
 // The refusal in the log, with the kit's code, and in a box with its reason below.
@@ -46,7 +57,7 @@ void reportLoadRefused(const Kestrova::string& path, int code) {
     const Kestrova::string reason = refusalReason(code);
     editorLog().msg(LL_ERROR, " [EditorZov] Error: '%s' could not be loaded (error %d). %s\n", path.c_str(), code,
                     reason.c_str());
-    showError(reason.empty() ? Kestrova::string("Could not load the KDC file.") : "Could not load the KDC file.\n" + reason);
+    showError("Could not load the KDC file.\n" + reason);
 }
 
 // The one key a call may use: wiped before every prompt and on every way out.
@@ -137,6 +148,35 @@ bool askKeyForEncryptedHeader(EditorApp& app, const Kestrova::string& path, Ente
     return key.ask(app, prompt);
 }
 
+// Whether the key the archive holds decrypts its encrypted blocks: the kit checks a key against
+// an encrypted index when it opens an archive, but blocks only when they are read. One block
+// tells, the smallest.
+bool keyOpensEncryptedBlocks(Archive& archive) {
+    Archive::Block probe, entry;
+    bool found = false;
+    for (unsigned i = 0; i < archive.getIndexCount(); ++i)
+        if (archive.blockAt(i, entry) == 0 && !entry.deleted && entry.store == ABS_ENCRYPTED &&
+            (!found || entry.storedSize < probe.storedSize)) {
+            probe = entry;
+            found = true;
+        }
+    if (!found) return true;
+    const int loaded = archive.blockLoad(probe);
+    archive.blockFree(probe);
+    return loaded != EC_CHECKSUM;
+}
+
+// Opens the archive for editing with the key entered, if any: its id, or the kit's code, with
+// AE_WRONG_KEY for a key that does not decrypt its blocks either.
+int openWithKey(const Kestrova::string& path, const EnteredKey& key) {
+    ArchiveMgr& archives = kit().archiveMgr();
+    const int id = archives.load(path, AOM_READWRITE, key.data(), static_cast<unsigned>(key.size()));
+    Archive* archive = id > 0 && key.isEntered() ? archives.get(id) : nullptr;
+    if (!archive || keyOpensEncryptedBlocks(*archive)) return id;
+    archives.close(id);
+    return AE_WRONG_KEY;
+}
+
 }  // namespace
 
 int EditorApp::openArchiveDialog() { return openArchive(""); }
@@ -165,9 +205,11 @@ int EditorApp::openArchive(const Kestrova::string& requested) {
     }
     // A key entered for the upgrade is the key the upgraded file was encrypted with.
     if (!key.isEntered() && !askKeyForEncryptedHeader(*this, path, key)) return -1;
-    int id = archives.load(path, AOM_READWRITE, key.data(), static_cast<unsigned>(key.size()));
-    if (id == KEY_NEEDED && key.ask(*this, "KDC is secured, enter the key:"))
-        id = archives.load(path, AOM_READWRITE, key.data(), static_cast<unsigned>(key.size()));
+    int id = openWithKey(path, key);
+    if (id == KEY_NEEDED && key.ask(*this, "KDC is secured, enter the key:")) id = openWithKey(path, key);
+    // A key that does not open the archive is asked for again, until one does or the user gives up.
+    while (id == AE_WRONG_KEY && key.ask(*this, "The key entered does not open this KDC file. Enter the KDC key:"))
+        id = openWithKey(path, key);
     if (id <= 0) {
         reportLoadRefused(path, id);
         return -1;

@@ -81,6 +81,13 @@ public:
     // since (no import, drag, button or refused number), the item counts as unchanged again: a
     // value typed back is no change. Its result is onAction's.
     int takeAction(int widgetId, int value);
+    // For a field whose every key counts at once (the text-file tabs' text): marks the item
+    // changed as a field commit does, and unchanged again when the fields show what the
+    // unchanged item showed, so that a character typed and erased is no change.
+    void noteFieldTyped();
+    // True for the id of a tab's own scroll bar of a view (the block list's is known): where
+    // it stands is no value of the item.
+    virtual bool scrollsAView(int) const { return false; }
 
     // All return 0 on success and a negative value on failure; the application ignores them.
     // Lists the blocks of the tab's type whose name does not begin with '#'.

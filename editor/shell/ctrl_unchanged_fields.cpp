@@ -37,7 +37,7 @@ vector<CtrlBase::FieldValue> CtrlBase::fieldValues() const {
     vector<Panel::WidgetInfo> infos;
     panel->getWidgetInfoList(infos);
     for (const Panel::WidgetInfo& info : infos) {
-        if (info.id == ID_LIST || info.id == ID_LIST_SLIDER) continue;
+        if (info.id == ID_LIST || info.id == ID_LIST_SLIDER || scrollsAView(info.id)) continue;
         FieldValue field{info.id, string()};
         switch (info.type) {
         case WT_TEXTEDIT:
@@ -85,4 +85,16 @@ int CtrlBase::takeAction(int widgetId, int value) {
         unchangedFieldsKnown = true;
     }
     return result;
+}
+
+void CtrlBase::noteFieldTyped() {
+    if (!modified) {
+        const bool outerFieldAction = inFieldAction;
+        inFieldAction = true;
+        setModified(true);
+        inFieldAction = outerFieldAction;
+    } else if (unchangedFieldsKnown && !changedBesideFields && fieldValues() == unchangedFields) {
+        setModified(false);
+        unchangedFieldsKnown = true;
+    }
 }

@@ -108,10 +108,8 @@ void CtrlTextFile::createWidgets() {
         edit->setSize(width - 223, height - 48);
         edit->setPosition(left(204), top(4));
         // The field reports its commit only when it loses the keyboard; the unsaved mark must
-        // show from the first key.
-        edit->setOnValueChanged([this](Widget&) {
-            if (!isModified()) setModified(true);
-        });
+        // show from the first key, and go with the key that gives the text back.
+        edit->setOnValueChanged([this](Widget&) { noteFieldTyped(); });
     }
     if (WidgetSlider* slider = panel->createSlider("TextScroll", ID_TEXT_SCROLL, SA_VERTICAL)) {
         slider->setFeatures(WF_DETACH, true);

@@ -50,6 +50,7 @@ public:
     // The base's controls, then Save, Export, the storage boxes and the text edit enabled as
     // the item allows (nothing to save or export while the tab shows "No file").
     int updateControls() override;
+    bool scrollsAView(int widgetId) const override { return widgetId == ID_TEXT_SCROLL; }
     // The standard widgets, Import, Export, the storage boxes (one choice) and the text edit;
     // -1 without the list, 4 when the tab shows no item afterwards, else 0.
     int onAction(int widgetId, int value) override;

@@ -212,6 +212,57 @@ TEST_F(RefusedArchive, OnAReadOnlyFileSystem) {
     EXPECT_NE(logged.find("The file or its folder is read-only."), std::string::npos) << logged;
 }
 
+// A file the kit will not open as an archive is refused with what is wrong with it.
+TEST_F(RefusedArchive, AFileThatIsNoArchiveOrIsDamagedSaysWhy) {
+    RunningClock running;
+    const auto written = [this](const std::string& name, const std::string& bytes) {
+        const std::string path = uniqueTempPath(name.c_str()) + ".kdc";
+        made.push_back(path);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    };
+    const auto archiveWith = [&](const std::string& name, const std::function<void(std::string&)>& change) {
+        std::string bytes;
+        const std::string path = makeArchive(uniqueTempPath(name.c_str()) + ".kdc", {"one", "two"});
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+        std::fclose(file);
+        change(bytes);
+        return written(name, bytes);
+    };
+    std::string jpeg = "\xFF\xD8\xFF\xE0";
+    jpeg.resize(4096, 'j');
+    const struct {
+        std::string path;
+        const char* reason;
+    } files[] = {
+        {written("photo", jpeg), "It is not a KDC file, or its header is damaged."},
+        {written("short", "KDC"), "It is not a KDC file, or its header is damaged."},
+        {archiveWith("newer", [](std::string& bytes) { bytes[8] = 9; }),  // the major version
+         "It was written in a KDC version this EditorZov does not read."},
+        {archiveWith("damaged",
+                     [](std::string& bytes) {
+                         uint64_t indexOffset = 0;
+                         std::memcpy(&indexOffset, bytes.data() + 28, sizeof indexOffset);
+                         bytes[indexOffset + 1] ^= 0x5A;  // the first entry's name
+                     }),
+         nullptr},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.path);
+        std::string first, second, logged;
+        open(file.path, first, second, logged);
+        EXPECT_EQ(first, "Could not load the KDC file.");
+        if (file.reason) {
+            EXPECT_EQ(second, file.reason);
+        }
+        EXPECT_FALSE(second.empty()) << "every refusal says why";
+        EXPECT_NE(logged.find(second), std::string::npos) << logged;
+    }
+}
+
 TEST_F(ArchiveDialogs, TheExtensionMatchesInAnyCaseAndADirectoryIsNamedAsOne) {
     RunningClock running;
     const std::string upper = uniqueTempPath("Archive") + ".KDC";
@@ -262,6 +313,70 @@ TEST_F(ArchiveDialogs, AnEncryptedIndexAsksOnceForTheKeyInAMaskedFieldThatKeepsN
     EXPECT_TRUE(left.empty()) << "the field is emptied once the key is read";
     secure->getTextEdit(KEY_FIELD)->info(0);
     EXPECT_EQ(logText().find(KEY), std::string::npos);
+}
+
+// A key that does not open the archive, its index's or only its blocks', is asked for again
+// with the reason; giving up says it in the box.
+TEST_F(ArchiveDialogs, AWrongKeyIsAskedForAgainAndGivingUpSaysWhy) {
+    RunningClock running;
+    const std::string lockedIndex = makeArchive(uniqueTempPath("index") + ".kdc", {"one"}, KEY);
+    const std::string lockedBlocks = uniqueTempPath("blocks") + ".kdc";
+    {
+        made.push_back(lockedBlocks);
+        const int id = archives().create(lockedBlocks.c_str());
+        ASSERT_GT(id, 0);
+        Archive* archive = archives().get(id);
+        ASSERT_EQ(archive->setKey(reinterpret_cast<const uint8_t*>(KEY), std::strlen(KEY)), 0);
+        uint8_t bytes[64] = {7, 8, 9};
+        Archive::Block block;
+        block.store = ABS_ENCRYPTED;
+        block.data = bytes;
+        block.size = sizeof bytes;
+        std::snprintf(block.name, sizeof block.name, "secret");
+        std::snprintf(block.type, sizeof block.type, "ZOV_IMAGE");
+        ASSERT_GE(archive->blockAdd(block), 0);
+        archives().close(id);
+    }
+    for (const std::string& path : {lockedIndex, lockedBlocks}) {
+        SCOPED_TRACE(path);
+        std::string retryPrompt;
+        {
+            auto owner = answering();
+            ModalScript& script = *owner;
+            typeKey(script, "not-the-key");
+            script.click([] { return centreOfWidget(SET_KEY); });
+            script.then([&] { retryPrompt = labelText(frontPanel(), PROMPT); });
+            typeKey(script, KEY);
+            script.click([] { return centreOfWidget(SET_KEY); }).wait(30).quit();
+            ASSERT_EQ(app->openArchive(path.c_str()), 0);
+            EXPECT_FALSE(script.finished()) << "nothing asked after the right key";
+        }
+        EXPECT_EQ(retryPrompt, "The key entered does not open this KDC file. Enter the KDC key:");
+        EXPECT_EQ(std::string(status->key, static_cast<size_t>(status->keyLength)), KEY);
+        {
+            auto owner = answering();
+            owner->key(SDLK_Y);
+            ASSERT_EQ(app->closeArchive(), 0);
+        }
+
+        std::string first, second;
+        {
+            auto owner = answering();
+            ModalScript& script = *owner;
+            typeKey(script, "not-the-key");
+            script.click([] { return centreOfWidget(SET_KEY); });
+            script.click([] { return centreOfWidget(SECURE_CANCEL); });
+            script.then([&] {
+                first = labelText(frontPanel(), MESSAGE_LINE);
+                second = labelText(frontPanel(), MESSAGE_LINE + 1);
+            }).key(SDLK_O);
+            EXPECT_EQ(app->openArchive(path.c_str()), -1);
+        }
+        EXPECT_EQ(first, "Could not load the KDC file.");
+        EXPECT_EQ(second, "The key entered does not open it.");
+        EXPECT_FALSE(status->archiveOpen);
+        EXPECT_EQ(archives().getCount(), 0) << "nothing left open";
+    }
 }
 
 // The keyboard answers the prompt while the key field holds it: Return is OK, Escape Cancel.

@@ -216,7 +216,9 @@ TEST_F(TextFileTabs, ADocumentThatIsNotWellFormedIsStoredAsTypedAndABoxSaysWhere
     kit().xmlMgr().close(loaded);
 }
 
-TEST_F(TextFileTabs, TheFirstTypedKeyMarksTheTabUnsaved) {
+// The unsaved mark follows the text: on from the first key, off again with the key that gives
+// back what is stored, whether the field still holds the keyboard or has let it go.
+TEST_F(TextFileTabs, TheFirstTypedKeyMarksTheTabUnsavedAndTheKeyThatGivesTheTextBackUnmarksIt) {
     struct Case {
         CtrlTextFile* tab;
         Panel* panel;
@@ -240,6 +242,25 @@ TEST_F(TextFileTabs, TheFirstTypedKeyMarksTheTabUnsaved) {
         EXPECT_NE(editText(c.panel, c.which.textEditId), "one\ntwo") << "the key reached the field";
         EXPECT_TRUE(c.tab->isModified());
         EXPECT_EQ(c.panel->getFrame(CtrlBase::ID_SAVE_DIRTY_FRAME)->status(), GS_SHOWN);
+
+        driver->pressKey(SDLK_BACKSPACE);
+        runFrames(1);
+        EXPECT_EQ(editText(c.panel, c.which.textEditId), "one\ntwo");
+        EXPECT_FALSE(c.tab->isModified()) << "the text is what is stored again";
+        EXPECT_NE(c.panel->getFrame(CtrlBase::ID_SAVE_DIRTY_FRAME)->status(), GS_SHOWN);
+
+        driver->typeText("yz");
+        runFrames(1);
+        const SDL_FPoint list = centreOf(c.panel, c.panel->getList(CtrlBase::ID_LIST));
+        click(list.x, list.y + 200);  // the field lets the keyboard go: its commit
+        runFrames(2);
+        EXPECT_TRUE(c.tab->isModified());
+        click(inside.x, inside.y);  // the cursor goes back to the text's end, where the keys went in
+        driver->pressKey(SDLK_BACKSPACE);
+        driver->pressKey(SDLK_BACKSPACE);
+        runFrames(1);
+        EXPECT_EQ(editText(c.panel, c.which.textEditId), "one\ntwo");
+        EXPECT_FALSE(c.tab->isModified());
     }
 }
 
