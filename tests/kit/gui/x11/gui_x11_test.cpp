@@ -9,10 +9,14 @@
 #include <Kestrova/Widget.h>
 
 #include "../../core/kit_fixture.h"
+#include "gui_driver.h"
 #include "kit_on_x11.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -88,8 +92,82 @@ long long x11WindowOf(Screen& screen) {
 
 }  // namespace
 
+// A game's resolution option: the size it reads right after the window was given a new one
+// is the window's, growing and shrinking, so the viewport it sets from that size covers the
+// whole window in the very next frame. The size comes from the game, from the console, or
+// from a stored configuration.
+TEST_F(GuiOnX11, TheSizeReadRightAfterAResizeIsTheOneTheWindowHas) {
+    showScreen(960, 540);
+    SDL_Rect viewport{0, 0, screen->getWidth(), screen->getHeight()};
+    screen->setRenderCallback([this, &viewport](int) {
+        SDL_Renderer* renderer = screen->getRenderer();
+        screen->clear(0, 0, 0, 255);
+        SDL_SetRenderViewport(renderer, &viewport);
+        SDL_SetRenderDrawColor(renderer, 0, 255, 0, 255);
+        SDL_RenderFillRect(renderer, nullptr);
+        // Snapshots read within the viewport.
+        SDL_SetRenderViewport(renderer, nullptr);
+        return 0;
+    });
+    const auto drawFrame = [] {
+        for (int call = 0; call < 1000; ++call) {
+            SDL_Event event{};
+            Main::instance().update(&event);
+            if (event.type == KIT_EVENT && event.user.code == KEC_FRAME_DRAWN) return true;
+        }
+        return false;
+    };
+    const std::string configDir = uniqueTempPath("config");
+    ASSERT_TRUE(std::filesystem::create_directories(configDir));
+    const std::string configFile = configDir + "/size.xml";
+    const struct {
+        const char* route;
+        int width, height;
+        std::function<int(int, int)> resize;
+    } cases[] = {
+        {"setSize", 1280, 720, [this](int w, int h) { return screen->setSize(w, h); }},
+        {"console", 960, 540,
+         [](int w, int h) {
+             const std::string line = "screen size default " + std::to_string(w) + " " + std::to_string(h);
+             return Main::instance().guiMgr().getConsole(GUIMgr::DEFAULT_CONSOLE)->executeCmd(line.c_str());
+         }},
+        {"configuration", 1024, 768,
+         [&configFile](int w, int h) {
+             std::ofstream(configFile) << "<zov_config><general mtfriendly=\"0\"/><video><screen name=\"default\" "
+                                          "mode=\"0\" width=\""
+                                       << w << "\" height=\"" << h << "\"/></video><audio/></zov_config>";
+             return Main::instance().configMgr().loadFromFile(configFile.c_str());
+         }},
+        {"setSize", 800, 600, [this](int w, int h) { return screen->setSize(w, h); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_EQ(c.resize(c.width, c.height), 0);
+        viewport = SDL_Rect{0, 0, screen->getWidth(), screen->getHeight()};
+        EXPECT_EQ(viewport.w, c.width);
+        EXPECT_EQ(viewport.h, c.height);
+        int logicalWidth = 0, logicalHeight = 0;
+        ASSERT_TRUE(screen->getLogicalPresentation(&logicalWidth, &logicalHeight, nullptr));
+        EXPECT_EQ(logicalWidth, c.width);
+        EXPECT_EQ(logicalHeight, c.height);
+
+        ASSERT_TRUE(drawFrame());
+        EXPECT_EQ(screen->getWidth(), c.width) << "after a pass";
+        EXPECT_EQ(screen->getHeight(), c.height) << "after a pass";
+        SDL_Surface* shot = screen->getSnapshot();
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->w, c.width);
+        EXPECT_EQ(shot->h, c.height);
+        SDL_DestroySurface(shot);
+        const std::vector<uint32_t> pixels = framePixels(*screen);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u), std::ptrdiff_t(pixels.size()))
+            << "pixels outside the viewport";
+    }
+    std::filesystem::remove_all(configDir);
+}
+
 // A centred menu wider than both sizes and a bottom-centred HUD, and a console, each placed
-// again once the window has really grown or shrunk, which X does after setSize has returned.
+// again once the window has really grown or shrunk.
 TEST_F(GuiOnX11, WhatStandsOnTheScreenIsPlacedAgainWhenTheWindowTakesItsNewSize) {
     struct Case {
         int fromWidth, fromHeight, toWidth, toHeight;
