@@ -7,6 +7,7 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Timer.h>
 #include <Kestrova/Widget.h>
+#include <Kestrova/WidgetTextEdit.h>
 
 #include "../../core/kit_fixture.h"
 #include "gui_driver.h"
@@ -256,4 +257,43 @@ TEST_F(GuiOnX11, AConsoleKeepsEveryTypedCharacter) {
     ASSERT_EQ(std::system("xdotool type --delay 30 'hello click' && xdotool key Return"), 0);
     EXPECT_TRUE(runUntil([&] { return !words.empty(); }));
     EXPECT_EQ(words, (std::vector<std::string>{"hello", "click"}));
+}
+
+// A player types a name into a field from the X server's keyboard, shows the console with the
+// grave key, and types on: the key's character is in neither the field nor the console.
+TEST_F(GuiOnX11, TheConsoleKeyTypesNothingIntoAField) {
+    showScreen(800, 600);
+    const int panelId = gui().create("name", GUIMgr::KIND_PANEL);
+    Panel* panel = gui().getPanel(panelId);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->attachTo(screen->getID()), 0);
+    // Below the console, which the key shows over the screen's middle.
+    panel->baseWidget().setSize(800, 40);
+    panel->baseWidget().setPosition(anchored(Position::LEFT), anchored(Position::BOTTOM));
+    panel->baseWidget().show();
+    WidgetTextEdit* field = panel->createTextEdit("player", 1);
+    ASSERT_NE(field, nullptr);
+    field->setSize(300, 24);
+    ASSERT_TRUE(field->setText(""));
+    field->setPosition(Position{10.0f, Position::ABSOLUTE}, Position{8.0f, Position::ABSOLUTE});
+    const auto stored = [field] {
+        Kestrova::string text;
+        field->getText(text);
+        return std::string(text.c_str(), text.size());
+    };
+
+    const std::string focus = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen));
+    ASSERT_EQ(std::system(focus.c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    CursorMgr& cursors = Main::instance().cursorMgr();
+    cursors.setPosition(100, 580, screen->getID());
+    ASSERT_TRUE(runUntil([&] { return cursors.getX() == 100.0f && cursors.getY() == 580.0f; }));
+    ASSERT_EQ(std::system("xdotool click 1"), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_TextInputActive(screen->getWindow()); }));
+
+    ASSERT_EQ(std::system("xdotool type --delay 30 Ada && xdotool key grave && xdotool type x"), 0);
+    EXPECT_TRUE(runUntil([&] { return !stored().empty() && stored().back() == 'x'; }));
+    EXPECT_EQ(stored(), "Adax");
+    Console* console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+    EXPECT_EQ(console->baseWidget().status(), GS_SHOWN);
 }
