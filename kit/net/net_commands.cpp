@@ -21,6 +21,13 @@ int statusCommand(NetTCP& net, Console* console) {
     return 0;
 }
 
+int infoCommand(NetTCP& net, Console* console) {
+    if (net.info(0)) return 0;
+    // The report is refused only before the module is started.
+    console->print(" The network module is not started: NetTCP::init starts it\n");
+    return -2047;
+}
+
 int clientsCommand(NetTCP& net, Console* console) {
     NetTCP::ClientInfo* list = nullptr;
     int count = 0;
@@ -56,7 +63,7 @@ int registerNetCommands(Console* console) {
         [](vector<string>* args, Console* target) -> int {
             NetTCP& net = Main::instance().netTCP();
             const string& command = (*args)[1];
-            if (command == "info") return net.info(0) ? 0 : -2047;
+            if (command == "info") return infoCommand(net, target);
             if (command == "status") return statusCommand(net, target);
             if (command == "clients") return clientsCommand(net, target);
             return millisecondsCommand(net, *args, target);

@@ -118,7 +118,14 @@ void ConfigMgr::setMTFriendly(uint8_t ms) { configPart(*this).mtFriendly = ms; }
 int ConfigMgr::PIMPL::render() {
     for (const auto& entry : registry) {
         Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
-        if (!screen.isShown()) continue;
+        if (!screen.isShown()) {
+            // What the frame drew on a hidden screen (its render callback, its panels and
+            // consoles) waits in the renderer's queue until the renderer runs it, which only
+            // a present does on its own: the queue would grow with every frame until the
+            // screen is shown again.
+            if (screen.renderer) SDL_FlushRenderer(screen.renderer);
+            continue;
+        }
         if (screen.fade) screen.drawFade();
         SDL_RenderPresent(screen.renderer);
         ++screen.renderedFrames;

@@ -22,10 +22,13 @@ public:
     // Text input on the window of every shown screen.
     int setTextInput(bool on);
     // The window system's word that a screen's window has a new size (SDL's resize events):
-    // on X11 a window grows only some time after Screen::setSize asked, so the screen takes
-    // the real size then and tells whoever stands on it. Other events change nothing.
+    // a window manager may give a window another size than Screen::setSize asked, answer
+    // after setSize stopped waiting, or change it later (the user drags its edge), so the
+    // screen takes the real size then and tells whoever stands on it. Other events change
+    // nothing.
     void followWindowSize(const SDL_Event& event);
-    // Presents every shown screen and counts the frame on it.
+    // Presents every shown screen and counts the frame on it; what a hidden screen's frame
+    // drew is run into its window unseen, so that the frame's drawing is given back with it.
     int render();
 
     // Images drop their textures of the screen before it is destroyed with its renderer.

@@ -167,9 +167,8 @@ int Screen::PIMPL::resizeWindow(int width, int height) {
     }
     requestedWidth = width;
     requestedHeight = height;
-    // A window system may give the window its new size only later (X11 does); the size it has
-    // now is what the screen knows until the window's resize event brings the new one.
     if (window) {
+        awaitWindowState();
         SDL_GetWindowSize(window, &actualWidth, &actualHeight);
     } else {
         actualWidth = width;

@@ -29,6 +29,9 @@ public:
     // The window's size as the window system has it now; when it is not the size the screen
     // knew, whoever stands on the screen is told.
     void takeWindowSize();
+    // Returns once the window has taken the size and fullscreen state last asked of it, or
+    // SDL's bound has passed.
+    void awaitWindowState();
     // Screen::setSize in window mode.
     int resizeWindow(int width, int height);
     // A size and a mode together, as a stored configuration gives them: in a fullscreen mode

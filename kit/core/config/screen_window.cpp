@@ -154,11 +154,22 @@ int Screen::PIMPL::createWindowAndRenderer() {
     }
     takeDriverInUse();
 
+    awaitWindowState();
     SDL_GetWindowSize(window, &actualWidth, &actualHeight);
     SDL_SetRenderLogicalPresentation(renderer, logicalWidth, logicalHeight, logicalMode);
     correctLogicalPresentation();
     announceSize();
     return 0;
+}
+
+void Screen::PIMPL::awaitWindowState() {
+    // A window system may apply a new size or fullscreen state only after the call that asked
+    // for it has returned (X11 does, when its answer comes back): until then the window still
+    // has its old size, and so would every size read from it. SDL waits within its own bound
+    // (on X11 a tenth of a second, longer while the display changes its mode). A window
+    // manager that answers later is heard through the window's resize event
+    // (ConfigMgr::PIMPL::followWindowSize).
+    SDL_SyncWindow(window);
 }
 
 int Screen::PIMPL::recreateIfWindowExists() {

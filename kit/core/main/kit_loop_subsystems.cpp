@@ -14,15 +14,24 @@ namespace Kestrova {
 
 Timer& KitLoopSubsystems::timer() { return *kit.timer; }
 
-void KitLoopSubsystems::toggleConsole() {
+Widget* KitLoopSubsystems::consoleFrame() {
     Console* console = kit.guiMgr->getConsole(GUIMgr::KIND_CONSOLE);
-    if (!console) return;
-    Widget& frame = console->baseWidget();
-    switch (frame.status()) {
-        case GS_NONE: return;  // a disabled console stays as it is
-        case GS_SHOWN: frame.hide(); return;
-        default: frame.show(); return;
-    }
+    return console ? &console->baseWidget() : nullptr;
+}
+
+void KitLoopSubsystems::toggleConsole() {
+    if (!consoleTogglable()) return;
+    Widget& frame = *consoleFrame();
+    if (frame.status() == GS_SHOWN)
+        frame.hide();
+    else
+        frame.show();
+}
+
+// A disabled console stays as it is.
+bool KitLoopSubsystems::consoleTogglable() {
+    Widget* frame = consoleFrame();
+    return frame && frame->status() != GS_NONE;
 }
 
 void KitLoopSubsystems::noticeEvent(const SDL_Event& event) {

@@ -5,12 +5,15 @@
 
 namespace Kestrova {
 
+class Widget;
+
 class KitLoopSubsystems final : public LoopSubsystems {
 public:
     explicit KitLoopSubsystems(Main::PIMPL& kit) : kit(kit) {}
 
     Timer& timer() override;
     void toggleConsole() override;
+    bool consoleTogglable() override;
     void noticeEvent(const SDL_Event& event) override;
     int guiUpdate(SDL_Event* event) override;
     bool fieldHoldsKeyboard() override;
@@ -20,6 +23,9 @@ public:
     int multitaskingDelayMs() override;
 
 private:
+    // The default console's frame; null without the console.
+    Widget* consoleFrame();
+
     Main::PIMPL& kit;
 };
 

@@ -21,7 +21,21 @@ bool isKeyEvent(const SDL_Event& event) {
 
 }  // namespace
 
+bool UpdateLoop::isConsoleKeyText(const SDL_Event& event, LoopSubsystems& kit) {
+    if (event.type == SDL_EVENT_KEY_DOWN) consoleKeyDown = event.key.key == SDLK_GRAVE && kit.consoleTogglable();
+    if (event.type == SDL_EVENT_KEY_UP) consoleKeyDown = false;
+    return event.type == SDL_EVENT_TEXT_INPUT && consoleKeyDown;
+}
+
 int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
+    // SDL types the key's character between its press and its release; a field that holds
+    // the keyboard would take it as the player's. With the console disabled the key is only a
+    // key and types as any other. The same character typed by another key stays text.
+    if (isConsoleKeyText(*event, kit)) {
+        event->type = kKitEventType;
+        event->user.code = kKitEventNothing;
+        return 1;
+    }
     if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE) kit.toggleConsole();
     kit.noticeEvent(*event);
     const bool consumed = kit.guiUpdate(event) == 1;

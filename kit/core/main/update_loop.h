@@ -32,6 +32,8 @@ public:
     virtual Timer& timer() = 0;
     // Shows the default console when hidden and hides it when shown; a disabled one stays.
     virtual void toggleConsole() = 0;
+    // Whether toggleConsole would show or hide the default console now.
+    virtual bool consoleTogglable() = 0;
     // Tells the screens of their windows' new sizes and the modules that follow the input of
     // an event being passed on, before the GUI sees it.
     virtual void noticeEvent(const SDL_Event& event) = 0;
@@ -72,10 +74,15 @@ public:
 
 private:
     int passOn(SDL_Event* event, LoopSubsystems& kit);
+    // Whether the event is the text the console's key types, which belongs to no field.
+    bool isConsoleKeyText(const SDL_Event& event, LoopSubsystems& kit);
     void measureCycle(Timer& timer, int logicRate);
     void runTick(LoopSubsystems& kit, float step);
     // now: the timer's hi-res time, read by the caller.
     int render(SDL_Event* event, LoopSubsystems& kit, uint64_t now);
+
+    // The console's key is down and toggles the console: the text SDL makes of it comes next.
+    bool consoleKeyDown = false;
 };
 
 }  // namespace Kestrova

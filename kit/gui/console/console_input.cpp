@@ -84,6 +84,8 @@ void Console::PIMPL::clearHistory() {
 void Console::PIMPL::submitLine(Console& console) {
     if (inputLine.size() > 1) {
         const string text = typedText();
+        // A print without a line break ends its line here, so the command shows on its own.
+        output.closeOpenLine();
         console.print("%s\n", text.c_str());
         if (history.empty() || history.back() != text) {
             history.push_back(text);

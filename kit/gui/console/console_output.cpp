@@ -43,6 +43,11 @@ void ConsoleOutput::clear() {
     lastLineComplete = false;
 }
 
+void ConsoleOutput::closeOpenLine() {
+    flush();
+    if (!outputLines.empty() && !outputLines.back().empty()) lastLineComplete = true;
+}
+
 int ConsoleOutput::vPrint(const char* format, va_list args) {
     if (!format) return -511;
     if (const char* asItIs = textAsItIs(format, args)) {

@@ -24,6 +24,9 @@ public:
     // Flushes, then forgets every line and the scroll position: the next text starts the
     // first line. Application's thread only.
     void clear();
+    // Flushes; when the last line holds text that ended without a line break, the next text
+    // starts a line of its own. Application's thread only.
+    void closeOpenLine();
 
     const vector<string>& lines() const { return outputLines; }
     // Whether the next text starts a new line.

@@ -96,6 +96,7 @@ public:
     // What SDL picked for CRD_DEFAULT once shown; otherwise the driver asked for.
     eConfigRendererDriver getDriverInUse() const;
     // 0, EC_BAD_ARGUMENT for an unknown mode, or show()'s codes when the window is made again.
+    // A window made again has its size when the call returns, as after setSize.
     int setMode(eConfigScreenMode mode);
     eConfigScreenMode getMode() const;
     bool setVSync(bool on);
@@ -112,10 +113,17 @@ public:
     int getY() const;
     // The window's size in pixels, which also becomes the logical size (logical presentation
     // off); the size the window already has changes nothing, its logical presentation
-    // included. Panels and consoles attached to the screen are placed again. 0;
+    // included. Panels and consoles attached to the screen are placed again. On a shown
+    // screen the call returns once the window has its new size (the window system may apply
+    // it later than asked, as X11 does; SDL_SyncWindow waits for it, within SDL's bound), so
+    // getWidth and getHeight read right after it answer the new size. A window manager may
+    // give another size: getWidth and getHeight then answer the size the window got, and
+    // Main::update passes on SDL_EVENT_WINDOW_RESIZED with it, also when the window manager
+    // answers after the call returned; the screen's panels and consoles follow that size. 0;
     // EC_BAD_ARGUMENT below 1, EC_REFUSED in a fullscreen mode, EC_REFUSED_2 / EC_REFUSED_3
     // when SDL refuses the new window size or logical size.
     int setSize(int width, int height);
+    // The window's size in pixels; before the first show, the size asked for.
     int getWidth() const;
     int getHeight() const;
     // The size drawing coordinates refer to, and how it is fitted into the window.

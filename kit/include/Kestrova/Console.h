@@ -54,7 +54,9 @@ public:
     int getCmdCompletions(const string& line, int cursor, vector<Completion>& out) const;
 
     // Safe from any thread: the text waits in a bounded buffer until the application's
-    // thread moves it into the output lines.
+    // thread moves it into the output lines. No line break is added: text without one leaves
+    // its line open for the next print, but a line typed at the prompt is echoed on a line
+    // of its own.
     int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int vPrint(const char* format, va_list args);
 

@@ -78,6 +78,9 @@ public:
     // run, or, with no logic rate, when a whole tick-and-frame cycle ran.
     // The pace comes from the timer: until Timer::init runs, its rates read -1 and every call
     // without an event runs one tick and draws one frame, as fast as it is called.
+    // The grave key's release shows or hides the default console (a disabled console stays as
+    // it is); while it toggles the console, the text the key types reaches no field and is
+    // handed over as a KIT_EVENT of code KEC_NOTHING.
     int update(SDL_Event* event);
     bool info(int key) override;
 

@@ -88,6 +88,33 @@ TEST_F(PromptTest, SubmittingEchoesRunsAndKeepsAHistoryOf256) {
     EXPECT_EQ(line(), ">zz0");
 }
 
+// Text printed without a line break leaves its line open; the submitted line is echoed on a
+// line of its own after it, and right after a whole printed line without a blank one between.
+TEST_F(PromptTest, ASubmittedLineIsEchoedOnALineOfItsOwn) {
+    const struct {
+        const char* before;
+        const char* shown;
+    } cases[] = {
+        {"", "say\n"},
+        {"loading", "loading\nsay\n"},
+        {"done\n", "done\nsay\n"},
+        {"one\ntwo", "one\ntwo\nsay\n"},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        console = kit->guiMgr().getConsole(
+            kit->guiMgr().create(("prompt " + std::to_string(++made)).c_str(), Kestrova::GUIMgr::KIND_CONSOLE));
+        ASSERT_NE(console, nullptr);
+        ASSERT_EQ(console->addCmdHandler("say", "Says nothing",
+                                         [](Kestrova::vector<Kestrova::string>*, Console*) { return 0; }, {}),
+                  0);
+        console->print("%s", c.before);
+        submit("say");
+        EXPECT_EQ(printed(), c.shown);
+    }
+}
+
 class PromptCompletionTest : public PromptTest {
 protected:
     void SetUp() override {

@@ -55,6 +55,47 @@ TEST_F(TextEditTest, PastedLineBreaksSplitLinesOnlyInMultiLineMode) {
     }
 }
 
+// The grave key shows and hides the console and types nothing into the field that holds the
+// keyboard, where a player types a name. The same character typed by another key (a dead key
+// of another layout) is text as any other, and so is the grave key's while the console is
+// disabled and the key leaves it alone.
+TEST_F(TextEditTest, TheConsoleKeyTypesNothingIntoAField) {
+    Widget& console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE)->baseWidget();
+    const struct {
+        const char* name;
+        bool disabledConsole;
+        SDL_Keycode key;
+        const char* stored;
+        bool shown;  // the console after the first press
+    } cases[] = {
+        {"the console's key", false, SDLK_GRAVE, "Adax", true},
+        {"another key", false, SDLK_7, "Ada``x", false},
+        {"the console disabled", true, SDLK_GRAVE, "Ada``x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetTextEdit* edit = focusedEdit(false, "", 1);
+        if (c.disabledConsole) {
+            ASSERT_TRUE(console.show());
+            ASSERT_TRUE(console.disable());
+        }
+        typeKeys("Ada");
+        for (int press = 0; press < 2; ++press) {
+            driver->keyDown(c.key);
+            driver->typeText("`");
+            driver->keyUp(c.key);
+            driver->runFrames(1);
+            if (press == 0) {
+                EXPECT_EQ(console.status() == GS_SHOWN, c.shown);
+            }
+        }
+        EXPECT_NE(console.status(), GS_SHOWN);
+        typeKeys("x");
+        EXPECT_EQ(textOf(*edit), c.stored);
+        ASSERT_EQ(panel->closeWidget(1), 0);
+    }
+}
+
 TEST_F(TextEditTest, UndoKeepsTheNewest128StepsAndANewEditDropsTheRedoSteps) {
     WidgetTextEdit* edit = focusedEdit(false, "", 1);
     for (int i = 0; i < 130; ++i) typeKeys("x");

@@ -16,6 +16,7 @@ class RecordingKit : public Kestrova::LoopSubsystems {
 public:
     Kestrova::Timer& timer() override { return clockTimer; }
     void toggleConsole() override { ++consoleToggles; }
+    bool consoleTogglable() override { return true; }
     void noticeEvent(const SDL_Event&) override {}
     int guiUpdate(SDL_Event* event) override {
         guiEvents.push_back(*event);

@@ -34,10 +34,10 @@ TEST_F(NetCommands, TimeoutAndDelayAreShownAndSetWithinTheirRanges) {
 TEST_F(NetCommands, StatusClientsAndInfoOfAnIdleModule) {
     EXPECT_EQ(answer("net status", 0), " Server no; client no; pending writes 0 bytes (query -65541)\n");
     EXPECT_EQ(answer("net clients", Kestrova::NR_NOT_INITIALIZED).find(" - "), std::string::npos);
-    answer("net info", -2047);
+    EXPECT_EQ(answer("net info", -2047).find(" The network module is not started: NetTCP::init starts it\n"), 0u);
     ASSERT_EQ(net().init(Kestrova::LM_NULL), Kestrova::NR_OK);
     answer("net clients", 0);
-    answer("net info", 0);
+    EXPECT_EQ(answer("net info", 0).find("not started"), std::string::npos);
     EXPECT_EQ(net().close(), Kestrova::NR_OK);
 }
 

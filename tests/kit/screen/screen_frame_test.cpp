@@ -1,7 +1,11 @@
 // Screens driven by the update loop on a fake clock: render callbacks, presenting, text input.
 #include <Kestrova/Config.h>
+#include <Kestrova/Console.h>
+#include <Kestrova/GUI.h>
 #include <Kestrova/Timer.h>
+#include <Kestrova/Widget.h>
 #include <SDL3/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <vector>
@@ -118,4 +122,34 @@ TEST_F(ScreenFrames, TextInputFollowsTheShownScreens) {
     EXPECT_FALSE(SDL_TextInputActive(hidden.getWindow()));
     EXPECT_EQ(screens.setTextInput(false), 0);
     EXPECT_FALSE(SDL_TextInputActive(shown.getWindow()));
+}
+
+// A game draws on a screen of its own while the start-up screen, shown once, is hidden again
+// with the console shown on it, and the loop keeps no pace: every call draws a frame. What
+// each frame draws on the hidden screen is given back with the frame, so the heap stays the
+// same over hundreds of frames.
+TEST_F(ScreenFrames, WhatAFrameDrawsOnAHiddenScreenIsGivenBackWithTheFrame) {
+    Screen& game = *config().get(config().create("game"));
+    ASSERT_EQ(game.show(), 0);
+    game.setRenderCallback([&game](int) { return game.clear(0, 0, 0, 255) ? 0 : -1; });
+    Screen& startUp = *config().get(0);
+    ASSERT_EQ(startUp.show(), 0);
+    ASSERT_TRUE(startUp.hide());
+    Console* console = kit().guiMgr().getConsole(GUIMgr::DEFAULT_CONSOLE);
+    ASSERT_NE(console, nullptr);
+    for (int line = 0; line < 40; ++line) console->print("line %d of what the console shows\n", line);
+    ASSERT_TRUE(console->baseWidget().show());
+
+    // Without a pace, each call without an event draws a frame.
+    const auto heapAfterFrames = [this](int frames) {
+        for (int drawn = 0; drawn < frames;) {
+            SDL_Event event{};
+            kit().update(&event);
+            drawn += event.type == kKitEventType && event.user.code == kKitEventFrameDrawn;
+        }
+        return mallinfo2().uordblks;
+    };
+    const size_t settled = heapAfterFrames(50);
+    const size_t later = heapAfterFrames(400);
+    EXPECT_LT(later, settled + 64 * 1024) << "grew by " << later - settled << " bytes";
 }

@@ -7,12 +7,17 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Timer.h>
 #include <Kestrova/Widget.h>
+#include <Kestrova/WidgetTextEdit.h>
 
 #include "../../core/kit_fixture.h"
+#include "gui_driver.h"
 #include "kit_on_x11.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -88,8 +93,82 @@ long long x11WindowOf(Screen& screen) {
 
 }  // namespace
 
+// A game's resolution option: the size it reads right after the window was given a new one
+// is the window's, growing and shrinking, so the viewport it sets from that size covers the
+// whole window in the very next frame. The size comes from the game, from the console, or
+// from a stored configuration.
+TEST_F(GuiOnX11, TheSizeReadRightAfterAResizeIsTheOneTheWindowHas) {
+    showScreen(960, 540);
+    SDL_Rect viewport{0, 0, screen->getWidth(), screen->getHeight()};
+    screen->setRenderCallback([this, &viewport](int) {
+        SDL_Renderer* renderer = screen->getRenderer();
+        screen->clear(0, 0, 0, 255);
+        SDL_SetRenderViewport(renderer, &viewport);
+        SDL_SetRenderDrawColor(renderer, 0, 255, 0, 255);
+        SDL_RenderFillRect(renderer, nullptr);
+        // Snapshots read within the viewport.
+        SDL_SetRenderViewport(renderer, nullptr);
+        return 0;
+    });
+    const auto drawFrame = [] {
+        for (int call = 0; call < 1000; ++call) {
+            SDL_Event event{};
+            Main::instance().update(&event);
+            if (event.type == KIT_EVENT && event.user.code == KEC_FRAME_DRAWN) return true;
+        }
+        return false;
+    };
+    const std::string configDir = uniqueTempPath("config");
+    ASSERT_TRUE(std::filesystem::create_directories(configDir));
+    const std::string configFile = configDir + "/size.xml";
+    const struct {
+        const char* route;
+        int width, height;
+        std::function<int(int, int)> resize;
+    } cases[] = {
+        {"setSize", 1280, 720, [this](int w, int h) { return screen->setSize(w, h); }},
+        {"console", 960, 540,
+         [](int w, int h) {
+             const std::string line = "screen size default " + std::to_string(w) + " " + std::to_string(h);
+             return Main::instance().guiMgr().getConsole(GUIMgr::DEFAULT_CONSOLE)->executeCmd(line.c_str());
+         }},
+        {"configuration", 1024, 768,
+         [&configFile](int w, int h) {
+             std::ofstream(configFile) << "<zov_config><general mtfriendly=\"0\"/><video><screen name=\"default\" "
+                                          "mode=\"0\" width=\""
+                                       << w << "\" height=\"" << h << "\"/></video><audio/></zov_config>";
+             return Main::instance().configMgr().loadFromFile(configFile.c_str());
+         }},
+        {"setSize", 800, 600, [this](int w, int h) { return screen->setSize(w, h); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_EQ(c.resize(c.width, c.height), 0);
+        viewport = SDL_Rect{0, 0, screen->getWidth(), screen->getHeight()};
+        EXPECT_EQ(viewport.w, c.width);
+        EXPECT_EQ(viewport.h, c.height);
+        int logicalWidth = 0, logicalHeight = 0;
+        ASSERT_TRUE(screen->getLogicalPresentation(&logicalWidth, &logicalHeight, nullptr));
+        EXPECT_EQ(logicalWidth, c.width);
+        EXPECT_EQ(logicalHeight, c.height);
+
+        ASSERT_TRUE(drawFrame());
+        EXPECT_EQ(screen->getWidth(), c.width) << "after a pass";
+        EXPECT_EQ(screen->getHeight(), c.height) << "after a pass";
+        SDL_Surface* shot = screen->getSnapshot();
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->w, c.width);
+        EXPECT_EQ(shot->h, c.height);
+        SDL_DestroySurface(shot);
+        const std::vector<uint32_t> pixels = framePixels(*screen);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u), std::ptrdiff_t(pixels.size()))
+            << "pixels outside the viewport";
+    }
+    std::filesystem::remove_all(configDir);
+}
+
 // A centred menu wider than both sizes and a bottom-centred HUD, and a console, each placed
-// again once the window has really grown or shrunk, which X does after setSize has returned.
+// again once the window has really grown or shrunk.
 TEST_F(GuiOnX11, WhatStandsOnTheScreenIsPlacedAgainWhenTheWindowTakesItsNewSize) {
     struct Case {
         int fromWidth, fromHeight, toWidth, toHeight;
@@ -178,4 +257,43 @@ TEST_F(GuiOnX11, AConsoleKeepsEveryTypedCharacter) {
     ASSERT_EQ(std::system("xdotool type --delay 30 'hello click' && xdotool key Return"), 0);
     EXPECT_TRUE(runUntil([&] { return !words.empty(); }));
     EXPECT_EQ(words, (std::vector<std::string>{"hello", "click"}));
+}
+
+// A player types a name into a field from the X server's keyboard, shows the console with the
+// grave key, and types on: the key's character is in neither the field nor the console.
+TEST_F(GuiOnX11, TheConsoleKeyTypesNothingIntoAField) {
+    showScreen(800, 600);
+    const int panelId = gui().create("name", GUIMgr::KIND_PANEL);
+    Panel* panel = gui().getPanel(panelId);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->attachTo(screen->getID()), 0);
+    // Below the console, which the key shows over the screen's middle.
+    panel->baseWidget().setSize(800, 40);
+    panel->baseWidget().setPosition(anchored(Position::LEFT), anchored(Position::BOTTOM));
+    panel->baseWidget().show();
+    WidgetTextEdit* field = panel->createTextEdit("player", 1);
+    ASSERT_NE(field, nullptr);
+    field->setSize(300, 24);
+    ASSERT_TRUE(field->setText(""));
+    field->setPosition(Position{10.0f, Position::ABSOLUTE}, Position{8.0f, Position::ABSOLUTE});
+    const auto stored = [field] {
+        Kestrova::string text;
+        field->getText(text);
+        return std::string(text.c_str(), text.size());
+    };
+
+    const std::string focus = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen));
+    ASSERT_EQ(std::system(focus.c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    CursorMgr& cursors = Main::instance().cursorMgr();
+    cursors.setPosition(100, 580, screen->getID());
+    ASSERT_TRUE(runUntil([&] { return cursors.getX() == 100.0f && cursors.getY() == 580.0f; }));
+    ASSERT_EQ(std::system("xdotool click 1"), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_TextInputActive(screen->getWindow()); }));
+
+    ASSERT_EQ(std::system("xdotool type --delay 30 Ada && xdotool key grave && xdotool type x"), 0);
+    EXPECT_TRUE(runUntil([&] { return !stored().empty() && stored().back() == 'x'; }));
+    EXPECT_EQ(stored(), "Adax");
+    Console* console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+    EXPECT_EQ(console->baseWidget().status(), GS_SHOWN);
 }
