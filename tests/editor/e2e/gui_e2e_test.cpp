@@ -255,11 +255,15 @@ TEST_F(GuiTabProgram, APanelLargerThanTheWindowStaysInsideThePreviewAndTheTabAns
     ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* s) { return panelColour(at(s, 700, 500)); }))
         << "the panel did not show";
     click(window, 700, 500);
-    SDL_Surface* shown = screenshotWhen(window, [&](SDL_Surface* s) {
-        // The caption's strip under the preview, the tab panel and the menu bar are the editor's.
-        return !panelColour(at(s, 700, 990)) && grey(at(s, 700, 990), 225);
-    });
-    ASSERT_NE(shown, nullptr) << "no caption under the preview";
+    // The strip of the caption and the bar under the preview, in the bar's grey.
+    EXPECT_TRUE(waitForScreen(window, [&](SDL_Surface* s) {
+        int barGrey = 0;
+        for (int px = 200; px < 1385; ++px) barGrey += grey(at(s, px, 998), 225);
+        return barGrey > 1000;
+    })) << "no caption under the preview";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* shown = screenshot(window);
+    ASSERT_NE(shown, nullptr);
     for (const SDL_Point point : {SDL_Point{100, 500}, SDL_Point{190, 980}, SDL_Point{700, 20}, SDL_Point{1395, 500}})
         EXPECT_FALSE(panelColour(at(shown, point.x, point.y))) << point.x << ", " << point.y;
     SDL_DestroySurface(shown);
@@ -273,9 +277,11 @@ TEST_F(GuiTabProgram, APanelLargerThanTheWindowStaysInsideThePreviewAndTheTabAns
     const int stored = gui.load(Kestrova::string(archive.c_str()), "Title");
     ASSERT_GT(stored, 0);
     Kestrova::Panel* title = gui.getPanel(stored);
+    EXPECT_EQ(title->getSizeMode(), Kestrova::PSM_SCREEN);
+    // Fitted to its screen, the panel keeps its own size for when it is not.
+    ASSERT_EQ(title->setSizeMode(Kestrova::PSM_MANUAL), 0);
     EXPECT_EQ(title->baseWidget().getWidth(), 1920);
     EXPECT_EQ(title->baseWidget().getHeight(), 1080);
-    EXPECT_EQ(title->getSizeMode(), Kestrova::PSM_SCREEN);
     gui.close(stored);
     std::remove(archive.c_str());
 }

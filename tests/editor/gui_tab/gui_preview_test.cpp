@@ -46,7 +46,8 @@ protected:
             frame.setBackgroundColor(PANEL_COLOUR.r, PANEL_COLOUR.g, PANEL_COLOUR.b, -1);
             frame.setPosition(Position{0, Position::CENTER}, Position{0, Position::CENTER});
             for (int id = 1; id < CORNER; ++id) {
-                WidgetButton* button = panel.createButton(("B" + std::to_string(id)).c_str(), id);
+                const std::string name = std::to_string(id);
+                WidgetButton* button = panel.createButton(Kestrova::string("B") + name.c_str(), id);
                 button->setSize(25, 20);
                 button->setPosition(Position{float(10 + 30 * (id - 1)), Position::ABSOLUTE},
                                     Position{10, Position::ABSOLUTE});

@@ -536,13 +536,16 @@ TEST_F(GuiWidgetEditor, EveryRowShowsWhatTheStoredWidgetKeepsOnceLeft) {
         EXPECT_EQ(shownNow, c.shown);
 
         clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+        runFrames(6 * GuiDriver::FRAME_RATE);  // the notes close themselves
+        // Loading a panel of a name already loaded answers that one: the tab lets it go first.
+        clickWidget(tabPanel(), CtrlBase::ID_NEW);
+        ASSERT_EQ(tab->getLivePanelId(), 0);
         const int reloaded = kit().guiMgr().load(status->archiveId, name.c_str());
         Panel* stored = kit().guiMgr().getPanel(reloaded);
         ASSERT_NE(stored, nullptr);
         ASSERT_NE(stored->getWidgetByID(1), nullptr);
         EXPECT_EQ(c.stored(*stored->getWidgetByID(1)), shownNow);
         kit().guiMgr().close(reloaded);
-        runFrames(6 * GuiDriver::FRAME_RATE);  // the notes close themselves
     }
 
     storePanel("Field", 400, 300, [](Panel& p) { p.createTextEdit("Player", 1); });
