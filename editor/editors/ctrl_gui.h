@@ -1,12 +1,12 @@
 #pragma once
 // The GUI tab (tab id 230): lists the archive's GUI panels, loads one as a live panel of the
-// GUI manager shown in the preview area (centred, or scrolled where it is larger), edits the panel's and its widgets' properties,
-// skins and tooltips straight in the kit objects, adds and deletes widgets, and saves the panel
-// back with the kit's own panel save. The controller keeps only what the live panel cannot hold
-// while it is edited: its own screen, position, status and type (in the editor it stays on the
-// default screen, in the preview, shown and modeless) and its fit-to-screen size mode. It holds the
-// panel and widgets by id and finds them again on every use, so a panel or widget that went
-// simply ends the operation. Application thread only.
+// GUI manager shown in the preview area (centred, or scrolled where it is larger), edits the
+// panel's and its widgets' properties, skins and tooltips straight in the kit objects, adds and
+// deletes widgets, and saves the panel back with the kit's own panel save. The controller keeps
+// only what the live panel cannot hold while it is edited: its own screen, position, status and
+// type (in the editor it stays on the default screen, in the preview, shown and modeless) and
+// its fit-to-screen size mode. It holds the panel and widgets by id and finds them again on
+// every use, so a panel or widget that went simply ends the operation. Application thread only.
 #include <Kestrova/GUI.h>
 
 #include <utility>

@@ -136,22 +136,22 @@ void GuiPreviewScroll::place(Panel& live, int screenWidth, int screenHeight) {
     const int x = acrossTooSmall ? PREVIEW_LEFT - scrollX : PREVIEW_LEFT + (viewWidth - width) / 2;
     const int y = downTooSmall ? PREVIEW_TOP - scrollY : PREVIEW_TOP + (viewHeight - height) / 2;
     base.setPosition(absolute(static_cast<float>(x)), absolute(static_cast<float>(y)));
-    viewArea = SDL_Rect{PREVIEW_LEFT, PREVIEW_TOP, viewWidth, viewHeight};
-    setPanelViewArea(live, &viewArea);
+    const SDL_Rect view{PREVIEW_LEFT, PREVIEW_TOP, viewWidth, viewHeight};
+    setPanelViewArea(live, &view);
 
     if (!scrolled) {
         hide();
         return;
     }
     if (!ensureBars()) return;
-    captionText = "Scrolled: the panel is " + Kestrova::string(std::to_string(width).c_str()) + " x " +
-                  std::to_string(height).c_str() + ", larger than the preview";
+    const Kestrova::string caption = "Scrolled: the panel is " + Kestrova::string(std::to_string(width).c_str()) +
+                                     " x " + std::to_string(height).c_str() + ", larger than the preview";
     int sliderStart = 6;
     if (Panel* bottom = gui().getPanel(barIds[BOTTOM])) {
         if (WidgetLabel* label = bottom->getLabel(CAPTION_ID)) {
             Kestrova::string shown;
             label->getText(shown);
-            if (shown != captionText) label->setText(captionText, centre(0), centre(0));
+            if (shown != caption) label->setText(caption, centre(0), centre(0));
             label->setPosition(absolute(6), centre(0));
             sliderStart = 6 + label->getWidth() + 10;
         }
@@ -168,5 +168,4 @@ void GuiPreviewScroll::place(Panel& live, int screenWidth, int screenHeight) {
 void GuiPreviewScroll::hide() {
     for (int i = 0; i < BARS; ++i) showBar(i, SDL_Rect{}, false);
     scrollX = scrollY = 0;
-    captionText.clear();
 }

@@ -5,7 +5,6 @@
 // cut to the area either way, so neither its drawing nor the pointer over it reaches the
 // editor's own controls. Moving it there changes only where the panel is shown: its size and
 // its own stored place stay as they are. Application thread only.
-#include <Kestrova/Base.h>
 #include <SDL3/SDL_rect.h>
 
 #include <functional>
@@ -31,10 +30,6 @@ public:
     void place(Kestrova::Panel& live, int screenWidth, int screenHeight);
     // Hides the bars and the caption, and scrolls back to the panel's corner for the next one.
     void hide();
-    // What the caption says, empty while the panel fits the area.
-    const Kestrova::string& caption() const { return captionText; }
-    // The part of the window the panel is cut to.
-    const SDL_Rect& view() const { return viewArea; }
 
 private:
     bool ensureBars();
@@ -47,6 +42,4 @@ private:
     std::function<void()> onScrolled;
     int scrollX = 0;
     int scrollY = 0;
-    SDL_Rect viewArea{};
-    Kestrova::string captionText;
 };

@@ -156,7 +156,8 @@ void CtrlGUI::buildWidgetRows() {
     for (const GuiFeatureBox& box : GUI_FEATURE_BOXES)
         form.check(box.name, box.id, 54, box.caption, box.tooltip, box.x, box.y);
     form.label("TooltipLabel", TOOLTIP_LABEL, "Tooltip:", 10, 658);
-    if (WidgetTextEdit* tooltip = form.text("WidgetTooltip", TOOLTIP, 102, "Tooltip text of the selected widget", 59, 655))
+    if (WidgetTextEdit* tooltip =
+            form.text("WidgetTooltip", TOOLTIP, 102, "Tooltip text of the selected widget", 59, 655))
         tooltip->setMaxLength(STORED_TEXT_BYTES);
     form.spriteButton("TooltipSettings", TOOLTIP_SETTINGS, ResourceManager::kWgtSettings,
                       "Tooltip settings of the selected widget", 165, 653);

@@ -82,8 +82,8 @@ Widget* CtrlGUI::editedWidget() {
 }
 
 // The panel's own screen, place, status and type are kept here while the editor shows it
-// attached to its own window, in the preview and modeless: a modal panel in front would take the
-// editor's input, and an ephemeral one would close itself.
+// attached to its own window, in the preview and modeless: a modal panel in front would take
+// the editor's input, and an ephemeral one would close itself.
 void CtrlGUI::capturePanelState() {
     Panel* live = livePanel();
     if (!live) return;

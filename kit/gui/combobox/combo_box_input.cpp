@@ -94,7 +94,8 @@ int WidgetComboBox::update(SDL_Event* event, int mouseFree) {
     const Panel* panel = base.themePanel();
     const bool reached = !panel || partOf<Panel::PIMPL>(*panel).reachesPointer(mouseX, mouseY);
     const bool inList = reached && contains(p.dropDownRect(base), mouseX, mouseY);
-    const bool inBox = reached && contains(SDL_Rect{base.absoluteX, base.absoluteY, base.width, base.height}, mouseX, mouseY);
+    const bool inBox =
+        reached && contains(SDL_Rect{base.absoluteX, base.absoluteY, base.width, base.height}, mouseX, mouseY);
     if (event->type == SDL_EVENT_MOUSE_WHEEL && event->wheel.y != 0.0f && inList) {
         p.scrollItem += event->wheel.y > 0.0f ? -1 : 1;
         p.dropDownScrollClamp();

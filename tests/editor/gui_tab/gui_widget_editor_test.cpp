@@ -482,7 +482,8 @@ TEST_F(GuiWidgetEditor, EveryRowShowsWhatTheStoredWidgetKeepsOnceLeft) {
              bar->setRange(0, 8);
              bar->setValue(5);
          },
-         RANGE, "3", Leave::Return, VALUE, "3", [](Widget& w) { return std::to_string(static_cast<WidgetProgress&>(w).getValue()); }},
+         RANGE, "3", Leave::Return, VALUE, "3",
+         [](Widget& w) { return std::to_string(static_cast<WidgetProgress&>(w).getValue()); }},
         {"a number edit's maximum below its minimum",
          [](Panel& p) { p.createNumberEdit("Count", 1)->setRange(0, 10); }, MAX, "-5", Leave::Tab, MIN, "-5",
          [rangeOf](Widget& w) { return rangeOf(w, true); }},

@@ -52,12 +52,10 @@ TEST_F(GuiTest, APanelCutToAViewAreaDrawsAndTakesThePointerOnlyInsideIt) {
     };
     EXPECT_TRUE(blue(150, 250)) << "the panel behind shows left of the view";
     EXPECT_TRUE(red(300, 250)) << "the panel shows in its view";
-    EXPECT_EQ(driver->countPixels({150, 100, 50, 20}, [](SDL_Color c) { return !(c.r == 0 && c.g == 0 && c.b == 200); }),
-              0)
-        << "the field drew past the view";
-    EXPECT_GT(driver->countPixels({200, 100, 50, 20}, [](SDL_Color c) { return !(c.r == 200 && c.g == 0 && c.b == 0); }),
-              0)
-        << "the field's part inside the view shows";
+    const auto notBlue = [](SDL_Color c) { return !(c.r == 0 && c.g == 0 && c.b == 200); };
+    const auto notRed = [](SDL_Color c) { return !(c.r == 200 && c.g == 0 && c.b == 0); };
+    EXPECT_EQ(driver->countPixels({150, 100, 50, 20}, notBlue), 0) << "the field drew past the view";
+    EXPECT_GT(driver->countPixels({200, 100, 50, 20}, notRed), 0) << "the field's part inside the view shows";
 
     // Clicks outside the view reach the panel behind (which comes to the front); inside, the
     // panel itself.
