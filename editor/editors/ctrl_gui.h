@@ -1,16 +1,17 @@
 #pragma once
 // The GUI tab (tab id 230): lists the archive's GUI panels, loads one as a live panel of the
-// GUI manager shown centred in the preview area, edits the panel's and its widgets' properties,
-// skins and tooltips straight in the kit objects, adds and deletes widgets, and saves the panel
-// back with the kit's own panel save. The controller keeps only what the live panel cannot hold
-// while it is edited: its own screen, position, status and type (in the editor it stays on the
-// default screen, centred, shown and modeless) and its fit-to-screen size mode. It holds the
-// panel and widgets by id and finds them again on every use, so a panel or widget that went
-// simply ends the operation. Application thread only.
+// GUI manager shown in the preview area (centred, or scrolled where it is larger), edits the
+// panel's and its widgets' properties, skins and tooltips straight in the kit objects, adds and
+// deletes widgets, and saves the panel back with the kit's own panel save. The controller keeps
+// only what the live panel cannot hold while it is edited: its own screen, position, status and
+// type (in the editor it stays on the default screen, in the preview, shown and modeless) and
+// its fit-to-screen size mode. It holds the panel and widgets by id and finds them again on
+// every use, so a panel or widget that went simply ends the operation. Application thread only.
 #include <Kestrova/GUI.h>
 
 #include <utility>
 
+#include "editors/gui_preview_scroll.h"
 #include "editors/gui_selection_outline.h"
 #include "shell/ctrl_base.h"
 
@@ -77,7 +78,8 @@ private:
     void onPanelLoaded();
     void capturePanelState();
     void attachForEditing();
-    void centerInPreview();
+    // Places the live panel in the preview area (gui_preview_scroll.h), its children with it.
+    void placeInPreview();
     void showLivePanel();
     void restorePanelState();
     void keepNoteAbovePreview();
@@ -99,6 +101,7 @@ private:
     void applyWidgetSize(Kestrova::Widget& widget, int id, bool hadBgFit);
     void applyFeatures(Kestrova::Widget& widget);
     void applyKindAction(int widgetId);
+    void showTakenKindValues(int id);
     void showWidgetInfo(Kestrova::Widget& widget);
     void showKindFields(Kestrova::Widget& widget);
     // The value and range fields take fractions when `number` does, and show its value, range
@@ -173,6 +176,7 @@ private:
     Kestrova::vector<int> animIndexes;
     Kestrova::string animSpriteName;
     GuiSelectionOutline outline;
+    GuiPreviewScroll preview;
     // The note (an ephemeral panel) or box (a modal one) in front at the last drawn frame.
     int noteInFront = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gui/panel/panel_view_area.h"
 #include "shell/placement.h"
 
 using namespace Kestrova;
@@ -70,6 +71,9 @@ void GuiSelectionOutline::follow(int livePanelId, Widget* widget) {
     }
     const bool raise = front == livePanelId || (appearing && !modalInFront);
 
+    // The strips are cut where the preview cuts the panel.
+    SDL_Rect view{};
+    const bool cut = getPanelViewArea(*live, &view);
     const Widget& base = live->baseWidget();
     const int x = base.getX() + widget->getX();
     const int y = base.getY() + widget->getY();
@@ -82,6 +86,7 @@ void GuiSelectionOutline::follow(int livePanelId, Widget* widget) {
     for (int i = 0; i < STRIPS; ++i) {
         Panel* strip = gui().getPanel(stripIds[i]);
         if (!strip) continue;
+        setPanelViewArea(*strip, cut ? &view : nullptr);
         Widget& stripBase = strip->baseWidget();
         stripBase.setSize(rects[i][2], rects[i][3]);
         stripBase.setPosition(Placement::absolute(static_cast<float>(rects[i][0])),

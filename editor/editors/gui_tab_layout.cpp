@@ -23,6 +23,9 @@ using namespace Placement;
 namespace {
 
 constexpr uint8_t LABEL_GREY = 225;
+// A widget's record holds its text and its tooltip in 63 bytes each: the fields take no more
+// than is stored.
+constexpr int STORED_TEXT_BYTES = 63;
 
 struct StateBox {
     int id;
@@ -41,7 +44,8 @@ const StateBox STATE_BOXES[] = {
 
 }  // namespace
 
-CtrlGUI::CtrlGUI(ResourceManager* resources, GlobalStatus* status) : CtrlBase("GUI", TAB_ID, resources, status) {
+CtrlGUI::CtrlGUI(ResourceManager* resources, GlobalStatus* status)
+    : CtrlBase("GUI", TAB_ID, resources, status), preview(editorFont(), [this] { placeInPreview(); }) {
     Main::instance().tool().szCopy(blockType, "ZOV_GUIPANEL", sizeof blockType);
     panel->baseWidget().setSize(200, 1290);
     if (WidgetLabel* title = panel->getLabel(ID_TITLE)) {
@@ -152,7 +156,9 @@ void CtrlGUI::buildWidgetRows() {
     for (const GuiFeatureBox& box : GUI_FEATURE_BOXES)
         form.check(box.name, box.id, 54, box.caption, box.tooltip, box.x, box.y);
     form.label("TooltipLabel", TOOLTIP_LABEL, "Tooltip:", 10, 658);
-    form.text("WidgetTooltip", TOOLTIP, 102, "Tooltip text of the selected widget", 59, 655);
+    if (WidgetTextEdit* tooltip =
+            form.text("WidgetTooltip", TOOLTIP, 102, "Tooltip text of the selected widget", 59, 655))
+        tooltip->setMaxLength(STORED_TEXT_BYTES);
     form.spriteButton("TooltipSettings", TOOLTIP_SETTINGS, ResourceManager::kWgtSettings,
                       "Tooltip settings of the selected widget", 165, 653);
 }
@@ -235,7 +241,8 @@ void CtrlGUI::buildSpecialRows() {
     form.label("AxisLabel", AXIS_LABEL, "Axis:", X, Y);
     form.combo("WidgetAxis", AXIS, 83, {"Horizontal", "Vertical"}, "Axis of the selected slider", X, Y);
     form.label("TextValueLabel", TEXT_LABEL, "Text:", X, Y);
-    form.text("WidgetTextValue", TEXT, 141, "Text value of the selected widget", X, Y);
+    if (WidgetTextEdit* text = form.text("WidgetTextValue", TEXT, 141, "Text value of the selected widget", X, Y))
+        text->setMaxLength(STORED_TEXT_BYTES);
     form.check("WidgetFilled", FILLED, 60, "Filled", "Whether the selected frame is filled", X, Y);
     form.label("HotkeyLabel", KEY_LABEL, "Key:", X, Y);
     if (WidgetComboBox* keys = form.combo("WidgetHotkey", KEY, 60, {}, "Hotkey of the selected widget", X, Y)) {

@@ -1,4 +1,4 @@
-// The GUI tab's live panel: loading it, showing it centred in the preview, the panel-level
+// The GUI tab's live panel: loading it, showing it in the preview, the panel-level
 // properties, the action dispatch with its apply pass, saving, deleting and closing.
 #include <Kestrova/Config.h>
 #include <Kestrova/GUI.h>
@@ -17,7 +17,6 @@
 #include "gui/manager/panel_without_frame.h"
 #include "gui/record/panel_widgets_stored_form.h"
 #include "shell/global_status.h"
-#include "shell/placement.h"
 #include "tabs/missing_item_parts.h"
 
 using namespace Kestrova;
@@ -25,8 +24,6 @@ using namespace GuiTabIds;
 
 namespace {
 
-constexpr int PREVIEW_LEFT = 200;
-constexpr int PREVIEW_TOP = 40;
 constexpr int NO_SCROLL = -9999;
 const char* const NOUN = "Panel";
 
@@ -85,8 +82,8 @@ Widget* CtrlGUI::editedWidget() {
 }
 
 // The panel's own screen, place, status and type are kept here while the editor shows it
-// attached to its own window, centred and modeless: a modal panel in front would take the
-// editor's input, and an ephemeral one would close itself.
+// attached to its own window, in the preview and modeless: a modal panel in front would take
+// the editor's input, and an ephemeral one would close itself.
 void CtrlGUI::capturePanelState() {
     Panel* live = livePanel();
     if (!live) return;
@@ -118,17 +115,15 @@ void CtrlGUI::attachForEditing() {
     live->attachTo(0);
     if (fitScreen) live->setSizeMode(PSM_MANUAL);
     live->setPanelType(PT_MODELESS, 0);
-    centerInPreview();
+    placeInPreview();
 }
 
-void CtrlGUI::centerInPreview() {
+void CtrlGUI::placeInPreview() {
     Panel* live = livePanel();
     if (!live) return;
     live->attachTo(0);
-    Widget& base = live->baseWidget();
-    const int x = PREVIEW_LEFT + (globalStatus->screenWidth - base.getWidth() - PREVIEW_LEFT) / 2;
-    const int y = PREVIEW_TOP + (globalStatus->screenHeight - base.getHeight() - PREVIEW_TOP) / 2;
-    base.setPosition(Placement::absolute(static_cast<float>(x)), Placement::absolute(static_cast<float>(y)));
+    preview.place(*live, globalStatus->screenWidth, globalStatus->screenHeight);
+    placeChildrenAgain();
 }
 
 void CtrlGUI::showLivePanel() {
@@ -136,8 +131,7 @@ void CtrlGUI::showLivePanel() {
     onAction(0, 0);
     Panel* live = livePanel();
     if (!live) return;
-    centerInPreview();
-    placeChildrenAgain();
+    placeInPreview();
     setShownAtOnce(live->baseWidget(), true);
     gui().setPanelFocus(livePanelId);
 }
@@ -293,11 +287,9 @@ void CtrlGUI::applyPanelPass(Widget& base) {
     live->setSizeMode(PSM_MANUAL);
     base.setAlphaMod(static_cast<uint8_t>(readIntField(ALPHA, 255, 255, 0)));
     applyFeatures(base);
-    const WidgetSize sizeBefore{base.getWidth(), base.getHeight()};
     if (!fitScreen) applyWidgetSize(base, 0, hadBgFit);
-    // The preview shows the panel centred, as it does on load, whatever size it is given.
-    if (base.getWidth() != sizeBefore.width || base.getHeight() != sizeBefore.height) centerInPreview();
-    placeChildrenAgain();
+    // The preview shows the panel as it does on load, whatever size it is given.
+    placeInPreview();
     base.setTooltip(fieldText(TOOLTIP));
     capturedPosX = Position{static_cast<float>(readIntField(POS_X_OFFSET, 0, 8192, -8192)),
                             xAnchorOfEntry(comboIndex(POS_X_MODE))};
@@ -529,6 +521,7 @@ int CtrlGUI::closeItem() {
         gui().close(livePanelId);
     }
     outline.hide();
+    preview.hide();
     livePanelId = 0;
     screenDesired = panelType = themeIndex = layoutIndex = alignIndex = justifyIndex = 0;
     fitScreen = false;

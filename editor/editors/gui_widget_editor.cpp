@@ -104,10 +104,11 @@ vector<PlacedRow> specialRowsOf(eWidgetType type) {
         addPair(rows, THUMB_LABEL, THUMB, 13, 58, LINE_4);
         break;
     case WT_TEXTEDIT:
+        // A text field's contents are not part of its record: the game fills the field in, so
+        // the tab offers no Text row whose value the stored panel would not have.
         rows.push_back({MULTILINE, 72, LINE_CHECKS});
         rows.push_back({READ_ONLY, 128, LINE_CHECKS});
-        addPair(rows, TEXT_LABEL, TEXT, 13, 49, LINE_1);
-        addMargins(rows, LINE_2);
+        addMargins(rows, LINE_1);
         break;
     case WT_NUMBEREDIT:
         rows.push_back({ALLOW_FLOAT, 72, LINE_CHECKS});
@@ -344,7 +345,6 @@ void CtrlGUI::applyKindAction(int widgetId) {
         WidgetTextEdit* edit = live->getTextEdit(id);
         if (widgetId == MULTILINE) edit->setMultiline(isChecked(MULTILINE));
         if (widgetId == READ_ONLY) edit->setReadOnly(isChecked(READ_ONLY));
-        if (widgetId == TEXT) edit->setText(fieldText(TEXT));
         break;
     }
     case WT_NUMBEREDIT: {
@@ -379,6 +379,50 @@ void CtrlGUI::applyKindAction(int widgetId) {
     case WT_COMBOBOX:
         if (widgetId == AUTO_SORT) live->getComboBox(id)->setAutoSort(isChecked(AUTO_SORT));
         break;
+    default: break;
+    }
+    showTakenKindValues(id);
+}
+
+// The kit keeps a value within its range, the smaller bound as the minimum and a grouped box
+// checked: the fields then show what the widget took, which is what Save stores. A field that
+// already shows it is left alone, so that the one the user went on to keeps its cursor.
+void CtrlGUI::showTakenKindValues(int id) {
+    Panel* live = livePanel();
+    if (!live) return;
+    const auto showIfOther = [this](int fieldId, float value) {
+        WidgetNumberEdit* field = panel->getNumberEdit(fieldId);
+        if (field && field->getValue() != value) field->setValue(value);
+    };
+    int minimum = 0, maximum = 0;
+    switch (live->getWidgetType(id)) {
+    case WT_CHECKBOX:
+        if (isChecked(CHECKED) != live->getCheckBox(id)->isChecked()) setChecked(CHECKED, !isChecked(CHECKED));
+        break;
+    case WT_PROGRESS: {
+        WidgetProgress* progress = live->getProgress(id);
+        progress->getRange(&minimum, &maximum);
+        showIfOther(VALUE, static_cast<float>(progress->getValue()));
+        showIfOther(RANGE, static_cast<float>(maximum - minimum));
+        break;
+    }
+    case WT_SLIDER: {
+        WidgetSlider* slider = live->getSlider(id);
+        slider->getRange(&minimum, &maximum);
+        showIfOther(VALUE, static_cast<float>(slider->getValue()));
+        showIfOther(RANGE, static_cast<float>(maximum - minimum + 1));
+        break;
+    }
+    case WT_NUMBEREDIT: {
+        WidgetNumberEdit* number = live->getNumberEdit(id);
+        float low = 0, high = 0;
+        number->getRange(&low, &high);
+        showIfOther(VALUE, number->getValue());
+        showIfOther(MIN, low);
+        showIfOther(MAX, high);
+        showIfOther(STEP, number->getStep());
+        break;
+    }
     default: break;
     }
 }
@@ -473,8 +517,6 @@ void CtrlGUI::showKindFields(Widget& widget) {
         WidgetTextEdit* edit = live->getTextEdit(id);
         setChecked(MULTILINE, edit->isMultiline());
         setChecked(READ_ONLY, edit->isReadOnly());
-        edit->getText(text);
-        setFieldText(TEXT, text);
         break;
     }
     case WT_NUMBEREDIT: showNumberEditFields(*live->getNumberEdit(id)); break;

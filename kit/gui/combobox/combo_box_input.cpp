@@ -91,8 +91,11 @@ int WidgetComboBox::update(SDL_Event* event, int mouseFree) {
 
     CursorMgr* cursors = kitCursorMgr();
     const float mouseX = cursors ? cursors->getX() : -1.0f, mouseY = cursors ? cursors->getY() : -1.0f;
-    const bool inList = contains(p.dropDownRect(base), mouseX, mouseY);
-    const bool inBox = contains(SDL_Rect{base.absoluteX, base.absoluteY, base.width, base.height}, mouseX, mouseY);
+    const Panel* panel = base.themePanel();
+    const bool reached = !panel || partOf<Panel::PIMPL>(*panel).reachesPointer(mouseX, mouseY);
+    const bool inList = reached && contains(p.dropDownRect(base), mouseX, mouseY);
+    const bool inBox =
+        reached && contains(SDL_Rect{base.absoluteX, base.absoluteY, base.width, base.height}, mouseX, mouseY);
     if (event->type == SDL_EVENT_MOUSE_WHEEL && event->wheel.y != 0.0f && inList) {
         p.scrollItem += event->wheel.y > 0.0f ? -1 : 1;
         p.dropDownScrollClamp();

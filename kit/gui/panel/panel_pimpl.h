@@ -46,6 +46,9 @@ public:
     // field Tab reaches in reading order (the one before when `backwards`) takes it, `from`
     // itself when there is no other. False when `from` holds no keyboard or is multi-line.
     bool passKeyboardOn(WidgetTextEdit& from, bool backwards);
+    // Whether the pointer at (x, y) of the screen reaches the panel: always, unless the panel is
+    // cut to a view area (gui/panel/panel_view_area.h) that does not hold the point.
+    bool reachesPointer(float x, float y) const;
 
     // Reads one ZOV_GUIWIDGET block into the panel's frame (type 0) or a new child; each
     // failure is logged. 0, the archive's code, or -1263 short header, -1261 not
@@ -85,6 +88,9 @@ public:
     vector<int> pendingCloses;
     uint8_t eventsQueued = 1;
     uint8_t closingWidgets = 0;  // while all its widgets go (see Widget::PIMPL::handFontOver)
+    // The area of its screen the panel is cut to while viewCut is set.
+    bool viewCut = false;
+    SDL_Rect viewArea{};
 };
 
 // The GUI manager's door to panels.

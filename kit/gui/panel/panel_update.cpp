@@ -8,11 +8,14 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_render.h>
 
+#include <optional>
+
 #include "core/config/screen_drawing_size.h"
 #include "core/main/kit_modules.h"
 #include "gui/combobox/combo_box_pimpl.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/simple/radio_group.h"
+#include "gui/widget/draw_scopes.h"
 #include "gui/widget/plain_look_batch.h"
 #include "gui/widget/widget_pimpl.h"
 
@@ -77,6 +80,7 @@ Widget* openComboBoxUnderMouse(const Panel::PIMPL& p) {
     CursorMgr* cursors = kitCursorMgr();
     if (!cursors) return nullptr;
     const float x = cursors->getX(), y = cursors->getY();
+    if (!p.reachesPointer(x, y)) return nullptr;
     for (const auto& [id, child] : p.widgets)
         if (ComboBoxAccess::holdsPoint(*child, x, y)) return child;
     return nullptr;
@@ -146,6 +150,9 @@ int Panel::update(SDL_Event* event, int mouseFree) {
 
 int Panel::render() {
     PIMPL& p = partOf<PIMPL>(*this);
+    Screen* screen = p.viewCut ? p.screen() : nullptr;
+    std::optional<ClipForDraw> cut;
+    if (screen) cut.emplace(*screen, p.viewArea);
     if (WidgetAccess::render(*p.base, p.attachedScreen, -1) == -1) return 0;
     const Widget::PIMPL& frame = WidgetAccess::part(*p.base);
     const int alphaLimit = frame.isFading() ? frame.currentAlpha : -1;

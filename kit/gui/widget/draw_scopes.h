@@ -25,12 +25,15 @@ private:
     int previous;
 };
 
-// Cuts drawing on a screen to a rectangle and gives the screen its previous clip back.
+// Cuts drawing on a screen to a rectangle, within the cut already in force (a panel cut to a
+// view area), and gives the screen its previous clip back.
 class ClipForDraw {
 public:
     ClipForDraw(Screen& screen, SDL_Rect area) : screen(screen) {
         hadClip = screen.isClipRectEnabled() && screen.getClipRect(&saved);
-        screen.setClipRect(&area);
+        SDL_Rect cut = area;
+        if (hadClip && !SDL_GetRectIntersection(&saved, &area, &cut)) cut = SDL_Rect{area.x, area.y, 0, 0};
+        screen.setClipRect(&cut);
     }
     ~ClipForDraw() { screen.setClipRect(hadClip ? &saved : nullptr); }
     ClipForDraw(const ClipForDraw&) = delete;

@@ -64,9 +64,11 @@ int Widget::update(SDL_Event* event, int mouseFree) {
         mouseX = cursors->getX();
         mouseY = cursors->getY();
     }
+    const Panel* panel = p.themePanel();
     const bool over = mouseX >= 0.0f && mouseY >= 0.0f && mouseX >= static_cast<float>(p.absoluteX) &&
                       mouseX < static_cast<float>(p.absoluteX + p.width) && mouseY >= static_cast<float>(p.absoluteY) &&
-                      mouseY < static_cast<float>(p.absoluteY + p.height);
+                      mouseY < static_cast<float>(p.absoluteY + p.height) &&
+                      (!panel || partOf<Panel::PIMPL>(*panel).reachesPointer(mouseX, mouseY));
 
     if (p.state == WS_DEACTIVATED) {
         p.keyState = -1;

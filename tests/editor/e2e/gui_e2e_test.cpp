@@ -228,4 +228,62 @@ TEST_F(GuiTabProgram, ANameTypedPastTheLimitIsStoredAsItsFirst63Characters) {
     std::remove(archive.c_str());
 }
 
+// A title panel for a 1080p game, larger than the editor's window both ways: opened from the
+// list and clicked, it stays inside the preview, scrolled, with a caption under it; the tab
+// beside it still answers, and the Fit box and Save store the panel with its own size.
+TEST_F(GuiTabProgram, APanelLargerThanTheWindowStaysInsideThePreviewAndTheTabAnswersBesideIt) {
+    const std::string archive = uniqueTempPath("title") + ".kdc";
+    std::remove(archive.c_str());
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.archiveMgr().create(archive.c_str());
+        ASSERT_GT(id, 0);
+        Kestrova::GUIMgr& gui = kit.guiMgr();
+        Kestrova::Panel* title = gui.getPanel(gui.create("Title", Kestrova::GUIMgr::KIND_PANEL));
+        ASSERT_NE(title, nullptr);
+        title->baseWidget().setSize(1920, 1080);
+        title->baseWidget().setBackgroundColor(190, 20, 60, -1);
+        ASSERT_EQ(title->save(id), 0);
+        gui.close(title->getID());
+        kit.archiveMgr().close(id);
+    }
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
+    const auto panelColour = [](SDL_Color c) { return c.r == 190 && c.g == 20 && c.b == 60; };
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
+    ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* s) { return panelColour(at(s, 700, 500)); }))
+        << "the panel did not show";
+    click(window, 700, 500);
+    // The strip of the caption and the bar under the preview, in the bar's grey.
+    EXPECT_TRUE(waitForScreen(window, [&](SDL_Surface* s) {
+        int barGrey = 0;
+        for (int px = 200; px < 1385; ++px) barGrey += grey(at(s, px, 998), 225);
+        return barGrey > 1000;
+    })) << "no caption under the preview";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* shown = screenshot(window);
+    ASSERT_NE(shown, nullptr);
+    for (const SDL_Point point : {SDL_Point{100, 500}, SDL_Point{190, 980}, SDL_Point{700, 20}, SDL_Point{1395, 500}})
+        EXPECT_FALSE(panelColour(at(shown, point.x, point.y))) << point.x << ", " << point.y;
+    SDL_DestroySurface(shown);
+
+    // The Fit box beside the preview, then Save.
+    ASSERT_TRUE(clickAndWait(window, 153, 550, SDL_Rect{140, 540, 30, 25})) << "the Fit box did not answer";
+    ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, archive)) << "nothing was stored";
+    EXPECT_EQ(quitEditor(window), 0);
+
+    Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
+    const int stored = gui.load(Kestrova::string(archive.c_str()), "Title");
+    ASSERT_GT(stored, 0);
+    Kestrova::Panel* title = gui.getPanel(stored);
+    EXPECT_EQ(title->getSizeMode(), Kestrova::PSM_SCREEN);
+    // Fitted to its screen, the panel keeps its own size for when it is not.
+    ASSERT_EQ(title->setSizeMode(Kestrova::PSM_MANUAL), 0);
+    EXPECT_EQ(title->baseWidget().getWidth(), 1920);
+    EXPECT_EQ(title->baseWidget().getHeight(), 1080);
+    gui.close(stored);
+    std::remove(archive.c_str());
+}
+
 }  // namespace

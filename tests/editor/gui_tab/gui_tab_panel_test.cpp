@@ -47,12 +47,13 @@ protected:
     }
 };
 
-TEST_F(GuiTabPanel, TheLivePanelIsCentredInThePreviewAreaAndOverhangsItEquallyWhenLarger) {
+// A panel larger than the preview is scrolled inside it (gui_preview_test.cpp).
+TEST_F(GuiTabPanel, ALivePanelThatFitsThePreviewAreaIsCentredInIt) {
     struct Case {
         int width, height, x, y;
     };
     // Window 1400 x 1000; the preview starts at (200, 40).
-    const Case cases[] = {{300, 200, 650, 420}, {1300, 900, 150, 70}, {1100, 960, 250, 40}};
+    const Case cases[] = {{300, 200, 650, 420}, {1200, 900, 200, 70}, {1100, 960, 250, 40}};
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = "Centred" + std::to_string(n++);

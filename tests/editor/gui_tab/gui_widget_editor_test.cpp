@@ -339,15 +339,7 @@ TEST_F(GuiWidgetEditor, EveryPropertyOfEveryKindSurvivesASaveAndAReload) {
              EXPECT_EQ(slider.getThumbSize(), 9);
              EXPECT_EQ(slider.getAxis(), SA_VERTICAL);
          }},
-        {WT_TEXTEDIT,
-         [this] {
-             setBox(READ_ONLY, true);
-             enterText(TEXT, "Player one");
-             // A text edit's contents are not part of its record: only the live widget has them.
-             Kestrova::string text;
-             live()->getTextEdit(7)->getText(text);
-             EXPECT_EQ(text, "Player one");
-         },
+        {WT_TEXTEDIT, [this] { setBox(READ_ONLY, true); },
          [](Widget& w) { EXPECT_TRUE(static_cast<WidgetTextEdit&>(w).isReadOnly()); }},
         {WT_NUMBEREDIT,
          [this] {
@@ -448,6 +440,123 @@ TEST_F(GuiWidgetEditor, EveryPropertyOfEveryKindSurvivesASaveAndAReload) {
         kind.check(*widget);
         kit().guiMgr().close(reloaded);
     }
+}
+
+// What a field of the widget's rows shows once the user leaves it is what the archive keeps: the
+// fields take no longer text than the record holds, a value the kit keeps within a range or a
+// box it keeps checked shows as the widget took it, and a text field's contents, which no
+// record holds, have no row.
+TEST_F(GuiWidgetEditor, EveryRowShowsWhatTheStoredWidgetKeepsOnceLeft) {
+    enum class Leave { Return, Tab, Click };
+    const std::string seventy = std::string(60, 'a') + "0123456789";
+    const auto textOf = [](Widget& w) {
+        Kestrova::string text;
+        if (w.getType() == WT_LABEL) static_cast<WidgetLabel&>(w).getText(text);
+        return std::string(text.c_str());
+    };
+    const auto rangeOf = [](Widget& w, bool low) {
+        float minimum = 0, maximum = 0;
+        static_cast<WidgetNumberEdit&>(w).getRange(&minimum, &maximum);
+        return std::to_string(int(low ? minimum : maximum));
+    };
+    const struct {
+        const char* label;
+        std::function<void(Panel&)> build;  // the widget 1
+        int field;                          // typed into, or the box clicked
+        std::string typed;
+        Leave leave;
+        int shownField;  // what is compared with the stored widget
+        std::string shown;
+        std::function<std::string(Widget&)> stored;
+    } cases[] = {
+        {"a label's text past the record's 63 bytes", [](Panel& p) { p.createLabel("Title", 1); }, TEXT, seventy,
+         Leave::Return, TEXT, seventy.substr(0, 63), textOf},
+        {"a tooltip past the record's 63 bytes", [](Panel& p) { p.createButton("Go", 1); }, TOOLTIP, seventy,
+         Leave::Tab, TOOLTIP, seventy.substr(0, 63), [](Widget& w) { return std::string(w.getTooltip().c_str()); }},
+        {"a slider's value beyond its positions",
+         [](Panel& p) { p.createSlider("Volume", 1, SA_HORIZONTAL)->setRange(0, 9); }, VALUE, "50", Leave::Click, VALUE,
+         "9", [](Widget& w) { return std::to_string(static_cast<WidgetSlider&>(w).getValue()); }},
+        {"a progress range below its value",
+         [](Panel& p) {
+             WidgetProgress* bar = p.createProgress("Health", 1);
+             bar->setRange(0, 8);
+             bar->setValue(5);
+         },
+         RANGE, "3", Leave::Return, VALUE, "3",
+         [](Widget& w) { return std::to_string(static_cast<WidgetProgress&>(w).getValue()); }},
+        {"a number edit's maximum below its minimum",
+         [](Panel& p) { p.createNumberEdit("Count", 1)->setRange(0, 10); }, MAX, "-5", Leave::Tab, MIN, "-5",
+         [rangeOf](Widget& w) { return rangeOf(w, true); }},
+        {"a number edit's value beyond its maximum",
+         [](Panel& p) { p.createNumberEdit("Count", 1)->setRange(0, 10); }, VALUE, "50", Leave::Click, VALUE, "10",
+         [](Widget& w) { return std::to_string(int(static_cast<WidgetNumberEdit&>(w).getValue())); }},
+        {"the checked box of a group unchecked",
+         [](Panel& p) {
+             WidgetCheckBox* box = p.createCheckBox("Easy", 1);
+             box->setGroup(2);
+             box->setChecked(true);
+         },
+         CHECKED, "", Leave::Click, CHECKED, "checked",
+         [](Widget& w) { return std::string(static_cast<WidgetCheckBox&>(w).isChecked() ? "checked" : "unchecked"); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "Kept" + std::to_string(n++);
+        storePanel(name.c_str(), 400, 300, c.build);
+        openPanel(name.c_str());
+        clickRow(WIDGET_LIST, 2);
+        ASSERT_EQ(tab->getSelectedWidgetId(), 1);
+        if (c.typed.empty()) {
+            clickWidget(tabPanel(), c.field);
+        } else {
+            clickWidget(tabPanel(), c.field);
+            driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
+            driver->pressKey(SDLK_DELETE);
+            driver->typeText(c.typed);
+            driver->runFrames(1);
+            if (c.leave == Leave::Return) driver->pressKey(SDLK_RETURN);
+            if (c.leave == Leave::Tab) driver->pressKey(SDLK_TAB);
+            if (c.leave == Leave::Click) {
+                const SDL_FPoint away = centreOf(tabPanel(), tabPanel()->getWidgetByID(ALPHA));
+                driver->click(away.x, away.y);
+            }
+            deliverWidgetEvents();
+        }
+        std::string shownNow;
+        if (c.shownField == CHECKED) {
+            shownNow = checked(CHECKED) ? "checked" : "unchecked";
+        } else if (c.shownField == TEXT || c.shownField == TOOLTIP) {
+            shownNow = text(c.shownField);
+            EXPECT_NE(frontNote().find("holds at most 63 bytes"), std::string::npos) << frontNote();
+        } else {
+            Kestrova::string digits;
+            tabPanel()->getNumberEdit(c.shownField)->getText(digits);
+            shownNow = digits.c_str();
+        }
+        EXPECT_EQ(shownNow, c.shown);
+
+        clickWidget(tabPanel(), CtrlBase::ID_SAVE);
+        runFrames(6 * GuiDriver::FRAME_RATE);  // the notes close themselves
+        // Loading a panel of a name already loaded answers that one: the tab lets it go first.
+        clickWidget(tabPanel(), CtrlBase::ID_NEW);
+        ASSERT_EQ(tab->getLivePanelId(), 0);
+        const int reloaded = kit().guiMgr().load(status->archiveId, name.c_str());
+        Panel* stored = kit().guiMgr().getPanel(reloaded);
+        ASSERT_NE(stored, nullptr);
+        ASSERT_NE(stored->getWidgetByID(1), nullptr);
+        EXPECT_EQ(c.stored(*stored->getWidgetByID(1)), shownNow);
+        kit().guiMgr().close(reloaded);
+    }
+
+    storePanel("Field", 400, 300, [](Panel& p) { p.createTextEdit("Player", 1); });
+    openPanel("Field");
+    clickRow(WIDGET_LIST, 2);
+    ASSERT_EQ(tab->getSelectedWidgetId(), 1);
+    EXPECT_FALSE(shown(TEXT)) << "a text field's contents are not stored";
+    EXPECT_FALSE(shown(TEXT_LABEL));
+    EXPECT_TRUE(shown(READ_ONLY));
+    EXPECT_TRUE(shown(MARGIN_TOP));
 }
 
 // The kinds with the most rows, edited in the smallest window the editor allows: every row of
