@@ -115,48 +115,15 @@ void SceneLayerObject::PIMPL::commitIfIdle() {
     if (!updating) commitPending();
 }
 
-void SceneLayerObject::PIMPL::holdAnswer(const vector<SceneObject*>& answer) {
-    if (answer.empty()) {
-        answersByThread.erase(std::this_thread::get_id());
-        return;
-    }
-    HeldAnswer& held = answersByThread[std::this_thread::get_id()];
-    held.objects.assign(answer.begin(), answer.end());
-    held.givenAfterSweep = sweeps;
-}
-
-void SceneLayerObject::PIMPL::holdAnswer(SceneObject* answer) {
-    holdAnswer(answer ? vector<SceneObject*>(1, answer) : vector<SceneObject*>());
-}
-
 void SceneLayerObject::PIMPL::sweepRemovedObjects() {
-    vector<SceneObject*> removed;
+    vector<SceneObject*> unheld;
     {
         LayerLock hold(*this);
-        ++sweeps;
-        // The sweeping thread is not using its own answers while it sweeps; a thread that
-        // stopped asking, or ended, gives its answer up once it has lapsed.
-        answersByThread.erase(std::this_thread::get_id());
-        for (auto answer = answersByThread.begin(); answer != answersByThread.end();) {
-            if (sweeps - answer->second.givenAfterSweep >= kUpdatesAnAnswerLasts)
-                answer = answersByThread.erase(answer);
-            else
-                ++answer;
-        }
-        if (answersByThread.empty()) {
-            removed.swap(removedObjects);
-        } else {
-            std::unordered_set<SceneObject*, std::hash<SceneObject*>, std::equal_to<SceneObject*>,
-                               stl_allocator<SceneObject*>>
-                held;
-            for (const auto& answer : answersByThread)
-                held.insert(answer.second.objects.begin(), answer.second.objects.end());
-            vector<SceneObject*> kept;
-            for (SceneObject* object : removedObjects) (held.count(object) ? kept : removed).push_back(object);
-            removedObjects.swap(kept);
-        }
+        // The sweeping thread is not using its own answer while it sweeps.
+        answers->release();
+        answers->takeUnheld(removedObjects, unheld);
     }
-    for (SceneObject* object : removed) delete object;
+    for (SceneObject* object : unheld) delete object;
 }
 
 void SceneLayerObject::PIMPL::refileObject(SceneObject* object, const Physics::AABB& oldBox, bool isMove, float dx,
@@ -295,7 +262,7 @@ SceneObject* SceneLayerObject::getObjectByID(int id) {
     if (!layer.updating) layer.commitPending();
     auto found = layer.objectsById.find(id);
     SceneObject* object = found == layer.objectsById.end() ? nullptr : found->second;
-    layer.holdAnswer(object);
+    layer.answers->hold(object);
     return object;
 }
 
@@ -325,7 +292,7 @@ void collectLiveObjects(SceneLayerObject::PIMPL& layer, Wanted wanted, bool firs
         out.push_back(object);
         if (firstOnly) break;
     }
-    layer.holdAnswer(out);
+    layer.answers->hold(out);
 }
 
 void findAll(SceneLayerObject::PIMPL& layer, const string& text, bool byType, bool firstOnly,
@@ -369,7 +336,13 @@ void SceneLayerObject::queryRegion(float x, float y, float w, float h, ObjectLis
     LayerLock hold(layer);
     if (!layer.updating) layer.commitPending();
     layer.grid.query(x, y, w, h, out, true);
-    layer.holdAnswer(out);
+    layer.answers->hold(out);
+}
+
+void SceneLayerObject::releaseAnswers() {
+    PIMPL& layer = *objectPart;
+    ActiveOperationGuard guard(layer);
+    if (guard.entered()) layer.answers->release();
 }
 
 bool SceneLayerObject::setSpatialGridCellSize(int cellSize) {

@@ -5,20 +5,17 @@
 #include <Kestrova/SceneLayer.h>
 
 #include "core/framework/pimpl.h"
+#include "scene/held_answers.h"
 #include "scene/scene_spatial_grid.h"
 
 #include <atomic>
-#include <thread>
+#include <memory>
 #include <unordered_set>
 
 namespace Kestrova {
 
 class SceneLayerObject::PIMPL : public PIMPL_B {
 public:
-    // How many Scene::update runs an answer held for a thread outlives at most: a thread that
-    // never asks again, or has ended, lets go of its answer at the end of the second.
-    static constexpr uint64_t kUpdatesAnAnswerLasts = 2;
-
     PIMPL(SceneLayerObject* layer, int gridCellSize) : owner(layer), grid(gridCellSize) {}
 
     // Spin lock over the containers; never held while an object or callback runs.
@@ -28,15 +25,10 @@ public:
     void commitPending();
     // Commits unless the layer is walking its objects in update.
     void commitIfIdle();
-    // Deletes the objects whose removal was committed, except those another thread's last
-    // answer still holds (they wait for a later sweep), and lets go of the answers given
-    // kUpdatesAnAnswerLasts sweeps ago; the scene calls it after each update.
+    // Lets go of the sweeping thread's own answer, then deletes the objects whose removal was
+    // committed, except those another thread's answer still holds (a later sweep deletes them
+    // once that thread has let go); the scene calls it after each update.
     void sweepRemovedObjects();
-    // Keeps the objects of this thread's latest answer from deletion until the thread asks the
-    // layer again or kUpdatesAnAnswerLasts sweeps have run, replacing what its previous answer
-    // held; the caller holds the lock.
-    void holdAnswer(const vector<SceneObject*>& answer);
-    void holdAnswer(SceneObject* answer);
     // After an object's box changed from oldBox (under the lock): moves it in the grid and
     // keeps its particle colliders current, translating them by (dx, dy) for a move.
     void refileObject(SceneObject* object, const Physics::AABB& oldBox, bool isMove, float dx, float dy);
@@ -93,15 +85,8 @@ public:
     // The ids of pendingAdditions, so that a long run of additions stays linear.
     std::unordered_set<int, std::hash<int>, std::equal_to<int>, stl_allocator<int>> pendingIds;
     vector<SceneObject*> pendingRemovals;
-    // What one thread's latest find or query answered, and the sweep it came after.
-    struct HeldAnswer {
-        vector<SceneObject*> objects;
-        uint64_t givenAfterSweep = 0;
-    };
-    // The held answers by thread (threads whose answer was empty or has lapsed have no entry).
-    unordered_map<std::thread::id, HeldAnswer> answersByThread;
-    // Sweeps run so far: the clock held answers lapse by.
-    uint64_t sweeps = 0;
+    // Each thread's latest find or query; changed under the lock.
+    std::shared_ptr<HeldAnswers> answers = HeldAnswers::create();
     std::atomic<uint32_t> lockWord{0};
     bool updating = false;
     std::atomic<bool> closing{false};

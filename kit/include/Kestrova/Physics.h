@@ -159,8 +159,10 @@ public:
     // filled at the first surface reached (t in [0, 1]; a motion ending exactly on a surface
     // hits); false with `hit` untouched when nothing is reached, the set is not open, the
     // numbers are not finite or the motion is zero. A start inside or on the border of a
-    // closed collider never hits that collider. Safe on many threads at once; each thread
-    // keeps a little working memory of its own until it ends.
+    // closed collider never hits that collider. Safe on many threads at once, as long as no
+    // thread adds, moves or removes colliders, or creates or closes a set, while they run (a
+    // scene moves an object layer's colliders with its objects); each thread keeps a little
+    // working memory of its own until it ends.
     bool sweepPointOnCollisionSet(int set, float x, float y, float dx, float dy, PhysicsSweepHit* hit) const;
     // The same against one scene object's shape; setId and colliderId are 0. A start inside
     // the object never hits it.

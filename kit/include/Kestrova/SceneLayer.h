@@ -220,16 +220,14 @@ enum eSceneObjectRenderOrder : int {
 // The objects of one layer slot. Objects handed to addObject belong to the layer. Additions
 // and removals take effect at the layer's next commit (its update, its render, or a find or
 // query outside an update); finds and queries may come from any thread.
-// What a find, getObjects, getObjectByID or queryRegion answers stays allocated, even when the
-// application's thread closes those objects meanwhile, until the first of: the same thread
-// calls one of them again on this layer (an answer that is empty holds nothing); Scene::update
-// finishes for the second time since the answer was given (an update running while it was
-// given counts), so a thread that stops asking, or ends, holds nothing after that; the layer
-// itself is closed. The thread that runs Scene::update lets go of its own answers there. So a
-// worker is done with an answer, or has copied what it needs from it, before the second
-// update after the answer has finished. A thread other than the application's may read what
-// an answer holds (names, types, ids, properties, geometry) as long as the application's
-// thread does not change those same objects meanwhile.
+// What a find, getObjects, getObjectByID or queryRegion answers a thread stays allocated,
+// however many Scene::update runs close and sweep those objects meanwhile, until that same
+// thread asks this layer again, calls releaseAnswers or ends. Beyond that rule: the layer's
+// closing deletes every object at once; the thread that runs Scene::update lets go of its own
+// answers there; an answer that is empty holds nothing, and one keeps allocated only the
+// closed objects it names. A thread other than the application's may read what an answer
+// holds (names, types, ids, properties, geometry) as long as the application's thread does
+// not change those same objects meanwhile.
 class KESTROVA_API SceneLayerObject : public SceneLayer {
 public:
     using ObjectList = vector<SceneObject*>;
@@ -252,6 +250,11 @@ public:
     SceneObject* findFirstByType(const string& type);
     // The objects whose boxes overlap the region (touching does not count), by ascending id.
     void queryRegion(float x, float y, float w, float h, ObjectList& out);
+    // Says the calling thread is done with what this layer last answered it: the objects of
+    // that answer that were closed are deleted at the next Scene::update, so the thread must
+    // not use that answer after this call. Any thread; a thread holding no answer changes
+    // nothing.
+    void releaseAnswers();
     // Rebuilds the spatial grid; below 1 means 64.
     bool setSpatialGridCellSize(int cellSize);
     eSceneObjectRenderOrder getRenderOrderMode() const;

@@ -3,15 +3,11 @@
 #include <Kestrova/Memory.h>
 
 #include <cmath>
-#include <cmath>
-#include <condition_variable>
-#include <functional>
 #include <limits>
-#include <mutex>
-#include <thread>
 
 #include "core/framework/pimpl.h"
 #include "core/memory/module_counters.h"
+#include "long_lived_thread.h"
 #include "physics/physics_pimpl.h"
 #include "physics/sweep_scratch.h"
 #include "physics_fixture.h"
@@ -208,41 +204,6 @@ TEST_F(PointSweepTest, QueriesAllocateNothingOnceWarm) {
 // A thread that outlives one kit and queries the next: what it learnt of the first module's
 // sets must not be taken for the second's, whose set 1 may sit at the same address with the
 // same revision.
-class LongLivedThread {
-public:
-    LongLivedThread() : thread([this] { serve(); }) {}
-    ~LongLivedThread() {
-        run({});
-        thread.join();
-    }
-    // Runs the job on the thread and waits for it; an empty job ends the thread.
-    void run(std::function<void()> job) {
-        std::unique_lock<std::mutex> lock(mutex);
-        pending = std::move(job);
-        hasJob = true;
-        changed.notify_all();
-        changed.wait(lock, [this] { return !hasJob; });
-    }
-
-private:
-    void serve() {
-        for (;;) {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [this] { return hasJob; });
-            std::function<void()> job = std::move(pending);
-            if (job) job();
-            hasJob = false;
-            changed.notify_all();
-            if (!job) return;
-        }
-    }
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::function<void()> pending;
-    bool hasJob = false;
-    std::thread thread;
-};
-
 TEST_F(PointSweepTest, AThreadOutlivingTheKitStartsAfreshWithTheNextOne) {
     LongLivedThread worker;
     auto sweepOnWorker = [&worker](float x, PhysicsSweepHit* hit) {

@@ -2,10 +2,19 @@
 // against a scan of every object.
 #include "objects_fixture.h"
 
+#include "long_lived_thread.h"
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 
 using namespace Kestrova;
@@ -28,6 +37,68 @@ std::vector<int> scan(const std::vector<SceneObject*>& objects, float x, float y
     std::sort(ids.begin(), ids.end());
     return ids;
 }
+
+// Counts its own deletion, so that a test sees which closed objects the layer let go of.
+struct CountedObject : SceneObject {
+    explicit CountedObject(std::atomic<int>& deletions) : deletions(deletions) {}
+    ~CountedObject() override { deletions.fetch_add(1); }
+    std::atomic<int>& deletions;
+};
+
+SceneObject* countedBox(std::atomic<int>& deletions, const char* name, float x) {
+    auto* object = new (std::nothrow) CountedObject(deletions);
+    object->setPosition(x, 0);
+    object->setSize(6, 6);
+    object->setName(name);
+    return object;
+}
+
+// An object whose id, name, type, width and "serial" property all follow from its serial
+// number, so that a reader sees whether it still holds that object.
+const char* const kChurnedNames[] = {"n0", "n1", "n2"};
+const char* const kChurnedTypes[] = {"t0", "t1"};
+
+SceneObject* churned(std::atomic<int>& deletions, int serial) {
+    auto* object = new (std::nothrow) CountedObject(deletions);
+    object->setPosition(float(serial % 64 * 8), 0);
+    object->setSize(float(2 + serial % 4), 6);
+    object->setName(kChurnedNames[serial % 3]);
+    object->setType(kChurnedTypes[serial % 2]);
+    object->setProperty("serial", std::to_string(serial).c_str());
+    SceneAccess::object(*object).id = serial + 1;
+    return object;
+}
+
+bool readsAsChurned(const SceneObject& object) {
+    const int serial = std::stoi(object.getPropertyString("serial", "-1").c_str());
+    return serial >= 0 && object.getID() == serial + 1 && object.getName() == kChurnedNames[serial % 3] &&
+           object.getType() == kChurnedTypes[serial % 2] && object.getWidth() == float(2 + serial % 4);
+}
+
+// The scene updates the application's thread has finished, as events a worker can wait for.
+class UpdateCount {
+public:
+    void advance() {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            ++done;
+        }
+        changed.notify_all();
+    }
+    long now() {
+        std::lock_guard<std::mutex> hold(mutex);
+        return done;
+    }
+    void waitFor(long count) {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return done >= count; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    long done = 0;
+};
 
 }  // namespace
 
@@ -195,137 +266,171 @@ TEST_F(ObjectLayerTest, RegionQueriesEqualAScanWhileObjectsMove) {
     EXPECT_EQ(idsOf(found), scan(objects, -1e6f, -1e6f, 2e6f, 2e6f));
 }
 
-// Workers read what they were answered while the application's thread closes and adds
-// objects and updates every frame. Each worker keeps to the promise it was given: it is done
-// with an answer before the second update after it ends, which the application's thread
-// waits for (a worker says the updates it had seen when it asked, and that it is done).
+// Workers read what they were answered, slowly, while the application's thread adds and
+// closes objects and runs update after update: every answered object is closed and swept
+// between a worker's reads, and each read must still find it whole.
 TEST_F(ObjectLayerTest, AnsweredObjectsOutliveTheirRemovalUntilTheWorkerAsksAgain) {
     ASSERT_TRUE(scene->setLayerFeatures(layerId, SLF_UPDATE, true));
-    for (int i = 0; i < 64; ++i) layer->addObject(box(float(i * 8), 0, 6, 6));
-    constexpr int kWorkers = 3;
-    constexpr long kNotReading = -1;
-    std::atomic<bool> stop{false};
-    std::atomic<long> updatesDone{0};
-    std::atomic<long> readingSince[kWorkers];
-    std::atomic<int> answers[kWorkers];
-    std::atomic<int> wrongObjects{0};
-    std::vector<std::thread> workers;
+    std::atomic<int> deletions{0};
+    int serial = 0;
+    std::atomic<int> newestId{0};
+    std::deque<std::pair<long, int>> open;  // the update count when added, the id
+    UpdateCount updates;
+    int failedUpdates = 0;
+    // Six objects in, those added two updates ago or earlier closed, one update.
+    const auto tick = [&] {
+        const long now = updates.now();
+        for (int i = 0; i < 6; ++i, ++serial) {
+            const int id = layer->addObject(churned(deletions, serial));
+            open.emplace_back(now, id);
+            newestId = id;
+        }
+        for (; open.front().first <= now - 2; open.pop_front()) layer->closeObject(open.front().second);
+        if (scene->update(0) != 0) ++failedUpdates;
+        updates.advance();
+    };
+    for (int i = 0; i < 3; ++i) tick();
+
+    using List = SceneLayerObject::ObjectList;
+    const struct {
+        const char* kind;
+        std::function<void(List&)> ask;
+        int pauseMs;  // between two reads of one answer
+    } workers[] = {
+        {"findAllByName", [&](List& out) { layer->findAllByName("n1", out); }, 100},
+        {"findAllByType", [&](List& out) { layer->findAllByType("t0", out); }, 1000},
+        {"findFirstByName", [&](List& out) { out.assign(1, layer->findFirstByName("n2")); }, 250},
+        {"findFirstByType", [&](List& out) { out.assign(1, layer->findFirstByType("t1")); }, 500},
+        {"getObjects", [&](List& out) { layer->getObjects(out); }, 150},
+        {"getObjectByID", [&](List& out) { out.assign(1, layer->getObjectByID(newestId.load())); }, 700},
+        {"queryRegion", [&](List& out) { layer->queryRegion(0, -1, 256, 8, out); }, 300},
+        {"queryRegion", [&](List& out) { layer->queryRegion(200, -1, 400, 8, out); }, 1000},
+    };
+    constexpr int kWorkers = int(std::size(workers));
+    std::atomic<int> finished{0};
+    std::atomic<int> misread[kWorkers] = {};
+    std::atomic<int> answered[kWorkers] = {};
+    std::vector<std::thread> threads;
     for (int w = 0; w < kWorkers; ++w) {
-        readingSince[w] = kNotReading;
-        answers[w] = 0;
-        workers.emplace_back([&, w] {
-            SceneLayerObject::ObjectList found;
-            for (int round = w; !stop.load(); ++round) {
-                readingSince[w] = updatesDone.load();
-                switch (round % 4) {
-                    case 0: layer->queryRegion(0, -10, 600, 20, found); break;
-                    case 1: layer->findAllByName("churn", found); break;
-                    case 2: layer->getObjects(found); break;
-                    default: found.assign(1, layer->findFirstByName("churn")); break;
-                }
-                // The answer is read twice, with the application's thread running in between.
-                for (int pass = 0; pass < 2; ++pass) {
+        threads.emplace_back([&, w] {
+            const auto pause = std::chrono::milliseconds(workers[w].pauseMs);
+            for (int round = 0; round < std::max(1, 1000 / workers[w].pauseMs); ++round) {
+                const long asked = updates.now();
+                List found;
+                do {
+                    workers[w].ask(found);
+                    found.erase(std::remove(found.begin(), found.end(), nullptr), found.end());
+                } while (found.empty());
+                answered[w] += int(found.size());
+                // Three updates after the answer every object in it has been closed and swept.
+                for (int read = 0; read < 3; ++read) {
+                    if (read > 0) {
+                        std::this_thread::sleep_for(pause);  // a slow worker
+                        updates.waitFor(asked + 3 * read);
+                    }
                     for (const SceneObject* object : found)
-                        if (object && (object->getWidth() != 6.0f || object->getName().size() > 5))
-                            wrongObjects.fetch_add(1);
-                    std::this_thread::yield();
+                        if (!readsAsChurned(*object)) misread[w].fetch_add(1);
                 }
-                readingSince[w] = kNotReading;
-                answers[w].fetch_add(1);
             }
-            // Each worker ends holding its last answer; the layer lets go of it by itself.
+            finished.fetch_add(1);
         });
     }
-    const auto waitForEveryWorker = [&] {
-        for (int w = 0; w < kWorkers; ++w)
-            for (const int seen = answers[w].load(); answers[w].load() == seen;) std::this_thread::yield();
-    };
-    std::vector<int> churned;
-    for (int frame = 0; frame < 400; ++frame) {
-        if (frame % 8 == 0) waitForEveryWorker();
-        for (int i = 0; i < 4; ++i) {
-            SceneObject* extra = box(float((frame * 4 + i) % 64 * 8), 0, 6, 6);
-            extra->setName("churn");
-            churned.push_back(layer->addObject(extra));
-        }
-        for (size_t i = churned.size() >= 12 ? churned.size() - 12 : churned.size(); i + 8 < churned.size(); ++i)
-            layer->closeObject(churned[i]);
-        // This update lets go of the answers given before the previous one ended.
-        const long done = updatesDone.load();
-        for (int w = 0; w < kWorkers; ++w)
-            for (long since = readingSince[w].load(); since != kNotReading && since < done; since = readingSince[w].load())
-                std::this_thread::yield();
-        ASSERT_EQ(scene->update(0), 0);
-        updatesDone.fetch_add(1);
-    }
-    stop = true;
-    for (std::thread& worker : workers) worker.join();
-    EXPECT_EQ(wrongObjects.load(), 0);
+    while (finished.load() < kWorkers) tick();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failedUpdates, 0);
     for (int w = 0; w < kWorkers; ++w) {
-        EXPECT_GE(answers[w].load(), 50) << "worker " << w;
+        EXPECT_EQ(misread[w].load(), 0) << workers[w].kind;
+        EXPECT_GT(answered[w].load(), 0) << workers[w].kind;
     }
 
-    // The ended workers' answers lapse at the second update: then what was closed is deleted,
-    // and the layer keeps only what was never closed.
-    for (const int id : churned) layer->closeObject(id);
+    // The workers have ended, holding nothing: one update deletes everything closed.
+    for (const auto& [added, id] : open) layer->closeObject(id);
     ASSERT_EQ(scene->update(0), 0);
-    ASSERT_EQ(scene->update(0), 0);
-    EXPECT_TRUE(Kestrova::SceneAccess::objects(*layer).removedObjects.empty());
-    EXPECT_TRUE(Kestrova::SceneAccess::objects(*layer).answersByThread.empty());
-    EXPECT_EQ(layer->getObjectCount(), 64);
+    EXPECT_EQ(deletions.load(), serial);
 }
 
-// How long an answer keeps closed objects: until its thread asks again, and at most until the
-// second update after it ends, whether its thread goes on living or has ended.
-TEST_F(ObjectLayerTest, AnAnswerLastsUntilItsThreadAsksAgainOrTheSecondUpdateAfterIt) {
+// How long an answer keeps closed objects: until its own thread asks the layer again, says it
+// is done or ends, however many updates run meanwhile; and it keeps only those it names.
+TEST_F(ObjectLayerTest, AnAnswerLastsUntilItsThreadAsksAgainSaysItIsDoneOrEnds) {
     ASSERT_TRUE(scene->setLayerFeatures(layerId, SLF_UPDATE, true));
-    layer->addObject(box(0, 0, 6, 6));
-    const int closed = layer->addObject(box(8, 0, 6, 6));
-    const auto removed = [&] { return Kestrova::SceneAccess::objects(*layer).removedObjects.size(); };
-    const auto askFromAnotherThread = [&](const std::function<void(SceneLayerObject::ObjectList&)>& ask) {
-        std::thread([&] {
-            SceneLayerObject::ObjectList found;
-            ask(found);
-        }).join();
-    };
-
-    struct Case {
+    std::atomic<int> deletions{0};
+    ASSERT_GT(layer->addObject(countedBox(deletions, "elsewhere", 500)), 0);
+    using List = SceneLayerObject::ObjectList;
+    const struct {
         const char* how;
-        int updatesAfterwards;
-        size_t stillHeld;
+        std::function<void()> letGo;  // on the worker; none: the worker ends
+    } ways[] = {
+        {"asks again", [&] { List found; layer->queryRegion(490, -1, 20, 8, found); }},
+        {"asks again and finds nothing", [&] { layer->findFirstByName("nobody"); }},
+        {"says it is done", [&] { layer->releaseAnswers(); }},
+        {"ends", {}},
     };
-    for (const Case& c : {Case{"one update later", 1, 1}, Case{"two updates later", 2, 0}}) {
-        const int id = layer->addObject(box(16, 0, 6, 6));
-        askFromAnotherThread([&](SceneLayerObject::ObjectList& found) { layer->queryRegion(0, -1, 40, 8, found); });
-        ASSERT_TRUE(layer->closeObject(id));
-        for (int u = 0; u < c.updatesAfterwards; ++u) ASSERT_EQ(scene->update(0), 0);
-        EXPECT_EQ(removed(), c.stillHeld) << c.how;
-        if (c.stillHeld) {
-            ASSERT_EQ(scene->update(0), 0);
-        }
+    for (const auto& way : ways) {
+        deletions = 0;
+        const int a = layer->addObject(countedBox(deletions, "a", 0));
+        const int b = layer->addObject(countedBox(deletions, "b", 10));
+        const int unanswered = layer->addObject(countedBox(deletions, "c", 100));
+        auto worker = std::make_unique<LongLivedThread>();
+        List found;
+        worker->run([&] { layer->queryRegion(-1, -1, 40, 8, found); });
+        ASSERT_EQ(found.size(), 2u) << way.how;
+        for (const int id : {a, b, unanswered}) ASSERT_TRUE(layer->closeObject(id));
+        for (int u = 0; u < 10; ++u) ASSERT_EQ(scene->update(0), 0);
+        EXPECT_EQ(deletions.load(), 1) << way.how;
+        std::string names;
+        worker->run([&] {
+            for (const SceneObject* object : found) names += object->getName().c_str();
+        });
+        EXPECT_EQ(names, "ab") << way.how;
+
+        if (way.letGo)
+            worker->run(way.letGo);
+        else
+            worker.reset();
+        ASSERT_EQ(scene->update(0), 0);
+        EXPECT_EQ(deletions.load(), 3) << way.how;
     }
 
-    // A thread that asks again lets go of its previous answer at once.
-    const int id = layer->addObject(box(16, 0, 6, 6));
-    std::atomic<int> step{0};
-    std::thread asker([&] {
-        SceneLayerObject::ObjectList found;
-        layer->queryRegion(0, -1, 40, 8, found);
-        step = 1;
-        while (step.load() != 2) std::this_thread::yield();
-        layer->queryRegion(100, 100, 1, 1, found);
-        step = 3;
-        while (step.load() != 4) std::this_thread::yield();
-    });
-    while (step.load() != 1) std::this_thread::yield();
-    ASSERT_TRUE(layer->closeObject(id));
-    ASSERT_TRUE(layer->closeObject(closed));
-    step = 2;
-    while (step.load() != 3) std::this_thread::yield();
+    // The thread that runs the update lets go of its own answer there.
+    deletions = 0;
+    const int mine = layer->addObject(countedBox(deletions, "mine", 0));
+    List found;
+    layer->queryRegion(-1, -1, 40, 8, found);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(layer->closeObject(mine));
     ASSERT_EQ(scene->update(0), 0);
-    EXPECT_EQ(removed(), 0u);
-    step = 4;
-    asker.join();
+    EXPECT_EQ(deletions.load(), 1);
+}
+
+// A thread may end after the layer that answered it, or the whole kit, is gone: the layer's
+// closing deletes what the answer named, and the thread's end has nothing left to let go of.
+TEST_F(ObjectLayerTest, AThreadEndingAfterItsLayerOrTheKitHoldsNothing) {
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } endings[] = {
+        {"the layer", [&] { ASSERT_TRUE(scene->closeLayer(layerId)); }},
+        {"the kit", [] { Kestrova::Main::terminate(); }},
+    };
+    for (const auto& ending : endings) {
+        layer = scene->accessLayerObject(layerId);
+        if (!layer) {
+            ASSERT_EQ(scene->createLayer("things", SLT_OBJECT, 1, 0, 0), layerId);
+            layer = scene->accessLayerObject(layerId);
+        }
+        std::atomic<int> deletions{0};
+        layer->addObject(countedBox(deletions, "a", 0));
+        const int closed = layer->addObject(countedBox(deletions, "b", 10));
+        LongLivedThread worker;
+        worker.run([&] {
+            SceneLayerObject::ObjectList found;
+            layer->getObjects(found);
+            ASSERT_EQ(found.size(), 2u);
+        });
+        ASSERT_TRUE(layer->closeObject(closed));
+        ending.close();
+        EXPECT_EQ(deletions.load(), 2) << ending.what;
+    }
 }
 
 // Queries from another thread while the application thread moves, adds and removes objects.
