@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace Kestrova {
 
@@ -41,9 +43,11 @@ bool findUnappliedDeclaration(const tinyxml2::XMLDocument& document, const vecto
                               int& line, string& reason) {
     if (declared.empty()) return false;
     for (const tinyxml2::XMLElement* element = document.RootElement(); element; element = nextElement(element)) {
-        for (const DeclaredAttribute& attribute : declared) {
-            if (attribute.element != element->Name()) continue;
-            reason = unapplied(*element, attribute);
+        const std::string_view name = element->Name();
+        const auto first = std::lower_bound(declared.begin(), declared.end(), name,
+                                            [](const DeclaredAttribute& a, std::string_view n) { return a.element < n; });
+        for (auto attribute = first; attribute != declared.end() && attribute->element == name; ++attribute) {
+            reason = unapplied(*element, *attribute);
             if (reason.empty()) continue;
             line = element->GetLineNum();
             return true;

@@ -13,7 +13,8 @@ class XMLDocument;
 namespace Kestrova {
 
 // False when no element is read otherwise than its DTD says; otherwise true, with the line of
-// the first element that is and why in `line` and `reason`.
+// the first element that is and why in `line` and `reason`. `declared` is in the order
+// checkXMLText gives.
 bool findUnappliedDeclaration(const tinyxml2::XMLDocument& document, const vector<DeclaredAttribute>& declared,
                               int& line, string& reason);
 

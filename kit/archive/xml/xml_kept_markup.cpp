@@ -3,7 +3,9 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace Kestrova {
 
@@ -32,13 +34,29 @@ tinyxml2::XMLNode* following(tinyxml2::XMLNode* node) {
     return nullptr;
 }
 
+// "kept markup N:", with the first N for which the text holds no such words, found in one pass
+// over the text whatever it holds.
+string unusedMarker(std::string_view text) {
+    constexpr std::string_view prefix = "kept markup ";
+    vector<uint64_t> taken;
+    for (size_t at = text.find(prefix); at != std::string_view::npos; at = text.find(prefix, at + 1)) {
+        size_t end = at + prefix.size();
+        uint64_t number = 0;
+        for (; end < text.size() && end - at - prefix.size() < 18 && text[end] >= '0' && text[end] <= '9'; ++end)
+            number = number * 10 + uint64_t(text[end] - '0');
+        if (end > at + prefix.size() && end < text.size() && text[end] == ':') taken.push_back(number);
+    }
+    std::sort(taken.begin(), taken.end());
+    uint64_t unused = 0;
+    for (uint64_t number : taken)
+        if (number == unused) ++unused;
+    return string(prefix) + std::to_string(unused).c_str() + ":";
+}
+
 }  // namespace
 
 string textWithPlaceholders(std::string_view text, const vector<KeptMarkup>& kept, string& marker) {
-    for (unsigned attempt = 0;; ++attempt) {
-        marker = "kept markup " + string(std::to_string(attempt).c_str());
-        if (text.find(std::string_view(marker)) == std::string_view::npos) break;
-    }
+    marker = unusedMarker(text);
     string replaced;
     replaced.reserve(text.size());
     size_t copied = 0;

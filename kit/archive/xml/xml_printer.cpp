@@ -128,7 +128,7 @@ bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
     const tinyxml2::XMLNode* parent = text.Parent();
     if (text.CData()) return tinyxml2::XMLPrinter::Visit(text);
     const char* value = text.Value();
-    if (parent && !parent->ToDocument()) {
+    if (!parent || !parent->ToDocument()) {
         PushText("", false);
         writeKeepingReturns(value, false);
         return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #include "archive/xml/xml_markup_rules.h"
 
@@ -360,8 +361,6 @@ bool TextScan::attributeList(size_t& at) {
 }
 
 void TextScan::declare(std::string_view element, std::string_view attribute, bool hasDefault, bool tokenized) {
-    for (const DeclaredAttribute& earlier : check.declared)
-        if (earlier.element == element && earlier.attribute == attribute) return;
     check.declared.push_back({string(element), string(attribute), hasDefault, tokenized});
 }
 
@@ -369,11 +368,19 @@ void TextScan::declare(std::string_view element, std::string_view attribute, boo
 
 void checkXMLText(std::string_view text, XMLTextCheck& check) {
     TextScan(text, check).document();
-    // Every declaration was noted, as the first of an attribute binds; those that change
-    // nothing are left out now.
-    std::erase_if(check.declared, [](const DeclaredAttribute& declared) {
-        return !declared.hasDefault && !declared.tokenized;
-    });
+    // Every declaration was noted, as the first of an attribute binds: in the order of their
+    // names, the first of each is kept, and those that change nothing are left out then.
+    vector<DeclaredAttribute>& declared = check.declared;
+    const auto byName = [](const DeclaredAttribute& a, const DeclaredAttribute& b) {
+        return std::tie(a.element, a.attribute) < std::tie(b.element, b.attribute);
+    };
+    std::stable_sort(declared.begin(), declared.end(), byName);
+    declared.erase(std::unique(declared.begin(), declared.end(),
+                               [&](const DeclaredAttribute& a, const DeclaredAttribute& b) {
+                                   return !byName(a, b) && !byName(b, a);
+                               }),
+                   declared.end());
+    std::erase_if(declared, [](const DeclaredAttribute& d) { return !d.hasDefault && !d.tokenized; });
 }
 
 int lineAt(std::string_view text, size_t offset) {

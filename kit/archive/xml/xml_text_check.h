@@ -47,7 +47,7 @@ struct XMLTextCheck {
     size_t faultAt = 0;
     vector<KeptMarkup> kept;            // in the order of the text
     // The binding (first) declaration of each attribute of an element, where it has a default
-    // or a tokenized type.
+    // or a tokenized type, in the order of the element's and the attribute's names.
     vector<DeclaredAttribute> declared;
 };
 

@@ -175,6 +175,8 @@ TEST_F(XMLFiles, DocumentsAreReadFaithfullyOrRefused) {
         {"a NUL with text after it", std::string("<r>a\0b</r>", 10), 1, "a NUL character"},
         {"an attribute default the DTD gives", "<!DOCTYPE r [<!ATTLIST r a CDATA \"dflt\">]>\n<r/>", 2,
          "attribute 'a' of <r> a default value, which the kit does not apply"},
+        {"a default the first of two declarations gives",
+         "<!DOCTYPE r [<!ATTLIST r a CDATA 'd'>\n<!ATTLIST r a CDATA #IMPLIED>]>\n<r/>", 3, "a default value"},
         {"a fixed attribute one element lacks", "<!DOCTYPE r [<!ATTLIST s a CDATA #FIXED 'v'>]>\n<r><s a='v'/>\n<s/></r>",
          3, "attribute 'a' of <s> a default value"},
         {"a tokenized value whose blanks XML collapses",

@@ -90,6 +90,11 @@ TEST(XMLTextCheck, WellFormedMarkupTheLibraryWouldRefuseLoadsAsWritten) {
          "<!DOCTYPE r SYSTEM \"a>b.dtd\" [\n<!-- a > b -->\n<!ENTITY e \"<b>x</b>\">\n<?pi in subset?>\n"
          "<!ATTLIST r a CDATA #IMPLIED>\n]><r a=[1]></>"},
         {"instruction lines ended by CR LF", "<r><?pi a\r\nb?></r>", "<r><?pi a\nb?></>"},
+        {"comments that read like what stands in for an instruction",
+         "<r><!--kept markup 0:--><?pi?><!--kept markup 1:x--></r>",
+         "<r><!--kept markup 0:--><?pi?><!--kept markup 1:x--></>"},
+        {"a default declared after the first declaration of its attribute, which binds",
+         "<!DOCTYPE r [<!ATTLIST r a CDATA #IMPLIED>\n<!ATTLIST r a CDATA \"d\" b ID #IMPLIED>]><r b=\"k\"/>", ""},
         {"defaults and tokenized types the elements need not be read otherwise for",
          "<!DOCTYPE r [<!ATTLIST r a CDATA \"d\" t NMTOKEN #REQUIRED k (x|y) 'x' n NOTATION (gif) #IMPLIED>]>"
          "<r a=\"x\" t=\"k1\" k=\"y\"/>",
