@@ -135,11 +135,12 @@ bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
     }
     const size_t raw = insideDoctypeSubset(text) ? subsetEnd(value) : 0;
     Write(value, raw);
-    size_t length = std::strlen(value);
-    while (length > raw && isBlank(value[length - 1])) --length;
-    if (length > raw) {
+    size_t from = raw, length = std::strlen(value);
+    while (from < length && isBlank(value[from])) ++from;
+    while (length > from && isBlank(value[length - 1])) --length;
+    if (length > from) {
         PushText("", false);
-        writeKeepingReturns(std::string(value + raw, length - raw).c_str(), false);
+        writeKeepingReturns(std::string(value + from, length - from).c_str(), false);
     }
     return true;
 }

@@ -8,7 +8,8 @@
 // on every further load and save. That tail alone is therefore written back as it was read.
 //
 // Any other text there is written escaped, so that what it holds never becomes markup: a save
-// keeps what the document is. Trailing blanks are dropped, so that saving twice gives the same text.
+// keeps what the document is. The blanks at its ends are dropped: the printer puts its own line
+// ends around it, which a load reads as part of it, so that saving twice gives the same text.
 //
 // A carriage return in a text or an attribute value is written as the reference "&#13;": written
 // as itself, a load would read it as a line feed, as XML reads every line end.

@@ -48,13 +48,18 @@ public:
     void document();
 
 private:
-    // Each step answers false where the scan ends: at a fault, which it records, or at
-    // markup left open, which the library refuses.
+    // Each step answers false at a fault, which it records, and where the scan ends.
     bool fail(size_t where, string reason) {
         check.faultAt = where;
         check.fault = std::move(reason);
         return false;
     }
+    // A fault the library says in its own words where it sees it too.
+    bool libraryFault(size_t where, string reason) {
+        check.libraryWords = true;
+        return fail(where, std::move(reason));
+    }
+    bool unclosed(size_t where, const char* what) { return libraryFault(where, string(what) + " is not closed"); }
     bool startsWith(size_t where, std::string_view prefix) const { return text.substr(where, prefix.size()) == prefix; }
     // The first `c` in [from, to), or kNone.
     size_t findIn(char c, size_t from, size_t to) const {
@@ -81,7 +86,7 @@ private:
     bool references(size_t from, size_t to);
     bool reference(size_t at, size_t to);
     bool markup();
-    bool skipPast(std::string_view end, size_t from);
+    bool skipPast(std::string_view end, size_t from, const char* what);
     bool startTag();
     bool instruction(size_t at, size_t& close);
     bool doctype();
@@ -98,6 +103,7 @@ private:
     // The library takes a "<?" only where nothing but such instructions came before it.
     bool onlyInstructions = true;
     bool rootSeen = false;
+    size_t openElements = 0;
     bool doctypeSeen = false;
     bool keepDoctypeWhole = false;
 };
@@ -108,16 +114,17 @@ void TextScan::document() {
     const size_t nul = whole.find('\0');
     if (nul != kNone) text = whole.substr(0, nul);
     if (startsWith(0, "\xEF\xBB\xBF")) start = at = 3;
-    bool scanned = true;
-    while (scanned && at < text.size()) {
+    while (at < text.size()) {
         const size_t open = findIn('<', at, text.size());
         const size_t to = open == kNone ? text.size() : open;
         if (!characterData(at, to)) return;
         at = to;
-        if (open != kNone) scanned = markup();
+        if (open != kNone && !markup()) return;
     }
-    if (scanned && nul != kNone && whole.find_first_not_of('\0', nul) != kNone)
+    if (nul != kNone && whole.find_first_not_of('\0', nul) != kNone)
         fail(nul, "a NUL character, which XML does not allow: what follows it would not be read");
+    else if (!rootSeen)
+        libraryFault(at, "the document holds no element");
 }
 
 bool TextScan::characterData(size_t from, size_t to) {
@@ -173,15 +180,28 @@ bool TextScan::markup() {
     }
     if (startsWith(at, "<!DOCTYPE")) return doctype();
     onlyInstructions = false;
-    if (startsWith(at, "<!--")) return skipPast("-->", at + 4);
-    if (startsWith(at, "<![CDATA[")) return skipPast("]]>", at + 9);
-    if (startsWith(at, "<!") || startsWith(at, "</")) return skipPast(">", at + 2);
+    if (startsWith(at, "<!--")) return skipPast("-->", at + 4, "a comment ('<!--')");
+    if (startsWith(at, "<![CDATA[")) return skipPast("]]>", at + 9, "a CDATA section");
+    // The library takes blanks after "<", so "< /a>" ends an element too.
+    size_t name = at + 1;
+    while (name < text.size() && tinyxml2::XMLUtil::IsWhiteSpace(text[name])) ++name;
+    if (name < text.size() && text[name] == '/') {
+        // The library ends the whole document at an end tag outside every element.
+        if (openElements == 0) {
+            const size_t end = findIn('>', at, text.size());
+            return fail(at, "the end tag '" + quoted(at, end == kNone ? text.size() : end + 1) +
+                                "' closes no element: what follows it would not be read");
+        }
+        --openElements;
+        return skipPast(">", name + 1, "a tag");
+    }
+    if (startsWith(at, "<!")) return skipPast(">", at + 2, "a tag");
     return startTag();
 }
 
-bool TextScan::skipPast(std::string_view end, size_t from) {
+bool TextScan::skipPast(std::string_view end, size_t from, const char* what) {
     const size_t found = text.find(end, from);
-    if (found == kNone) return false;
+    if (found == kNone) return unclosed(at, what);
     at = found + end.size();
     return true;
 }
@@ -192,21 +212,23 @@ bool TextScan::startTag() {
     for (size_t p = at + 1; p < text.size(); ++p) {
         const char c = text[p];
         if (c == '>') {
+            if (text[p - 1] != '/') ++openElements;
             at = p + 1;
             return true;
         }
         if (c != '"' && c != '\'') continue;
         const size_t close = findIn(c, p + 1, text.size());
-        if (close == kNone || !references(p + 1, close)) return false;
+        if (close == kNone) return unclosed(p, "an attribute value's quote");
+        if (!references(p + 1, close)) return false;
         p = close;
     }
-    return false;
+    return unclosed(at, "a tag");
 }
 
 // The instruction at `at` ("<?"); `close` becomes the position past its "?>".
 bool TextScan::instruction(size_t at, size_t& close) {
     const size_t end = text.find("?>", at + 2);
-    if (end == kNone) return false;
+    if (end == kNone) return unclosed(at, "a processing instruction ('<?')");
     const size_t targetEnd = nameEnd(at + 2);
     const std::string_view target = text.substr(at + 2, targetEnd - at - 2);
     if (!isXMLName(target)) return fail(at, "a processing instruction ('<?') does not begin with its target's name");
@@ -221,7 +243,7 @@ bool TextScan::instruction(size_t at, size_t& close) {
     return true;
 }
 
-// <!DOCTYPE name external-id? [subset]? >: the external id and the subset's literals are
+// <!DOCTYPE name external-id? [subset]? >: the external id's and the subset's literals are
 // quoted, and may hold anything but their quote.
 bool TextScan::doctype() {
     if (rootSeen || doctypeSeen)
@@ -231,25 +253,20 @@ bool TextScan::doctype() {
     keepDoctypeWhole = false;
     const size_t begin = at;
     size_t p = at + 9;
-    bool inSubset = false;
-    while (p < text.size()) {
+    for (;;) {
+        if (p >= text.size()) return unclosed(begin, "the DOCTYPE declaration");
         const char c = text[p];
-        if (c == '"' || c == '\'') {
-            if (!literal(p)) return false;
-        } else if (!inSubset) {
-            if (c == '>') break;
-            inSubset = c == '[';
-            ++p;
-        } else if (c == ']') {
-            inSubset = false;
-            ++p;
-        } else if (c == '<' || c == '%') {
-            if (!subsetDeclaration(p)) return false;
-        } else {
-            ++p;
-        }
+        if (c == '>' || c == '[') break;
+        if (c != '"' && c != '\'') ++p;
+        else if (!literal(p)) return false;
     }
-    if (p >= text.size()) return false;
+    if (text[p] == '[') {
+        for (p = blanksEnd(p + 1); p < text.size() && text[p] != ']'; p = blanksEnd(p))
+            if (!subsetDeclaration(p)) return false;
+        if (p < text.size()) p = blanksEnd(p + 1);
+        if (p >= text.size()) return unclosed(begin, "the DOCTYPE declaration");
+        if (text[p] != '>') return fail(p, "the DOCTYPE declaration goes on after its internal subset");
+    }
     at = p + 1;
     if (keepDoctypeWhole) check.kept.push_back({begin, at, true});
     return true;
@@ -259,14 +276,14 @@ bool TextScan::doctype() {
 // end the DOCTYPE.
 bool TextScan::literal(size_t& at) {
     const size_t close = findIn(text[at], at + 1, text.size());
-    if (close == kNone) return false;
+    if (close == kNone) return unclosed(at, "a quoted value of the DOCTYPE");
     if (findIn('>', at + 1, close) != kNone) keepDoctypeWhole = true;
     at = close + 1;
     return true;
 }
 
-// One markup declaration, comment, instruction or parameter-entity reference of the internal
-// subset, at `at`, which it moves past.
+// One markup declaration, comment or instruction of the internal subset, at `at`, which it
+// moves past.
 bool TextScan::subsetDeclaration(size_t& at) {
     if (text[at] == '%')
         return fail(at, "the DTD uses a parameter entity ('%" + quoted(at + 1, nameEnd(at + 1)) +
@@ -274,7 +291,7 @@ bool TextScan::subsetDeclaration(size_t& at) {
     if (startsWith(at, "<!--")) {
         keepDoctypeWhole = true;
         const size_t end = text.find("-->", at + 4);
-        if (end == kNone) return false;
+        if (end == kNone) return unclosed(at, "a comment ('<!--')");
         at = end + 3;
         return true;
     }
@@ -286,8 +303,11 @@ bool TextScan::subsetDeclaration(size_t& at) {
         return true;
     }
     if (startsWith(at, "<!ATTLIST")) return attributeList(at);
-    // <!ENTITY, <!ELEMENT, <!NOTATION: "%" followed by a blank declares a parameter entity,
-    // any other is a reference to one.
+    // Anything else the library would read otherwise, as text or markup outside the DOCTYPE.
+    if (!startsWith(at, "<!ELEMENT") && !startsWith(at, "<!ENTITY") && !startsWith(at, "<!NOTATION"))
+        return fail(at, "the DTD's internal subset holds something that is no declaration, comment or processing "
+                        "instruction");
+    // "%" followed by a blank declares a parameter entity, any other is a reference to one.
     size_t p = at + 1;
     while (p < text.size() && text[p] != '>') {
         if (text[p] == '"' || text[p] == '\'') {
@@ -298,7 +318,7 @@ bool TextScan::subsetDeclaration(size_t& at) {
             ++p;
         }
     }
-    if (p >= text.size()) return false;
+    if (p >= text.size()) return unclosed(at, "a declaration of the DTD");
     at = p + 1;
     return true;
 }
@@ -319,10 +339,14 @@ bool TextScan::attributeList(size_t& at) {
         p = nameEnd(p);
         return text.substr(from, p - from);
     };
+    // "(name|name...)", blanks allowed between.
     const auto group = [&] {
-        const size_t close = text[p] == '(' ? findIn(')', p, text.size()) : kNone;
-        if (close != kNone) p = close + 1;
-        return close != kNone;
+        if (text[p] != '(') return false;
+        for (++p; p < text.size() && text[p] != ')'; ++p)
+            if (!isNameChar(text[p]) && text[p] != '|' && !isBlank(text[p])) return false;
+        if (p >= text.size()) return false;
+        ++p;
+        return true;
     };
     const auto isTokenizedType = [](std::string_view type) {
         return std::find(std::begin(kTokenizedTypes), std::end(kTokenizedTypes), type) != std::end(kTokenizedTypes);
@@ -333,7 +357,7 @@ bool TextScan::attributeList(size_t& at) {
     if (!isXMLName(element)) return bad();
     for (;;) {
         const bool spaced = blanks();
-        if (p >= text.size()) return false;
+        if (p >= text.size()) return unclosed(at, "a declaration of the DTD");
         if (text[p] == '>') break;
         if (text[p] == '%') return subsetDeclaration(p);
         if (!spaced) return bad();

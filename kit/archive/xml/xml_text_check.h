@@ -11,6 +11,8 @@
 //   declaration that opens the document;
 // - a DOCTYPE after the root or a second one, and parameter entities in its internal subset
 //   (the kit expands none);
+// - an end tag outside every element, where the library stops reading the document, markup
+//   left open, and a document without an element;
 // - a NUL byte with text after it: the library stops reading there.
 // The attributes the internal subset declares with a default value or a tokenized type are
 // noted for the check after the parse (xml_declared_attributes.h): the kit applies neither the
@@ -45,14 +47,18 @@ struct DeclaredAttribute {
 struct XMLTextCheck {
     string fault;  // why the text is refused; empty when it is not
     size_t faultAt = 0;
+    // The fault is markup left open or a document without an element, which the library says
+    // in its own words where it sees it too; it may read such a text otherwise (it ends every
+    // "<!" markup at its first ">", and takes a text without an element).
+    bool libraryWords = false;
     vector<KeptMarkup> kept;            // in the order of the text
     // The binding (first) declaration of each attribute of an element, where it has a default
     // or a tokenized type, in the order of the element's and the attribute's names.
     vector<DeclaredAttribute> declared;
 };
 
-// Checks the text up to its first fault. Markup left unclosed at the end of the text is the
-// library's to refuse, as is any other fault of form this pass does not name.
+// Checks the text up to its first fault. Faults of form this pass does not name are the
+// library's to refuse.
 void checkXMLText(std::string_view text, XMLTextCheck& check);
 
 // The line of the text's byte at offset, the first being 1: line breaks are counted as the

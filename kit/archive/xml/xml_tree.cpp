@@ -75,7 +75,7 @@ int XMLTree::parse(const char* text, size_t length) {
         // The first fault of the text is said, the library's or the check's.
         if (!check.fault.empty()) {
             const int line = lineAt(source, check.faultAt);
-            if (read || line <= document->ErrorLineNum()) refuse(line, check.fault);
+            if (read || (!check.libraryWords && line <= document->ErrorLineNum())) refuse(line, check.fault);
             return kXMLParseFailed;
         }
         if (!read) return kXMLParseFailed;

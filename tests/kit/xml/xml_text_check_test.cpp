@@ -20,7 +20,7 @@ namespace {
 
 // The tree written as markup of its own, every node in document order and nothing added: the
 // kinds of node and their values, which a save and a load must keep. Text outside the root
-// (a DOCTYPE's tail) is saved without its trailing blanks, so that saving twice gives the same.
+// (a DOCTYPE's tail) is saved without the blanks at its ends, so that saving twice gives the same.
 std::string shape(const tinyxml2::XMLNode& parent) {
     std::string out;
     for (const tinyxml2::XMLNode* node = parent.FirstChild(); node; node = node->NextSibling()) {
@@ -32,7 +32,10 @@ std::string shape(const tinyxml2::XMLNode& parent) {
             out.append(">").append(shape(*node)).append("</>");
         } else if (const tinyxml2::XMLText* text = node->ToText()) {
             std::string kept = value;
-            if (parent.ToDocument()) kept.erase(kept.find_last_not_of(" \t\r\n") + 1);
+            if (parent.ToDocument()) {
+                kept.erase(kept.find_last_not_of(" \t\r\n") + 1);
+                kept.erase(0, kept.find_first_not_of(" \t\r\n"));
+            }
             out.append(text->CData() ? "CDATA[" : "[").append(kept).append("]");
         } else if (node->ToComment()) {
             out.append("<!--").append(value).append("-->");
@@ -118,7 +121,8 @@ TEST(XMLTextCheck, WellFormedMarkupTheLibraryWouldRefuseLoadsAsWritten) {
 }
 
 // A text that breaks both the library's rules and the check's is refused for the earlier fault,
-// an instruction the library alone would refuse being no fault.
+// an instruction the library alone would refuse being no fault; markup left open is said in
+// the library's words where it sees it too.
 TEST(XMLTextCheck, TheEarlierOfTwoFaultsIsSaid) {
     const struct {
         std::string text;
@@ -126,6 +130,7 @@ TEST(XMLTextCheck, TheEarlierOfTwoFaultsIsSaid) {
         bool byCheck;
     } cases[] = {
         {"<r>\n<a></r>\n&#0;", 2, false},
+        {"<r>\n<a b=\"x/>\n</r>", 2, false},
         {"<r><?pi?>\n<a>&#0;\n</r>", 2, true},
         {"<r><?pi?>&#1;\n<a></r>", 1, true},
     };
