@@ -82,11 +82,11 @@ int ArchiveContainer::readContents(const uint8_t* key, uint32_t keyLength) {
 
 // Opens the path again (a writer's growth or defragmentation puts a new file under it) and
 // compares its header with the one the last read took. Waits a moment first, so that a commit
-// in progress can write its header.
+// in progress can write its header. A file still too short for a header is not read at all.
 bool ArchiveContainer::headerChangedSinceRead(const char* path) {
     SDL_Delay(kRereadPauseMs);
     const kdc::Header previous = head;
-    if (handle.open(path, "rb") != 0 || handle.seekTo(0) != 0) return false;
+    if (handle.open(path, "rb") != 0 || handle.size() < kdc::kHeaderSize || handle.seekTo(0) != 0) return false;
     kdc::Header now;
     if (handle.readExact(&now, sizeof now) != 0) return false;
     return std::memcmp(&now, &previous, sizeof now) != 0;

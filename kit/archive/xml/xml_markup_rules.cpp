@@ -4,7 +4,7 @@
 
 namespace Kestrova {
 
-bool isXMLName(const string& name) {
+bool isXMLName(std::string_view name) {
     if (name.empty() || !tinyxml2::XMLUtil::IsNameStartChar(static_cast<unsigned char>(name[0]))) return false;
     for (char c : name)
         if (!tinyxml2::XMLUtil::IsNameChar(static_cast<unsigned char>(c))) return false;

@@ -3,6 +3,8 @@
 // attribute names, comment texts, and the nesting depth that the loader accepts again.
 #include <Kestrova/Memory.h>
 
+#include <string_view>
+
 namespace Kestrova {
 
 // The deepest element that a saved document may hold and still load (the root is at 1):
@@ -12,7 +14,7 @@ inline constexpr int kMaxElementDepth = 98;
 
 // A name as the XML loader reads one: a letter, "_", ":" or a byte of a UTF-8 sequence
 // first, then those, digits, "." and "-".
-bool isXMLName(const string& name);
+bool isXMLName(std::string_view name);
 
 // A comment text that cannot end its comment early or make it malformed: no "--" and no
 // "-" at its end.

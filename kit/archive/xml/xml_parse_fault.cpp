@@ -21,7 +21,7 @@ const char* faultInWords(const string& errorName) {
         {"XML_ERROR_PARSING_TEXT", "text holds a character or an entity that is not allowed"},
         {"XML_ERROR_PARSING_CDATA", "a CDATA section is not closed"},
         {"XML_ERROR_PARSING_COMMENT", "a comment is not closed"},
-        {"XML_ERROR_PARSING_DECLARATION", "a declaration is not closed"},
+        {"XML_ERROR_PARSING_DECLARATION", "a processing instruction or declaration (<?...?>) is not closed"},
         {"XML_ERROR_PARSING_UNKNOWN", "a <! markup is not closed"},
         {"XML_ERROR_EMPTY_DOCUMENT", "the document holds no element"},
         {"XML_ERROR_MISMATCHED_ELEMENT", "an element is ended by another element's end tag"},
@@ -37,7 +37,7 @@ const char* faultInWords(const string& errorName) {
 string parseFaultText(const XMLTree& tree) {
     const int line = tree.errorLine();
     if (line <= 0) return tree.errorText();
-    if (tree.refusedReference()) return string("line ") + std::to_string(line).c_str() + ": " + tree.errorText();
+    if (tree.refusedByCheck()) return string("line ") + std::to_string(line).c_str() + ": " + tree.errorText();
     // The parser's text: "Error=NAME ErrorID=N (0xN) Line number=L" and ": detail" when it has one.
     const char* text = tree.errorText();
     string errorName;
@@ -61,7 +61,7 @@ string notWellFormedReason(const char* text, size_t length) {
 void logParseFailure(const string& source, const XMLTree& tree) {
     Log* log = defaultLog();
     if (!log) return;
-    if (tree.refusedReference())
+    if (tree.refusedByCheck())
         log->msg(LL_ERROR, "\n[XMLMgr] Error: '%s' cannot be read as written: %s.\n", source.c_str(),
                  parseFaultText(tree).c_str());
     else if (tree.errorLine() > 0)

@@ -126,14 +126,65 @@ bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
         return true;
     }
     const tinyxml2::XMLNode* parent = text.Parent();
-    if (!parent || !parent->ToDocument() || text.CData()) return tinyxml2::XMLPrinter::Visit(text);
+    if (text.CData()) return tinyxml2::XMLPrinter::Visit(text);
     const char* value = text.Value();
+    if (!parent || !parent->ToDocument()) {
+        PushText("", false);
+        writeKeepingReturns(value, false);
+        return true;
+    }
     const size_t raw = insideDoctypeSubset(text) ? subsetEnd(value) : 0;
     Write(value, raw);
-    size_t length = std::strlen(value);
-    while (length > raw && isBlank(value[length - 1])) --length;
-    if (length > raw) PushText(std::string(value + raw, length - raw).c_str(), false);
+    size_t from = raw, length = std::strlen(value);
+    while (from < length && isBlank(value[from])) ++from;
+    while (length > from && isBlank(value[length - 1])) --length;
+    if (length > from) {
+        PushText("", false);
+        writeKeepingReturns(std::string(value + from, length - from).c_str(), false);
+    }
     return true;
+}
+
+bool XMLIndentedPrinter::VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* attribute) {
+    const tinyxml2::XMLElement* parent = element.Parent() ? element.Parent()->ToElement() : nullptr;
+    OpenElement(element.Name(), parent ? CompactMode(*parent) : false);
+    for (; attribute; attribute = attribute->Next()) {
+        Putc(' ');
+        Write(attribute->Name(), std::strlen(attribute->Name()));
+        Write("=\"", 2);
+        writeKeepingReturns(attribute->Value(), true);
+        Putc('"');
+    }
+    return true;
+}
+
+void XMLIndentedPrinter::writeKeepingReturns(const char* value, bool attribute) {
+    // The reference each byte is written as, or none; quotes only inside attribute values.
+    static const auto references = [] {
+        struct Table {
+            const char* text[2][256] = {};
+        } table;
+        for (auto& inside : table.text) {
+            inside['&'] = "&amp;";
+            inside['<'] = "&lt;";
+            inside['>'] = "&gt;";
+            inside['\r'] = "&#13;";
+        }
+        table.text[1]['"'] = "&quot;";
+        table.text[1]['\''] = "&apos;";
+        return table;
+    }();
+    const char* const* escaped = references.text[attribute ? 1 : 0];
+    const char* run = value;
+    for (const char* at = value;; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        const char* reference = escaped[c];
+        if (!reference && c != 0) continue;
+        Write(run, size_t(at - run));
+        if (!reference) return;
+        Write(reference, std::strlen(reference));
+        run = at + 1;
+    }
 }
 
 }  // namespace Kestrova

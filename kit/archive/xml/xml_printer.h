@@ -8,7 +8,11 @@
 // on every further load and save. That tail alone is therefore written back as it was read.
 //
 // Any other text there is written escaped, so that what it holds never becomes markup: a save
-// keeps what the document is. Trailing blanks are dropped, so that saving twice gives the same text.
+// keeps what the document is. The blanks at its ends are dropped: the printer puts its own line
+// ends around it, which a load reads as part of it, so that saving twice gives the same text.
+//
+// A carriage return in a text or an attribute value is written as the reference "&#13;": written
+// as itself, a load would read it as a line feed, as XML reads every line end.
 //
 // A document with streamed texts prints into one buffer of the kit's memory, taken once at the
 // size of those texts and then doubled, which the caller may take over; the streamed texts are
@@ -27,6 +31,7 @@ public:
     explicit XMLIndentedPrinter(const XMLTree* tree = nullptr, size_t streamed = 0);
     ~XMLIndentedPrinter() override;
     bool Visit(const tinyxml2::XMLText& text) override;
+    bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* attribute) override;
 
     char* room(size_t size) override;
     void end(const char* last) override;
@@ -43,6 +48,10 @@ protected:
     void Putc(char ch) override;
 
 private:
+    // Text or an attribute value (which also escapes its quotes) with its carriage returns
+    // written as references.
+    void writeKeepingReturns(const char* value, bool attribute);
+
     const XMLTree* tree;
     bool direct;
     char* buffer = nullptr;

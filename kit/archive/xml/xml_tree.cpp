@@ -3,14 +3,17 @@
 #include <SDL3/SDL_iostream.h>
 #include <tinyxml2.h>
 
+#include "archive/xml/xml_declared_attributes.h"
+#include "archive/xml/xml_kept_markup.h"
 #include "archive/xml/xml_out_of_memory.h"
 #include "archive/xml/xml_printer.h"
-#include "archive/xml/xml_references.h"
+#include "archive/xml/xml_text_check.h"
 #include "core/tool/whole_file_write.h"
 
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace Kestrova {
 
@@ -33,6 +36,11 @@ void deleteDocument(tinyxml2::XMLDocument* document) {
 }  // namespace
 
 XMLTree::~XMLTree() { deleteDocument(document); }
+
+void XMLTree::refuse(int line, string reason) {
+    refusedLine = line;
+    refusedReason = std::move(reason);
+}
 
 bool XMLTree::replaceDocument() {
     deleteDocument(document);
@@ -57,11 +65,25 @@ int XMLTree::parse(const char* text, size_t length) {
         if (!document && !replaceDocument()) return kXMLOutOfMemory;
         cursor = stored = nullptr;
         refusedReason.clear();
-        if (document->Parse(text, length) != tinyxml2::XML_SUCCESS) return kXMLParseFailed;
-        UnreadReference unread;
-        if (findUnreadReference(text, length, unread)) {
-            refusedReason = unread.reason;
-            refusedLine = unread.line;
+        const std::string_view source(text, length);
+        XMLTextCheck check;
+        checkXMLText(source, check);
+        string marker, replaced;
+        if (!check.kept.empty()) replaced = textWithPlaceholders(source, check.kept, marker);
+        const std::string_view given = check.kept.empty() ? source : std::string_view(replaced);
+        const bool read = document->Parse(given.data(), given.size()) == tinyxml2::XML_SUCCESS;
+        // The first fault of the text is said, the library's or the check's.
+        if (!check.fault.empty()) {
+            const int line = lineAt(source, check.faultAt);
+            if (read || (!check.libraryWords && line <= document->ErrorLineNum())) refuse(line, check.fault);
+            return kXMLParseFailed;
+        }
+        if (!read) return kXMLParseFailed;
+        if (!check.kept.empty()) putKeptMarkupBack(*document, source, check.kept, marker);
+        int line = 0;
+        string reason;
+        if (findUnappliedDeclaration(*document, check.declared, line, reason)) {
+            refuse(line, reason);
             return kXMLParseFailed;
         }
         cursor = document->RootElement();
@@ -89,12 +111,12 @@ int XMLTree::parseFile(const string& path) {
 }
 
 const char* XMLTree::errorText() const {
-    if (refusedReference()) return refusedReason.c_str();
+    if (refusedByCheck()) return refusedReason.c_str();
     return document ? document->ErrorStr() : "out of memory";
 }
 
 int XMLTree::errorLine() const {
-    if (refusedReference()) return refusedLine;
+    if (refusedByCheck()) return refusedLine;
     return document && document->Error() ? document->ErrorLineNum() : 0;
 }
 

@@ -26,16 +26,17 @@ public:
     // Each of these replaces the whole document, with the library's reason for a failure in
     // errorText(). On success the cursor stands on the root element. createWithRoot answers
     // false on failure; the parsers 0, kXMLParseFailed or kXMLOutOfMemory. A text the library
-    // reads but the kit would not save back as written (xml_references.h) is refused with
-    // kXMLParseFailed, its line and reason in errorLine() and errorText().
+    // would read otherwise than written (xml_text_check.h, xml_declared_attributes.h) is
+    // refused with kXMLParseFailed, its line and reason in errorLine() and errorText(); where
+    // the text also breaks the library's rules, the earlier line is said.
     bool createWithRoot(const string& rootName);
     int parse(const char* text, size_t length);
     int parseFile(const string& path);
     const char* errorText() const;
     // The line the last failed parse stopped on; 0 when it read none.
     int errorLine() const;
-    // Whether the last parse was refused for a reference the kit does not read back.
-    bool refusedReference() const { return !refusedReason.empty(); }
+    // Whether the last parse was refused by the kit's own check rather than by the library.
+    bool refusedByCheck() const { return !refusedReason.empty(); }
     bool hasDocument() const { return document != nullptr; }
 
     // The indented form: four spaces per level, one element per line. The buffer comes from
@@ -93,6 +94,7 @@ public:
 
 private:
     bool replaceDocument();
+    void refuse(int line, string reason);
     tinyxml2::XMLElement* cursorElement() const;
     // 0 for the document itself, 1 for its root, and so on down; -1 without a cursor. A load
     // accepts elements down to kMaxElementDepth with content, and one level more when empty

@@ -91,8 +91,11 @@ public:
     // The ZOV_XML block name of an archive file (opened read-only for the load) or of an
     // open archive, into a document of the same name.
     // Each load answers the new document's id, or: -1279 (EC_NO_DATA) when the text is not
-    // well-formed XML, or the file cannot be read: the log names the line and what the parser
-    // could not read there; -1535 out of memory; -2047 a document of that name is open; -511 a
+    // well-formed XML, when the kit would read it otherwise than written (it uses an entity or
+    // a parameter entity its DTD declares, which the kit does not expand, or an element lacks
+    // an attribute its DTD gives a default, which the kit does not apply), or when the file
+    // cannot be read: the log names the line and what could not be read there; -1535 out of
+    // memory; -2047 a document of that name is open; -511 a
     // bad name or path; -1791 no archive of that id; ArchiveMgr::load's code when the archive
     // file does not open (-767 EC_FILE_OPEN, -1247 EC_NOT_KDC...); an archive's code when the
     // block cannot be read (-1756 no such block).

@@ -1,7 +1,12 @@
 // Opening damaged, foreign and locked files: every refusal with its code, nothing read
 // outside the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "archive/archive_errors.h"
@@ -38,7 +43,57 @@ void patchEntryValue(const std::string& path, uint64_t slot, uint64_t offset, T 
     patchEntry(path, slot, offset, &value, sizeof value);
 }
 
+// The read system calls this thread has made, as the kernel counts them: a read at the end of
+// a file counts too, though it gets no byte. Each count itself costs the same one read.
+uint64_t readCallsOfThisThread() {
+    const int fd = ::open("/proc/thread-self/io", O_RDONLY);
+    if (fd < 0) return 0;
+    char text[1024];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    text[got > 0 ? got : 0] = '\0';
+    const char* field = std::strstr(text, "syscr: ");
+    return field ? std::strtoull(field + 7, nullptr, 10) : 0;
+}
+
 }  // namespace
+
+// A file shorter than a header is refused by its size alone: no read of it at all, neither by
+// the open nor by the second look a read-only open takes at a refused file in case a writer
+// was changing it.
+TEST(ContainerOpen, FilesShorterThanAHeaderAreRefusedUnread) {
+    if (readCallsOfThisThread() == 0) GTEST_SKIP() << "the kernel does not count this thread's reads";
+    TempDir dir;
+    makeArchive(dir.path("whole.kdc"));
+    const std::vector<uint8_t> archive = fileBytes(dir.path("whole.kdc"));
+    const std::vector<uint8_t> jpeg =
+        fileBytes(std::string(KESTROVA_TEST_DATA) + "/images/header_corpus/variant_baseline.jpg");
+    ASSERT_FALSE(jpeg.empty());
+    ASSERT_LT(jpeg.size(), 512u);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"one byte", {archive.begin(), archive.begin() + 1}},
+        {"an archive cut at 511 bytes", {archive.begin(), archive.begin() + 511}},
+        {"a small JPEG named .kdc", jpeg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.path("short.kdc");
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        const uint64_t countingAlone = readCallsOfThisThread();
+        const uint64_t countingCost = readCallsOfThisThread() - countingAlone;
+        for (int mode : {0, 1}) {
+            const uint64_t before = readCallsOfThisThread();
+            EXPECT_EQ(openResult(path, mode), AE_NOT_KDC) << "mode " << mode;
+            EXPECT_EQ(readCallsOfThisThread() - before, countingCost) << "mode " << mode << ": the file was read";
+        }
+        EXPECT_FALSE(fs::exists(path + ".lock"));
+    }
+}
 
 TEST(ContainerOpen, DamagedFilesAreRefusedWithTheirCodes) {
     struct Case {

@@ -147,9 +147,10 @@ TEST_F(XMLFiles, AttributeConversions) {
 }
 
 // A document the kit would change on its way through (an entity its DTD declares, which the
-// parser keeps as text and a save escapes; a "&" that begins no reference) is refused by the
-// file and the buffer routes with its line and the reason; the references the kit reads stay
-// what they were through a save and a load.
+// parser keeps as text and a save escapes; a "&" that begins no reference; a character XML
+// does not allow; a default its DTD gives) or that breaks XML's rules where the parser does
+// not look is refused by the file and the buffer routes with its line and the reason; the
+// references the kit reads stay what they were through a save and a load.
 TEST_F(XMLFiles, DocumentsAreReadFaithfullyOrRefused) {
     const std::string doctype = "<!DOCTYPE r [\n<!-- don't & -->\n<!ENTITY co \"Kestrova &#38; Co\">\n]>\n";
     const struct {
@@ -163,6 +164,40 @@ TEST_F(XMLFiles, DocumentsAreReadFaithfullyOrRefused) {
         {"an entity without its semicolon", "<r>x &amp y</r>", 1, "a '&' begins no entity"},
         {"a lone ampersand", "<r>\n\na & b</r>", 3, "a '&' begins no entity"},
         {"an empty character reference", "<r>&#;</r>", 1, "a '&' begins no entity"},
+        {"a capital X in a hexadecimal reference", "<r>&#X41;</r>", 1, "a '&' begins no entity"},
+        {"a reference to U+0000", "<r>&#0;</r>", 1, "'&#0;' stands for U+0000, which XML does not allow"},
+        {"a hexadecimal reference to U+0000 in an attribute", "<r\n a=\"&#x0;\"/>", 2, "stands for U+0000"},
+        {"a reference to a control character", "<r>&#8;</r>", 1, "stands for U+0008"},
+        {"a reference to a surrogate", "<r>&#xD800;</r>", 1, "stands for U+D800"},
+        {"a reference to U+FFFE", "<r>&#65534;</r>", 1, "stands for U+FFFE"},
+        {"a reference beyond Unicode", "<r>&#x110000;</r>", 1, "stands for a number beyond U+10FFFF"},
+        {"a reference of many digits", "<r>&#" + std::string(60, '9') + ";</r>", 1, "beyond U+10FFFF"},
+        {"a NUL with text after it", std::string("<r>a\0b</r>", 10), 1, "a NUL character"},
+        {"an attribute default the DTD gives", "<!DOCTYPE r [<!ATTLIST r a CDATA \"dflt\">]>\n<r/>", 2,
+         "attribute 'a' of <r> a default value, which the kit does not apply"},
+        {"a default the first of two declarations gives",
+         "<!DOCTYPE r [<!ATTLIST r a CDATA 'd'>\n<!ATTLIST r a CDATA #IMPLIED>]>\n<r/>", 3, "a default value"},
+        {"a fixed attribute one element lacks", "<!DOCTYPE r [<!ATTLIST s a CDATA #FIXED 'v'>]>\n<r><s a='v'/>\n<s/></r>",
+         3, "attribute 'a' of <s> a default value"},
+        {"a tokenized value whose blanks XML collapses",
+         "<!DOCTYPE r [<!ATTLIST r t NMTOKENS #IMPLIED>]>\n<r t=\"a  b\"/>", 2, "a tokenized type"},
+        {"a parameter entity", "<!DOCTYPE r [\n<!ENTITY % p \"<!ATTLIST r a CDATA 'x'>\">\n%p;\n]><r/>", 3,
+         "the DTD uses a parameter entity ('%p'), which the kit does not expand"},
+        {"an attribute-list declaration not well written", "<!DOCTYPE r [<!ATTLIST r a BOGUS #IMPLIED>]><r/>", 1,
+         "a DTD attribute-list declaration (<!ATTLIST ...>) is not well written"},
+        {"an XML declaration inside the root", "<r>\n<?xml version=\"1.0\"?></r>", 2, "'<?xml' may only open the document"},
+        {"an XML declaration after a blank", " <?xml version=\"1.0\"?><r/>", 1, "'<?xml' may only open the document"},
+        {"an instruction named XML", "<r/><?XML x?>", 1, "no other processing instruction may be named xml"},
+        {"an instruction without a target", "<r>\n\n<? pi?></r>", 3, "does not begin with its target's name"},
+        {"a DOCTYPE after the root", "<r/>\n<!DOCTYPE r>", 2, "a DOCTYPE declaration may stand only once"},
+        {"text in the internal subset", "<!DOCTYPE r [\n<!ELEMENT r ANY> junk\n]><r/>", 2,
+         "the DTD's internal subset holds something that is no declaration"},
+        {"a DOCTYPE going on after its subset", "<!DOCTYPE r [] x><r/>", 1, "goes on after its internal subset"},
+        {"a quote the DOCTYPE leaves open, which the parser would end at '>'", "<!DOCTYPE r SYSTEM \"a>\n<r/>", 1,
+         "a quoted value of the DOCTYPE is not closed"},
+        {"an end tag outside every element, written with a blank", "<r/>\n< /b>\n<s>lost</s>", 2,
+         "the end tag '< /b>' closes no element: what follows it would not be read"},
+        {"no element", "<?xml version=\"1.0\"?>\n<!-- only a comment -->", 2, "the document holds no element"},
         {"every reference the kit reads, and ampersands where they are only text",
          "<r a=\"&lt;&amp;&gt;&quot;&apos;\">&#233;&#xE9; &amp;<![CDATA[a & b]]><!-- & --></r>", 0,
          ""},

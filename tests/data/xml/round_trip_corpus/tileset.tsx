@@ -1,0 +1,1 @@
+<tileset name="t"><tile id="0"><image source="kdc://../other.kdc/pic"/></tile><image source="kdc://broken"/></tileset>
