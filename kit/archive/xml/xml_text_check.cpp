@@ -98,7 +98,8 @@ private:
     std::string_view text;
     XMLTextCheck& check;
     size_t at = 0;
-    // Where the document begins, past a byte order mark: the XML declaration's only place.
+    // Where the document begins, past a byte order mark and blanks: the XML declaration's only
+    // place.
     size_t start = 0;
     // The library takes a "<?" only where nothing but such instructions came before it.
     bool onlyInstructions = true;
@@ -114,6 +115,9 @@ void TextScan::document() {
     const size_t nul = whole.find('\0');
     if (nul != kNone) text = whole.substr(0, nul);
     if (startsWith(0, "\xEF\xBB\xBF")) start = at = 3;
+    // Files written by hand or by scripts may open with a blank line; the library reads the
+    // declaration after it, and so do the documents stored that way.
+    start = blanksEnd(start);
     while (at < text.size()) {
         const size_t open = findIn('<', at, text.size());
         const size_t to = open == kNone ? text.size() : open;

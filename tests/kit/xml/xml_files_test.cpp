@@ -186,7 +186,6 @@ TEST_F(XMLFiles, DocumentsAreReadFaithfullyOrRefused) {
         {"an attribute-list declaration not well written", "<!DOCTYPE r [<!ATTLIST r a BOGUS #IMPLIED>]><r/>", 1,
          "a DTD attribute-list declaration (<!ATTLIST ...>) is not well written"},
         {"an XML declaration inside the root", "<r>\n<?xml version=\"1.0\"?></r>", 2, "'<?xml' may only open the document"},
-        {"an XML declaration after a blank", " <?xml version=\"1.0\"?><r/>", 1, "'<?xml' may only open the document"},
         {"an instruction named XML", "<r/><?XML x?>", 1, "no other processing instruction may be named xml"},
         {"an instruction without a target", "<r>\n\n<? pi?></r>", 3, "does not begin with its target's name"},
         {"a DOCTYPE after the root", "<r/>\n<!DOCTYPE r>", 2, "a DOCTYPE declaration may stand only once"},

@@ -110,6 +110,8 @@ TEST(XMLTextCheck, WellFormedMarkupTheLibraryWouldRefuseLoadsAsWritten) {
         {"a byte order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?><r/>",
          "<?xml version=\"1.0\"?><r></>"},
         {"NULs that only pad the end", std::string("<r/>\0\0", 6), "<r></>"},
+        {"blank lines before the declaration, which the library reads past", "\n\r\n<?xml version=\"1.0\"?><r/>",
+         "<?xml version=\"1.0\"?><r></>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
