@@ -120,10 +120,11 @@ int ConfigMgr::PIMPL::render() {
         Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
         if (!screen.isShown()) {
             // What the frame drew on a hidden screen (its render callback, its panels and
-            // consoles) waits in the renderer's queue until the renderer runs it, which only
-            // a present does on its own: the queue would grow with every frame until the
-            // screen is shown again.
-            if (screen.renderer) SDL_FlushRenderer(screen.renderer);
+            // consoles) is presented into its hidden window, where nobody sees it. Only a
+            // present ends a frame all the way down: flushing the renderer hands the drawing
+            // to a GL driver, which keeps it until the window's buffers are swapped, and would
+            // grow with every frame until the screen is shown again.
+            if (screen.renderer) SDL_RenderPresent(screen.renderer);
             continue;
         }
         if (screen.fade) screen.drawFade();

@@ -27,8 +27,8 @@ public:
     // screen takes the real size then and tells whoever stands on it. Other events change
     // nothing.
     void followWindowSize(const SDL_Event& event);
-    // Presents every shown screen and counts the frame on it; what a hidden screen's frame
-    // drew is run into its window unseen, so that the frame's drawing is given back with it.
+    // Presents every shown screen and counts the frame on it; a hidden screen's frame is
+    // presented unseen and not counted, so that what the frame drew is given back with it.
     int render();
 
     // Images drop their textures of the screen before it is destroyed with its renderer.
