@@ -11,6 +11,7 @@ Usage: rewrite_sound.py SHAPE [ARGS...] IN OUT
   empty-chunk                            WAVE: a chunk of no bytes and an empty INFO list before the samples
   ape                                    MP3: an APEv2 tag, one of whose values fills the reader's buffer
   id3v22                                 MP3: an ID3v2.2 tag of UTF-8 text frames before the frames
+  chain-cut                              Ogg: a copy of the stream joined after it, cut inside its set-up
 """
 import struct
 import sys
@@ -237,6 +238,20 @@ def with_id3v22(data):
     return b"ID3\x02\x00\x00" + synchsafe + frames + data
 
 
+# Ogg: the stream followed by a copy of itself under another serial number (files joined one
+# after the other, a chain), cut in the middle of the copy's second page, where its set-up
+# header lies: a download of joined files that stopped there.
+def with_chain_cut(data):
+    copy = b""
+    for page in ogg_pages(data):
+        header = page["header"]
+        header[14:18] = struct.pack("<I", (struct.unpack("<I", header[14:18])[0] + 1) & 0xFFFFFFFF)
+        copy += ogg_page(header, page["lacing"], page["body"])
+    second = copy.find(b"OggS", 1)
+    third = copy.find(b"OggS", second + 1)
+    return data + copy[:second + (third - second) // 2]
+
+
 def main(argv):
     shape, rest, source, target = argv[1], argv[2:-2], argv[-2], argv[-1]
     data = open(source, "rb").read()
@@ -258,6 +273,8 @@ def main(argv):
         data = with_ape(data)
     elif shape == "id3v22":
         data = with_id3v22(data)
+    elif shape == "chain-cut":
+        data = with_chain_cut(data)
     else:
         sys.exit("unknown shape " + shape)
     open(target, "wb").write(data)

@@ -1137,6 +1137,9 @@ std::vector<EncodedSound> encodedSounds() {
         reshaped("vorbis_loop_comments", byFfmpeg("", "ogg", "libvorbis", "stereo", 44100, 0.3, kVorbisBlock),
                  "comments --vendor= LOOPSTART=0:00.05 LOOPEND=0:00.2 ''"),
         reshaped("opus_empty_comment", byFfmpeg("", "opus", "libopus", "stereo", 48000, 0.3, 960), "comments ''"),
+        // A file joined after another and cut inside its set-up, as a download stops: the first
+        // plays (libvorbisfile leaked what it had read of the second).
+        reshaped("vorbis_chain_cut", byFfmpeg("", "ogg", "libvorbis", "stereo", 44100, 0.3, kVorbisBlock), "chain-cut"),
         byFfmpeg("mp3_id3v1_id3v23", "mp3", "libmp3lame -write_id3v1 1 -id3v2_version 3 -metadata title=Tone "
                  "-metadata track=3/12", "mono", 44100, 0.3, kMp3Padding),
         reshaped("mp3_id3v22", byFfmpeg("", "mp3", "libmp3lame -id3v2_version 0", "stereo", 22050, 0.3, kMp3Padding),
@@ -1262,18 +1265,21 @@ TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
 }
 
 // A file's own loops made a streamed track play for ever: a WAVE's sampler loop of play count
-// 0, as sample packs write it, and LOOPSTART comments without LOOPCOUNT in Ogg Vorbis. Each
-// plays as long as its samples by every route and stops at its end; a game loops it with
-// play(repeats).
+// 0, as sample packs write it, and LOOPSTART comments without LOOPCOUNT in Ogg Vorbis, also
+// where a damaged page makes libvorbisfile refuse the stream and stb_vorbis read it (which
+// decoded it into memory for a minute, to the limit). Each plays as long as its samples by
+// every route and stops at its end; a game loops it with play(repeats).
 TEST_F(AudioSources, FilesWithLoopsOfTheirOwnPlayToTheirEndByEveryRoute) {
     const struct Case {
         const char* name;
         const char* ext;
         const char* codec;
         const char* shape;
+        bool breakCommentPageCrc;
     } cases[] = {
-        {"sampler_loop", "wav", "pcm_s16le", "smpl 0"},
-        {"loop_comments", "ogg", "libvorbis", "comments LOOPSTART=0 LOOPLENGTH=8000"},
+        {"sampler_loop", "wav", "pcm_s16le", "smpl 0", false},
+        {"loop_comments", "ogg", "libvorbis", "comments LOOPSTART=0 LOOPLENGTH=8000", false},
+        {"loop_comments_damaged", "ogg", "libvorbis", "comments LOOPSTART=0 LOOPLENGTH=8000", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1285,7 +1291,9 @@ TEST_F(AudioSources, FilesWithLoopsOfTheirOwnPlayToTheirEndByEveryRoute) {
                                     KESTROVA_TEST_DATA + "/audio/rewrite_sound.py' " + c.shape + " '" + source + "' '" +
                                     file + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::vector<char> read = fileBytes(file);
+        std::vector<char> read = fileBytes(file);
+        // The second page holds the comments; its CRC lies 22 bytes in.
+        if (c.breakCommentPageCrc) read[oggPageEnd(read, 0) + 22] ^= 0x01;
         const ogg_vorbis::Bytes bytes(read.begin(), read.end());
         for (const Route& route : routes(bytes, c.name, c.ext)) {
             SCOPED_TRACE(route.name);
