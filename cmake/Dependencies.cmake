@@ -12,6 +12,18 @@ foreach(package SDL3 SDL3_image SDL3_mixer yyjson)
     endif()
 endforeach()
 
+# The mixer's libvorbisfile is the one the dependency script builds into its prefix, mended
+# (scripts/patches/libvorbis/); a folder that found another one (the system's, or an old
+# prefix's) looks again, and the prefix comes first.
+if(DEFINED CACHE{Vorbis_vorbisfile_LIBRARY})
+    string(FIND "${Vorbis_vorbisfile_LIBRARY}" "${CMAKE_PREFIX_PATH}/" at)
+    if(NOT at EQUAL 0)
+        foreach(part LIBRARY INCLUDE_PATH COMPILE_OPTIONS LINK_LIBRARIES LINK_OPTIONS LINK_DIRECTORIES)
+            unset(Vorbis_vorbisfile_${part} CACHE)
+        endforeach()
+    endif()
+endif()
+
 find_package(SDL3 3.2 REQUIRED CONFIG COMPONENTS SDL3-static)
 find_package(SDL3_image REQUIRED CONFIG)
 find_package(SDL3_mixer REQUIRED CONFIG)

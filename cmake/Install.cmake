@@ -37,3 +37,9 @@ foreach(package SDL3 SDL3_image SDL3_mixer)
 endforeach()
 install(FILES $<TARGET_FILE:SDL3::SDL3-static> $<TARGET_FILE:SDL3_image::SDL3_image-static>
     $<TARGET_FILE:SDL3_mixer::SDL3_mixer-static> DESTINATION lib)
+# The mixer's libvorbisfile, mended in the dependency prefix, goes with it: the mixer's package
+# finds it there before the system's.
+get_target_property(vorbisfile Vorbis::vorbisfile IMPORTED_LOCATION)
+if(vorbisfile MATCHES "\\.a$")
+    install(FILES ${vorbisfile} DESTINATION lib)
+endif()

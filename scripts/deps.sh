@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Installs what the kit and the editor build against, and builds the libraries that
-# Debian 12 does not package (SDL3, SDL3_image, SDL3_mixer, yyjson) into a prefix kept
-# outside the checkout. Safe to run again: a complete prefix for the same versions and
-# recipe is reused without touching the network.
+# Debian 12 does not package (SDL3, SDL3_image, SDL3_mixer, yyjson), and the mixer's
+# libvorbisfile with our mends, into a prefix kept outside the checkout. Safe to run again: a
+# complete prefix for the same versions and recipe is reused without touching the network.
 #
 # Prints nothing on success but progress lines; the prefix is written to stdout by
 # `deps.sh --print-prefix` so the other scripts can hand it to CMake.
 set -euo pipefail
 
 # Bump when the way the prefix is built changes, so old prefixes are not reused.
-RECIPE=3
+RECIPE=4
 SDL3_VERSION=3.2.10+ds-1
 SDL3_IMAGE_VERSION=3.2.4+ds-1+deb13u1
 SDL3_MIXER_VERSION=3.2.4+ds-1
 YYJSON_VERSION=0.10.0+ds-1
+# Debian 12 packages the same libvorbis release; only libvorbisfile is built from it, on
+# Debian's libvorbis and libogg.
+LIBVORBIS_VERSION=1.3.7-3
 
 ROOT=${KESTROVA_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kestrova-deps}
-KEY="r${RECIPE}-sdl${SDL3_VERSION}-img${SDL3_IMAGE_VERSION}-mix${SDL3_MIXER_VERSION}-yy${YYJSON_VERSION}"
+KEY="r${RECIPE}-sdl${SDL3_VERSION}-img${SDL3_IMAGE_VERSION}-mix${SDL3_MIXER_VERSION}-yy${YYJSON_VERSION}-vf${LIBVORBIS_VERSION}"
 KEY=${KEY//+/_}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Our mends of the dependencies' own faults, one folder per source tree (patches/sdl3-mixer/...),
@@ -175,13 +178,15 @@ build_prefix() {
         fetch_source libsdl3-image "$SDL3_IMAGE_VERSION" "$work/dl-sdl3-image"
         fetch_source libsdl3-mixer "$SDL3_MIXER_VERSION" "$work/dl-sdl3-mixer"
         fetch_source yyjson "$YYJSON_VERSION" "$work/dl-yyjson" orig-only
+        fetch_source libvorbis "$LIBVORBIS_VERSION" "$work/dl-libvorbis"
         unpack_dsc "$work/dl-sdl3" "$work/sdl3"
         unpack_dsc "$work/dl-sdl3-image" "$work/sdl3-image"
         unpack_dsc "$work/dl-sdl3-mixer" "$work/sdl3-mixer"
+        unpack_dsc "$work/dl-libvorbis" "$work/libvorbis"
         rm -rf "$work/yyjson" && mkdir -p "$work/yyjson"
         tar -xf "$work"/dl-yyjson/*.orig.tar.* -C "$work/yyjson" --strip-components=1
         local tree patch
-        for tree in sdl3 sdl3-image sdl3-mixer yyjson; do
+        for tree in sdl3 sdl3-image sdl3-mixer yyjson libvorbis; do
             for patch in "$PATCHES/$tree"/*.patch; do
                 [[ -f "$patch" ]] || continue
                 log "applying $(basename "$patch") to $tree"
@@ -203,6 +208,19 @@ build_prefix() {
         -DSDLIMAGE_DEPS_SHARED=OFF -DSDLIMAGE_BACKEND_STB=OFF -DSDLIMAGE_AVIF=OFF \
         -DSDLIMAGE_JXL=OFF -DSDLIMAGE_TIF=OFF -DSDLIMAGE_PNG=ON -DSDLIMAGE_JPG=ON \
         -DSDLIMAGE_WEBP=ON -DSDLIMAGE_SAMPLES=OFF -DSDLIMAGE_TESTS=OFF -DSDLIMAGE_STRICT=ON
+
+    # libvorbisfile alone, static: the mixer's package finds it in the prefix before the
+    # system's, and it stands on Debian's libvorbis as the system's does.
+    log "building libvorbisfile"
+    if [[ ! -f "$work/build-libvorbis.done" ]]; then
+        cmake -S "$work/libvorbis" -B "$work/build-libvorbis" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF >"$work/build-libvorbis.configure.log" 2>&1 \
+            || { tail -n 40 "$work/build-libvorbis.configure.log" >&2; exit 1; }
+        cmake --build "$work/build-libvorbis" --target vorbisfile -j "$JOBS" >"$work/build-libvorbis.build.log" 2>&1 \
+            || { tail -n 60 "$work/build-libvorbis.build.log" >&2; exit 1; }
+        install -D -m 644 "$work/build-libvorbis/lib/libvorbisfile.a" "$STAGE/lib/libvorbisfile.a"
+        touch "$work/build-libvorbis.done"
+    fi
 
     log "building SDL3_mixer"
     cmake_install "$work/sdl3-mixer" "$work/build-sdl3-mixer" -DSDLMIXER_VENDORED=OFF \

@@ -1,6 +1,7 @@
 #include "media/audio_decode_limits.h"
 
 #include "media/audio_declared_size.h"
+#include "media/audio_file_loops.h"
 #include "media/audio_io_view.h"
 #include "media/mp3_frames.h"
 #include "media/ogg_vorbis_links.h"
@@ -152,7 +153,7 @@ enum class Linked { None, OggVorbis, Mp3 };
 // much.
 bool probeDecoder(SDL_IOStream* io, Linked& linked) {
     const Sint64 start = SDL_TellIO(io);
-    MIX_AudioDecoder* probe = MIX_CreateAudioDecoder_IO(io, false, 0);
+    MIX_AudioDecoder* probe = createSamplesDecoder(io, false);
     if (probe) {
         const char* name =
             SDL_GetStringProperty(MIX_GetAudioDecoderProperties(probe), MIX_PROP_AUDIO_DECODER_STRING, "");
@@ -167,14 +168,11 @@ bool probeDecoder(SDL_IOStream* io, Linked& linked) {
     return false;
 }
 
-// A decoder of io, which it closes when destroyed (io is closed here when none is made), and
+// A decoder of io, which it closes when destroyed (io is closed too when none is made), and
 // its format within the limits; null with SDL's error set.
 MIX_AudioDecoder* createDecoder(SDL_IOStream* io, SDL_AudioSpec& spec) {
-    MIX_AudioDecoder* decoder = MIX_CreateAudioDecoder_IO(io, true, 0);
-    if (!decoder) {
-        SDL_CloseIO(io);
-        return nullptr;
-    }
+    MIX_AudioDecoder* decoder = createSamplesDecoder(io, true);
+    if (!decoder) return nullptr;
     if (MIX_GetAudioDecoderFormat(decoder, &spec) && formatWithinLimits(spec)) return decoder;
     MIX_DestroyAudioDecoder(decoder);
     return nullptr;

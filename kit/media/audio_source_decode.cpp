@@ -1,7 +1,9 @@
 #include "media/audio_source_decode.h"
 
 #include "media/audio_decode_limits.h"
+#include "media/audio_file_loops.h"
 #include "media/flac_header.h"
+#include "media/ogg_flac_length.h"
 #include "media/ogg_search_cost.h"
 #include "media/vorbis_header_check.h"
 #include "media/wave_header.h"
@@ -75,10 +77,7 @@ bool takenByWaveDecoder(SDL_IOStream* io) {
     bool taken = start >= 0 && readWaveHeader(io, header) && header.hasFormat && waveChannelsFit(header);
     if (SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) return false;
     if (!taken) return false;
-    const SDL_PropertiesID props = SDL_CreateProperties();
-    taken = props && SDL_SetStringProperty(props, MIX_PROP_AUDIO_DECODER_STRING, "WAV");
-    MIX_AudioDecoder* decoder = taken ? MIX_CreateAudioDecoder_IO(io, false, props) : nullptr;
-    if (props) SDL_DestroyProperties(props);
+    MIX_AudioDecoder* decoder = createSamplesDecoder(io, false, "WAV");
     if (decoder) MIX_DestroyAudioDecoder(decoder);
     return decoder && SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start;
 }
@@ -102,9 +101,12 @@ int describeStreamedSource(AudioTrack::PIMPL& track, SDL_IOStream* io, int64_t e
     if (!io) return kErrUndecodable;
     int64_t counted = -1;
     if (!takenByWaveDecoder(io)) {
-        // A FLAC written through a pipe does not say its length; its last frame's header does.
+        // A FLAC written through a pipe, or into Ogg, does not say its length; its last frame's
+        // header does, or its last page.
         const Sint64 start = SDL_TellIO(io);
         counted = flacFramesByLastFrame(io);
+        if (counted < 0 && start >= 0 && SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start)
+            counted = oggFlacFramesByLastPage(io);
         if (start < 0 || SDL_SeekIO(io, start, SDL_IO_SEEK_SET) != start) {
             SDL_SetError("the audio stream cannot be read again");
             SDL_CloseIO(io);

@@ -29,7 +29,8 @@ MIX_Audio* decodeWholeStream(MIX_Mixer* mixer, SDL_IOStream* io);
 // Describes what io holds (which it closes) for a track that decodes it while it plays, after
 // the same refusals as decodeWholeStream but that of a length beyond memory: its format and its
 // length as the source declares it (an Ogg stream's last granule position, a FLAC or WAVE
-// header's count, or the number of a FLAC's last frame when its header says 0, unknown), so
+// header's count, or when a FLAC's header says 0, unknown, the number of its last frame or, in
+// Ogg, its last page's granule position), so
 // that a sound of any length is described without decoding it; only joined MP3 files whose
 // format changes are decoded whole, as no header tells what the mixer plays of them
 // (audio_decode_limits.h). A WAVE that the mixer's WAVE

@@ -10,6 +10,7 @@
 
 #include "core/log/default_log.h"
 #include "core/main/kit_modules.h"
+#include "media/audio_file_loops.h"
 #include "media/audio_track_pimpl.h"
 #include "media/wave_pipe_sizes.h"
 
@@ -134,7 +135,7 @@ int AudioTrack::PIMPL::bindSource(MIX_Track* track) {
     SDL_IOStream* io = SDL_IOFromFile(sourcePath.c_str(), "rb");
     if (io) io = withWaveSizesToTheEnd(io);
     if (!io) return kErrFileNotOpened;
-    return MIX_SetTrackIOStream(track, io, true) ? 0 : kErrFileRefused;
+    return setTrackSamplesStream(track, io) ? 0 : kErrFileRefused;
 }
 
 int AudioTrack::PIMPL::applyStartSettings(MIX_Track* track) {

@@ -4,6 +4,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3_mixer/SDL_mixer.h>
 
+#include "media/audio_file_loops.h"
 #include "media/audio_source_decode.h"
 #include "media/wave_pipe_sizes.h"
 
@@ -28,7 +29,7 @@ inline void streamAsATrackDoes(const uint8_t* data, size_t size) {
     if (Kestrova::describeStreamedSource(track, SDL_IOFromConstMem(data, size), int64_t(size)) != 0) return;
     SDL_IOStream* io = Kestrova::withWaveSizesToTheEnd(SDL_IOFromConstMem(data, size));
     MIX_Track* sound = MIX_CreateTrack(fuzzMixer());
-    if (sound && io && MIX_SetTrackIOStream(sound, io, true) && MIX_SetTrackFrequencyRatio(sound, 4.0f) &&
+    if (sound && io && Kestrova::setTrackSamplesStream(sound, io) && MIX_SetTrackFrequencyRatio(sound, 4.0f) &&
         MIX_PlayTrack(sound, 0)) {
         const int readFrames[] = {256, 1024, 4096};
         std::vector<int16_t> out(4096 * 2);

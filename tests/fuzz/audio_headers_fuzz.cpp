@@ -1,14 +1,15 @@
 // Arbitrary bytes as a sound file, read by what the kit reads of it before any decoder: the
 // WAVE chunks, a WAVE's sizes that do not fit the file given the data's own, the FLAC STREAMINFO
-// and last frame, what a header declares the samples decode to, the links of a chained Ogg
-// Vorbis stream and the runs of one format of an MP3. Nothing may read outside the bytes, and
-// what is read must lie within them.
+// and last frame, an Ogg FLAC's last page, what a header declares the samples decode to, the
+// links of a chained Ogg Vorbis stream and the runs of one format of an MP3. Nothing may read
+// outside the bytes, and what is read must lie within them.
 // The decoders themselves are fuzzed with what the kit lets through by vorbis_setup_fuzz and
-// audio_track_record_fuzz; the mixer's decoders leak a few bytes on some malformed files.
+// audio_track_record_fuzz.
 // Seeds: tests/data/audio/headers_corpus.
 #include "media/audio_declared_size.h"
 #include "media/flac_header.h"
 #include "media/mp3_frames.h"
+#include "media/ogg_flac_length.h"
 #include "media/ogg_vorbis_links.h"
 #include "media/wave_header.h"
 #include "media/wave_pipe_sizes.h"
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (readFlacStreamInfo(io, flac)) check(flac.channels >= 1 && flac.channels <= 8 && flac.frames >= 0);
     SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
     check(flacFramesByLastFrame(io) >= -1);
+    SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
+    check(oggFlacFramesByLastPage(io) >= -1);
     SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
     check(declaredDecodedBytes(io) >= -1);
     SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);

@@ -176,9 +176,11 @@ public:
     // 512 MiB of samples, about 23 minutes of 48 kHz stereo: a longer one is refused before it
     // is decoded. Tracks from archives and buffers are always decoded into memory; longer music
     // is streamed from its file, loadFromFile in ALM_STREAM mode, which reads its length from
-    // the file's headers and keeps no samples). Without allowCopy, a name a loaded track already has gives that track's id and
-    // loads nothing; with it the name gets "_c" and a number, and a source already decoded for
-    // another track (same archive block or same file) is shared, not decoded again.
+    // the file's headers and keeps no samples). Without allowCopy, a name a loaded track already
+    // has gives that track's id and loads nothing; with it the name gets "_c" and a number, and
+    // a source already decoded for another track (same archive block or same file) is shared,
+    // not decoded again. A track is as long as its file's samples by every route: loops the file
+    // carries (a WAVE's sampler loop, LOOPSTART comments) are left out; play(repeats) loops it.
     // The ZOV_AUDIOTRACK block name of an open archive. -511 bad name; -1791 archive not open;
     // the archive's code when the block cannot be read; -1279, -1278, -2288, -1263 a damaged
     // record; -1259 undecodable audio.

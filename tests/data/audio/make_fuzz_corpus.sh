@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the seeds of tests/fuzz/audio_track_record_fuzz.cpp beside the ones kept by hand: a
 # ZOV_AUDIOTRACK record (its 1024-byte header and the file) of a 20 ms tone for each encoding
-# FFmpeg and sox write for WAVE, AIFF, FLAC, Ogg Vorbis, Opus and MP3, small enough to keep.
+# FFmpeg and sox write for WAVE, AIFF, FLAC, Ogg Vorbis, Opus and MP3, small enough to keep, and
+# of the tags, loops and chunks other programs add to them (rewrite_sound.py).
 # Usage: tests/data/audio/make_fuzz_corpus.sh (from anywhere; needs ffmpeg, sox and python3)
 set -euo pipefail
-out="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fuzz_corpus"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+out="$here/fuzz_corpus"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ff() { # name extension codec channels rate [options...]
@@ -51,10 +53,30 @@ sx flac_3ch flac 3 -b 16
 ff vorbis ogg libvorbis 1 8000
 ff opus opus libopus 1 48000
 ff mp3 mp3 libmp3lame 1 8000
+ff ogg_flac oga flac 1 8000
+reshape() { # name extension source shape [arguments...]: the source rewritten by rewrite_sound.py
+    local name=$1 ext=$2 source=$3
+    shift 3
+    python3 "$here/rewrite_sound.py" "$@" "$work/$source.$ext" "$work/$name.$ext"
+}
+ff wav_src wav pcm_s16le 1 8000
+ff aiff_src aiff pcm_s16be 1 8000
+ff mp3_src mp3 libmp3lame 1 8000 -write_id3v1 1
+ff mp3_bare_src mp3 libmp3lame 1 8000 -id3v2_version 0
+reshape flac_empty_comment flac flac_16 comments ''
+reshape vorbis_loop_comments ogg vorbis comments --vendor= LOOPSTART=0 LOOPLENGTH=80 ''
+reshape opus_empty_comment opus opus comments ''
+reshape wav_smpl_forever wav wav_src smpl 0
+reshape wav_cue wav wav_src cue
+reshape wav_empty_chunks wav wav_src empty-chunk
+reshape aiff_loop aiff aiff_src aiff-loop
+reshape mp3_ape mp3 mp3_src ape
+reshape mp3_id3v22 mp3 mp3_bare_src id3v22
+rm "$work"/*_src.*
 python3 - "$work" "$out" <<'PY'
 import os, struct, sys
 work, out = sys.argv[1], sys.argv[2]
-kinds = {"wav": 1, "aiff": 1, "aifc": 1, "flac": 5, "ogg": 3, "opus": 6, "mp3": 4}
+kinds = {"wav": 1, "aiff": 1, "aifc": 1, "flac": 5, "ogg": 3, "oga": 6, "opus": 6, "mp3": 4}
 for file in sorted(os.listdir(work)):
     stem, ext = file.rsplit(".", 1)
     source = open(os.path.join(work, file), "rb").read()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the seeds of tests/fuzz/audio_headers_fuzz.cpp: sounds as FFmpeg writes them through a
-# pipe (a WAVE whose sizes are 0xFFFFFFFF, a FLAC that declares 0 samples), written to files,
+# pipe (a WAVE whose sizes are 0xFFFFFFFF, a FLAC that declares 0 samples), written to files and
+# into Ogg (a FLAC whose STREAMINFO declares 0 samples),
 # Ogg Vorbis files joined into chains whose links change channel count or rate, MP3 files of
 # different formats joined with cat, and WAVEs whose sizes do not fit the file: sox's through a
 # pipe, one cut short, an RF64 one.
@@ -16,6 +17,7 @@ tone 0.05 8000 1 pcm_s16le wav pipe:1 >"$out/piped.wav"
 tone 0.05 8000 1 pcm_s16le wav "$out/written.wav"
 tone 0.2 8000 2 flac flac pipe:1 >"$out/piped.flac"
 tone 0.2 8000 2 flac flac "$out/written.flac"
+tone 0.2 8000 2 flac ogg "$out/ogg_flac.oga"
 tone 0.2 8000 1 libvorbis ogg "$work/mono.ogg"
 tone 0.2 8000 8 libvorbis ogg "$work/surround.ogg"
 tone 0.2 16000 2 libvorbis ogg "$work/stereo.ogg"

@@ -3,6 +3,7 @@
 #include <Kestrova/Routines.h>
 
 #include "audio_fixture.h"
+#include "media/audio_file_loops.h"
 #include "media/audio_source_decode.h"
 #include "media/audio_track_record.h"
 #include "media/wave_header.h"
@@ -961,6 +962,9 @@ struct EncodedSound {
     std::string ext;
     std::string command;  // writes to {out}
     int slack;
+    // The file ffmpeg decodes for the samples expected: the row's own, or the one it was
+    // rewritten from, where a tag that ffmpeg misreads was added to the same samples.
+    std::string samplesOf = "{out}";
 };
 
 // A 441 Hz tone written by ffmpeg with `codec` and its channels laid out as `layout`.
@@ -982,6 +986,19 @@ EncodedSound bySox(const std::string& name, const std::string& ext, const std::s
             slack};
 }
 
+// A row's sound rewritten into a shape ffmpeg and sox do not write (tests/data/audio/
+// rewrite_sound.py: tag comments, sampler loops, markers, cue points, tags of MP3 files),
+// from the sound `row` writes.
+EncodedSound reshaped(const std::string& name, const EncodedSound& row, const std::string& shape) {
+    const std::string source = "'{out}.src." + row.ext + "'";
+    std::string command = row.command;
+    command.replace(command.find("'{out}'"), 7, source);
+    return {name, row.ext,
+            command + " && /usr/bin/python3 '" + KESTROVA_TEST_DATA + "/audio/rewrite_sound.py' " + shape + " " +
+                source + " '{out}'",
+            row.slack, "{out}.src." + row.ext};
+}
+
 // What a decode gave: its sample frames, channels and the root mean square of its samples.
 struct DecodedSound {
     int64_t frames = -1;
@@ -995,10 +1012,10 @@ double rootMeanSquare(const std::vector<float>& samples) {
     return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
-// The command that writes ffmpeg's own decode of the file beside it, to floats in the file's
-// channels (a WAVE of them, whose header gives the channels), for decodedByFfmpeg to read.
-std::string ffmpegDecodeCommand(const std::string& path) {
-    return "ffmpeg -v error -y -i '" + path + "' -c:a pcm_f32le '" + path + ".f32.wav'";
+// The command that writes ffmpeg's own decode of `input` beside the file at path, to floats in
+// its channels (a WAVE of them, whose header gives the channels), for decodedByFfmpeg to read.
+std::string ffmpegDecodeCommand(const std::string& input, const std::string& path) {
+    return "ffmpeg -v error -y -i '" + input + "' -c:a pcm_f32le '" + path + ".f32.wav'";
 }
 
 // What ffmpegDecodeCommand wrote for the file; no frames when it wrote nothing readable.
@@ -1024,7 +1041,7 @@ DecodedSound decodedByFfmpeg(const std::string& path) {
 DecodedSound decodedAsStreamed(const std::string& path) {
     DecodedSound decoded;
     SDL_IOStream* io = withWaveSizesToTheEnd(SDL_IOFromFile(path.c_str(), "rb"));
-    MIX_AudioDecoder* decoder = io ? MIX_CreateAudioDecoder_IO(io, true, 0) : nullptr;
+    MIX_AudioDecoder* decoder = io ? createSamplesDecoder(io, true) : nullptr;
     SDL_AudioSpec spec{};
     if (!decoder || !MIX_GetAudioDecoderFormat(decoder, &spec)) {
         MIX_DestroyAudioDecoder(decoder);
@@ -1043,7 +1060,7 @@ DecodedSound decodedAsStreamed(const std::string& path) {
 }
 
 // The table's rows: every encoding and channel layout ffmpeg and sox write for WAVE, AIFF,
-// FLAC, Ogg Vorbis, Opus and MP3.
+// FLAC, Ogg Vorbis, Opus and MP3, and the tags, loops and chunks other programs add to them.
 std::vector<EncodedSound> encodedSounds() {
     constexpr int kMp3Padding = 1152 + 576 + 529;  // a frame, a granule and LAME's decoder delay
     constexpr int kAdpcmBlock = 2048;              // the samples of one block, at most
@@ -1104,6 +1121,41 @@ std::vector<EncodedSound> encodedSounds() {
         byFfmpeg("mp3_mono", "mp3", "libmp3lame", "mono", 44100, 0.3, kMp3Padding),
         byFfmpeg("mp3_stereo", "mp3", "libmp3lame", "stereo", 8000, 0.5, kMp3Padding),
         byFfmpeg("mp3_long", "mp3", "libmp3lame", "mono", 22050, 10.0, kMp3Padding),
+        // FLAC in Ogg, whose STREAMINFO says 0 samples, "unknown".
+        byFfmpeg("ogg_flac", "oga", "flac", "stereo", 44100, 0.3),
+        byFfmpeg("ogg_flac_mono", "ogg", "flac -f ogg", "mono", 22050, 0.2),
+        // Tags as taggers leave them: a comment of no bytes (libFLAC hands it over as a null
+        // pointer), empty keys and values and an empty vendor, loop comments (LOOPSTART without
+        // LOOPCOUNT loops for ever), tags of every kind an MP3 may carry.
+        reshaped("flac_empty_comment", byFfmpeg("", "flac", "flac", "stereo", 44100, 0.3), "comments ''"),
+        reshaped("flac_odd_comments", byFfmpeg("", "flac", "flac", "mono", 8000, 0.2),
+                 "comments --vendor= '' 'TITLE=' '=' 'TRACKNUMBER=3/12'"),
+        reshaped("flac_loop_comments", byFfmpeg("", "flac", "flac", "stereo", 22050, 0.3),
+                 "comments LOOPSTART=1000 LOOPLENGTH=2000"),
+        reshaped("vorbis_empty_comment", byFfmpeg("", "ogg", "libvorbis", "stereo", 44100, 0.3, kVorbisBlock),
+                 "comments ''"),
+        reshaped("vorbis_loop_comments", byFfmpeg("", "ogg", "libvorbis", "stereo", 44100, 0.3, kVorbisBlock),
+                 "comments --vendor= LOOPSTART=0:00.05 LOOPEND=0:00.2 ''"),
+        reshaped("opus_empty_comment", byFfmpeg("", "opus", "libopus", "stereo", 48000, 0.3, 960), "comments ''"),
+        // A file joined after another and cut inside its set-up, as a download stops: the first
+        // plays (libvorbisfile leaked what it had read of the second).
+        reshaped("vorbis_chain_cut", byFfmpeg("", "ogg", "libvorbis", "stereo", 44100, 0.3, kVorbisBlock), "chain-cut"),
+        byFfmpeg("mp3_id3v1_id3v23", "mp3", "libmp3lame -write_id3v1 1 -id3v2_version 3 -metadata title=Tone "
+                 "-metadata track=3/12", "mono", 44100, 0.3, kMp3Padding),
+        reshaped("mp3_id3v22", byFfmpeg("", "mp3", "libmp3lame -id3v2_version 0", "stereo", 22050, 0.3, kMp3Padding),
+                 "id3v22"),
+        reshaped("mp3_ape", byFfmpeg("", "mp3", "libmp3lame -write_id3v1 1", "mono", 44100, 0.3, kMp3Padding), "ape"),
+        // Chunks of sample editors and sample packs: sampler loops (a play count of 0 loops
+        // for ever), AIFF markers and a sustain loop, cue points with their labels, the
+        // broadcast extension, an INFO list, and chunks of no bytes before the samples.
+        reshaped("wav_smpl_forever", byFfmpeg("", "wav", "pcm_s16le", "stereo", 44100, 0.3), "smpl 0"),
+        reshaped("wav_smpl_once", byFfmpeg("", "wav", "pcm_s16le", "mono", 22050, 0.2), "smpl 1"),
+        reshaped("wav_smpl_twice", byFfmpeg("", "wav", "pcm_s24le", "stereo", 8000, 0.3), "smpl 2"),
+        reshaped("aiff_loop", byFfmpeg("", "aiff", "pcm_s16be", "stereo", 44100, 0.3), "aiff-loop"),
+        reshaped("wav_cue", byFfmpeg("", "wav", "pcm_s16le", "mono", 8000, 0.3), "cue"),
+        byFfmpeg("wav_bext_info", "wav", "pcm_s16le -write_bext 1 -metadata title=Odd -metadata artist=Kestrova "
+                 "-metadata comment=x", "stereo", 16000, 0.2),
+        reshaped("wav_empty_chunks", byFfmpeg("", "wav", "pcm_u8", "mono", 8000, 0.2), "empty-chunk"),
     };
 }
 
@@ -1122,9 +1174,12 @@ struct EncodedSoundFiles {
         std::vector<std::string> commands;
         for (const EncodedSound& sound : sounds) {
             files.push_back(folder + sound.name + "." + sound.ext);
-            std::string command = sound.command;
-            command.replace(command.find("{out}"), 5, files.back());
-            if (sound.slack >= 0) command += " && " + ffmpegDecodeCommand(files.back());
+            const auto written = [&](std::string text) {
+                for (size_t at; (at = text.find("{out}")) != std::string::npos;) text.replace(at, 5, files.back());
+                return text;
+            };
+            std::string command = written(sound.command);
+            if (sound.slack >= 0) command += " && " + ffmpegDecodeCommand(written(sound.samplesOf), files.back());
             commands.push_back(command);
         }
         written = runShellCommands(commands);
@@ -1144,11 +1199,14 @@ struct EncodedSoundFiles {
 }  // namespace
 
 // Every encoding and channel layout ffmpeg and sox write for WAVE, AIFF, FLAC, Ogg Vorbis, Opus
-// and MP3, loaded by every route: none may crash (A-law and mu-law wrote past a stack buffer of
-// the mixer's WAVE and AIFF decoders), lossless files give exactly the sample frames ffmpeg
-// decodes (every FLAC lost its first block, 64-bit floats their last frames, an AIFF with a pad
-// byte gained one), lossy ones stay within their codec's padding, and the samples are ffmpeg's
-// (a WAVE whose channel mask is 0, as sox writes three channels, played silence).
+// and MP3, with the tags, loops and chunks other programs add, loaded by every route: none may
+// crash (A-law and mu-law wrote past a stack buffer of the mixer's WAVE and AIFF decoders, a
+// FLAC comment of no bytes was read through a null pointer), lossless files give exactly the
+// sample frames ffmpeg decodes (every FLAC lost its first block, 64-bit floats their last
+// frames, an AIFF with a pad byte gained one; a WAVE's sampler loop decoded for ever into
+// memory and streamed with a length of 0, a finite one twice), lossy ones stay within their
+// codec's padding, and the samples are ffmpeg's (a WAVE whose channel mask is 0, as sox writes
+// three channels, played silence). A FLAC in Ogg was refused for a format it never read.
 TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
     const EncodedSoundFiles& table = EncodedSoundFiles::once();
     int made = 0;
@@ -1201,6 +1259,50 @@ TEST_F(AudioSources, EveryEncodingDecodesByEveryRouteAsFfmpegDecodesIt) {
                             1 + sound.slack * 1000 / info.frequency);
             }
             EXPECT_EQ(tracks().get(id)->play(-1), 0);
+            tracks().close(id);
+        }
+    }
+}
+
+// A file's own loops made a streamed track play for ever: a WAVE's sampler loop of play count
+// 0, as sample packs write it, and LOOPSTART comments without LOOPCOUNT in Ogg Vorbis, also
+// where a damaged page makes libvorbisfile refuse the stream and stb_vorbis read it (which
+// decoded it into memory for a minute, to the limit). Each plays as long as its samples by
+// every route and stops at its end; a game loops it with play(repeats).
+TEST_F(AudioSources, FilesWithLoopsOfTheirOwnPlayToTheirEndByEveryRoute) {
+    const struct Case {
+        const char* name;
+        const char* ext;
+        const char* codec;
+        const char* shape;
+        bool breakCommentPageCrc;
+    } cases[] = {
+        {"sampler_loop", "wav", "pcm_s16le", "smpl 0", false},
+        {"loop_comments", "ogg", "libvorbis", "comments LOOPSTART=0 LOOPLENGTH=8000", false},
+        {"loop_comments_damaged", "ogg", "libvorbis", "comments LOOPSTART=0 LOOPLENGTH=8000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir + c.name + ".src." + c.ext;
+        const std::string file = dir + c.name + "." + c.ext;
+        // Half a second: the end of its last 300 ms, where the play starts, lies in the loop.
+        const std::string command = "ffmpeg -v error -y -f lavfi -i sine=frequency=441:sample_rate=44100:duration=0.5 "
+                                    "-c:a " + std::string(c.codec) + " '" + source + "' && /usr/bin/python3 '" +
+                                    KESTROVA_TEST_DATA + "/audio/rewrite_sound.py' " + c.shape + " '" + source + "' '" +
+                                    file + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<char> read = fileBytes(file);
+        // The second page holds the comments; its CRC lies 22 bytes in.
+        if (c.breakCommentPageCrc) read[oggPageEnd(read, 0) + 22] ^= 0x01;
+        const ogg_vorbis::Bytes bytes(read.begin(), read.end());
+        for (const Route& route : routes(bytes, c.name, c.ext)) {
+            SCOPED_TRACE(route.name);
+            const int id = route.load();
+            ASSERT_GT(id, 0) << SDL_GetError();
+            AudioInfo info;
+            tracks().get(id)->getInfo(nullptr, &info);
+            EXPECT_NEAR(info.durationMs, 500, 30);
+            ASSERT_NO_FATAL_FAILURE(expectPlaysToItsEnd(*tracks().get(id), info.durationMs));
             tracks().close(id);
         }
     }
