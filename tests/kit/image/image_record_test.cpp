@@ -95,6 +95,7 @@ TEST(ImageRecord, PaletteRecordKeepsExactlyItsColours) {
         expected[60 + 4 * i] = colours[i].b;
         expected[61 + 4 * i] = colours[i].a;
     }
+    expected[61 + 4 * 2] = 0;  // the key's entry is stored transparent, as it is drawn
     expected[1082] = 1;
     expected[1083] = colours[2].r, expected[1084] = colours[2].g, expected[1085] = colours[2].b;
     expected[1086] = 255;
