@@ -1,5 +1,6 @@
 #include "graphics/image/image_header.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kestrova {
@@ -35,6 +36,7 @@ public:
 
 ImageHeaderCheck sizeCheck(int64_t width, int64_t height, DeclaredSize& declared) {
     declared = DeclaredSize{width, height};
+    declared.largestPixels = width > 0 && height > 0 ? width * height : 0;
     if (width <= 0 || height <= 0) return ImageHeaderCheck::DAMAGED;
     return isDecodableSize(width, height) ? ImageHeaderCheck::FITS : ImageHeaderCheck::TOO_LARGE;
 }
@@ -307,7 +309,7 @@ bool gifPictureDataEnds(HeaderReader& in) {
 }
 
 ImageHeaderCheck tooLarge(int64_t width, int64_t height, int part, DeclaredSize& declared) {
-    declared = DeclaredSize{width, height};
+    sizeCheck(width, height, declared);
     declared.part = part;
     return ImageHeaderCheck::TOO_LARGE;
 }
@@ -330,8 +332,10 @@ ImageHeaderCheck checkGif(HeaderReader& in, DeclaredSize& declared) {
     const int64_t globalColours = (screenFlags & 0x80) ? 3 * (int64_t(2) << (screenFlags & 0x07)) : 0;
     if (!in.at(kGifScreenDescriptorEnd + globalColours)) return ImageHeaderCheck::DAMAGED;
     DeclaredSize first;
+    int64_t largest = 0;
     const auto verdict = [&] {
         declared = first;
+        declared.largestPixels = largest;
         return first.width > 0 ? ImageHeaderCheck::FITS : ImageHeaderCheck::DAMAGED;
     };
     int pictures = 0;
@@ -343,6 +347,7 @@ ImageHeaderCheck checkGif(HeaderReader& in, DeclaredSize& declared) {
             ++pictures;
             if (width > 0 && height > 0 && !isDecodableSize(width, height))
                 return tooLarge(width, height, pictures == 1 ? 0 : pictures, declared);
+            largest = std::max(largest, int64_t(width) * height);
             const bool ends = gifPictureDataEnds(in);
             if (first.width == 0 && width > 0 && height > 0) {
                 first = DeclaredSize{width, height};

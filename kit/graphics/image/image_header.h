@@ -38,6 +38,9 @@ struct DeclaredSize {
     // The data ends before the picture the decoder reads does (a GIF's first picture, whose
     // data blocks run past the end): the decoder gives what is there.
     bool cutShort = false;
+    // The pixels of the largest picture the decoder may make: width x height, or for a GIF
+    // the largest of its pictures, as it goes on to the next when one does not decode.
+    int64_t largestPixels = 0;
 };
 
 // Reads the header of `stream`, from its current position to its end, as `format`; `declared`

@@ -99,13 +99,17 @@ constexpr const char* kRecordProperty = "Kestrova.image.record";
 void SDLCALL freeRecord(void*, void* record) { CMem::free(record); }
 
 // The key as a pixel of `made`: in a palette, the entry of the key's colour stored transparent,
+// made opaque again (the key makes it transparent, and no longer once the key is taken off),
 // else (a record written without that mark) the nearest entry to the key's colour.
 Uint32 storedKey(const Header& header, SDL_Surface* made) {
-    const SDL_Palette* palette = SDL_GetSurfacePalette(made);
+    SDL_Palette* palette = SDL_GetSurfacePalette(made);
     const uint8_t* rgb = header.colorKey;
     for (int i = 0; palette && i < palette->ncolors; ++i) {
-        const SDL_Color& c = palette->colors[i];
-        if (c.a == SDL_ALPHA_TRANSPARENT && c.r == rgb[0] && c.g == rgb[1] && c.b == rgb[2]) return Uint32(i);
+        SDL_Color entry = palette->colors[i];
+        if (entry.a != SDL_ALPHA_TRANSPARENT || entry.r != rgb[0] || entry.g != rgb[1] || entry.b != rgb[2]) continue;
+        entry.a = SDL_ALPHA_OPAQUE;
+        SDL_SetPaletteColors(palette, &entry, i, 1);
+        return Uint32(i);
     }
     return SDL_MapRGB(SDL_GetPixelFormatDetails(made->format), palette, rgb[0], rgb[1], rgb[2]);
 }

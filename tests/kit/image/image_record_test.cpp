@@ -111,6 +111,7 @@ TEST(ImageRecord, PaletteRecordKeepsExactlyItsColours) {
     ASSERT_NE(SDL_GetSurfacePalette(loaded), nullptr);
     EXPECT_EQ(SDL_GetSurfacePalette(loaded)->ncolors, 16);
     EXPECT_EQ(SDL_GetSurfacePalette(loaded)->colors[5].a, 7);
+    EXPECT_EQ(SDL_GetSurfacePalette(loaded)->colors[2].a, 255) << "the key, not its entry, makes it transparent";
     Uint32 key = 0;
     EXPECT_TRUE(SDL_GetSurfaceColorKey(loaded, &key));
     EXPECT_EQ(key, 2u);
