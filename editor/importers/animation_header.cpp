@@ -45,6 +45,9 @@ bool readGif(const uint8_t* data, size_t size, AnimationHeader& header) {
             if (!skipSubBlocks(data, size, at)) break;
         } else if (introducer == 0x2C) {
             if (size - at < 10) break;
+            // The decoder makes each frame its own size, which may be larger than the screen.
+            header.width = std::max(header.width, int(le16(data + at + 4)));
+            header.height = std::max(header.height, int(le16(data + at + 6)));
             const uint8_t packed = data[at + 8];
             at += 9;
             if (packed & 0x80) at += size_t(3) << ((packed & 7) + 1);
@@ -54,9 +57,9 @@ bool readGif(const uint8_t* data, size_t size, AnimationHeader& header) {
             ++header.frameCount;
             clock.add(delayMs);
             delayMs = 0;
-        } else {
-            break;
         }
+        // Other bytes between blocks the decoder passes over one by one, and so does this walk:
+        // a frame after them is still decoded.
     }
     header.durationMs = header.frameCount > 1 ? int(clock.total) : 0;
     return true;

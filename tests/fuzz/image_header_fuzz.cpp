@@ -1,8 +1,8 @@
 // Arbitrary bytes as the header of every image format the kit decodes: each check ends with
 // a verdict, reads nothing outside the given bytes, leaves the stream where it stood, and a
 // size it calls fitting is within the limits. The bytes are then decoded as a picture is
-// loaded and the pixels converted, unless some header that fits declares more than 4 million
-// pixels (decoding those is the decoders' own work, within the limits, not the checks').
+// loaded and the pixels converted, unless some header that fits declares a picture of more than
+// 4 million pixels (decoding those is the decoders' own work, within the limits, not the checks').
 // Seeds: tests/data/images/header_corpus.
 #include "graphics/image/image_decode.h"
 #include "graphics/image/image_header.h"
@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             DeclaredSize declared;
             const ImageHeaderCheck check = checkImageHeader(stream, format, declared);
             if (SDL_TellIO(stream) != 0) std::abort();
-            if (check == ImageHeaderCheck::FITS && !isDecodableSize(declared.width, declared.height)) std::abort();
-            if (check == ImageHeaderCheck::FITS && declared.width * declared.height > kMostPixelsDecoded) small = false;
+            if (check == ImageHeaderCheck::FITS && (!isDecodableSize(declared.width, declared.height) ||
+                                                     declared.largestPixels * kImagePixelBytes > kMaxImagePixelBytes))
+                std::abort();
+            if (check == ImageHeaderCheck::FITS && declared.largestPixels > kMostPixelsDecoded) small = false;
         }
         SDL_Surface* surface = nullptr;
         if (small && decodeImage(stream, true, surface) == DecodeOutcome::DECODED) {

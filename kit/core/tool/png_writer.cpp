@@ -35,6 +35,8 @@ struct PngJob {
     int paletteCount = 0;
     png_byte alphas[256] = {};
     int alphaCount = 0;
+    png_color_16 keyColour = {};
+    bool keyed = false;
     png_bytep* rows = nullptr;
     SDL_Surface* converted = nullptr;
     bool locked = false;
@@ -90,20 +92,39 @@ bool choosePalette(PngJob& job, const SDL_Palette* palette) {
     return true;
 }
 
+// An opaque picture with a colour key (read from an RGB PNG's tRNS, or set on the image) keeps
+// it as its tRNS colour, so that the key colour is transparent again when the file is read.
+// Formats with alpha carry the key in their alpha channel instead: the conversion to RGBA
+// makes the key colour's pixels transparent.
+bool chooseKeyColour(PngJob& job) {
+    SDL_Surface* rgb = job.pixels();
+    Uint32 key = 0;
+    if (!SDL_SurfaceHasColorKey(rgb) || !SDL_GetSurfaceColorKey(rgb, &key)) return true;
+    const SDL_PixelFormatDetails* details = SDL_GetPixelFormatDetails(rgb->format);
+    if (!details) return false;
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(key, details, nullptr, &r, &g, &b);
+    job.keyColour.red = r;
+    job.keyColour.green = g;
+    job.keyColour.blue = b;
+    job.keyed = true;
+    return true;
+}
+
 // Picks the colour type from the source format, converting when PNG cannot take the
 // pixels as they lie in memory.
 bool chooseLayout(PngJob& job) {
     const SDL_Palette* palette = SDL_GetSurfacePalette(job.source);
     if (palette) return choosePalette(job, palette);
     const SDL_PixelFormat format = job.source->format;
-    if (format == SDL_PIXELFORMAT_RGB24) {
-        job.colorType = PNG_COLOR_TYPE_RGB;
-        return true;
-    }
     const bool alpha = SDL_ISPIXELFORMAT_ALPHA(format);
     job.colorType = alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
-    job.converted = SDL_ConvertSurface(job.source, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-    return job.converted != nullptr;
+    if (format != SDL_PIXELFORMAT_RGB24) {
+        // The conversion carries an opaque format's colour key over as the RGB24 pixel it maps to.
+        job.converted = SDL_ConvertSurface(job.source, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+        if (!job.converted) return false;
+    }
+    return alpha || chooseKeyColour(job);
 }
 
 // libpng reports its errors by a long jump back here; no object between the jump and
@@ -119,6 +140,7 @@ bool encode(PngJob& job) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (job.palette) png_set_PLTE(job.png, job.info, job.palette, job.paletteCount);
     if (job.alphaCount > 0) png_set_tRNS(job.png, job.info, job.alphas, job.alphaCount, nullptr);
+    if (job.keyed) png_set_tRNS(job.png, job.info, nullptr, 0, &job.keyColour);
 
     png_text texts[kTextChunkCount] = {};
     for (int i = 0; i < kTextChunkCount; ++i) {

@@ -55,12 +55,18 @@ bool startsWithBM(SDL_IOStream* stream) {
 bool fitsTheLimits(SDL_IOStream* stream, ImageFormat format, const char* name, DeclaredSize& declared) {
     switch (checkImageHeader(stream, format, declared)) {
         case ImageHeaderCheck::FITS: return true;
-        case ImageHeaderCheck::TOO_LARGE:
-            SDL_SetError("the %s picture is %lldx%lld pixels, larger than the kit decodes (%lld a side, 1 GiB of "
+        case ImageHeaderCheck::TOO_LARGE: {
+            char part[32] = "";
+            if (declared.part == DeclaredSize::kLogicalScreen)
+                SDL_snprintf(part, sizeof part, "'s logical screen");
+            else if (declared.part > 0)
+                SDL_snprintf(part, sizeof part, "'s frame %d", declared.part);
+            SDL_SetError("the %s picture%s is %lldx%lld pixels, larger than the kit decodes (%lld a side, 1 GiB of "
                          "pixels)",
-                         name, static_cast<long long>(declared.width), static_cast<long long>(declared.height),
+                         name, part, static_cast<long long>(declared.width), static_cast<long long>(declared.height),
                          static_cast<long long>(kMaxImageSide));
             return false;
+        }
         case ImageHeaderCheck::DAMAGED: break;
     }
     SDL_SetError("the %s picture is damaged: its header cannot be read or declares more than the data holds", name);

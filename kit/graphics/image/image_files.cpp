@@ -22,13 +22,43 @@ bool preparePath(const Image::PIMPL& p, const string& path, const char* extensio
     return tool.dirCreate(file);
 }
 
+bool hasTranslucentEntries(const SDL_Palette& palette) {
+    for (int i = 0; i < palette.ncolors; ++i)
+        if (palette.colors[i].a != SDL_ALPHA_OPAQUE) return true;
+    return false;
+}
+
+// SDL writes BMP palettes of 8 bits only, and without their alpha (its reader takes every entry
+// as opaque): fewer bits are widened to 8 over the same palette, colour key included, and a
+// palette with translucent entries is written as 32-bit pixels that keep them. A colour key SDL
+// writes itself, as alpha. Null when no copy is needed, or when it could not be made (then
+// SDL_GetError() says why and `failed` is set).
+SDL_Surface* bmpLayout(SDL_Surface* surface, bool& failed) {
+    SDL_Palette* palette = SDL_GetSurfacePalette(surface);
+    SDL_Surface* copy = nullptr;
+    if (palette && hasTranslucentEntries(*palette))
+        copy = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_ARGB8888);
+    else if (palette && SDL_BITSPERPIXEL(surface->format) < 8)
+        copy = SDL_ConvertSurfaceAndColorspace(surface, SDL_PIXELFORMAT_INDEX8, palette, SDL_COLORSPACE_UNKNOWN, 0);
+    else
+        return nullptr;
+    failed = copy == nullptr;
+    return copy;
+}
+
 }  // namespace
 
 bool Image::saveToBMP(const string& path) {
     const PIMPL& p = imagePart(*this);
     string file;
-    return preparePath(p, path, "bmp", file) &&
-           writeFileWhole(file, [&](SDL_IOStream* stream) { return SDL_SaveBMP_IO(p.surface, stream, true); });
+    return preparePath(p, path, "bmp", file) && writeFileWhole(file, [&](SDL_IOStream* stream) {
+               bool failed = false;
+               SDL_Surface* copy = bmpLayout(p.surface, failed);
+               if (failed) return false;
+               const bool written = SDL_SaveBMP_IO(copy ? copy : p.surface, stream, true);
+               SDL_DestroySurface(copy);
+               return written;
+           });
 }
 
 bool Image::saveToPNG(const string& path) {

@@ -1,5 +1,6 @@
 #include "graphics/image/image_header.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kestrova {
@@ -35,6 +36,7 @@ public:
 
 ImageHeaderCheck sizeCheck(int64_t width, int64_t height, DeclaredSize& declared) {
     declared = DeclaredSize{width, height};
+    declared.largestPixels = width > 0 && height > 0 ? width * height : 0;
     if (width <= 0 || height <= 0) return ImageHeaderCheck::DAMAGED;
     return isDecodableSize(width, height) ? ImageHeaderCheck::FITS : ImageHeaderCheck::TOO_LARGE;
 }
@@ -306,31 +308,61 @@ bool gifPictureDataEnds(HeaderReader& in) {
     return false;
 }
 
-// The decoder makes a surface of the first picture's own size (its image descriptor's, not the
-// logical screen's), and LZW codes can fill a large picture from a few bytes, so only that
-// size is checked. Extensions before it are skipped block by block; other stray bytes one by
-// one, as the decoder does.
+ImageHeaderCheck tooLarge(int64_t width, int64_t height, int part, DeclaredSize& declared) {
+    sizeCheck(width, height, declared);
+    declared.part = part;
+    return ImageHeaderCheck::TOO_LARGE;
+}
+
+// LZW codes can fill a large picture from a few bytes, so the sizes the file declares are all
+// there is to go by, and every one of them counts: the logical screen a viewer draws on, and
+// each picture's own size (its image descriptor's), since the decoder makes a surface of that
+// size for the first picture, and for the next when one fails to decode. The pictures are found
+// as the decoder finds them: extensions and each picture's data skipped block by block, other
+// stray bytes one by one. A picture without pixels the decoder passes over; a screen without
+// any is what some writers leave.
 ImageHeaderCheck checkGif(HeaderReader& in, DeclaredSize& declared) {
+    Uint16 screenWidth = 0, screenHeight = 0;
     Uint8 screenFlags = 0;
-    if (!in.at(10) || !SDL_ReadU8(in.stream, &screenFlags)) return ImageHeaderCheck::DAMAGED;
+    if (!in.at(6) || !SDL_ReadU16LE(in.stream, &screenWidth) || !SDL_ReadU16LE(in.stream, &screenHeight) ||
+        !SDL_ReadU8(in.stream, &screenFlags))
+        return ImageHeaderCheck::DAMAGED;
+    if (screenWidth > 0 && screenHeight > 0 && !isDecodableSize(screenWidth, screenHeight))
+        return tooLarge(screenWidth, screenHeight, DeclaredSize::kLogicalScreen, declared);
     const int64_t globalColours = (screenFlags & 0x80) ? 3 * (int64_t(2) << (screenFlags & 0x07)) : 0;
     if (!in.at(kGifScreenDescriptorEnd + globalColours)) return ImageHeaderCheck::DAMAGED;
+    DeclaredSize first;
+    int64_t largest = 0;
+    const auto verdict = [&] {
+        declared = first;
+        declared.largestPixels = largest;
+        return first.width > 0 ? ImageHeaderCheck::FITS : ImageHeaderCheck::DAMAGED;
+    };
+    int pictures = 0;
     for (Uint8 introducer = 0; SDL_ReadU8(in.stream, &introducer);) {
         if (introducer == ';') break;
         if (introducer == ',') {
             Uint16 width = 0, height = 0;
             if (!in.skip(4) || !SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height)) break;
-            const ImageHeaderCheck size = sizeCheck(width, height, declared);
-            if (size == ImageHeaderCheck::FITS) declared.cutShort = !gifPictureDataEnds(in);
-            return size;
+            ++pictures;
+            if (width > 0 && height > 0 && !isDecodableSize(width, height))
+                return tooLarge(width, height, pictures == 1 ? 0 : pictures, declared);
+            largest = std::max(largest, int64_t(width) * height);
+            const bool ends = gifPictureDataEnds(in);
+            if (first.width == 0 && width > 0 && height > 0) {
+                first = DeclaredSize{width, height};
+                first.cutShort = !ends;
+            }
+            if (!ends) break;
+            continue;
         }
         if (introducer != '!') continue;
         Uint8 label = 0, blockSize = 0;
         if (!SDL_ReadU8(in.stream, &label)) break;
         while (SDL_ReadU8(in.stream, &blockSize) && blockSize != 0)
-            if (!in.skip(blockSize)) return ImageHeaderCheck::DAMAGED;
+            if (!in.skip(blockSize)) return verdict();
     }
-    return ImageHeaderCheck::DAMAGED;
+    return verdict();
 }
 
 constexpr int64_t kTgaHeaderSize = 18;

@@ -18,8 +18,9 @@ constexpr int64_t kImagePixelBytes = 4;
 enum class ImageFormat { BMP, PNG, JPEG, GIF, PCX, WEBP, TGA };
 
 enum class ImageHeaderCheck {
-    FITS,       // the declared size is within the limits
-    TOO_LARGE,  // a side or the pixel memory is past the limits
+    FITS,       // every declared size is within the limits
+    TOO_LARGE,  // a side or the pixel memory is past the limits (for a GIF, of its logical screen
+                // or of any of its pictures)
     DAMAGED,    // no size could be read (a GIF without a picture), a side is not above 0, a PNG
                 // or WebP chunk runs past the end, a PCX line is shorter than its pixels, or
                 // the data is too short for the pixels declared (uncompressed BMP and TGA, PCX,
@@ -28,10 +29,18 @@ enum class ImageHeaderCheck {
 };
 
 struct DeclaredSize {
+    // `part` for a GIF's logical screen; a GIF's later pictures count from 2.
+    static constexpr int kLogicalScreen = -1;
+
     int64_t width = 0, height = 0;
+    // Which part of the file declares that size: 0 the picture itself (a GIF's first), or as above.
+    int part = 0;
     // The data ends before the picture the decoder reads does (a GIF's first picture, whose
     // data blocks run past the end): the decoder gives what is there.
     bool cutShort = false;
+    // The pixels of the largest picture the decoder may make: width x height, or for a GIF
+    // the largest of its pictures, as it goes on to the next when one does not decode.
+    int64_t largestPixels = 0;
 };
 
 // Reads the header of `stream`, from its current position to its end, as `format`; `declared`

@@ -66,6 +66,8 @@ void writeHeader(SDL_Surface* surface, const Settings& settings, uint8_t* out) {
 
     std::memset(out + OFF_PALETTE, 0xFF, PALETTE_SIZE * 4);
     const SDL_Palette* palette = SDL_GetSurfacePalette(surface);
+    Uint32 key = 0;
+    const bool keyed = SDL_SurfaceHasColorKey(surface) && SDL_GetSurfaceColorKey(surface, &key);
     if (palette) {
         const int count = palette->ncolors < PALETTE_SIZE ? palette->ncolors : PALETTE_SIZE;
         out[OFF_PALETTE_COUNT] = uint8_t(count);
@@ -76,12 +78,13 @@ void writeHeader(SDL_Surface* surface, const Settings& settings, uint8_t* out) {
             entry[0] = c.r;
             entry[1] = c.g;
             entry[2] = c.b;
-            entry[3] = c.a;
+            // The key's entry is stored transparent, as it is drawn: the key's colour alone
+            // would name the first entry of that colour, which another one may share.
+            entry[3] = keyed && key == Uint32(i) ? SDL_ALPHA_TRANSPARENT : c.a;
         }
     }
 
-    Uint32 key = 0;
-    if (SDL_SurfaceHasColorKey(surface) && SDL_GetSurfaceColorKey(surface, &key)) {
+    if (keyed) {
         out[OFF_KEY_PRESENT] = 1;
         SDL_GetRGB(key, SDL_GetPixelFormatDetails(surface->format), palette, &out[OFF_KEY_RGB],
                    &out[OFF_KEY_RGB + 1], &out[OFF_KEY_RGB + 2]);
@@ -94,6 +97,22 @@ void writeHeader(SDL_Surface* surface, const Settings& settings, uint8_t* out) {
 constexpr const char* kRecordProperty = "Kestrova.image.record";
 
 void SDLCALL freeRecord(void*, void* record) { CMem::free(record); }
+
+// The key as a pixel of `made`: in a palette, the entry of the key's colour stored transparent,
+// made opaque again (the key makes it transparent, and no longer once the key is taken off),
+// else (a record written without that mark) the nearest entry to the key's colour.
+Uint32 storedKey(const Header& header, SDL_Surface* made) {
+    SDL_Palette* palette = SDL_GetSurfacePalette(made);
+    const uint8_t* rgb = header.colorKey;
+    for (int i = 0; palette && i < palette->ncolors; ++i) {
+        SDL_Color entry = palette->colors[i];
+        if (entry.a != SDL_ALPHA_TRANSPARENT || entry.r != rgb[0] || entry.g != rgb[1] || entry.b != rgb[2]) continue;
+        entry.a = SDL_ALPHA_OPAQUE;
+        SDL_SetPaletteColors(palette, &entry, i, 1);
+        return Uint32(i);
+    }
+    return SDL_MapRGB(SDL_GetPixelFormatDetails(made->format), palette, rgb[0], rgb[1], rgb[2]);
+}
 
 // Palette, colour key and drawing settings of the record on a surface of its pixels; the
 // surface is destroyed when they cannot be set.
@@ -111,11 +130,7 @@ int applySettings(const Header& header, SDL_Surface* made, SDL_Surface*& surface
         }
     }
 
-    if (header.hasColorKey) {
-        const Uint32 key = SDL_MapRGB(SDL_GetPixelFormatDetails(made->format), SDL_GetSurfacePalette(made),
-                                      header.colorKey[0], header.colorKey[1], header.colorKey[2]);
-        SDL_SetSurfaceColorKey(made, true, key);
-    }
+    if (header.hasColorKey) SDL_SetSurfaceColorKey(made, true, storedKey(header, made));
     SDL_SetSurfaceAlphaMod(made, header.settings.alphaMod);
     SDL_SetSurfaceColorMod(made, header.settings.colorMod[0], header.settings.colorMod[1],
                            header.settings.colorMod[2]);

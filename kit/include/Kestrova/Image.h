@@ -80,11 +80,14 @@ public:
     int save(int archiveId, const string& name = "");
     int save(const string& path, const string& name = "");
     // Writes the pixels as a file at `path` (".bmp" or ".png" appended unless it ends so),
-    // making its folder. A file already there is replaced whole: a reader sees the old picture
-    // or the new one, and the file keeps its mode, its owner where allowed and every link to
-    // it. False when the image has no pixels, the path is empty or names no folder that can be
-    // made, or, with SDL_GetError() telling why, when the file could not be written; an
-    // existing file is then left as it was.
+    // making its folder. Transparency is kept, a colour key's included: the file reads back with
+    // the same pixels and alpha (a BMP of a keyed or translucent picture holds 32-bit pixels
+    // with alpha; a PNG keeps a palette, and a colour key as its transparent colour). A file
+    // already there is replaced whole: a reader sees the old picture or the new one, and the
+    // file keeps its mode, its owner where allowed and every link to it. False when the image
+    // has no pixels, the path is empty or names no folder that can be made, or, with
+    // SDL_GetError() telling why, when the file could not be written; an existing file is then
+    // left as it was.
     bool saveToBMP(const string& path);
     bool saveToPNG(const string& path);
 
@@ -129,12 +132,13 @@ public:
     // negative code.
     int loadFromSurface(SDL_Surface* surface, const string& name);
     // A new image from a picture file, recognised by its content: BMP, PNG, JPEG (any colour
-    // space; CMYK and YCCK ones come out opaque RGB), GIF (its first picture), PCX and WebP,
-    // and TGA when the file's extension is ".tga" in any case. Other formats (ICO, PNM, XPM,
-    // SVG...) are refused. An empty name takes the file's name without its extension. Its id,
-    // or a negative code: -502 empty path, -492 a name the rules refuse, -1270 the file cannot
-    // be opened, -2294 not a format it reads, -1260 recognised but not decoded (damaged, or
-    // past 32,768 pixels a side or 1 GiB of pixels), or create's codes. On a refusal the log
+    // space; CMYK and YCCK ones come out opaque RGB), GIF (its first picture), PCX, WebP (an
+    // animation's first frame), and TGA when the file's extension is ".tga" in any case. Other
+    // formats (ICO, PNM, XPM, SVG...) are refused. An empty name takes the file's name without
+    // its extension. Its id, or a negative code: -502 empty path, -492 a name the rules refuse,
+    // -1270 the file cannot be opened, -2294 not a format it reads, -1260 recognised but not
+    // decoded (damaged, or past 32,768 pixels a side or 1 GiB of pixels; for a GIF, its logical
+    // screen or any of its pictures), or create's codes. On a refusal the log
     // and SDL_GetError() say why.
     int loadFromFile(const string& path, const string& name = "");
     // As loadFromFile, from the bytes of such a file in memory, which stay the caller's; TGA

@@ -119,6 +119,20 @@ def tga(width, height):
     return struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8)
 
 
+def gif_picture(width, height, code_size=2, data=b"\x01\x04"):
+    # An image descriptor without a local palette, then its LZW code size and data blocks (by
+    # default a clear code and nothing after: a few bytes that a decoder still makes the whole
+    # picture for).
+    blocks = b"".join(bytes([len(data[at:at + 255])]) + data[at:at + 255] for at in range(0, len(data), 255))
+    return b"," + struct.pack("<HHHHB", 0, 0, width, height, 0) + bytes([code_size]) + blocks + b"\x00"
+
+
+def gif(screen_width, screen_height, *pictures):
+    # A global palette of two colours, black and white.
+    return b"GIF89a" + struct.pack("<HHBBB", screen_width, screen_height, 0x80, 0, 0) + \
+        b"\x00\x00\x00\xff\xff\xff" + b"".join(pictures) + b";"
+
+
 OVERSIZED = {
     "wide.bmp": bmp(2147483647, 1),
     "huge.png": png(20000, 20000),
@@ -126,6 +140,13 @@ OVERSIZED = {
     "wide.pcx": pcx(-32768, 32766),
     "huge.webp": webp(100000, 100000),
     "huge.tga": tga(65535, 65535),
+    # A logical screen past the limits over a picture of one pixel.
+    "screen.gif": gif(48939, 11392, gif_picture(1, 1)),
+    # A first picture without pixels, which the decoder passes over to the second.
+    "second_frame.gif": gif(1, 1, gif_picture(0, 1), gif_picture(48939, 11392)),
+    # A first picture whose LZW code size (13) no decoder takes, its data holding the bytes of a
+    # large picture, which a decoder that lost its place read as the next picture.
+    "picture_in_data.gif": gif(1, 1, gif_picture(1, 1, 13, gif_picture(48939, 11392)[:-1])),
 }
 
 

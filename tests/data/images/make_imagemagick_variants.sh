@@ -16,6 +16,8 @@ trap 'rm -rf "$work"' EXIT
 convert -size 19x13 gradient:'#f80-#08f' "$work/opaque.png"
 convert -size 19x13 gradient:'#f80-#08f' \( -size 19x13 gradient:white-'#303030' \) -alpha off \
     -compose copy_opacity -composite "$work/alpha.png"
+convert -size 13x19 gradient:'#f80-#08f' -rotate 90 \( -size 19x13 gradient:white-'#303030' \) -alpha off \
+    -compose copy_opacity -composite "$work/across.png"
 
 manifest="$out/${prefix}manifest.txt"
 : >"$manifest"

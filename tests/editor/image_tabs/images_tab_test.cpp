@@ -80,6 +80,10 @@ TEST_F(ImagesTab, EveryImportedFormatIsExportedWithTheSamePixels) {
          "PNG8:'%s'",
          0},
         {"rgb.png", "convert -size 21x13 gradient:cyan-maroon PNG24:'%s'", 0},
+        // RGB with a transparent colour (tRNS), of 8 and 16 bits a sample.
+        {"keyed.png", "convert -size 20x12 xc:red -fill blue -draw 'rectangle 5,3 10,8' -transparent red PNG24:'%s'", 0},
+        {"keyed16.png", "convert -size 20x12 xc:red -fill blue -draw 'rectangle 5,3 10,8' -transparent red PNG48:'%s'",
+         0},
         {"lossy.webp", "convert -size 32x24 gradient:pink-teal PNG24:'%s.png' && cwebp -quiet -q 80 '%s.png' -o '%s'",
          3},
     };

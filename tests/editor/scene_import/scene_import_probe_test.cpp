@@ -203,25 +203,48 @@ TEST_F(SceneImportProbe, AnimatedPicturesAreMeasuredFromTheirHeaderAndFrameTable
     }
 }
 
-// A tiny file whose canvas makes each decoded frame 64 MiB: two of them pass the limit, which
-// the checks must see from the probed header before anything is decoded.
+// Two pictures of 4096 x 4096 on a logical screen of one pixel, a stray byte between them, and
+// a few LZW bytes each: the decoder makes each picture its own size, and passes over the byte.
+std::string largePicturesOnATinyScreen() {
+    std::string picture = ",";
+    for (int value : {0, 0, 4096, 4096}) gif_writer::putShort(picture, value);
+    picture += std::string("\0\x02\x01\x04\0", 5);  // no local palette, code size 2, a clear code
+    std::string out = "GIF89a";
+    for (int value : {1, 1}) gif_writer::putShort(out, value);
+    out += std::string("\xF0\0\0\0\0\0\xFF\xFF\xFF", 9);  // a global table of 2 colours
+    return out + picture + '\x07' + picture + ';';
+}
+
+// Tiny files whose frames are decoded 64 MiB each: two of them pass the limit, which the checks
+// must see from the probed header before anything is decoded.
 TEST_F(SceneImportProbe, AnAnimationBeyondTheFrameLimitIsRefusedFromItsHeader) {
-    const std::string gif = writeFile("huge.gif", gif_writer::animation(4096, 4096, 2, {100}, 1, 1));
-    int w = 0, h = 0, f = 0, d = 0;
-    ASSERT_TRUE(readAnimationInfo(gif.c_str(), w, h, f, d));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a canvas of 4096 x 4096", gif_writer::animation(4096, 4096, 2, {100}, 1, 1)},
+        {"pictures larger than their canvas", largePicturesOnATinyScreen()},
+    };
     openTab();
-    SceneImportSettings settings(false);
-    SceneImportDialog dialog(*tab(), resources, settings, false);
-    ASSERT_TRUE(dialog.build(nullptr));
-    dialog.probeImportSource(gif.c_str());
-    EXPECT_EQ(labelText(dialog.getPanel(), RESOLUTION), "4096x4096");
-    dialog.close();
-    settings.name = "huge";
-    settings.tileWidth = settings.tileHeight = 16;
-    settings.maxFrames = 1;
-    Kestrova::string title, error;
-    EXPECT_FALSE(tab()->validateImportSettings(nullptr, settings, false, title, error));
-    EXPECT_STREQ(error.c_str(), "Decoded frame data exceeds the import limit.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string gif = writeFile("huge.gif", c.bytes);
+        int w = 0, h = 0, f = 0, d = 0;
+        ASSERT_TRUE(readAnimationInfo(gif.c_str(), w, h, f, d));
+        EXPECT_EQ(f, 2);
+        SceneImportSettings settings(false);
+        SceneImportDialog dialog(*tab(), resources, settings, false);
+        ASSERT_TRUE(dialog.build(nullptr));
+        dialog.probeImportSource(gif.c_str());
+        EXPECT_EQ(labelText(dialog.getPanel(), RESOLUTION), "4096x4096");
+        dialog.close();
+        settings.name = "huge";
+        settings.tileWidth = settings.tileHeight = 16;
+        settings.maxFrames = 1;
+        Kestrova::string title, error;
+        EXPECT_FALSE(tab()->validateImportSettings(nullptr, settings, false, title, error));
+        EXPECT_STREQ(error.c_str(), "Decoded frame data exceeds the import limit.");
+    }
 }
 
 TEST_F(SceneImportProbe, AStillPictureShowsItsSize) {

@@ -95,6 +95,7 @@ TEST(ImageRecord, PaletteRecordKeepsExactlyItsColours) {
         expected[60 + 4 * i] = colours[i].b;
         expected[61 + 4 * i] = colours[i].a;
     }
+    expected[61 + 4 * 2] = 0;  // the key's entry is stored transparent, as it is drawn
     expected[1082] = 1;
     expected[1083] = colours[2].r, expected[1084] = colours[2].g, expected[1085] = colours[2].b;
     expected[1086] = 255;
@@ -110,6 +111,7 @@ TEST(ImageRecord, PaletteRecordKeepsExactlyItsColours) {
     ASSERT_NE(SDL_GetSurfacePalette(loaded), nullptr);
     EXPECT_EQ(SDL_GetSurfacePalette(loaded)->ncolors, 16);
     EXPECT_EQ(SDL_GetSurfacePalette(loaded)->colors[5].a, 7);
+    EXPECT_EQ(SDL_GetSurfacePalette(loaded)->colors[2].a, 255) << "the key, not its entry, makes it transparent";
     Uint32 key = 0;
     EXPECT_TRUE(SDL_GetSurfaceColorKey(loaded, &key));
     EXPECT_EQ(key, 2u);

@@ -1,13 +1,16 @@
 // Every picture variant ImageMagick writes in the formats the kit reads (the table
 // tests/data/images/imagemagick_variants.txt) decodes, by the file and the buffer routes, to the
 // pixels ImageMagick's own decoder sees in it, the right way up and mended where ImageMagick
-// reads against the format. The files are made at run time, small, from one picture with colour
-// and alpha gradients of an odd size (so that row padding and chroma subsampling reach the edges).
+// reads against the format, and comes back the same from an archive. The files are made at run
+// time, small, from pictures with colour and alpha gradients of an odd size (so that row
+// padding and chroma subsampling reach the edges). Refusals say why, and cost no more memory
+// than the bytes refused.
 #include "image_kit_fixture.h"
 #include "shell_commands.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +31,30 @@ Bytes readBytes(const std::string& path) {
 }
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// A field of /proc/self/status, in KiB.
+int64_t statusKib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::strtoll(line.c_str() + std::strlen(field), nullptr, 10);
+    return -1;
+}
+
+// How far the process's resident memory rose above where it stood when this was made, by the
+// kernel's count of the highest it reached: what a decoder allocated and touched shows, even
+// when it was freed before the call returned.
+class ResidentPeak {
+public:
+    ResidentPeak() {
+        // Restarts the kernel's count from the memory resident now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        start = statusKib("VmRSS:");
+    }
+    int64_t risenKib() const { return statusKib("VmHWM:") - start; }
+
+private:
+    int64_t start = 0;
+};
 
 struct Variant {
     std::string file;
@@ -131,14 +158,23 @@ protected:
         return worst;
     }
 
-    void expectLikeImageMagick(const std::string& path, const Bytes& expected, int tolerance) {
+    // By the file and the buffer routes, and through an archive: the picture loaded from the
+    // file, stored as an image record and loaded back.
+    void expectLikeReference(const std::string& path, const Bytes& expected, int tolerance) {
         const std::string file = std::filesystem::path(path).filename().string();
         ASSERT_EQ(expected.size(), size_t(kWidth) * kHeight * 4) << file;
         const Bytes bytes = readBytes(path);
         const int fromFile = images().loadFromFile(path.c_str(), "from_file");
         const int fromBuffer = images().loadFromBuffer(bytes.data(), int(bytes.size()), "from_buffer");
-        for (const int id : {fromFile, fromBuffer}) {
-            const char* route = id == fromFile ? "file" : "buffer";
+        ASSERT_GT(fromFile, 0) << file << " by the file route: " << SDL_GetError();
+        const int stored = image(fromFile).save((dir + "pictures.kdc").c_str(), file.c_str());
+        ASSERT_EQ(stored, 0) << file;
+        const int fromArchive = images().load((dir + "pictures.kdc").c_str(), file.c_str());
+        const struct {
+            int id;
+            const char* route;
+        } routes[] = {{fromFile, "file"}, {fromBuffer, "buffer"}, {fromArchive, "archive"}};
+        for (const auto& [id, route] : routes) {
             ASSERT_GT(id, 0) << file << " by the " << route << " route: " << SDL_GetError();
             SDL_Surface* surface = image(id).getSurface();
             ASSERT_EQ(surface->w, kWidth) << file;
@@ -146,8 +182,8 @@ protected:
             std::string where;
             EXPECT_LE(worstDifference(surface, expected, where), tolerance)
                 << file << " by the " << route << " route, " << where;
-            images().close(id);
         }
+        for (const auto& route : routes) images().close(route.id);
     }
 
     std::string dir;
@@ -164,7 +200,7 @@ TEST_F(ImageMagickPictures, EveryVariantDecodesAsImageMagickSeesIt) {
     ASSERT_EQ(variants.variants.size(), lines);
     for (size_t i = 0; i < variants.variants.size(); ++i) {
         const Variant& v = variants.variants[i];
-        expectLikeImageMagick(variants.folder + v.file, variants.references[i], v.tolerance);
+        expectLikeReference(variants.folder + v.file, variants.references[i], v.tolerance);
     }
 }
 
@@ -199,20 +235,48 @@ TEST_F(ImageMagickPictures, RefusalsGiveTheirReasons) {
         {"wide.gif", gif({',', 0, 0, 0, 0, 0x40, 0x9C, 1, 0, 0, 2, 0}), -1260, -1260,
          "the GIF picture is 40000x1 pixels, larger than the kit decodes"},
         {"empty.gif", gif({}), -1260, -1260, "the GIF picture is damaged"},
+        // Small GIFs (tests/data/images/make_header_files.py) whose logical screen, or a picture
+        // after an empty first one, is 48,939 x 11,392 pixels (half a gigabyte of indices).
+        {"screen.gif", readBytes(kImages + "oversized/screen.gif"), -1260, -1260,
+         "the GIF picture's logical screen is 48939x11392 pixels, larger than the kit decodes"},
+        {"second_frame.gif", readBytes(kImages + "oversized/second_frame.gif"), -1260, -1260,
+         "the GIF picture's frame 2 is 48939x11392 pixels, larger than the kit decodes"},
+        // A picture of that size inside the data of a first picture that does not decode is
+        // data, not a picture.
+        {"picture_in_data.gif", readBytes(kImages + "oversized/picture_in_data.gif"), -1260, -1260,
+         "the GIF picture could not be decoded: it holds no picture that decodes"},
     };
+    // Far below any picture past the limits, far above what a refusal of a few bytes takes.
+    constexpr int64_t kMostRisenKib = 64 * 1024;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        ASSERT_FALSE(c.bytes.empty() && !std::filesystem::exists(dir + c.file));
         if (!c.bytes.empty())
             std::ofstream(dir + c.file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
         const Bytes bytes = readBytes(dir + c.file);
+        const ResidentPeak peak;
         EXPECT_EQ(images().loadFromFile((dir + c.file).c_str(), "refused"), c.fileCode);
         EXPECT_NE(std::string(SDL_GetError()).find(c.reason), std::string::npos) << SDL_GetError();
         EXPECT_EQ(images().loadFromBuffer(bytes.data(), int(bytes.size()), "refused"), c.bufferCode);
         EXPECT_NE(std::string(SDL_GetError()).find(c.reason), std::string::npos) << SDL_GetError();
+        EXPECT_LT(peak.risenKib(), kMostRisenKib);
         EXPECT_NE(logText().find(std::string("[ImageMgr] Reason: ") + c.reason), std::string::npos);
     }
     EXPECT_EQ(images().getCount(), 0);
+}
+
+// PIL writes a monochrome PCX with an older header (version 2) and a palette whose two colours
+// are the same: it reads as PIL reads it, black and white. (ImageMagick reads monochrome PCX
+// with its colours the other way round, so PIL's own reading is the reference here.)
+TEST_F(ImageMagickPictures, PilsMonochromePcxReadsAsPilReadsIt) {
+    ASSERT_TRUE(run("/usr/bin/python3 '" + kImages + "make_pil_monochrome_pcx.py' '" + dir + "mono.pcx' '" + dir +
+                    "mono.rgba' " + std::to_string(kWidth) + " " + std::to_string(kHeight)))
+        << "PIL is needed (scripts/deps.sh installs python3-pil)";
+    const Bytes pcx = readBytes(dir + "mono.pcx");
+    ASSERT_GT(pcx.size(), 128u);
+    ASSERT_EQ(pcx[1], 2) << "the header's version";
+    expectLikeReference(dir + "mono.pcx", readBytes(dir + "mono.rgba"), 0);
 }
 
 // A GIF cut short loads with what it holds, as viewers show it, and the log says it is cut; a
