@@ -113,8 +113,8 @@ public:
 
     // Stores the track as a ZOV_AUDIOTRACK block of an open archive, under name (empty: the
     // track's own name). Needs the encoded bytes, kept only for tracks decoded into memory
-    // while AudioTrackMgr::getKeepSourceData() was true: -2047 otherwise. -1791 for an archive
-    // that is not open, -511 for a bad name, else the archive's result.
+    // while AudioTrackMgr::getKeepSourceData() was true: -2047 otherwise. -1782 (EC_NOT_OPEN)
+    // for an archive that is not open, -511 for a bad name, else the archive's result.
     int save(int archiveId, const string& name = "");
     // The same into an archive file, opened read-write or created; -502 for an empty path.
     int save(const string& archivePath, const string& name = "");
@@ -179,7 +179,7 @@ public:
     // the file's headers and keeps no samples). Without allowCopy, a name a loaded track already has gives that track's id and
     // loads nothing; with it the name gets "_c" and a number, and a source already decoded for
     // another track (same archive block or same file) is shared, not decoded again.
-    // The ZOV_AUDIOTRACK block name of an open archive. -511 bad name; -1791 archive not open;
+    // The ZOV_AUDIOTRACK block name of an open archive. -511 bad name; -1782 (EC_NOT_OPEN) archive not open;
     // the archive's code when the block cannot be read; -1279, -1278, -2288, -1263 a damaged
     // record; -1259 undecodable audio.
     int load(int archiveId, const string& name, bool allowCopy = false);
