@@ -46,11 +46,10 @@ struct Forgiven {
     bool loadsBack;
 };
 
+// The refused levels come first: the slots still hold the first level's other picture under
+// the names they would write, which a refused save must put back.
 std::vector<Forgiven> forgivenLevels() {
     return {
-        {"nothing forgiven", kTileSet + kCells + objects(kCrate), "", true},
-        {"a particle object of a built-in preset",
-         kTileSet + kCells + torch("<property name=\"zovscn_particle_preset\" value=\"FIRE\"/>"), "", true},
         {"a tile set whose document is missing", "<tileset firstgid=\"1\" source=\"gone.tsx\"/>" + kCells, "", false},
         {"a tile set whose picture is missing", "<tileset firstgid=\"1\" source=\"blind.tsx\"/>" + kCells, "", false},
         {"cells that no tile set holds", kTileSet + cellLayer("1,2,3,4,4,3,2,1,9,0,0,2"), "", false},
@@ -59,6 +58,9 @@ std::vector<Forgiven> forgivenLevels() {
         {"a particle object that names no effect", kTileSet + kCells + torch(""), "", false},
         {"a particle effect named as a block by a map on disk",
          kTileSet + kCells + torch("<property name=\"zovscn_particle\" value=\"sparks\"/>"), "", false},
+        {"nothing forgiven", kTileSet + kCells + objects(kCrate), "", true},
+        {"a particle object of a built-in preset",
+         kTileSet + kCells + torch("<property name=\"zovscn_particle_preset\" value=\"FIRE\"/>"), "", true},
         {"a render order other than right-down", kTileSet + kCells, " renderorder=\"left-up\"", true},
         {"an object of invalid geometry",
          kTileSet + kCells + objects(kCrate + "<object id=\"2\" name=\"bad\" width=\"-1\" height=\"4\"/>"), "", true},
@@ -88,12 +90,12 @@ constexpr Route kRoutes[] = {
 
 class LevelSaveForgiven : public LevelTest {
 protected:
-    // A folder holding the level `body` as `file`, beside the tile set its maps use (and one
-    // whose picture is missing).
+    // A folder holding the level `body` as `file`, beside the tile set its maps use, cut from
+    // `picture` (and one whose picture is missing).
     std::string levelFolder(const char* stem, const std::string& file, const std::string& body,
-                            const std::string& attributes = "") {
+                            const std::string& attributes = "", const char* picture = "tile_sheet.png") {
         const std::string dir = freshDir(stem);
-        fs::copy_file(sceneData("tile_sheet.png"), dir + "/sheet.png");
+        fs::copy_file(sceneData(picture), dir + "/sheet.png");
         writeFile(dir + "/tiles.tsx",
                   "<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
         writeFile(dir + "/blind.tsx",
@@ -114,9 +116,10 @@ protected:
 };
 
 TEST_F(LevelSaveForgiven, ASaveLoadsBackFromWhereItWentOrLeavesTheSlotAsItWas) {
-    // Every slot first holds a level saved from an ordinary map.
+    // Every slot first holds a level saved from an ordinary map, whose tile set has the name
+    // of the later levels' but another picture: a refused save must put back what it wrote.
     std::map<std::string, std::string> slots;
-    const std::string old = levelFolder("old", "old.tmx", kTileSet + kCells + objects(kCrate));
+    const std::string old = levelFolder("old", "old.tmx", kTileSet + kCells + objects(kCrate), "", "background.png");
     const int oldId = scenes().loadFromFile((old + "/old.tmx").c_str(), nullptr);
     ASSERT_GT(oldId, 0) << scenes().getLoadError().c_str();
     for (const Route& route : kRoutes) {
