@@ -253,7 +253,9 @@ public:
     // SceneMgr::loadFromFile would before the map is stored, in one step over the old map:
     // when the level would not load, or the map cannot be stored, the map file is left as it
     // was, every other file the save wrote is put back as it was (or removed, when it was
-    // new), the log says why and the load's code is returned. A map the kit writes is read
+    // new), the log says why, and the save's first error or the load's code is returned
+    // (EC_MAP_REFUSED and the like). Either trial is a load:
+    // SceneMgr::getLoadError then says why the level would not load. A map the kit writes is read
     // strictly (it carries zovscn_version), so a level that loaded only because a plain
     // Tiled map is read leniently (a tile set missing, cells no tile set holds, a particle
     // object whose effect could not be made) is refused until what it names is there.
