@@ -161,6 +161,12 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
          "Tile '1' in layer 'ground' not found in loaded TileSets."},
         {"strict missing picture", map(nativeProperties() + kTileSet + kTiles + missingPicture), false,
          "Could not load image '" + levelData("nowhere/sky.png") + "' for layer 'sky'."},
+        {"strict particle preset in other letters",
+         map(nativeProperties() + kTileSet + kTiles +
+             objectLayer("<object id=\"1\" name=\"torch\" type=\"ZovParticle\"><properties><property "
+                         "name=\"zovscn_particle_preset\" value=\"fire\"/></properties></object>",
+                         2)),
+         false, "Particle preset 'fire' of object 'torch' is not a built-in preset: preset names match exactly, as 'FIRE'."},
         // A lenient load goes on without what it could not read, and says what that was.
         {"lenient missing tile set", map(kTileSet + kMissingTileSet + kTiles), true,
          "Could not load external TSX file 'gone.tsx'."},

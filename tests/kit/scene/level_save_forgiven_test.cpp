@@ -59,6 +59,9 @@ std::vector<Forgiven> forgivenLevels() {
         {"a particle effect named as a block by a map on disk",
          kTileSet + kCells + torch("<property name=\"zovscn_particle\" value=\"sparks\"/>"), "", false},
         {"nothing forgiven", kTileSet + kCells + objects(kCrate), "", true},
+        // Documents read from files are named after them: this one meets the writer's own.
+        {"nothing forgiven, its tile set read from map.tsx", "<tileset firstgid=\"1\" source=\"map.tsx\"/>" + kCells, "",
+         true},
         {"a particle object of a built-in preset",
          kTileSet + kCells + torch("<property name=\"zovscn_particle_preset\" value=\"FIRE\"/>"), "", true},
         {"a render order other than right-down", kTileSet + kCells, " renderorder=\"left-up\"", true},
@@ -98,6 +101,8 @@ protected:
         fs::copy_file(sceneData(picture), dir + "/sheet.png");
         writeFile(dir + "/tiles.tsx",
                   "<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
+        writeFile(dir + "/map.tsx",
+                  "<tileset name=\"map\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
         writeFile(dir + "/blind.tsx",
                   "<tileset name=\"blind\" tilewidth=\"8\" tileheight=\"8\"><image source=\"gone.png\"/></tileset>");
         writeFile(dir + "/" + file, map(body, attributes));
