@@ -205,7 +205,13 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Lantern Garden drew %d frames%s\n", game.frames, game.chime >= 0 ? " with sound" : "");
+    // The game closes what it made: Main::terminate closes whatever is still open too, but
+    // warns of each manager that still held something.
     if (game.chime >= 0) kit.audioTrackMgr().close(game.chime);
+    config.audioClose();
+    kit.spriteMgr().close(game.lantern);
+    kit.tileMgr().close(game.lawn);
+    config.close(game.screen);
     Main::terminate();
     CMem::destroy();
     return 0;

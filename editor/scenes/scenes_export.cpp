@@ -6,6 +6,7 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetList.h>
@@ -209,6 +210,14 @@ int CtrlScenes::exportMapFull(const string& target, const string& mapName, vecto
         if (exported && confirmMapExportReplaces(*exported, target, mapName, written, templates) == 0) {
             saved = exported->save(target, mapName, "", true);
             addTemplatesWrittenUnderFreeNames(writtenMapPath(target), templates, written);
+            // The kit loads the written map back before it stores it, and writes nothing of a
+            // map that would not load there; its load says why.
+            if (saved != 0) {
+                const string why = kit().sceneMgr().getLoadError();
+                note("Could not export the TileMap whole.\n" +
+                         (why.empty() ? string("The kit answered ") + getErrorString(saved) + "." : why),
+                     MB_TYPE_ERROR);
+            }
         }
         if (copyId > 0) kit().sceneMgr().close(copyId);
     }

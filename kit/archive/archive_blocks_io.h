@@ -7,6 +7,13 @@
 
 namespace Kestrova {
 
+class Archive;
+
+// The open archive a load, save or remove by archive id reaches for its block `name`. Null
+// when no archive of that id is open, after the default log has said so: every such call then
+// answers EC_NOT_OPEN. Safe while the kit is torn down (null, nothing logged).
+Archive* openArchiveForBlock(int archiveId, const string& name);
+
 // Backslashes become slashes and ".kdc" is added when the path has another extension;
 // "://" paths stay as they are.
 string normalizeArchivePath(const string& path);

@@ -1,13 +1,29 @@
-// How every resource manager reaches its blocks in archives. Nothing here logs: the
-// managers that call these do.
+// How every resource manager reaches its blocks in archives. Only an archive id that names no
+// open archive is logged here, in the same words for every manager; the managers log the rest.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/pimpl_manager.h"
+#include "core/log/default_log.h"
+#include "core/main/kit_modules.h"
 
 namespace Kestrova {
+
+Archive* openArchiveForBlock(int archiveId, const string& name) {
+    ArchiveMgr* archives = kitArchiveMgr();
+    if (!archives) return nullptr;
+    Archive* archive = archives->get(archiveId);
+    if (!archive)
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING,
+                     "\n[ArchiveMgr] Warning: couldn't reach '%s': no archive is open with the id %d (ArchiveMgr::load "
+                     "opens one).\n",
+                     name.c_str(), archiveId);
+    return archive;
+}
 
 void setBlockNameType(Archive::Block& block, const string& name, const char* type) {
     Tool& tool = Main::instance().tool();
@@ -16,7 +32,7 @@ void setBlockNameType(Archive::Block& block, const string& name, const char* typ
 }
 
 int PIMPL_M::removeBlock(int archiveId, const string& name, const char* type, int errorIfNoArchive) const {
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
+    Archive* archive = openArchiveForBlock(archiveId, name);
     if (!archive) return errorIfNoArchive;
     Archive::Block block;
     setBlockNameType(block, name, type);

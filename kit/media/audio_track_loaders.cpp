@@ -5,6 +5,7 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archive_blocks_io.h"
 #include "core/framework/names.h"
 #include "core/log/default_log.h"
 #include "graphics/resource/loaded_block.h"
@@ -118,8 +119,8 @@ int AudioTrackMgr::load(int archiveId, const string& name, bool allowCopy) {
     const int named = chooseName(p, name, allowCopy, true, trackName, found);
     if (named != 0) return named;
     if (found) return found;
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (!archive) return kErrUnknownId;
+    Archive* archive = openArchiveForBlock(archiveId, name);
+    if (!archive) return EC_NOT_OPEN;
 
     uint8_t* source = nullptr;
     AudioTrack* track = nullptr;

@@ -58,9 +58,9 @@ bool plainExtension(const string& ext) {
 int AudioTrack::save(int archiveId, const string& name) {
     PIMPL& p = trackPart(*this);
     if (!p.hasKeptBytes()) return kErrNothingKept;
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (!archive) return kErrUnknownId;
     const string blockName = name.empty() ? p.name : name;
+    Archive* archive = openArchiveForBlock(archiveId, blockName);
+    if (!archive) return EC_NOT_OPEN;
     if (checkNameLimit(blockName, kNameLimit, false) != 0) return kErrBadArgument;
 
     AudioTrackRecord::Header header;
@@ -138,7 +138,7 @@ int AudioTrackMgr::remove(int archiveId, const string& name) {
     if (p.checkName(name, false, kNameLimit) != 0) return kErrBadArgument;
     // A block a loaded track came from stays.
     if (p.findIdByName(name) != 0) return kErrNothingKept;
-    return p.removeBlock(archiveId, name, AudioTrackRecord::BLOCK_TYPE, kErrUnknownId);
+    return p.removeBlock(archiveId, name, AudioTrackRecord::BLOCK_TYPE, EC_NOT_OPEN);
 }
 
 bool AudioTrackMgr::exists(const string& archivePath, const string& name) {

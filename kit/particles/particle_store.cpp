@@ -214,7 +214,7 @@ int particleCompanionAt(int archiveId, unsigned index, string& name, bool& sprit
     name.clear();
     sprite = false;
     Archive* archive = archiveOf(archiveId);
-    if (!archive) return EC_UNKNOWN_ID;
+    if (!archive) return EC_NOT_OPEN;
     Archive::Block block;
     const int loaded = loadEntryAt(*archive, index, block);
     if (loaded < 0) return loaded;
@@ -230,8 +230,8 @@ int ParticleMgr::PIMPL::loadEmitter(ParticleMgr& manager, int archiveId, const s
                                     const string& emitterName, SceneObject* owner) {
     if (checkNameLimit(blockName, kNameLimit, true) != 0) return EC_BAD_ARGUMENT;
     if (findIdByName(emitterName) != 0) return EC_REFUSED;
-    Archive* archive = archiveOf(archiveId);
-    if (!archive) return EC_UNKNOWN_ID;
+    Archive* archive = openArchiveForBlock(archiveId, blockName);
+    if (!archive) return EC_NOT_OPEN;
     ParticleRecord record;
     const int read = loadStoredRecord(*archive, blockName, record);
     if (read < 0) return read;
@@ -275,8 +275,8 @@ int ParticleMgr::remove(int archiveId, const string& blockName) {
     PIMPL& p = partOf<PIMPL>(*this);
     if (!isPlainBlockName(blockName)) return EC_BAD_ARGUMENT;
     if (p.findIdByName(blockName) != 0) return EC_REFUSED;
-    Archive* archive = archiveOf(archiveId);
-    if (!archive) return EC_UNKNOWN_ID;
+    Archive* archive = openArchiveForBlock(archiveId, blockName);
+    if (!archive) return EC_NOT_OPEN;
     Archive::Block block;
     setBlockNameType(block, blockName, kParticleBlockType);
     const int index = archive->blockSearch(block);
@@ -298,8 +298,8 @@ int ParticleMgr::remove(int archiveId, const string& blockName) {
 
 int ParticleEmitter::save(int archiveId, const string& blockName) {
     PIMPL& e = emitterPart(*this);
-    Archive* archive = archiveOf(archiveId);
-    if (!archive) return EC_UNKNOWN_ID;
+    Archive* archive = openArchiveForBlock(archiveId, blockName.empty() ? e.name : blockName);
+    if (!archive) return EC_NOT_OPEN;
     if (e.recordVersion != kParticleRecordVersion) return EC_BAD_VERSION;
     const string name = blockName.empty() ? e.name : blockName;
     if (!isPlainBlockName(name)) return kErrBadSaveName;

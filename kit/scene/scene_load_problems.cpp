@@ -12,7 +12,7 @@ namespace {
 
 thread_local SceneLoadProblems* active = nullptr;
 
-constexpr const char* kTags[] = {"[SceneMgr] ", "[Scene TileLayer] ", "[Scene] "};
+constexpr const char* kTags[] = {"[SceneMgr] ", "[Scene TileLayer] ", "[Scene] ", "[SceneObject] "};
 constexpr const char* kLevelWords[] = {"Error: ", "Warning: "};
 
 bool startsWith(const string& text, const char* head) { return text.compare(0, string(head).size(), head) == 0; }

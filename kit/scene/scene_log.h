@@ -34,9 +34,14 @@ class SceneLogSection {
 public:
     SceneLogSection() : log(defaultLog()) {
         if (log) {
-            log->setPrefix("|");
+            log->setPrefix(kPrefix);
             log->pushIndent(2);
         }
+    }
+    // A level load inside the section leaves the log without a prefix, as every load does:
+    // this gives the section's lines theirs again.
+    static void resume() {
+        if (Log* log = defaultLog()) log->setPrefix(kPrefix);
     }
     ~SceneLogSection() {
         if (log) {
@@ -48,6 +53,7 @@ public:
     SceneLogSection& operator=(const SceneLogSection&) = delete;
 
 private:
+    static constexpr const char* kPrefix = "|";
     Log* log;
 };
 

@@ -83,6 +83,11 @@ int SceneMgr::load(int archiveId, const string& blockName, ISceneObjectFactory* 
         sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
         XMLMgr& documents = Main::instance().xmlMgr();
         const int xmlId = documents.load(archiveId, blockName);
+        if (xmlId == EC_NOT_OPEN) {
+            noteSceneLoadProblem("No archive is open with the id " + string(std::to_string(archiveId).c_str()) +
+                                 ": ArchiveMgr::load opens one.");
+            return xmlId;
+        }
         if (xmlId < 0) return unreadableDocument(xmlId, blockName);
         Archive* archive = Main::instance().archiveMgr().get(archiveId);
         if (!archive) {

@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/Tool.h>
 
 #include "core/uri/archive_uri.h"
 #include "particles/object_emitters.h"
@@ -22,6 +23,35 @@ namespace {
 constexpr float kMinOffscreenRate = 1.0f;
 constexpr float kMinExtent = 3.0f;
 
+// The built-in preset of exactly that name, or null.
+const ParticlePresetDesc* builtInPreset(ParticleMgr& manager, const string& preset) {
+    const int count = manager.getPresetCount();
+    for (int i = 0; i < count; ++i) {
+        const ParticlePresetDesc* desc = manager.getPresetDesc(i);
+        if (desc && desc->name && preset == desc->name) return desc;
+    }
+    return nullptr;
+}
+
+// Preset names match exactly: a name in other letters is the usual slip, so the one meant is named.
+void sayWhyNoPreset(ParticleMgr& manager, const string& preset, const string& objectName) {
+    Tool& tool = Main::instance().tool();
+    const int count = manager.getPresetCount();
+    for (int i = 0; i < count; ++i) {
+        const ParticlePresetDesc* desc = manager.getPresetDesc(i);
+        if (!desc || !desc->name || !tool.strCompare(preset, desc->name)) continue;
+        sceneLog(LL_ERROR,
+                 "[SceneObject] Error: particle preset '%s' of object '%s' is not a built-in preset: preset names match "
+                 "exactly, as '%s'.\n",
+                 preset.c_str(), objectName.c_str(), desc->name);
+        return;
+    }
+    sceneLog(LL_ERROR,
+             "[SceneObject] Error: particle preset '%s' of object '%s' is not a built-in preset (ParticleMgr::getPresetDesc "
+             "names them).\n",
+             preset.c_str(), objectName.c_str());
+}
+
 int createEmitter(SceneObject& object, SceneObject::PIMPL& o, const string& resource, const string& preset) {
     ParticleMgr& manager = Main::instance().particleMgr();
     if (!resource.empty()) {
@@ -38,12 +68,11 @@ int createEmitter(SceneObject& object, SceneObject::PIMPL& o, const string& reso
         }
         o.emitterId = createObjectEmitterFromArchive(manager, archive, block, &object);
     } else if (!preset.empty()) {
-        const int count = manager.getPresetCount();
-        for (int i = 0; i < count; ++i) {
-            const ParticlePresetDesc* desc = manager.getPresetDesc(i);
-            if (!desc || !desc->name || preset != desc->name) continue;
-            o.emitterId = createObjectEmitterFromPreset(manager, desc->id, &object);
-            break;
+        const ParticlePresetDesc* named = builtInPreset(manager, preset);
+        if (named) {
+            o.emitterId = createObjectEmitterFromPreset(manager, named->id, &object);
+        } else {
+            sayWhyNoPreset(manager, preset, o.name);
         }
     }
     if (o.emitterId <= 0)

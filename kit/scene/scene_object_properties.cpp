@@ -6,6 +6,7 @@
 
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
+#include "scene/scene_log.h"
 #include "scene/scene_object_pimpl.h"
 
 #include <cctype>
@@ -184,8 +185,21 @@ bool SceneObject::setProperty(const string& name, const string& value) {
         o.refreshCachedProperties();
         return true;
     }
+    // Refusals are told in the log: a false alone leaves a game's developer guessing.
     const PlacedProperty* rule = placedProperty(name, o.type);
-    if (!rule || !valueFits(value, *rule)) return false;
+    if (!rule) {
+        sceneLog(LL_WARNING,
+                 "[SceneObject] Warning: property '%s' of object '%s' was not set: once an object is in a layer or "
+                 "initialised, only the kit's own properties its class ('%s') may change can be set. Set the others "
+                 "before SceneLayerObject::addObject.\n",
+                 name.c_str(), o.name.c_str(), o.type.c_str());
+        return false;
+    }
+    if (!valueFits(value, *rule)) {
+        sceneLog(LL_WARNING, "[SceneObject] Warning: property '%s' of object '%s' was not set: '%s' is not a value it takes.\n",
+                 name.c_str(), o.name.c_str(), value.c_str());
+        return false;
+    }
     o.properties[name] = value;
     if (isParticleProperty(name)) {
         if (name == "zovscn_particle_follow") {
@@ -215,6 +229,13 @@ bool SceneObject::setProperty(const string& name, const string& value) {
 
 bool SceneObject::removeProperty(const string& name) {
     PIMPL& o = *objectPart;
+    if (o.placed() && o.properties.count(name) != 0) {
+        sceneLog(LL_WARNING,
+                 "[SceneObject] Warning: property '%s' of object '%s' was not removed: once an object is in a layer or "
+                 "initialised, its properties stay.\n",
+                 name.c_str(), o.name.c_str());
+        return false;
+    }
     if (o.placed() || !o.properties.erase(name)) return false;
     o.refreshCachedProperties();
     return true;

@@ -7,6 +7,7 @@
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
 #include "scene/scene_reference.h"
+#include "scene/scene_save_file_trial.h"
 #include "scene/tmx_writer.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace Kestrova {
 namespace {
 
 constexpr int kErrNothingToSave = -511;
+// The map document's name while the map is loaded back: not one a level's files are expected to bear.
+constexpr const char* kTriedMapDocument = "__level_save_map";
 
 bool hasAnyLayer(const Scene::PIMPL& s) {
     return std::any_of(s.layers.begin(), s.layers.end(), [](const SceneLayer* layer) { return layer != nullptr; });
@@ -31,10 +34,27 @@ void splitMapPath(SceneSaveContext& c) {
 
 uint64_t elapsedMs(const SceneSaveContext& c) { return Main::instance().timer().getTicksNow() - c.startTime; }
 
+// A map for a file is stored only once it is known to load from there.
+int storeMapFile(SceneSaveContext& c) {
+    if (c.fileTrial) {
+        unsigned char* text = nullptr;
+        int length = 0;
+        const int printed = c.xml->saveToBuffer(text, length);
+        // The documents the trial reads from files take their files' names: a tile set in
+        // "map.tsx" would find this document's name taken.
+        Main::instance().xmlMgr().setName(c.documentId, kTriedMapDocument);
+        const int tried = printed < 0 ? printed : c.fileTrial->tryMap(c, text, length);
+        CMem::free(text);
+        if (tried < 0) return tried;
+    }
+    return c.xml->saveToFile(c.mapPath);
+}
+
 // Stores the map and logs the outcome (save only).
 void storeMap(SceneSaveContext& c) {
     const char* where = c.archiveMode() ? "KDC" : "TMX";
-    const int stored = c.archiveMode() ? c.xml->save(c.archivePath, c.baseName + ".tmx") : c.xml->saveToFile(c.mapPath);
+    const int stored = c.archiveMode() ? c.xml->save(c.archivePath, c.baseName + ".tmx") : storeMapFile(c);
+    c.mapStored = stored >= 0;
     sceneLog(LL_INFO, "Assets created: %d TileSets, %d layers, %d imagelayers, %d objectgroups.\n", c.tileSetsWritten,
              c.tileLayersWritten, c.imageLayersWritten, c.objectGroupsWritten);
     if (stored < 0) {
@@ -130,12 +150,11 @@ SceneSaveContext saveContext(Scene& scene, const string& filePath, const string&
 
 int Scene::save(const string& filePath, const string& levelName, const string& archivePath, bool forceConsolidation) {
     SceneSaveContext context = saveContext(*this, filePath, levelName, archivePath, forceConsolidation, false);
-    // A level stored into an archive must load from it: it is tried in scratch first, so that
-    // one that would not load leaves the archive untouched.
-    if (context.archiveMode()) {
-        const int tried = trySaveIntoScratchArchive(*this, context);
-        if (tried < 0) return tried;
-    }
+    // A stored level must load from where it is stored: one that would not load leaves the
+    // archive, or the files, as they were.
+    if (!context.archiveMode()) return saveToFilesTried(*this, context);
+    const int tried = trySaveIntoScratchArchive(*this, context);
+    if (tried < 0) return tried;
     return runSceneSave(*this, context, nullptr, nullptr);
 }
 

@@ -19,8 +19,7 @@ namespace Kestrova {
 
 namespace {
 
-// The trial's map loads under a name of its own (the scene being saved may bear the level's),
-// and its scratch archive takes a file name nothing holds.
+// The trial's scratch archive takes a file name nothing holds.
 unsigned trialCounter = 0;
 
 // "<dir>/.<file>.save-trial-N.kdc" beside the target, free of files and of their locks.
@@ -133,17 +132,11 @@ int saveAndLoadBack(Scene& scene, SceneSaveContext& trial, string& refusal) {
         refusal = string("A block of the archive that the level names could not be read: ") + getErrorString(copied);
         return copied;
     }
-    SceneMgr& scenes = Main::instance().sceneMgr();
-    const string name = ("__level_save_trial_" + std::to_string(trialCounter++) + ".tmx").c_str();
-    const int loaded = scenes.loadFromBuffer(text, length, name, trial.archivePath, nullptr);
+    const int loaded = loadLevelBack(text, length, "", trial.archivePath, refusal);
     CMem::free(text);
     // What failed on the way but did not keep the level from loading is the real save's to say.
-    if (loaded > 0) {
-        scenes.close(loaded);
-        return 0;
-    }
-    refusal = scenes.getLoadError();
-    return saved < 0 ? saved : loaded < 0 ? loaded : EC_MAP_REFUSED;
+    if (loaded == 0) return 0;
+    return saved < 0 ? saved : loaded;
 }
 
 }  // namespace

@@ -279,7 +279,12 @@ int runTMXLoad(int xmlId, const string& levelName, TMXLoadContext& context, ISce
     string createName = context.sceneName;
     const char prefix = maskNamePrefix(createName);
     const int sceneId = scenes.create(createName, 0);
-    if (sceneId == kErrNameInUse) adoptLatestSceneWarning();
+    if (sceneId == kErrNameInUse)
+        sceneLog(LL_ERROR,
+                 "Error: a scene named '%s' is open already. A level's scene takes the name of its file up to the "
+                 "first dot: close that scene (SceneMgr::close) or rename it (SceneMgr::setName) before this level "
+                 "loads.\n",
+                 context.sceneName.c_str());
     if (sceneId < 0) {
         noteSceneLoadProblem("A scene named '" + context.sceneName + "' cannot be made.");
         return sceneId;

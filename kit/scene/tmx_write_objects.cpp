@@ -132,14 +132,17 @@ int saveTXDocument(SceneSaveContext& c, XML& tx, const string& reference, const 
         return stored;
     }
     const string path = joinPath(c.directory, relativePath);
+    const string extension = fileExtension(path);
+    // The document module gives other extensions ".xml"; that file then takes the path.
+    const bool renamed = extension != "xml" && extension != "tsx" && extension != "tmx";
+    if (renamed) c.aboutToWriteFile(path + ".xml");
+    c.aboutToWriteFile(path);
     const int stored = tx.saveToFile(path);
     if (stored < 0) {
         sceneLog(LL_WARNING, "Warning: Could not save template '%s' to disk.\n", reference.c_str());
         return stored;
     }
-    const string extension = fileExtension(path);
-    if (extension != "xml" && extension != "tsx" && extension != "tmx" && !renameToRequestedPath(path))
-        return kErrRename;
+    if (renamed && !renameToRequestedPath(path)) return kErrRename;
     return 0;
 }
 

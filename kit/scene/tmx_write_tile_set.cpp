@@ -247,7 +247,9 @@ int storeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, XML& tsx, Til
     names.reference = c.referenceTo(names.tsxName);
     if (c.storesNothing() || use == StoredName::SAME) return 0;
     if (c.archiveMode()) return tsx.save(c.archivePath, names.tsxName);
-    return tsx.saveToFile(joinPath(c.directory, names.tsxName));
+    const string path = joinPath(c.directory, names.tsxName);
+    c.aboutToWriteFile(path);
+    return tsx.saveToFile(path);
 }
 
 bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
@@ -308,7 +310,9 @@ int storeWrittenImage(SceneSaveContext& c, int imageId, const string& name) {
     Image* image = Main::instance().imageMgr().get(imageId);
     if (!image) return -1023;
     if (c.archiveMode()) return image->save(c.archivePath, name);
-    return image->saveToPNG(joinPath(c.directory, name)) ? 0 : -1023;
+    const string path = joinPath(c.directory, name);
+    c.aboutToWriteFile(path);
+    return image->saveToPNG(path) ? 0 : -1023;
 }
 
 }  // namespace Kestrova

@@ -14,6 +14,8 @@
 
 namespace Kestrova {
 
+class SceneFileTrial;
+
 // Everything one save call shares; made at its start and gone at its end.
 struct SceneSaveContext {
     Scene* scene = nullptr;
@@ -48,6 +50,11 @@ struct SceneSaveContext {
     map<uint32_t, string> tileSetReferences;
     // Names of the documents and images this call writes out, so that two never share one.
     std::set<string> consolidatedNames;
+    // Set for a save to files: the files it writes are kept as they were until the map is
+    // known to load (Scene::save), and the map is stored only then.
+    SceneFileTrial* fileTrial = nullptr;
+    // Whether the map was stored (save only).
+    bool mapStored = false;
 
     void record(int code) {
         if (firstError == 0 && code < 0) firstError = code;
@@ -59,6 +66,9 @@ struct SceneSaveContext {
     const string& storedArchive() const { return targetArchive.empty() ? archivePath : targetArchive; }
     // In buffer mode without an archive, and when asked for the text only, only the map text is made.
     bool storesNothing() const { return textOnly || (bufferMode && archivePath.empty()); }
+    // Called before the writer writes the file at `path` beside the map (a tile set, template or
+    // picture), so that a file trial keeps what the file holds.
+    void aboutToWriteFile(const string& path);
     // The reference to an entry written by this call: a kdc:// address in archive mode.
     string referenceTo(const string& name) const;
     // Whether `path` names the archive the level is saved into.
@@ -82,6 +92,12 @@ int runSceneSave(Scene& scene, SceneSaveContext& context, unsigned char** out, i
 // loads; otherwise the code (the trial's first error, or the load's), with the reason logged.
 // Nothing of the target archive is written, and the scratch archive is removed again.
 int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context);
+// Loads a level's map text back as the kit loads a stored map, under a name of its own (the
+// scene being saved may bear the level's), and closes it again: references resolve from
+// `directory` (a level on disk there), or in `archivePath` when it is not empty. 0 when it
+// loads; otherwise the load's code, with `refusal` saying why.
+int loadLevelBack(const unsigned char* text, int length, const string& directory, const string& archivePath,
+                  string& refusal);
 
 // The map's root attributes, header comment and map properties; 0 or -2047.
 int writeTMXMapHeader(SceneSaveContext& context);

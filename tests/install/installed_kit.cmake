@@ -49,6 +49,10 @@ function(expect_frames program)
     if(NOT output MATCHES "drew 5 frames with sound")
         message(FATAL_ERROR "${program} did not draw its frames:\n${output}")
     endif()
+    # The example closes what it made: a newcomer's first run shows no warning of the kit.
+    if(output MATCHES "Warning")
+        message(FATAL_ERROR "${program} ended with warnings:\n${output}")
+    endif()
 endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})

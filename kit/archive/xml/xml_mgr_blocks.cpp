@@ -2,6 +2,7 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "archive/xml/xml_mgr_pimpl.h"
 #include "archive/xml/xml_parse_fault.h"
@@ -23,8 +24,8 @@ int XMLMgr::load(const string& archivePath, const string& name) {
 
 int XMLMgr::load(int archiveId, const string& name) {
     if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (!archive) return -1791;
+    Archive* archive = openArchiveForBlock(archiveId, name);
+    if (!archive) return EC_NOT_OPEN;
     // The document comes first, so that a name in use is told before anything is read.
     const int id = managerPart(*this).createForLoad(name);
     if (id < 0) return id;
@@ -63,7 +64,7 @@ int XMLMgr::remove(int archiveId, const string& name) {
     PIMPL& p = managerPart(*this);
     if (checkNameLimit(name, kNameLimit, true) != 0) return -502;
     if (p.findIdByName(name) != 0) return -2038;
-    return p.removeBlock(archiveId, name, kXMLBlockType, -1782);
+    return p.removeBlock(archiveId, name, kXMLBlockType, EC_NOT_OPEN);
 }
 
 }  // namespace Kestrova

@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archive_blocks_io.h"
 #include "archive/archive_pimpl.h"
 #include "archive/block_name_type.h"
 #include "archive/xml/xml_pimpl.h"
@@ -28,10 +29,9 @@ int XML::save(const string& archivePath, const string& name) {
 int XML::save(int archiveId, const string& name) {
     PIMPL& p = documentPart(*this);
     if (!p.tree.hasDocument()) return -2045;
-    Main& kit = Main::instance();
-    Archive* archive = kit.archiveMgr().get(archiveId);
-    if (!archive) return -1791;
     const string& blockName = name.empty() ? p.name : name;
+    Archive* archive = openArchiveForBlock(archiveId, blockName);
+    if (!archive) return EC_NOT_OPEN;
     if (checkNameLimit(blockName, kNameLimit, false) != 0) return -511;
     Archive::Block block;
     setBlockNameType(block, blockName, kXMLBlockType);

@@ -29,8 +29,6 @@ constexpr int kErrBadLoadName = -502;
 constexpr int kErrNotAssigned = -2018;
 constexpr int kErrImageOpen = -2038;
 
-Archive* archiveOf(int archiveId) { return Main::instance().archiveMgr().get(archiveId); }
-
 // A block name may carry a reserved first character only as the owner's prefix of an owned image.
 bool blockNameAllowed(const Image::PIMPL& p, const string& name) {
     if (checkNameLimit(name, kNameLimit, true) != 0) return false;
@@ -68,7 +66,7 @@ int buildStoredImageRecord(const Image& image, const string& name, uint8_t*& dat
 int Image::save(int archiveId, const string& name) {
     const PIMPL& p = imagePart(*this);
     if (!p.surface || p.surface->w < 1 || p.surface->h < 1) return kErrNoSurface;
-    Archive* archive = archiveOf(archiveId);
+    Archive* archive = openArchiveForBlock(archiveId, name.empty() ? p.name : name);
     if (!archive) return kErrNoArchive;
     Archive::Block block;
     size_t size = 0;
@@ -92,7 +90,7 @@ int ImageMgr::load(int archiveId, const string& name) {
     PIMPL& p = imageMgrPart(*this);
     if (checkNameLimit(name, kNameLimit, true) != 0) return kErrBadLoadName;
     if (const int open = p.findIdByName(name)) return child(open);
-    Archive* archive = archiveOf(archiveId);
+    Archive* archive = openArchiveForBlock(archiveId, name);
     if (!archive) return kErrNoArchive;
     Archive::Block block;
     setBlockNameType(block, name, kBlockType);

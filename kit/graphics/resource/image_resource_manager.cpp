@@ -27,11 +27,6 @@ void warn(const char* format, Args... args) {
     if (Log* log = defaultLog()) log->msg(LL_WARNING, format, args...);
 }
 
-Archive* openArchive(int archiveId) {
-    ArchiveMgr* archives = kitArchiveMgr();
-    return archives ? archives->get(archiveId) : nullptr;
-}
-
 // Closes an image whatever kind it belongs to.
 void closeImage(ImageMgr& images, int imageId) {
     if (Image* image = images.get(imageId)) images.closeEx(imageId, static_cast<unsigned>(image->getOwner()));
@@ -208,9 +203,10 @@ int ImageResourceManager::load(const string& path, const string& name) {
 int ImageResourceManager::load(int archiveId, const string& name) {
     if (checkName(name, true, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     if (int loaded = findIdByName(name)) return child(loaded);
-    Archive* archive = openArchive(archiveId);
     ImageMgr* images = kitImageMgr();
-    if (!archive || !images) return ResourceError::UNKNOWN;
+    if (!images) return ResourceError::UNKNOWN;
+    Archive* archive = openArchiveForBlock(archiveId, name);
+    if (!archive) return ResourceError::NOT_OPEN;
 
     LoadedBlock block(*archive, name, kind.blockType);
     if (block.result() != 0) {
@@ -276,8 +272,8 @@ int ImageResourceManager::loadFromBuffer(const void* data, int size, const strin
 int ImageResourceManager::remove(int archiveId, const string& name) {
     if (checkName(name, false, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     if (findIdByName(name) != 0) return ResourceError::NAME_IN_USE;
-    Archive* archive = openArchive(archiveId);
-    if (!archive) return ResourceError::UNKNOWN;
+    Archive* archive = openArchiveForBlock(archiveId, name);
+    if (!archive) return ResourceError::NOT_OPEN;
     string imageName;
     {
         LoadedBlock block(*archive, name, kind.blockType);
@@ -286,8 +282,8 @@ int ImageResourceManager::remove(int archiveId, const string& name) {
         if (checked != 0) return checked;
         imageName = recordImageName(block.data());
     }
-    removeBlock(archiveId, name, kind.blockType, ResourceError::UNKNOWN);
-    return removeBlock(archiveId, imageName, "ZOV_IMAGE", ResourceError::UNKNOWN);
+    removeBlock(archiveId, name, kind.blockType, ResourceError::NOT_OPEN);
+    return removeBlock(archiveId, imageName, "ZOV_IMAGE", ResourceError::NOT_OPEN);
 }
 
 int ImageResourceManager::save(ObjectBase& object, int archiveId, const string& blockName) {
@@ -299,9 +295,10 @@ int ImageResourceManager::save(ObjectBase& object, int archiveId, const string& 
         ObjectBase* parent = get(int(part.parentId));
         return parent ? save(*parent, archiveId, blockName) : ResourceError::PARENT_GONE;
     }
-    Archive* archive = openArchive(archiveId);
     ImageMgr* images = kitImageMgr();
-    if (!archive || !images) return ResourceError::UNKNOWN;
+    if (!images) return ResourceError::UNKNOWN;
+    Archive* archive = openArchiveForBlock(archiveId, blockName.empty() ? part.name : blockName);
+    if (!archive) return ResourceError::NOT_OPEN;
     Image* image = images->get(part.imageId);
     if (!image) return ResourceError::UNKNOWN;
 

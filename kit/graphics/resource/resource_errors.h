@@ -10,6 +10,7 @@ inline constexpr int BAD_BUFFER_NAME = -502;
 inline constexpr int OUT_OF_MEMORY = EC_OUT_OF_MEMORY;
 inline constexpr int PARENT_GONE = EC_ROOT_GONE;
 inline constexpr int UNKNOWN = EC_UNKNOWN_ID;
+inline constexpr int NOT_OPEN = EC_NOT_OPEN;
 inline constexpr int SYSTEM_CURSOR = -2039;
 inline constexpr int NO_SDL_CURSOR = EC_REFUSED_3;
 inline constexpr int IMAGE_WITHOUT_SURFACE = EC_REFUSED_3;

@@ -4,6 +4,7 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Log.h>
 
+#include "archive/archive_blocks_io.h"
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
 #include "core/log/default_log.h"
@@ -20,11 +21,6 @@ namespace Kestrova {
 
 namespace {
 
-Archive* archiveOf(int archiveId) {
-    ArchiveMgr* archives = kitArchiveMgr();
-    return archives ? archives->get(archiveId) : nullptr;
-}
-
 // GUIMgr::load, or, with `frameOptional`, loadPanelWithoutFrame.
 int loadPanel(GUIMgr& manager, int archiveId, const string& name, bool frameOptional) {
     GUIMgr::PIMPL& p = partOf<GUIMgr::PIMPL>(manager);
@@ -36,8 +32,8 @@ int loadPanel(GUIMgr& manager, int archiveId, const string& name, bool frameOpti
         ++p.sharedOpened;
         return id;
     }
-    Archive* archive = archiveOf(archiveId);
-    if (!archive) return -1791;
+    Archive* archive = openArchiveForBlock(archiveId, name);
+    if (!archive) return EC_NOT_OPEN;
 
     int id = 0;
     vector<string> children;
@@ -107,8 +103,8 @@ int GUIMgr::load(const string& file, const string& name) {
 
 int GUIMgr::remove(int archiveId, const string& name) {
     if (checkNameLimit(name, kNameLimit, false) != 0) return -511;
-    Archive* archive = archiveOf(archiveId);
-    if (!archive) return -1791;
+    Archive* archive = openArchiveForBlock(archiveId, name);
+    if (!archive) return EC_NOT_OPEN;
     vector<string> children;
     {
         LoadedBlock block(*archive, name, PanelRecord::BLOCK_TYPE);
@@ -118,9 +114,9 @@ int GUIMgr::remove(int archiveId, const string& name) {
         for (int32_t i = 0; i < count; ++i) children.push_back(PanelRecord::childName(block.data(), i));
     }
     const PIMPL& p = partOf<PIMPL>(*this);
-    for (const string& child : children) p.removeBlock(archiveId, child, WidgetRecord::BLOCK_TYPE, -1791);
-    p.removeBlock(archiveId, name, WidgetRecord::BLOCK_TYPE, -1791);
-    const int removed = p.removeBlock(archiveId, name, PanelRecord::BLOCK_TYPE, -1791);
+    for (const string& child : children) p.removeBlock(archiveId, child, WidgetRecord::BLOCK_TYPE, EC_NOT_OPEN);
+    p.removeBlock(archiveId, name, WidgetRecord::BLOCK_TYPE, EC_NOT_OPEN);
+    const int removed = p.removeBlock(archiveId, name, PanelRecord::BLOCK_TYPE, EC_NOT_OPEN);
     // Blocks of widgets the panel lost before it was last stored (archives written before a
     // save removed them) go with it.
     if (removed == 0) removeLeftWidgetBlocks(*archive, name, {});

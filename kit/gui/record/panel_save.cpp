@@ -10,7 +10,6 @@
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
-#include "core/main/kit_modules.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/record/panel_record.h"
 #include "gui/record/panel_widget_blocks.h"
@@ -45,9 +44,8 @@ int saveFrame(Panel::PIMPL& p, int archiveId) {
 
 int Panel::save(int archiveId) {
     PIMPL& p = partOf<PIMPL>(*this);
-    ArchiveMgr* archives = kitArchiveMgr();
-    Archive* archive = archives ? archives->get(archiveId) : nullptr;
-    if (!archive) return -1791;
+    Archive* archive = openArchiveForBlock(archiveId, p.name);
+    if (!archive) return EC_NOT_OPEN;
     if (!namesFitBlocks(p)) return -511;
     if (p.recordVersion != PanelRecord::VERSION) return -2288;
 

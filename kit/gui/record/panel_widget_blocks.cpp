@@ -19,7 +19,7 @@ int panelWidgetBlocksAt(int archiveId, unsigned index, vector<string>& names) {
     names.clear();
     ArchiveMgr* archives = kitArchiveMgr();
     Archive* archive = archives ? archives->get(archiveId) : nullptr;
-    if (!archive) return -1791;
+    if (!archive) return EC_NOT_OPEN;
     Archive::Block block;
     const int loaded = loadEntryAt(*archive, index, block);
     if (loaded < 0) return loaded;

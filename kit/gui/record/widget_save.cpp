@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
@@ -43,9 +44,8 @@ void saveNamed(int archiveId, const WidgetRecord::NamedResources& named) {
 }  // namespace
 
 int Widget::save(int archiveId) {
-    ArchiveMgr* archives = kitArchiveMgr();
-    Archive* archive = archives ? archives->get(archiveId) : nullptr;
-    if (!archive) return -1791;
+    Archive* archive = openArchiveForBlock(archiveId, pImpl->name);
+    if (!archive) return EC_NOT_OPEN;
     if (checkNameLimit(pImpl->name, kNameLimit, false) != 0) return -511;
     if (pImpl->recordVersion != WidgetRecord::VERSION) return -2288;
 

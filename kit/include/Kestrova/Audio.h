@@ -113,8 +113,8 @@ public:
 
     // Stores the track as a ZOV_AUDIOTRACK block of an open archive, under name (empty: the
     // track's own name). Needs the encoded bytes, kept only for tracks decoded into memory
-    // while AudioTrackMgr::getKeepSourceData() was true: -2047 otherwise. -1791 for an archive
-    // that is not open, -511 for a bad name, else the archive's result.
+    // while AudioTrackMgr::getKeepSourceData() was true: -2047 otherwise. -1782 (EC_NOT_OPEN)
+    // for an archive that is not open, -511 for a bad name, else the archive's result.
     int save(int archiveId, const string& name = "");
     // The same into an archive file, opened read-write or created; -502 for an empty path.
     int save(const string& archivePath, const string& name = "");
@@ -181,9 +181,9 @@ public:
     // a source already decoded for another track (same archive block or same file) is shared,
     // not decoded again. A track is as long as its file's samples by every route: loops the file
     // carries (a WAVE's sampler loop, LOOPSTART comments) are left out; play(repeats) loops it.
-    // The ZOV_AUDIOTRACK block name of an open archive. -511 bad name; -1791 archive not open;
-    // the archive's code when the block cannot be read; -1279, -1278, -2288, -1263 a damaged
-    // record; -1259 undecodable audio.
+    // The ZOV_AUDIOTRACK block name of an open archive. -511 bad name; -1782 (EC_NOT_OPEN)
+    // archive not open; the archive's code when the block cannot be read; -1279, -1278, -2288,
+    // -1263 a damaged record; -1259 undecodable audio.
     int load(int archiveId, const string& name, bool allowCopy = false);
     // The same from an archive file, opened read-only without a key for the load.
     int load(const string& archivePath, const string& name, bool allowCopy = false);

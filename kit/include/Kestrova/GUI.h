@@ -219,10 +219,11 @@ public:
 
     // Stores the panel into an open archive: one ZOV_GUIWIDGET block per child (named
     // "PanelName/WidgetName", ascending ids), one for the frame under the panel's name, the
-    // resources they name, and last the ZOV_GUIPANEL block. 0; -1791 unknown archive, -511 a
-    // panel or child name the block rules refuse, or a panel name holding the separator '/'
-    // (nothing is written), -2288 record version other than 10, -1535 no memory, else the
-    // first failing widget save or block add (the blocks written before stay). Once stored,
+    // resources they name, and last the ZOV_GUIPANEL block. 0; -1782 (EC_NOT_OPEN) no archive
+    // of that id open, -511 a panel or child name the block rules refuse, or a panel name
+    // holding the separator '/' (nothing is written), -2288 record version other than 10, -1535
+    // no memory, else the first failing widget save or block add (the blocks written before
+    // stay). Once stored,
     // the blocks of widgets the panel no longer has ("PanelName/..." blocks no other stored
     // panel uses) are deleted.
     int save(int archiveId);
@@ -351,7 +352,7 @@ public:
 
     // A panel stored by Panel::save, loaded under its name (which may begin with '@' or '#');
     // a panel of that name already loaded gains a holder and its id is returned. The id, or
-    // -511 bad name, -1791 unknown archive, the archive's code for a missing panel block,
+    // -511 bad name, -1782 (EC_NOT_OPEN) no archive of that id open, the archive's code for a missing panel block,
     // -1263 / -2288 / -1262 / -1261 / -1260 for a broken panel record (no panel is left), or
     // create's code. A broken widget block is logged and leaves that widget out. The loaded
     // panel's frame starts hidden: attach the panel to the game's screen (Panel::attachTo)

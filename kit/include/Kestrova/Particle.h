@@ -315,7 +315,8 @@ public:
     bool exists(int archiveId, const string& name) const;
 
     // A new stopped emitter named after the particle block, with its companion visual; its
-    // id or a negative error (nothing is left behind then).
+    // id or a negative error (nothing is left behind then): by id, -1782 (EC_NOT_OPEN) when no
+    // archive of that id is open, as for remove and ParticleEmitter::save.
     int load(int archiveId, const string& blockName);
     int load(const string& archivePath, const string& blockName);
     // Deletes a particle block and its companion block (the companion stays when a stored GUI

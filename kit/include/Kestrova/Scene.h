@@ -248,17 +248,28 @@ public:
     // holding what the level writes and the blocks of the archive that the level names, nothing
     // else, so the trial costs what the level costs) and loaded back from there as SceneMgr::load would: when the level would not load, nothing at
     // all is written into the archive, the log says why, and the trial's first error or the
-    // load's code (EC_MAP_REFUSED and the like) is returned. Returns 0, -511 for an empty path or a scene without
-    // layers, -2047 when the map document cannot be made (also while a document named "map" is
-    // open), or the first error met; the pass goes on after an error, so the map is stored
-    // whenever it can be (into an archive: whenever it loads). Runs on the application's
-    // thread; the scene must not change meanwhile.
+    // load's code (EC_MAP_REFUSED and the like) is returned. A save to files writes its tile
+    // sets, templates and pictures in place, then loads the map back from its directory as
+    // SceneMgr::loadFromFile would before the map is stored, in one step over the old map:
+    // when the level would not load, or the map cannot be stored, the map file is left as it
+    // was, every other file the save wrote is put back as it was (or removed, when it was
+    // new), the log says why, and the save's first error or the load's code is returned
+    // (EC_MAP_REFUSED and the like). Either trial is a load:
+    // SceneMgr::getLoadError then says why the level would not load. A map the kit writes is read
+    // strictly (it carries zovscn_version), so a level that loaded only because a plain
+    // Tiled map is read leniently (a tile set missing, cells no tile set holds, a particle
+    // object whose effect could not be made) is refused until what it names is there.
+    // Returns 0, -511 for an empty path or a scene without layers, -2047 when the map
+    // document cannot be made (also while a document named "map" is open), or the first error
+    // met; the pass goes on after an error, so the map is stored whenever it loads. Runs on
+    // the application's thread; the scene must not change meanwhile.
     int save(const string& filePath, const string& levelName, const string& archivePath,
              bool forceConsolidation);
     // As save, but the map text is handed back instead of stored: out and size are set to
     // null and 0 first; on success out holds the text (no terminating zero), which the caller
     // releases with CMem::free. On failure out stays null. Without an archive path no tile set,
-    // template or image is stored either; filePath must not be empty.
+    // template or image is stored either; filePath must not be empty. The text is not loaded
+    // back: a caller that stores it loads it back first (SceneMgr::loadFromBuffer).
     int saveToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
                      const string& archivePath, bool forceConsolidation);
     // As saveToBuffer with the same arguments, giving the same text, but nothing at all is
@@ -314,8 +325,13 @@ public:
 
     // Levels made in the Tiled map editor (orthogonal TMX maps). Each returns the new scene's
     // id or a negative error; a level read from an archive, or one carrying the property
-    // zovscn_version, is refused whole when anything in it cannot be loaded. The factory,
-    // when given, makes the objects of the level's object layers; it is not owned.
+    // zovscn_version, is refused whole when anything in it cannot be loaded. The new scene
+    // takes the name of the level's file (or block) up to its first dot ("level.tmx" makes
+    // "level"; a native map's zovscn_name when no open scene bears it): while a scene of that
+    // name is open, say the one a saved level came from, the load is refused with -2047
+    // (EC_REFUSED) and getLoadError says so; close or rename that scene first. The factory,
+    // when given, makes the objects of the level's object layers; it is not owned. By archive
+    // id, -1782 (EC_NOT_OPEN) when no archive of that id is open.
     // The ZOV_XML block of an archive file, or of an open archive.
     int load(const string& archivePath, const string& blockName, ISceneObjectFactory* factory);
     int load(int archiveId, const string& blockName, ISceneObjectFactory* factory);

@@ -146,7 +146,12 @@ public:
     // Properties are text by name. The typed getters answer the default when the property is
     // absent (or, for floats, not wholly a number). Before the object joins a layer or is
     // initialised every property may be set or removed; afterwards only the kit's own ones
-    // its class may change, with valid values, and nothing may be removed.
+    // its class may change, with valid values, and nothing may be removed: a refusal answers
+    // false and the default log says why. A "ZovParticle" reads zovscn_particle (an effect
+    // block of the level's archive, or a kdc:// address) or else zovscn_particle_preset once,
+    // when it is initialised, so both are set before SceneLayerObject::addObject; a preset
+    // name matches a built-in preset exactly ("FIRE", not "fire"), and an object whose
+    // effect cannot be made stays without an emitter, with the reason logged.
     bool getPropertyBool(const string& name, bool defaultValue) const;
     float getPropertyFloat(const string& name, float defaultValue) const;
     int getPropertyInt(const string& name, int defaultValue) const;

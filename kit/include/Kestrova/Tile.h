@@ -62,6 +62,9 @@ public:
     int child(int id);
     bool exists(const string& path, const string& name);
     bool exists(int archiveId, const string& name);
+    // A stored tile by name, from an archive file (opened read-only for the call) or an open
+    // archive; by id, -1782 (EC_NOT_OPEN) when no archive of that id is open, as for remove
+    // and save by id.
     int load(const string& path, const string& name);
     int load(int archiveId, const string& name);
     // A tile size of 0 stands for the image's width or height.

@@ -101,7 +101,7 @@ public:
 
     // Stores the video as a ZOV_VIDEO block (a 1024-byte header and the container bytes
     // unchanged, always raw whatever the archive's key) under name (empty: the video's own).
-    // 0 or a negative code: -1791 archive not open; -511 bad name; -767 source file not
+    // 0 or a negative code: -1782 (EC_NOT_OPEN) archive not open; -511 bad name; -767 source file not
     // opened; -1279 empty source; -2046 the video's own block as target; -2047 nothing to
     // copy from; the archive's own codes.
     int save(int archiveId, const string& name = "");
@@ -144,7 +144,7 @@ public:
     // playable video stream.
     int loadFromFile(const string& file, const string& name = "", eAudioTrackTag tag = ATT_MUSIC);
     // The ZOV_VIDEO block name of an open archive, read in place while the video lives: the
-    // archive must stay open as long. -511 bad name; -1791 archive not open; -767 a block
+    // archive must stay open as long. -511 bad name; -1782 (EC_NOT_OPEN) archive not open; -767 a block
     // that is not a playable video record.
     int load(int archiveId, const string& name);
     // The same from an archive file, opened read-only without a key; the video keeps that
@@ -152,7 +152,7 @@ public:
     int load(const string& archivePath, const string& name);
     bool exists(int archiveId, const string& name);
     // Deletes the ZOV_VIDEO block name: -511 bad name; -2047 a loaded video has that name;
-    // -1791 archive not open; else the archive's result.
+    // -1782 (EC_NOT_OPEN) archive not open; else the archive's result.
     int remove(int archiveId, const string& name);
 
     class PIMPL;

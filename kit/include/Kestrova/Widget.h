@@ -220,9 +220,9 @@ protected:
     // -1 when nothing was drawn.
     virtual int render(int target, int alphaLimit);
     // Stores the widget as a ZOV_GUIWIDGET block under its full name, then the sprites,
-    // images and fonts it names, each under its own name. 0; -1791 unknown archive, -511 a
-    // name the block rules refuse, -2288 record version other than 10, -1535 no memory, or
-    // the archive's code for the block.
+    // images and fonts it names, each under its own name. 0; -1782 (EC_NOT_OPEN) no archive of
+    // that id open, -511 a name the block rules refuse, -2288 record version other than 10,
+    // -1535 no memory, or the archive's code for the block.
     int save(int archiveId);
 
 private:

@@ -57,7 +57,8 @@ public:
     bool setAttributeBool(const string& name, bool value);
 
     // As a ZOV_XML block; an empty name saves under the document's own name. By path, the
-    // archive is opened for writing, or created when the file does not exist.
+    // archive is opened for writing, or created when the file does not exist. By id, -1782
+    // (EC_NOT_OPEN) when no archive of that id is open.
     int save(const string& archivePath, const string& name);
     int save(int archiveId, const string& name);
     // The buffer belongs to the caller, who returns it with CMem::free.
@@ -95,8 +96,8 @@ public:
     // a parameter entity its DTD declares, which the kit does not expand, or an element lacks
     // an attribute its DTD gives a default, which the kit does not apply), or when the file
     // cannot be read: the log names the line and what could not be read there; -1535 out of
-    // memory; -2047 a document of that name is open; -511 a
-    // bad name or path; -1791 no archive of that id; ArchiveMgr::load's code when the archive
+    // memory; -2047 a document of that name is open; -511 a bad name or path; -1782
+    // (EC_NOT_OPEN) no archive of that id open; ArchiveMgr::load's code when the archive
     // file does not open (-767 EC_FILE_OPEN, -1247 EC_NOT_KDC...); an archive's code when the
     // block cannot be read (-1756 no such block).
     int load(const string& archivePath, const string& name);
@@ -107,7 +108,8 @@ public:
 
     bool exists(const string& archivePath, const string& name) const;
     bool exists(int archiveId, const string& name) const;
-    // Deletes the ZOV_XML block name from the archive, unless a document of that name is open.
+    // Deletes the ZOV_XML block name from the archive, unless a document of that name is open;
+    // -1782 (EC_NOT_OPEN) when no archive of that id is open.
     int remove(int archiveId, const string& name);
 
     class PIMPL;

@@ -5,6 +5,7 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archive_blocks_io.h"
 #include "archive/archives_closing.h"
 #include "archive/block_name_type.h"
 #include "core/framework/names.h"
@@ -175,8 +176,8 @@ int VideoMgr::load(int archiveId, const string& name) {
     PIMPL& p = videoMgrPart(*this);
     if (checkNameLimit(name, kNameLimit, true) != 0) return kErrBadArgument;
     if (const int loaded = p.findIdByName(name)) return loaded;
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (!archive) return kErrUnknownId;
+    Archive* archive = openArchiveForBlock(archiveId, name);
+    if (!archive) return EC_NOT_OPEN;
     Video* made = nullptr;
     const int id = p.createVideo(*this, name, made);
     if (id < 0) return id;
@@ -215,7 +216,7 @@ int VideoMgr::remove(int archiveId, const string& name) {
     PIMPL& p = videoMgrPart(*this);
     if (p.checkName(name, false, kNameLimit) != 0) return kErrBadArgument;
     if (p.findIdByName(name) != 0) return kErrNameInUse;
-    return p.removeBlock(archiveId, name, VideoRecord::BLOCK_TYPE, kErrUnknownId);
+    return p.removeBlock(archiveId, name, VideoRecord::BLOCK_TYPE, EC_NOT_OPEN);
 }
 
 void VideoMgr::PIMPL::update(float seconds) {

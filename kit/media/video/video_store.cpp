@@ -109,9 +109,9 @@ int replaceWithCopy(const string& file, Read read, uint64_t total, bool zeroIsSh
 
 int Video::save(int archiveId, const string& name) {
     PIMPL& p = videoPart(*this);
-    Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (!archive) return kErrUnknownId;
     const string blockName = name.empty() ? p.name : name;
+    Archive* archive = openArchiveForBlock(archiveId, blockName);
+    if (!archive) return EC_NOT_OPEN;
     if (checkNameLimit(blockName, kNameLimit, false) != 0) return kErrBadArgument;
 
     VideoRecord::Header record;

@@ -417,10 +417,13 @@ TEST_F(SceneExport, NamesFromTheArchiveStayBelowItsFolder) {
 
     ASSERT_EQ(exportSelected("evil.tsx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
     EXPECT_EQ(filesInTree(), (std::vector<std::string>{"outer/inner/abs.png", "outer/inner/evil.tsx", "outer/inner/game.kdc", "outer/inner/sheet.png"}));
-    // The template climbs out of the map's folder, so its document is not written; the rest is.
-    exportSelected("m.tmx", {row(FULL)}, said);
+    // The template climbs out of the map's folder, so its document is not written, and the map
+    // would not load without it: nothing is written, and a note says why.
+    EXPECT_EQ(exportSelected("m.tmx", {row(FULL)}, said), -1);
     for (const std::string& file : filesInTree()) EXPECT_EQ(file.rfind("outer/inner/", 0), 0u) << file;
-    EXPECT_TRUE(std::filesystem::is_regular_file(inner("m.tmx")));
+    EXPECT_FALSE(std::filesystem::exists(inner("m.tmx")));
+    EXPECT_EQ(frontBoxText(), "TileMap export|Could not export the TileMap whole.\nCould not load template '../../t.tx' "
+                              "for object ''. Object skipped.");
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(AudioRecords, DamagedRecordsAreRefusedWithTheirCodes) {
     }
     EXPECT_EQ(tracks().getCount(), 1);
     EXPECT_LT(tracks().load(archiveId, "absent"), 0);
-    EXPECT_EQ(tracks().load(0x0CFFFFFF, "short"), -1791);
+    EXPECT_EQ(tracks().load(0x0CFFFFFF, "short"), EC_NOT_OPEN);
 }
 
 TEST_F(AudioRecords, FilesAreWrittenWithTheSourcesExtensionAndNeverOutsideTheirDirectory) {

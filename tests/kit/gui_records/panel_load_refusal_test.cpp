@@ -53,7 +53,7 @@ TEST_F(RecordsTest, BrokenPanelRecordsAreRefusedAndLeaveNoPanel) {
     EXPECT_TRUE(hasBlock("Form/One", kWidgetType)) << "a refused remove deletes nothing";
     EXPECT_EQ(gui().load(archiveId, "Nothing"), gui().remove(archiveId, "Nothing"));
     EXPECT_LT(gui().load(archiveId, "Nothing"), 0);
-    EXPECT_EQ(gui().load(0x7fff, "Form"), -1791);
+    EXPECT_EQ(gui().load(0x7fff, "Form"), EC_NOT_OPEN);
     EXPECT_EQ(gui().load(string(), "Form"), -511);
 }
 

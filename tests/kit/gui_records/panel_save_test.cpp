@@ -159,7 +159,7 @@ TEST_F(RecordsTest, ABuiltInPanelLoadsUnderItsNameButCannotBeStoredAgain) {
     const unsigned before = archive().getBlockCount();
     EXPECT_EQ(builtIn->save(archiveId), -511);
     EXPECT_EQ(archive().getBlockCount(), before);
-    EXPECT_EQ(builtIn->save(0x7fff), -1791);
+    EXPECT_EQ(builtIn->save(0x7fff), EC_NOT_OPEN);
     EXPECT_EQ(builtIn->save(string()), -511);
     EXPECT_EQ(gui().remove(archiveId, "@Menu"), -511);
 }

@@ -166,7 +166,7 @@ TEST_F(ParticleRecordTest, ImageCompanionsAlternateAndTheOldOneGoes) {
     EXPECT_EQ(e.save(archiveId, fits.c_str()), 0);
     EXPECT_EQ(e.save(archiveId, tooLong.c_str()), -509);
     EXPECT_EQ(e.save(archiveId, "@x"), -510);
-    EXPECT_EQ(e.save(0x02000999, "x"), EC_UNKNOWN_ID);
+    EXPECT_EQ(e.save(0x02000999, "x"), EC_NOT_OPEN);
 }
 
 // A loaded effect holds its stored picture open; saving it again, as it is or under its own

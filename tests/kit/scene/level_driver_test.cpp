@@ -161,6 +161,12 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
          "Tile '1' in layer 'ground' not found in loaded TileSets."},
         {"strict missing picture", map(nativeProperties() + kTileSet + kTiles + missingPicture), false,
          "Could not load image '" + levelData("nowhere/sky.png") + "' for layer 'sky'."},
+        {"strict particle preset in other letters",
+         map(nativeProperties() + kTileSet + kTiles +
+             objectLayer("<object id=\"1\" name=\"torch\" type=\"ZovParticle\"><properties><property "
+                         "name=\"zovscn_particle_preset\" value=\"fire\"/></properties></object>",
+                         2)),
+         false, "Particle preset 'fire' of object 'torch' is not a built-in preset: preset names match exactly, as 'FIRE'."},
         // A lenient load goes on without what it could not read, and says what that was.
         {"lenient missing tile set", map(kTileSet + kMissingTileSet + kTiles), true,
          "Could not load external TSX file 'gone.tsx'."},
@@ -185,6 +191,20 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
     EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(absent));
     EXPECT_LT(loadText("<map", levelData("broken.tmx")), 0);
     EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(levelData("broken.tmx")));
+    // A level's scene takes its file's name: a saved level loaded again while the scene it was
+    // saved from is open is refused, and the reason says what to do.
+    const int running = loadText(map(kTileSet + kTiles), levelData("case.tmx"));
+    ASSERT_GT(running, 0);
+    const std::string saved = freshDir("saved") + "/case.tmx";
+    ASSERT_EQ(scenes().get(running)->save(saved.c_str(), "", "", false), 0) << logText();
+    EXPECT_EQ(scenes().loadFromFile(saved.c_str(), nullptr), EC_REFUSED);
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
+              "A scene named 'case' is open already. A level's scene takes the name of its file up to the first "
+              "dot: close that scene (SceneMgr::close) or rename it (SceneMgr::setName) before this level loads.");
+    ASSERT_EQ(scenes().close(running), 0);
+    const int reloaded = scenes().loadFromFile(saved.c_str(), nullptr);
+    EXPECT_GT(reloaded, 0) << scenes().getLoadError().c_str();
+    scenes().close(reloaded);
     // An archive that never opened is the reason, not the document it was to hold.
     const std::string noArchive = levelData("absent.kdc");
     EXPECT_EQ(scenes().load(noArchive.c_str(), "level.tmx", nullptr), -767);

@@ -234,11 +234,17 @@ TEST_F(LevelSaveTest, BufferSaveWritesNothingButTheText) {
 TEST_F(LevelSaveTest, WrittenFilesStayInsideTheMapsDirectory) {
     const std::string root = freshDir("tree");
     const std::string maps = root + "/maps";
-    fs::create_directories(maps);
+    // The folders the references climb through exist, as they do for a map read from them.
+    fs::create_directories(maps + "/sub");
+    fs::create_directories(maps + "/ok");
+    // The templates out of the map's reach exist (the saved map must load) and are left alone.
+    const std::string outside = "<?xml version=\"1.0\"?>\n<template><object width=\"4\" height=\"4\"/></template>\n";
+    for (const char* file : {"/outside.tx", "/escape.tx", "/absolute.tx"}) writeFile(root + file, outside);
     ASSERT_EQ(scene->createLayer("things", SLT_OBJECT, 1, 0, 0), 1);
-    for (const char* reference : {"../outside.tx", "sub/../../escape.tx", "/tmp/kestrova_absolute.tx", "ok/../inside.tx"}) {
+    for (const std::string& reference : {std::string("../outside.tx"), std::string("sub/../../escape.tx"),
+                                         root + "/absolute.tx", std::string("ok/../inside.tx")}) {
         auto* object = new (std::nothrow) SceneObject();
-        SceneAccess::object(*object).templatePath = reference;
+        SceneAccess::object(*object).templatePath = reference.c_str();
         ASSERT_GT(scene->accessLayerObject(1)->addObject(object), 0);
     }
     // A collection made in memory is named after the level, which must not lead elsewhere either.
@@ -246,15 +252,15 @@ TEST_F(LevelSaveTest, WrittenFilesStayInsideTheMapsDirectory) {
     ASSERT_EQ(scene->createTileSet(image, 1), 1);
 
     EXPECT_EQ(scene->save((maps + "/level.tmx").c_str(), "../../evil", "", false), -2045);
-    EXPECT_FALSE(fs::exists(root + "/outside.tx"));
-    EXPECT_FALSE(fs::exists(root + "/escape.tx"));
-    EXPECT_FALSE(fs::exists("/tmp/kestrova_absolute.tx"));
+    for (const char* file : {"/outside.tx", "/escape.tx", "/absolute.tx"}) EXPECT_EQ(readWholeFile(root + file), outside);
     EXPECT_TRUE(fs::exists(maps + "/inside.tx"));
     std::vector<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string path = entry.path().generic_string();
+        const std::string file = entry.path().filename().string();
+        if (file == "outside.tx" || file == "escape.tx" || file == "absolute.tx") continue;
         EXPECT_TRUE(path == maps || path.rfind(maps + "/", 0) == 0) << path;
-        written.push_back(entry.path().filename().string());
+        written.push_back(file);
     }
     EXPECT_NE(std::find(written.begin(), written.end(), ".._.._evil_Collection_1.tsx"), written.end());
     const std::string map = readWholeFile(maps + "/level.tmx");

@@ -82,15 +82,31 @@ TEST_F(ObjectLayerTest, PlacedObjectsChangeOnlyTheirClassesPropertiesWithValidVa
     int id = 1;
     for (const auto& c : cases) {
         SceneObject* o = box(0, 0, 4, 4, id, c.type);
+        o->setName(("object " + std::to_string(id)).c_str());
         o->setProperty("custom", "before");
         ASSERT_EQ(layer->addObject(o), id);
         ASSERT_EQ(layer->getObjectByID(id), o);
+        const size_t logged = logText().size();
         EXPECT_EQ(o->setProperty(c.name, c.value), c.accepted) << c.type << " " << c.name << "=" << c.value;
         EXPECT_EQ(o->hasProperty(c.name) && o->getPropertyString(c.name, "") == c.value, c.accepted);
+        // A refusal says why in the log; what is taken says nothing.
+        const std::string refused = "Warning: property '" + std::string(c.name) + "' of object 'object " +
+                                    std::to_string(id) + "' was not set: ";
+        EXPECT_EQ(logText().find(refused, logged) != std::string::npos, !c.accepted) << c.type << " " << c.name;
         EXPECT_FALSE(o->removeProperty("custom"));
+        EXPECT_NE(logText().find("Warning: property 'custom' of object 'object " + std::to_string(id) +
+                                     "' was not removed: ",
+                                 logged),
+                  std::string::npos);
         ++id;
     }
     EXPECT_EQ(SceneAccess::object(*layer->getObjectByID(23)).emitterOffsetX, 2.5f);
+    for (const char* why : {"property 'custom' of object 'object 17' was not set: once an object is in a layer or "
+                            "initialised, only the kit's own properties its class ('enemy') may change can be set. Set "
+                            "the others before SceneLayerObject::addObject.\n",
+                            "property 'zovscn_light_range_px' of object 'object 1' was not set: '-3' is not a value it "
+                            "takes.\n"})
+        EXPECT_NE(logText().find(why), std::string::npos) << why;
 }
 
 TEST_F(ObjectLayerTest, BlockingAndPortalChangesRecompileTheParticleSet) {

@@ -45,7 +45,9 @@ TEST_F(ObjectLayerTest, ParticleObjectsMakeTheirEmitterOrSayWhyNot) {
     EXPECT_FLOAT_EQ(SceneAccess::object(*objects[3]).offscreenRate, 0.0f);
     EXPECT_FLOAT_EQ(SceneAccess::object(*objects[4]).offscreenRate, 0.0f);
     const std::string log = logText();
-    for (const char* line : {"[SceneObject] Error: could not create particle for object 'wrongcase' (asset '', preset 'smoke').\n",
+    for (const char* line : {"[SceneObject] Error: particle preset 'smoke' of object 'wrongcase' is not a built-in preset: "
+                             "preset names match exactly, as 'SMOKE'.\n",
+                             "[SceneObject] Error: could not create particle for object 'wrongcase' (asset '', preset 'smoke').\n",
                              "[SceneObject] Error: could not create particle for object 'none' (asset '', preset '').\n",
                              "[SceneObject] Warning: particle off-screen update rate for object 'negative' must be 0 or at "
                              "least 1.0. Using full rate.\n"})

@@ -151,7 +151,7 @@ TEST_F(VideoArchiveTest, DamagedRecordsAreRefused) {
         EXPECT_EQ(videos().load(archiveId, name), -767) << name;
     EXPECT_NE(logText().find("[Video] Error: KDC video 'badtag' has an invalid audio tag 0.\n"), std::string::npos);
     EXPECT_EQ(videos().getCount(), 0);
-    EXPECT_EQ(videos().load(0x02000999, "good"), -1791);
+    EXPECT_EQ(videos().load(0x02000999, "good"), EC_NOT_OPEN);
     const int good = videos().load(archiveId, "good");
     ASSERT_GT(good, 0);
     EXPECT_EQ(videos().get(good)->getTag(), ATT_SFX);

@@ -138,17 +138,17 @@ TEST_F(XMLBlocks, ArgumentErrors) {
     const int unknownArchive = 0x02000100;
     EXPECT_EQ(xml().load("", "doc"), -511);
     EXPECT_EQ(xml().load(archiveId, ""), -511);
-    EXPECT_EQ(xml().load(unknownArchive, "doc"), -1791);
+    EXPECT_EQ(xml().load(unknownArchive, "doc"), EC_NOT_OPEN);
     EXPECT_LT(xml().load((dir + "/missing.kdc").c_str(), "doc"), 0);
     EXPECT_EQ(xml().get(doc)->save("", "doc"), -511);
-    EXPECT_EQ(xml().get(doc)->save(unknownArchive, "doc"), -1791);
+    EXPECT_EQ(xml().get(doc)->save(unknownArchive, "doc"), EC_NOT_OPEN);
     EXPECT_EQ(xml().get(doc)->save(archiveId, std::string(64, 'n').c_str()), -511);
 
     ASSERT_EQ(xml().get(doc)->save(archiveId, ""), 0);
     EXPECT_EQ(xml().remove(archiveId, ""), -502);
     EXPECT_EQ(xml().remove(archiveId, "doc"), -2038);  // still open
     ASSERT_EQ(xml().close(doc), 0);
-    EXPECT_EQ(xml().remove(unknownArchive, "doc"), -1782);
+    EXPECT_EQ(xml().remove(unknownArchive, "doc"), EC_NOT_OPEN);
     EXPECT_EQ(xml().remove(archiveId, "doc"), 0);
     EXPECT_FALSE(xml().exists(archiveId, "doc"));
     EXPECT_EQ(xml().remove(archiveId, "doc"), -1756);
