@@ -943,8 +943,19 @@ TEST_F(EffectsTab, AnEffectAStoredMapPlacesIsKeptAndTheBoxNamesWhoPlacesIt) {
     for (const Case& c : cases) {
         addBlock(c.name, "ZOV_XML", c.text);
         select(tab, mainPanel(), "sparks");
-        std::string box;
-        EXPECT_EQ(answering(c.placedBy ? SDLK_O : SDLK_N, box, [this] { return tab->deleteItem(); }), -1) << c.what;
+        // The box is answered with its key; a box left open (a question where a refusal was due)
+        // is closed, so that the test fails instead of waiting.
+        std::string box, leftOpen;
+        int deleted = 0;
+        {
+            RunningClock running;
+            ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+            script.then([&box] { box = boxText(frontPanel()); }).key(c.placedBy ? SDLK_O : SDLK_N);
+            script.wait(2).then([&leftOpen] { leftOpen = boxText(frontPanel()); }).quit();
+            deleted = tab->deleteItem();
+        }
+        EXPECT_EQ(deleted, -1) << c.what;
+        EXPECT_EQ(leftOpen, "") << c.what << ": a box stayed open";
         if (c.placedBy) {
             EXPECT_NE(plain(box).find("\"sparks\" cannot be deleted: it is placed by " + std::string(c.placedBy) +
                                       ", which would no longer load without it."),

@@ -153,7 +153,9 @@ protected:
         ASSERT_NE(scene(), nullptr) << name << ": " << kit().sceneMgr().getLoadError().c_str();
     }
 
-    // Runs `call`; every modal box it opens is read into `boxes` and answered with OK.
+    // Runs `call`; every modal box it opens is read into `boxes` and answered with OK. A box OK
+    // does not close is closed by a quit after a few tries, so that the test fails instead of
+    // waiting.
     template <class Call>
     void readingBoxes(std::vector<std::string>& boxes, Call call) {
         withUser(
@@ -162,6 +164,7 @@ protected:
                     user.wait(2).then([&boxes] { boxes.push_back(boxText(frontPanel())); });
                     user.key(SDLK_O);
                 }
+                user.wait(2).then([&boxes] { boxes.push_back(boxText(frontPanel())); }).quit();
             },
             [&] {
                 call();
