@@ -10,6 +10,7 @@
 #include <Kestrova/XML.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <regex>
 
@@ -34,6 +35,9 @@ struct MapKind {
     const char* onDisk;
     std::function<bool(Scene&)> holds;
 };
+
+// How the test lists name a kind: by its words, the same on every run.
+void PrintTo(const MapKind& kind, std::ostream* out) { *out << kind.what; }
 
 bool placesEffect(Scene& map) {
     SceneObject* fire = map.accessLayerObject(1) ? map.accessLayerObject(1)->findFirstByName("fire") : nullptr;
