@@ -59,6 +59,8 @@ const char* sceneDocumentUses(XMLTree& level, const string& archivePath, const S
     // of that class, or of none, which its template may give); they show no sprites.
     int particleObjectDepth = -1;
     const bool named = anyElement(level, [&](int depth) {
+        // Past the particle object's own elements, nothing is its own any more.
+        if (depth <= particleObjectDepth) particleObjectDepth = -1;
         string element;
         if (!level.nodeGetName(element)) return false;
         const char* reference = nullptr;
