@@ -28,7 +28,8 @@ string storedPictureHolding(const SceneSaveContext& c, int imageId, const string
             if (archive.blockAt(i, block) != 0 || block.deleted || block.size != size || block.name[0] == '#' ||
                 std::strncmp(block.type, "ZOV_IMAGE", sizeof block.type) != 0 || archive.blockLoad(block) != 0)
                 continue;
-            if (std::memcmp(block.data, record, size) == 0) found = string(block.name, strnlen(block.name, sizeof block.name));
+            if (std::memcmp(block.data, record, size) == 0)
+                found = string(block.name, strnlen(block.name, sizeof block.name));
             archive.blockFree(block);
         }
         return true;

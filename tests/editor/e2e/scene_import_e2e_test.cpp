@@ -362,10 +362,11 @@ TEST_F(SceneImportProgram, AMapPlacingAnEffectOfTheArchiveTakesANewObjectLayer) 
     bool added = false;
     for (int slot = 1; slot <= map.getLayerCount(Kestrova::SLT_NONE); ++slot) {
         Kestrova::string name;
-        added = added || (map.getLayerName(slot, name) && name == "Added" && map.getLayerType(slot) == Kestrova::SLT_OBJECT);
+        if (map.getLayerName(slot, name) && name == "Added") added = map.getLayerType(slot) == Kestrova::SLT_OBJECT;
     }
     EXPECT_TRUE(added) << "the stored map has no object layer \"Added\"";
-    Kestrova::SceneObject* fire = map.accessLayerObject(1) ? map.accessLayerObject(1)->findFirstByName("fire") : nullptr;
+    Kestrova::SceneLayerObject* things = map.accessLayerObject(1);
+    Kestrova::SceneObject* fire = things ? things->findFirstByName("fire") : nullptr;
     EXPECT_TRUE(fire && fire->getParticleEmitter()) << "the stored map lost its effect";
     scenes.close(stored);
     std::filesystem::remove_all(folder);

@@ -933,11 +933,13 @@ TEST_F(EffectsTab, AnEffectAStoredMapPlacesIsKeptAndTheBoxNamesWhoPlacesIt) {
          "the template \"fx.tx\""},
         {"a light", "light.tmx", level("type=\"ZovLight\"", "zovscn_particle", "sparks"), nullptr},
         {"a preset of that name", "preset.tmx", level(particle, "zovscn_particle_preset", "sparks"), nullptr},
-        {"another archive's effect", "other.tmx", level(particle, "zovscn_particle", "kdc://other.kdc/sparks"), nullptr},
+        {"another archive's effect", "other.tmx", level(particle, "zovscn_particle", "kdc://other.kdc/sparks"),
+         nullptr},
     };
     const auto plain = [](std::string text) {
         std::replace(text.begin(), text.end(), '|', ' ');
-        text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
+        const auto doubled = [](char a, char b) { return a == ' ' && b == ' '; };
+        text.erase(std::unique(text.begin(), text.end(), doubled), text.end());
         return text;
     };
     for (const Case& c : cases) {
@@ -969,8 +971,8 @@ TEST_F(EffectsTab, AnEffectAStoredMapPlacesIsKeptAndTheBoxNamesWhoPlacesIt) {
             const int map = kit().sceneMgr().load(status->archiveId, "lvl.tmx", nullptr);
             EXPECT_GT(map, 0) << kit().sceneMgr().getLoadError().c_str();
             if (map > 0) {
-                EXPECT_NE(kit().sceneMgr().get(map)->accessLayerObject(1)->findFirstByName("fire")->getParticleEmitter(),
-                          nullptr);
+                SceneObject* fire = kit().sceneMgr().get(map)->accessLayerObject(1)->findFirstByName("fire");
+                EXPECT_TRUE(fire && fire->getParticleEmitter());
                 kit().sceneMgr().close(map);
             }
         }
