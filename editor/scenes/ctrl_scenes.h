@@ -160,7 +160,8 @@ public:
     // created, stored and opened; -1 otherwise (cancelled, refused or failed).
     int importNewScene();
     // AddLayer: the layers of a source added to the tab's scene, stored and reloaded. -1 at
-    // once without a loaded scene.
+    // once without a loaded scene. An addition that stores nothing (refused, failed or
+    // cancelled) leaves the tab as it was: the map, its unsaved state and the chosen layer.
     int importLayer();
     // Whether the record may be imported; `title` always receives the title of its boxes, and
     // `error` the reason of a refusal. May zero the tile size of an image-layer import.
@@ -169,14 +170,24 @@ public:
     // Stores an importer's scene as the block `name` (with its tile sets and images) and opens
     // that block in the tab with layer `layerToSelect` chosen; with `underObjectLayers`, that
     // layer is stored under the map's object layers, and `storedSlot` (when given) is the slot
-    // it took. 0, or -1 after a box titled `title`; a failed store leaves the scene in the tab,
-    // changed and unsaved.
+    // it took. 0, or -1 after a box titled `title`; after a failed store, what the tab shows is
+    // the caller's to set.
     int saveImportedScene(Kestrova::Scene* scene, const Kestrova::string& name, int layerToSelect,
                           const Kestrova::string& title, bool underObjectLayers = false, int* storedSlot = nullptr);
     // Opens the block `name` just stored; a failure leaves the archive as it is.
     int reloadSavedScene(const Kestrova::string& name, int layerToSelect, const Kestrova::string& title);
     // Drops the scene a failed New Scene import was building.
     void discardNewScene();
+    // Add layer's work after the dialog: the source's layers added to `scene` (the tab's),
+    // stored and reloaded. 0, or -1 after its box.
+    int addImportedLayers(Kestrova::Scene* scene, SceneImportSettings& settings);
+    // The tab's map as it shows it, unsaved changes included, loaded as a scene of its own under
+    // a name of its own, holding the map's own viewport (the caller closes it); null, with a
+    // sentence in `reason`, when it cannot be written out or would not load.
+    Kestrova::Scene* copyOfOpenScene(Kestrova::string& reason);
+    // The scene `keptId` (copyOfOpenScene) in the tab's place, under its name, with the layer
+    // `layer` chosen: after an Add layer that stored nothing. The unsaved state stays.
+    void putBackKeptScene(int keptId, int layer);
     // Stores a scene an importer built as the block `name`, without touching the tab's text;
     // the map open in the tab keeps its own viewport, not the preview's. 0, or -1 after a
     // save-error box for the resource word `noun`; when the scene would not load again, the box
@@ -240,6 +251,10 @@ private:
     void replaceSceneText(uint8_t* text, int length);
     void showText();
     int loadSceneFromText(const Kestrova::string& sceneName);
+    // Makes the loaded scene `id` the tab's: overlays, layer list (restoreLayerIndex chosen),
+    // object lists, viewport and lighting fields follow it; the scene counts as unchanged. 0, or
+    // -1 (the scene closed) when it cannot be fetched.
+    int showScene(int id);
     // Why the map shows as text alone (sceneRefusal), in a note that closes itself, or with
     // `untilClosed` in a box the user closes.
     void tellSceneRefused(bool untilClosed);

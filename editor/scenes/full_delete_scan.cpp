@@ -73,9 +73,10 @@ bool FullDeleteScan::scanNodes(XML& xml, const string& documentName, bool select
                     xml.nodeParent();
                     return false;
                 }
-                if (selected)
-                    keptReport.insert("Image " + (external ? source : name) + " - referenced by image layer in " +
-                                      documentName);
+                if (selected && external)
+                    keptReport.insert("Image " + source + " - external dependency of " + documentName);
+                else if (selected)
+                    selectedLayerImages.insert(name);
                 else if (!external)
                     imageUsers.emplace(name, documentName);
             } while (xml.nodeNext());
@@ -138,6 +139,7 @@ bool FullDeleteScan::scanArchive(Archive& archive, int archiveId) {
             return false;
         }
     }
+    archiveScanned = true;
     return true;
 }
 
@@ -219,6 +221,31 @@ void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
     }
 }
 
+bool FullDeleteScan::chooseLayerImages(Archive& archive, int archiveId) {
+    vector<string> candidates;
+    for (const string& image : selectedLayerImages) {
+        const string users = storedUsersList(archiveId, image, IMAGE_TYPE, selectedName);
+        if (!users.empty())
+            keptReport.insert("Image " + image + " - still used by " + users);
+        else if (!isStored(archive, image, IMAGE_TYPE))
+            keptReport.insert("Image " + image + " - not stored in this KDC");
+        else
+            candidates.push_back(image);
+    }
+    if (candidates.empty()) return true;
+    // A document that cannot be read might show one of them.
+    if (!archiveScanned && !scanArchive(archive, archiveId)) return false;
+    string question = "Delete these images that only the map's image layers show?";
+    for (const string& image : candidates) question += "\n- " + image;
+    question += "\n\nNo other map, tile set, template or panel of the KDC uses them. Delete the images?";
+    if (Main::instance().tool().messageBox("Full Map Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,
+                                           MB_TYPE_WARNING) == MB_BUTTON_YES) {
+        imagesToDelete.insert(imagesToDelete.end(), candidates.begin(), candidates.end());
+    } else {
+        for (const string& image : candidates) keptReport.insert("Image " + image + " - kept by choice");
+    }
+    return true;
+}
 
 vector<string> keptReportPages(const SortedNames& lines, bool wentAhead) {
     const string heading = wentAhead ? "These resources were kept:\n"

@@ -29,12 +29,17 @@ struct FullDeleteScan {
     Kestrova::map<Kestrova::string, Kestrova::string> imageUsers;
     // Deleting a tile set: the archive's pictures it names.
     SortedNames selectedImages;
+    // Deleting a map: the archive's pictures its image layers show.
+    SortedNames selectedLayerImages;
     SortedNames keptReport;
     // Cleared when the selected tile set itself has to stay.
     bool proceed = true;
+    // scanArchive read every document it reads.
+    bool archiveScanned = false;
     Kestrova::vector<Kestrova::string> tileSetsToDelete;
     // The pictures each tile set of tileSetsToDelete names, as the report names them.
     Kestrova::map<Kestrova::string, SortedNames> imagesOfTileSetsToDelete;
+    // Pictures to remove once the selected resource is gone.
     Kestrova::vector<Kestrova::string> imagesToDelete;
 
     bool deletingTileSet() const { return selectedExtension == "tsx"; }
@@ -56,6 +61,12 @@ struct FullDeleteScan {
     // it when the user says Yes to the question, which names the other stored items that use
     // one (archive `archiveId`); the others are reported.
     void chooseImages(Kestrova::Archive& archive, int archiveId);
+    // Deleting a map: the pictures its image layers show that no other stored item uses and
+    // the archive holds go with it when the user says Yes to the question; the others are
+    // reported with the stored items that still use them (archive `archiveId`). Before asking,
+    // the archive's maps and templates must all read (scanArchive): false, after its box, when
+    // one does not, and nothing may be deleted.
+    bool chooseLayerImages(Kestrova::Archive& archive, int archiveId);
     // Reports the pictures of a tile set of tileSetsToDelete once its own delete is known:
     // still referenced by it when it stayed, no longer when it went with the map.
     void reportImagesOf(const Kestrova::string& tileSet, bool deleted);

@@ -13,10 +13,12 @@
 #include <cstring>
 
 #include "scenes/ctrl_scenes.h"
+#include "scenes/map_viewport_scope.h"
 #include "scenes/scene_frame_sources.h"
 #include "scenes/scene_image_import.h"
 #include "scenes/scene_import_dialog.h"
 #include "scenes/scene_import_settings.h"
+#include "scenes/scene_load_back.h"
 #include "scenes/tmx_image_layer_placement.h"
 #include "shell/global_status.h"
 
@@ -29,6 +31,9 @@ constexpr uint64_t MAX_SCENE_TEXT = 0x40000000;
 constexpr const char* NEW_SCENE = "New Scene";
 constexpr const char* UVTT_LAYERS = "Import UVTT layers";
 constexpr const char* EMPTY_SCENE_LAYER = "Objects";
+
+// Copies of the open map that Add layer works on load under names of their own.
+unsigned copyCounter = 0;
 
 Main& kit() { return Main::instance(); }
 
@@ -257,6 +262,29 @@ int CtrlScenes::importLayer() {
             [&](string& title, string& error) { return validateImportSettings(scene, settings, false, title, error); },
             [&] { return runImportDialog(settings, scene, false); }))
         return -1;
+    // A copy of the map as the tab shows it waits aside: an addition that stores nothing puts
+    // it back, so that the tab shows the map as it was, unsaved changes and all, and not half a
+    // layer. A map that would not load refuses the addition before anything changes.
+    string reason;
+    Scene* kept = copyOfOpenScene(reason);
+    if (!kept) {
+        showBox(settings.addedLayerTitle(), "The Scene was not stored: it would not load again.\n\n" + reason,
+                MB_TYPE_ERROR);
+        return -1;
+    }
+    const int keptId = kept->getID();
+    const int editedId = sceneId;
+    const int layer = validSelectedLayer();
+    const int added = addImportedLayers(scene, settings);
+    // Stored, the tab shows the stored map in a scene of its own.
+    if (added != 0 && sceneId == editedId && sceneText)
+        putBackKeptScene(keptId, layer);
+    else
+        kit().sceneMgr().close(keptId);
+    return added;
+}
+
+int CtrlScenes::addImportedLayers(Scene* scene, SceneImportSettings& settings) {
     const string sceneName = itemName();
     // A picture or video taken into a new slot goes under the object layers.
     const bool underObjects = settings.targetLayer > scene->getLayerCount(SLT_NONE);
@@ -323,4 +351,50 @@ int CtrlScenes::importLayer() {
     if (saveImportedScene(scene, sceneName, settings.targetLayer, title, underObjects, &storedSlot) != 0) return -1;
     showBox(title, renumberReportedLayer(report, settings.targetLayer, storedSlot), MB_TYPE_INFO);
     return 0;
+}
+
+Scene* CtrlScenes::copyOfOpenScene(string& reason) {
+    Scene* scene = loadedScene();
+    const string name = itemName();
+    uint8_t* text = nullptr;
+    int length = 0;
+    int written = -1;
+    if (scene) {
+        const MapViewportScope ownViewport(scene, mapViewport);
+        written = scene->serializeToBuffer(text, length, name, name, globalStatus->filePath, false);
+    }
+    if (written != 0 || !text) {
+        CMem::free(text);
+        reason = "It could not be written out.";
+        return nullptr;
+    }
+    char copyName[48];
+    std::snprintf(copyName, sizeof copyName, "__layer_added_%u.tmx", copyCounter++);
+    const int id = kit().sceneMgr().loadFromBuffer(text, length, copyName, globalStatus->filePath, nullptr);
+    CMem::free(text);
+    Scene* copy = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+    if (!copy) {
+        reason = sceneLoadBackReason(id > 0 ? -1 : id, kit().sceneMgr().getLoadError());
+        if (id > 0) kit().sceneMgr().close(id);
+        return nullptr;
+    }
+    // The map's text names the scene as the map: the copy leaves that name to the tab's scene.
+    kit().sceneMgr().setName(id, copyName);
+    // A loaded map answers the viewport it draws; the map keeps the one it stores.
+    copy->setViewport(&mapViewport);
+    return copy;
+}
+
+void CtrlScenes::putBackKeptScene(int keptId, int layer) {
+    const bool changed = sceneChanged;
+    Scene* edited = loadedScene();
+    const string name = edited ? edited->getName() : string();
+    clearObjectLists();
+    contentObjects.clear();
+    if (sceneId > 0) kit().sceneMgr().close(sceneId);
+    sceneId = 0;
+    if (!name.empty()) kit().sceneMgr().setName(keptId, name);
+    restoreLayerIndex = layer;
+    showScene(keptId);
+    sceneChanged = changed;
 }

@@ -45,13 +45,7 @@ int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const strin
     // its own. A scene an importer made afresh has never been shown.
     const MapViewportScope ownViewport(scene == loadedScene() && sceneText ? scene : nullptr, mapViewport);
     // Storing the map also stores its tile sets and pictures, so it is tried first elsewhere.
-    string reason;
-    if (checkSceneLoadsBack(*scene, globalStatus->filePath, reason) != 0) {
-        kit().tool().messageBox(noun,
-                                "The Scene was not stored: it would not load again.\n\n" + (cause.empty() ? reason : cause + "\n" + reason),
-                                MB_BUTTON_OK, MB_TYPE_ERROR);
-        return -1;
-    }
+    if (!mayStoreScene(*scene, name, globalStatus->filePath, noun, cause)) return -1;
     uint8_t* text = nullptr;
     int length = 0;
     if (scene->saveToBuffer(text, length, name, name, globalStatus->filePath, true) != 0 || !text) {
@@ -79,15 +73,9 @@ int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToS
     if (name.empty()) {
         kit().tool().messageBox(title, "Scene name is required to save imported resources to the KDC.", MB_BUTTON_OK,
                                 MB_TYPE_ERROR);
-        sceneChanged = true;
-        setModified(true);
         return -1;
     }
-    if (saveSceneToArchive(scene, name, title) != 0) {
-        sceneChanged = true;
-        setModified(true);
-        return -1;
-    }
+    if (saveSceneToArchive(scene, name, title) != 0) return -1;
     if (underObjectLayers) {
         const int moved = moveStoredLayerUnderObjectLayers(globalStatus->archiveId, globalStatus->filePath, name, layerToSelect);
         if (moved > 0)

@@ -1,6 +1,6 @@
 #pragma once
 // A map is stored only when the kit can load it again: the checks every store of a map into
-// the open archive runs first. Nothing of the open archive is written or read by them.
+// the open archive runs first. Nothing of the open archive is written by them.
 #include <Kestrova/Base.h>
 
 #include <cstdint>
@@ -9,18 +9,20 @@ namespace Kestrova {
 class Scene;
 }
 
-// 0 when `scene`, saved as a map of an archive whose file is `archivePath` (only its file name
-// counts), loads back as a stored map does: it is stored, with every tile set, template and
-// picture it needs, into a scratch archive of that file name in a folder of its own under the
-// system's temporary folder (removed before the call returns), and loaded from there.
-// Otherwise the kit's negative code, and `reason` holds a sentence for the user's box
-// (sceneLoadBackReason). Application thread only.
-int checkSceneLoadsBack(Kestrova::Scene& scene, const Kestrova::string& archivePath, Kestrova::string& reason);
+// Whether `scene` may be stored as the map `name` of the archive at `archivePath` with
+// everything it needs written beside it (as the tab's stores write a map): the kit's own trial
+// of a save, which writes it into a scratch archive beside that one with every block of the
+// archive it names (effects, templates, tile sets, pictures) and loads it from there; nothing
+// of the archive is written. When it would not load, a box titled `title`, which the user
+// closes, says that the map was not stored and why (sceneLoadBackReason), after `cause` (what
+// the caller knows the map lacks) when given. Application thread only.
+bool mayStoreScene(Kestrova::Scene& scene, const Kestrova::string& name, const Kestrova::string& archivePath,
+                   const Kestrova::string& title, const Kestrova::string& cause = Kestrova::string());
 
 // Loads the map text as the kit loads a map block of the archive at `archivePath` (strictly:
 // every tile set, layer and template it names must load), then drops the scene again.
-// Returns 0 when it loads, else the kit's negative code and `reason` as checkSceneLoadsBack
-// gives it. Application thread only.
+// Returns 0 when it loads, else the kit's negative code and `reason`, a sentence for the user's
+// box (sceneLoadBackReason). Application thread only.
 int loadBackSceneText(const uint8_t* text, int length, const Kestrova::string& archivePath, Kestrova::string& reason);
 
 // Why a map whose load-back ended with `code` cannot be stored, in a sentence for a box: the

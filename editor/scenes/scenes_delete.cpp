@@ -43,7 +43,8 @@ int CtrlScenes::deleteItem() {
     if (extension == "tmx") {
         row = showChoiceBox("Delete Tiled Map", "Choose the delete mode.",
                             {{FULL, "Full Map Delete",
-                              "Delete the TMX and TileSets used only by it.\nReferenced images are kept and listed afterward.",
+                              "Delete the TMX and TileSets used only by it.\n"
+                              "Images only it shows go on request; others are listed.",
                               "Delete Full"},
                              {SINGLE, "TMX Only", "Delete only the TMX file. Referenced resources are preserved.",
                               "Delete TMX"}},
@@ -114,7 +115,10 @@ int CtrlScenes::deleteFull(const string& name) {
         scan.showKeptResources(false);
         return -1;
     }
-    if (scan.deletingTileSet()) scan.chooseImages(*archive, archiveId);
+    if (scan.deletingTileSet())
+        scan.chooseImages(*archive, archiveId);
+    else if (!scan.chooseLayerImages(*archive, archiveId))
+        return -1;
 
     closeItem();
     Archive::Block selected = namedBlock(name, XML_TYPE);
@@ -129,7 +133,8 @@ int CtrlScenes::deleteFull(const string& name) {
     }
     for (const string& image : scan.imagesToDelete)
         if (kit().imageMgr().remove(archiveId, image) != 0)
-            scan.keptReport.insert("Image " + image + " - deletion failed after the TileSet was removed");
+            scan.keptReport.insert("Image " + image + " - deletion failed after the " +
+                                   (scan.deletingTileSet() ? "TileSet" : "map") + " was removed");
     scan.showKeptResources(true);
     return 0;
 }

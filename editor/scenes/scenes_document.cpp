@@ -116,6 +116,11 @@ int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
                                                    nullptr);
     sceneRefusal = id > 0 ? Kestrova::string() : sceneLoadBackReason(id, kit().sceneMgr().getLoadError());
     if (id <= 0) return -1;
+    mapViewport = loadedMapViewport = mapViewportOfText(sceneText, sceneTextLength);
+    return showScene(id);
+}
+
+int CtrlScenes::showScene(int id) {
     Scene* scene = kit().sceneMgr().get(id);
     if (!scene) {
         kit().sceneMgr().close(id);
@@ -123,7 +128,6 @@ int CtrlScenes::loadSceneFromText(const Kestrova::string& sceneName) {
     }
     enableObjectOverlays(scene);
     sceneId = id;
-    mapViewport = loadedMapViewport = mapViewportOfText(sceneText, sceneTextLength);
     const int count = scene->getLayerCount(SLT_NONE);
     if (count > 0) {
         fillLayerList(scene, count);
@@ -285,29 +289,25 @@ int CtrlScenes::saveItem() {
     Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
     if (!mayReplaceStoredDocument(archive, name, currentName)) return -1;
     if (scene && sceneChanged) {
+        if (!archive) {
+            showSaveError(NOUN, "Could not get the KDC archive.", NOTE_LIFETIME);
+            return -1;
+        }
         // Only now do the tile sets, templates and images the map refers to reach the
-        // archive; the map text is the one the text view showed.
+        // archive, and only once the map is known to load with them; the map text is the one
+        // the text view showed.
+        const MapViewportScope ownViewport(scene, mapViewport);
+        if (!mayStoreScene(*scene, name, globalStatus->filePath, NOUN)) return -1;
         uint8_t* text = nullptr;
         int length = 0;
-        int written = -1;
-        if (archive) {
-            const MapViewportScope ownViewport(scene, mapViewport);
-            written = scene->saveToBuffer(text, length, name, name, globalStatus->filePath, true);
-        }
+        const int written = scene->saveToBuffer(text, length, name, name, globalStatus->filePath, true);
         uint8_t* owned =
             written == 0 && text ? static_cast<uint8_t*>(CMem::alloc(size_t(length > 0 ? length : 1), EDITOR_MEMORY_MODULE))
                                  : nullptr;
         if (owned) std::memcpy(owned, text, size_t(length));
         CMem::free(text);
         if (!owned) {
-            showSaveError(NOUN, archive ? "Could not serialize the loaded Scene." : "Could not get the KDC archive.",
-                          NOTE_LIFETIME);
-            return -1;
-        }
-        string reason;
-        if (loadBackSceneText(owned, length, globalStatus->filePath, reason) != 0) {
-            CMem::free(owned);
-            showSaveError(NOUN, "The Scene was not stored: it would not load again.\n\n" + reason, NOTE_LIFETIME);
+            showSaveError(NOUN, "Could not serialize the loaded Scene.", NOTE_LIFETIME);
             return -1;
         }
         replaceSceneText(owned, length);

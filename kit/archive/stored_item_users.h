@@ -1,9 +1,10 @@
 #pragma once
 // Which stored items of an archive use a given block of it: a widget its pictures and fonts, a
-// map its tile sets and pictures, a setup layout its icon, cursor, font and sprites. The archive
-// only walks its index; the module that stores a kind of item answers for its own records by
-// adding a reader to storedItemReaders() when it is made (and removing it when it goes). A new
-// kind of item that names blocks adds its reader in its own module, and nothing else changes.
+// map its tile sets, pictures and particle effects, a setup layout its icon, cursor, font and
+// sprites. The archive only walks its index; the module that stores a kind of item answers for
+// its own records by adding a reader to storedItemReaders() when it is made (and removing it
+// when it goes). A new kind of item that names blocks adds its reader in its own module, and
+// nothing else changes.
 // Code that drops a block on its own account (a particle effect letting go of its picture, a
 // tab's delete) asks here first.
 #include <Kestrova/Archive.h>
@@ -71,8 +72,9 @@ private:
 Listeners<StoredRecord&, StoredItemQuestion&>& storedItemReaders();
 
 // The stored items of `archive` that use its block `usedName` of type `usedType` ("ZOV_IMAGE",
-// "ZOV_SPRITE", "ZOV_FONT", "ZOV_CURSOR", "ZOV_TILE", "ZOV_XML"), in index order; none for an
-// empty name. A block that cannot be read names nothing. Application thread only.
+// "ZOV_SPRITE", "ZOV_FONT", "ZOV_CURSOR", "ZOV_TILE", "ZOV_XML", "ZOV_PARTICLE"), in index
+// order; none for an empty name. A block that cannot be read names nothing. Application thread
+// only.
 vector<StoredItemQuestion::User> storedItemsUsing(Archive& archive, const string& usedName, const char* usedType);
 
 }  // namespace Kestrova

@@ -4,6 +4,8 @@
 #include "archive/xml/xml_element_walk.h"
 #include "core/uri/archive_uri.h"
 
+#include <cstring>
+
 namespace Kestrova {
 
 namespace {
@@ -21,6 +23,22 @@ string archiveBlockOf(const char* reference, const string& archivePath) {
     return entry;
 }
 
+constexpr char kParticleType[] = "ZOV_PARTICLE";
+constexpr char kParticleProperty[] = "zovscn_particle";
+
+bool isAttribute(const XMLTree& element, const char* name, const char* value) {
+    const char* text = element.attribute(name);
+    return text && std::strcmp(text, value) == 0;
+}
+
+// Whether the object element under the cursor makes a particle emitter of its effect property:
+// its class says so, or it states none.
+bool mayPlaceParticles(const XMLTree& object) {
+    const char* type = object.attribute("type");
+    if (!type || !*type) type = object.attribute("class");
+    return !type || !*type || std::strcmp(type, "ZovParticle") == 0;
+}
+
 const char* kindOf(const string& root) {
     if (root == "map") return "map";
     if (root == "tileset") return "tile set";
@@ -36,9 +54,13 @@ const char* sceneDocumentUses(XMLTree& level, const string& archivePath, const S
     const char* kind = level.nodeGetName(root) ? kindOf(root) : nullptr;
     if (!kind) return nullptr;
     // Levels name pictures by their image elements' "source", tile sets by the "source" of a
-    // tileset element at the top (the only place one is read from) and templates by an object's
-    // "template"; they show no sprites.
+    // tileset element at the top (the only place one is read from), templates by an object's
+    // "template" and particle effects by the property zovscn_particle of a particle object (one
+    // of that class, or of none, which its template may give); they show no sprites.
+    int particleObjectDepth = -1;
     const bool named = anyElement(level, [&](int depth) {
+        // Past the particle object's own elements, nothing is its own any more.
+        if (depth <= particleObjectDepth) particleObjectDepth = -1;
         string element;
         if (!level.nodeGetName(element)) return false;
         const char* reference = nullptr;
@@ -50,6 +72,11 @@ const char* sceneDocumentUses(XMLTree& level, const string& archivePath, const S
             reference = level.attribute("source");
         } else if (element == "object") {
             reference = level.attribute("template");
+            particleObjectDepth = mayPlaceParticles(level) ? depth : -1;
+        } else if (element == "property" && depth == particleObjectDepth + 2 && particleObjectDepth >= 0 &&
+                   isAttribute(level, "name", kParticleProperty)) {
+            reference = level.attribute("value");
+            type = kParticleType;
         }
         return reference && question.names(type, archiveBlockOf(reference, archivePath));
     });

@@ -1,9 +1,9 @@
 #pragma once
 // What a stored map, tile set or object template uses of its archive: the pictures its image
-// elements show (tile set sheets, collection tiles, image layers), the tile sets it names and
-// the templates its objects are made from. Plain references name blocks of the same archive; a
-// kdc:// address counts when it names that archive's file. The scene manager adds this reader
-// when it is made.
+// elements show (tile set sheets, collection tiles, image layers), the tile sets it names, the
+// templates its objects are made from and the particle effects its particle objects place.
+// Plain references name blocks of the same archive; a kdc:// address counts when it names that
+// archive's file. The scene manager adds this reader when it is made.
 #include "archive/stored_item_users.h"
 
 namespace Kestrova {

@@ -1,7 +1,8 @@
 // A save into an archive is first made into a scratch archive beside it and loaded back from
 // there: a level that would not load from the archive is never written into it. The scratch
 // archive holds what the trial wrote and the blocks of the target the level reaches, so the
-// trial costs what the level costs, whatever else the target holds.
+// trial costs what the level costs, whatever else the target holds. Scene::trySave is the
+// trial alone, for callers that store the map text themselves.
 #include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
@@ -141,7 +142,7 @@ int saveAndLoadBack(Scene& scene, SceneSaveContext& trial, string& refusal) {
 
 }  // namespace
 
-int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context) {
+int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, string* reason) {
     Tool& tool = Main::instance().tool();
     ArchiveMgr& archives = Main::instance().archiveMgr();
     const string target = normalizeArchivePath(context.archivePath);
@@ -158,6 +159,10 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context) {
     }
     tool.fileRemove(scratch);
     if (result == 0) return 0;
+    if (reason)
+        *reason = created < 0 ? string("It could not be tried in a scratch archive beside the archive: ") +
+                                    getErrorString(created)
+                              : refusal;
     const string level = context.levelName.empty() ? scene.getName() : context.levelName;
     if (created < 0) {
         sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s': it could not be tried in a scratch archive beside it (%s).\n",
@@ -170,6 +175,19 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context) {
                  level.c_str(), target.c_str(), result);
     }
     return result;
+}
+
+int Scene::trySave(const string& filePath, const string& levelName, const string& archivePath, bool forceConsolidation,
+                   string& reason) {
+    reason.clear();
+    SceneSaveContext context;
+    context.scene = this;
+    context.filePath = filePath;
+    context.levelName = levelName;
+    context.archivePath = archivePath;
+    context.forceConsolidation = forceConsolidation;
+    if (!context.archiveMode()) return EC_BAD_ARGUMENT;
+    return trySaveIntoScratchArchive(*this, context, &reason);
 }
 
 }  // namespace Kestrova

@@ -147,7 +147,7 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
         // this layer was read from; otherwise the picture takes a free name.
         const bool fromTarget = c.archiveMode() && mode == SSM_ARCHIVE && c.isTargetArchive(archive);
         StoredName use = StoredName::FREE;
-        const string entry = uniqueConsolidatedName(
+        string entry = uniqueConsolidatedName(
             c, withPngExtension(safePathComponent(pictureName(*image, name, mode), "image"), false), uint32_t(id),
             "ZOV_IMAGE",
             [&](const string& stored) {
@@ -155,6 +155,7 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
                 return fromTarget && stored == name ? StoredName::OWN : StoredName::TAKEN;
             },
             &use);
+        preferStoredPicture(c, image->getID(), entry, use);
         xml.nodeCreate("image");
         xml.setAttributeString("source", c.referenceTo(entry));
         xml.nodeParent();

@@ -2,6 +2,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "core/uri/archive_uri.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_log.h"
@@ -228,6 +229,16 @@ string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     if (written != c.writtenTemplates.end()) return written->second;
     string reference = o.templatePath;
     string contained = containedTemplatePath(reference);
+    // A map in an archive reads its templates from that archive alone, so one read from a file
+    // anywhere goes in with it under its file name (another of this save's taking it, under a
+    // free one), as tile sets read from files do.
+    if (contained.empty() && c.archiveMode() && !isArchiveUri(reference)) {
+        const size_t slash = reference.find_last_of("/\\");
+        reference = safePathComponent(slash == string::npos ? reference : reference.substr(slash + 1), "template.tx");
+        const auto used = [&c](const string& candidate) { return c.consolidatedNames.count(candidate) != 0; };
+        if (used(reference)) reference = freeTemplateReference(reference, used);
+        contained = reference;
+    }
     if (contained.empty()) {
         sceneLog(LL_WARNING, "Warning: template '%s' lies outside the map's directory and was not written.\n",
                  reference.c_str());

@@ -126,9 +126,11 @@ string imageEntryName(SceneSaveContext& c, const TileSetNames& names, const stri
                       int imageId, StoredName& use) {
     string wanted = safePathComponent(name, "image");
     if (!c.archiveMode() && fileExtension(wanted) != "png") wanted += ".png";
-    return uniqueConsolidatedName(
+    string entry = uniqueConsolidatedName(
         c, wanted, firstGid, "ZOV_IMAGE",
         [&](const string& stored) { return judgeStored(storedImageEquals(c, stored, imageId), names, stored); }, &use);
+    preferStoredPicture(c, imageId, entry, use);
+    return entry;
 }
 
 void writeImageElement(SceneSaveContext& c, XML& tsx, const string& entry, Image* image, bool withKey) {

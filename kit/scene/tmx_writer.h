@@ -89,9 +89,10 @@ int runSceneSave(Scene& scene, SceneSaveContext& context, unsigned char** out, i
 // the target (so that every archive the map names is found as from the target), which then
 // receives the blocks of the target that the level names, and those they name in turn, and
 // nothing else; the map is loaded back from there as the kit loads a stored map. 0 when it
-// loads; otherwise the code (the trial's first error, or the load's), with the reason logged.
-// Nothing of the target archive is written, and the scratch archive is removed again.
-int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context);
+// loads; otherwise the code (the trial's first error, or the load's), with the reason logged
+// and, with `reason`, handed back as a sentence for the user (empty when the kit had no words
+// for it). Nothing of the target archive is written, and the scratch archive is removed again.
+int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, string* reason = nullptr);
 // Loads a level's map text back as the kit loads a stored map, under a name of its own (the
 // scene being saved may bear the level's), and closes it again: references resolve from
 // `directory` (a level on disk there), or in `archivePath` when it is not empty. 0 when it
@@ -169,6 +170,11 @@ bool templateKeepsObjects(SceneSaveContext& context, const string& relativePath,
 // Takes out of `shared` (a template's object being made) what `o`, made from that template,
 // does not write as its own, so that the template gives nothing back to `o`.
 void keepOnlyWhatObjectHas(SceneObject::PIMPL& shared, const SceneObject::PIMPL& o);
+// A picture about to be written under the free name `entry` (`use` FREE) that the target
+// archive already stores, byte for byte, under another name is named by that one instead:
+// `entry` becomes it and `use` SAME. Hidden blocks (another item's own) are never taken; outside
+// archive mode nothing changes.
+void preferStoredPicture(SceneSaveContext& context, int imageId, string& entry, StoredName& use);
 // Whether two paths name the same file once links, "." and ".." are resolved.
 bool isSameFile(const string& a, const string& b);
 // A reference relative to a directory, as the format's templates carry it; absolute paths stay.

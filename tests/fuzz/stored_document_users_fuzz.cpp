@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* text = static_cast<char*>(std::malloc(size));
     std::memcpy(text, data, size);
     const std::string bytes(text, size);
-    for (const char* name : {"pic", "pack.kdc", "fx_im0", "tiles.tsx", "crate.tx"}) {
-        for (const char* type : {"ZOV_IMAGE", "ZOV_SPRITE", "ZOV_FONT", "ZOV_CURSOR", "ZOV_XML"}) {
+    for (const char* name : {"pic", "pack.kdc", "fx_im0", "tiles.tsx", "crate.tx", "sparks"}) {
+        for (const char* type : {"ZOV_IMAGE", "ZOV_SPRITE", "ZOV_FONT", "ZOV_CURSOR", "ZOV_XML", "ZOV_PARTICLE"}) {
             const int named = answers(text, size, name, type);
             if (named != answers(text, size, name, type)) std::abort();
             if (named && bytes.find(name) == std::string::npos && bytes.find('&') == std::string::npos) std::abort();

@@ -235,14 +235,19 @@ public:
     // keeps only the mode SCM_AUTOSCROLL and the autoscroll speeds: the map format has no place
     // for the rest, so another mode comes back as SCM_MANUAL, and clamp, damping, deadzone,
     // anchors, bounds, target, offset callback and shake come back as a new layer has them
-    // (set them again after SceneMgr::load). An empty levelName takes the scene's name. Template references that are absolute or climb out of the map's directory
-    // are kept in the map but their documents are not written; a template document that exists already is left as it is (others may share it),
+    // (set them again after SceneMgr::load). An empty levelName takes the scene's name. Written
+    // as files, template references that are absolute or climb out of the map's directory are
+    // kept in the map but their documents are not written; into an archive, such a template
+    // goes in under its file name, as a tile set read from a file does. A template document
+    // that exists already is left as it is (others may share it),
     // and each object made from a template keeps all it has in the map. When that document
     // would give any object made from it something the object lacks (or cannot be read), the
     // map's own template, holding only what all those objects share, is written beside it under
     // a free name ("ghost.tx" gives "ghost_2.tx") and the objects refer to that. In archive mode
     // a copy of a tile set or picture read from another archive takes a name the target archive
-    // does not hold yet, so it never replaces a block stored there; written as files, a tile set
+    // does not hold yet, so it never replaces a block stored there, and a picture the target
+    // already stores byte for byte, under whatever name, is named and not stored again (hidden
+    // blocks, another item's own, aside); written as files, a tile set
     // read from an archive and its picture take the name it is stored under there. A save into
     // an archive is first made into a scratch archive beside it (a hidden file, removed again,
     // holding what the level writes and the blocks of the archive that the level names, nothing
@@ -277,6 +282,16 @@ public:
     // by. For showing a map as it would be saved without touching the archive.
     int serializeToBuffer(unsigned char*& out, int& size, const string& filePath, const string& levelName,
                           const string& archivePath, bool forceConsolidation);
+    // The trial that save makes before it writes into an archive, alone: with the same
+    // arguments, the level is written into a scratch archive beside archivePath, with the
+    // blocks of that archive it names, and loaded back from there as SceneMgr::load would load
+    // it; nothing of archivePath is written or replaced. For storing the text of saveToBuffer
+    // only when it will load. 0 when it loads; otherwise the code save would give, and reason
+    // says why in a sentence for the user (the loader's words, SceneMgr::getLoadError, when it
+    // refused the level; empty when the kit had none). -511 without an archive path. Runs on
+    // the application's thread; the scene must not change meanwhile.
+    int trySave(const string& filePath, const string& levelName, const string& archivePath, bool forceConsolidation,
+                string& reason);
 
     // Turns a picture into a layer in slot layerId (-1: the first free slot). With a tile size
     // (both above 0) the picture is cut into tiles, tiles agreeing on at least `accuracy`

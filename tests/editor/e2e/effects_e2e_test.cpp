@@ -4,6 +4,9 @@
 // the stored record without changing its neighbours; and a preview too heavy to keep up with
 // its frames still stops at the first click on Stop.
 #include <Kestrova/Particle.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/SceneObject.h>
 #include <Kestrova/Sprite.h>
 
 #include "editor_program_fixture.h"
@@ -18,6 +21,7 @@ constexpr SDL_Rect INFO_LABELS{0, 275, 200, 45};
 // The Life max field and the Save button of the tab panel.
 constexpr int LIFE_MAX_X = 164, LIFE_MAX_Y = 677;
 constexpr int SAVE_X = 100, SAVE_Y = 230;
+constexpr int DELETE_X = 151, DELETE_Y = 229;
 // The tab panel, its part below Save that shows the open effect's fields, and the Life max
 // field, where what is typed shows.
 constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
@@ -186,6 +190,40 @@ TEST_F(EffectsProgram, OneClickOnStopEndsAPreviewTooHeavyForItsFrames) {
           " click 1"));
     EXPECT_TRUE(waitForScreen(window, black)) << "the preview kept playing after Stop";
     EXPECT_EQ(quitEditor(window), 0);
+}
+
+// A stored map places the effect, and a map loads whole or not at all: Delete says in a box,
+// which OK closes, that the effect stays, and the kit still loads the map with it.
+TEST_F(EffectsProgram, AnEffectAStoredMapPlacesStaysAndTheMapStillLoads) {
+    const std::string path = makeEffectArchive();
+    addTexts(path, {{"lvl.tmx", "ZOV_XML",
+                     "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" "
+                     "height=\"4\" tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"fx\">\n"
+                     "  <object id=\"1\" name=\"torch\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n   <properties>"
+                     "<property name=\"zovscn_particle\" value=\"fire\"/></properties>\n   <point/>\n  </object>\n"
+                     " </objectgroup>\n</map>\n"}});
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(openEffect(window));
+    run(x("xdotool mousemove --window " + window + " 1350 950"));
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    click(window, DELETE_X, DELETE_Y);
+    const bool shown =
+        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+    SDL_DestroySurface(before);
+    ASSERT_TRUE(shown) << "Delete showed no box";
+    EXPECT_TRUE(answerBox(window, "o")) << "OK did not close the box: it asked instead of saying why";
+    EXPECT_EQ(quitEditor(window), 0);
+
+    EXPECT_TRUE(storedBlock(path, "fire", "ZOV_PARTICLE").has_value()) << "the effect was deleted";
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    const int map = scenes.load(path.c_str(), "lvl.tmx", nullptr);
+    ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
+    Kestrova::SceneObject* torch = scenes.get(map)->accessLayerObject(1)->findFirstByName("torch");
+    EXPECT_TRUE(torch && torch->getParticleEmitter());
+    scenes.close(map);
 }
 
 }  // namespace

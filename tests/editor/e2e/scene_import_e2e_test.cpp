@@ -3,7 +3,10 @@
 // block list and in the archive.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/SceneObject.h>
 #include <Kestrova/Tool.h>
 
 #include "editor_program_fixture.h"
@@ -291,6 +294,82 @@ TEST_F(SceneImportProgram, ImportSceneAsksBeforeTheUnsavedMapGoesAndTheTypedView
     for (const char* property : {"\"zovscn_viewport_width\" value=\"256\"", "\"zovscn_viewport_height\" value=\"160\""})
         EXPECT_NE(level.find(property), std::string::npos) << level;
     std::filesystem::remove(archive);
+}
+
+// A map placing a particle effect of the open archive takes an empty object layer from Add
+// layer: the map is stored, and the kit loads it from the archive with the effect and the layer.
+TEST_F(SceneImportProgram, AMapPlacingAnEffectOfTheArchiveTakesANewObjectLayer) {
+    const std::string folder = uniqueTempPath("effect-map");
+    std::filesystem::create_directories(folder);
+    const std::string archive = folder + "/game.kdc";
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.archiveMgr().create(archive.c_str());
+        ASSERT_GT(id, 0);
+        const int effect = kit.particleMgr().create("sparks");
+        ASSERT_GT(effect, 0);
+        EXPECT_TRUE(kit.particleMgr().get(effect)->applyPreset(Kestrova::PEP_SMOKE));
+        EXPECT_EQ(kit.particleMgr().get(effect)->save(id, "sparks"), 0);
+        kit.particleMgr().close(effect);
+        kit.archiveMgr().close(id);
+    }
+    addTexts(archive, {{"level.tmx", "ZOV_XML",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
+                        "width=\"8\" height=\"6\" tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" "
+                        "name=\"things\">\n  <object id=\"1\" name=\"fire\" type=\"ZovParticle\" x=\"16\" y=\"16\">\n"
+                        "   <properties><property name=\"zovscn_particle\" value=\"sparks\"/></properties>\n   <point/>\n"
+                        "  </object>\n </objectgroup>\n</map>\n"}});
+    ASSERT_TRUE(readStored(archive, "level.tmx").mapLoads);
+
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "the map never opened";
+    run(x("xdotool mousemove --window " + window + " 700 900"));
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* opened = screenshot(window);
+    ASSERT_NE(opened, nullptr);
+    click(window, ADD_LAYER_X, ADD_LAYER_Y);
+    // The dialog, 450 x 551, centred in the window; without a source its name field names an
+    // empty object layer.
+    const SDL_Point dialog{(1400 - 450) / 2, (1000 - 551) / 2};
+    const SDL_Rect dialogArea{dialog.x, dialog.y, 450, 551};
+    SDL_Surface* shown = screenshotWhen(window, [&](SDL_Surface* shot) {
+        return changedPixels(opened, shot, dialogArea, 2) > 2000;
+    });
+    SDL_DestroySurface(opened);
+    ASSERT_NE(shown, nullptr) << "no import dialog";
+    SDL_DestroySurface(shown);
+    const SDL_Rect nameField{dialog.x + 84, dialog.y + 121, 200, 18};
+    ASSERT_TRUE(typeInto(window, dialog.x + 84 + 100, dialog.y + 121 + 9, nameField, "Added", false))
+        << "the layer name field never changed";
+    run(x("xdotool mousemove --window " + window + " 700 900"));
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* filled = screenshot(window);
+    ASSERT_NE(filled, nullptr);
+    click(window, dialog.x + 450 - 15 - 27, dialog.y + 551 - 15 - 10);  // OK
+    // The report takes the dialog's place; OK closes it, and nothing is left unsaved.
+    const bool answered = waitForSettledChange(window, filled, dialogArea, 2000);
+    SDL_DestroySurface(filled);
+    ASSERT_TRUE(answered) << "the dialog stayed open";
+    EXPECT_TRUE(answerBox(window, "o")) << "no box followed OK";
+    EXPECT_EQ(quitEditor(window), 0);
+
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    const int stored = scenes.load(archive.c_str(), "level.tmx", nullptr);
+    ASSERT_GT(stored, 0) << scenes.getLoadError().c_str();
+    Kestrova::Scene& map = *scenes.get(stored);
+    bool added = false;
+    for (int slot = 1; slot <= map.getLayerCount(Kestrova::SLT_NONE); ++slot) {
+        Kestrova::string name;
+        if (map.getLayerName(slot, name) && name == "Added") added = map.getLayerType(slot) == Kestrova::SLT_OBJECT;
+    }
+    EXPECT_TRUE(added) << "the stored map has no object layer \"Added\"";
+    Kestrova::SceneLayerObject* things = map.accessLayerObject(1);
+    Kestrova::SceneObject* fire = things ? things->findFirstByName("fire") : nullptr;
+    EXPECT_TRUE(fire && fire->getParticleEmitter()) << "the stored map lost its effect";
+    scenes.close(stored);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

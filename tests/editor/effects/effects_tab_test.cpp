@@ -11,6 +11,7 @@
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -902,6 +903,82 @@ TEST_F(EffectsTab, DeletingAsksFirstAndRemovesTheBlock) {
     EXPECT_EQ(effect().getPreset(), PEP_BLANK);
 }
 
+
+// A stored map loads whole or not at all, so an effect a map or a template places is not
+// deleted: the box names them, and the map still loads. Only a particle object of this archive
+// names the effect: one of another class, another archive's effect and a preset of the same
+// name leave the ordinary question.
+TEST_F(EffectsTab, AnEffectAStoredMapPlacesIsKeptAndTheBoxNamesWhoPlacesIt) {
+    choosePreset(PEP_SMOKE);
+    saveAs("sparks");
+    // A map whose object "fire" has the attributes and the property given.
+    const auto level = [](const std::string& attributes, const std::string& property, const std::string& value) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+               "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"fx\">\n  <object id=\"1\" name=\"fire\" " +
+               attributes + " x=\"4\" y=\"4\">\n   <properties><property name=\"" + property + "\" value=\"" + value +
+               "\"/></properties>\n   <point/>\n  </object>\n </objectgroup>\n</map>\n";
+    };
+    const std::string particle = "type=\"ZovParticle\"";
+    struct Case {
+        const char* what;
+        std::string name, text;
+        const char* placedBy;  // the user the box names, null for the plain question
+    } cases[] = {
+        {"a particle object", "lvl.tmx", level(particle, "zovscn_particle", "sparks"), "the map \"lvl.tmx\""},
+        {"an object of no class, by this archive's address", "addr.tmx",
+         level("", "zovscn_particle", "kdc://tabs.kdc/sparks"), "the map \"addr.tmx\""},
+        {"a template", "fx.tx",
+         "<?xml version=\"1.0\"?>\n<template>\n <object type=\"ZovParticle\"><properties><property "
+         "name=\"zovscn_particle\" value=\"sparks\"/></properties><point/></object>\n</template>\n",
+         "the template \"fx.tx\""},
+        {"a light", "light.tmx", level("type=\"ZovLight\"", "zovscn_particle", "sparks"), nullptr},
+        {"a preset of that name", "preset.tmx", level(particle, "zovscn_particle_preset", "sparks"), nullptr},
+        {"another archive's effect", "other.tmx", level(particle, "zovscn_particle", "kdc://other.kdc/sparks"),
+         nullptr},
+    };
+    const auto plain = [](std::string text) {
+        std::replace(text.begin(), text.end(), '|', ' ');
+        const auto doubled = [](char a, char b) { return a == ' ' && b == ' '; };
+        text.erase(std::unique(text.begin(), text.end(), doubled), text.end());
+        return text;
+    };
+    for (const Case& c : cases) {
+        addBlock(c.name, "ZOV_XML", c.text);
+        select(tab, mainPanel(), "sparks");
+        // The box is answered with its key; a box left open (a question where a refusal was due)
+        // is closed, so that the test fails instead of waiting.
+        std::string box, leftOpen;
+        int deleted = 0;
+        {
+            RunningClock running;
+            ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+            script.then([&box] { box = boxText(frontPanel()); }).key(c.placedBy ? SDLK_O : SDLK_N);
+            script.wait(2).then([&leftOpen] { leftOpen = boxText(frontPanel()); }).quit();
+            deleted = tab->deleteItem();
+        }
+        EXPECT_EQ(deleted, -1) << c.what;
+        EXPECT_EQ(leftOpen, "") << c.what << ": a box stayed open";
+        if (c.placedBy) {
+            EXPECT_NE(plain(box).find("\"sparks\" cannot be deleted: it is placed by " + std::string(c.placedBy) +
+                                      ", which would no longer load without it."),
+                      std::string::npos)
+                << c.what << "\n" << box;
+        } else {
+            EXPECT_EQ(plain(box), "Delete Particle Are you sure you want to delete \"sparks\" Particle?") << c.what;
+        }
+        EXPECT_TRUE(kit().particleMgr().exists(status->archiveId, "sparks")) << c.what;
+        if (c.name == "lvl.tmx") {
+            const int map = kit().sceneMgr().load(status->archiveId, "lvl.tmx", nullptr);
+            EXPECT_GT(map, 0) << kit().sceneMgr().getLoadError().c_str();
+            if (map > 0) {
+                SceneObject* fire = kit().sceneMgr().get(map)->accessLayerObject(1)->findFirstByName("fire");
+                EXPECT_TRUE(fire && fire->getParticleEmitter());
+                kit().sceneMgr().close(map);
+            }
+        }
+        deleteBlock(c.name, "ZOV_XML");
+    }
+}
 
 TEST_F(EffectsTab, AReturnInOneFieldChangesOnlyTheValueOfThatField) {
     showAdvanced();

@@ -290,8 +290,8 @@ TEST_F(SceneImportTest, AnImportedSceneIsStoredThenOpenedWithTheGivenLayerChosen
     EXPECT_EQ(unnamed, -1);
     EXPECT_NE(refusal.find("Add image layer"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("Scene name is required to save imported resources to the KDC."), std::string::npos);
-    EXPECT_TRUE(tab()->isSceneChanged()) << "the unsaved scene stays marked for a retry";
-    EXPECT_TRUE(tab()->isModified());
+    EXPECT_FALSE(tab()->isSceneChanged()) << "a store that did not happen leaves nothing marked unsaved";
+    EXPECT_FALSE(tab()->isModified());
 
     ASSERT_EQ(tab()->saveImportedScene(built, "built.tmx", 2, "Add image layer"), 0);
     kit().sceneMgr().close(id);

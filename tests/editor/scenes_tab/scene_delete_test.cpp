@@ -26,7 +26,7 @@ protected:
     // layer inside a.tmx's groups; the template t.tx uses tpl.tsx; nothing uses lonely.tsx,
     // whose pictures are its own, another tile set's, an image layer's, a missing one and one
     // of another archive; its own picture is a stored panel's skin too; b.tmx has an object
-    // made from t.tx.
+    // made from t.tx; e.tmx's image layers alone show sky.png, and another archive's picture.
     void storeFixture() {
         for (const char* picture : {"own.png", "shared.png", "layer.png", "lonely.png", "tpl.png"}) storeSheet(picture);
         storeBlock("only.tsx", "ZOV_XML", tileSetText("only", {"own.png"}));
@@ -46,6 +46,10 @@ protected:
                    "<objectgroup id=\"2\"><object id=\"1\" template=\"t.tx\"/></objectgroup></map>");
         storeBlock("t.tx", "ZOV_XML",
                    "<template><tileset firstgid=\"1\" source=\"tpl.tsx\"/><object width=\"8\" height=\"8\"/></template>");
+        storeSheet("sky.png");
+        storeBlock("e.tmx", "ZOV_XML",
+                   "<map><imagelayer><image source=\"sky.png\"/></imagelayer>"
+                   "<imagelayer><image source=\"kdc://other.kdc/cloud.png\"/></imagelayer></map>");
         const int hud = kit().guiMgr().create("Hud", GUIMgr::KIND_PANEL);
         ASSERT_GT(hud, 0);
         ASSERT_EQ(kit().guiMgr().getPanel(hud)->createButton("Play", 1)->setBackgroundImage(status->archiveId,
@@ -79,7 +83,7 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
          "a.tmx",
          {row(FULL), key(SDLK_O)},
          {"Delete Tiled Map|",
-          KEPT + "\nImage layer.png - referenced by image layer in a.tmx\nImage own.png - was used by TileSet only.tsx, deleted with a.tmx"
+          KEPT + "\nImage layer.png - still used by the tile set \"lonely.tsx\"\nImage own.png - was used by TileSet only.tsx, deleted with a.tmx"
                  "\nImage shared.png - referenced by TileSet shared.tsx"
                  "\nTileSet kdc://other.kdc/ext.tsx - external dependency of a.tmx"
                  "\nTileSet shared.tsx - still used by b.tmx" + NOTE},
@@ -90,6 +94,20 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
          {"Delete Tiled Map|",
           KEPT + "\nImage shared.png - referenced by TileSet shared.tsx\nTileSet shared.tsx - still used by a.tmx" + NOTE},
          {"b.tmx"}},
+        {"full map: the picture only its image layer shows goes on Yes",
+         "e.tmx",
+         {row(FULL), key(SDLK_Y), key(SDLK_O)},
+         {"Delete Tiled Map|",
+          "Full Map Delete|Delete these images that only the map's image layers show?\n- sky.png\n\nNo other map, "
+          "tile set, template or panel of the KDC uses them. Delete the images?",
+          KEPT + "\nImage kdc://other.kdc/cloud.png - external dependency of e.tmx" + NOTE},
+         {"e.tmx", "sky.png"}},
+        {"full map: the picture only its image layer shows is kept on No",
+         "e.tmx",
+         {row(FULL), key(SDLK_N), key(SDLK_O)},
+         {"Delete Tiled Map|", "",
+          KEPT + "\nImage kdc://other.kdc/cloud.png - external dependency of e.tmx\nImage sky.png - kept by choice" + NOTE},
+         {"e.tmx"}},
         {"TMX only", "a.tmx", {row(SINGLE)}, {"Delete Tiled Map|"}, {"a.tmx"}},
         {"cancel", "a.tmx", {key(SDLK_C)}, {"Delete Tiled Map|"}, {}},
         {"full tile set in use: nothing goes",
@@ -168,7 +186,7 @@ TEST_F(SceneDelete, AnUnreadableDocumentStopsAFullDeleteButNotOneThatNeedsNoScan
 
     // A map naming no tile set of its own archive reads nothing else.
     deleteAnswering("c.tmx", {row(FULL), key(SDLK_O)}, said);
-    EXPECT_EQ(said[1], KEPT + "\nImage layer.png - referenced by image layer in c.tmx"
+    EXPECT_EQ(said[1], KEPT + "\nImage layer.png - still used by the tile set \"lonely.tsx\" and the map \"a.tmx\""
                               "\nTileSet kdc://other.kdc/ext.tsx - external dependency of c.tmx" + NOTE);
     EXPECT_EQ(activeBlocks(), without(before, {"c.tmx"}));
 }

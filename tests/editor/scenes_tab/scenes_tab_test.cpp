@@ -379,7 +379,7 @@ TEST_F(ScenesTabTest, NothingReachesTheArchiveUntilSaveAndSaveStoresTheTextShown
     EXPECT_EQ(blockIndex(), before) << "previewing and editing stored nothing";
 
     app->onAction(CtrlBase::ID_SAVE, 0);
-    EXPECT_NE(blockIndex(), before);
+    EXPECT_EQ(blockIndex(), before) << "the map's tile set and its picture are named as stored, not stored again";
     const std::string stored = loadBlock("level.tmx");
     EXPECT_EQ(stored, editorText());
     EXPECT_EQ(stored, tab()->getSceneText().c_str());

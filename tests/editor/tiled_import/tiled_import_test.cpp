@@ -513,7 +513,7 @@ TEST_F(TiledImportTest, AStoredTemplateOfTheSameNameServesOnlyWhenEveryObjectRea
     kit().sceneMgr().get(stored)->accessLayerObject(1)->getObjects(objects);
     std::multiset<std::string> readBack;
     for (SceneObject* object : objects)
-        readBack.insert("'" + std::string(object->getName().c_str()) + "' hp " +
+        readBack.insert(std::string("'") + object->getName().c_str() + "' hp " +
                         std::to_string(object->getPropertyInt("hp", -1)));
     kit().sceneMgr().close(stored);
     EXPECT_EQ(readBack, (std::multiset<std::string>{"'' hp 77", "'lid' hp 77"}));
@@ -742,6 +742,76 @@ TEST_F(TiledImportTest, APictureSharedByATileSetAndAnImageLayerLoadsForEveryOpen
         EXPECT_EQ(stored.getLayerCount(SLT_IMAGE), 1);
     }
     for (int id : open) kit().sceneMgr().close(id);
+}
+
+// Tiled projects keep maps and templates in folders of their own: a map naming
+// "../../templates/chest.tx" is stored with its template, which the archive takes under its
+// file name, and each object reads back with what the template gives it.
+TEST_F(TiledImportTest, ATemplateFromOutsideTheMapsFolderIsStoredWithTheMap) {
+    openTab();
+    writeFile(folder + "/templates/chest.tx",
+              "<?xml version=\"1.0\"?>\n<template>\n <object name=\"chest\" type=\"Loot\" width=\"8\" height=\"8\">\n"
+              "  <properties><property name=\"gold\" type=\"int\" value=\"5\"/></properties>\n </object>\n</template>\n");
+    writeFile(folder + "/maps/forest/level1.tmx",
+              "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+              "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\">\n"
+              "  <object id=\"1\" template=\"../../templates/chest.tx\" x=\"4\" y=\"4\"/>\n"
+              "  <object id=\"2\" template=\"../../templates/chest.tx\" name=\"lid\" x=\"12\" y=\"4\"/>\n"
+              " </objectgroup>\n</map>\n");
+    Kestrova::string report;
+    std::vector<std::string> seen;
+    ASSERT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] {
+                               return tab()->importTmxScene((folder + "/maps/forest/level1.tmx").c_str(), "level1.tmx",
+                                                            report);
+                           }),
+              0)
+        << (seen.empty() ? "" : seen.back()) << logText();
+    EXPECT_NE(loadBlock("chest.tx"), "<missing>");
+    const int stored = kit().sceneMgr().load(status->archiveId, "level1.tmx", nullptr);
+    ASSERT_GT(stored, 0) << kit().sceneMgr().getLoadError().c_str();
+    SceneLayerObject::ObjectList objects;
+    kit().sceneMgr().get(stored)->accessLayerObject(1)->getObjects(objects);
+    std::multiset<std::string> readBack;
+    for (SceneObject* object : objects)
+        readBack.insert(std::string(object->getName().c_str()) + " " + object->getType().c_str() + " gold " +
+                        std::to_string(object->getPropertyInt("gold", -1)));
+    kit().sceneMgr().close(stored);
+    EXPECT_EQ(readBack, (std::multiset<std::string>{"chest Loot gold 5", "lid Loot gold 5"}));
+}
+
+// A picture the archive already stores is named again, not stored a second time, whatever
+// name it is stored under: here its own name holds another picture, and sky_1.png holds it
+// (the map is the picture's size, so that the picture is stored as it is).
+TEST_F(TiledImportTest, APictureTheArchiveStoresUnderAnotherNameIsNotStoredAgain) {
+    openTab();
+    const std::string sky = std::string(KESTROVA_TEST_DATA) + "/scene/background.png";
+    writeFile(folder + "/sky.png", fileText(sky));
+    for (const auto& [file, name] : {std::pair{std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png", "sky.png"},
+                                     std::pair{sky, "sky_1.png"}}) {
+        const int picture = kit().imageMgr().loadFromFile(file.c_str(), "");
+        ASSERT_GT(picture, 0) << file;
+        ASSERT_EQ(kit().imageMgr().get(picture)->save(status->archiveId, name), 0) << name;
+        kit().imageMgr().close(picture);
+    }
+    writeFile(folder + "/level.tmx",
+              "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+              "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\"/>\n"
+              " <objectgroup id=\"2\" name=\"more\"/>\n <imagelayer id=\"3\" name=\"sky\">\n"
+              "  <image source=\"sky.png\"/>\n </imagelayer>\n</map>\n");
+    const std::vector<std::string> pictures = activeBlocks("ZOV_IMAGE");
+    Kestrova::string report;
+    std::vector<std::string> seen;
+    ASSERT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] { return tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report); }),
+              0)
+        << (seen.empty() ? "" : seen.back()) << logText();
+    EXPECT_EQ(activeBlocks("ZOV_IMAGE"), pictures) << "the picture was stored again";
+    EXPECT_EQ(sourcesOf(loadBlock("level.tmx")), (std::vector<std::string>{"kdc://" + archiveName + "/sky_1.png"}))
+        << loadBlock("level.tmx");
+    const int stored = kit().sceneMgr().load(status->archiveId, "level.tmx", nullptr);
+    ASSERT_GT(stored, 0) << kit().sceneMgr().getLoadError().c_str();
+    kit().sceneMgr().close(stored);
 }
 
 }  // namespace

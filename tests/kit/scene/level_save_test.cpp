@@ -594,13 +594,27 @@ TEST_F(LevelSaveTest, ALevelSavedIntoAnArchiveLoadsFromItOrIsNotStoredAtAll) {
     EXPECT_EQ(cellsOf(*scenes().get(fromElsewhere), 1), cells);
     EXPECT_GT(scenes().get(fromElsewhere)->accessLayerImage(2)->getImageID(), 0);
 
-    // A level whose object's template lies outside it would load without the object: neither
-    // the archive that exists nor one that does not yet is written.
+    // A template from outside the map's folder goes into the archive with it, under its file
+    // name, as a map there reads templates from the archive alone.
     Scene& broken = *scenes().get(fromElsewhere);
     ASSERT_EQ(broken.createLayer("things", SLT_OBJECT, 3, 0, 0), 3);
-    auto* object = new (std::nothrow) SceneObject();
-    SceneAccess::object(*object).templatePath = "../outside.tx";
-    ASSERT_GT(broken.accessLayerObject(3)->addObject(object), 0);
+    auto* crate = new (std::nothrow) SceneObject();
+    crate->setName("crate");
+    crate->setSize(8, 8);
+    SceneAccess::object(*crate).templatePath = "../outside.tx";
+    ASSERT_GT(broken.accessLayerObject(3)->addObject(crate), 0);
+    ASSERT_EQ(broken.save("crated", "crated", archive.c_str(), false), 0) << logText();
+    EXPECT_TRUE(contains(storedBlocks(archive).at("crated.tmx|ZOV_XML"), "template=\"outside.tx\""));
+    const int crated = scenes().load(archive.c_str(), "crated.tmx", nullptr);
+    ASSERT_GT(crated, 0) << scenes().getLoadError().c_str();
+    EXPECT_NE(scenes().get(crated)->accessLayerObject(3)->findFirstByName("crate"), nullptr);
+    scenes().close(crated);
+
+    // A level whose particle object names an effect the archive does not hold would load
+    // without the object: neither the archive that exists nor one that does not yet is written.
+    auto* fire = new (std::nothrow) SceneObject();
+    ASSERT_TRUE(fire->setType("ZovParticle") && fire->setProperty("zovscn_particle", "no_such_effect"));
+    ASSERT_GT(broken.accessLayerObject(3)->addObject(fire), 0);
     const std::string before = readWholeFile(archive);
     for (const std::string& target : {archive, dir + "/new.kdc"}) {
         EXPECT_LT(broken.save("broken", "broken", target.c_str(), false), 0) << target;
