@@ -27,6 +27,9 @@ constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
 constexpr SDL_Rect PANEL_BELOW_LIST{0, 130, 200, 870};
 // The tab's Save button.
 constexpr int SAVE_X = 100, SAVE_Y = 227;
+// The Add layer dialog, 450 x 551, centred in the window.
+constexpr SDL_Point ADD_LAYER_DIALOG{(1400 - 450) / 2, (1000 - 551) / 2};
+constexpr SDL_Rect ADD_LAYER_DIALOG_AREA{ADD_LAYER_DIALOG.x, ADD_LAYER_DIALOG.y, 450, 551};
 
 class SceneImportProgram : public EditorProgram {
 protected:
@@ -43,6 +46,23 @@ protected:
         const bool shown = waitForSettledChange(window, before, area);
         SDL_DestroySurface(before);
         return shown;
+    }
+    // Opens the list's first map in the Scenes tab and its Add layer dialog; `opened` is the
+    // tab before the click, the caller's to free.
+    void openAddLayerDialog(const std::string& window, SDL_Surface*& opened) {
+        ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
+        ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "the map never opened";
+        // The pointer leaves the list, and its tooltip with it, before the tab is compared.
+        run(x("xdotool mousemove --window " + window + " 700 900"));
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        opened = screenshot(window);
+        ASSERT_NE(opened, nullptr);
+        click(window, ADD_LAYER_X, ADD_LAYER_Y);
+        SDL_Surface* shown = screenshotWhen(window, [&](SDL_Surface* shot) {
+            return changedPixels(opened, shot, ADD_LAYER_DIALOG_AREA, 2) > 2000;
+        });
+        ASSERT_NE(shown, nullptr) << "no import dialog";
+        SDL_DestroySurface(shown);
     }
     // The top-left corner of the box that appeared over the preview area since `before` (its
     // edges are left out: the area's first rows change as the tab redraws), once
@@ -145,22 +165,10 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
 
     const std::string window = showEditor({archive}, fileDialogsAnswering(picture));
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
-    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "the map never opened";
-    // The pointer leaves the list, and its tooltip with it, before the list is compared.
-    run(x("xdotool mousemove --window " + window + " 700 900"));
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    SDL_Surface* opened = screenshot(window);
-    ASSERT_NE(opened, nullptr);
-    click(window, ADD_LAYER_X, ADD_LAYER_Y);
-    // The dialog, 450 x 551, centred in the window.
-    const SDL_Point dialog{(1400 - 450) / 2, (1000 - 551) / 2};
-    const SDL_Rect dialogArea{dialog.x, dialog.y, 450, 551};
-    SDL_Surface* shown = screenshotWhen(window, [&](SDL_Surface* shot) {
-        return changedPixels(opened, shot, dialogArea, 2) > 2000;
-    });
-    ASSERT_NE(shown, nullptr) << "no import dialog";
-    SDL_DestroySurface(shown);
+    SDL_Surface* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAddLayerDialog(window, opened));
+    const SDL_Point dialog = ADD_LAYER_DIALOG;
+    const SDL_Rect dialogArea = ADD_LAYER_DIALOG_AREA;
     // Load: the chooser answers, and the picture's fields show.
     const SDL_Rect belowLoad{dialog.x, dialog.y + 116, 450, 380};
     ASSERT_TRUE(clickAndWait(window, dialog.x + 24 + 35, dialog.y + 55 + 12, belowLoad)) << "no picture loaded";
@@ -323,23 +331,12 @@ TEST_F(SceneImportProgram, AMapPlacingAnEffectOfTheArchiveTakesANewObjectLayer) 
 
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
-    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, PANEL_BELOW_LIST)) << "the map never opened";
-    run(x("xdotool mousemove --window " + window + " 700 900"));
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    SDL_Surface* opened = screenshot(window);
-    ASSERT_NE(opened, nullptr);
-    click(window, ADD_LAYER_X, ADD_LAYER_Y);
-    // The dialog, 450 x 551, centred in the window; without a source its name field names an
-    // empty object layer.
-    const SDL_Point dialog{(1400 - 450) / 2, (1000 - 551) / 2};
-    const SDL_Rect dialogArea{dialog.x, dialog.y, 450, 551};
-    SDL_Surface* shown = screenshotWhen(window, [&](SDL_Surface* shot) {
-        return changedPixels(opened, shot, dialogArea, 2) > 2000;
-    });
+    SDL_Surface* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAddLayerDialog(window, opened));
     SDL_DestroySurface(opened);
-    ASSERT_NE(shown, nullptr) << "no import dialog";
-    SDL_DestroySurface(shown);
+    // Without a source, the dialog's name field names an empty object layer.
+    const SDL_Point dialog = ADD_LAYER_DIALOG;
+    const SDL_Rect dialogArea = ADD_LAYER_DIALOG_AREA;
     const SDL_Rect nameField{dialog.x + 84, dialog.y + 121, 200, 18};
     ASSERT_TRUE(typeInto(window, dialog.x + 84 + 100, dialog.y + 121 + 9, nameField, "Added", false))
         << "the layer name field never changed";
