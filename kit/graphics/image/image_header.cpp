@@ -36,9 +36,11 @@ public:
 
 ImageHeaderCheck sizeCheck(int64_t width, int64_t height, DeclaredSize& declared) {
     declared = DeclaredSize{width, height};
-    declared.largestPixels = width > 0 && height > 0 ? width * height : 0;
     if (width <= 0 || height <= 0) return ImageHeaderCheck::DAMAGED;
-    return isDecodableSize(width, height) ? ImageHeaderCheck::FITS : ImageHeaderCheck::TOO_LARGE;
+    // Sides of up to 32 bits each: only a size within the limits is multiplied.
+    if (!isDecodableSize(width, height)) return ImageHeaderCheck::TOO_LARGE;
+    declared.largestPixels = width * height;
+    return ImageHeaderCheck::FITS;
 }
 
 // Uncompressed rows are stored padded to four bytes; a file that cannot hold every row

@@ -39,7 +39,8 @@ struct DeclaredSize {
     // data blocks run past the end): the decoder gives what is there.
     bool cutShort = false;
     // The pixels of the largest picture the decoder may make: width x height, or for a GIF
-    // the largest of its pictures, as it goes on to the next when one does not decode.
+    // the largest of its pictures, as it goes on to the next when one does not decode; 0 for
+    // a size that does not fit.
     int64_t largestPixels = 0;
 };
 
