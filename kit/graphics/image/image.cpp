@@ -75,21 +75,25 @@ int Image::assignSurface(SDL_Surface* surface, int take) {
     p.surface = kept;
     p.shareState = kStandAlone;
 
+    // The look is the caller's surface's: SDL's copy does not keep its blend mode.
     Uint8 alpha = 255;
-    SDL_GetSurfaceAlphaMod(kept, &alpha);
+    SDL_GetSurfaceAlphaMod(surface, &alpha);
     p.alphaMod = alpha;
     if (alpha != 255) p.blendControl |= kBlendAlphaMod;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    SDL_GetSurfaceBlendMode(kept, &mode);
+    SDL_GetSurfaceBlendMode(surface, &mode);
+    SDL_SetSurfaceBlendMode(kept, mode);
     p.blendMode = uint8_t(mode);
     if (mode != SDL_BLENDMODE_NONE) p.blendControl |= kBlendExplicit;
-    SDL_GetSurfaceColorMod(kept, &p.colorMod[0], &p.colorMod[1], &p.colorMod[2]);
+    SDL_GetSurfaceColorMod(surface, &p.colorMod[0], &p.colorMod[1], &p.colorMod[2]);
     Uint32 key = 0;
     if (SDL_SurfaceHasColorKey(kept) && SDL_GetSurfaceColorKey(kept, &key)) {
         Uint8 r = 0, g = 0, b = 0;
         SDL_GetRGB(key, SDL_GetPixelFormatDetails(kept->format), SDL_GetSurfacePalette(kept), &r, &g, &b);
         p.colorKey = packRgb(r, g, b);
         p.blendControl |= kBlendColorKey;
+        // As a key set later does: the key's pixels are transparent only where drawing blends.
+        blendWhenNone(p);
     }
     p.width = kept->w;
     p.height = kept->h;

@@ -14,6 +14,15 @@ SDL_Surface* pixelsIn(SDL_Surface* surface, SDL_PixelFormat format) {
     return SDL_ConvertSurface(surface, format);
 }
 
+// A format with an alpha channel, or a palette with an entry that is not opaque.
+bool carriesAlpha(SDL_Surface* surface) {
+    if (SDL_ISPIXELFORMAT_ALPHA(surface->format)) return true;
+    const SDL_Palette* palette = SDL_GetSurfacePalette(surface);
+    for (int i = 0; palette && i < palette->ncolors; ++i)
+        if (palette->colors[i].a != SDL_ALPHA_OPAQUE) return true;
+    return false;
+}
+
 }  // namespace
 
 void ScreenTexture::markDirty(const SDL_Rect& rect) {
@@ -53,7 +62,7 @@ void ScreenTexture::applyLook(uint8_t alpha, uint8_t blend, const uint8_t colour
 
 SDL_PixelFormat screenTextureFormat(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface,
                                     bool hasColorKey) {
-    if (!isSoftwareRenderer(renderer) || hasColorKey || SDL_ISPIXELFORMAT_ALPHA(surface->format)) return SDL_PIXELFORMAT_ARGB8888;
+    if (!isSoftwareRenderer(renderer) || hasColorKey || carriesAlpha(surface)) return SDL_PIXELFORMAT_ARGB8888;
     SDL_Surface* windowSurface = window ? SDL_GetWindowSurface(window) : nullptr;
     return windowSurface ? windowSurface->format : SDL_PIXELFORMAT_ARGB8888;
 }

@@ -1,14 +1,18 @@
 // Every pixel layout and transparency the kit loads comes back whole through every picture
 // writer: PNG files, BMP files and the image records of archives, each read back by the kit and
-// compared pixel for pixel, alpha included, with the picture its source was written to hold.
+// compared pixel for pixel, alpha included, with the picture its source was written to hold,
+// and drawn, showing that transparency.
 // The sources are written here byte by byte, not by the kit, each 5 x 3 pixels.
 #include "bmp_writer.h"
 #include "gif_writer.h"
 #include "image_kit_fixture.h"
 
+#include <Kestrova/Config.h>
+#include <SDL3/SDL_hints.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -287,6 +291,8 @@ std::vector<Source> sources() {
             palette->colors[i] = {translucent[i].r, translucent[i].g, translucent[i].b, translucent[i].a};
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = uint8_t(entryAt(x, y, 4));
+        // Blended, as the record of a picture loaded with such a palette keeps it.
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
         return s;
     };
     out.push_back(record);
@@ -306,7 +312,52 @@ std::string firstDifference(const Pixels& got, const Pixels& want) {
     return "";
 }
 
-class PictureWriters : public ImageKitTest {};
+// The first screen's id.
+constexpr int kScreen = 0x04000000;
+constexpr uint8_t kGround = 128;
+
+class PictureWriters : public ImageKitTest {
+protected:
+    void SetUp() override {
+        ImageKitTest::SetUp();
+        // Window surfaces in plain memory: no GL context behind the offscreen window.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        Kestrova::Screen& screen = *Kestrova::Main::instance().configMgr().get(kScreen);
+        screen.setDriver(Kestrova::CRD_SOFTWARE);
+        screen.setSize(16, 16);
+        ASSERT_EQ(screen.show(), 0);
+    }
+
+    // Where the image drawn over grey first differs from `want` laid over that grey, or "": a
+    // drawn picture shows its transparency as the loaded one holds it. A channel may be one
+    // off, by the blend's rounding.
+    std::string drawnDifference(int id, const Pixels& want) {
+        SDL_Renderer* renderer = Kestrova::Main::instance().configMgr().get(kScreen)->getRenderer();
+        SDL_SetRenderDrawColor(renderer, kGround, kGround, kGround, 255);
+        SDL_RenderClear(renderer);
+        SDL_FRect where{0, 0, kWidth, kHeight};
+        if (image(id).render(kScreen, nullptr, &where) != 0) return "not drawn";
+        SDL_Surface* read = SDL_RenderReadPixels(renderer, nullptr);
+        std::string difference;
+        for (int i = 0; i < kWidth * kHeight && difference.empty(); ++i) {
+            Uint8 shown[3] = {};
+            SDL_ReadSurfacePixel(read, i % kWidth, i / kWidth, &shown[0], &shown[1], &shown[2], nullptr);
+            const uint32_t alpha = want[size_t(i)] >> 24;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t colour = want[size_t(i)] >> (16 - 8 * c) & 0xFF;
+                const int laid = int((colour * alpha + kGround * (255 - alpha) + 127) / 255);
+                if (std::abs(laid - shown[c]) <= 1) continue;
+                char text[96];
+                std::snprintf(text, sizeof text, "pixel (%d, %d) is drawn %02X%02X%02X over grey, not %08X (ARGB)",
+                              i % kWidth, i / kWidth, shown[0], shown[1], shown[2], unsigned(want[size_t(i)]));
+                difference = text;
+                break;
+            }
+        }
+        SDL_DestroySurface(read);
+        return difference;
+    }
+};
 
 TEST_F(PictureWriters, EveryLayoutTheKitLoadsComesBackWhole) {
     const std::string dir = uniqueTempPath("writers") + "/";
@@ -329,6 +380,7 @@ TEST_F(PictureWriters, EveryLayoutTheKitLoadsComesBackWhole) {
             ASSERT_EQ(image(loaded).setColorKey(source.userKey.r, source.userKey.g, source.userKey.b), 0);
         }
         EXPECT_EQ(firstDifference(argbPixels(image(loaded).getSurface()), source.expected), "") << "as loaded";
+        EXPECT_EQ(drawnDifference(loaded, source.expected), "") << "as loaded";
 
         const std::string name = "stored_" + std::to_string(++stored);
         const struct {
@@ -353,6 +405,7 @@ TEST_F(PictureWriters, EveryLayoutTheKitLoadsComesBackWhole) {
             EXPECT_GT(copy, 0) << w.writer << ": " << SDL_GetError();
             if (copy <= 0) continue;
             EXPECT_EQ(firstDifference(argbPixels(image(copy).getSurface()), source.expected), "") << "through " << w.writer;
+            EXPECT_EQ(drawnDifference(copy, source.expected), "") << "through " << w.writer;
             images().close(copy);
         }
         images().close(loaded);
