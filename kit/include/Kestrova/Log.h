@@ -39,10 +39,10 @@ public:
     // log. False for an empty appName, a second init, or when no output could be opened.
     bool init(const string& appName, eLogLevel level, eLogMode mode, const string& fileName,
               const string& author, const string& email, const string& webSite);
-    // A printf-style message at `level` (LL_CRITICAL to LL_TRACE). True when written or
-    // filtered out by the level; false for a null format or a log that is not running (the
-    // default log before its init writes warnings and errors to standard error: true).
-    // Safe from any thread.
+    // A printf-style message at `level` (LL_CRITICAL to LL_TRACE), written as it is, with no
+    // line end added (end it with "\n"). True when written or filtered out by the level; false
+    // for a null format or a log that is not running (the default log before its init writes
+    // warnings and errors to standard error: true). Safe from any thread.
     bool msg(eLogLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // 0; EC_REFUSED before init, EC_BAD_ARGUMENT for a mode with no known bit, EC_FILE_OPEN
     // when no output could be opened (the outputs that could stay in force).

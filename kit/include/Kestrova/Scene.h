@@ -231,7 +231,9 @@ public:
     // reads plain names from that archive alone), and one read from an archive that does not
     // stand beside the archive or the file the map goes to (the map names an archive by its
     // file name); forceConsolidation writes every tile set and image-layer image. Each layer's
-    // features, position and properties load back as they are. Of a layer's camera the map
+    // features and position, and each object's properties, load back as they are; the map's and
+    // its layers' own custom properties (other than the kit's zovscn_ ones) are read for what
+    // the kit sets from them and not kept, so a saved map holds none. Of a layer's camera the map
     // keeps only the mode SCM_AUTOSCROLL and the autoscroll speeds: the map format has no place
     // for the rest, so another mode comes back as SCM_MANUAL, and clamp, damping, deadzone,
     // anchors, bounds, target, offset callback and shake come back as a new layer has them

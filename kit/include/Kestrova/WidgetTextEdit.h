@@ -17,7 +17,9 @@ enum eWidgetTextAlign : int {
     WTA_RIGHT = 2,
 };
 
-// A text field, created by its panel (Panel::createTextEdit). It takes the keyboard after a
+// A text field, created by its panel (Panel::createTextEdit), showing "TextEdit_0x" and its id
+// in hexadecimal ("TextEdit_0x1") until setText gives it its own (setText("") for an empty
+// field a player types into). It takes the keyboard after a
 // left click on it and gives it up on a click elsewhere, Escape, hide or disable; Tab in a
 // single-line field hands it to the next editable single-line field of the panel in reading
 // order (Shift+Tab to the one before), whose text is then selected. While it holds the
