@@ -113,10 +113,7 @@ bool writeTMXTileLayer(SceneSaveContext& c, int id, SceneLayerTile& layer) {
     return ok;
 }
 
-string withPngExtension(const string& name, bool bmpToo) {
-    const string extension = fileExtension(name);
-    return extension == "png" || (bmpToo && extension == "bmp") ? name : name + ".png";
-}
+string withPngExtension(const string& name) { return fileExtension(name) == "png" ? name : name + ".png"; }
 
 // The name the picture of a layer read from a level goes by: the block's name, or the name the
 // image manager gives a picture file; an image made in memory keeps its own. A layer's image
@@ -148,7 +145,7 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
         const bool fromTarget = c.archiveMode() && mode == SSM_ARCHIVE && c.isTargetArchive(archive);
         StoredName use = StoredName::FREE;
         string entry = uniqueConsolidatedName(
-            c, withPngExtension(safePathComponent(pictureName(*image, name, mode), "image"), false), uint32_t(id),
+            c, withPngExtension(safePathComponent(pictureName(*image, name, mode), "image")), uint32_t(id),
             "ZOV_IMAGE",
             [&](const string& stored) {
                 if (storedImageEquals(c, stored, image->getID())) return StoredName::SAME;
@@ -164,7 +161,9 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
         c.record(stored);
         return stored >= 0;
     }
-    const string file = name.empty() ? l.name + ".png" : withPngExtension(name, true);
+    // The layer's picture stays where it was read from, under the name it was read by: a name
+    // given another extension would name a block or file that is not there.
+    const string file = name.empty() ? l.name + ".png" : name;
     xml.nodeCreate("image");
     xml.setAttributeString("source", mode == SSM_ARCHIVE ? buildKdcUri(archive, file)
                                                          : joinPath(directoryFromMap(directory, c.directory), file));

@@ -493,6 +493,48 @@ TEST_F(LevelSaveTest, SavingIntoAnArchiveKeepsEveryStoredBlockThatDiffers) {
     }
 }
 
+// An image layer whose picture is named without an extension (a file "sky", or the block
+// "sky" a map names when the archive stored that picture already) names it so again when it
+// is saved where the picture stays, and the saved map loads.
+TEST_F(LevelSaveTest, APictureNamedWithoutAnExtensionIsNamedSoAgain) {
+    const std::string dir = freshDir("bare_names");
+    writeSolidPng(dir + "/sky.png", 0x3366CCFFu);
+    fs::copy_file(dir + "/sky.png", dir + "/sky");
+    writeFile(dir + "/bare.tmx", map("<imagelayer id=\"1\" name=\"sky\"><image source=\"sky\"/></imagelayer>"));
+    const int bare = scenes().loadFromFile((dir + "/bare.tmx").c_str(), nullptr);
+    ASSERT_GT(bare, 0) << scenes().getLoadError().c_str();
+    ASSERT_EQ(scenes().get(bare)->save((dir + "/saved.tmx").c_str(), "", "", false), 0) << logText();
+    EXPECT_TRUE(contains(readWholeFile(dir + "/saved.tmx"), "/sky\"/>"));
+    ASSERT_EQ(scenes().close(bare), 0);
+    const int savedFile = scenes().loadFromFile((dir + "/saved.tmx").c_str(), nullptr);
+    EXPECT_GT(savedFile, 0) << scenes().getLoadError().c_str();
+    if (savedFile > 0) scenes().close(savedFile);
+
+    // The archive holds the picture as "sky" (an image stored on its own), and a level from
+    // disk showing the same picture is stored naming that block.
+    const std::string archive = dir + "/game.kdc";
+    const int stored = images().loadFromFile((dir + "/sky").c_str(), "stored sky");
+    ASSERT_GT(stored, 0);
+    ASSERT_EQ(images().get(stored)->save(archive.c_str(), "sky"), 0);
+    images().close(stored);
+    writeFile(dir + "/level.tmx", map("<imagelayer id=\"1\" name=\"sky\"><image source=\"sky.png\"/></imagelayer>"));
+    const int fromDisk = scenes().loadFromFile((dir + "/level.tmx").c_str(), nullptr);
+    ASSERT_GT(fromDisk, 0) << scenes().getLoadError().c_str();
+    ASSERT_EQ(scenes().get(fromDisk)->save("level", "level", archive.c_str(), false), 0) << logText();
+    ASSERT_EQ(scenes().close(fromDisk), 0);
+    EXPECT_TRUE(contains(storedBlocks(archive).at("level.tmx|ZOV_XML"), "source=\"kdc://game.kdc/sky\""));
+
+    // Read from the archive and stored there again, as every edit of the map stores it.
+    const int fromArchive = scenes().load(archive.c_str(), "level.tmx", nullptr);
+    ASSERT_GT(fromArchive, 0) << scenes().getLoadError().c_str();
+    EXPECT_EQ(scenes().get(fromArchive)->save("level", "level", archive.c_str(), false), 0) << logText();
+    ASSERT_EQ(scenes().close(fromArchive), 0);
+    EXPECT_TRUE(contains(storedBlocks(archive).at("level.tmx|ZOV_XML"), "source=\"kdc://game.kdc/sky\""));
+    const int again = scenes().load(archive.c_str(), "level.tmx", nullptr);
+    EXPECT_GT(again, 0) << scenes().getLoadError().c_str();
+    if (again > 0) scenes().close(again);
+}
+
 // Bytes the process has read and written through the kernel so far, copies between files
 // included: what a save costs in I/O, counted rather than timed.
 std::pair<long long, long long> processIo() {
