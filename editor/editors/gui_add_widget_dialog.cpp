@@ -207,6 +207,9 @@ void CtrlGUI::runAddWidgetDialog() {
                 live->getWidgetByID(id)) {
                 tool.messageBox("Add Widget", "Invalid widget name or ID.", MB_BUTTON_OK, MB_TYPE_WARNING);
             } else if (Widget* added = live->createWidgetByType(widgetName, type, id)) {
+                // A text field's record keeps no text, so the field shows none, as it will once
+                // the panel is stored and loaded again (and in the game).
+                if (type == WT_TEXTEDIT) static_cast<WidgetTextEdit*>(added)->setText("");
                 // A new widget asks to sit in the middle of the panel; it is drawn there at once.
                 placeAgain(*added);
                 selectedWidgetId = id;

@@ -80,6 +80,21 @@ TEST_F(GuiDialogs, ANewWidgetIsShownAtOnceWhereTheFormSaysItIs) {
     EXPECT_EQ(added->getY(), (300 - added->getHeight()) / 2);
 }
 
+// A text field's record keeps no text: a new one shows none, as the stored panel will.
+TEST_F(GuiDialogs, ANewTextFieldShowsNoTextAsTheStoredOneHasNone) {
+    storePanel("Entry", 400, 300);
+    openPanel("Entry");
+    runWithScript(ADD_WIDGET, [](ModalScript& script) {
+        script.click([] { return centreOfWidget(ADD_TYPE_FIRST + 7); });
+        script.click([] { return centreOfWidget(DIALOG_OK); });
+    });
+    WidgetTextEdit* field = live()->getTextEdit(1);
+    ASSERT_NE(field, nullptr);
+    Kestrova::string shown = "unread";
+    field->getText(shown);
+    EXPECT_EQ(shown, "");
+}
+
 TEST_F(GuiDialogs, ATypedNameIsTrimmedAndKeptAndAUsedNameGivesTheGeneratedOneBack) {
     storePanel("Menu2", 400, 300, [](Panel& panel) { panel.createLabel("Title", 1); });
     openPanel("Menu2");
