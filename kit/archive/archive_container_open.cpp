@@ -14,9 +14,10 @@ namespace Kestrova {
 namespace {
 
 constexpr uint64_t kZeroPiece = 4096;
-// How often a read-only open reads an archive again that a writer changed under it, and how
-// long it gives that writer's commit before each look.
-constexpr int kRereadsUnderWriter = 16;
+// How often a read-only open reads an archive again that a writer changed under it or is
+// committing to, and how long it gives that writer's commit before each look: about a second
+// in all, for a writer slowed by a busy machine.
+constexpr int kRereadsUnderWriter = 500;
 constexpr Uint32 kRereadPauseMs = 2;
 
 }  // namespace
@@ -52,10 +53,14 @@ int ArchiveContainer::open(const char* path, int mode, const uint8_t* key, uint3
     int result = readContents(key, keyLength);
     // A reader shares the file with a writer in another process, whose commit can land between
     // the reads of the header and of the index (or replace the file). An archive whose header
-    // changed meanwhile is read again from the start, a bounded number of times.
-    for (int reread = 0; result != 0 && readOnly && reread < kRereadsUnderWriter && headerChangedSinceRead(path);
-         ++reread)
+    // changed meanwhile, or whose index does not match its header while a writer is at work,
+    // is read again from the start, a bounded number of times: how long the writer's commit
+    // takes is not the reader's to guess. Without a writer, such a file is refused at once.
+    for (int reread = 0; result != 0 && readOnly && reread < kRereadsUnderWriter; ++reread) {
+        const bool torn = result == AE_INDEX_INCONSISTENT || result == AE_WRONG_KEY;
+        if (!headerChangedSinceRead(path) && !(torn && WriterLock::heldByAWriter(path))) break;
         result = readContents(key, keyLength);
+    }
     return result;
 }
 

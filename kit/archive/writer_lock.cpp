@@ -20,13 +20,11 @@ bool isAbsolute(const string& path) {
     return (!path.empty() && path[0] == '/') || (path.size() >= 3 && path[1] == ':' && path[2] == '/');
 }
 
-}  // namespace
-
-int WriterLock::acquire(const char* archivePath) {
+// The archive's file name with links followed, made absolute, and its lock file's path beside it.
+int lockPathOf(const char* archivePath, string& absolute, string& lockPath) {
     if (!archivePath || archivePath[0] == '\0') return AE_INVALID;
     if (std::strstr(archivePath, "://")) return AE_BEYOND_FORMAT;
-
-    string absolute(archivePath);
+    absolute = archivePath;
     for (char& c : absolute)
         if (c == '\\') c = '/';
     if (!isAbsolute(absolute)) {
@@ -38,7 +36,21 @@ int WriterLock::acquire(const char* archivePath) {
     // The lock belongs to the file, not to one of its names: every link to it locks the
     // file's own name.
     absolute = platform::realFilePath(absolute);
-    string wanted = absolute + ".lock";
+    lockPath = absolute + ".lock";
+    return 0;
+}
+
+}  // namespace
+
+bool WriterLock::heldByAWriter(const char* archivePath) {
+    string absolute, lockFile;
+    return lockPathOf(archivePath, absolute, lockFile) == 0 && platform::lockFileHeld(lockFile.c_str());
+}
+
+int WriterLock::acquire(const char* archivePath) {
+    string absolute, wanted;
+    const int named = lockPathOf(archivePath, absolute, wanted);
+    if (named != 0) return named;
 
     if (held()) return wanted == lockPath ? 0 : AE_INVALID;
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "archive/archive_errors.h"
 #include "container_test_support.h"
@@ -88,6 +90,37 @@ TEST(ReaderBesideWriter, EveryOpenSucceedsAndEveryBlockIsItsOwn) {
     EXPECT_EQ(waitChild(writer), 0);
     EXPECT_GT(opens, 1);
     EXPECT_GT(blocksRead, 0);
+}
+
+// A reader that meets an index its header does not match waits while a writer holds the
+// archive, however slowly that writer's commit goes, and refuses such a file at once when
+// no writer is at work.
+TEST(ReaderBesideWriter, ATornIndexIsWaitedForWhileAWriterWorksAndRefusedWithoutOne) {
+    TempDir dir;
+    const std::string path = dir.path("torn.kdc");
+    {
+        ArchiveContainer archive;
+        ASSERT_EQ(archive.create(path.c_str(), 0), 0);
+        ASSERT_EQ(addBlock(archive, "a", kType, blockFor("a", 0)), 0);
+    }
+    // The first entry's name as the file holds it, and a torn one in its place.
+    const char whole = 'a', torn = 'b';
+    patchFile(path, 512, &torn, 1);
+    {
+        WriterLock writer;
+        ASSERT_EQ(writer.acquire(path.c_str()), 0);
+        // The writer ends its commit in its own time, while the reader already waits.
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            patchFile(path, 512, &whole, 1);
+        });
+        ArchiveContainer reader;
+        EXPECT_EQ(reader.open(path.c_str(), 0, nullptr, 0), 0);
+        commit.join();
+    }
+    patchFile(path, 512, &torn, 1);
+    ArchiveContainer reader;
+    EXPECT_EQ(reader.open(path.c_str(), 0, nullptr, 0), AE_INDEX_INCONSISTENT);
 }
 
 // Each round adds a new block, then replaces one of the first blocks, which rewrites index
