@@ -1,6 +1,7 @@
 // The GUI tab's preview: its live panel placed in the preview area, scrolled where it is larger.
 #include "editors/gui_preview_scroll.h"
 
+#include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/WidgetSlider.h>
@@ -149,11 +150,16 @@ void GuiPreviewScroll::place(Panel& live, int screenWidth, int screenHeight) {
     int sliderStart = 6;
     if (Panel* bottom = gui().getPanel(barIds[BOTTOM])) {
         if (WidgetLabel* label = bottom->getLabel(CAPTION_ID)) {
+            // The label is as wide as its text measures: its own width follows the text only once
+            // it is drawn, and the slider must start past the caption from the first placing.
+            const Font* measured = font > 0 ? Main::instance().fontMgr().get(font) : nullptr;
+            const int captionWidth = measured ? measured->getWidth(caption) + 10 : label->getWidth();
+            if (label->getWidth() != captionWidth) label->setSize(captionWidth, CAPTION_HEIGHT);
             Kestrova::string shown;
             label->getText(shown);
             if (shown != caption) label->setText(caption, centre(0), centre(0));
             label->setPosition(absolute(6), centre(0));
-            sliderStart = 6 + label->getWidth() + 10;
+            sliderStart = 6 + captionWidth + 10;
         }
     }
     const int barWidth = screenWidth - PREVIEW_LEFT;

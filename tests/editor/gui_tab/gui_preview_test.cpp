@@ -108,6 +108,14 @@ protected:
         EXPECT_EQ(caption(), s.scrolled ? "Scrolled: the panel is " + std::to_string(s.width) + " x " +
                                               std::to_string(s.height) + ", larger than the preview"
                                         : "");
+        if (s.scrolled) {
+            // The whole caption shows: its label holds its text, and the bar's slider starts past it.
+            WidgetLabel* label = panelNamed("GUITabPreviewScroll0")->getLabel(1);
+            const Font* font = Main::instance().fontMgr().get(label->getFont(0));
+            ASSERT_NE(font, nullptr);
+            EXPECT_GE(label->getWidth(), font->getWidth(caption().c_str()));
+            EXPECT_GE(bar(0)->getX(), label->getX() + label->getWidth()) << "the slider covers the caption";
+        }
         // The skin editor's swatch shows the panel's colour.
         Widget* swatch = tabPanel()->getWidgetByID(SKIN_BG_SWATCH);
         const SDL_Rect swatchArea{tabPanel()->baseWidget().getX() + swatch->getX(),
