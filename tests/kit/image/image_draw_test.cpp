@@ -203,7 +203,7 @@ TEST_F(ImageDrawTest, APictureDrawnLargeAndTurnedLooksAsTheRendererTurnsIt) {
         return SDL_RenderReadPixels(rendererA(), nullptr);
     };
     // The first draw after the resize builds what the screen needs; it is not compared.
-    frame([&] { image(id).render(kScreenA, &part, &to); });
+    SDL_DestroySurface(frame([&] { image(id).render(kScreenA, &part, &to); }));
     for (double angle : {30.0, -135.0}) {
         SCOPED_TRACE(angle);
         SDL_Surface* drawn =
