@@ -133,12 +133,9 @@ int Panel::update(SDL_Event* event, int mouseFree) {
         updateChild(*comboBox);
     } else {
         for (const auto& [id, child] : p.widgets) updateChild(*child);
+        // A dragged frame places its children as it moves (Widget::setPosition).
         const int r = WidgetAccess::update(*p.base, current, mouseFree);
-        if (r != -1) {
-            if (r & 0x20)
-                for (const auto& [id, child] : p.widgets) WidgetAccess::part(*child).recomputeAbsolute();
-            result |= r & (0x80 | 0x01);
-        }
+        if (r != -1) result |= r & (0x80 | 0x01);
     }
     if (tabbedFrom && p.passKeyboardOn(*tabbedFrom, (current->key.mod & SDL_KMOD_SHIFT) != 0)) result |= 0x40;
     p.inUpdate = 0;

@@ -188,7 +188,12 @@ public:
     ePanelType getPanelType() const;
     // The time to live of an ephemeral panel, else 0.
     int getPanelTTL() const;
-    // -511 outside 0..1.
+    // PSM_SCREEN gives the frame the size of the area its screen draws in, at once and again
+    // whenever that area changes (a window resize, fullscreen, a logical presentation, a load
+    // from an archive); PSM_MANUAL gives it back the size it had. Whatever gives the frame a
+    // size, its children are placed again against it: one anchored by the centre or an edge
+    // keeps its anchors, an enclosed one stays inside, and an absolute one keeps its place
+    // where the frame holds it. 0; -511 outside 0..1.
     int setSizeMode(ePanelSizeMode mode);
     ePanelSizeMode getSizeMode() const;
     // The screen the panel is drawn on and takes events from: 0 (the default screen) or a
