@@ -110,7 +110,11 @@ enum eLayoutJustify : int {
 };
 
 // A window of the GUI: a base widget that draws its frame and caption, and children under
-// ids the application chooses. Created, ordered and closed through the GUI manager.
+// ids the application chooses. Created, ordered and closed through the GUI manager. Input
+// reaches the panels front to back: what a panel's frame or any of its children takes (the
+// pointer over it, a child's open drop-down list or its part past the frame included, a press
+// and its release, a thumb or a text selection being dragged) is hidden from the panels
+// behind it, and a press on it brings the panel to the front.
 class KESTROVA_API Panel : public ObjectBase {
 public:
     struct WidgetInfo {
