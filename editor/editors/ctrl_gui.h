@@ -78,14 +78,15 @@ private:
     void onPanelLoaded();
     void capturePanelState();
     void attachForEditing();
-    // Places the live panel in the preview area (gui_preview_scroll.h), its children with it.
+    // Places the live panel in the preview area (gui_preview_scroll.h); the kit places its
+    // children with the frame.
     void placeInPreview();
     void showLivePanel();
     void restorePanelState();
     void keepNoteAbovePreview();
-    // Resolves a widget's own position again, against the panel as it now is.
+    // Resolves a widget's own position again, against the panel as it now is: a new widget is
+    // placed by its anchors only once asked to.
     static void placeAgain(Kestrova::Widget& widget);
-    void placeChildrenAgain();
     void applyThemeAndLayout();
     void rememberStandardPositions();
     void restoreStandardPositions();

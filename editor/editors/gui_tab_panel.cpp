@@ -123,7 +123,6 @@ void CtrlGUI::placeInPreview() {
     if (!live) return;
     live->attachTo(0);
     preview.place(*live, globalStatus->screenWidth, globalStatus->screenHeight);
-    placeChildrenAgain();
 }
 
 void CtrlGUI::showLivePanel() {
@@ -140,15 +139,6 @@ void CtrlGUI::placeAgain(Widget& widget) {
     const Position x = widget.getPositionX();
     const Position y = widget.getPositionY();
     widget.setPosition(x, y);
-}
-
-// A widget's place inside the panel follows from the panel's size only when it is placed again.
-void CtrlGUI::placeChildrenAgain() {
-    Panel* live = livePanel();
-    if (!live) return;
-    live->getWidgetInfoList(widgetInfos);
-    for (const Panel::WidgetInfo& info : widgetInfos)
-        if (Widget* child = live->getWidgetByID(info.id)) placeAgain(*child);
 }
 
 // A flow layout moves the widgets; the positions they had are theirs again when the panel

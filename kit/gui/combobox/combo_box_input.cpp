@@ -77,6 +77,8 @@ int WidgetComboBox::update(SDL_Event* event, int mouseFree) {
         p.closeList();
         return result;
     }
+    // The box claims the keys its list takes and the pointer over its box or list, not what
+    // happens elsewhere: its panel hides what it claims from the panels behind.
     const int taken = result | 0x01;
     if (p.dropDownOpen && event->type == SDL_EVENT_KEY_DOWN && openListKey(p, base, event->key.key)) return taken;
     if (base.state == WS_ACTION) {
@@ -113,7 +115,7 @@ int WidgetComboBox::update(SDL_Event* event, int mouseFree) {
             if (base.state != WS_PRESSED) base.state = WS_NORMAL;
         }
     }
-    return taken;
+    return inList || inBox ? taken : result;
 }
 
 }  // namespace Kestrova

@@ -376,10 +376,13 @@ void Panel::PIMPL::placeOnScreen() {
     Widget::PIMPL& frame = WidgetAccess::part(*base);
     frame.resolvePosition();
     frame.recomputeAbsolute();
+    placeChildren();
+}
+
+void Panel::PIMPL::placeChildren() {
     for (const auto& [id, child] : widgets) {
         Widget::PIMPL& part = WidgetAccess::part(*child);
-        // Detached children stand against the screen themselves.
-        if (part.features & WF_DETACH) part.resolvePosition();
+        part.resolvePosition();
         part.recomputeAbsolute();
     }
 }

@@ -24,6 +24,10 @@ public:
     // the panel is attached to, as it is now: at attachTo and whenever that screen's size
     // changes. Nothing while the screen does not exist.
     void placeOnScreen();
+    // Places every child again from its anchored position against the frame as it is now
+    // (a detached one against the screen), and where it lies on the screen: whenever the
+    // frame's size or place changes, by whatever route.
+    void placeChildren();
     void runLayout();
     void restoreStretched();
     // Nothing while a layout pass runs: the pass itself moves and resizes children.

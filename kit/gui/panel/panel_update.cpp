@@ -115,16 +115,20 @@ int Panel::update(SDL_Event* event, int mouseFree) {
     int result = 0;
     // An open drop-down lies above its neighbours, so the mouse over it is its alone.
     Widget* comboBox = isMouseEvent(*current) ? openComboBoxUnderMouse(p) : nullptr;
+    // What a child takes is the panel's: the pointer over it (an open list past the frame, a
+    // detached widget) or held by it (a dragged thumb), and a press on it, are hidden from the
+    // panels behind and bring this one to the front, as a press on the frame does.
     const auto updateChild = [&](Widget& child) {
         const int r = WidgetAccess::update(child, current, mouseFree);
         if (r == -1) return;
         if (r & 0x100) resolveRadioGroup(*this, static_cast<WidgetCheckBox&>(child).getGroup(), child.getID(), true);
         result |= r & 0x40;
-        if (r & 0x10) {
-            if (r & 0x20) mouseFree = 0;
-        } else if (r & 0x01) {
+        const bool passive = (r & 0x10) != 0;
+        if ((r & 0x20) || (!passive && (r & 0x01))) {
             mouseFree = 0;
+            result |= 0x01;
         }
+        if (!passive) result |= r & 0x80;
     };
     // Tab reaches the field first, which does nothing with it; the keyboard moves on after the
     // pass, so that the field taking it does not see the same key again.
@@ -133,12 +137,9 @@ int Panel::update(SDL_Event* event, int mouseFree) {
         updateChild(*comboBox);
     } else {
         for (const auto& [id, child] : p.widgets) updateChild(*child);
+        // A dragged frame places its children as it moves (Widget::setPosition).
         const int r = WidgetAccess::update(*p.base, current, mouseFree);
-        if (r != -1) {
-            if (r & 0x20)
-                for (const auto& [id, child] : p.widgets) WidgetAccess::part(*child).recomputeAbsolute();
-            result |= r & (0x80 | 0x01);
-        }
+        if (r != -1) result |= r & (0x80 | 0x01);
     }
     if (tabbedFrom && p.passKeyboardOn(*tabbedFrom, (current->key.mod & SDL_KMOD_SHIFT) != 0)) result |= 0x40;
     p.inUpdate = 0;

@@ -12,6 +12,7 @@
 
 #include "core/main/kit_modules.h"
 #include "core/main/update_loop.h"
+#include "gui/panel/panel_pimpl.h"
 #include "gui/widget/draw_scopes.h"
 #include "gui/widget/draw_target.h"
 #include "gui/widget/kind_report.h"
@@ -249,7 +250,7 @@ bool WidgetSlider::setMargin(int top, int right, int bottom, int left) {
 }
 
 int WidgetSlider::update(SDL_Event* event, int mouseFree) {
-    const int result = Widget::update(event, mouseFree);
+    int result = Widget::update(event, mouseFree);
     KindPart& k = *kindPart;
     if (result == -1 || (result & 0x10)) {
         k.dragging = false;
@@ -257,6 +258,8 @@ int WidgetSlider::update(SDL_Event* event, int mouseFree) {
     }
     PIMPL& p = WidgetAccess::part(*this);
     const int32_t before = p.value;
+    // A held thumb has the pointer wherever it strays, up to the release that lets it go.
+    if (k.dragging && event->type != kGuiNeutralEventType) result |= 0x01;
     const bool isButton = event->type == SDL_EVENT_MOUSE_BUTTON_DOWN || event->type == SDL_EVENT_MOUSE_BUTTON_UP;
     const bool leftButton = isButton && event->button.button == SDL_BUTTON_LEFT;
     if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && leftButton && p.state == WS_PRESSED) {

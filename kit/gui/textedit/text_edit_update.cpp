@@ -232,6 +232,8 @@ int WidgetTextEdit::update(SDL_Event* event, int mouseFree) {
     Widget::PIMPL& base = WidgetAccess::part(*this);
 
     if (event->type != SDL_EVENT_TEXT_INPUT) p.typing = 0;
+    // A selection the held button draws has the pointer wherever it strays, up to the release.
+    if (p.mouseSelecting && event->type != kGuiNeutralEventType) result |= 0x01;
     bool follow = false;
     if (event->type == kGuiNeutralEventType) {
         TextEditAccess::loseFocus(*this);

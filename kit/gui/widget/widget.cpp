@@ -57,6 +57,19 @@ Panel* Widget::PIMPL::themePanel() const {
     return gui ? gui->getPanel(static_cast<int>(id)) : nullptr;
 }
 
+void Widget::PIMPL::placeFramedChildren() const {
+    if (panel) return;
+    if (Panel* framed = themePanel()) partOf<Panel::PIMPL>(*framed).placeChildren();
+}
+
+void Widget::PIMPL::placeAfterResize() {
+    resolvePosition();
+    resolveTextPosition();
+    recomputeAbsolute();
+    placeFramedChildren();
+    invalidatePanelLayout();
+}
+
 void Widget::PIMPL::invalidatePanelLayout() const {
     if (Panel* p = themePanel()) partOf<Panel::PIMPL>(*p).markLayoutDirty();
 }
@@ -115,6 +128,7 @@ int Widget::setPosition(const Position& x, const Position& y) {
     pImpl->positionY = y;
     pImpl->resolvePosition();
     pImpl->recomputeAbsolute();
+    pImpl->placeFramedChildren();
     return 0;
 }
 
@@ -130,10 +144,7 @@ int Widget::setSize(int width, int height) {
     p.width = width;
     p.height = height;
     if (p.panel) partOf<Panel::PIMPL>(*p.panel).childResized(getID(), width, height);
-    p.resolvePosition();
-    p.resolveTextPosition();
-    p.recomputeAbsolute();
-    p.invalidatePanelLayout();
+    p.placeAfterResize();
     return 0;
 }
 

@@ -104,10 +104,7 @@ int Widget::setBackgroundImage(int imageId, int state) {
             p.textWidth = p.width;
             p.textHeight = p.height;
         }
-        p.resolvePosition();
-        p.resolveTextPosition();
-        p.recomputeAbsolute();
-        p.invalidatePanelLayout();
+        p.placeAfterResize();
     }
     return 0;
 }
@@ -149,10 +146,7 @@ int Widget::setBackgroundSprite(int spriteId, int state, int animation) {
         frameHeight > 0) {
         p.width = frameWidth;
         p.height = frameHeight;
-        p.resolvePosition();
-        p.resolveTextPosition();
-        p.recomputeAbsolute();
-        p.invalidatePanelLayout();
+        p.placeAfterResize();
     }
     p.invalidateSkins();
     return 0;

@@ -120,6 +120,12 @@ public:
     bool textFillsWidget() const { return (type & (WT_TEXTEDIT | WT_NUMBEREDIT | WT_LIST | WT_COMBOBOX)) != 0; }
     void setText(const string& value);
     void invalidatePanelLayout() const;
+    // For a panel's frame: the panel's children placed again against it (see
+    // Panel::PIMPL::placeChildren); nothing for any other widget.
+    void placeFramedChildren() const;
+    // After the widget took a new size: it, its text and (a frame's) children placed again,
+    // and its panel's flow laid out again.
+    void placeAfterResize();
 
     // The width of the range, which a 32-bit difference cannot always hold.
     float rangeSpan() const { return static_cast<float>(static_cast<int64_t>(maximum) - minimum); }

@@ -110,7 +110,11 @@ enum eLayoutJustify : int {
 };
 
 // A window of the GUI: a base widget that draws its frame and caption, and children under
-// ids the application chooses. Created, ordered and closed through the GUI manager.
+// ids the application chooses. Created, ordered and closed through the GUI manager. Input
+// reaches the panels front to back: what a panel's frame or any of its children takes (the
+// pointer over it, a child's open drop-down list or its part past the frame included, a press
+// and its release, a thumb or a text selection being dragged) is hidden from the panels
+// behind it, and a press on it brings the panel to the front.
 class KESTROVA_API Panel : public ObjectBase {
 public:
     struct WidgetInfo {
@@ -188,7 +192,12 @@ public:
     ePanelType getPanelType() const;
     // The time to live of an ephemeral panel, else 0.
     int getPanelTTL() const;
-    // -511 outside 0..1.
+    // PSM_SCREEN gives the frame the size of the area its screen draws in, at once and again
+    // whenever that area changes (a window resize, fullscreen, a logical presentation, a load
+    // from an archive); PSM_MANUAL gives it back the size it had. Whatever gives the frame a
+    // size, its children are placed again against it: one anchored by the centre or an edge
+    // keeps its anchors, an enclosed one stays inside, and an absolute one keeps its place
+    // where the frame holds it. 0; -511 outside 0..1.
     int setSizeMode(ePanelSizeMode mode);
     ePanelSizeMode getSizeMode() const;
     // The screen the panel is drawn on and takes events from: 0 (the default screen) or a

@@ -94,8 +94,10 @@ public:
     int setPosition(const Position& x, const Position& y);
     // Values below 1 become 1; the size is clamped to the container's, except for a panel's
     // base widget, which keeps its size on any screen (a panel made for a larger screen is
-    // drawn cut by the screen's edges). 0; -1 for a base or detached widget asked while it
-    // fades.
+    // drawn cut by the screen's edges). A panel's base widget given a new size or place, by
+    // this call, setPosition or the panel's fit to its screen, places the panel's children
+    // again against it, as their anchors say. 0; -1 for a base or detached widget asked while
+    // it fades.
     virtual int setSize(int width, int height);
     // Inner margins for kinds with an inner layout; true.
     virtual bool setMargin(int top, int right, int bottom, int left);

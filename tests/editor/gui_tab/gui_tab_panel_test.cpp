@@ -671,4 +671,39 @@ TEST_F(GuiTabPanel, AWidgetPlacedInTheMiddleStaysThereWhenThePanelIsResized) {
     EXPECT_EQ(live()->getWidgetByID(1)->getY(), 225);
 }
 
+// An artist's 1280 x 720 menu with "Fit" checked, shown by a game on the editor's 1400 x 1000
+// screen: its buttons stand on their anchors against the screen, as the preview showed them
+// against the panel.
+TEST_F(GuiTabPanel, AFitMenuSavedHereStandsOnItsAnchorsInAGameOfAnotherSize) {
+    storePanel("TitleMenu", 1280, 720, [](Panel& panel) {
+        WidgetButton* play = panel.createButton("Play", 1);
+        play->setSize(120, 40);
+        play->setPosition(Position{0, Position::CENTER}, Position{0, Position::CENTER});
+        WidgetButton* quit = panel.createButton("Quit", 2);
+        quit->setSize(100, 30);
+        quit->setPosition(Position{-15, Position::RIGHT}, Position{-15, Position::BOTTOM});
+    });
+    openPanel("TitleMenu");
+    const auto corner = [](Panel* panel, int id) {
+        const Widget* button = panel->getWidgetByID(id);
+        return std::vector<int>{button->getX(), button->getY()};
+    };
+    EXPECT_EQ(corner(live(), 1), (std::vector<int>{580, 340}));
+    EXPECT_EQ(corner(live(), 2), (std::vector<int>{1165, 675}));
+    setBox(FIT_SCREEN, true);
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_FALSE(tab->isModified());
+    EXPECT_EQ(corner(live(), 1), (std::vector<int>{580, 340})) << "the preview after the save";
+    app->onAction(CtrlBase::ID_NEW, 0);
+
+    const int shown = kit().guiMgr().load(status->archiveId, "TitleMenu");
+    ASSERT_GT(shown, 0);
+    Panel* menu = kit().guiMgr().getPanel(shown);
+    EXPECT_EQ(menu->baseWidget().getWidth(), 1400);
+    EXPECT_EQ(menu->baseWidget().getHeight(), 1000);
+    EXPECT_EQ(corner(menu, 1), (std::vector<int>{640, 480}));
+    EXPECT_EQ(corner(menu, 2), (std::vector<int>{1285, 955}));
+    kit().guiMgr().close(shown);
+}
+
 }  // namespace

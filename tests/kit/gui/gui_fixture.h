@@ -3,6 +3,7 @@
 #include <Kestrova/GUI.h>
 
 #include <memory>
+#include <string>
 
 #include "../core/kit_fixture.h"
 #include "gui_driver.h"
@@ -50,6 +51,16 @@ protected:
     }
     static float centreY(Kestrova::Panel* panel, Kestrova::Widget* child) {
         return static_cast<float>(panel->baseWidget().getY() + child->getY() + child->getHeight() / 2);
+    }
+
+    // Each character typed the way SDL delivers it: key down, the text, key up.
+    void typeKeys(const std::string& text) {
+        for (char c : text) {
+            driver->keyDown(static_cast<SDL_Keycode>(c));
+            driver->typeText(std::string(1, c));
+            driver->keyUp(static_cast<SDL_Keycode>(c));
+        }
+        driver->runFrames(1);
     }
 
     static Kestrova::Position absolute(int value) {

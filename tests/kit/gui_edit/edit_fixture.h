@@ -36,16 +36,6 @@ protected:
                       static_cast<float>(panel->baseWidget().getY() + widget.getY() + dy));
     }
 
-    // A key press the way SDL delivers a typed character: key down, the text, key up.
-    void typeKeys(const std::string& text) {
-        for (char c : text) {
-            driver->keyDown(static_cast<SDL_Keycode>(c));
-            driver->typeText(std::string(1, c));
-            driver->keyUp(static_cast<SDL_Keycode>(c));
-        }
-        driver->runFrames(1);
-    }
-
     void command(SDL_Keycode key) { driver->pressKey(key, SDL_KMOD_LCTRL); }
 
     static std::string textOf(Kestrova::WidgetTextEdit& edit) {

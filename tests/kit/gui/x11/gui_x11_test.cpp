@@ -4,9 +4,11 @@
 #include <Kestrova/Config.h>
 #include <Kestrova/Console.h>
 #include <Kestrova/Cursor.h>
+#include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Timer.h>
 #include <Kestrova/Widget.h>
+#include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include "../../core/kit_fixture.h"
@@ -21,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Kestrova;
 
@@ -296,4 +299,62 @@ TEST_F(GuiOnX11, TheConsoleKeyTypesNothingIntoAField) {
     EXPECT_EQ(stored(), "Adax");
     Console* console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
     EXPECT_EQ(console->baseWidget().status(), GS_SHOWN);
+}
+
+// A game's Settings dialog with a difficulty box, over a HUD that covers the screen with a
+// button, clicked with the X server's mouse: each pick lands on the item under the pointer, the
+// HUD's button never acts, and the dialog stays in front.
+TEST_F(GuiOnX11, AClickOnAnOpenListPicksTheItemOverThePanelBehind) {
+    showScreen(800, 600);
+    Panel* hud = gui().getPanel(gui().create("hud", GUIMgr::KIND_PANEL));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(hud->attachTo(screen->getID()), 0);
+    ASSERT_EQ(hud->setSizeMode(PSM_SCREEN), 0);
+    hud->baseWidget().show();
+    WidgetButton* fire = hud->createButton("fire", 1);
+    ASSERT_NE(fire, nullptr);
+    fire->setSize(800, 600);
+    int fired = 0;
+    fire->setOnAction([&fired](Widget&) { ++fired; });
+
+    Panel* settings = makeAnchoredPanel("settings", 400, 300, Position::CENTER);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(gui().setPanelFocus(settings->getID()), 0);
+    WidgetComboBox* difficulty = settings->createComboBox("difficulty", 1);
+    ASSERT_NE(difficulty, nullptr);
+    difficulty->setSize(200, 24);
+    difficulty->setPosition(Position{40.0f, Position::ABSOLUTE}, Position{40.0f, Position::ABSOLUTE});
+    for (const char* item : {"Easy", "Normal", "Hard"}) difficulty->addItem(item);
+    std::vector<int> picked;
+    difficulty->setOnSelectionChanged(
+        [&picked](Widget& box) { picked.push_back(static_cast<WidgetComboBox&>(box).getSelectedIndex()); });
+
+    CursorMgr& cursors = Main::instance().cursorMgr();
+    const std::string window = std::to_string(x11WindowOf(*screen));
+    const auto clickAt = [&](int x, int y) {
+        const std::string move =
+            "xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
+        ASSERT_EQ(std::system(move.c_str()), 0);
+        ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
+        ASSERT_EQ(std::system("xdotool click 1"), 0);
+    };
+    const int boxX = settings->baseWidget().getX() + difficulty->getX();
+    const int boxY = settings->baseWidget().getY() + difficulty->getY();
+    Font* font = Main::instance().fontMgr().get(difficulty->getFont(-1));
+    ASSERT_NE(font, nullptr);
+    int top = 0;
+    difficulty->getMargin(&top, nullptr, nullptr, nullptr);
+    for (const int item : {2, 3, 1}) {
+        SCOPED_TRACE("item " + std::to_string(item));
+        clickAt(boxX + 20, boxY + 12);
+        ASSERT_TRUE(runUntil([&] { return difficulty->isOpen(); }));
+        const int rowY = boxY + difficulty->getHeight() + top + (item - 1) * font->getHeight() + font->getHeight() / 2;
+        clickAt(boxX + 40, rowY);
+        ASSERT_TRUE(runUntil([&] { return !difficulty->isOpen(); }));
+        EXPECT_EQ(difficulty->getSelectedIndex(), item);
+        ASSERT_FALSE(picked.empty());
+        EXPECT_EQ(picked.back(), item);
+        EXPECT_EQ(fired, 0) << "the HUD's button acted";
+        EXPECT_EQ(gui().getPanelFocus(), settings->getID());
+    }
 }
