@@ -14,9 +14,8 @@ namespace Kestrova {
 namespace {
 
 constexpr uint64_t kZeroPiece = 4096;
-// How often a read-only open reads an archive again that a writer changed under it or is
-// committing to, and how long it gives that writer's commit before each look: about a second
-// in all, for a writer slowed by a busy machine.
+// How often a read-only open reads an archive again whose header a writer replaced while it
+// was read, and how long it leaves that writer to end the commit before reading again.
 constexpr int kRereadsUnderWriter = 500;
 constexpr Uint32 kRereadPauseMs = 2;
 
@@ -51,16 +50,16 @@ int ArchiveContainer::open(const char* path, int mode, const uint8_t* key, uint3
     readOnly = mode == 0;
 
     int result = readContents(key, keyLength);
-    // A reader shares the file with a writer in another process, whose commit can land between
-    // the reads of the header and of the index (or replace the file). An archive whose header
-    // changed meanwhile, or whose index does not match its header while a writer is at work,
-    // is read again from the start, a bounded number of times: how long the writer's commit
-    // takes is not the reader's to guess. Without a writer, such a file is refused at once.
-    for (int reread = 0; result != 0 && readOnly && reread < kRereadsUnderWriter; ++reread) {
-        const bool torn = result == AE_INDEX_INCONSISTENT || result == AE_WRONG_KEY;
-        if (!headerChangedSinceRead(path) && !(torn && WriterLock::heldByAWriter(path))) break;
+    // A reader shares the file with a writer in another process. Before a commit overwrites
+    // slots the header on disk covers it journals them, and it cuts the journal only after
+    // writing its new header, so readContents reads an index torn by a commit under way from
+    // that journal, however long the commit stands still. What it still finds not matching was
+    // read while the header was being replaced (or the file, by growth): such an archive is
+    // read again. Under a header that stayed, the refusal is the file's own (a wrong key, a
+    // damaged index) and is answered at once, whether or not a writer holds the archive.
+    for (int reread = 0; result != 0 && readOnly && reread < kRereadsUnderWriter && headerChangedSinceRead(path);
+         ++reread)
         result = readContents(key, keyLength);
-    }
     return result;
 }
 
@@ -86,15 +85,16 @@ int ArchiveContainer::readContents(const uint8_t* key, uint32_t keyLength) {
 }
 
 // Opens the path again (a writer's growth or defragmentation puts a new file under it) and
-// compares its header with the one the last read took. Waits a moment first, so that a commit
-// in progress can write its header. A file still too short for a header is not read at all.
+// compares its header with the one the last read took. A changed header gives the writer a
+// moment to end its commit before the caller reads again. A file still too short for a header
+// is not read at all.
 bool ArchiveContainer::headerChangedSinceRead(const char* path) {
-    SDL_Delay(kRereadPauseMs);
     const kdc::Header previous = head;
     if (handle.open(path, "rb") != 0 || handle.size() < kdc::kHeaderSize || handle.seekTo(0) != 0) return false;
     kdc::Header now;
-    if (handle.readExact(&now, sizeof now) != 0) return false;
-    return std::memcmp(&now, &previous, sizeof now) != 0;
+    if (handle.readExact(&now, sizeof now) != 0 || std::memcmp(&now, &previous, sizeof now) == 0) return false;
+    SDL_Delay(kRereadPauseMs);
+    return true;
 }
 
 int ArchiveContainer::readAndCheckHeader() {

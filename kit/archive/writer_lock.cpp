@@ -42,11 +42,6 @@ int lockPathOf(const char* archivePath, string& absolute, string& lockPath) {
 
 }  // namespace
 
-bool WriterLock::heldByAWriter(const char* archivePath) {
-    string absolute, lockFile;
-    return lockPathOf(archivePath, absolute, lockFile) == 0 && platform::lockFileHeld(lockFile.c_str());
-}
-
 int WriterLock::acquire(const char* archivePath) {
     string absolute, wanted;
     const int named = lockPathOf(archivePath, absolute, wanted);

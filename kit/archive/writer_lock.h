@@ -19,8 +19,6 @@ public:
     // AE_LOCK_HELD when a living writer holds it; AE_READ_ONLY when the archive's folder may
     // not be written (a read-only file system, or no permission), so no writer can work there.
     int acquire(const char* archivePath);
-    // Whether a living writer, of this process or another, holds the archive now.
-    static bool heldByAWriter(const char* archivePath);
     // Removes the lock file; a no-op when no lock is held.
     void release();
     bool held() const { return descriptor >= 0; }

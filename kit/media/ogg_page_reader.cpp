@@ -117,7 +117,10 @@ bool OggPageReader::read(OggPage& page) {
         size_t bodySize = 0;
         for (size_t i = 0; i < segments; ++i) bodySize += lacing[i];
         const size_t pageSize = kPageHeaderSize + segments + bodySize;
-        if (!have(at, pageSize)) return false;
+        // A page the data's end cuts: libogg waits for the rest in vain, stb_vorbis reads on
+        // as far as the data goes and takes zeros for the rest.
+        if (!have(at, pageSize) && checked) return false;
+        const size_t present = std::min(pageSize, size_t(windowStart + int64_t(window.size()) - at));
         const uint8_t* header = bytesAt(at);
         if (checked) checkedBytes += int64_t(pageSize);
         if (checked && pageCrc(at, pageSize) != littleEndian32(header + kCrcAt)) {
@@ -129,7 +132,8 @@ bool OggPageReader::read(OggPage& page) {
         page.flags = header[5];
         page.serial = littleEndian32(header + 14);
         page.lacing.assign(header + kPageHeaderSize, header + kPageHeaderSize + segments);
-        page.body.assign(header + kPageHeaderSize + segments, header + pageSize);
+        page.body.assign(header + kPageHeaderSize + segments, header + present);
+        page.body.resize(bodySize, 0);
         next = at + int64_t(pageSize);
         return true;
     }

@@ -23,8 +23,9 @@ struct OggPage {
 
 // Reads the pages from io's position on, never seeking. Checked, a page is looked for as libogg
 // looks for one (skipping any other bytes), and one whose CRC fails is passed over from its
-// next byte on; unchecked, each page must follow the last. Keeps at most some 200 KiB of the
-// data at a time.
+// next byte on; unchecked, as stb_vorbis reads them, each page must follow the last, and one
+// whose body the data's end cuts is the last, read with zeros for its missing bytes. Keeps at
+// most some 200 KiB of the data at a time.
 class OggPageReader {
 public:
     OggPageReader(SDL_IOStream* io, bool checked);

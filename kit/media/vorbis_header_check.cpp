@@ -130,7 +130,8 @@ const char* everyStreamRefusal(SDL_IOStream* io) {
 }
 
 // The first stream as stb_vorbis reads it: the pages one after the other from the first, which
-// must open a Vorbis stream, whatever their stream or CRC.
+// must open a Vorbis stream, whatever their stream or CRC, a page the data's end cuts as far as
+// the data goes and zeros after it.
 const char* firstStreamRefusal(SDL_IOStream* io) {
     OggPageReader pages(io, false);
     StreamHeaders stream;

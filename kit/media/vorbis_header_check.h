@@ -15,9 +15,9 @@ namespace Kestrova {
 // sample of a packet may take), or comments longer than their packet. libvorbisfile (pages
 // checked and searched for as libogg does) reads every stream of a chain and keeps their
 // tables, so all the streams that open anywhere in the data count, their set-ups together;
-// stb_vorbis (pages taken one after the other as they come) reads only the first. Null for
-// anything else, which the decoders judge themselves. Reads the whole data; the position is
-// left anywhere.
+// stb_vorbis (pages taken one after the other as they come, the last read on past the data's
+// end) reads only the first. Null for anything else, which the decoders judge themselves.
+// Reads the whole data; the position is left anywhere.
 const char* vorbisHeadersRefusal(SDL_IOStream* io);
 
 }  // namespace Kestrova

@@ -1,8 +1,6 @@
 #include "core/platform/lock_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,18 +41,6 @@ LockFileResult lockFileAcquire(const char* path, int& descriptor) {
     }
     errno = EAGAIN;
     return LockFileResult::Failed;
-}
-
-bool lockFileHeld(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_SH | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    const bool held = locked != 0 && errno == EWOULDBLOCK;
-    fileClose(fd);
-    return held;
 }
 
 bool lockFileRelease(const char* path, int descriptor) {

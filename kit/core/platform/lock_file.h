@@ -15,10 +15,6 @@ enum class LockFileResult {
 // Takes the lock file at path without waiting; with Created or TakenOver, descriptor keeps it.
 LockFileResult lockFileAcquire(const char* path, int& descriptor);
 
-// Whether a living holder has the lock file at path now (without taking it, and without
-// making the file).
-bool lockFileHeld(const char* path);
-
 // Removes the lock file while still holding it, then lets it go, so that nobody takes over a
 // file that is about to vanish. False when the file could not be removed.
 bool lockFileRelease(const char* path, int descriptor);

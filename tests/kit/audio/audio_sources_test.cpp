@@ -172,9 +172,9 @@ protected:
         const char* name;
         std::function<int()> load;
     };
-    // The ways encoded bytes reach the decoders: a buffer, a file decoded into memory or
-    // streamed, and a record in an archive, each with the extension `ext`. Every load names its
-    // track `name`, which must be new to the test.
+    // The ways encoded bytes reach the decoders: a buffer, a file decoded into memory, streamed
+    // or as its content picks (ALM_AUTO), and a record in an archive, each with the extension
+    // `ext`. Every load names its track `name`, which must be new to the test.
     std::vector<Route> routes(const ogg_vorbis::Bytes& bytes, const std::string& name, const std::string& ext = "ogg") {
         const std::string file = dir + name + "." + ext;
         std::ofstream(file, std::ios::binary)
@@ -201,6 +201,7 @@ protected:
              [&bytes, name, ext] { return tracks().loadFromBuffer(bytes.data(), int(bytes.size()), k(name), k(ext)); }},
             {"memory", [file, name] { return tracks().loadFromFile(k(file), k(name), ATT_SFX, ALM_MEMORY); }},
             {"stream", [file, name] { return tracks().loadFromFile(k(file), k(name), ATT_SFX, ALM_STREAM); }},
+            {"auto", [file, name] { return tracks().loadFromFile(k(file), k(name), ATT_SFX, ALM_AUTO); }},
             {"archive", [archive, name] { return tracks().load(archive, k(name)); }},
         };
     }
@@ -510,6 +511,64 @@ TEST_F(AudioSources, VorbisSetupsBeyondWhatTheDecodersTakeAreRefusedBeforeDecodi
     if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
 }
 
+// Comment headers whose lengths claim far more than their packet holds, which stb_vorbis (the
+// mixer's second Vorbis decoder) allocates and reads byte by byte: 1.7 GB and seconds of CPU
+// for a file of a few kilobytes. Each on a whole page, behind a broken CRC (libvorbisfile
+// passes over that page, stb_vorbis reads it) and on a page that the file's end cuts, as a
+// damaged or unfinished file leaves it (libvorbisfile waits for the rest of the page in vain,
+// stb_vorbis reads on, taking zeros past the end); the six largest books on such a page too.
+// The file a fuzzer found is one of them: its comment of 1.7 GB lies on a page that claims
+// 2,540 bytes where the file ends after 2,194.
+TEST_F(AudioSources, VorbisHeadersClaimingMoreThanTheirPacketsAreRefusedOnEveryPage) {
+    using ogg_vorbis::BitWriter;
+    const auto commentsOf = [](uint32_t vendorLength, uint32_t count, uint32_t commentLength) {
+        BitWriter bits;
+        bits.putBytes("\x03vorbis", 7);
+        bits.put(vendorLength, 32);
+        bits.put(count, 32);
+        if (count > 0) bits.put(commentLength, 32);
+        bits.put(1, 8);
+        return bits.bytes;
+    };
+    BitWriter setup = ogg_vorbis::setupOf(1);
+    ogg_vorbis::putOrderedCodebook(setup, 1, 1, {2});
+    ogg_vorbis::putSilentSetupTail(setup, 0);
+    const auto withComments = [&](const ogg_vorbis::Bytes& comments) {
+        return ogg_vorbis::paged({ogg_vorbis::identification(), comments, setup.bytes});
+    };
+    // The comments and the set-up share the second page, whose CRC lies 22 bytes in.
+    const auto crcBroken = [](ogg_vorbis::Bytes bytes) {
+        bytes[kOggPageHeader + 1 + ogg_vorbis::identification().size() + 22] ^= 0x01;
+        return bytes;
+    };
+    const auto cut = [](ogg_vorbis::Bytes bytes, size_t dropped) {
+        bytes.resize(bytes.size() - dropped);
+        return bytes;
+    };
+    const ogg_vorbis::Bytes longComment = withComments(commentsOf(0, 1, 0x69620000));
+    BitWriter sixLargest = ogg_vorbis::setupOf(6);
+    for (int book = 0; book < 6; ++book) ogg_vorbis::putLargestCodebook(sixLargest);
+    const ogg_vorbis::Bytes bomb =
+        ogg_vorbis::paged({ogg_vorbis::identification(), ogg_vorbis::comments(), sixLargest.bytes});
+    const std::vector<char> found = fileBytes(std::string(KESTROVA_TEST_DATA) +
+                                              "/audio/vorbis_setup_corpus/comment_past_a_cut_page.ogg");
+    ASSERT_EQ(found.size(), 2290u);
+    const std::pair<const char*, ogg_vorbis::Bytes> streams[] = {
+        {"a comment of 1.7 GB", longComment},
+        {"a vendor string of 1.7 GB", withComments(commentsOf(0x69620000, 0, 0))},
+        {"268 million comments", withComments(commentsOf(0, 0x0FFFFFFF, 0))},
+        {"a comment of 1.7 GB behind a broken CRC", crcBroken(longComment)},
+        {"a comment of 1.7 GB on a page the file's end cuts", cut(longComment, 8)},
+        {"the six largest books on a page the file's end cuts", cut(bomb, 16)},
+        {"the file the fuzzer found", ogg_vorbis::Bytes(found.begin(), found.end())},
+    };
+    const bool measured = refusedByEveryRouteWithin100MB(streams, "claims");
+    EXPECT_EQ(tracks().getCount(), 0);
+    EXPECT_NE(logText().find("could not be loaded: the Vorbis comments run past their header."), std::string::npos)
+        << logText();
+    if (!measured) GTEST_SKIP() << "the peak resident size cannot be reset here, so the memory was not measured";
+}
+
 // Set-ups whose packets cost a decoder far more for each sample than real sound does, though
 // they are only a few bits long: a floor of type 0 of order 255 on a bark map of 65,535 points,
 // residue partitions of one value through eight stages (a book of two dimensions decodes into
@@ -668,7 +727,8 @@ TEST_F(AudioSources, ALongSoundStreamsInBoundedMemoryAndPlaysToItsEnd) {
     const bool measured = resetResidentPeak();
     for (const Route& route : routes(bytes, "long")) {
         SCOPED_TRACE(route.name);
-        const bool streamed = std::string(route.name) == "stream";
+        // ALM_AUTO streams Ogg by its content.
+        const bool streamed = std::string(route.name) == "stream" || std::string(route.name) == "auto";
         resetResidentPeak();
         const int64_t before = processMemory("VmRSS");
         const int id = route.load();
@@ -714,7 +774,8 @@ TEST_F(AudioSources, ASoundBeyondWhatMemoryKeepsIsRefusedFromItsDeclaredLengthAn
         if (measured) {
             EXPECT_LT(processMemory("VmHWM") - before, int64_t(24) << 20);
         }
-        if (std::string(route.name) == "stream") {
+        // ALM_AUTO streams Ogg by its content.
+        if (std::string(route.name) == "stream" || std::string(route.name) == "auto") {
             ASSERT_GT(id, 0) << SDL_GetError();
             AudioInfo info;
             tracks().get(id)->getInfo(nullptr, &info);
