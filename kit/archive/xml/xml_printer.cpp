@@ -7,12 +7,22 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace Kestrova {
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A text of spaces, tabs and line feeds alone, which the library drops at a load when they are
+// written as themselves.
+bool isBlanksOnly(const char* value) {
+    if (!*value) return false;
+    for (; *value; ++value)
+        if (*value != ' ' && *value != '\t' && *value != '\n') return false;
+    return true;
+}
 
 // Whether a text at document level stands inside a DOCTYPE's internal subset that tinyxml2
 // cut short: a DOCTYPE with "[" before it, and no text since that closed the subset.
@@ -130,7 +140,7 @@ bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
     const char* value = text.Value();
     if (!parent || !parent->ToDocument()) {
         PushText("", false);
-        writeKeepingReturns(value, false);
+        writeKeepingBlanks(value, isBlanksOnly(value) ? Escaped::blankText : Escaped::text);
         return true;
     }
     const size_t raw = insideDoctypeSubset(text) ? subsetEnd(value) : 0;
@@ -140,7 +150,11 @@ bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
     while (length > from && isBlank(value[length - 1])) --length;
     if (length > from) {
         PushText("", false);
-        writeKeepingReturns(std::string(value + from, length - from).c_str(), false);
+        // Written first, the bytes of UTF-16's byte order mark would make a load read the
+        // document as UTF-16: a line break before them is a blank the load drops again.
+        const std::string_view kept(value + from, length - from);
+        if (size() == 0 && (kept.substr(0, 2) == "\xFF\xFE" || kept.substr(0, 2) == "\xFE\xFF")) Putc('\n');
+        writeKeepingBlanks(std::string(kept).c_str(), Escaped::text);
     }
     return true;
 }
@@ -152,17 +166,17 @@ bool XMLIndentedPrinter::VisitEnter(const tinyxml2::XMLElement& element, const t
         Putc(' ');
         Write(attribute->Name(), std::strlen(attribute->Name()));
         Write("=\"", 2);
-        writeKeepingReturns(attribute->Value(), true);
+        writeKeepingBlanks(attribute->Value(), Escaped::attribute);
         Putc('"');
     }
     return true;
 }
 
-void XMLIndentedPrinter::writeKeepingReturns(const char* value, bool attribute) {
-    // The reference each byte is written as, or none; quotes only inside attribute values.
+void XMLIndentedPrinter::writeKeepingBlanks(const char* value, Escaped kind) {
+    // The reference each byte is written as, or none, for each kind of value.
     static const auto references = [] {
         struct Table {
-            const char* text[2][256] = {};
+            const char* text[3][256] = {};
         } table;
         for (auto& inside : table.text) {
             inside['&'] = "&amp;";
@@ -170,11 +184,16 @@ void XMLIndentedPrinter::writeKeepingReturns(const char* value, bool attribute) 
             inside['>'] = "&gt;";
             inside['\r'] = "&#13;";
         }
-        table.text[1]['"'] = "&quot;";
-        table.text[1]['\''] = "&apos;";
+        for (const Escaped blanks : {Escaped::blankText, Escaped::attribute}) {
+            table.text[int(blanks)]['\n'] = "&#10;";
+            table.text[int(blanks)]['\t'] = "&#9;";
+        }
+        table.text[int(Escaped::blankText)][' '] = "&#32;";
+        table.text[int(Escaped::attribute)]['"'] = "&quot;";
+        table.text[int(Escaped::attribute)]['\''] = "&apos;";
         return table;
     }();
-    const char* const* escaped = references.text[attribute ? 1 : 0];
+    const char* const* escaped = references.text[int(kind)];
     const char* run = value;
     for (const char* at = value;; ++at) {
         const unsigned char c = static_cast<unsigned char>(*at);

@@ -10,9 +10,14 @@
 // Any other text there is written escaped, so that what it holds never becomes markup: a save
 // keeps what the document is. The blanks at its ends are dropped: the printer puts its own line
 // ends around it, which a load reads as part of it, so that saving twice gives the same text.
+// (Such a text that would open the document with the bytes of UTF-16's byte order mark gets a
+// line break before it.)
 //
 // A carriage return in a text or an attribute value is written as the reference "&#13;": written
-// as itself, a load would read it as a line feed, as XML reads every line end.
+// as itself, a load would read it as a line feed, as XML reads every line end. A line feed or a
+// tab in an attribute value is written as a reference too ("&#10;", "&#9;"), since XML reads
+// either, written as itself there, as a space. A text of blanks alone (spaces, tabs, line feeds)
+// is written as references ("&#32;"), since the library drops such a text written as itself.
 //
 // A document with streamed texts prints into one buffer of the kit's memory, taken once at the
 // size of those texts and then doubled, which the caller may take over; the streamed texts are
@@ -48,9 +53,11 @@ protected:
     void Putc(char ch) override;
 
 private:
-    // Text or an attribute value (which also escapes its quotes) with its carriage returns
+    // A text, a text of blanks alone, or an attribute value (which also escapes its quotes).
+    enum class Escaped { text, blankText, attribute };
+    // The value with "&", "<" and ">" escaped and the blanks a load would not read as written
     // written as references.
-    void writeKeepingReturns(const char* value, bool attribute);
+    void writeKeepingBlanks(const char* value, Escaped kind);
 
     const XMLTree* tree;
     bool direct;

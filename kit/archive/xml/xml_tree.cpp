@@ -3,7 +3,9 @@
 #include <SDL3/SDL_iostream.h>
 #include <tinyxml2.h>
 
+#include "archive/xml/xml_attribute_blanks.h"
 #include "archive/xml/xml_declared_attributes.h"
+#include "archive/xml/xml_declared_encoding.h"
 #include "archive/xml/xml_kept_markup.h"
 #include "archive/xml/xml_out_of_memory.h"
 #include "archive/xml/xml_printer.h"
@@ -65,7 +67,13 @@ int XMLTree::parse(const char* text, size_t length) {
         if (!document && !replaceDocument()) return kXMLOutOfMemory;
         cursor = stored = nullptr;
         refusedReason.clear();
-        const std::string_view source(text, length);
+        XMLTextEncoding encoding;
+        readAsUTF8(std::string_view(text, length), encoding);
+        if (!encoding.fault.empty()) {
+            refuse(encoding.faultLine, encoding.fault);
+            return kXMLParseFailed;
+        }
+        const std::string_view source = encoding.converted ? std::string_view(encoding.utf8) : std::string_view(text, length);
         XMLTextCheck check;
         checkXMLText(source, check);
         string marker, replaced;
@@ -80,6 +88,7 @@ int XMLTree::parse(const char* text, size_t length) {
         }
         if (!read) return kXMLParseFailed;
         if (!check.kept.empty()) putKeptMarkupBack(*document, source, check.kept, marker);
+        if (!check.blanked.empty()) readBlanksAsXMLDoes(*document, source, check.blanked);
         int line = 0;
         string reason;
         if (findUnappliedDeclaration(*document, check.declared, line, reason)) {
