@@ -41,20 +41,24 @@ size_t findForbiddenCharacter(std::string_view text, uint32_t& code) {
     const char* data = text.data();
     size_t at = 0;
 #ifdef __SSE2__
-    // Sixteen bytes a step: only a step that holds a possible lead byte is looked at closely.
+    // Sixty-four bytes a step: only a step that holds a possible lead byte is looked at closely.
     const __m128i lastControl = _mm_set1_epi8(0x1F);
     const __m128i tab = _mm_set1_epi8('\t'), lineFeed = _mm_set1_epi8('\n'), carriageReturn = _mm_set1_epi8('\r');
     const __m128i surrogateLead = _mm_set1_epi8(char(0xED)), nonCharacterLead = _mm_set1_epi8(char(0xEF));
-    for (; at + 16 <= text.size(); at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const auto leadsIn = [&](size_t from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
         const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
         const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(bytes, tab),
                                              _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
         const __m128i leads = _mm_or_si128(_mm_cmpeq_epi8(bytes, surrogateLead), _mm_cmpeq_epi8(bytes, nonCharacterLead));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(allowed, control), leads));
-        if (mask == 0) continue;
-        for (int i = 0; i < 16; ++i)
-            if ((mask >> i & 1) && forbiddenAt(text, at + size_t(i), code)) return at + size_t(i);
+        return _mm_or_si128(_mm_andnot_si128(allowed, control), leads);
+    };
+    for (; at + 64 <= text.size(); at += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(leadsIn(at), leadsIn(at + 16)),
+                                         _mm_or_si128(leadsIn(at + 32), leadsIn(at + 48)));
+        if (_mm_movemask_epi8(any) == 0) continue;
+        for (size_t i = at; i < at + 64; ++i)
+            if (mayBeForbidden(static_cast<unsigned char>(data[i])) && forbiddenAt(text, i, code)) return i;
     }
 #endif
     for (; at < text.size(); ++at)

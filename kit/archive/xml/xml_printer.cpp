@@ -52,25 +52,25 @@ size_t subsetEnd(const char* value) {
 
 }  // namespace
 
-// What a direct print takes at first beyond its streamed texts.
+// What a print into the kit's memory takes at first beyond what it expects to print.
 constexpr size_t kPrintSlack = 65536;
 
-XMLIndentedPrinter::XMLIndentedPrinter(const XMLTree* source, size_t streamed)
-    : tinyxml2::XMLPrinter(nullptr, false), tree(source), direct(streamed > 0) {
-    if (direct) room(streamed + kPrintSlack);
+XMLIndentedPrinter::XMLIndentedPrinter(const XMLTree* source, size_t expected)
+    : tinyxml2::XMLPrinter(nullptr, false), tree(source), direct(source != nullptr) {
+    if (direct) grow(expected + kPrintSlack);
 }
 
 XMLIndentedPrinter::~XMLIndentedPrinter() { CMem::free(buffer); }
 
-char* XMLIndentedPrinter::room(size_t size) {
-    if (capacity - used < size) {
-        if (size > SIZE_MAX / 2 - used) throw std::bad_alloc();
-        const size_t wanted = std::max(used + size, capacity * 2);
-        char* grown = static_cast<char*>(CMem::realloc(buffer, wanted, MM_ZOV));
-        if (!grown) throw std::bad_alloc();
-        buffer = grown;
-        capacity = wanted;
-    }
+char* XMLIndentedPrinter::room(size_t size) { return reserve(size); }
+
+char* XMLIndentedPrinter::grow(size_t size) {
+    if (size > SIZE_MAX / 2 - used) throw std::bad_alloc();
+    const size_t wanted = std::max(used + size, capacity * 2);
+    char* grown = static_cast<char*>(CMem::realloc(buffer, wanted, MM_ZOV));
+    if (!grown) throw std::bad_alloc();
+    buffer = grown;
+    capacity = wanted;
     return buffer + used;
 }
 
@@ -90,14 +90,13 @@ char* XMLIndentedPrinter::take() {
 
 void XMLIndentedPrinter::Write(const char* data, size_t size) {
     if (!direct) return tinyxml2::XMLPrinter::Write(data, size);
-    char* at = room(size);
-    std::memcpy(at, data, size);
+    std::memcpy(reserve(size), data, size);
     used += size;
 }
 
 void XMLIndentedPrinter::Putc(char ch) {
     if (!direct) return tinyxml2::XMLPrinter::Putc(ch);
-    *room(1) = ch;
+    *reserve(1) = ch;
     ++used;
 }
 
@@ -121,7 +120,7 @@ void XMLIndentedPrinter::Print(const char* format, ...) {
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
     if (length > 0) {
-        char* at = room(size_t(length) + 1);
+        char* at = reserve(size_t(length) + 1);
         std::vsnprintf(at, size_t(length) + 1, format, print);
         used += size_t(length);
     }

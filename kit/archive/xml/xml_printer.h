@@ -19,9 +19,10 @@
 // either, written as itself there, as a space. A text of blanks alone (spaces, tabs, line feeds)
 // is written as references ("&#32;"), since the library drops such a text written as itself.
 //
-// A document with streamed texts prints into one buffer of the kit's memory, taken once at the
-// size of those texts and then doubled, which the caller may take over; the streamed texts are
-// written straight into it. Any other document prints into the library's own buffer.
+// A document of the kit prints into one buffer of the kit's memory, taken at the size it is
+// expected to print and then doubled, which the caller takes over without a copy; its streamed
+// texts are written straight into it. A document printed without its tree prints into the
+// library's own buffer.
 #include <tinyxml2.h>
 
 #include "archive/xml/xml_tree.h"
@@ -30,10 +31,10 @@ namespace Kestrova {
 
 class XMLIndentedPrinter : public tinyxml2::XMLPrinter, public XMLTextOutput {
 public:
-    // `streamed` is the size of the tree's streamed texts; without a tree the printer prints
-    // any document into the library's buffer. Throws std::bad_alloc when the memory cannot be
-    // had.
-    explicit XMLIndentedPrinter(const XMLTree* tree = nullptr, size_t streamed = 0);
+    // `expected` is about the size the tree's document prints at (XMLTree::expectedPrintSize);
+    // without a tree the printer prints any document into the library's buffer. Throws
+    // std::bad_alloc when the memory cannot be had.
+    explicit XMLIndentedPrinter(const XMLTree* tree = nullptr, size_t expected = 0);
     ~XMLIndentedPrinter() override;
     bool Visit(const tinyxml2::XMLText& text) override;
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* attribute) override;
@@ -53,6 +54,10 @@ protected:
     void Putc(char ch) override;
 
 private:
+    // Room for `size` more characters at the end of the direct buffer, grown when it has none.
+    char* reserve(size_t size) { return capacity - used >= size ? buffer + used : grow(size); }
+    char* grow(size_t size);
+
     // A text, a text of blanks alone, or an attribute value (which also escapes its quotes).
     enum class Escaped { text, blankText, attribute };
     // The value with "&", "<" and ">" escaped and the blanks a load would not read as written

@@ -48,6 +48,7 @@ bool XMLTree::replaceDocument() {
     deleteDocument(document);
     cursor = stored = nullptr;
     streamed.clear();
+    parsedLength = 0;
     document = newDocument();
     return document != nullptr;
 }
@@ -96,6 +97,7 @@ int XMLTree::parse(const char* text, size_t length) {
             return kXMLParseFailed;
         }
         cursor = document->RootElement();
+        parsedLength = source.size();
         return 0;
     });
 }
@@ -134,7 +136,7 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
     length = 0;
     if (!document) return -2046;
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        XMLIndentedPrinter printer(this, streamedSize());
+        XMLIndentedPrinter printer(this, expectedPrintSize());
         document->Print(&printer);
         if (printer.size() == 0) return -2047;
         if (printer.size() > size_t(INT_MAX)) return kXMLOutOfMemory;
@@ -149,7 +151,7 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
 int XMLTree::printToFile(const string& path) const {
     if (!document) return kXMLNotWritten;
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        XMLIndentedPrinter printer(this, streamedSize());
+        XMLIndentedPrinter printer(this, expectedPrintSize());
         document->Print(&printer);
         return writeFileWhole(path, printer.text(), printer.size()) ? 0 : kXMLNotWritten;
     });

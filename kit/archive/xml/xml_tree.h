@@ -120,12 +120,16 @@ private:
         XMLTextWriter writer;
     };
     size_t streamedSize() const;
+    // What the document prints at, about: its streamed texts, and the text it was read from
+    // with room to spare, as the indented form may be longer.
+    size_t expectedPrintSize() const { return streamedSize() + parsedLength + parsedLength / 8; }
 
     tinyxml2::XMLDocument* document = nullptr;
     string refusedReason;
     int refusedLine = 0;
     vector<StreamedText> streamed;
     uint64_t streamedCount = 0;
+    size_t parsedLength = 0;
     tinyxml2::XMLNode* cursor = nullptr;
     tinyxml2::XMLNode* stored = nullptr;
 };
