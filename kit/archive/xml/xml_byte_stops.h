@@ -10,30 +10,22 @@
 
 namespace Kestrova {
 
-// Up to three bytes (repeat one to stop at fewer), and the control characters below U+0020
-// when `controls` is set.
+// Up to three bytes (repeat one to stop at fewer).
 struct ByteStops {
     char a;
     char b;
     char c;
-    bool controls;
 
-    bool matches(char byte) const {
-        return byte == a || byte == b || byte == c || (controls && static_cast<unsigned char>(byte) < 0x20);
-    }
+    bool matches(char byte) const { return byte == a || byte == b || byte == c; }
 
     // The first byte of text[from, to) that is a stop; `to` when none is.
     size_t find(const char* text, size_t from, size_t to) const {
 #ifdef __SSE2__
         const __m128i first = _mm_set1_epi8(a), second = _mm_set1_epi8(b), third = _mm_set1_epi8(c);
-        const __m128i lastControl = _mm_set1_epi8(0x1F);
-        const __m128i controlStops = controls ? _mm_set1_epi8(-1) : _mm_setzero_si128();
         for (; from + 16 <= to; from += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
-            const __m128i stops = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)),
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, third), _mm_and_si128(control, controlStops)));
+            const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)),
+                                               _mm_cmpeq_epi8(bytes, third));
             if (const int mask = _mm_movemask_epi8(stops)) return from + size_t(__builtin_ctz(unsigned(mask)));
         }
 #endif

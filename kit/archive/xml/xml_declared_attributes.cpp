@@ -2,8 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include "archive/xml/xml_document_order.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -32,12 +30,19 @@ string unapplied(const tinyxml2::XMLElement& element, const DeclaredAttribute& a
     return string();
 }
 
+const tinyxml2::XMLElement* nextElement(const tinyxml2::XMLElement* element) {
+    if (const tinyxml2::XMLElement* child = element->FirstChildElement()) return child;
+    for (const tinyxml2::XMLNode* node = element; node; node = node->Parent())
+        if (const tinyxml2::XMLElement* sibling = node->NextSiblingElement()) return sibling;
+    return nullptr;
+}
+
 }  // namespace
 
 bool findUnappliedDeclaration(const tinyxml2::XMLDocument& document, const vector<DeclaredAttribute>& declared,
                               int& line, string& reason) {
     if (declared.empty()) return false;
-    for (const tinyxml2::XMLElement* element = document.RootElement(); element; element = nextInDocument(element)) {
+    for (const tinyxml2::XMLElement* element = document.RootElement(); element; element = nextElement(element)) {
         const std::string_view name = element->Name();
         const auto first = std::lower_bound(declared.begin(), declared.end(), name,
                                             [](const DeclaredAttribute& a, std::string_view n) { return a.element < n; });

@@ -26,9 +26,9 @@ constexpr const char* kBadAttributeList = "a DTD attribute-list declaration (<!A
 // How much of a refused reference a reason quotes.
 constexpr size_t kQuotedLength = 40;
 // Where character data ends or holds a reference.
-constexpr ByteStops kCharacterDataStops{'<', '&', '&', false};
+constexpr ByteStops kCharacterDataStops{'<', '&', '&'};
 // Where a start tag ends or an attribute value opens.
-constexpr ByteStops kTagStops{'>', '"', '\'', false};
+constexpr ByteStops kTagStops{'>', '"', '\''};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -113,9 +113,6 @@ private:
     size_t openElements = 0;
     bool doctypeSeen = false;
     bool keepDoctypeWhole = false;
-    // The elements begun so far, and the attribute values of the last one.
-    size_t elements = 0;
-    size_t values = 0;
 };
 
 void TextScan::document() {
@@ -231,8 +228,6 @@ bool TextScan::skipPast(std::string_view end, size_t from, const char* what) {
 // References count in attribute values, whose quotes may hold ">".
 bool TextScan::startTag() {
     rootSeen = true;
-    ++elements;
-    values = 0;
     for (size_t p = at + 1;; ++p) {
         p = kTagStops.find(text.data(), p, text.size());
         if (p == text.size()) return unclosed(at, "a tag");
@@ -245,21 +240,16 @@ bool TextScan::startTag() {
     }
 }
 
-// The value whose opening quote is at `quote`; `close` becomes its closing quote. The control
-// characters left in it are blanks: the others were refused before.
+// The value whose opening quote is at `quote`; `close` becomes its closing quote.
 bool TextScan::attributeValue(size_t quote, size_t& close) {
-    const ByteStops stops{text[quote], '&', '&', true};
-    bool blanks = false;
+    const ByteStops stops{text[quote], '&', '&'};
     size_t p = quote + 1;
     for (;; ++p) {
         p = stops.find(text.data(), p, text.size());
         if (p == text.size()) return unclosed(quote, "an attribute value's quote");
         if (text[p] == text[quote]) break;
-        if (text[p] != '&') blanks = true;
-        else if (!reference(p)) return false;
+        if (!reference(p)) return false;
     }
-    if (blanks) check.blanked.push_back({elements - 1, values, quote + 1, p});
-    ++values;
     close = p;
     return true;
 }

@@ -17,9 +17,7 @@
 // - a character XML does not allow, written as itself (xml_forbidden_characters.h).
 // The attributes the internal subset declares with a default value or a tokenized type are
 // noted for the check after the parse (xml_declared_attributes.h): the kit applies neither the
-// default nor the blank-collapsing of such a type. The attribute values written with a tab, a
-// line feed or a carriage return are noted too, to be read as XML reads them after the parse
-// (xml_attribute_blanks.h).
+// default nor the blank-collapsing of such a type.
 //
 // It also finds the well-formed markup that the library would refuse or cut, to be handed past
 // it whole (xml_kept_markup.h): a processing instruction after anything but instructions (the
@@ -47,14 +45,6 @@ struct DeclaredAttribute {
     bool tokenized = false;   // any type but CDATA
 };
 
-// An attribute value written with a tab, a line feed or a carriage return in it.
-struct BlankedAttribute {
-    size_t element = 0;    // the element's place among the document's elements, from 0
-    size_t attribute = 0;  // the attribute's place among the element's, from 0
-    size_t begin = 0;      // the value in the text, inside its quotes
-    size_t end = 0;
-};
-
 struct XMLTextCheck {
     string fault;  // why the text is refused; empty when it is not
     size_t faultAt = 0;
@@ -66,7 +56,6 @@ struct XMLTextCheck {
     // The binding (first) declaration of each attribute of an element, where it has a default
     // or a tokenized type, in the order of the element's and the attribute's names.
     vector<DeclaredAttribute> declared;
-    vector<BlankedAttribute> blanked;  // in the order of the text
 };
 
 // Checks the text up to its first fault. Faults of form this pass does not name are the

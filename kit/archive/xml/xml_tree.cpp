@@ -3,7 +3,6 @@
 #include <SDL3/SDL_iostream.h>
 #include <tinyxml2.h>
 
-#include "archive/xml/xml_attribute_blanks.h"
 #include "archive/xml/xml_declared_attributes.h"
 #include "archive/xml/xml_declared_encoding.h"
 #include "archive/xml/xml_kept_markup.h"
@@ -89,7 +88,6 @@ int XMLTree::parse(const char* text, size_t length) {
         }
         if (!read) return kXMLParseFailed;
         if (!check.kept.empty()) putKeptMarkupBack(*document, source, check.kept, marker);
-        if (!check.blanked.empty()) readBlanksAsXMLDoes(*document, source, check.blanked);
         int line = 0;
         string reason;
         if (findUnappliedDeclaration(*document, check.declared, line, reason)) {

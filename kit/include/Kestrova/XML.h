@@ -96,8 +96,9 @@ public:
     // open archive, into a document of the same name.
     // A document may be written in UTF-8 (or declare no encoding), UTF-16, ISO-8859-1,
     // windows-1252, ISO-8859-15 or US-ASCII; the kit reads it in UTF-8, and saves it so, its
-    // declaration then naming UTF-8. A tab, line feed or carriage return written as itself in
-    // an attribute value reads as a space, as XML reads it.
+    // declaration then naming UTF-8. A tab or a line break written as itself in an attribute
+    // value reads as itself (a carriage return as a line feed), as the kit has always read the
+    // documents it saved, and a save writes it as a reference ("&#9;", "&#10;").
     // Each load answers the new document's id, or: -1279 (EC_NO_DATA) when the text is not
     // well-formed XML, when the kit would read it otherwise than written (it uses an entity or
     // a parameter entity its DTD declares, which the kit does not expand, or an element lacks
