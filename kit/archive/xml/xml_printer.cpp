@@ -7,12 +7,22 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace Kestrova {
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A text of spaces, tabs and line feeds alone, which the library drops at a load when they are
+// written as themselves.
+bool isBlanksOnly(const char* value) {
+    if (!*value) return false;
+    for (; *value; ++value)
+        if (*value != ' ' && *value != '\t' && *value != '\n') return false;
+    return true;
+}
 
 // Whether a text at document level stands inside a DOCTYPE's internal subset that tinyxml2
 // cut short: a DOCTYPE with "[" before it, and no text since that closed the subset.
@@ -42,25 +52,25 @@ size_t subsetEnd(const char* value) {
 
 }  // namespace
 
-// What a direct print takes at first beyond its streamed texts.
+// What a print into the kit's memory takes at first beyond what it expects to print.
 constexpr size_t kPrintSlack = 65536;
 
-XMLIndentedPrinter::XMLIndentedPrinter(const XMLTree* source, size_t streamed)
-    : tinyxml2::XMLPrinter(nullptr, false), tree(source), direct(streamed > 0) {
-    if (direct) room(streamed + kPrintSlack);
+XMLIndentedPrinter::XMLIndentedPrinter(const XMLTree* source, size_t expected)
+    : tinyxml2::XMLPrinter(nullptr, false), tree(source), direct(source != nullptr) {
+    if (direct) grow(expected + kPrintSlack);
 }
 
 XMLIndentedPrinter::~XMLIndentedPrinter() { CMem::free(buffer); }
 
-char* XMLIndentedPrinter::room(size_t size) {
-    if (capacity - used < size) {
-        if (size > SIZE_MAX / 2 - used) throw std::bad_alloc();
-        const size_t wanted = std::max(used + size, capacity * 2);
-        char* grown = static_cast<char*>(CMem::realloc(buffer, wanted, MM_ZOV));
-        if (!grown) throw std::bad_alloc();
-        buffer = grown;
-        capacity = wanted;
-    }
+char* XMLIndentedPrinter::room(size_t size) { return reserve(size); }
+
+char* XMLIndentedPrinter::grow(size_t size) {
+    if (size > SIZE_MAX / 2 - used) throw std::bad_alloc();
+    const size_t wanted = std::max(used + size, capacity * 2);
+    char* grown = static_cast<char*>(CMem::realloc(buffer, wanted, MM_ZOV));
+    if (!grown) throw std::bad_alloc();
+    buffer = grown;
+    capacity = wanted;
     return buffer + used;
 }
 
@@ -80,14 +90,13 @@ char* XMLIndentedPrinter::take() {
 
 void XMLIndentedPrinter::Write(const char* data, size_t size) {
     if (!direct) return tinyxml2::XMLPrinter::Write(data, size);
-    char* at = room(size);
-    std::memcpy(at, data, size);
+    std::memcpy(reserve(size), data, size);
     used += size;
 }
 
 void XMLIndentedPrinter::Putc(char ch) {
     if (!direct) return tinyxml2::XMLPrinter::Putc(ch);
-    *room(1) = ch;
+    *reserve(1) = ch;
     ++used;
 }
 
@@ -111,7 +120,7 @@ void XMLIndentedPrinter::Print(const char* format, ...) {
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
     if (length > 0) {
-        char* at = room(size_t(length) + 1);
+        char* at = reserve(size_t(length) + 1);
         std::vsnprintf(at, size_t(length) + 1, format, print);
         used += size_t(length);
     }
@@ -130,7 +139,7 @@ bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
     const char* value = text.Value();
     if (!parent || !parent->ToDocument()) {
         PushText("", false);
-        writeKeepingReturns(value, false);
+        writeKeepingBlanks(value, isBlanksOnly(value) ? Escaped::blankText : Escaped::text);
         return true;
     }
     const size_t raw = insideDoctypeSubset(text) ? subsetEnd(value) : 0;
@@ -140,7 +149,11 @@ bool XMLIndentedPrinter::Visit(const tinyxml2::XMLText& text) {
     while (length > from && isBlank(value[length - 1])) --length;
     if (length > from) {
         PushText("", false);
-        writeKeepingReturns(std::string(value + from, length - from).c_str(), false);
+        // Written first, the bytes of UTF-16's byte order mark would make a load read the
+        // document as UTF-16: a line break before them is a blank the load drops again.
+        const std::string_view kept(value + from, length - from);
+        if (size() == 0 && (kept.substr(0, 2) == "\xFF\xFE" || kept.substr(0, 2) == "\xFE\xFF")) Putc('\n');
+        writeKeepingBlanks(std::string(kept).c_str(), Escaped::text);
     }
     return true;
 }
@@ -152,17 +165,17 @@ bool XMLIndentedPrinter::VisitEnter(const tinyxml2::XMLElement& element, const t
         Putc(' ');
         Write(attribute->Name(), std::strlen(attribute->Name()));
         Write("=\"", 2);
-        writeKeepingReturns(attribute->Value(), true);
+        writeKeepingBlanks(attribute->Value(), Escaped::attribute);
         Putc('"');
     }
     return true;
 }
 
-void XMLIndentedPrinter::writeKeepingReturns(const char* value, bool attribute) {
-    // The reference each byte is written as, or none; quotes only inside attribute values.
+void XMLIndentedPrinter::writeKeepingBlanks(const char* value, Escaped kind) {
+    // The reference each byte is written as, or none, for each kind of value.
     static const auto references = [] {
         struct Table {
-            const char* text[2][256] = {};
+            const char* text[3][256] = {};
         } table;
         for (auto& inside : table.text) {
             inside['&'] = "&amp;";
@@ -170,11 +183,16 @@ void XMLIndentedPrinter::writeKeepingReturns(const char* value, bool attribute) 
             inside['>'] = "&gt;";
             inside['\r'] = "&#13;";
         }
-        table.text[1]['"'] = "&quot;";
-        table.text[1]['\''] = "&apos;";
+        for (const Escaped blanks : {Escaped::blankText, Escaped::attribute}) {
+            table.text[int(blanks)]['\n'] = "&#10;";
+            table.text[int(blanks)]['\t'] = "&#9;";
+        }
+        table.text[int(Escaped::blankText)][' '] = "&#32;";
+        table.text[int(Escaped::attribute)]['"'] = "&quot;";
+        table.text[int(Escaped::attribute)]['\''] = "&apos;";
         return table;
     }();
-    const char* const* escaped = references.text[attribute ? 1 : 0];
+    const char* const* escaped = references.text[int(kind)];
     const char* run = value;
     for (const char* at = value;; ++at) {
         const unsigned char c = static_cast<unsigned char>(*at);

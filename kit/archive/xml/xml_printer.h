@@ -10,13 +10,19 @@
 // Any other text there is written escaped, so that what it holds never becomes markup: a save
 // keeps what the document is. The blanks at its ends are dropped: the printer puts its own line
 // ends around it, which a load reads as part of it, so that saving twice gives the same text.
+// (Such a text that would open the document with the bytes of UTF-16's byte order mark gets a
+// line break before it.)
 //
 // A carriage return in a text or an attribute value is written as the reference "&#13;": written
-// as itself, a load would read it as a line feed, as XML reads every line end.
+// as itself, a load would read it as a line feed, as XML reads every line end. A line feed or a
+// tab in an attribute value is written as a reference too ("&#10;", "&#9;"), since XML reads
+// either, written as itself there, as a space. A text of blanks alone (spaces, tabs, line feeds)
+// is written as references ("&#32;"), since the library drops such a text written as itself.
 //
-// A document with streamed texts prints into one buffer of the kit's memory, taken once at the
-// size of those texts and then doubled, which the caller may take over; the streamed texts are
-// written straight into it. Any other document prints into the library's own buffer.
+// A document of the kit prints into one buffer of the kit's memory, taken at the size it is
+// expected to print and then doubled, which the caller takes over without a copy; its streamed
+// texts are written straight into it. A document printed without its tree prints into the
+// library's own buffer.
 #include <tinyxml2.h>
 
 #include "archive/xml/xml_tree.h"
@@ -25,10 +31,10 @@ namespace Kestrova {
 
 class XMLIndentedPrinter : public tinyxml2::XMLPrinter, public XMLTextOutput {
 public:
-    // `streamed` is the size of the tree's streamed texts; without a tree the printer prints
-    // any document into the library's buffer. Throws std::bad_alloc when the memory cannot be
-    // had.
-    explicit XMLIndentedPrinter(const XMLTree* tree = nullptr, size_t streamed = 0);
+    // `expected` is about the size the tree's document prints at (XMLTree::expectedPrintSize);
+    // without a tree the printer prints any document into the library's buffer. Throws
+    // std::bad_alloc when the memory cannot be had.
+    explicit XMLIndentedPrinter(const XMLTree* tree = nullptr, size_t expected = 0);
     ~XMLIndentedPrinter() override;
     bool Visit(const tinyxml2::XMLText& text) override;
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* attribute) override;
@@ -48,9 +54,15 @@ protected:
     void Putc(char ch) override;
 
 private:
-    // Text or an attribute value (which also escapes its quotes) with its carriage returns
+    // Room for `size` more characters at the end of the direct buffer, grown when it has none.
+    char* reserve(size_t size) { return capacity - used >= size ? buffer + used : grow(size); }
+    char* grow(size_t size);
+
+    // A text, a text of blanks alone, or an attribute value (which also escapes its quotes).
+    enum class Escaped { text, blankText, attribute };
+    // The value with "&", "<" and ">" escaped and the blanks a load would not read as written
     // written as references.
-    void writeKeepingReturns(const char* value, bool attribute);
+    void writeKeepingBlanks(const char* value, Escaped kind);
 
     const XMLTree* tree;
     bool direct;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "archive/xml/xml_byte_stops.h"
+#include "archive/xml/xml_forbidden_characters.h"
 #include "archive/xml/xml_markup_rules.h"
 
 namespace Kestrova {
@@ -23,6 +25,10 @@ constexpr const char* kNoReference =
 constexpr const char* kBadAttributeList = "a DTD attribute-list declaration (<!ATTLIST ...>) is not well written";
 // How much of a refused reference a reason quotes.
 constexpr size_t kQuotedLength = 40;
+// Where character data ends or holds a reference.
+constexpr ByteStops kCharacterDataStops{'<', '&', '&'};
+// Where a start tag ends or an attribute value opens.
+constexpr ByteStops kTagStops{'>', '"', '\''};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -82,9 +88,9 @@ private:
         return string(text.substr(from, cut - from)) + "...";
     }
 
-    bool characterData(size_t from, size_t to);
-    bool references(size_t from, size_t to);
-    bool reference(size_t at, size_t to);
+    void onlyBlanks(size_t from, size_t to);
+    bool reference(size_t at);
+    bool attributeValue(size_t quote, size_t& close);
     bool markup();
     bool skipPast(std::string_view end, size_t from, const char* what);
     bool startTag();
@@ -118,34 +124,43 @@ void TextScan::document() {
     // Files written by hand or by scripts may open with a blank line; the library reads the
     // declaration after it, and so do the documents stored that way.
     start = blanksEnd(start);
-    while (at < text.size()) {
-        const size_t open = findIn('<', at, text.size());
-        const size_t to = open == kNone ? text.size() : open;
-        if (!characterData(at, to)) return;
-        at = to;
-        if (open != kNone && !markup()) return;
+    uint32_t code = 0;
+    const size_t forbidden = findForbiddenCharacter(text, code);
+    // Character data runs to the next markup, its references checked on the way.
+    bool read = true;
+    while (read && at < text.size()) {
+        const size_t stop = kCharacterDataStops.find(text.data(), at, text.size());
+        if (onlyInstructions) onlyBlanks(at, stop);
+        at = stop;
+        if (at == text.size()) break;
+        if (text[at] != '&') {
+            read = markup();
+            continue;
+        }
+        onlyInstructions = false;
+        read = reference(at++);
     }
-    if (nul != kNone && whole.find_first_not_of('\0', nul) != kNone)
+    // The first fault of the text is said.
+    if (forbidden != kNone && (read || forbidden < check.faultAt)) {
+        check.libraryWords = false;
+        fail(forbidden, forbiddenCharacterName(code) + ", which XML does not allow in a document");
+    } else if (!read) {
+        return;
+    } else if (nul != kNone && whole.find_first_not_of('\0', nul) != kNone) {
         fail(nul, "a NUL character, which XML does not allow: what follows it would not be read");
-    else if (!rootSeen)
+    } else if (!rootSeen) {
         libraryFault(at, "the document holds no element");
+    }
 }
 
-bool TextScan::characterData(size_t from, size_t to) {
-    if (onlyInstructions)
-        for (size_t i = from; i < to; ++i)
-            if (!isBlank(text[i])) onlyInstructions = false;
-    return references(from, to);
+void TextScan::onlyBlanks(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+        if (!isBlank(text[i])) onlyInstructions = false;
 }
 
-bool TextScan::references(size_t from, size_t to) {
-    for (size_t amp = findIn('&', from, to); amp != kNone; amp = findIn('&', amp + 1, to))
-        if (!reference(amp, to)) return false;
-    return true;
-}
-
-// The reference at `at` ("&..."), which must end before `to`.
-bool TextScan::reference(size_t at, size_t to) {
+// The reference at `at` ("&...").
+bool TextScan::reference(size_t at) {
+    const size_t to = text.size();
     size_t p = at + 1;
     if (p < to && text[p] == '#') {
         const bool hex = p + 1 < to && text[p + 1] == 'x';
@@ -213,20 +228,30 @@ bool TextScan::skipPast(std::string_view end, size_t from, const char* what) {
 // References count in attribute values, whose quotes may hold ">".
 bool TextScan::startTag() {
     rootSeen = true;
-    for (size_t p = at + 1; p < text.size(); ++p) {
-        const char c = text[p];
-        if (c == '>') {
+    for (size_t p = at + 1;; ++p) {
+        p = kTagStops.find(text.data(), p, text.size());
+        if (p == text.size()) return unclosed(at, "a tag");
+        if (text[p] == '>') {
             if (text[p - 1] != '/') ++openElements;
             at = p + 1;
             return true;
         }
-        if (c != '"' && c != '\'') continue;
-        const size_t close = findIn(c, p + 1, text.size());
-        if (close == kNone) return unclosed(p, "an attribute value's quote");
-        if (!references(p + 1, close)) return false;
-        p = close;
+        if (!attributeValue(p, p)) return false;
     }
-    return unclosed(at, "a tag");
+}
+
+// The value whose opening quote is at `quote`; `close` becomes its closing quote.
+bool TextScan::attributeValue(size_t quote, size_t& close) {
+    const ByteStops stops{text[quote], '&', '&'};
+    size_t p = quote + 1;
+    for (;; ++p) {
+        p = stops.find(text.data(), p, text.size());
+        if (p == text.size()) return unclosed(quote, "an attribute value's quote");
+        if (text[p] == text[quote]) break;
+        if (!reference(p)) return false;
+    }
+    close = p;
+    return true;
 }
 
 // The instruction at `at` ("<?"); `close` becomes the position past its "?>".

@@ -13,7 +13,8 @@
 //   (the kit expands none);
 // - an end tag outside every element, where the library stops reading the document, markup
 //   left open, and a document without an element;
-// - a NUL byte with text after it: the library stops reading there.
+// - a NUL byte with text after it: the library stops reading there;
+// - a character XML does not allow, written as itself (xml_forbidden_characters.h).
 // The attributes the internal subset declares with a default value or a tokenized type are
 // noted for the check after the parse (xml_declared_attributes.h): the kit applies neither the
 // default nor the blank-collapsing of such a type.

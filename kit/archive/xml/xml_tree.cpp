@@ -4,6 +4,7 @@
 #include <tinyxml2.h>
 
 #include "archive/xml/xml_declared_attributes.h"
+#include "archive/xml/xml_declared_encoding.h"
 #include "archive/xml/xml_kept_markup.h"
 #include "archive/xml/xml_out_of_memory.h"
 #include "archive/xml/xml_printer.h"
@@ -46,6 +47,7 @@ bool XMLTree::replaceDocument() {
     deleteDocument(document);
     cursor = stored = nullptr;
     streamed.clear();
+    parsedLength = 0;
     document = newDocument();
     return document != nullptr;
 }
@@ -65,7 +67,13 @@ int XMLTree::parse(const char* text, size_t length) {
         if (!document && !replaceDocument()) return kXMLOutOfMemory;
         cursor = stored = nullptr;
         refusedReason.clear();
-        const std::string_view source(text, length);
+        XMLTextEncoding encoding;
+        readAsUTF8(std::string_view(text, length), encoding);
+        if (!encoding.fault.empty()) {
+            refuse(encoding.faultLine, encoding.fault);
+            return kXMLParseFailed;
+        }
+        const std::string_view source = encoding.converted ? std::string_view(encoding.utf8) : std::string_view(text, length);
         XMLTextCheck check;
         checkXMLText(source, check);
         string marker, replaced;
@@ -87,6 +95,7 @@ int XMLTree::parse(const char* text, size_t length) {
             return kXMLParseFailed;
         }
         cursor = document->RootElement();
+        parsedLength = source.size();
         return 0;
     });
 }
@@ -125,7 +134,7 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
     length = 0;
     if (!document) return -2046;
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        XMLIndentedPrinter printer(this, streamedSize());
+        XMLIndentedPrinter printer(this, expectedPrintSize());
         document->Print(&printer);
         if (printer.size() == 0) return -2047;
         if (printer.size() > size_t(INT_MAX)) return kXMLOutOfMemory;
@@ -140,7 +149,7 @@ int XMLTree::printToBuffer(unsigned char*& data, int& length) const {
 int XMLTree::printToFile(const string& path) const {
     if (!document) return kXMLNotWritten;
     return orOnOutOfMemory(kXMLOutOfMemory, [&] {
-        XMLIndentedPrinter printer(this, streamedSize());
+        XMLIndentedPrinter printer(this, expectedPrintSize());
         document->Print(&printer);
         return writeFileWhole(path, printer.text(), printer.size()) ? 0 : kXMLNotWritten;
     });

@@ -52,7 +52,8 @@ public:
     bool nodePrev();
     bool nodeParent();
     // names[0..count) from the document down; a null first name empties the cursor.
-    // Names must be XML names and comments must not end early (xml_markup_rules.h); a new
+    // Names must be XML names, comments must not end early, and texts, values and comments
+    // must hold only characters XML allows (xml_markup_rules.h); a new
     // element is never deeper than a load accepts. Creating nodes, texts and comments answers
     // false when the memory cannot be had, and leaves the document as it was.
     bool nodePointTo(const char* const* names, int count);
@@ -94,6 +95,8 @@ public:
 
 private:
     bool replaceDocument();
+    // setText without the check of its characters, which a streamed text's placeholder fails.
+    bool replaceText(const string& text);
     void refuse(int line, string reason);
     tinyxml2::XMLElement* cursorElement() const;
     // 0 for the document itself, 1 for its root, and so on down; -1 without a cursor. A load
@@ -117,12 +120,16 @@ private:
         XMLTextWriter writer;
     };
     size_t streamedSize() const;
+    // What the document prints at, about: its streamed texts, and the text it was read from
+    // with room to spare, as the indented form may be longer.
+    size_t expectedPrintSize() const { return streamedSize() + parsedLength + parsedLength / 8; }
 
     tinyxml2::XMLDocument* document = nullptr;
     string refusedReason;
     int refusedLine = 0;
     vector<StreamedText> streamed;
     uint64_t streamedCount = 0;
+    size_t parsedLength = 0;
     tinyxml2::XMLNode* cursor = nullptr;
     tinyxml2::XMLNode* stored = nullptr;
 };

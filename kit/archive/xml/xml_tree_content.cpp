@@ -22,7 +22,9 @@ bool XMLTree::getText(string& text) const {
     return true;
 }
 
-bool XMLTree::setText(const string& text) {
+bool XMLTree::setText(const string& text) { return holdsOnlyXMLCharacters(text) && replaceText(text); }
+
+bool XMLTree::replaceText(const string& text) {
     tinyxml2::XMLElement* element = cursorElement();
     // Any text, even empty, prints the element with an end tag, which a load takes as content.
     if (!element || cursorDepth() > kMaxElementDepth) return false;
@@ -42,7 +44,7 @@ bool XMLTree::removeText() { return setText(string()); }
 bool XMLTree::setStreamedText(size_t sizeHint, XMLTextWriter writer) {
     char placeholder[48];
     std::snprintf(placeholder, sizeof placeholder, "\x01streamed text %llu", static_cast<unsigned long long>(++streamedCount));
-    if (!writer || !setText(placeholder)) return false;
+    if (!writer || !replaceText(placeholder)) return false;
     return orOnOutOfMemory(false, [&] {
         streamed.push_back({cursorElement()->FirstChild(), placeholder, sizeHint, std::move(writer)});
         return true;
@@ -120,7 +122,7 @@ float XMLTree::getAttributeFloat(const string& name, float def) const {
 
 bool XMLTree::setAttributeString(const string& name, const string& value) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element || !isXMLName(name)) return false;
+    if (!element || !isXMLName(name) || !holdsOnlyXMLCharacters(value)) return false;
     tinyxml2::XMLElement* fresh = rebuiltElement(*element, element->Name(), name.c_str(), value.c_str());
     if (!fresh) return false;
     replaceElement(element, fresh);

@@ -35,6 +35,9 @@ public:
     bool nodeRename(const string& name);
     bool nodeGetName(string& name);
 
+    // Texts, attribute values, comments and names holding a character XML does not allow (a
+    // control character but tab, line feed and carriage return, a NUL, U+FFFE, U+FFFF, a
+    // surrogate) are not set: the call answers false and the document stays as it was.
     bool getText(string& text);
     bool setText(const string& text);
     bool removeText();
@@ -91,11 +94,17 @@ public:
 
     // The ZOV_XML block name of an archive file (opened read-only for the load) or of an
     // open archive, into a document of the same name.
+    // A document may be written in UTF-8 (or declare no encoding), UTF-16, ISO-8859-1,
+    // windows-1252, ISO-8859-15 or US-ASCII; the kit reads it in UTF-8, and saves it so, its
+    // declaration then naming UTF-8. A tab or a line break written as itself in an attribute
+    // value reads as itself (a carriage return as a line feed), as the kit has always read the
+    // documents it saved, and a save writes it as a reference ("&#9;", "&#10;").
     // Each load answers the new document's id, or: -1279 (EC_NO_DATA) when the text is not
     // well-formed XML, when the kit would read it otherwise than written (it uses an entity or
     // a parameter entity its DTD declares, which the kit does not expand, or an element lacks
-    // an attribute its DTD gives a default, which the kit does not apply), or when the file
-    // cannot be read: the log names the line and what could not be read there; -1535 out of
+    // an attribute its DTD gives a default, which the kit does not apply; it declares another
+    // encoding and holds more than ASCII; it holds a character XML does not allow), or when the
+    // file cannot be read: the log names the line and what could not be read there; -1535 out of
     // memory; -2047 a document of that name is open; -511 a bad name or path; -1782
     // (EC_NOT_OPEN) no archive of that id open; ArchiveMgr::load's code when the archive
     // file does not open (-767 EC_FILE_OPEN, -1247 EC_NOT_KDC...); an archive's code when the

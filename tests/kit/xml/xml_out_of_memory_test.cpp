@@ -56,7 +56,14 @@ TEST_F(XMLOutOfMemory, LoadingAndSavingAnswerTheOutOfMemoryCode) {
     }
     EXPECT_EQ(xml().getCount(), 0) << "a failed load leaves no document";
 
-    const int id = xml().loadFromBuffer(text.data(), int(text.size()), "big");
+    // A save prints into the kit's memory, but the library's printer keeps a stack of the open
+    // elements of its own, which grows past ten levels.
+    std::string nested = "<big>";
+    for (int level = 0; level < 16; ++level) nested += "<n>";
+    nested += text;
+    for (int level = 0; level < 16; ++level) nested += "</n>";
+    nested += "</big>";
+    const int id = xml().loadFromBuffer(nested.data(), int(nested.size()), "big");
     ASSERT_GT(id, 0);
     XML& document = *xml().get(id);
     const string longText(2 * kCap, 'y');
@@ -64,7 +71,7 @@ TEST_F(XMLOutOfMemory, LoadingAndSavingAnswerTheOutOfMemoryCode) {
     unsigned char* data = nullptr;
     int length = 0;
     {
-        MemoryCap cap(kCap);
+        MemoryCap cap(64);
         EXPECT_EQ(document.saveToBuffer(data, length), -1535);
         EXPECT_EQ(data, nullptr);
         EXPECT_FALSE(document.setText(longText));

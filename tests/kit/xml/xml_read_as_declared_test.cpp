@@ -1,0 +1,337 @@
+// What a document declares is what the kit reads, and what the kit saves a conforming reader
+// (Python's ElementTree, on expat) reads as it read the document: documents in the encodings the
+// kit reads and attribute values holding blanks, read by both before and after a save; documents
+// the kit would read otherwise than written, refused with their line; texts of blanks alone, kept
+// through saves; and no character XML does not allow put into a document.
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "archive/xml/xml_pimpl.h"
+#include "xml_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+// What a reader read from a document, as read_with_python.py writes it: "read" or "refused",
+// then one line for each element.
+using Reading = std::vector<std::string>;
+
+std::vector<Reading> readWithPython(const std::vector<std::string>& files) {
+    std::string command = "/usr/bin/python3 '" + std::string(KESTROVA_TEST_DATA) + "/xml/read_with_python.py'";
+    for (const std::string& file : files) command += " '" + file + "'";
+    std::vector<Reading> readings(1);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (text == "end") readings.emplace_back();
+        else readings.back().push_back(text);
+    }
+    pclose(pipe);
+    readings.pop_back();
+    return readings;
+}
+
+std::string hexadecimal(const char* text) {
+    std::string hex;
+    for (; *text; ++text) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", unsigned(static_cast<unsigned char>(*text)));
+        hex += digits;
+    }
+    return hex;
+}
+
+bool holdsMoreThanBlanks(const char* text) { return std::string(text).find_first_not_of(" \t\r\n") != std::string::npos; }
+
+void readElements(const tinyxml2::XMLElement& element, Reading& reading) {
+    std::string line = hexadecimal(element.Name());
+    for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next())
+        line.append(" ").append(hexadecimal(a->Name())).append("=").append(hexadecimal(a->Value()));
+    const char* text = element.GetText();
+    line += " |";
+    line += text && holdsMoreThanBlanks(text) ? hexadecimal(text) : "-";
+    reading.push_back(line);
+    for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+        readElements(*child, reading);
+}
+
+class XMLReadAsDeclared : public XmlTest {
+protected:
+    void SetUp() override {
+        XmlTest::SetUp();
+        dir = uniqueTempPath("declared");
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        XmlTest::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+
+    // The kit's reading of the document of that id, written as read_with_python.py writes.
+    Reading readByKit(int id) {
+        Reading reading{"read"};
+        const tinyxml2::XMLNode* cursor = documentPart(*xml().get(id)).tree.cursorNode();
+        if (cursor) readElements(*cursor->GetDocument()->RootElement(), reading);
+        return reading;
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    struct Read {
+        const char* what;
+        std::string bytes;
+        // What the saved copy holds, written as a conforming reader reads it back.
+        std::string savedHolds = "";
+        // The document holds a tab or a line break written as itself in an attribute value,
+        // which the kit reads as itself, as it read its own earlier saves that wrote them so,
+        // and a conforming reader as a space.
+        bool blanksWrittenAsThemselves = false;
+    };
+
+    // Each document is read by the kit from its file and from a buffer as the conforming reader
+    // reads it (but for blanks written as themselves in attribute values); the kit's save is read
+    // by that reader as the kit read the document, declares no encoding but UTF-8, and saves
+    // again as the same text.
+    void expectReadAsAConformingReaderReads(const std::vector<Read>& cases) {
+        std::vector<std::string> files;
+        std::vector<Reading> kitReadings;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            const std::string original = write("case" + std::to_string(i) + ".xml", cases[i].bytes);
+            const std::string saved = dir + "/saved" + std::to_string(i) + ".xml";
+            files.insert(files.end(), {original, saved});
+            const int fromFile = xml().loadFromFile(original.c_str(), "from_file");
+            const int fromBuffer = xml().loadFromBuffer(cases[i].bytes.data(), int(cases[i].bytes.size()), "from_buffer");
+            ASSERT_GT(fromFile, 0) << logText();
+            ASSERT_GT(fromBuffer, 0) << logText();
+            kitReadings.push_back(readByKit(fromFile));
+            EXPECT_EQ(readByKit(fromBuffer), kitReadings.back());
+            ASSERT_EQ(xml().get(fromFile)->saveToFile(saved.c_str()), 0);
+            const std::string once = readWholeFile(saved);
+            EXPECT_NE(once.find(cases[i].savedHolds), std::string::npos) << once;
+            std::smatch declared;
+            if (std::regex_search(once, declared, std::regex("^[^>]*encoding=[\"']([^\"']*)"))) {
+                EXPECT_TRUE(declared[1] == "UTF-8" || declared[1] == "utf-8") << once;
+            }
+            const int again = xml().loadFromBuffer(once.data(), int(once.size()), "again");
+            ASSERT_GT(again, 0) << logText();
+            EXPECT_EQ(printed(again), once);
+            for (int id : {fromFile, fromBuffer, again}) xml().close(id);
+        }
+        const std::vector<Reading> python = readWithPython(files);
+        ASSERT_EQ(python.size(), files.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            if (!cases[i].blanksWrittenAsThemselves) {
+                EXPECT_EQ(kitReadings[i], python[2 * i]);
+            }
+            EXPECT_EQ(python[2 * i + 1], kitReadings[i]);
+        }
+    }
+
+    std::string dir;
+};
+
+std::string utf16(const std::u16string& text, bool bigEndian, bool byteOrderMark) {
+    std::string bytes;
+    const auto put = [&](char16_t unit) {
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    };
+    if (byteOrderMark) put(u'\xFEFF');
+    for (char16_t unit : text) put(unit);
+    return bytes;
+}
+
+std::string fixture(const char* name) { return readWholeFile(std::string(KESTROVA_TEST_DATA) + "/xml/as_declared/" + name); }
+
+}  // namespace
+
+TEST_F(XMLReadAsDeclared, EncodingsAreReadAsAConformingReaderReadsThem) {
+    const std::u16string utf16Document = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<r a=\"\u00E9\U0001F600\">caf\u00E9 \u6F22</r>";
+    expectReadAsAConformingReaderReads({
+        {"ISO-8859-1, as ElementTree writes it", fixture("latin1_declared.xml"), "quote \" and \xC3\xA9\xC3\xA8 \xE6\xBC\xA2"},
+        {"latin1 under another of its names", "<?xml version='1.0' encoding='latin1'?>\n<r a=\"\xE9\">caf\xE9</r>"},
+        {"windows-1252's own characters",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r a=\"\x80 \x93q\x94\">\x85 \x8A\xE9\x9F</r>",
+         "a=\"\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\""},
+        {"cp1252", "<?xml version=\"1.0\" encoding=\"cp1252\"?><r>\x80</r>"},
+        {"ISO-8859-15", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<r a=\"\xA4\">\xBD\xE9\xBE</r>"},
+        {"US-ASCII with character references", "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\n<r a=\"&#233;\">&#x20AC;</r>"},
+        {"UTF-16 little-endian with its byte order mark", utf16(utf16Document, false, true)},
+        {"UTF-16 big-endian with its byte order mark", utf16(utf16Document, true, true)},
+        {"UTF-16LE without a byte order mark",
+         utf16(u"<?xml version='1.0' encoding='UTF-16LE'?><r a='\u00E9'>\u6F22</r>", false, false)},
+        {"UTF-16BE without a byte order mark", utf16(u"<?xml version='1.0' encoding='UTF-16BE'?><r>x</r>", true, false)},
+        {"UTF-16 without a declaration", utf16(u"<r a=\"\u00E9\"/>", false, true)},
+        {"UTF-8 with its byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"\xC3\xA9\"/>"},
+        {"utf-8 in lower case", "<?xml version=\"1.0\" encoding=\"utf-8\"?><r>\xE6\xBC\xA2</r>"},
+        {"no declaration", "<r a=\"\xC3\xA9\">\xE6\xBC\xA2</r>"},
+        {"an encoding the kit does not convert, holding ASCII alone",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<r a=\"x\">&#x20AC;</r>"},
+    });
+}
+
+TEST_F(XMLReadAsDeclared, AttributeBlanksAreReadAndSavedAsAConformingReaderReadsThem) {
+    expectReadAsAConformingReaderReads({
+        {"references to a line feed and a tab", fixture("attribute_newline_tab.xml"), "a=\"line1&#10;line2\" b=\"tab&#9;x\""},
+        {"a tab, a line feed, CR LF and a lone CR written as themselves", "<r a=\"1\t2\n3\r\n4\r5\"/>",
+         "a=\"1&#9;2&#10;3&#10;4&#10;5\"", true},
+        {"blanks beside references and entities", "<r a='\t&#10;&lt;\n&#x9;&amp;\r\n&#13;'/>",
+         "a=\"&#9;&#10;&lt;&#10;&#9;&amp;&#10;&#13;\"", true},
+        {"blanks in one value of several, on two elements", "<r a=\"x\" b=\"y\nz\"><s c=\"&#13;&#10;\" d=\"\t\"/></r>",
+         "<s c=\"&#13;&#10;\" d=\"&#9;\"/>", true},
+        {"blanks in the text, which XML keeps", "<r>a\tb\nc</r>", "<r>a\tb\nc</r>"},
+        {"a value holding '>' and a blank", "<r a=\"x>\ty\"/>", "a=\"x&gt;&#9;y\"", true},
+    });
+}
+
+// The kit refuses, with the line it stands on, what it would otherwise read otherwise than
+// written, or not as the conforming reader, which refuses it too (or reads it otherwise).
+TEST_F(XMLReadAsDeclared, DocumentsNotReadAsWrittenAreRefusedWithTheirLine) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        int line;
+        const char* words;
+        bool refusedByConformingReader;
+    } cases[] = {
+        {"UTF-32", std::string("\xFF\xFE\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 20), 1,
+         "the document is written in UTF-32, which the kit does not read", true},
+        {"a byte US-ASCII has no character for", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<r>caf\xE9</r>", 2,
+         "the byte 0xE9 stands for no character in the encoding the document declares, 'US-ASCII'", true},
+        {"a byte windows-1252 has no character for", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>\n\x81</r>", 3,
+         "the byte 0x81 stands for no character", true},
+        {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<r>\x93\xfa</r>", 1,
+         "declares the encoding 'Shift_JIS', which the kit does not read", true},
+        {"UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>+AOk-</r>", 1,
+         "declares the encoding 'UTF-7', which the kit does not read", true},
+        {"UTF-16 declared by a document that is not", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>", 1,
+         "declares the encoding 'UTF-16', but is not written in it", true},
+        {"UTF-16 declaring another encoding", utf16(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>", false, true), 1,
+         "written in UTF-16 but declares the encoding 'ISO-8859-1'", true},
+        {"UTF-16 ending inside a character", utf16(u"<r/>\n", false, true) + "x", 2,
+         "written in UTF-16 and ends inside a character", true},
+        {"UTF-16 holding half of a surrogate pair", utf16(u"<r>\n\xD800</r>", true, true), 2, "half of a surrogate pair",
+         true},
+        {"the byte order mark of UTF-8 before another encoding",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>", 1,
+         "begins with the byte order mark of UTF-8 but declares the encoding 'ISO-8859-1'", false},
+        {"a vertical tab in a text", "<r>\nx\x0By</r>", 2, "the control character U+000B, which XML does not allow", true},
+        {"a form feed in an attribute value", "<r\n\na=\"\x0C\"/>", 3, "the control character U+000C", true},
+        {"a control character in a comment", "<r><!-- \x01 --></r>", 1, "the control character U+0001", true},
+        {"a control character in a processing instruction", "<r/>\n<?pi \x1F?>", 2, "the control character U+001F", true},
+        {"an escape in a CDATA section", "<r><![CDATA[\x1B[0m]]></r>", 1, "the control character U+001B", true},
+        {"a control character in the internal subset", "<!DOCTYPE r [<!ENTITY e \"\x02\">]><r/>", 1,
+         "the control character U+0002", true},
+        {"U+FFFE in a text", "<r>\xEF\xBF\xBE</r>", 1, "the character U+FFFE", true},
+        {"U+FFFF in an attribute value", "<r a=\"\xEF\xBF\xBF\"/>", 1, "the character U+FFFF", true},
+        {"a surrogate written in UTF-8", "<r>\n\xED\xA0\x80</r>", 2, "the character U+D800", true},
+        {"a control character of ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\xE9\x0B</r>", 2,
+         "the control character U+000B", true},
+        {"U+FFFF in UTF-16", utf16(u"<r>\n\xFFFF</r>", false, true), 2, "the character U+FFFF", true},
+        {"a control character before a fault further on", "<r>\x0B\n&bad;</r>", 1, "the control character U+000B", true},
+        {"a fault before a control character", "<r>&bad;\n\x0B</r>", 1, "'&bad;' is none of XML's five", true},
+    };
+    std::vector<std::string> files;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string file = write("case" + std::to_string(i) + ".xml", c.bytes);
+        files.push_back(file);
+        const size_t logBefore = logText().size();
+        EXPECT_EQ(xml().loadFromFile(file.c_str(), "from_file"), -1279);
+        EXPECT_EQ(xml().loadFromBuffer(c.bytes.data(), int(c.bytes.size()), "from_buffer"), -1279);
+        const std::string log = logText().substr(logBefore);
+        for (const std::string& source : {file, std::string("from_buffer (from a buffer)")}) {
+            const std::string line =
+                "[XMLMgr] Error: '" + source + "' cannot be read as written: line " + std::to_string(c.line) + ": ";
+            const size_t at = log.find(line);
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(c.words), std::string::npos) << log;
+        }
+        EXPECT_EQ(xml().getCount(), 0);
+    }
+    const std::vector<Reading> python = readWithPython(files);
+    ASSERT_EQ(python.size(), files.size());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].refusedByConformingReader) {
+            EXPECT_EQ(python[i], Reading{"refused"}) << cases[i].what;
+        }
+}
+
+// A text of blanks alone, which the XML library drops when it is written as itself, keeps its
+// blanks through every save and load, whether a document held it or the game set it.
+TEST_F(XMLReadAsDeclared, TextsOfBlanksAloneKeepTheirBlanks) {
+    const struct {
+        const char* what;
+        std::string document;  // empty: a new document whose root gets `text`
+        std::string text;
+    } cases[] = {
+        {"a space by reference", "<r>&#32;</r>", " "},
+        {"a line feed by reference before an element", "<r>&#10;<a/></r>", "\n"},
+        {"blanks mixed with references", "<r>&#9; &#xA;</r>", "\t \n"},
+        {"a space set by the game", "", " "},
+        {"blanks set by the game", "", "\n\t \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int id = c.document.empty() ? xml().create("r") : xml().loadFromBuffer(c.document.data(), int(c.document.size()), "r");
+        ASSERT_GT(id, 0) << logText();
+        if (c.document.empty()) {
+            ASSERT_TRUE(xml().get(id)->setText(c.text.c_str()));
+        }
+        for (int save = 0; save < 2; ++save) {
+            const std::string once = printed(id);
+            xml().close(id);
+            id = xml().loadFromBuffer(once.data(), int(once.size()), "r");
+            ASSERT_GT(id, 0) << once;
+            EXPECT_EQ(printed(id), once);
+            string text;
+            ASSERT_TRUE(xml().get(id)->getText(text)) << once;
+            EXPECT_EQ(std::string(text.c_str()), c.text) << once;
+        }
+        xml().close(id);
+    }
+}
+
+// Nothing the kit is asked to put into a document holds a character XML does not allow: no
+// escaping could stand for it, so the saved document would not load again.
+TEST_F(XMLReadAsDeclared, CharactersXMLDoesNotAllowAreNotPutIntoADocument) {
+    XML& document = *xml().get(xml().create("doc"));
+    ASSERT_TRUE(document.setAttributeString("kept", "v"));
+    const std::string before = printed(document.getID());
+    const struct {
+        const char* what;
+        std::function<bool()> put;
+    } cases[] = {
+        {"a text with a vertical tab", [&] { return document.setText("a\x0B" "b"); }},
+        {"a text with a NUL", [&] { return document.setText(string("a\0b", 3)); }},
+        {"a text holding U+FFFF", [&] { return document.setText("\xEF\xBF\xBF"); }},
+        {"an attribute value with an escape", [&] { return document.setAttributeString("a", "\x1B[0m"); }},
+        {"an attribute value holding a surrogate", [&] { return document.setAttributeString("kept", "\xED\xB0\x80"); }},
+        {"a comment with a control character", [&] { return document.setComment("\x01"); }},
+        {"an element name holding U+FFFE", [&] { return document.nodeCreate("a\xEF\xBF\xBE"); }},
+        {"a new name holding U+FFFE", [&] { return document.nodeRename("a\xEF\xBF\xBE"); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.put()) << c.what;
+        EXPECT_EQ(printed(document.getID()), before) << c.what;
+    }
+    EXPECT_TRUE(document.setText("a\tb\r\nc \xEF\xBF\xBD"));
+}
