@@ -26,6 +26,8 @@ const ImageResourceKind kCursorKind = {
     "\n[CursorMgr] Warning: requested cursor version '%d' has not a valid loader.\n",
     "\n[CursorMgr] Warning: couldn't load '%s|%s' cursor.\n",
     "\n[CursorMgr] Warning: couldn't modify the cursor name to '%s' as it is already in use.\n",
+    "CursorMgr",
+    "cursor",
     ResourceError::NO_IMAGE,
     true,
     false,

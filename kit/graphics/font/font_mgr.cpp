@@ -24,6 +24,8 @@ const ImageResourceKind kFontKind = {
     "\n[FontMgr] Warning: requested font version '%d' has not a valid loader.\n",
     "\n[FontMgr] Warning: couldn't load '%s|%s' font.\n",
     "\n[FontMgr] Warning: couldn't modify the font name to '%s' as it is already in use.\n",
+    "FontMgr",
+    "font",
     ResourceError::NO_IMAGE,
     false,
     false,

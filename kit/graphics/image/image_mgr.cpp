@@ -29,7 +29,7 @@ constexpr int kErrNullSurface = -502;
 constexpr int kErrNotClosable = EC_REFUSED;
 constexpr int kErrShared = -2038;
 constexpr int kErrPrefixedTooLong = -502;
-constexpr int kErrRenameInUse = -2028;
+constexpr int kErrRenameInUse = EC_IMAGE_NAME_IN_USE;
 
 constexpr int kChildNameTries = 256;
 

@@ -9,6 +9,8 @@
 #include "core/framework/names.h"
 #include "core/log/default_log.h"
 #include "core/main/kit_modules.h"
+#include "graphics/image/image_mgr_pimpl.h"
+#include "graphics/resource/image_name_taken.h"
 #include "graphics/resource/loaded_block.h"
 #include "graphics/resource/record_bytes.h"
 #include "graphics/resource/resource_errors.h"
@@ -349,15 +351,23 @@ int ImageResourceManager::assignImage(ObjectBase& object, int imageId, int take)
     if (take && uint32_t(image->getOwner()) != kUnowned) return ResourceError::IMAGE_OWNED;
 
     bool hadImage = part.hasImage();
+    if (hadImage && part.imageId == imageId) return 0;
+    // The image kept (the one given, or its copy) is named after the object before the owner's
+    // prefix goes in front, which an open image of that name refuses. Asked before the old
+    // image goes, so that the refusal leaves the object with the image it had.
+    string baseName = imageBaseName(part.name);
+    const int holder = imageMgrPart(*images).findIdByName(baseName);
+    if (holder != 0 && (!take || holder != imageId)) {
+        warnImageNameTaken(kind, part.name, image->getName(), baseName, !take, !take && holder == imageId);
+        return take ? EC_IMAGE_NAME_IN_USE : EC_IMAGE_IN_USE;
+    }
     if (hadImage) {
-        if (part.imageId == imageId) return 0;
         images->closeEx(part.imageId, kind.tag);
         part.imageId = -1;
     }
     int prepared = prepareImage(object, *image);
     if (prepared != 0) return prepared;
 
-    string baseName = imageBaseName(part.name);
     int attached = imageId;
     if (take) {
         int result = images->setName(imageId, baseName);

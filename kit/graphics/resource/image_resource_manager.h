@@ -24,6 +24,9 @@ struct ImageResourceKind {
     const char* createBadVersion;  // takes the version asked for
     const char* loadFailed;
     const char* renameNameInUse;
+    // The manager and the kind as the warnings about image names call them ("TileMgr", "tile").
+    const char* logName;
+    const char* kindName;
     int childWithoutImage;  // what child answers for an object without image
     bool renameNeedsImage;  // a rename always renames the image, failing without one
     bool renameOwnsImage;   // a renamed image becomes the kind's, so that it goes with its object

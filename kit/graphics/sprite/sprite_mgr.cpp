@@ -26,6 +26,8 @@ const ImageResourceKind kSpriteKind = {
     "\n[SpriteMgr] Warning: requested sprite version '%d' has not a valid loader.\n",
     "\n[SpriteMgr] Warning: couldn't load '%s|%s' sprite.\n",
     "\n[SpriteMgr] Warning: couldn't modify the sprite name to '%s' as it is already in use.\n",
+    "SpriteMgr",
+    "sprite",
     ResourceError::NO_SURFACE,
     true,
     true,

@@ -4,6 +4,7 @@
 #include <Kestrova/Image.h>
 
 #include "core/main/kit_modules.h"
+#include "graphics/resource/image_name_taken.h"
 #include "graphics/resource/resource_errors.h"
 #include "graphics/sprite/sprite_pimpl.h"
 
@@ -77,6 +78,8 @@ int SpriteMgr::PIMPL::assignImage(ObjectBase& object, int imageId, int take) {
         string sheetName = sprite.name;
         if (!sheetName.empty() && (sheetName[0] == '#' || sheetName[0] == '@')) sheetName[0] = '_';
         result = images->setName(attached, sheetName);
+        if (result == EC_IMAGE_NAME_IN_USE)
+            warnImageNameTaken(kind, sprite.name, image->getName(), sheetName, !take, !take && image->getName() == sheetName);
         if (result == 0) result = incoming.setOwner(int(kind.tag));
         if (result != 0) images->setName(attached, incomingName);
         if (result != 0 && oldSheet) images->setName(sprite.imageId, oldName);

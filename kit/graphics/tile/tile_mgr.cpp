@@ -22,6 +22,8 @@ const ImageResourceKind kTileKind = {
     "\n[TileMgr] Warning: requested tile version '%d' has not a valid loader.\n",
     "\n[TileMgr] Warning: couldn't load '%s|%s' tile.\n",
     "\n[TileMgr] Warning: couldn't modify the tile name to '%s' as it is already in use.\n",
+    "TileMgr",
+    "tile",
     ResourceError::NO_SURFACE,
     true,
     false,

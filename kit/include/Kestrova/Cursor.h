@@ -14,9 +14,19 @@ public:
     ~Cursor() override;
     bool info(int key) override;
 
-    // Attaches an image (its id): take 1 makes the cursor its owner, which closes it with the
-    // cursor; take 0 uses it as it is. 0, EC_UNKNOWN_ID for no such image, EC_IMAGE_OWNED when
-    // another resource owns it.
+    // Gives the cursor its picture. take 1: the cursor takes the image itself (an unowned one,
+    // Image::getOwner), renamed "#C_" and the cursor's name (without a leading '@' or '#'), and
+    // closes it when it goes. take 0: the cursor keeps a copy of the image (its pixels, blend mode
+    // and modulations) named so, and the image stays the caller's as it is: what is painted into it
+    // afterwards is not what the cursor shows. The image the cursor had is closed, and a cursor
+    // already made for the mouse is made again from the new picture. 0, also for the image it
+    // already has; EC_SYSTEM_CURSOR on a system cursor, EC_REFUSED on a cursor that shares its
+    // image (loaded twice: a child, or a root with children), EC_UNKNOWN_ID no such image,
+    // EC_REFUSED_2 an image without pixels, EC_IMAGE_OWNED (take 1) an image another resource owns.
+    // The image kept is named after the cursor before its "#C_" goes in front, so an open image
+    // named like the cursor refuses it, with a warning that says so: for a copy EC_IMAGE_IN_USE
+    // (the image given among them: take it instead, or rename it), for take 1 EC_IMAGE_NAME_IN_USE
+    // (another image); the cursor keeps the image it had.
     int assignImage(int imageId, int take);
     // The attached image's id; -1 for none.
     int getImage() const;

@@ -76,9 +76,20 @@ enum eErrorCode : int {
     EC_DRAW_FAILED = -2032,
 
     // Codes of images and pictures.
-    // An image of that name is open (ImageMgr::create, remove), or the image has no pixels to
-    // draw (Image::render).
+    // An image of that name is open (ImageMgr::create, duplicate, remove; a cursor's, font's
+    // or tile set's assignImage of a copy, which is named after the resource), or the image
+    // has no pixels (Image::render, ImageMgr::duplicate), or shares them (ImageMgr::setName).
     EC_IMAGE_IN_USE = -2038,
+    // Another open image has the name asked for (ImageMgr::setName). A sprite meets it in
+    // assignImage, with or without take, when an open image has the sprite's name: the sheet
+    // is named after the sprite before the owner's prefix "#S_" goes in front, so an image
+    // named like the sprite (the one given, for a copy) refuses it. A cursor, font or tile set
+    // meets it in assignImage with take, when an image other than the one given has its name
+    // (a copy refused so answers EC_IMAGE_IN_USE). From Image::setColorKey and applyFilter:
+    // the image shares its pixels (a child, or for setColorKey a parent with children).
+    EC_IMAGE_NAME_IN_USE = -2028,
+    // A system cursor has no picture of its own to take or save (Cursor::assignImage, save).
+    EC_SYSTEM_CURSOR = -2039,
     // ImageMgr::create: a version other than 10.
     EC_IMAGE_VERSION = -2144,
     // ImageMgr::loadFromFile: the picture file cannot be opened for reading.

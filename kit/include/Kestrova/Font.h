@@ -15,9 +15,19 @@ public:
     ~Font() override;
     bool info(int key) override;
 
-    // Attaches an image (its id): take 1 makes this resource its owner, which closes it with
-    // the resource; take 0 uses it as it is. 0, EC_UNKNOWN_ID for no such image,
-    // EC_IMAGE_OWNED when another resource owns it.
+    // Gives the font its glyph strip. take 1: the font takes the image itself (an unowned one,
+    // Image::getOwner), renamed "#F_" and the font's name (without a leading '@' or '#'), and
+    // closes it when it goes. take 0: the font keeps a copy of the image (its pixels, blend mode
+    // and modulations) named so, and the image stays the caller's as it is: what is painted into it
+    // afterwards is not what the font draws. The font's old image is closed and the new one
+    // measured: a picture that is no glyph strip answers the measuring's negative code and leaves
+    // the font without image. 0, also for the image it already has; EC_REFUSED on a font that
+    // shares its image (loaded twice: a child, or a root with children), EC_UNKNOWN_ID no such
+    // image, EC_REFUSED_2 an image without pixels, EC_IMAGE_OWNED (take 1) an image another
+    // resource owns. The image kept is named after the font before its "#F_" goes in front, so an
+    // open image named like the font refuses it, with a warning that says so: for a copy
+    // EC_IMAGE_IN_USE (the image given among them: take it instead, or rename it), for take 1
+    // EC_IMAGE_NAME_IN_USE (another image); the font keeps the image it had.
     int assignImage(int imageId, int take);
     int getImage() const;
     // A blank name saves under the font's own name. The block holds the font and its glyphs,

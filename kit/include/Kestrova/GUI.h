@@ -317,8 +317,13 @@ public:
 
     // The front shown panel, or -1791 when none is shown.
     int getPanelFocus() const;
-    // Brings a shown panel to the front: 0, -1791 not a panel, -2047 not shown, -1790 not
-    // in the order.
+    // Brings a shown panel to the front: drawn over the other panels and the first to take
+    // input, so a click where it covers others is its own. A new panel (create, load) stands
+    // behind every panel made before it, a click on a panel brings it forward, and showing a
+    // panel's frame brings only a PT_MODAL or PT_EPHEMERAL panel to the front: call this after
+    // baseWidget().show() when a modeless panel (a settings dialog over the game's board or
+    // HUD) must stand in front. 0; -1791 not a panel, -2047 its frame hidden or disabled (show
+    // it first), -1790 not in the order.
     int setPanelFocus(int id);
     // The text or number field of a shown panel that holds the keyboard gives it up as on a
     // click elsewhere: it commits what it shows (code 9 and onValueCommitted when the text

@@ -53,6 +53,10 @@ public:
     bool setAlphaMod(int alpha);
     bool setBlendMode(unsigned mode);
     bool setColorMod(uint8_t r, uint8_t g, uint8_t b);
+    // The colour drawn transparent; a negative component removes it. 0; EC_IMAGE_IN_USE
+    // without pixels, EC_IMAGE_NAME_IN_USE on an image that shares its pixels (a child, or a
+    // parent with children), -502 a component above 255, EC_NO_TEXTURE when the textures
+    // cannot be made again.
     int setColorKey(short r, short g, short b);
 
     // Textures: one per screen, built on first draw or here, refreshed where marked dirty.
@@ -73,7 +77,9 @@ public:
     int renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, int target, SDL_FRect* src = nullptr,
                  SDL_FRect* dst = nullptr);
 
-    // Changes the pixels in place; `value` is the filter's strength where it has one.
+    // Changes the pixels in place; `value` is the filter's strength where it has one. 0;
+    // EC_IMAGE_IN_USE without pixels, EC_IMAGE_NAME_IN_USE on a child image (filter its root,
+    // whose pixels it shares), or the filter's own code.
     int applyFilter(eImageFilter kind, int value);
 
     // Stores the image as a ZOV_IMAGE block, under its own name when `name` is empty.
@@ -105,6 +111,12 @@ public:
     bool info(int key) override;
     int close(int id) override;
     int getCount() const override;
+    // Renames the image; an owned image keeps its owner's prefix ("#S_" for a sprite's) in
+    // front of the name given. 0, also for the name it has; EC_BAD_ARGUMENT a name the rules
+    // refuse ('#' or '@' first among them), EC_NOT_OPEN no such image, EC_IMAGE_IN_USE an image
+    // that shares its pixels (a child, or a parent with children), -502 a name longer than 63
+    // characters with the prefix, EC_IMAGE_NAME_IN_USE another image has the name (a warning is
+    // logged).
     int setName(int id, const string& name) override;
     // A new image without pixels (give it some with Image::assignSurface). The image
     // manager's own codes: -492 for a name the rules refuse, -2038 for a name in use, -2144
@@ -115,6 +127,9 @@ public:
 
     int closeEx(int id, unsigned owner);
     int child(int id);
+    // A new stand-alone image under `name` holding a copy of the image's pixels, blend mode and
+    // modulations. Its id; EC_NOT_OPEN no such image, EC_IMAGE_IN_USE an image without pixels,
+    // create's codes (EC_IMAGE_IN_USE for a name in use), -2018 when the pixels cannot be copied.
     int duplicate(int id, const string& name);
     int optimize(int screenId);
 

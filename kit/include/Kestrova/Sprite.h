@@ -83,10 +83,20 @@ public:
     bool setOffset(int frameWidth, int frameHeight);
 
     int getImage() const;
-    // Attaches a sheet, keeping the settings of every animation that the new sheet also has.
-    // Attaches an image (its id): take 1 makes this resource its owner, which closes it with
-    // the resource; take 0 uses it as it is. 0, EC_UNKNOWN_ID for no such image,
-    // EC_IMAGE_OWNED when another resource owns it.
+    // Gives the sprite its sheet. take 1: the sprite takes the image itself (an unowned one,
+    // Image::getOwner), renamed "#S_" and the sprite's name (a leading '@' or '#' becomes '_'), and
+    // closes it when it goes. take 0: the sprite keeps a copy of the image (its pixels, blend mode
+    // and modulations) named so, and the image stays the caller's as it is: what is painted into it
+    // afterwards is not what the sprite draws. A first sheet is one frame of the whole image until
+    // setOffset cuts it; a new sheet is cut at the sprite's frame size, and every animation (row)
+    // both sheets have keeps its settings. The old sheet is closed. 0, also for the sheet it
+    // already has; EC_REFUSED on a sprite that shares its sheet (loaded twice: a child, or a root
+    // with children), EC_UNKNOWN_ID no such image, EC_REFUSED_2 an image without pixels,
+    // EC_IMAGE_OWNED (take 1) an image another resource owns, EC_REFUSED_3 a sheet smaller than one
+    // frame, EC_OUT_OF_MEMORY. The sheet is named after the sprite before its "#S_" goes in front,
+    // so an open image named like the sprite (the one given, for a copy: take it instead, or rename
+    // it) refuses it with EC_IMAGE_NAME_IN_USE and a warning that says so. A refused call leaves
+    // the sprite and the image as they were.
     int assignImage(int imageId, int take);
     // New pixels of the same grid for a stand-alone sprite; the animations stay as they are.
     int replaceSheet(SDL_Surface* sheet, int frameWidth, int frameHeight);

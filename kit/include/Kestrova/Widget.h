@@ -106,6 +106,12 @@ public:
     // Opacity 0..255 set by the application; true.
     bool setAlphaMod(uint8_t alpha);
     // Fade in or out with WF_FADING; true. A hidden widget neither updates nor draws.
+    // Showing a panel's frame (Panel::baseWidget) brings the panel to the front only when it is
+    // PT_MODAL or PT_EPHEMERAL. A modeless panel keeps its place in the panels' order, where a
+    // panel created or loaded later stands behind those made before it, until a click on it
+    // brings it forward: a modeless dialog shown over the game's panels (a settings panel over
+    // the board) is drawn under them and gets its clicks only where they leave it uncovered.
+    // Call GUIMgr::setPanelFocus with the panel's id after show() to bring it to the front.
     bool show();
     bool hide();
     // Back to normal, or deactivated (input ignored, the deactivated skin drawn); true.
