@@ -7,6 +7,7 @@
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_blocks_io.h"
+#include "core/uri/archive_stand_in.h"
 #include "scene/scratch_archive.h"
 #include "scene/tmx_writer.h"
 
@@ -59,7 +60,8 @@ int tryStoredMapWith(int archiveId, const string& mapName, const std::function<i
         refusal = string("Its stored text could not be read: ") + getErrorString(read);
         return read;
     }
-    const string scratchPath = freeScratchPath(normalizeArchivePath(archive->getName()), "map-trial");
+    const string archivePath = normalizeArchivePath(archive->getName());
+    const string scratchPath = freeScratchPath(archivePath, "map-trial");
     const int scratchId = archives.create(scratchPath);
     if (scratchId < 0) {
         refusal = string("It could not be tried in a scratch archive beside the archive: ") + getErrorString(scratchId);
@@ -67,9 +69,12 @@ int tryStoredMapWith(int archiveId, const string& mapName, const std::function<i
     }
     int result = fillScratch(*archive, scratchId, mapText, change, refusal);
     archives.close(scratchId);
-    if (result == 0)
+    if (result == 0) {
+        // What was copied names its own archive by its file name as often as not.
+        const ArchiveStandIn standIn(archivePath, scratchPath);
         result = loadLevelBack(reinterpret_cast<const unsigned char*>(mapText.data()), int(mapText.size()), "",
                                scratchPath, refusal);
+    }
     Main::instance().tool().fileRemove(scratchPath);
     return result;
 }

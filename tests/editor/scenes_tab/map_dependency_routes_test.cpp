@@ -22,6 +22,8 @@
 //   an effect a template places            ZOV_PARTICLE  a template object's zovscn_particle
 //   a picture of a map's own tile set      ZOV_IMAGE     the image of a tileset inside the map
 //
+// Some rows name the block as the kit's writer does, by the address of the map's own archive
+// ("kdc://<file>.kdc/tiles.tsx"), the others by the plain name a map stored there may use.
 // A map names no sprite, font, cursor, sound or video, and an effect's own picture goes with the
 // effect (no tab lists it): the last row, a sprite of the name of a map's picture, is deleted
 // after the usual question.
@@ -34,6 +36,7 @@
 #include <Kestrova/WidgetList.h>
 
 #include <cctype>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -51,6 +54,7 @@ using namespace Kestrova;
 
 constexpr int FULL = 4;
 constexpr int SINGLE = 8;
+constexpr int IMPORT_TILE_SET = 8;
 constexpr const char* MAP = "cove.tmx";
 constexpr const char* OTHER_MAP = "other.tmx";
 
@@ -82,6 +86,8 @@ struct Dependency {
     Outcome replaced;
     std::string brokenFrom;
     std::string brokenTo;
+    // The Scenes tab imports a tile set over it, with its picture (Import TSX/TX, Import Full).
+    bool tileSetImport = false;
 };
 
 class MapDependencyRoutes : public SceneFilesTest {
@@ -154,7 +160,14 @@ public:
         ASSERT_EQ(kit().spriteMgr().get(id)->save(status->archiveId, ""), 0);
         kit().spriteMgr().close(id);
     }
-    void document(const std::string& name, const std::string& text) { storeBlock(name, "ZOV_XML", text); }
+    void document(const std::string& name, const std::string& text) { storeBlock(name, "ZOV_XML", ownArchive(text)); }
+    // The text with "kdc://SELF/" naming the row's archive by its file name, as the kit's writer
+    // names blocks of the archive a level is stored in.
+    std::string ownArchive(std::string text) const {
+        for (size_t at; (at = text.find("kdc://SELF/")) != std::string::npos;)
+            text.replace(at, 11, "kdc://" + archiveName + "/");
+        return text;
+    }
     // A tile set of four 8x8 tiles cut from the picture `sheet`.
     static std::string tileSetOn(const std::string& sheet) { return tileSetText("tiles", {sheet}); }
 
@@ -170,7 +183,7 @@ protected:
     void storeRow(const Dependency& row, const std::string& route) {
         ASSERT_NO_FATAL_FAILURE(newArchive(std::string(row.what) + " " + route));
         ASSERT_NO_FATAL_FAILURE(row.store(*this));
-        storeBlock(MAP, "ZOV_XML", mapText(row.layers, row.objects));
+        storeBlock(MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects)));
         status->listsChanged = true;
         app->updateFrame();
         ASSERT_TRUE(mapLoads(row)) << "the map loads before the route";
@@ -325,7 +338,8 @@ const std::string CHEST =
     "</properties></object>\n</template>\n";
 const std::string EFFECT_OBJECT =
     "  <object id=\"2\" name=\"fire\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n"
-    "   <properties><property name=\"zovscn_particle\" value=\"sparks\"/></properties><point/>\n  </object>\n";
+    "   <properties><property name=\"zovscn_particle\" value=\"kdc://SELF/sparks\"/></properties><point/>\n"
+    "  </object>\n";
 const std::string COLLECTION_HEAD =
     "<?xml version=\"1.0\"?>\n<tileset version=\"1.10\" name=\"set\" tilewidth=\"16\" tileheight=\"16\">\n";
 // A collection of one tile showing `source`.
@@ -342,10 +356,10 @@ std::vector<Dependency> dependencies() {
         {"a tile set's picture", CtrlImages::TAB_ID, "sheet.png", "ZOV_IMAGE",
          [](MapDependencyRoutes& t) {
              t.picture("sheet.png");
-             t.document("tiles.tsx", t.tileSetOn("sheet.png"));
+             t.document("tiles.tsx", t.tileSetOn("kdc://SELF/sheet.png"));
          },
-         tileSet("tiles.tsx") + FOUR_TILES, "", imageLayer("sheet.png"), showsTiles,
-         "used by the tile set \"tiles.tsx\" and the map \"cove.tmx\"", true, true, Outcome::REFUSED, "", ""},
+         tileSet("kdc://SELF/tiles.tsx") + FOUR_TILES, "", imageLayer("sheet.png"), showsTiles,
+         "used by the tile set \"tiles.tsx\" and the map \"cove.tmx\"", true, true, Outcome::REFUSED, "", "", true},
         {"a collection tile's picture", CtrlImages::TAB_ID, "gem.png", "ZOV_IMAGE",
          [](MapDependencyRoutes& t) {
              t.picture("gem.png");
@@ -371,9 +385,9 @@ std::vector<Dependency> dependencies() {
              t.picture("sheet.png");
              t.document("tiles.tsx", t.tileSetOn("sheet.png"));
          },
-         tileSet("tiles.tsx") + FOUR_TILES, "", tileSet("tiles.tsx") + ONE_TILE, showsTiles,
+         tileSet("kdc://SELF/tiles.tsx") + FOUR_TILES, "", tileSet("tiles.tsx") + ONE_TILE, showsTiles,
          "used by the map \"cove.tmx\"", true, true, Outcome::REFUSED, "tilewidth=\"8\" tileheight=\"8\"",
-         "tilewidth=\"16\" tileheight=\"16\""},
+         "tilewidth=\"16\" tileheight=\"16\"", true},
         {"a template", CtrlScenes::TAB_ID, "chest.tx", "ZOV_XML",
          [](MapDependencyRoutes& t) { t.document("chest.tx", CHEST); }, "",
          "  <object id=\"2\" name=\"box\" template=\"chest.tx\" x=\"8\" y=\"8\"/>\n", "", holdsTheChest,
@@ -450,7 +464,7 @@ TEST_F(MapDependencyRoutes, DeleteFullOfAnotherMapKeepsWhatAStoredMapNeeds) {
     for (const Dependency& row : dependencies()) {
         SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(storeRow(row, "full delete"));
-        storeBlock(OTHER_MAP, "ZOV_XML", mapText(row.otherLayers, row.objects));
+        storeBlock(OTHER_MAP, "ZOV_XML", ownArchive(mapText(row.otherLayers, row.objects)));
         status->listsChanged = true;
         app->updateFrame();
         const std::string before = stored(row);
@@ -489,6 +503,31 @@ TEST_F(MapDependencyRoutes, StoringOverAUsedNameKeepsEveryMapLoadable) {
             } else {
                 EXPECT_FALSE(stored(row) == before) << "the new one is stored";
             }
+            EXPECT_TRUE(mapLoads(row));
+        }
+        if (row.tileSetImport) {
+            SCOPED_TRACE("a tile set imported over it with its picture");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "tile set import"));
+            const std::string before = stored(row);
+            // tiles.tsx of 8x8 tiles on an 8x8 sheet.png: one tile where the map shows four.
+            const std::string files = folder + "/import";
+            std::filesystem::create_directories(files);
+            std::ofstream(files + "/tiles.tsx") << tileSetOn("sheet.png");
+            const int small = kit().imageMgr().loadFromFile(smallPicture.c_str(), "");
+            ASSERT_GT(small, 0);
+            ASSERT_TRUE(kit().imageMgr().get(small)->saveToPNG((files + "/sheet.png").c_str()));
+            kit().imageMgr().close(small);
+            clickTab(CtrlScenes::TAB_ID);
+            dialogAnswer() = files + "/tiles.tsx";
+            // Import TSX/TX, Import Full, the tile set and the picture written over: Yes, Yes.
+            const std::vector<std::string> said =
+                clickAnswering(CtrlScenes::TAB_ID, CtrlScenes::ID_IMPORT,
+                               {this->row(IMPORT_TILE_SET), this->row(FULL), key(SDLK_Y), key(SDLK_Y), key(SDLK_O)});
+            ASSERT_FALSE(said.empty());
+            EXPECT_NE(said.back().find("was not stored: the map \"cove.tmx\" uses it and would no longer load"),
+                      std::string::npos)
+                << said.back();
+            EXPECT_TRUE(stored(row) == before) << "the stored block stays as it was";
             EXPECT_TRUE(mapLoads(row));
         }
         {
