@@ -219,11 +219,10 @@ TEST_F(ImagesProgram, ATileClickedAfterAnotherKeepsItsOwnFieldsWhenSaved) {
 // more than that of a picture nothing uses (the line naming the panel), No keeps the picture,
 // and Yes deletes it while the panel stays stored. Read back by the kit once the editor ended.
 TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
-    const std::string path = uniqueTempPath("map_picture") + ".kdc";
+    const std::string path = makeArchive();
     {
-        std::remove(path.c_str());
         Kestrova::Main& kit = Kestrova::Main::instance();
-        const int archive = kit.archiveMgr().create(path.c_str());
+        const int archive = kit.archiveMgr().load(path.c_str(), Kestrova::AOM_READWRITE);
         ASSERT_GT(archive, 0);
         SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillSurfaceRect(surface, nullptr, 0xFFC08020);
