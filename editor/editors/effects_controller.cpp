@@ -25,7 +25,7 @@
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
-#include "shell/stored_users_note.h"
+#include "shell/stored_level_guard.h"
 #include "tabs/missing_item_parts.h"
 #include "tabs/preview_area.h"
 #include "tabs/replace_stored_item_question.h"
@@ -468,16 +468,8 @@ int CtrlEffects::deleteItem() {
     WidgetList* list = panel->getList(ID_LIST);
     Kestrova::string selected;
     if (!list || list->getSelectedText(&selected) <= 0) return -1;
-    // A map loads whole or not at all: one placing the effect would no longer load anywhere.
-    const Kestrova::string placedBy = storedUsersList(globalStatus->archiveId, selected, "ZOV_PARTICLE");
-    if (!placedBy.empty()) {
-        kit().tool().messageBox("Delete Particle",
-                                "\"" + selected + "\" cannot be deleted: it is placed by " + placedBy +
-                                    ", which would no longer load without it.\nRemove it from there in the Scenes tab "
-                                    "first; nothing was deleted.",
-                                MB_BUTTON_OK, MB_TYPE_WARNING);
+    if (refusedAsNeededByLevels("Delete Particle", globalStatus->archiveId, selected, "ZOV_PARTICLE", "placed by"))
         return -1;
-    }
     const Kestrova::string question = "Are you sure you want to delete \"" + selected + "\" Particle?";
     const auto buttons = static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO);
     if (kit().tool().messageBox("Delete Particle", question, buttons, MB_TYPE_INFO) != MB_BUTTON_YES) return -1;

@@ -146,10 +146,11 @@ public:
     // references rewritten to kdc:// addresses. Nothing is written unless every picture is
     // found under a name of its own and the user accepts replacing existing ones.
     int integrateTileSet(const Kestrova::string& path, const Kestrova::string& name);
-    // The picture at `path` stored as an image block named after the file; `reference` its
-    // kdc:// address. -1 when it cannot be loaded or stored (the kit logs why).
+    // The picture at `path` stored into archive `archiveId` as an image block named after the
+    // file; `reference` its kdc:// address in the archive named `archiveName`. -1 when it cannot
+    // be loaded or stored (the kit logs why).
     int importImageBlock(const Kestrova::string& path, const Kestrova::string& archiveName,
-                         Kestrova::string& reference);
+                         Kestrova::string& reference, int archiveId);
 
     // The import dialog and its two commands.
     // Shows the dialog filled from `settings` (scene: the tab's scene in Add layer mode, null

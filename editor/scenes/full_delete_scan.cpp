@@ -8,6 +8,7 @@
 
 #include "scenes/ctrl_scenes.h"
 #include "scenes/scene_references.h"
+#include "shell/stored_level_guard.h"
 #include "shell/stored_users_note.h"
 
 #include <cstring>
@@ -151,6 +152,11 @@ void FullDeleteScan::weighTileSets(Archive& archive, int archiveId) {
         if (user != tileSetUsers.end()) {
             keptReport.insert("TileSet " + tileSet + " - still used by " + user->second);
             kept = true;
+        } else if (const auto others = levelsNeeding(archiveId, tileSet, XML_TYPE, selectedName); !others.empty()) {
+            // A level the scan does not read (one stored without a map's or template's name)
+            // needs it all the same.
+            keptReport.insert("TileSet " + tileSet + " - still used by " + others.front().name);
+            kept = true;
         }
         if (!isStored(archive, tileSet, XML_TYPE)) {
             keptReport.insert("TileSet " + tileSet + " - not found in this KDC; referenced by " + selectedName);
@@ -198,8 +204,15 @@ void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
     vector<string> candidates;
     for (const string& image : selectedImages) {
         auto user = imageUsers.find(image);
-        if (user != imageUsers.end())
-            keptReport.insert("Image " + image + " - still used by " + user->second);
+        string usedBy = user != imageUsers.end() ? user->second : string();
+        // A level the scan does not read (a tile set of a map's own, a picture taken as a tile
+        // set) needs it all the same.
+        if (const auto levels = usedBy.empty() ? levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName)
+                                               : StoredUsers();
+            !levels.empty())
+            usedBy = levels.front().name;
+        if (!usedBy.empty())
+            keptReport.insert("Image " + image + " - still used by " + usedBy);
         else if (!isStored(archive, image, IMAGE_TYPE))
             keptReport.insert("Image " + image + " - not stored in this KDC");
         else

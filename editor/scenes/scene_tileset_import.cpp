@@ -18,6 +18,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
+#include "shell/stored_level_guard.h"
 #include "tabs/effect_companion_note.h"
 
 using namespace Kestrova;
@@ -101,13 +102,13 @@ string CtrlScenes::archiveFileName() const {
     return extension.empty() ? name : name + "." + extension;
 }
 
-int CtrlScenes::importImageBlock(const string& path, const string& archiveName, string& reference) {
+int CtrlScenes::importImageBlock(const string& path, const string& archiveName, string& reference, int archiveId) {
     string name;
     if (!makeImageResourceName(path, name)) return -1;
     const int id = kit().imageMgr().loadFromFile(path, "");
     if (id <= 0) return -1;
     Image* image = kit().imageMgr().get(id);
-    const bool saved = image && image->save(globalStatus->archiveId, name) == 0;
+    const bool saved = image && image->save(archiveId, name) == 0;
     kit().imageMgr().close(id);
     if (!saved) return -1;
     reference = "kdc://" + archiveName + "/" + name;
@@ -174,15 +175,24 @@ int CtrlScenes::integrateTileSet(const string& path, const string& name) {
         return -1;
     }
 
-    bool stored = true;
-    for (const string& imagePath : state.imagePaths) {
-        string reference;
-        if (importImageBlock(imagePath, state.archiveFileName, reference) != 0) {
-            stored = false;
-            break;
+    // The pictures, then the tile set that names them, into the archive `into`.
+    const auto storeAll = [&](int into) {
+        for (const string& imagePath : state.imagePaths) {
+            string reference;
+            if (importImageBlock(imagePath, state.archiveFileName, reference, into) != 0) return -1;
         }
+        return document->save(into, name) == 0 ? 0 : -1;
+    };
+    // A stored map that needs a picture or the tile set written over is tried with all of them.
+    bool refused = refusedAsBreakingMaps(TILESET_TITLE, globalStatus->archiveId, name, "ZOV_XML", storeAll);
+    for (size_t i = 0; i < state.imageNames.size() && !refused; ++i)
+        refused = refusedAsBreakingMaps(TILESET_TITLE, globalStatus->archiveId, state.imageNames[i], "ZOV_IMAGE",
+                                        storeAll);
+    if (refused) {
+        finish();
+        return -1;
     }
-    if (stored) stored = document->save(globalStatus->archiveId, name) == 0;
+    const bool stored = storeAll(globalStatus->archiveId) == 0;
     finish();
     if (!stored) showBox(TILESET_TITLE, "Some errors occurred during import. Check log for details.", MB_TYPE_WARNING);
     refreshList();

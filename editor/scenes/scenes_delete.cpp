@@ -12,7 +12,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "scenes/full_delete_scan.h"
 #include "shell/global_status.h"
-#include "shell/stored_users_note.h"
+#include "shell/stored_level_guard.h"
 
 using namespace Kestrova;
 
@@ -58,18 +58,18 @@ int CtrlScenes::deleteItem() {
                               "Force delete the TSX without checking other maps.\nReferenced images are kept.",
                               "Delete TSX"}},
                             "Cancel");
-    } else if (ask("Delete TileMap",
-                   withStoredUsers("Are you sure you want to delete \"" + name + "\"?", globalStatus->archiveId, name,
-                                   XML_TYPE),
-                   MB_TYPE_INFO)) {
+    } else if (!refusedAsNeededByLevels("Delete TileMap", globalStatus->archiveId, name, XML_TYPE) &&
+               ask("Delete TileMap", "Are you sure you want to delete \"" + name + "\"?", MB_TYPE_INFO)) {
         row = SINGLE;
     }
     if (row != FULL && row != SINGLE) return -1;
+    // A full delete weighs who uses what itself; a single one goes only where no level needs it.
+    if (row == SINGLE && (extension == "tmx" || extension == "tsx") &&
+        refusedAsNeededByLevels(extension == "tmx" ? "Delete Tiled Map" : "Force TileSet Delete",
+                                globalStatus->archiveId, name, XML_TYPE))
+        return -1;
     if (extension == "tsx" && row == SINGLE &&
-        !ask("Force TileSet Delete",
-             withStoredUsers("This may break other maps that use the TileSet. Continue?", globalStatus->archiveId, name,
-                             XML_TYPE),
-             MB_TYPE_WARNING))
+        !ask("Force TileSet Delete", "This may break other maps that use the TileSet. Continue?", MB_TYPE_WARNING))
         return -1;
 
     int result = -1;

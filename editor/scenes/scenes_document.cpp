@@ -19,6 +19,7 @@
 #include "scenes/stored_document_replace.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
+#include "shell/stored_level_guard.h"
 #include "tabs/hex_color.h"
 
 using namespace Kestrova;
@@ -327,6 +328,10 @@ int CtrlScenes::saveItem() {
     }
     block.data = sceneText;
     block.size = uint64_t(sceneTextLength);
+    if (refusedAsBreakingMaps(Kestrova::string(NOUN) + ": save to KDC", globalStatus->archiveId, block)) {
+        block.data = nullptr;
+        return -1;
+    }
     const int added = archive->blockAdd(block);
     block.data = nullptr;
     if (added != 0) {

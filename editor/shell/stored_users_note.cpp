@@ -4,8 +4,6 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
-#include "archive/stored_item_users.h"
-
 using namespace Kestrova;
 
 namespace {
@@ -14,24 +12,28 @@ constexpr size_t NAMED_AT_MOST = 8;
 
 }  // namespace
 
-string storedUsersList(int archiveId, const string& blockName, const char* blockType, const string& exceptName) {
-    Archive* archive = archiveId > 0 ? Main::instance().archiveMgr().get(archiveId) : nullptr;
-    if (!archive) return string();
-    vector<string> named;
-    for (const StoredItemQuestion::User& user : storedItemsUsing(*archive, blockName, blockType))
-        if (user.name != exceptName) named.push_back("the " + user.kind + " \"" + user.name + "\"");
+string storedUsersPhrase(const vector<StoredItemQuestion::User>& users) {
     string list;
-    const size_t shown = named.size() > NAMED_AT_MOST ? NAMED_AT_MOST - 1 : named.size();
+    const size_t shown = users.size() > NAMED_AT_MOST ? NAMED_AT_MOST - 1 : users.size();
     for (size_t i = 0; i < shown; ++i) {
-        if (i > 0) list += i + 1 == named.size() ? " and " : ", ";
-        list += named[i];
+        if (i > 0) list += i + 1 == users.size() ? " and " : ", ";
+        list += "the " + users[i].kind + " \"" + users[i].name + "\"";
     }
-    if (shown < named.size()) {
+    if (shown < users.size()) {
         string more;
-        Main::instance().tool().intToStrDec(static_cast<int>(named.size() - shown), more);
+        Main::instance().tool().intToStrDec(static_cast<int>(users.size() - shown), more);
         list += " and " + more + " more";
     }
     return list;
+}
+
+string storedUsersList(int archiveId, const string& blockName, const char* blockType, const string& exceptName) {
+    Archive* archive = archiveId > 0 ? Main::instance().archiveMgr().get(archiveId) : nullptr;
+    if (!archive) return string();
+    vector<StoredItemQuestion::User> named;
+    for (const StoredItemQuestion::User& user : storedItemsUsing(*archive, blockName, blockType))
+        if (user.name != exceptName) named.push_back(user);
+    return storedUsersPhrase(named);
 }
 
 string withStoredUsers(const string& question, int archiveId, const string& blockName, const char* blockType) {

@@ -4,10 +4,15 @@
 // and the user may still go ahead.
 #include <Kestrova/Base.h>
 
+#include "archive/stored_item_users.h"
+
+// `users` as "the panel "Hud", the map "lvl.tmx" and the template "crate.tx"": at most eight,
+// then how many more; "" for none.
+Kestrova::string storedUsersPhrase(const Kestrova::vector<Kestrova::StoredItemQuestion::User>& users);
+
 // The stored items of archive `archiveId` that use its block `blockName` of type `blockType`,
-// leaving out `exceptName` (an item deleted together with it), as "the panel "Hud", the map
-// "lvl.tmx" and the template "crate.tx"": at most eight, then how many more; "" when none does
-// or the archive is not open.
+// leaving out `exceptName` (an item deleted together with it), as storedUsersPhrase says them;
+// "" when none does or the archive is not open.
 Kestrova::string storedUsersList(int archiveId, const Kestrova::string& blockName, const char* blockType,
                                  const Kestrova::string& exceptName = Kestrova::string());
 

@@ -14,6 +14,7 @@
 #include "scenes/full_delete_scan.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
+#include "shell/stored_level_guard.h"
 #include "shell/stored_users_note.h"
 #include "tabs/ctrl_images.h"
 #include "tabs/effect_companion_note.h"
@@ -85,6 +86,9 @@ int CtrlImages::saveItem() {
         showSaveError("Image", "Could not get the image.", 2000);
         return -1;
     }
+    if (refusedAsBreakingMaps("Image: save to KDC", globalStatus->archiveId, itemName, blockType,
+                              [&](int archiveId) { return image->save(archiveId, itemName); }))
+        return -1;
     if (images.setName(displayImageId, itemName) < 0) {
         showSaveWarning("Image", "Could not rename the image.", 2000);
         return -1;
@@ -114,6 +118,7 @@ int CtrlImages::deleteSelected(const string& noun, int (*remove)(int archiveId, 
     if ((sprite || std::strcmp(blockType, "ZOV_IMAGE") == 0) &&
         refusedAsEffectCompanion(title, selected, sprite, DELETE_THE_EFFECT))
         return -1;
+    if (refusedAsNeededByLevels(title, globalStatus->archiveId, selected, blockType)) return -1;
     const string question = withStoredUsers("Are you sure you want to delete \"" + selected + "\" " + noun + "?",
                                             globalStatus->archiveId, selected, blockType);
     if (kit().tool().messageBox(title, question, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) != MB_BUTTON_YES)

@@ -10,6 +10,7 @@
 
 #include "archive/xml/xml_parse_fault.h"
 #include "shell/global_status.h"
+#include "shell/stored_level_guard.h"
 #include "tabs/ctrl_text_file.h"
 #include "tabs/replace_stored_item_question.h"
 #include "tabs/text_block_lines.h"
@@ -88,6 +89,11 @@ int CtrlTextFile::saveItem() {
     }
     block.data = rebuilt ? reinterpret_cast<uint8_t*>(rebuilt) : itemBuffer;
     block.size = static_cast<uint64_t>(length);
+    if (refusedAsBreakingMaps(noun + ": save to KDC", globalStatus->archiveId, block)) {
+        block.data = nullptr;
+        CMem::free(rebuilt);
+        return -1;
+    }
 
     Archive* archive = openArchive(*globalStatus);
     int result = -1;
@@ -135,6 +141,7 @@ int CtrlTextFile::deleteItem() {
     string itemName;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
     if (itemName.empty()) return -1;
+    if (refusedAsNeededByLevels(DELETE_TITLE, globalStatus->archiveId, itemName, blockType)) return -1;
     if (tool().messageBox(DELETE_TITLE, "Are you sure you want to delete \"" + itemName + "\" " + noun + "?",
                           static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO), MB_TYPE_INFO) != MB_BUTTON_YES)
         return -1;

@@ -15,6 +15,7 @@
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
+#include "shell/stored_level_guard.h"
 #include "tabs/missing_item_parts.h"
 #include "tabs/panel_widgets.h"
 
@@ -259,6 +260,9 @@ int CtrlTiles::saveItem() {
         showSaveError("Tile", "Could not get the tile.", 2000);
         return -1;
     }
+    if (refusedAsBreakingMaps("Tile: save to KDC", globalStatus->archiveId, tileName, blockType,
+                              [&](int archiveId) { return tile->save(archiveId, tileName); }))
+        return -1;
     if (kit().tileMgr().setName(itemHandle, tileName) < 0) {
         showSaveWarning("Tile", "Could not rename the tile.", 2000);
         return -1;

@@ -3,6 +3,7 @@
 
 #include "archive/xml/xml_element_walk.h"
 #include "core/uri/archive_uri.h"
+#include "scene/scene_reference.h"
 
 #include <cstring>
 
@@ -39,6 +40,21 @@ bool mayPlaceParticles(const XMLTree& object) {
     return !type || !*type || std::strcmp(type, "ZovParticle") == 0;
 }
 
+// A map's tile set named by something else than a TSX document is a Tile block of that name,
+// or, when the archive holds none, a picture cut into one tile.
+bool namesTileSetOfItsOwn(const StoredItemQuestion& question, const string& name) {
+    if (fileExtension(name) == "tsx") return question.names(kDocumentType, name);
+    return question.names("ZOV_TILE", name) || question.names("ZOV_IMAGE", name);
+}
+
+// A collection tile's picture: a PNG or BMP named so is a picture; any other name is a Tile
+// block of that name, or a picture when the archive holds none.
+bool namesTilePicture(const StoredItemQuestion& question, const string& name) {
+    const string extension = fileExtension(name);
+    if (extension == "png" || extension == "bmp") return question.names("ZOV_IMAGE", name);
+    return question.names("ZOV_TILE", name) || question.names("ZOV_IMAGE", name);
+}
+
 const char* kindOf(const string& root) {
     if (root == "map") return "map";
     if (root == "tileset") return "tile set";
@@ -53,24 +69,37 @@ const char* sceneDocumentUses(XMLTree& level, const string& archivePath, const S
     string root;
     const char* kind = level.nodeGetName(root) ? kindOf(root) : nullptr;
     if (!kind) return nullptr;
-    // Levels name pictures by their image elements' "source", tile sets by the "source" of a
-    // tileset element at the top (the only place one is read from), templates by an object's
-    // "template" and particle effects by the property zovscn_particle of a particle object (one
-    // of that class, or of none, which its template may give); they show no sprites.
+    // Levels name pictures by their image elements' "source" (a collection tile's may be a Tile
+    // block), tile sets by the "source" of a tileset element at the top (the only place one is
+    // read from; a TSX document, or a Tile block or picture taken as a tile set of its own),
+    // templates by an object's "template" and particle effects by the property zovscn_particle
+    // of a particle object (one of that class, or of none, which its template may give); they
+    // show no sprites.
     int particleObjectDepth = -1;
+    int tileDepth = -1;
     const bool named = anyElement(level, [&](int depth) {
-        // Past the particle object's own elements, nothing is its own any more.
+        // Past an element's own elements, nothing is its own any more.
         if (depth <= particleObjectDepth) particleObjectDepth = -1;
+        if (depth <= tileDepth) tileDepth = -1;
         string element;
         if (!level.nodeGetName(element)) return false;
+        if (element == "image") {
+            const string name = archiveBlockOf(level.attribute("source"), archivePath);
+            if (name.empty()) return false;
+            return depth == tileDepth + 1 && tileDepth >= 0 ? namesTilePicture(question, name)
+                                                            : question.names("ZOV_IMAGE", name);
+        }
+        if (element == "tileset" && depth == 1) {
+            const string name = archiveBlockOf(level.attribute("source"), archivePath);
+            return !name.empty() && namesTileSetOfItsOwn(question, name);
+        }
+        if (element == "tile") {
+            tileDepth = depth;
+            return false;
+        }
         const char* reference = nullptr;
         const char* type = kDocumentType;
-        if (element == "image") {
-            reference = level.attribute("source");
-            type = "ZOV_IMAGE";
-        } else if (element == "tileset" && depth == 1) {
-            reference = level.attribute("source");
-        } else if (element == "object") {
+        if (element == "object") {
             reference = level.attribute("template");
             particleObjectDepth = mayPlaceParticles(level) ? depth : -1;
         } else if (element == "property" && depth == particleObjectDepth + 2 && particleObjectDepth >= 0 &&

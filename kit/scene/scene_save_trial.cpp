@@ -11,86 +11,18 @@
 
 #include "archive/archive_blocks_io.h"
 #include "scene/scene_log.h"
+#include "scene/scratch_archive.h"
 #include "scene/tmx_writer.h"
 
-#include <cstring>
 #include <string>
 
 namespace Kestrova {
 
 namespace {
 
-// The trial's scratch archive takes a file name nothing holds.
-unsigned trialCounter = 0;
-
-// "<dir>/.<file>.save-trial-N.kdc" beside the target, free of files and of their locks.
-string freeTrialPath(const string& target) {
-    Tool& tool = Main::instance().tool();
-    const size_t slash = target.find_last_of("/\\");
-    const string directory = slash == string::npos ? string() : target.substr(0, slash + 1);
-    const string file = slash == string::npos ? target : target.substr(slash + 1);
-    for (;;) {
-        const string path = directory + "." + file + ".save-trial-" + std::to_string(trialCounter++).c_str() + ".kdc";
-        if (!tool.fileExists(path) && !tool.fileExists(path + ".lock")) return path;
-    }
-}
-
-bool isQuote(char c) { return c == '"' || c == '\''; }
-
-// Whether a document names the block `name` as an attribute's whole value ("name") or as the
-// entry of an archive address (".../name"): the ways a map, tile set or template refers to one.
-bool documentNames(const string& text, const char* name) {
-    const size_t length = std::strlen(name);
-    if (length == 0) return false;
-    for (size_t at = text.find(name); at != string::npos; at = text.find(name, at + 1)) {
-        const size_t end = at + length;
-        if (at == 0 || end >= text.size() || !isQuote(text[end])) continue;
-        if (isQuote(text[at - 1]) || text[at - 1] == '/') return true;
-    }
-    return false;
-}
-
-bool anyNames(const vector<string>& documents, const char* name) {
-    for (const string& text : documents)
-        if (documentNames(text, name)) return true;
-    return false;
-}
-
-// Copies one block of the target into the scratch archive; an encrypted one is stored
-// compressed there, as the scratch archive has no key and lives only as long as the trial.
-// Its text joins `documents` when it is a document. 0 or the archive's code.
-int copyBlock(Archive& target, Archive& scratch, Archive::Block& block, vector<string>& documents) {
-    Archive::Block copy;
-    std::memcpy(copy.name, block.name, sizeof copy.name);
-    std::memcpy(copy.type, block.type, sizeof copy.type);
-    int result = target.blockLoad(copy);
-    if (result != 0) return result;
-    copy.store = copy.store == ABS_ENCRYPTED ? ABS_ZLIB : copy.store;
-    result = scratch.blockAdd(copy);
-    if (result >= 0 && std::strcmp(copy.type, "ZOV_XML") == 0)
-        documents.emplace_back(reinterpret_cast<const char*>(copy.data), size_t(copy.size));
-    target.blockFree(copy);
-    return result < 0 ? result : 0;
-}
-
-// The documents the trial wrote into the scratch archive (tile sets, templates), which name
-// blocks of their own. 0 or the archive's code.
-int readWrittenDocuments(Archive& scratch, vector<string>& documents) {
-    for (unsigned i = 0; i < scratch.getIndexCount(); ++i) {
-        Archive::Block block;
-        if (scratch.blockAt(i, block) != 0 || block.deleted || std::strcmp(block.type, "ZOV_XML") != 0) continue;
-        const int loaded = scratch.blockLoad(block);
-        if (loaded != 0) return loaded;
-        documents.emplace_back(reinterpret_cast<const char*>(block.data), size_t(block.size));
-        scratch.blockFree(block);
-    }
-    return 0;
-}
-
 // Gives the scratch archive every block of the target that the map text or a document the
 // trial wrote names and that the trial did not write itself, then those the copied documents
-// name, until none is missing. Blocks nothing names are never read. 0 or the code of the
-// first block that failed.
+// name, until none is missing. 0 or the code of the first block that failed.
 int copyWhatTheLevelNames(const SceneSaveContext& trial, const unsigned char* text, int length) {
     vector<string> documents;
     documents.emplace_back(reinterpret_cast<const char*>(text), size_t(length));
@@ -98,21 +30,9 @@ int copyWhatTheLevelNames(const SceneSaveContext& trial, const unsigned char* te
     const int scratchId = archives.load(trial.archivePath, AOM_READWRITE);
     if (scratchId < 0) return scratchId;
     Archive& scratch = *archives.get(scratchId);
-    int result = readWrittenDocuments(scratch, documents);
-    if (result == 0) visitStoredArchive(trial, [&](Archive& target) {
-        vector<bool> handled(target.getIndexCount(), false);
-        for (bool grew = true; grew && result == 0;) {
-            grew = false;
-            for (unsigned i = 0; i < handled.size() && result == 0; ++i) {
-                Archive::Block block;
-                if (handled[i] || target.blockAt(i, block) != 0 || block.deleted) continue;
-                if (!anyNames(documents, block.name)) continue;
-                handled[i] = true;
-                if (scratch.blockSearch(block) >= 0) continue;
-                result = copyBlock(target, scratch, block, documents);
-                grew = true;
-            }
-        }
+    int result = 0;
+    visitStoredArchive(trial, [&](Archive& target) {
+        result = copyNamedBlocks(target, scratch, documents);
         return true;
     });
     archives.close(scratchId);
@@ -146,7 +66,7 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, str
     Tool& tool = Main::instance().tool();
     ArchiveMgr& archives = Main::instance().archiveMgr();
     const string target = normalizeArchivePath(context.archivePath);
-    const string scratch = freeTrialPath(target);
+    const string scratch = freeScratchPath(target, "save-trial");
     string refusal;
     const int created = archives.create(scratch);
     int result = created;

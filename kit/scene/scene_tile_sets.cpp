@@ -306,7 +306,10 @@ int Scene::createTileSet(const string& archivePath, const string& resourceName, 
         }
     } else if (images.exists(archive, resourceName)) {
         sceneLog(LL_INFO, "Resource type: Image (Collection)\n");
-        const int imageId = images.load(archive, resourceName);
+        int imageId = images.load(archive, resourceName);
+        // The set's Tile owns the picture: one open elsewhere (a map's, an editor tab's) is copied.
+        if (imageId > 0)
+            imageId = ownSharedImage(imageId, sharedImageCopyName(resourceName, tileSetImageMark(firstGid), *this));
         if (imageId > 0) {
             result = createTileSet(imageId, firstGid);
             if (result <= 0) images.close(imageId);

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(text, data, size);
     const std::string bytes(text, size);
     for (const char* name : {"pic", "pack.kdc", "fx_im0", "tiles.tsx", "crate.tx", "sparks"}) {
-        for (const char* type : {"ZOV_IMAGE", "ZOV_SPRITE", "ZOV_FONT", "ZOV_CURSOR", "ZOV_XML", "ZOV_PARTICLE"}) {
+        for (const char* type :
+             {"ZOV_IMAGE", "ZOV_SPRITE", "ZOV_FONT", "ZOV_CURSOR", "ZOV_TILE", "ZOV_XML", "ZOV_PARTICLE"}) {
             const int named = answers(text, size, name, type);
             if (named != answers(text, size, name, type)) std::abort();
             if (named && bytes.find(name) == std::string::npos && bytes.find('&') == std::string::npos) std::abort();

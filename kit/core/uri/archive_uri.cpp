@@ -1,6 +1,7 @@
 #include "core/uri/archive_uri.h"
 
 #include "core/platform/paths.h"
+#include "core/uri/archive_stand_in.h"
 
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
@@ -60,7 +61,10 @@ int parseArchiveUri(const string& uri, const string& baseFile, string& archivePa
         string dir;
         tool.fileGetDir(baseFile, dir);
         if (!dir.empty() && dir.back() != '/') dir += '/';
-        archivePath = collapsePath(dir + archive);
+        const string named = collapsePath(dir + archive);
+        archivePath = archiveStandingFor(named);
+        // A stand-in for the archive named may be the referring file itself.
+        if (sameFile && archivePath != named) *sameFile = archivePath == baseFile;
     }
     entry = resource;
     return 0;

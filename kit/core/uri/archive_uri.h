@@ -10,7 +10,8 @@ bool isArchiveUri(const string& text);
 
 // 0 on success; -432 not a "kdc://" address, -431 no ".kdc/" after the scheme, -430 empty
 // archive path or resource name, -429 absolute archive path. On failure both outputs stay empty.
-// sameFile is set when the address names the archive that baseFile itself is.
+// sameFile is set when the address names the archive that baseFile itself is. While a trial's
+// scratch archive stands in for the archive named (archive_stand_in.h), the address names it.
 int parseArchiveUri(const string& uri, const string& baseFile, string& archivePath, string& entry,
                     bool* sameFile);
 

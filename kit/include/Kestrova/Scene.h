@@ -206,7 +206,9 @@ public:
     // From an image id (a one-tile collection taking the image over) or a Tile id (an image
     // tile set taking the Tile over): the first global id or a negative error.
     int createTileSet(int resourceId, int firstGid);
-    // A Tile or image block of a KDC archive.
+    // A Tile or image block of a KDC archive (the Tile when both are stored under the name; a
+    // name ending ".tsx" is read as a TSX document). A picture an image of that name already
+    // open shows is copied for the set, which owns its copy.
     int createTileSet(const string& archivePath, const string& resourceName, int firstGid);
     // A PNG or BMP file; tile width or height -1 makes a one-tile collection.
     int createTileSetFromFile(const string& path, int firstGid, int tileWidth, int tileHeight);

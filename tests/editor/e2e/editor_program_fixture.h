@@ -383,6 +383,18 @@ protected:
         SDL_DestroySurface(shown);
         return gone;
     }
+    // A click at (px, py) once the window stands still, then the wait for a box in its middle;
+    // false when none came.
+    bool clickShowsBox(const std::string& window, int px, int py) {
+        if (!waitUntilStill(window, kFlickerPixels)) return false;
+        SDL_Surface* before = screenshot(window);
+        if (!before) return false;
+        click(window, px, py);
+        const bool shown =
+            waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+        SDL_DestroySurface(before);
+        return shown;
+    }
     // A click on a Save button at (px, py) that stores into the file at `path`: true once the
     // file's bytes changed, false when they never did.
     bool clickChangesFile(const std::string& window, int px, int py, const std::string& path) {

@@ -206,14 +206,7 @@ TEST_F(EffectsProgram, AnEffectAStoredMapPlacesStaysAndTheMapStillLoads) {
     ASSERT_FALSE(window.empty());
     ASSERT_NO_FATAL_FAILURE(openEffect(window));
     run(x("xdotool mousemove --window " + window + " 1350 950"));
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    SDL_Surface* before = screenshot(window);
-    ASSERT_NE(before, nullptr);
-    click(window, DELETE_X, DELETE_Y);
-    const bool shown =
-        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
-    SDL_DestroySurface(before);
-    ASSERT_TRUE(shown) << "Delete showed no box";
+    ASSERT_TRUE(clickShowsBox(window, DELETE_X, DELETE_Y)) << "Delete showed no box";
     EXPECT_TRUE(answerBox(window, "o")) << "OK did not close the box: it asked instead of saying why";
     EXPECT_EQ(quitEditor(window), 0);
 

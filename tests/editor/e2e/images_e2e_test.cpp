@@ -1,10 +1,12 @@
 // The built EditorZov on its own Xvfb: a real click on an image's entry in the Images tab's
 // list shows the picture in the middle of the preview; the Sprites tab's preview shows a
 // sprite's first frame and, once Play is pressed, the next one after the frame's time; the
-// rows clicked in the Sprites and Tiles tabs are what Save stores; and a rename the user agreed
-// to lose on a tab switch is not what Save stores on return; and a value still being typed
-// when the editor is told to end is what No then Save stores.
+// rows clicked in the Sprites and Tiles tabs are what Save stores; a picture a stored map shows
+// is not deleted; a rename the user agreed to lose on a tab switch is not what Save stores on
+// return; and a value still being typed when the editor is told to end is what No then Save
+// stores.
 #include <Kestrova/GUI.h>
+#include <Kestrova/SceneLayer.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 
@@ -289,6 +291,46 @@ TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
     EXPECT_FALSE(storedBlock(path, "pic", "ZOV_IMAGE").has_value()) << "Yes kept the picture";
     EXPECT_TRUE(storedBlock(path, "hero", "ZOV_IMAGE").has_value());
     EXPECT_TRUE(storedBlock(path, "Hud/Play", "ZOV_GUIWIDGET").has_value()) << "the panel went with the picture";
+}
+
+// A stored map is read whole or not at all: Delete of the picture its image layer shows is a box
+// that OK closes, saying why nothing goes (not a question that Yes answers), and the kit still
+// loads the map with its layer once the editor has let the file go.
+TEST_F(ImagesProgram, APictureAStoredMapShowsStaysAndTheMapStillLoads) {
+    const std::string path = uniqueTempPath("map_picture") + ".kdc";
+    {
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(path.c_str());
+        ASSERT_GT(archive, 0);
+        SDL_Surface* surface = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
+        const int image = kit.imageMgr().loadFromSurface(surface, "cove.tmx_sign.png");
+        SDL_DestroySurface(surface);
+        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
+        kit.imageMgr().close(image);
+        kit.archiveMgr().close(archive);
+    }
+    addTexts(path, {{"cove.tmx", "ZOV_XML",
+                     "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" "
+                     "height=\"4\" tilewidth=\"8\" tileheight=\"8\">\n <imagelayer id=\"1\" name=\"sign\">\n"
+                     "  <image source=\"cove.tmx_sign.png\"/>\n </imagelayer>\n</map>\n"}});
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+    openRow(window, blockRowY(1));
+    const std::string stored = readWholeFile(path);
+    ASSERT_TRUE(clickShowsBox(window, DELETE_X, DELETE_Y)) << "Delete showed no box";
+    EXPECT_TRUE(answerBox(window, "o")) << "OK did not close the box: it asked instead of saying why";
+    EXPECT_EQ(readWholeFile(path), stored) << "the KDC file changed";
+    ASSERT_EQ(quitEditor(window), 0);
+
+    EXPECT_TRUE(storedBlock(path, "cove.tmx_sign.png", "ZOV_IMAGE").has_value()) << "the picture was deleted";
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    const int map = scenes.load(path.c_str(), "cove.tmx", nullptr);
+    ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
+    Kestrova::SceneLayerImage* sign = scenes.get(map)->accessLayerImage(1);
+    EXPECT_TRUE(sign && sign->getImageID() > 0) << "the map does not show its picture";
+    scenes.close(map);
 }
 
 // A name typed over "hero" and then lost with the user's consent on a tab switch used to stay

@@ -1,6 +1,7 @@
 // Deleting an item another stored item uses, in each tab of the image family: the question
-// names the panels, maps and setup layouts that use it; No keeps every block; Yes deletes the
-// item and leaves its users stored.
+// names the panels and setup layouts that use it, which load without it; No keeps every block;
+// Yes deletes the item and leaves its users stored. (What a stored map needs is not deleted at
+// all: tests/editor/scenes_tab/map_dependency_routes_test.cpp.)
 #include <Kestrova/Cursor.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/Sprite.h>
@@ -101,14 +102,14 @@ TEST_F(DeleteNamesUsers, EveryTabsQuestionNamesTheStoredItemsThatUseIt) {
         const char* users;  // the question's added line, "" when nothing uses the item
     } cases[] = {
         {CtrlImages::TAB_ID, "Image", "pic", "ZOV_IMAGE",
-         "\nIt is used by the panel \"HudI\" and the map \"sky.tmx\", which will lose it."},
+         "\nIt is used by the panel \"HudI\", which will lose it."},
         {CtrlSprites::TAB_ID, "Sprite", "walker", "ZOV_SPRITE",
          "\nIt is used by the panel \"HudS\" and the setup layout \"look.xml\", which will lose it."},
         {CtrlFonts::TAB_ID, "Font", "big", "ZOV_FONT",
          "\nIt is used by the panel \"HudF\" and the setup layout \"look.xml\", which will lose it."},
         {CtrlCursors::TAB_ID, "Cursor", "arrow", "ZOV_CURSOR",
          "\nIt is used by the setup layout \"look.xml\", which will lose it."},
-        // No kind of stored item names a tile set of this tab.
+        // No kind of stored item here names a tile of this tab.
         {CtrlTiles::TAB_ID, "Tile", "wall", "ZOV_TILE", ""},
     };
     for (const auto& c : cases) ASSERT_NO_FATAL_FAILURE(storeItem(c.tab, c.name));
@@ -123,7 +124,6 @@ TEST_F(DeleteNamesUsers, EveryTabsQuestionNamesTheStoredItemsThatUseIt) {
     storePanel("HudF", [&](WidgetButton& play) { ASSERT_EQ(play.setFont(font, WS_NORMAL), 0); });
     // An open font cannot be deleted: the panel's font is let go of as the panel is.
     kit().fontMgr().close(font);
-    storeDocument("sky.tmx", "<map><imagelayer id=\"1\"><image source=\"pic\"/></imagelayer></map>");
     storeDocument("look.xml", "<zov_setup cursor=\"arrow\" font=\"big\"><main name=\"walker\"/></zov_setup>");
     status->listsChanged = true;
     app->updateFrame();
@@ -146,8 +146,7 @@ TEST_F(DeleteNamesUsers, EveryTabsQuestionNamesTheStoredItemsThatUseIt) {
         const std::vector<std::string> after = liveBlocks();
         const std::string item = std::string(c.name) + ":" + c.type;
         EXPECT_EQ(std::count(after.begin(), after.end(), item), 0) << "Yes deletes the item";
-        for (const char* user : {"HudI/Play:ZOV_GUIWIDGET", "HudS/Play:ZOV_GUIWIDGET", "sky.tmx:ZOV_XML",
-                                 "look.xml:ZOV_XML"})
+        for (const char* user : {"HudI/Play:ZOV_GUIWIDGET", "HudS/Play:ZOV_GUIWIDGET", "look.xml:ZOV_XML"})
             EXPECT_EQ(std::count(after.begin(), after.end(), user), 1) << user << " stays";
     }
 }

@@ -26,7 +26,8 @@ protected:
     // layer inside a.tmx's groups; the template t.tx uses tpl.tsx; nothing uses lonely.tsx,
     // whose pictures are its own, another tile set's, an image layer's, a missing one and one
     // of another archive; its own picture is a stored panel's skin too; b.tmx has an object
-    // made from t.tx; e.tmx's image layers alone show sky.png, and another archive's picture.
+    // made from t.tx; e.tmx's image layers alone show sky.png, and another archive's picture;
+    // nothing uses the template spare.tx.
     void storeFixture() {
         for (const char* picture : {"own.png", "shared.png", "layer.png", "lonely.png", "tpl.png"}) storeSheet(picture);
         storeBlock("only.tsx", "ZOV_XML", tileSetText("only", {"own.png"}));
@@ -46,6 +47,7 @@ protected:
                    "<objectgroup id=\"2\"><object id=\"1\" template=\"t.tx\"/></objectgroup></map>");
         storeBlock("t.tx", "ZOV_XML",
                    "<template><tileset firstgid=\"1\" source=\"tpl.tsx\"/><object width=\"8\" height=\"8\"/></template>");
+        storeBlock("spare.tx", "ZOV_XML", "<template><object width=\"8\" height=\"8\"/></template>");
         storeSheet("sky.png");
         storeBlock("e.tmx", "ZOV_XML",
                    "<map><imagelayer><image source=\"sky.png\"/></imagelayer>"
@@ -135,15 +137,23 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
                  "\nImage lonely.png - kept by choice\nImage missing.png - not stored in this KDC"
                  "\nImage shared.png - still used by shared.tsx" + NOTE},
          {"lonely.tsx"}},
-        {"TSX only, forced after the question", "shared.tsx", {row(SINGLE), key(SDLK_Y)},
-         {"Delete Tiled TileSet|", "Force TileSet Delete|This may break other maps that use the TileSet. Continue?\n"
-                                   "It is used by the map \"a.tmx\" and the map \"b.tmx\", which will lose it."},
-         {"shared.tsx"}},
-        {"TSX only, declined", "shared.tsx", {row(SINGLE), key(SDLK_N)}, {"Delete Tiled TileSet|", ""}, {}},
-        {"template", "t.tx", {key(SDLK_Y)},
-         {"Delete TileMap|Are you sure you want to delete \"t.tx\"?\nIt is used by the map \"b.tmx\", which will lose it."},
-         {"t.tx"}},
-        {"template, declined", "t.tx", {key(SDLK_N)}, {""}, {}},
+        {"TSX only, forced after the question", "lonely.tsx", {row(SINGLE), key(SDLK_Y)},
+         {"Delete Tiled TileSet|", "Force TileSet Delete|This may break other maps that use the TileSet. Continue?"},
+         {"lonely.tsx"}},
+        {"TSX only, declined", "lonely.tsx", {row(SINGLE), key(SDLK_N)}, {"Delete Tiled TileSet|", ""}, {}},
+        // A level stored in the archive loads whole or not at all.
+        {"TSX only of a tile set maps use: refused", "shared.tsx", {row(SINGLE), key(SDLK_O)},
+         {"Delete Tiled TileSet|", "Force TileSet Delete|\"shared.tsx\" cannot be deleted: it is used by the map "
+                                   "\"a.tmx\" and the map \"b.tmx\", which would no longer load without it.\nRemove it "
+                                   "from there in the Scenes tab first; nothing was deleted."},
+         {}},
+        {"template nothing uses", "spare.tx", {key(SDLK_Y)},
+         {"Delete TileMap|Are you sure you want to delete \"spare.tx\"?"}, {"spare.tx"}},
+        {"template, declined", "spare.tx", {key(SDLK_N)}, {""}, {}},
+        {"template a map uses: refused", "t.tx", {key(SDLK_O)},
+         {"Delete TileMap|\"t.tx\" cannot be deleted: it is used by the map \"b.tmx\", which would no longer load "
+          "without it.\nRemove it from there in the Scenes tab first; nothing was deleted."},
+         {}},
     };
     openTab();
     int n = 0;

@@ -1,6 +1,6 @@
 // Which stored items use a block: every module answers for its own records (widgets for their
-// pictures, sprites and fonts; maps, tile sets and templates for their pictures, tile sets and
-// templates; setup layouts for their icon, cursor, font and sprites), and a kind of item a
+// pictures, sprites and fonts; maps, tile sets and templates for their pictures, tiles, tile sets
+// and templates; setup layouts for their icon, cursor, font and sprites), and a kind of item a
 // module adds is heard without anything else changing.
 #include <Kestrova/Archive.h>
 
@@ -79,11 +79,15 @@ TEST_F(StoredItemUsers, EachKindOfStoredItemNamesWhatItUses) {
     Bytes cut = widget(4, BK_IMAGE, "short", "", "");
     cut.resize(WidgetRecord::AT_STATES + WidgetRecord::STATE_SIZE * 4 + 30);
     put("Bar/Cut", "ZOV_GUIWIDGET", cut);
-    putDocument("a.tmx", "<map><tileset firstgid=\"1\" source=\"set.tsx\"/><group><tileset source=\"deep.tsx\"/>"
+    putDocument("a.tmx", "<map><tileset firstgid=\"1\" source=\"set.tsx\"/><tileset firstgid=\"9\" source=\"wall\"/>"
+                         "<tileset firstgid=\"20\" source=\"bg\"/><group><tileset source=\"deep.tsx\"/>"
                          "<imagelayer><image source=\"kdc://ARCHIVE/sky\"/></imagelayer></group>"
                          "<objectgroup><object id=\"1\" template=\"crate.tx\"/></objectgroup></map>");
     putDocument("other.tmx", "<map><imagelayer><image source=\"kdc://other.kdc/sky\"/></imagelayer></map>");
     putDocument("set.tsx", "<tileset name=\"t\"><image source=\"sheet\"/></tileset>");
+    putDocument("coll.tsx", "<tileset name=\"c\"><tile id=\"0\"><image source=\"brick\"/></tile><tile id=\"1\">"
+                            "<image source=\"gem.png\"/><animation><frame tileid=\"0\" duration=\"5\"/></animation>"
+                            "</tile></tileset>");
     putDocument("crate.tx", "<template><tileset firstgid=\"1\" source=\"set.tsx\"/><object/></template>");
     putDocument("look.xml", "<zov_setup icon_img=\"icon\" cursor=\"arrow\" font=\"big\"><main name=\"walker\">"
                             "<wgOK name=\"default\"/></main></zov_setup>");
@@ -112,10 +116,22 @@ TEST_F(StoredItemUsers, EachKindOfStoredItemNamesWhatItUses) {
         {"default", "ZOV_SPRITE", ""},
         {"sky", "ZOV_IMAGE", "map a.tmx"},
         {"sheet", "ZOV_IMAGE", "tile set set.tsx"},
+        // A tile set's sheet is a picture only.
+        {"sheet", "ZOV_TILE", ""},
+        // A tile set that is no TSX document is a Tile block, or a picture when there is none.
+        {"wall", "ZOV_TILE", "map a.tmx"},
+        {"wall", "ZOV_IMAGE", "map a.tmx"},
+        {"bg", "ZOV_IMAGE", "map a.tmx"},
+        {"set.tsx", "ZOV_TILE", ""},
+        // So is a collection tile's picture named neither PNG nor BMP.
+        {"brick", "ZOV_TILE", "tile set coll.tsx"},
+        {"brick", "ZOV_IMAGE", "tile set coll.tsx"},
+        {"gem.png", "ZOV_IMAGE", "tile set coll.tsx"},
+        {"gem.png", "ZOV_TILE", ""},
         {"set.tsx", "ZOV_XML", "map a.tmx, template crate.tx"},
         {"deep.tsx", "ZOV_XML", ""},
         {"crate.tx", "ZOV_XML", "map a.tmx"},
-        {"wall", "ZOV_TILE", ""},
+        {"plank", "ZOV_TILE", ""},
         {"", "ZOV_IMAGE", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(users(c.name, c.type), c.users) << c.name << " " << c.type;

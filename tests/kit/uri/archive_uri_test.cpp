@@ -1,6 +1,8 @@
 // Splitting of "kdc://" addresses and resolution of their archive path against the referring file.
 #include "core/uri/archive_uri.h"
 
+#include "core/uri/archive_stand_in.h"
+
 #include <Kestrova/Main.h>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,28 @@ TEST_F(ArchiveUri, SplitsAndResolvesAddresses) {
         EXPECT_EQ(entry, c.entry);
         EXPECT_EQ(sameFile, c.sameFile);
     }
+}
+
+// A trial's scratch archive copies a map that names its own archive by its file name: while the
+// scratch archive stands in, that name leads to it; other archives and later addresses are as
+// they were.
+TEST_F(ArchiveUri, AStandInAnswersForTheArchiveItCopiesWhileItLives) {
+    const string scratch = "/data/.game.kdc.map-trial-0.kdc";
+    string archivePath, entry;
+    bool sameFile = false;
+    {
+        const Kestrova::ArchiveStandIn standIn("/data/maps/../game.kdc", scratch);
+        EXPECT_EQ(Kestrova::parseArchiveUri("kdc://game.kdc/tiles.tsx", scratch, archivePath, entry, &sameFile), 0);
+        EXPECT_EQ(archivePath, scratch);
+        EXPECT_EQ(entry, "tiles.tsx");
+        EXPECT_TRUE(sameFile);
+        EXPECT_EQ(Kestrova::parseArchiveUri("kdc://other.kdc/x", scratch, archivePath, entry, &sameFile), 0);
+        EXPECT_EQ(archivePath, "/data/other.kdc");
+        EXPECT_FALSE(sameFile);
+    }
+    EXPECT_EQ(Kestrova::parseArchiveUri("kdc://game.kdc/tiles.tsx", scratch, archivePath, entry, &sameFile), 0);
+    EXPECT_EQ(archivePath, "/data/game.kdc");
+    EXPECT_FALSE(sameFile);
 }
 
 TEST_F(ArchiveUri, RecognisesTheSchemeOnly) {

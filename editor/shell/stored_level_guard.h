@@ -1,0 +1,38 @@
+#pragma once
+// The guard every delete and every store over a stored block passes: the maps, tile sets and
+// templates (the levels) an archive stores are read strictly, whole or not at all, so a level
+// that lost a block it names would no longer load, and neither would the maps that use that
+// level. Such a block is not deleted, and it is not written over with something a map that
+// needs it would not load with; the box that refuses names the levels.
+#include <Kestrova/Archive.h>
+
+#include <functional>
+
+#include "archive/stored_item_users.h"
+
+// The stored levels of archive `archiveId` that need its block `blockName` of type `blockType`:
+// those that name it, then the levels that name one of those, and so on; `exceptName`, a level
+// deleted together with the block, is left out with what only it needs. Empty when none does or
+// the archive is not open.
+using StoredUsers = Kestrova::vector<Kestrova::StoredItemQuestion::User>;
+StoredUsers levelsNeeding(int archiveId, const Kestrova::string& blockName, const char* blockType,
+                          const Kestrova::string& exceptName = Kestrova::string());
+
+// True, after an error box titled `title` that says "blockName" cannot be deleted because it is
+// used by (or `how`, "placed by") the levels that would no longer load without it, and that
+// nothing was deleted; false, showing nothing, when no stored level needs it. Waits for the user.
+bool refusedAsNeededByLevels(const Kestrova::string& title, int archiveId, const Kestrova::string& blockName,
+                             const char* blockType, const char* how = "used by");
+
+// Before `blockName` of type `blockType` is stored into archive `archiveId`: every stored map
+// that needs the block is tried with what `store` writes (given the id of a scratch archive
+// beside the archive, it writes the block as the real store will, 0 or a negative code), as a
+// game would load it. True, after an error box titled `title` that names the maps that would not
+// load and the kit's reason for the first, when one would not; false, showing nothing, otherwise.
+// Nothing of the archive is written. Waits for the user.
+bool refusedAsBreakingMaps(const Kestrova::string& title, int archiveId, const Kestrova::string& blockName,
+                           const char* blockType, const std::function<int(int archiveId)>& store);
+
+// The same for the block descriptor `block` with its data, written as it is (an encrypted one
+// compressed, as the scratch archive has no key).
+bool refusedAsBreakingMaps(const Kestrova::string& title, int archiveId, const Kestrova::Archive::Block& block);

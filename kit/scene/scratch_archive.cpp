@@ -1,0 +1,100 @@
+// What a trial's scratch archive holds of the archive it stands for.
+#include "scene/scratch_archive.h"
+
+#include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
+
+#include <cstring>
+#include <string>
+
+namespace Kestrova {
+
+namespace {
+
+// The scratch archives take file names nothing holds.
+unsigned scratchCounter = 0;
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+// Whether a document names the block `name` as an attribute's whole value ("name") or as the
+// entry of an archive address (".../name"): the ways a map, tile set or template refers to one.
+bool documentNames(const string& text, const char* name) {
+    const size_t length = std::strlen(name);
+    if (length == 0) return false;
+    for (size_t at = text.find(name); at != string::npos; at = text.find(name, at + 1)) {
+        const size_t end = at + length;
+        if (at == 0 || end >= text.size() || !isQuote(text[end])) continue;
+        if (isQuote(text[at - 1]) || text[at - 1] == '/') return true;
+    }
+    return false;
+}
+
+bool anyNames(const vector<string>& documents, const char* name) {
+    for (const string& text : documents)
+        if (documentNames(text, name)) return true;
+    return false;
+}
+
+// Copies one block of the target into the scratch archive; its text joins `documents` when it
+// is a document. 0 or the archive's code.
+int copyBlock(Archive& target, Archive& scratch, Archive::Block& block, vector<string>& documents) {
+    Archive::Block copy;
+    std::memcpy(copy.name, block.name, sizeof copy.name);
+    std::memcpy(copy.type, block.type, sizeof copy.type);
+    int result = target.blockLoad(copy);
+    if (result != 0) return result;
+    copy.store = copy.store == ABS_ENCRYPTED ? ABS_ZLIB : copy.store;
+    result = scratch.blockAdd(copy);
+    if (result >= 0 && std::strcmp(copy.type, "ZOV_XML") == 0)
+        documents.emplace_back(reinterpret_cast<const char*>(copy.data), size_t(copy.size));
+    target.blockFree(copy);
+    return result < 0 ? result : 0;
+}
+
+// The documents the scratch archive holds already, which name blocks of their own. 0 or the
+// archive's code.
+int readHeldDocuments(Archive& scratch, vector<string>& documents) {
+    for (unsigned i = 0; i < scratch.getIndexCount(); ++i) {
+        Archive::Block block;
+        if (scratch.blockAt(i, block) != 0 || block.deleted || std::strcmp(block.type, "ZOV_XML") != 0) continue;
+        const int loaded = scratch.blockLoad(block);
+        if (loaded != 0) return loaded;
+        documents.emplace_back(reinterpret_cast<const char*>(block.data), size_t(block.size));
+        scratch.blockFree(block);
+    }
+    return 0;
+}
+
+}  // namespace
+
+string freeScratchPath(const string& target, const char* purpose) {
+    Tool& tool = Main::instance().tool();
+    const size_t slash = target.find_last_of("/\\");
+    const string directory = slash == string::npos ? string() : target.substr(0, slash + 1);
+    const string file = slash == string::npos ? target : target.substr(slash + 1);
+    for (;;) {
+        const string path =
+            directory + "." + file + "." + purpose + "-" + std::to_string(scratchCounter++).c_str() + ".kdc";
+        if (!tool.fileExists(path) && !tool.fileExists(path + ".lock")) return path;
+    }
+}
+
+int copyNamedBlocks(Archive& target, Archive& scratch, vector<string>& documents) {
+    int result = readHeldDocuments(scratch, documents);
+    vector<bool> handled(target.getIndexCount(), false);
+    for (bool grew = true; grew && result == 0;) {
+        grew = false;
+        for (unsigned i = 0; i < handled.size() && result == 0; ++i) {
+            Archive::Block block;
+            if (handled[i] || target.blockAt(i, block) != 0 || block.deleted) continue;
+            if (!anyNames(documents, block.name)) continue;
+            handled[i] = true;
+            if (scratch.blockSearch(block) >= 0) continue;
+            result = copyBlock(target, scratch, block, documents);
+            grew = true;
+        }
+    }
+    return result;
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,567 @@
+// Every kind of block a stored map depends on, by every route that deletes it or stores over it:
+// the Delete of the tab that lists it, Delete Full of another map that uses it too, and a store
+// under its name (an item replaced, an item saved under a new name, Undelete of an older copy).
+// A map stored in an archive is read strictly, whole or not at all, so each route either leaves
+// the map loading as a game loads it (the kit's SceneMgr::load, with what the map shows) or
+// refuses in a box that names the map, and the levels between it and the block.
+//
+// What a stored map can name, read from the map, tile set and template readers; the kinds of the
+// table below:
+//
+//   kind                                   block         named by
+//   an image layer's picture               ZOV_IMAGE     the image of an imagelayer
+//   a tile set's picture                   ZOV_IMAGE     the image of a TSX document
+//   a collection tile's picture            ZOV_IMAGE     the image of a TSX tile, named .png or .bmp
+//   a picture taken as a tile set          ZOV_IMAGE     a map tileset's source not named .tsx
+//   a tile taken as a tile set             ZOV_TILE      a map tileset's source not named .tsx
+//   a collection tile's tile               ZOV_TILE      the image of a TSX tile, named otherwise
+//   a tile set                             ZOV_XML       a map tileset's source named .tsx
+//   a template                             ZOV_XML       an object's template
+//   a template of another name (XML tab)   ZOV_XML       an object's template
+//   an effect                              ZOV_PARTICLE  a particle object's zovscn_particle
+//   an effect a template places            ZOV_PARTICLE  a template object's zovscn_particle
+//   a picture of a map's own tile set      ZOV_IMAGE     the image of a tileset inside the map
+//
+// Some rows name the block as the kit's writer does, by the address of the map's own archive
+// ("kdc://<file>.kdc/tiles.tsx"), the others by the plain name a map stored there may use.
+// A map names no sprite, font, cursor, sound or video, and an effect's own picture goes with the
+// effect (no tab lists it): the last row, a sprite of the name of a map's picture, is deleted
+// after the usual question.
+#include <Kestrova/Particle.h>
+#include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/SceneObject.h>
+#include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
+#include <Kestrova/WidgetList.h>
+
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "editors/ctrl_effects.h"
+#include "scene_files_fixture.h"
+#include "tabs/ctrl_images.h"
+#include "tabs/ctrl_sprites.h"
+#include "tabs/ctrl_tiles.h"
+#include "tabs/ctrl_undelete.h"
+#include "tabs/ctrl_xml.h"
+
+namespace {
+
+using namespace Kestrova;
+
+constexpr int FULL = 4;
+constexpr int SINGLE = 8;
+constexpr int IMPORT_TILE_SET = 8;
+constexpr const char* MAP = "cove.tmx";
+constexpr const char* OTHER_MAP = "other.tmx";
+
+class MapDependencyRoutes;
+
+// What becomes of the block when a store is made over it.
+enum class Outcome { STORED, REFUSED };
+
+struct Dependency {
+    const char* what;
+    int tab;
+    const char* name;
+    const char* type;
+    // Stores the block and what stands between it and the map.
+    std::function<void(MapDependencyRoutes&)> store;
+    // The map's tile sets and layers before its object layer, and the objects in it.
+    std::string layers;
+    std::string objects;
+    // How another map uses the block, in the way its Delete Full could take it along.
+    std::string otherLayers;
+    std::function<bool(Scene&)> shows;
+
+    // The tab's Delete: what stands in the box that refuses ("" for a question answered Yes).
+    std::string refusal;
+    // Delete Full of the other map reports what it kept.
+    bool fullDeleteReports;
+    // Whether the tab stores over the block (changeUnderItsName), and what becomes of it.
+    bool stores;
+    Outcome replaced;
+    std::string brokenFrom;
+    std::string brokenTo;
+    // The Scenes tab imports a tile set over it, with its picture (Import TSX/TX, Import Full).
+    bool tileSetImport = false;
+};
+
+class MapDependencyRoutes : public SceneFilesTest {
+protected:
+    void SetUp() override {
+        SceneFilesTest::SetUp();
+        SDL_Surface* small = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(small, nullptr);
+        SDL_FillSurfaceRect(small, nullptr, 0xFF20C040);
+        smallPicture = folder + "/small.bmp";
+        ASSERT_TRUE(SDL_SaveBMP(small, smallPicture.c_str()));
+        SDL_DestroySurface(small);
+        // Modal waits run on a running clock, and the stores inside them read it often: the test
+        // keeps to that clock throughout, as going back to the fake one would step time back.
+        running.emplace();
+    }
+    void TearDown() override {
+        running.reset();
+        SceneFilesTest::TearDown();
+    }
+
+public:
+    // A row's own archive, made through the archive menu once the open one is closed (the
+    // question answered Yes), so that every tab starts afresh.
+    void newArchive(const std::string& row) {
+        std::string file = row;
+        for (char& c : file)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        const std::string path = archiveFolder + "/" + file + ".kdc";
+        answeringBox(SDLK_Y, [&] {
+            createArchive(path);
+            return 0;
+        });
+        ASSERT_GT(status->archiveId, 0);
+        archivePath = path;
+        archiveName = std::filesystem::path(path).filename().string();
+    }
+    static std::string sheetFile() { return std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png"; }
+    void picture(const std::string& name, const char* file = "tile_sheet.png") {
+        storePicture(std::string(KESTROVA_TEST_DATA) + "/scene/" + file, name);
+    }
+    // The 16x16 sheet as a tile, cut into 8x8 cells or whole.
+    void tile(const std::string& name, bool cut) {
+        const int image = kit().imageMgr().loadFromFile(sheetFile().c_str(), "");
+        ASSERT_GT(image, 0);
+        const int id = kit().tileMgr().create(name.c_str());
+        ASSERT_GT(id, 0);
+        Tile* made = kit().tileMgr().get(id);
+        ASSERT_EQ(made->assignImage(image, 1), 0);
+        if (cut) {
+            ASSERT_TRUE(made->setOffset(1, 8, 8));
+        }
+        ASSERT_EQ(made->save(status->archiveId, ""), 0);
+        kit().tileMgr().close(id);
+    }
+    void effect(const std::string& name) {
+        const int emitter = kit().particleMgr().create(name.c_str());
+        ASSERT_GT(emitter, 0);
+        ASSERT_TRUE(kit().particleMgr().get(emitter)->applyPreset(PEP_SMOKE));
+        ASSERT_EQ(kit().particleMgr().get(emitter)->save(status->archiveId, name.c_str()), 0);
+        kit().particleMgr().close(emitter);
+    }
+    void sprite(const std::string& name) {
+        const int image = kit().imageMgr().loadFromFile(sheetFile().c_str(), "");
+        ASSERT_GT(image, 0);
+        const int id = kit().spriteMgr().create(name.c_str());
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(kit().spriteMgr().get(id)->assignImage(image, 1), 0);
+        ASSERT_TRUE(kit().spriteMgr().get(id)->setOffset(8, 8));
+        ASSERT_EQ(kit().spriteMgr().get(id)->save(status->archiveId, ""), 0);
+        kit().spriteMgr().close(id);
+    }
+    void document(const std::string& name, const std::string& text) { storeBlock(name, "ZOV_XML", ownArchive(text)); }
+    // The text with "kdc://SELF/" naming the row's archive by its file name, as the kit's writer
+    // names blocks of the archive a level is stored in.
+    std::string ownArchive(std::string text) const {
+        for (size_t at; (at = text.find("kdc://SELF/")) != std::string::npos;)
+            text.replace(at, 11, "kdc://" + archiveName + "/");
+        return text;
+    }
+    // A tile set of four 8x8 tiles cut from the picture `sheet`.
+    static std::string tileSetOn(const std::string& sheet) { return tileSetText("tiles", {sheet}); }
+
+protected:
+    static std::string mapText(const std::string& layers, const std::string& objects) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+               "tilewidth=\"8\" tileheight=\"8\">\n" + layers +
+               " <objectgroup id=\"9\" name=\"things\">\n"
+               "  <object id=\"1\" name=\"marker\" x=\"4\" y=\"4\"><point/></object>\n" +
+               objects + " </objectgroup>\n</map>\n";
+    }
+    // The row's archive: the block, what stands between it and the map, and the map.
+    void storeRow(const Dependency& row, const std::string& route) {
+        ASSERT_NO_FATAL_FAILURE(newArchive(std::string(row.what) + " " + route));
+        ASSERT_NO_FATAL_FAILURE(row.store(*this));
+        storeBlock(MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects)));
+        status->listsChanged = true;
+        app->updateFrame();
+        ASSERT_TRUE(mapLoads(row)) << "the map loads before the route";
+    }
+    // The map as a game loads it from the archive, showing what the block gives it.
+    bool mapLoads(const Dependency& row) {
+        const int id = kit().sceneMgr().load(status->archiveId, MAP, nullptr);
+        Scene* map = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+        const bool shown = map && row.shows(*map);
+        if (id > 0) kit().sceneMgr().close(id);
+        EXPECT_TRUE(shown) << (map ? "the map does not show it" : kit().sceneMgr().getLoadError().c_str());
+        return shown;
+    }
+
+    CtrlBase* tabOf(int tabId) {
+        for (CtrlBase* controller : app->getControllers())
+            if (controller->getTabId() == tabId) return controller;
+        return nullptr;
+    }
+    // A tab's panel bears the tab's name.
+    Panel* panelOf(int tabId) { return panelNamed(tabOf(tabId)->getName().c_str()); }
+    // Shows the tab and clicks its list's entry that shows `name` (followed by nothing, or by a
+    // note after a blank in the Undelete tab).
+    void openIn(int tabId, const std::string& name) {
+        clickTab(tabId);
+        ASSERT_EQ(app->getCurrentTab(), tabId);
+        WidgetList* list = panelOf(tabId)->getList(CtrlBase::ID_LIST);
+        for (int i = 1; i <= list->getItemCount(); ++i) {
+            Kestrova::string text;
+            list->getItemText(i, &text);
+            const std::string entry = text.c_str();
+            if (entry == name || entry.rfind(name + " ", 0) == 0) {
+                list->setSelectedIndex(i);
+                app->onAction(CtrlBase::ID_LIST, i);
+                return;
+            }
+        }
+        std::string rows;
+        for (int i = 1; i <= list->getItemCount(); ++i) {
+            Kestrova::string text;
+            list->getItemText(i, &text);
+            rows += std::string(" [") + text.c_str() + "]";
+        }
+        ADD_FAILURE() << name << " is not listed in tab " << tabId << ":" << rows;
+    }
+    // Clicks a widget of the tab; the boxes it opens are answered in turn, and what they said is
+    // returned.
+    std::vector<std::string> clickAnswering(int tabId, int widgetId, const std::vector<Answer>& answers) {
+        Widget* widget = panelOf(tabId)->getWidgetByID(widgetId);
+        EXPECT_NE(widget, nullptr) << widgetId;
+        std::vector<std::string> said;
+        if (!widget) return said;
+        const SDL_FPoint at = centreOf(panelOf(tabId), widget);
+        driver->click(at.x, at.y);
+        answering(answers, said, [this] {
+            deliverWidgetEvents();
+            return 0;
+        });
+        return said;
+    }
+    // What the row's tab changes under the block's name, as a user does: an 8x8 picture imported
+    // into a new item named so (the save asks before it replaces the stored one), the tile cut
+    // into 16x16 cells, the effect "spare" saved under the name (asked too), or the document's
+    // text edited from `brokenFrom` to `brokenTo`. The answers the save's questions get.
+    std::vector<Answer> changeUnderItsName(const Dependency& row) {
+        if (row.tab == CtrlImages::TAB_ID) {
+            clickTab(row.tab);
+            clickWidget(panelOf(row.tab), CtrlBase::ID_NEW);
+            dialogAnswer() = smallPicture;
+            clickWidget(panelOf(row.tab), CtrlImages::ID_IMPORT);
+            typeInto(panelOf(row.tab), CtrlBase::ID_NAME_FIELD, row.name);
+            return {key(SDLK_Y)};
+        }
+        if (row.tab == CtrlTiles::TAB_ID) {
+            openIn(row.tab, row.name);
+            typeInto(panelOf(row.tab), CtrlTiles::ID_TILE_WIDTH, "16");
+            typeInto(panelOf(row.tab), CtrlTiles::ID_TILE_HEIGHT, "16");
+            return {};
+        }
+        if (row.tab == CtrlEffects::TAB_ID) {
+            openIn(row.tab, "spare");
+            typeInto(panelOf(row.tab), CtrlBase::ID_NAME_FIELD, row.name);
+            return {key(SDLK_Y)};
+        }
+        openIn(row.tab, row.name);
+        const int textId = row.tab == CtrlXML::TAB_ID ? CtrlXML::DESCRIPTOR.textEditId : CtrlScenes::ID_TEXT;
+        WidgetTextEdit* edit = panelOf(row.tab)->getTextEdit(textId);
+        for (int line = 1; edit && line <= edit->getLineCount(); ++line) {
+            std::string text = edit->getLine(line).c_str();
+            const size_t at = text.find(row.brokenFrom);
+            if (at == std::string::npos) continue;
+            edit->setLine(line, text.replace(at, row.brokenFrom.size(), row.brokenTo).c_str());
+            app->onAction(textId, 0);
+            return {};
+        }
+        ADD_FAILURE() << row.brokenFrom << " is not in the text";
+        return {};
+    }
+    // How the box that refuses a store over the block begins.
+    static std::string storeRefusal(const Dependency& row) {
+        const char* noun = row.tab == CtrlImages::TAB_ID  ? "Image"
+                           : row.tab == CtrlTiles::TAB_ID ? "Tile"
+                           : row.tab == CtrlXML::TAB_ID   ? "XML"
+                                                          : "TileMap";
+        std::string box = noun;
+        box += ": save to KDC|\"";
+        box += row.name;
+        box += "\" was not stored: the map \"cove.tmx\" uses it and would no longer load with the new one";
+        return box;
+    }
+    static std::string refusalBox(const Dependency& row, const std::string& title) {
+        return title + "|\"" + row.name + "\" cannot be deleted: it is " + row.refusal +
+               ", which would no longer load without it.\nRemove it from there in the Scenes tab first; nothing was "
+               "deleted.";
+    }
+    // The block's stored bytes, "" when it is not stored.
+    std::string stored(const Dependency& row) {
+        const std::string bytes = loadBlock(row.name, row.type);
+        return bytes == "<missing>" ? std::string() : bytes;
+    }
+
+    std::string smallPicture;
+    std::optional<RunningClock> running;
+};
+
+bool showsImageLayer(Scene& map) { return map.accessLayerImage(2) && map.accessLayerImage(2)->getImageID() > 0; }
+bool showsTiles(Scene& map) { return map.getTileResourceID(1) > 0; }
+bool placesEffect(Scene& map) {
+    SceneObject* fire = map.accessLayerObject(9) ? map.accessLayerObject(9)->findFirstByName("fire") : nullptr;
+    return fire && fire->getParticleEmitter();
+}
+bool holdsTheChest(Scene& map) {
+    SceneObject* box = map.accessLayerObject(9) ? map.accessLayerObject(9)->findFirstByName("box") : nullptr;
+    return box && box->getPropertyInt("gold", 0) == 5;
+}
+
+const std::string FOUR_TILES =
+    " <layer id=\"2\" name=\"ground\" width=\"4\" height=\"4\">\n"
+    "  <data encoding=\"csv\">1,2,3,4,4,3,2,1,1,2,3,4,4,3,2,1</data>\n </layer>\n";
+const std::string ONE_TILE =
+    " <layer id=\"2\" name=\"ground\" width=\"4\" height=\"4\">\n"
+    "  <data encoding=\"csv\">1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</data>\n </layer>\n";
+std::string tileSet(const char* source) {
+    return " <tileset firstgid=\"1\" source=\"" + std::string(source) + "\"/>\n";
+}
+std::string imageLayer(const char* source) {
+    return " <imagelayer id=\"2\" name=\"sign\">\n  <image source=\"" + std::string(source) + "\"/>\n </imagelayer>\n";
+}
+const std::string CHEST =
+    "<?xml version=\"1.0\"?>\n<template>\n"
+    " <object name=\"chest\" width=\"8\" height=\"8\"><properties><property name=\"gold\" type=\"int\" value=\"5\"/>"
+    "</properties></object>\n</template>\n";
+const std::string EFFECT_OBJECT =
+    "  <object id=\"2\" name=\"fire\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n"
+    "   <properties><property name=\"zovscn_particle\" value=\"kdc://SELF/sparks\"/></properties><point/>\n"
+    "  </object>\n";
+const std::string COLLECTION_HEAD =
+    "<?xml version=\"1.0\"?>\n<tileset version=\"1.10\" name=\"set\" tilewidth=\"16\" tileheight=\"16\">\n";
+// A collection of one tile showing `source`.
+std::string collection(const char* source) {
+    return COLLECTION_HEAD + " <tile id=\"0\">\n  <image source=\"" + source + "\"/>\n </tile>\n</tileset>\n";
+}
+
+std::vector<Dependency> dependencies() {
+    return {
+        {"an image layer's picture", CtrlImages::TAB_ID, "cove.tmx_sign.png", "ZOV_IMAGE",
+         [](MapDependencyRoutes& t) { t.picture("cove.tmx_sign.png", "background.png"); },
+         imageLayer("cove.tmx_sign.png"), "", imageLayer("cove.tmx_sign.png"), showsImageLayer,
+         "used by the map \"cove.tmx\"", true, true, Outcome::STORED, "", ""},
+        {"a tile set's picture", CtrlImages::TAB_ID, "sheet.png", "ZOV_IMAGE",
+         [](MapDependencyRoutes& t) {
+             t.picture("sheet.png");
+             t.document("tiles.tsx", t.tileSetOn("kdc://SELF/sheet.png"));
+         },
+         tileSet("kdc://SELF/tiles.tsx") + FOUR_TILES, "", imageLayer("sheet.png"), showsTiles,
+         "used by the tile set \"tiles.tsx\" and the map \"cove.tmx\"", true, true, Outcome::REFUSED, "", "", true},
+        {"a collection tile's picture", CtrlImages::TAB_ID, "gem.png", "ZOV_IMAGE",
+         [](MapDependencyRoutes& t) {
+             t.picture("gem.png");
+             t.document("gems.tsx", collection("gem.png"));
+         },
+         tileSet("gems.tsx") + ONE_TILE, "", imageLayer("gem.png"), showsTiles,
+         "used by the tile set \"gems.tsx\" and the map \"cove.tmx\"", true, true, Outcome::STORED, "", ""},
+        {"a picture taken as a tile set", CtrlImages::TAB_ID, "bg", "ZOV_IMAGE",
+         [](MapDependencyRoutes& t) { t.picture("bg"); }, tileSet("bg") + ONE_TILE, "", imageLayer("bg"), showsTiles,
+         "used by the map \"cove.tmx\"", true, true, Outcome::STORED, "", ""},
+        {"a tile taken as a tile set", CtrlTiles::TAB_ID, "wall", "ZOV_TILE",
+         [](MapDependencyRoutes& t) { t.tile("wall", true); }, tileSet("wall") + FOUR_TILES, "",
+         tileSet("wall") + ONE_TILE, showsTiles, "used by the map \"cove.tmx\"", true, true, Outcome::REFUSED, "", ""},
+        {"a collection tile's tile", CtrlTiles::TAB_ID, "brick", "ZOV_TILE",
+         [](MapDependencyRoutes& t) {
+             t.tile("brick", false);
+             t.document("bricks.tsx", collection("brick"));
+         },
+         tileSet("bricks.tsx") + ONE_TILE, "", tileSet("bricks.tsx") + ONE_TILE, showsTiles,
+         "used by the tile set \"bricks.tsx\" and the map \"cove.tmx\"", true, true, Outcome::STORED, "", ""},
+        {"a tile set", CtrlScenes::TAB_ID, "tiles.tsx", "ZOV_XML",
+         [](MapDependencyRoutes& t) {
+             t.picture("sheet.png");
+             t.document("tiles.tsx", t.tileSetOn("sheet.png"));
+         },
+         tileSet("kdc://SELF/tiles.tsx") + FOUR_TILES, "", tileSet("tiles.tsx") + ONE_TILE, showsTiles,
+         "used by the map \"cove.tmx\"", true, true, Outcome::REFUSED, "tilewidth=\"8\" tileheight=\"8\"",
+         "tilewidth=\"16\" tileheight=\"16\"", true},
+        {"a template", CtrlScenes::TAB_ID, "chest.tx", "ZOV_XML",
+         [](MapDependencyRoutes& t) { t.document("chest.tx", CHEST); }, "",
+         "  <object id=\"2\" name=\"box\" template=\"chest.tx\" x=\"8\" y=\"8\"/>\n", "", holdsTheChest,
+         "used by the map \"cove.tmx\"", false, true, Outcome::REFUSED, "width=\"8\"", "width=\"-8\""},
+        {"a template of another name", CtrlXML::TAB_ID, "crate", "ZOV_XML",
+         [](MapDependencyRoutes& t) { t.document("crate", CHEST); }, "",
+         "  <object id=\"2\" name=\"box\" template=\"crate\" x=\"8\" y=\"8\"/>\n", "", holdsTheChest,
+         "used by the map \"cove.tmx\"", false, true, Outcome::REFUSED, "width=\"8\"", "width=\"-8\""},
+        {"an effect", CtrlEffects::TAB_ID, "sparks", "ZOV_PARTICLE",
+         [](MapDependencyRoutes& t) {
+             t.effect("sparks");
+             t.effect("spare");
+         },
+         "", EFFECT_OBJECT, "", placesEffect, "placed by the map \"cove.tmx\"", false, true, Outcome::STORED, "", ""},
+        {"an effect a template places", CtrlEffects::TAB_ID, "embers", "ZOV_PARTICLE",
+         [](MapDependencyRoutes& t) {
+             t.effect("embers");
+             t.effect("spare");
+             t.document("torch.tx", "<?xml version=\"1.0\"?>\n<template>\n <object name=\"torch\" type=\"ZovParticle\">"
+                                    "<properties><property name=\"zovscn_particle\" value=\"embers\"/></properties>"
+                                    "<point/></object>\n</template>\n");
+         },
+         "", "  <object id=\"2\" name=\"fire\" template=\"torch.tx\" x=\"8\" y=\"8\"/>\n", "", placesEffect,
+         "placed by the template \"torch.tx\" and the map \"cove.tmx\"", false, true, Outcome::STORED, "", ""},
+        {"a picture of a map's own tile set", CtrlImages::TAB_ID, "emb.png", "ZOV_IMAGE",
+         [](MapDependencyRoutes& t) { t.picture("emb.png"); },
+         " <tileset firstgid=\"1\" name=\"emb\" tilewidth=\"8\" tileheight=\"8\">\n"
+         "  <image source=\"emb.png\" width=\"16\" height=\"16\"/>\n </tileset>\n" + FOUR_TILES,
+         "", imageLayer("emb.png"), showsTiles, "used by the map \"cove.tmx\"", true, true, Outcome::REFUSED, "", ""},
+        {"a sprite of the name of a map's picture", CtrlSprites::TAB_ID, "cove.tmx_sign.png", "ZOV_SPRITE",
+         [](MapDependencyRoutes& t) {
+             t.picture("cove.tmx_sign.png", "background.png");
+             t.sprite("cove.tmx_sign.png");
+         },
+         imageLayer("cove.tmx_sign.png"), "", imageLayer("cove.tmx_sign.png"), showsImageLayer, "", true, false,
+         Outcome::STORED, "", ""},
+    };
+}
+
+// The title of the box that refuses the Delete of the tab.
+std::string deleteTitle(const Dependency& row) {
+    switch (row.tab) {
+        case CtrlImages::TAB_ID: return "Delete Image";
+        case CtrlTiles::TAB_ID: return "Delete Tile";
+        case CtrlXML::TAB_ID: return "Delete File";
+        case CtrlEffects::TAB_ID: return "Delete Particle";
+        case CtrlSprites::TAB_ID: return "Delete Sprite";
+        default: return std::string(row.name).ends_with(".tsx") ? "Force TileSet Delete" : "Delete TileMap";
+    }
+}
+
+TEST_F(MapDependencyRoutes, TheTabsDeleteRefusesWhatAStoredMapNeeds) {
+    for (const Dependency& row : dependencies()) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "delete"));
+        openIn(row.tab, row.name);
+        const bool tileSet = row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx");
+        std::vector<Answer> answers;
+        if (tileSet) answers.push_back(this->row(SINGLE));
+        answers.push_back(key(row.refusal.empty() ? SDLK_Y : SDLK_O));
+        const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+        if (row.refusal.empty()) {
+            EXPECT_EQ(stored(row), "") << "a block no map needs goes after the question";
+        } else {
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(said.back(), refusalBox(row, deleteTitle(row)));
+            EXPECT_NE(stored(row), "") << "nothing was deleted";
+        }
+        EXPECT_TRUE(mapLoads(row));
+    }
+}
+
+TEST_F(MapDependencyRoutes, DeleteFullOfAnotherMapKeepsWhatAStoredMapNeeds) {
+    for (const Dependency& row : dependencies()) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "full delete"));
+        storeBlock(OTHER_MAP, "ZOV_XML", ownArchive(mapText(row.otherLayers, row.objects)));
+        status->listsChanged = true;
+        app->updateFrame();
+        const std::string before = stored(row);
+        openIn(CtrlScenes::TAB_ID, OTHER_MAP);
+        std::vector<Answer> answers{this->row(FULL)};
+        if (row.fullDeleteReports) answers.push_back(key(SDLK_O));
+        const std::vector<std::string> said = clickAnswering(CtrlScenes::TAB_ID, CtrlBase::ID_DELETE, answers);
+        if (row.fullDeleteReports) {
+            ASSERT_EQ(said.size(), 2u);
+            EXPECT_EQ(said[1].rfind("Full delete: resources kept|", 0), 0u) << said[1];
+        }
+        EXPECT_EQ(loadBlock(OTHER_MAP), "<missing>") << "the other map went";
+        EXPECT_TRUE(stored(row) == before) << "what the map needs stayed as it was";
+        EXPECT_TRUE(mapLoads(row));
+    }
+}
+
+TEST_F(MapDependencyRoutes, StoringOverAUsedNameKeepsEveryMapLoadable) {
+    for (const Dependency& row : dependencies()) {
+        if (!row.stores) continue;
+        SCOPED_TRACE(row.what);
+        {
+            SCOPED_TRACE("replaced");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "replace"));
+            const std::string before = stored(row);
+            std::vector<Answer> answers = changeUnderItsName(row);
+            if (row.replaced == Outcome::REFUSED) answers.push_back(key(SDLK_O));
+            const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_SAVE, answers);
+            if (row.replaced == Outcome::REFUSED) {
+                const std::string box = said.empty() ? std::string() : said.back();
+                EXPECT_EQ(box.rfind(storeRefusal(row), 0), 0u) << box;
+                EXPECT_TRUE(box.ends_with("\nNothing was written.")) << box;
+                EXPECT_TRUE(stored(row) == before) << "the stored block stays as it was";
+                // The tab's unsaved item goes, as a game holds no such item of that name open.
+                clickAnswering(row.tab, CtrlBase::ID_NEW, {key(SDLK_Y)});
+            } else {
+                EXPECT_FALSE(stored(row) == before) << "the new one is stored";
+            }
+            EXPECT_TRUE(mapLoads(row));
+        }
+        if (row.tileSetImport) {
+            SCOPED_TRACE("a tile set imported over it with its picture");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "tile set import"));
+            const std::string before = stored(row);
+            // tiles.tsx of 8x8 tiles on an 8x8 sheet.png: one tile where the map shows four.
+            const std::string files = folder + "/import";
+            std::filesystem::create_directories(files);
+            std::ofstream(files + "/tiles.tsx") << tileSetOn("sheet.png");
+            const int small = kit().imageMgr().loadFromFile(smallPicture.c_str(), "");
+            ASSERT_GT(small, 0);
+            ASSERT_TRUE(kit().imageMgr().get(small)->saveToPNG((files + "/sheet.png").c_str()));
+            kit().imageMgr().close(small);
+            clickTab(CtrlScenes::TAB_ID);
+            dialogAnswer() = files + "/tiles.tsx";
+            // Import TSX/TX, Import Full, the tile set and the picture written over: Yes, Yes.
+            const std::vector<std::string> said =
+                clickAnswering(CtrlScenes::TAB_ID, CtrlScenes::ID_IMPORT,
+                               {this->row(IMPORT_TILE_SET), this->row(FULL), key(SDLK_Y), key(SDLK_Y), key(SDLK_O)});
+            ASSERT_FALSE(said.empty());
+            EXPECT_NE(said.back().find("was not stored: the map \"cove.tmx\" uses it and would no longer load"),
+                      std::string::npos)
+                << said.back();
+            EXPECT_TRUE(stored(row) == before) << "the stored block stays as it was";
+            EXPECT_TRUE(mapLoads(row));
+        }
+        {
+            SCOPED_TRACE("saved under a new name");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "rename"));
+            const std::string before = stored(row);
+            const std::string extension = std::string(row.name).ends_with(".tsx")  ? ".tsx"
+                                          : std::string(row.name).ends_with(".tx") ? ".tx"
+                                                                                    : "";
+            openIn(row.tab, row.name);
+            typeInto(panelOf(row.tab), CtrlBase::ID_NAME_FIELD, "renamed" + extension);
+            clickAnswering(row.tab, CtrlBase::ID_SAVE, {});
+            EXPECT_NE(loadBlock("renamed" + extension, row.type), "<missing>") << "stored under the new name";
+            EXPECT_TRUE(stored(row) == before) << "the stored block stays";
+            EXPECT_TRUE(mapLoads(row));
+        }
+        {
+            SCOPED_TRACE("an older copy undeleted");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "undelete"));
+            // A copy deleted and stored again: an older entry of the same name.
+            const std::string before = stored(row);
+            Archive::Block older;
+            kit().tool().szCopy(older.name, row.name, sizeof older.name);
+            kit().tool().szCopy(older.type, row.type, sizeof older.type);
+            ASSERT_EQ(archive()->blockDelete(older), 0);
+            storeBlock(row.name, row.type, before);
+            status->listsChanged = true;
+            app->updateFrame();
+            openIn(CtrlUndelete::TAB_ID, row.name);
+            clickAnswering(CtrlUndelete::TAB_ID, CtrlUndelete::ID_UNDELETE, {key(SDLK_O)});
+            EXPECT_TRUE(stored(row) == before) << "the active block stays as it was";
+            EXPECT_TRUE(mapLoads(row));
+        }
+    }
+}
+
+}  // namespace
