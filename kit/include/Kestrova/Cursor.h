@@ -51,7 +51,9 @@ private:
 
 class KESTROVA_API CursorMgr : public ManagerBase {
 public:
-    // System cursors take the first 34 ids, one per SDL system cursor in SDL's order.
+    // System cursors take the first 34 cursor ids, one per SDL system cursor in SDL's order:
+    // get(0x12000000 + n) for the n-th (cursor ids carry the 0x12000000 tag, Base.h); select
+    // also takes n alone.
     static constexpr int SYSTEM_CURSORS = 34;
 
     CursorMgr();
