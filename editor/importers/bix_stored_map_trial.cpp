@@ -82,7 +82,7 @@ string refusalText(const StoredUsers& blocks, const StoredUsers& maps, const str
     const bool oneBlock = blocks.size() == 1, oneMap = maps.size() == 1;
     return "Nothing was imported: the document would store " + storedUsersPhrase(blocks) + " over " +
            (oneBlock ? "the one " : "the ones ") + storedUsersPhrase(maps) + (oneMap ? " uses" : " use") + ", and " +
-           (oneMap ? "it" : "they") + " would no longer load" + (reason.empty() ? string(".") : ": " + reason);
+           (oneMap ? "that map" : "those maps") + " would no longer load" + (reason.empty() ? string(".") : ": " + reason);
 }
 
 }  // namespace

@@ -611,7 +611,7 @@ TEST_F(MapDependencyRoutes, ABIXImportOverAUsedNameKeepsEveryMapLoadable) {
             const std::string kind = type == "ZOV_IMAGE" ? "image" : "tile";
             const std::string box = "Import a Brackwell Interchange XML|Nothing was imported: the document would store "
                                     "the " + kind + " \"" + row.name +
-                                    "\" over the one the map \"cove.tmx\" uses, and it would no longer load: ";
+                                    "\" over the one the map \"cove.tmx\" uses, and that map would no longer load: ";
             EXPECT_EQ(said[1].rfind(box, 0), 0u) << said[1];
             EXPECT_TRUE(stored(row) == before) << "the stored block stays as it was";
             EXPECT_TRUE(loadBlock("fresh.png", "ZOV_IMAGE") == "<missing>") << "nothing of the document was written";
