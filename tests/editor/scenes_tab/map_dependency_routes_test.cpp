@@ -33,12 +33,13 @@
 //   Import TSX/TX, Import Full, with its pictures  tile sets, pictures           StoringOverAUsedName...
 //   BIX import                                     pictures, tiles               ABIXImportOverAUsedName...
 //
-// A BIX import's fonts, sprites and cursors keep their pictures under names of their own
-// ("#F_", "#S_", "#C_"), and its files, panels, music and sounds are kinds no map names. A map
+// A BIX import's tiles, fonts and sprites keep their pictures under names of their own ("#T_",
+// "#F_", "#S_"), and its files, panels, music and sounds are kinds no map names. A map
 // made by an import (Tiled, UVTT, a picture, a video, an animation, Add layer) is stored by the
 // kit's writer, which takes a stored block of the name it wants when it holds the same bytes,
-// writes over only a tile set or picture the map was itself read with, and takes a free name
-// otherwise. An effect's picture goes under a name of the effect's own.
+// writes over only a tile set or picture the map was itself read with, and then only when every
+// other stored map that reads it still loads (the kit's own test of a save), and takes a free
+// name otherwise. An effect's picture goes under a name of the effect's own.
 //
 // Some rows name the block as the kit's writer does, by the address of the map's own archive
 // ("kdc://<file>.kdc/tiles.tsx"), the others by the plain name a map stored there may use.
