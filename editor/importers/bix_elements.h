@@ -24,6 +24,16 @@ struct BIXContext {
 
 inline constexpr char kBIXNoName[] = "no name attribute";
 
+// Calls `visit` with the cursor on each element under the document's root, in order; the
+// cursor comes back to the root.
+template <typename Visit>
+void forEachBIXElement(Kestrova::XML& document, Visit visit) {
+    if (!document.nodeChild()) return;
+    do visit();
+    while (document.nodeNext());
+    document.nodeParent();
+}
+
 // A required attribute; false when it is missing.
 bool bixString(Kestrova::XML& element, const char* attribute, Kestrova::string& out);
 bool bixInt(Kestrova::XML& element, const char* attribute, int& out);

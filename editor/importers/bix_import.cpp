@@ -5,6 +5,7 @@
 #include <Kestrova/Tool.h>
 
 #include "importers/bix_elements.h"
+#include "importers/bix_stored_map_trial.h"
 #include "shell/editor_log.h"
 
 namespace EditorZov {
@@ -117,12 +118,9 @@ int runBIXImport(Kestrova::XML& document, int archiveId, const uint8_t* key, uns
         refusal = "Only BIXv1 format is supported.";
         return -1;
     }
+    if (bixImportBreaksStoredMaps(document, archiveId, key, keyLength, refusal)) return -1;
     BIXContext context{document, archiveId, key, keyLength, summary, editorLog()};
-    if (document.nodeChild()) {
-        do importElement(context);
-        while (document.nodeNext());
-        document.nodeParent();
-    }
+    forEachBIXElement(document, [&] { importElement(context); });
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // replaces anything: a scene as the kit tries a save, or a map text loaded as the archive's own.
 #include "scenes/scene_load_back.h"
 
+#include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tool.h>
@@ -37,8 +38,11 @@ bool mayStoreScene(Scene& scene, const string& name, const string& archivePath, 
     const int tried = scene.trySave(name, name, archivePath, true, refusal);
     if (tried == 0) return true;
     const string reason = sceneLoadBackReason(tried, refusal);
+    // The map itself would load; another stored map that shares what it writes would not.
+    const char* why = tried == EC_STORED_MAP_WOULD_BREAK ? "another map of the KDC would no longer load"
+                                                         : "it would not load again";
     kit().tool().messageBox(title,
-                            "The Scene was not stored: it would not load again.\n\n" +
+                            string("The Scene was not stored: ") + why + ".\n\n" +
                                 (cause.empty() ? reason : cause + "\n" + reason),
                             MB_BUTTON_OK, MB_TYPE_ERROR);
     return false;

@@ -13,9 +13,10 @@ class Scene;
 // everything it needs written beside it (as the tab's stores write a map): the kit's own trial
 // of a save, which writes it into a scratch archive beside that one with every block of the
 // archive it names (effects, templates, tile sets, pictures) and loads it from there; nothing
-// of the archive is written. When it would not load, a box titled `title`, which the user
-// closes, says that the map was not stored and why (sceneLoadBackReason), after `cause` (what
-// the caller knows the map lacks) when given. Application thread only.
+// of the archive is written. When it would not load, or another map stored there would no
+// longer load with the tile sets and pictures it writes over, a box titled `title`, which the
+// user closes, says that the map was not stored and why (sceneLoadBackReason), after `cause`
+// (what the caller knows the map lacks) when given. Application thread only.
 bool mayStoreScene(Kestrova::Scene& scene, const Kestrova::string& name, const Kestrova::string& archivePath,
                    const Kestrova::string& title, const Kestrova::string& cause = Kestrova::string());
 

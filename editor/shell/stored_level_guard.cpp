@@ -5,6 +5,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "scene/stored_levels_needing.h"
 #include "scene/stored_map_trial.h"
 #include "shell/stored_users_note.h"
 
@@ -12,37 +13,9 @@
 
 using namespace Kestrova;
 
-namespace {
-
-constexpr char DOCUMENT_TYPE[] = "ZOV_XML";
-
-bool isLevel(const StoredItemQuestion::User& user) {
-    return user.kind == "map" || user.kind == "tile set" || user.kind == "template";
-}
-
-bool listed(const StoredUsers& users, const string& name) {
-    for (const StoredItemQuestion::User& user : users)
-        if (user.name == name) return true;
-    return false;
-}
-
-}  // namespace
-
 StoredUsers levelsNeeding(int archiveId, const string& blockName, const char* blockType, const string& exceptName) {
-    StoredUsers levels;
     Archive* archive = archiveId > 0 ? Main::instance().archiveMgr().get(archiveId) : nullptr;
-    if (!archive) return levels;
-    const auto addUsersOf = [&](const string& name, const char* type) {
-        for (const StoredItemQuestion::User& user : storedItemsUsing(*archive, name, type))
-            if (isLevel(user) && user.name != exceptName && !listed(levels, user.name)) levels.push_back(user);
-    };
-    addUsersOf(blockName, blockType);
-    // A level needs the documents it names: those that name a level found need the block too.
-    for (size_t i = 0; i < levels.size(); ++i) {
-        const string level = levels[i].name;
-        addUsersOf(level, DOCUMENT_TYPE);
-    }
-    return levels;
+    return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName) : StoredUsers();
 }
 
 bool refusedAsNeededByLevels(const string& title, int archiveId, const string& blockName, const char* blockType,

@@ -1,7 +1,8 @@
 // A save into an archive is first made into a scratch archive beside it and loaded back from
 // there: a level that would not load from the archive is never written into it. The scratch
 // archive holds what the trial wrote and the blocks of the target the level reaches, so the
-// trial costs what the level costs, whatever else the target holds. Scene::trySave is the
+// trial costs what the level costs, whatever else the target holds. The other maps stored there
+// that read a tile set or picture the save writes over are loaded with it too. Scene::trySave is the
 // trial alone, for callers that store the map text themselves.
 #include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
@@ -11,6 +12,7 @@
 
 #include "archive/archive_blocks_io.h"
 #include "scene/scene_log.h"
+#include "scene/scene_save_other_maps.h"
 #include "scene/scratch_archive.h"
 #include "scene/tmx_writer.h"
 
@@ -76,6 +78,7 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, str
         trial.archivePath = scratch;
         trial.targetArchive = target;
         result = saveAndLoadBack(scene, trial, refusal);
+        if (result == 0) result = tryOtherStoredMaps(context, trial, refusal);
     }
     tool.fileRemove(scratch);
     if (result == 0) return 0;
@@ -87,6 +90,9 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, str
     if (created < 0) {
         sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s': it could not be tried in a scratch archive beside it (%s).\n",
                  level.c_str(), target.c_str(), getErrorString(created));
+    } else if (result == EC_STORED_MAP_WOULD_BREAK) {
+        sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s'. %s\n", level.c_str(), target.c_str(),
+                 refusal.c_str());
     } else if (!refusal.empty()) {
         sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s': it would not load from it. %s\n",
                  level.c_str(), target.c_str(), refusal.c_str());

@@ -35,22 +35,6 @@ bool anyNames(const vector<string>& documents, const char* name) {
     return false;
 }
 
-// Copies one block of the target into the scratch archive; its text joins `documents` when it
-// is a document. 0 or the archive's code.
-int copyBlock(Archive& target, Archive& scratch, Archive::Block& block, vector<string>& documents) {
-    Archive::Block copy;
-    std::memcpy(copy.name, block.name, sizeof copy.name);
-    std::memcpy(copy.type, block.type, sizeof copy.type);
-    int result = target.blockLoad(copy);
-    if (result != 0) return result;
-    copy.store = copy.store == ABS_ENCRYPTED ? ABS_ZLIB : copy.store;
-    result = scratch.blockAdd(copy);
-    if (result >= 0 && std::strcmp(copy.type, "ZOV_XML") == 0)
-        documents.emplace_back(reinterpret_cast<const char*>(copy.data), size_t(copy.size));
-    target.blockFree(copy);
-    return result < 0 ? result : 0;
-}
-
 // The documents the scratch archive holds already, which name blocks of their own. 0 or the
 // archive's code.
 int readHeldDocuments(Archive& scratch, vector<string>& documents) {
@@ -79,6 +63,20 @@ string freeScratchPath(const string& target, const char* purpose) {
     }
 }
 
+int copyArchiveBlock(Archive& from, Archive& into, const Archive::Block& entry, vector<string>* documents) {
+    Archive::Block copy;
+    std::memcpy(copy.name, entry.name, sizeof copy.name);
+    std::memcpy(copy.type, entry.type, sizeof copy.type);
+    int result = from.blockLoad(copy);
+    if (result != 0) return result;
+    copy.store = copy.store == ABS_ENCRYPTED ? ABS_ZLIB : copy.store;
+    result = into.blockAdd(copy);
+    if (documents && result >= 0 && std::strcmp(copy.type, "ZOV_XML") == 0)
+        documents->emplace_back(reinterpret_cast<const char*>(copy.data), size_t(copy.size));
+    from.blockFree(copy);
+    return result < 0 ? result : 0;
+}
+
 int copyNamedBlocks(Archive& target, Archive& scratch, vector<string>& documents) {
     int result = readHeldDocuments(scratch, documents);
     vector<bool> handled(target.getIndexCount(), false);
@@ -90,7 +88,7 @@ int copyNamedBlocks(Archive& target, Archive& scratch, vector<string>& documents
             if (!anyNames(documents, block.name)) continue;
             handled[i] = true;
             if (scratch.blockSearch(block) >= 0) continue;
-            result = copyBlock(target, scratch, block, documents);
+            result = copyArchiveBlock(target, scratch, block, &documents);
             grew = true;
         }
     }

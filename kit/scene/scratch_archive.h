@@ -9,6 +9,11 @@ namespace Kestrova {
 // "<dir>/.<file>.<purpose>-N.kdc" beside the archive `target`, free of files and of their locks.
 string freeScratchPath(const string& target, const char* purpose);
 
+// Copies the block of `from` that `entry` names (its name and type) into `into`, an encrypted one
+// stored compressed there, as a scratch archive has no key; a document's text joins
+// `documents` when given. 0 or the archive's code.
+int copyArchiveBlock(Archive& from, Archive& into, const Archive::Block& entry, vector<string>* documents = nullptr);
+
 // Gives `scratch` every block of `target` that a text of `documents` or a document `scratch`
 // holds names and that `scratch` does not hold, then those the copied documents name, until
 // none is missing; blocks nothing names are never read. A block is named by an attribute's whole

@@ -52,22 +52,26 @@ int fillScratch(Archive& archive, int scratchId, const string& mapText,
 
 int tryStoredMapWith(int archiveId, const string& mapName, const std::function<int(int)>& change, string& refusal) {
     refusal.clear();
+    Archive* archive = Main::instance().archiveMgr().get(archiveId);
+    return archive ? tryStoredMapWith(*archive, mapName, change, refusal) : EC_NOT_OPEN;
+}
+
+int tryStoredMapWith(Archive& archive, const string& mapName, const std::function<int(int)>& change, string& refusal) {
+    refusal.clear();
     ArchiveMgr& archives = Main::instance().archiveMgr();
-    Archive* archive = archives.get(archiveId);
-    if (!archive) return EC_NOT_OPEN;
     string mapText;
-    if (const int read = readMapText(*archive, mapName, mapText); read != 0) {
+    if (const int read = readMapText(archive, mapName, mapText); read != 0) {
         refusal = string("Its stored text could not be read: ") + getErrorString(read);
         return read;
     }
-    const string archivePath = normalizeArchivePath(archive->getName());
+    const string archivePath = normalizeArchivePath(archive.getName());
     const string scratchPath = freeScratchPath(archivePath, "map-trial");
     const int scratchId = archives.create(scratchPath);
     if (scratchId < 0) {
         refusal = string("It could not be tried in a scratch archive beside the archive: ") + getErrorString(scratchId);
         return scratchId;
     }
-    int result = fillScratch(*archive, scratchId, mapText, change, refusal);
+    int result = fillScratch(archive, scratchId, mapText, change, refusal);
     archives.close(scratchId);
     if (result == 0) {
         // What was copied names its own archive by its file name as often as not.

@@ -18,5 +18,8 @@ namespace Kestrova {
 // written; the scratch archive is removed again. Application thread only.
 int tryStoredMapWith(int archiveId, const string& mapName, const std::function<int(int scratchArchiveId)>& change,
                      string& refusal);
+// The same for the open archive `archive`.
+int tryStoredMapWith(Archive& archive, const string& mapName, const std::function<int(int scratchArchiveId)>& change,
+                     string& refusal);
 
 }  // namespace Kestrova

@@ -116,6 +116,10 @@ enum eErrorCode : int {
     EC_IMAGE_LAYER_MEMORY = -1532,
     // ParticleEmitter::save: the ten names an effect's companion may take are all used.
     EC_COMPANION_NAMES_TAKEN = -2554,
+    // Scene::save and trySave into an archive: the save would write over a tile set or picture
+    // the map was read with from there, and another map stored there that needs it would no
+    // longer load with the new one.
+    EC_STORED_MAP_WOULD_BREAK = -2557,
     // Physics: the collision sets' or a set's colliders' ids are exhausted.
     EC_PHYSICS_IDS_EXHAUSTED = -2559,
     // Physics: a collision set has no slot left for another collider.

@@ -257,7 +257,11 @@ public:
     // holding what the level writes and the blocks of the archive that the level names, nothing
     // else, so the trial costs what the level costs) and loaded back from there as SceneMgr::load would: when the level would not load, nothing at
     // all is written into the archive, the log says why, and the trial's first error or the
-    // load's code (EC_MAP_REFUSED and the like) is returned. A save to files writes its tile
+    // load's code (EC_MAP_REFUSED and the like) is returned. A tile set or picture the map was
+    // read with from that archive is written over there, and every other map stored there that
+    // reads it is loaded in the trial with the new one too: when one would no longer load,
+    // nothing is written either and EC_STORED_MAP_WOULD_BREAK is returned, the log naming the
+    // map and why. A save to files writes its tile
     // sets, templates and pictures in place, then loads the map back from its directory as
     // SceneMgr::loadFromFile would before the map is stored, in one step over the old map:
     // when the level would not load, or the map cannot be stored, the map file is left as it
@@ -289,8 +293,9 @@ public:
     // The trial that save makes before it writes into an archive, alone: with the same
     // arguments, the level is written into a scratch archive beside archivePath, with the
     // blocks of that archive it names, and loaded back from there as SceneMgr::load would load
-    // it; nothing of archivePath is written or replaced. For storing the text of saveToBuffer
-    // only when it will load. 0 when it loads; otherwise the code save would give, and reason
+    // it, with the other maps stored there that read a tile set or picture it writes over; nothing
+    // of archivePath is written or replaced. For storing the text of saveToBuffer only when it
+    // will load. 0 when it loads; otherwise the code save would give, and reason
     // says why in a sentence for the user (the loader's words, SceneMgr::getLoadError, when it
     // refused the level; empty when the kit had none). -511 without an archive path. Runs on
     // the application's thread; the scene must not change meanwhile.

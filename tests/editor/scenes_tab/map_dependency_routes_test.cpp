@@ -22,6 +22,25 @@
 //   an effect a template places            ZOV_PARTICLE  a template object's zovscn_particle
 //   a picture of a map's own tile set      ZOV_IMAGE     the image of a tileset inside the map
 //
+// The routes that delete a block or write over one, and the test of each:
+//
+//   route                                          blocks it can write or take   test
+//   the Delete of the tab that lists it            every kind                    TheTabsDelete...
+//   Delete Full of another map                     tile sets, pictures           DeleteFullOfAnotherMap...
+//   a store under its name (tab's Save)            pictures, tiles, documents    StoringOverAUsedName...
+//   saved under a new name                         (none: the old one stays)     StoringOverAUsedName...
+//   Undelete of an older copy                      every kind                    StoringOverAUsedName...
+//   Import TSX/TX, Import Full, with its pictures  tile sets, pictures           StoringOverAUsedName...
+//   BIX import                                     pictures, tiles               ABIXImportOverAUsedName...
+//
+// A BIX import's tiles, fonts and sprites keep their pictures under names of their own ("#T_",
+// "#F_", "#S_"), and its files, panels, music and sounds are kinds no map names. A map
+// made by an import (Tiled, UVTT, a picture, a video, an animation, Add layer) is stored by the
+// kit's writer, which takes a stored block of the name it wants when it holds the same bytes,
+// writes over only a tile set or picture the map was itself read with, and then only when every
+// other stored map that reads it still loads (the kit's own test of a save), and takes a free
+// name otherwise. An effect's picture goes under a name of the effect's own.
+//
 // Some rows name the block as the kit's writer does, by the address of the map's own archive
 // ("kdc://<file>.kdc/tiles.tsx"), the others by the plain name a map stored there may use.
 // A map names no sprite, font, cursor, sound or video, and an effect's own picture goes with the
@@ -561,6 +580,49 @@ TEST_F(MapDependencyRoutes, StoringOverAUsedNameKeepsEveryMapLoadable) {
             EXPECT_TRUE(stored(row) == before) << "the active block stays as it was";
             EXPECT_TRUE(mapLoads(row));
         }
+    }
+}
+
+// A BIX import stores pictures and tiles under the names its document gives: the 8x8 picture,
+// or the sheet cut into 16x16 tiles, as the tab's own store of the row does, behind a picture of
+// a name nothing uses. A document that would leave a map unloadable is refused whole before
+// anything is written, in a box that names the block and the map; one that keeps it loading
+// (a picture of another size on an image layer, a tile the collection shows whole) goes in.
+TEST_F(MapDependencyRoutes, ABIXImportOverAUsedNameKeepsEveryMapLoadable) {
+    for (const Dependency& row : dependencies()) {
+        const std::string type = row.type;
+        if (!row.stores || (type != "ZOV_IMAGE" && type != "ZOV_TILE")) continue;
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "bix import"));
+        const std::string before = stored(row);
+        const std::string element =
+            type == "ZOV_IMAGE"
+                ? "<image name=\"" + std::string(row.name) + "\" source=\"" + smallPicture + "\" alphablending=\"none\"/>"
+                : "<tile name=\"" + std::string(row.name) + "\" source=\"" + sheetFile() +
+                      "\" alphablending=\"none\" xoffset=\"16\" yoffset=\"16\"/>";
+        const std::string document = folder + "/import.xml";
+        std::ofstream(document) << "<?xml version=\"1.0\"?>\n<BIX version=\"v1\" source=\"game.dat\" totalblocks=\"2\">\n"
+                                << " <image name=\"fresh.png\" source=\"" << smallPicture
+                                << "\" alphablending=\"none\"/>\n " << element << "\n</BIX>\n";
+        std::vector<std::string> said;
+        // Into the open archive: Yes; then the summary or the refusal.
+        answering({key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
+        ASSERT_EQ(said.size(), 2u);
+        if (row.replaced == Outcome::REFUSED) {
+            const std::string kind = type == "ZOV_IMAGE" ? "image" : "tile";
+            const std::string box = "Import a Brackwell Interchange XML|Nothing was imported: the document would store "
+                                    "the " + kind + " \"" + row.name +
+                                    "\" over the one the map \"cove.tmx\" uses, and that map would no longer load: ";
+            EXPECT_EQ(said[1].rfind(box, 0), 0u) << said[1];
+            EXPECT_TRUE(stored(row) == before) << "the stored block stays as it was";
+            EXPECT_TRUE(loadBlock("fresh.png", "ZOV_IMAGE") == "<missing>") << "nothing of the document was written";
+        } else {
+            EXPECT_EQ(said[1].rfind("Import a Brackwell Interchange XML|BIXv1\nImported / Total - 2 / 2", 0), 0u)
+                << said[1];
+            EXPECT_FALSE(stored(row) == before) << "the new one is stored";
+            EXPECT_FALSE(loadBlock("fresh.png", "ZOV_IMAGE") == "<missing>") << "the rest of the document was written";
+        }
+        EXPECT_TRUE(mapLoads(row));
     }
 }
 

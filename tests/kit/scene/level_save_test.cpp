@@ -665,3 +665,68 @@ TEST_F(LevelSaveTest, ALevelSavedIntoAnArchiveLoadsFromItOrIsNotStoredAtAll) {
     EXPECT_EQ(readWholeFile(archive), before);
     EXPECT_FALSE(fs::exists(dir + "/new.kdc"));
 }
+
+// Two maps stored in one archive read one tile set of four 8x8 tiles. The one that shows the
+// first tile alone is read back, its sheet changed, and saved with everything it needs, which
+// writes its tile set over the stored one: a sheet the other map still loads with (another
+// colour) is written, and both maps show it; a sheet of a single tile, where the other map
+// shows four, is refused with nothing of the archive written, and both maps load as before.
+TEST_F(LevelSaveTest, ASaveWritesOverASharedTileSetOnlyWhenTheOtherMapsStillLoad) {
+    struct Case {
+        const char* what;
+        int side;
+        bool stored;
+    };
+    for (const Case& c : {Case{"a sheet of another colour", 16, true}, Case{"a sheet of one tile", 8, false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = freshDir("shared_tile_set");
+        const std::string archive = dir + "/game.kdc";
+        writeSolidPng(dir + "/sheet.png", 0xFF0000FFu);
+        writeFile(dir + "/tiles.tsx",
+                  "<tileset name=\"tiles\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
+        for (const auto& [name, cells] : {std::pair<const char*, const char*>{"one", "1,1,1,1"}, {"four", "1,2,3,4"}}) {
+            const std::string path = dir + "/" + name + ".tmx";
+            writeFile(path, map(std::string("<tileset firstgid=\"1\" source=\"tiles.tsx\"/><layer id=\"1\" name=\"cells\" "
+                                            "width=\"2\" height=\"2\"><data encoding=\"csv\">") +
+                                    cells + "</data></layer>",
+                                "", 2, 2));
+            const int id = scenes().loadFromFile(path.c_str(), nullptr);
+            ASSERT_GT(id, 0) << logText();
+            ASSERT_EQ(scenes().get(id)->save(name, name, archive.c_str(), false), 0) << logText();
+            scenes().close(id);
+        }
+        ASSERT_TRUE(contains(storedBlocks(archive).at("four.tmx|ZOV_XML"), "source=\"kdc://game.kdc/sheet.tsx\""))
+            << "the maps share the tile set";
+
+        const int one = scenes().load(archive.c_str(), "one.tmx", nullptr);
+        ASSERT_GT(one, 0) << scenes().getLoadError().c_str();
+        Tile* sheet = Main::instance().tileMgr().get(scenes().get(one)->getTileResourceID(1));
+        ASSERT_NE(sheet, nullptr);
+        SDL_Surface* surface = SDL_CreateSurface(c.side, c.side, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGBA(surface, 0, 255, 0, 255));
+        const int picture = images().loadFromSurface(surface, "green sheet");
+        SDL_DestroySurface(surface);
+        ASSERT_EQ(sheet->assignImage(picture, 1), 0);
+        ASSERT_TRUE(sheet->setOffset(1, 8, 8));
+        const std::map<std::string, std::string> before = storedBlocks(archive);
+        const int saved = scenes().get(one)->save("one", "one", archive.c_str(), true);
+        scenes().close(one);
+        if (c.stored) {
+            EXPECT_EQ(saved, 0) << logText();
+        } else {
+            EXPECT_EQ(saved, EC_STORED_MAP_WOULD_BREAK) << logText();
+            EXPECT_TRUE(logHas("[Scene] Error: level 'one' was not saved to '")) << logText();
+            EXPECT_TRUE(logHas("The map \"four.tmx\" stored there reads \"sheet")) << logText();
+            EXPECT_TRUE(storedBlocks(archive) == before) << "nothing of the archive was written";
+        }
+        for (const char* name : {"one.tmx", "four.tmx"}) {
+            const int loaded = scenes().load(archive.c_str(), name, nullptr);
+            ASSERT_GT(loaded, 0) << name << " " << scenes().getLoadError().c_str();
+            Tile* tile = Main::instance().tileMgr().get(scenes().get(loaded)->getTileResourceID(1));
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            ASSERT_TRUE(tile && SDL_ReadSurfacePixel(images().get(tile->getImage())->getSurface(), 0, 0, &r, &g, &b, &a));
+            EXPECT_EQ(r, c.stored ? 0 : 255) << name << " shows the sheet the archive holds";
+            scenes().close(loaded);
+        }
+    }
+}

@@ -1,0 +1,116 @@
+// The other maps of an archive tried with what a save would write over there.
+#include "scene/scene_save_other_maps.h"
+
+#include <Kestrova/Errors.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
+
+#include "scene/scratch_archive.h"
+#include "scene/stored_levels_needing.h"
+#include "scene/stored_map_trial.h"
+
+#include <cstring>
+
+namespace Kestrova {
+
+namespace {
+
+string nameOf(const Archive::Block& block) { return string(block.name, strnlen(block.name, sizeof block.name)); }
+string typeOf(const Archive::Block& block) { return string(block.type, strnlen(block.type, sizeof block.type)); }
+
+// Whether `target` holds the block `entry` of `scratch` (its name and type) with other bytes.
+// 0 or the archives' code in `result`.
+bool heldOtherwise(Archive& target, Archive& scratch, const Archive::Block& entry, int& result) {
+    Archive::Block held, written;
+    std::memcpy(held.name, entry.name, sizeof held.name);
+    std::memcpy(held.type, entry.type, sizeof held.type);
+    std::memcpy(written.name, entry.name, sizeof written.name);
+    std::memcpy(written.type, entry.type, sizeof written.type);
+    if (target.blockSearch(held) < 0) return false;
+    if ((result = target.blockLoad(held)) != 0) return false;
+    result = scratch.blockLoad(written);
+    const bool differs =
+        result == 0 && (held.size != written.size || std::memcmp(held.data, written.data, size_t(held.size)) != 0);
+    if (result == 0) scratch.blockFree(written);
+    target.blockFree(held);
+    return differs;
+}
+
+// The blocks the trial wrote that the target holds with other bytes: what the save writes over.
+int replacedBlocks(Archive& target, Archive& scratch, vector<Archive::Block>& replaced) {
+    int result = 0;
+    for (unsigned i = 0; i < scratch.getIndexCount() && result == 0; ++i) {
+        Archive::Block entry;
+        if (scratch.blockAt(i, entry) != 0 || entry.deleted) continue;
+        if (heldOtherwise(target, scratch, entry, result)) replaced.push_back(entry);
+    }
+    return result;
+}
+
+// The saved map's own block, which is written anew: by its file name, or the stem with ".tmx"
+// that the save stores it under.
+bool isSavedMap(const SceneSaveContext& trial, const string& name) {
+    const size_t slash = trial.filePath.find_last_of("/\\");
+    const string file = slash == string::npos ? trial.filePath : trial.filePath.substr(slash + 1);
+    return name == file || name == trial.baseName + ".tmx";
+}
+
+bool contains(const vector<string>& names, const string& name) {
+    for (const string& listed : names)
+        if (listed == name) return true;
+    return false;
+}
+
+// Tries each map of `target` that needs a replaced block once. 0, or the first map's code.
+int tryMapsNeeding(Archive& target, Archive& scratch, const vector<Archive::Block>& replaced,
+                   const SceneSaveContext& trial, string& refusal) {
+    vector<string> tried;
+    const auto writeReplaced = [&](int intoId) {
+        Archive* into = Main::instance().archiveMgr().get(intoId);
+        int result = into ? 0 : EC_NOT_OPEN;
+        for (size_t i = 0; i < replaced.size() && result == 0; ++i) result = copyArchiveBlock(scratch, *into, replaced[i]);
+        return result;
+    };
+    for (const Archive::Block& block : replaced) {
+        for (const StoredItemQuestion::User& level : storedLevelsNeeding(target, nameOf(block), typeOf(block).c_str())) {
+            if (level.kind != "map" || isSavedMap(trial, level.name) || contains(tried, level.name)) continue;
+            tried.push_back(level.name);
+            string reason;
+            const int loaded = tryStoredMapWith(target, level.name, writeReplaced, reason);
+            if (loaded == 0) continue;
+            refusal = "The map \"" + level.name + "\" stored there reads \"" + nameOf(block) +
+                      "\", which the save would write over, and would no longer load with the new one" +
+                      (reason.empty() ? string(".") : ": " + reason);
+            return EC_STORED_MAP_WOULD_BREAK;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int tryOtherStoredMaps(const SceneSaveContext& context, const SceneSaveContext& trial, string& refusal) {
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int scratchId = archives.load(trial.archivePath, AOM_READONLY);
+    if (scratchId < 0) {
+        refusal = string("What the save writes could not be read back for the trial: ") + getErrorString(scratchId);
+        return scratchId;
+    }
+    Archive& scratch = *archives.get(scratchId);
+    int result = 0;
+    // An archive that does not exist yet holds no other map.
+    visitStoredArchive(context, [&](Archive& target) {
+        vector<Archive::Block> replaced;
+        result = replacedBlocks(target, scratch, replaced);
+        if (result < 0)
+            refusal = string("A block of the archive that the save writes over could not be read: ") +
+                      getErrorString(result);
+        else
+            result = tryMapsNeeding(target, scratch, replaced, trial, refusal);
+        return true;
+    });
+    archives.close(scratchId);
+    return result;
+}
+
+}  // namespace Kestrova

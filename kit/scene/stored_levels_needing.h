@@ -1,0 +1,16 @@
+#pragma once
+// Which stored levels (maps, tile sets, templates) need a block of their archive: a level is
+// read whole or not at all, so it needs every block it names, and so does every level that
+// names it in turn.
+#include "archive/stored_item_users.h"
+
+namespace Kestrova {
+
+// The stored levels of `archive` that need its block `blockName` of type `blockType`: those that
+// name it, then the levels that name one of those, and so on, each once; `exceptName`, a level
+// going together with the block, is left out with what only it needs. Empty when none does.
+// Application thread only.
+vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const string& blockName, const char* blockType,
+                                                     const string& exceptName = string());
+
+}  // namespace Kestrova
