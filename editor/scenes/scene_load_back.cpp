@@ -37,8 +37,10 @@ bool mayStoreScene(Scene& scene, const string& name, const string& archivePath, 
     const int tried = scene.trySave(name, name, archivePath, true, refusal);
     if (tried == 0) return true;
     const string reason = sceneLoadBackReason(tried, refusal);
+    // A value the map cannot hold is said as it is: the level was never tried.
+    const bool leftOut = tried == EC_BAD_ARGUMENT && !refusal.empty();
     kit().tool().messageBox(title,
-                            "The Scene was not stored: it would not load again.\n\n" +
+                            string(leftOut ? "The Scene was not stored.\n\n" : "The Scene was not stored: it would not load again.\n\n") +
                                 (cause.empty() ? reason : cause + "\n" + reason),
                             MB_BUTTON_OK, MB_TYPE_ERROR);
     return false;
