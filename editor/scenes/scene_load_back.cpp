@@ -38,11 +38,14 @@ bool mayStoreScene(Scene& scene, const string& name, const string& archivePath, 
     const int tried = scene.trySave(name, name, archivePath, true, refusal);
     if (tried == 0) return true;
     const string reason = sceneLoadBackReason(tried, refusal);
-    // The map itself would load; another stored map that shares what it writes would not.
-    const char* why = tried == EC_STORED_MAP_WOULD_BREAK ? "another map of the KDC would no longer load"
-                                                         : "it would not load again";
+    // A value the map cannot hold is said as it is: the level was never tried. The map itself
+    // may load while another stored map that shares what it writes would not.
+    const bool leftOut = tried == EC_BAD_ARGUMENT && !refusal.empty();
+    const char* why = leftOut                               ? "."
+                      : tried == EC_STORED_MAP_WOULD_BREAK ? ": another map of the KDC would no longer load."
+                                                            : ": it would not load again.";
     kit().tool().messageBox(title,
-                            string("The Scene was not stored: ") + why + ".\n\n" +
+                            string("The Scene was not stored") + why + "\n\n" +
                                 (cause.empty() ? reason : cause + "\n" + reason),
                             MB_BUTTON_OK, MB_TYPE_ERROR);
     return false;

@@ -139,12 +139,14 @@ int CtrlScenes::integrateTileSet(const string& path, const string& name) {
     kit().tool().fileGetDir(path, state.directory);
     state.archiveFileName = archiveFileName();
     if (!forEachTileSetImage(document, [&state](XML& reader) { return integrateTileSetImage(state, reader); })) {
+        const string leftOut = document->refusedValue();
         finish();
         showBox(TILESET_TITLE,
-                state.duplicateName.empty()
-                    ? string("Failed to resolve a TSX image dependency.")
-                    : "Different image files use the same resource name: \"" + state.duplicateName +
-                          "\". Rename one of them before importing.",
+                !state.duplicateName.empty()
+                    ? "Different image files use the same resource name: \"" + state.duplicateName +
+                          "\". Rename one of them before importing."
+                : !leftOut.empty() ? "The tile set was not imported: " + leftOut + "."
+                                   : string("Failed to resolve a TSX image dependency."),
                 MB_TYPE_ERROR);
         return -1;
     }

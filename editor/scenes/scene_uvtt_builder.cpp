@@ -212,6 +212,9 @@ int stageUvttSceneText(Scene& scene, const SceneImportSettings& settings, bool n
     if (!reserveUvttObjectIds(xml, reservedObjectCount(settings, doc), staged.counters.nextObjectId))
         result = failWith(error, "UVTT objects exceed the available TMX object ID range.", -508);
     if (result == 0) result = writeGroups(xml, settings, doc, staged.plan, staged.counters, error);
+    // A name or property of the UVTT file that XML cannot hold would be left out of the map.
+    if (const string left = xml.refusedValue(); result == 0 && !left.empty())
+        result = failWith(error, ("The UVTT map cannot be imported: " + left + ".").c_str(), EC_BAD_ARGUMENT);
     if (result == 0 && (xml.saveToBuffer(staged.text, staged.size) != 0 || !staged.text || staged.size <= 0))
         result = failWith(error, "UVTT-generated TMX could not be serialized.", -2046);
     kit.xmlMgr().close(documentId);

@@ -272,7 +272,10 @@ int CtrlScenes::exportTileSetFull(const string& target, const string& directory,
         return saved;
     });
     int result = -1;
-    if (imagesWritten && confirmOverwriteOfPath(target) == 0) result = xml->saveToFile(target) < 0 ? -1 : 0;
+    if (const string left = xml->refusedValue(); !left.empty())
+        note("The tile set was not exported: " + left + ".", MB_TYPE_ERROR);
+    else if (imagesWritten && confirmOverwriteOfPath(target) == 0)
+        result = xml->saveToFile(target) < 0 ? -1 : 0;
     kit().xmlMgr().close(id);
     return result;
 }

@@ -22,6 +22,7 @@
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
 #include "tabs/tab_fields.h"
+#include "tabs/xml_text_utf8.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -232,7 +233,13 @@ int CtrlTextFile::loadItem() {
 
 void CtrlTextFile::loadTextView() {
     if (!itemBuffer) return;
-    loadTextEdit(itemBuffer, itemSize, &lineEnding, &trailingNewline, descriptor.textEditId);
+    // A stored document the kit reads in another encoding is shown as the kit reads it; one it
+    // does not read is shown as its bytes are.
+    string refusal;
+    utf8Form.clear();
+    if (descriptor.xml && xmlTextInUTF8(itemBuffer, itemSize, utf8Form, refusal) != XMLTextForm::CONVERTED)
+        utf8Form.clear();
+    loadTextEdit(shownBytes(), shownLength(), &lineEnding, &trailingNewline, descriptor.textEditId);
     if (WidgetLabel* label = panel->getLabel(descriptor.typeLabelId))
         label->setText(lineEnding == -1 ? BINARY_FILE : ASCII_FILE, centre(0), centre(0));
 }
@@ -282,5 +289,6 @@ int CtrlTextFile::closeItem() {
     itemBuffer = nullptr;
     itemSize = 0;
     trailingNewline = false;
+    utf8Form.clear();
     return 0;
 }

@@ -72,8 +72,9 @@ public:
     // Frees the item's bytes.
     int closeItem() override;
 
-    // Reads a file the user picks as a new, unsaved item. 0, or -1 (cancelled, or after a
-    // message box).
+    // Reads a file the user picks as a new, unsaved item; in the XML tab, a document in
+    // another encoding the kit reads becomes its UTF-8 form, and one the kit does not read is
+    // refused in a box that says why. 0, or -1 (cancelled, or after a message box).
     int importFile();
     // Writes the item into the directory of archivePath under the last path component of its
     // name, after the overwrite question; the item's own bytes while the text edit still
@@ -103,11 +104,15 @@ private:
     void checkStoreBox(int store);
     // Whether the open archive holds a block of the tab's type under `name`.
     bool storedUnder(const Kestrova::string& name);
-    // True while the text edit holds exactly the lines of the item's bytes.
+    // True while the text edit holds exactly the lines of the item's text.
     bool textEditShowsItem();
     // The bytes to write: the item's own (out null) while the text edit shows them, else the
-    // text rebuilt from the edit (out, freed by the caller). joinTextEdit's result.
-    int bytesToWrite(char** out, int* outLength);
+    // text rebuilt from the edit (out, freed by the caller). joinTextEdit's result. An export
+    // of a stored document in another encoding writes its UTF-8 form, as the edit shows it.
+    int bytesToWrite(char** out, int* outLength, bool exporting);
+    // The item's text as the edit shows it: its UTF-8 form, or its own bytes.
+    const uint8_t* shownBytes() const;
+    int shownLength() const;
 
     Descriptor descriptor;
     Kestrova::Archive::Block block;
@@ -115,4 +120,7 @@ private:
     int itemSize = 0;
     int lineEnding = -1;
     bool trailingNewline = false;
+    // For a stored XML document written in another encoding the kit reads, its UTF-8 form,
+    // which the edit shows while the block keeps its bytes until the text changes; else empty.
+    Kestrova::string utf8Form;
 };

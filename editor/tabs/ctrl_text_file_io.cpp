@@ -7,12 +7,15 @@
 #include <Kestrova/WidgetTextEdit.h>
 #include <SDL3/SDL_iostream.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/tool/whole_file_write.h"
 #include "shell/file_choice.h"
 #include "tabs/ctrl_text_file.h"
 #include "tabs/export_file_name.h"
+#include "tabs/xml_text_utf8.h"
 
 using namespace Kestrova;
 
@@ -54,6 +57,31 @@ const char* writeWholeFile(const string& path, const void* bytes, int length) {
     return written ? nullptr : created ? "file write error." : "file creation error.";
 }
 
+// A document in another encoding the kit reads comes in as its UTF-8 form; one the kit does
+// not read is refused in a box that says why, and its bytes freed. False after the box.
+bool importedAsUTF8(uint8_t*& bytes, int& size, const char* title, const string& path) {
+    string utf8, refusal;
+    const XMLTextForm form = xmlTextInUTF8(bytes, size, utf8, refusal);
+    uint8_t* converted = nullptr;
+    if (form == XMLTextForm::CONVERTED) {
+        converted = static_cast<uint8_t*>(CMem::alloc(std::max<size_t>(utf8.size(), 1), EDITOR_MEMORY_MODULE));
+        if (converted) {
+            std::memcpy(converted, utf8.data(), utf8.size());
+        } else {
+            refusal = "there is not memory enough for its UTF-8 form";
+        }
+    }
+    if (form == XMLTextForm::UTF8) return true;
+    CMem::free(bytes);
+    bytes = converted;
+    if (converted) {
+        size = static_cast<int>(utf8.size());
+        return true;
+    }
+    tool().messageBox(title, "\"" + path + "\" was not imported: " + refusal + ".", MB_BUTTON_OK, MB_TYPE_ERROR);
+    return false;
+}
+
 }  // namespace
 
 int CtrlTextFile::importFile() {
@@ -71,6 +99,7 @@ int CtrlTextFile::importFile() {
                               MB_TYPE_ERROR);
         return -1;
     }
+    if (descriptor.xml && !importedAsUTF8(bytes, size, descriptor.importTitle, path)) return -1;
     closeItem();
     itemBuffer = bytes;
     itemSize = size;
@@ -103,7 +132,7 @@ int CtrlTextFile::exportFile(const string& archivePath) {
 
     char* rebuilt = nullptr;
     int length = itemSize;
-    if (bytesToWrite(&rebuilt, &length) != 0) {
+    if (bytesToWrite(&rebuilt, &length, true) != 0) {
         tool().messageBox(descriptor.exportTitle, noun + " could not be exported:\ntext rebuild error.", MB_BUTTON_NONE,
                           MB_TYPE_WARNING, NOTE_LIFETIME);
         return -1;

@@ -7,6 +7,7 @@
 #include <Kestrova/WidgetTextEdit.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "archive/xml/xml_parse_fault.h"
 #include "shell/global_status.h"
@@ -45,7 +46,7 @@ bool CtrlTextFile::textEditShowsItem() {
     WidgetTextEdit* edit = panel->getTextEdit(descriptor.textEditId);
     if (!edit || !itemBuffer) return false;
     TextBlockLines item;
-    splitTextBlock(itemBuffer, itemSize, item);
+    splitTextBlock(shownBytes(), shownLength(), item);
     // An edit always holds one line, so an empty item shows as one empty line.
     const size_t shown = item.lines.empty() ? 1 : item.lines.size();
     if (static_cast<size_t>(edit->getLineCount()) != shown) return false;
@@ -56,12 +57,24 @@ bool CtrlTextFile::textEditShowsItem() {
 
 // Writing the item's own bytes while the text is unchanged keeps every byte, also those a
 // rebuild cannot restore (a lone LF or CR ending a CR LF text).
-int CtrlTextFile::bytesToWrite(char** out, int* outLength) {
+int CtrlTextFile::bytesToWrite(char** out, int* outLength, bool exporting) {
     *out = nullptr;
     *outLength = itemSize;
-    if (lineEnding == -1 || textEditShowsItem()) return 0;
-    return joinTextEdit(descriptor.textEditId, lineEnding, trailingNewline, out, outLength);
+    if (lineEnding != -1 && !textEditShowsItem())
+        return joinTextEdit(descriptor.textEditId, lineEnding, trailingNewline, out, outLength);
+    if (!exporting || utf8Form.empty()) return 0;
+    *out = static_cast<char*>(CMem::alloc(utf8Form.size(), EDITOR_MEMORY_MODULE));
+    if (!*out) return -1;
+    std::memcpy(*out, utf8Form.data(), utf8Form.size());
+    *outLength = static_cast<int>(utf8Form.size());
+    return 0;
 }
+
+const uint8_t* CtrlTextFile::shownBytes() const {
+    return utf8Form.empty() ? itemBuffer : reinterpret_cast<const uint8_t*>(utf8Form.data());
+}
+
+int CtrlTextFile::shownLength() const { return utf8Form.empty() ? itemSize : static_cast<int>(utf8Form.size()); }
 
 int CtrlTextFile::saveItem() {
     const string noun = descriptor.noun;
@@ -72,7 +85,7 @@ int CtrlTextFile::saveItem() {
 
     char* rebuilt = nullptr;
     int length = itemSize;
-    if (bytesToWrite(&rebuilt, &length) != 0) {
+    if (bytesToWrite(&rebuilt, &length, false) != 0) {
         if (length == 0)
             showSaveWarning(noun, EMPTY_TEXT, NOTE_LIFETIME);
         else
@@ -116,6 +129,7 @@ int CtrlTextFile::saveItem() {
         CMem::free(itemBuffer);
         itemBuffer = reinterpret_cast<uint8_t*>(rebuilt);
         itemSize = length;
+        utf8Form.clear();
     }
     globalStatus->archiveEncrypted = archive->isEncrypted() || archive->isEncryptedBlocks();
     globalStatus->listsChanged = true;

@@ -1,5 +1,6 @@
 // Saving a scene: the pass that prepares the context, writes the map with everything it
 // needs, and stores the map in a file, an archive or a buffer.
+#include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Timer.h>
 #include <Kestrova/XML.h>
@@ -94,6 +95,12 @@ int runSceneSave(Scene& scene, SceneSaveContext& c, unsigned char** out, int* si
     for (const SceneTileSet* set : s.tileSets)
         if (!writeTMXTileSet(c, *set)) c.record(-2046);
     writeTMXLayers(c);
+    // A value left out of the map, or of a tile set or template it names, would store a level
+    // that only looks whole: nothing is handed back or stored.
+    if (!c.holdsEverything(*c.xml, "the map") || !c.refusal.empty()) {
+        Main::instance().xmlMgr().close(c.documentId);
+        return c.firstError;
+    }
     if (out) {
         unsigned char* text = nullptr;
         int length = 0;
@@ -110,6 +117,18 @@ int runSceneSave(Scene& scene, SceneSaveContext& c, unsigned char** out, int* si
     }
     Main::instance().xmlMgr().close(c.documentId);
     return c.firstError;
+}
+
+bool SceneSaveContext::holdsEverything(const XML& document, const string& what) {
+    const string left = document.refusedValue();
+    if (left.empty()) return true;
+    if (refusal.empty()) {
+        refusal = "The level cannot be saved: in " + what + ", " + left + ".";
+        sceneLog(LL_ERROR, "Error: level '%s' was not saved: in %s, %s. Nothing was written.\n", levelName.c_str(),
+                 what.c_str(), left.c_str());
+    }
+    record(EC_BAD_ARGUMENT);
+    return false;
 }
 
 string SceneSaveContext::referenceTo(const string& name) const {

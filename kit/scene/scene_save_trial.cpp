@@ -48,6 +48,7 @@ int saveAndLoadBack(Scene& scene, SceneSaveContext& trial, string& refusal) {
     unsigned char* text = nullptr;
     int length = 0;
     const int saved = runSceneSave(scene, trial, &text, &length);
+    refusal = trial.refusal;
     if (!text) return saved < 0 ? saved : EC_NO_DATA;
     const int copied = copyWhatTheLevelNames(trial, text, length);
     if (copied < 0) {

@@ -284,6 +284,10 @@ string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     tx->nodeCreate("object");
     writeObjectBody(*tx, shared, gid, false);
     tx->nodeParent();
+    if (!c.holdsEverything(*tx, "the template '" + reference + "'")) {
+        documents.close(id);
+        return string();
+    }
     int stored = 0;
     if (!c.archiveMode() || chooseArchiveTemplate(c, users, shared, *tx, reference)) {
         c.writtenTemplates[o.templatePath] = reference;

@@ -273,6 +273,10 @@ bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, TileSetNames
     bool ok = set.type == STST_TILESET ? writeTSXImageTiles(c, *tsx, set, names)
                                        : writeTSXCollectionTiles(c, *tsx, set, names);
     writeTSXAnimations(*tsx, set);
+    if (!c.holdsEverything(*tsx, "the tile set '" + wanted + "'")) {
+        documents.close(id);
+        return false;
+    }
     const int stored = storeTSXDocument(c, set, *tsx, names);
     c.record(stored);
     documents.close(id);

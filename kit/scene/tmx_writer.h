@@ -56,9 +56,16 @@ struct SceneSaveContext {
     // Whether the map was stored (save only).
     bool mapStored = false;
 
+    // Why the first document of this call that left a value out cannot be saved, as a sentence
+    // for the user; once set, nothing of the level is stored.
+    string refusal;
+
     void record(int code) {
         if (firstError == 0 && code < 0) firstError = code;
     }
+    // Whether `document` (`what`: "the map", "the tile set 'grass.tsx'") holds every value
+    // written into it; otherwise the refusal is recorded, logged and EC_BAD_ARGUMENT kept.
+    bool holdsEverything(const XML& document, const string& what);
     bool archiveMode() const { return !archivePath.empty(); }
     // The archive whose stored blocks the save names its own against and reads back: the
     // target, also while a trial writes into scratch, so that the trial names what the real

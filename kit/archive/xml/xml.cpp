@@ -57,6 +57,7 @@ bool XML::nodeRemove() { return documentPart(*this).tree.nodeRemove(); }
 bool XML::nodeRename(const string& name) { return documentPart(*this).tree.nodeRename(name); }
 bool XML::nodeGetName(string& name) { return documentPart(*this).tree.nodeGetName(name); }
 
+string XML::refusedValue() const { return documentPart(*this).tree.firstRefusedValue(); }
 bool XML::getText(string& text) { return documentPart(*this).tree.getText(text); }
 bool XML::setText(const string& text) { return documentPart(*this).tree.setText(text); }
 bool XML::removeText() { return documentPart(*this).tree.removeText(); }

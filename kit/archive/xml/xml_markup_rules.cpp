@@ -13,10 +13,6 @@ bool isXMLName(std::string_view name) {
     return holdsOnlyXMLCharacters(name);
 }
 
-bool isXMLCommentText(const string& text) {
-    return text.find("--") == string::npos && (text.empty() || text.back() != '-') && holdsOnlyXMLCharacters(text);
-}
-
 bool holdsOnlyXMLCharacters(std::string_view text) {
     uint32_t code = 0;
     return findForbiddenCharacter(text, code) == std::string_view::npos;

@@ -1,6 +1,6 @@
 #pragma once
 // What may enter a document where the printer writes it without escaping: element and
-// attribute names, comment texts, and the nesting depth that the loader accepts again; and the
+// attribute names and the nesting depth that the loader accepts again; and the
 // characters XML allows anywhere, which no escaping can stand for.
 #include <Kestrova/Memory.h>
 
@@ -16,10 +16,6 @@ inline constexpr int kMaxElementDepth = 98;
 // A name as the XML loader reads one: a letter, "_", ":" or a byte of a UTF-8 sequence
 // first, then those, digits, "." and "-"; and no character XML does not allow.
 bool isXMLName(std::string_view name);
-
-// A comment text that cannot end its comment early or make it malformed: no "--" and no
-// "-" at its end; and no character XML does not allow.
-bool isXMLCommentText(const string& text);
 
 // A text or an attribute value without a character XML does not allow (xml_forbidden_characters.h).
 bool holdsOnlyXMLCharacters(std::string_view text);

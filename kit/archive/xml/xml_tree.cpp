@@ -46,6 +46,7 @@ void XMLTree::refuse(int line, string reason) {
 bool XMLTree::replaceDocument() {
     deleteDocument(document);
     cursor = stored = nullptr;
+    refusedValue.clear();
     streamed.clear();
     parsedLength = 0;
     document = newDocument();
@@ -67,6 +68,7 @@ int XMLTree::parse(const char* text, size_t length) {
         if (!document && !replaceDocument()) return kXMLOutOfMemory;
         cursor = stored = nullptr;
         refusedReason.clear();
+        refusedValue.clear();
         XMLTextEncoding encoding;
         readAsUTF8(std::string_view(text, length), encoding);
         if (!encoding.fault.empty()) {

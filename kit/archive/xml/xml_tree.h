@@ -37,6 +37,9 @@ public:
     int errorLine() const;
     // Whether the last parse was refused by the kit's own check rather than by the library.
     bool refusedByCheck() const { return !refusedReason.empty(); }
+    // The first name, text, attribute value or comment a setter left out since the document
+    // was made or read, and why, as a sentence; empty when none was.
+    const string& firstRefusedValue() const { return refusedValue; }
     bool hasDocument() const { return document != nullptr; }
 
     // The indented form: four spaces per level, one element per line. The buffer comes from
@@ -98,6 +101,16 @@ private:
     // setText without the check of its characters, which a streamed text's placeholder fails.
     bool replaceText(const string& text);
     void refuse(int line, string reason);
+    // Keeps the first value left out, `why` saying what keeps it out (xml_value_refusal.h) and
+    // `what()` naming it, made only then; true when `why` is empty, so a setter goes on.
+    template <class What>
+    bool admitted(const string& why, What what) {
+        if (why.empty()) return true;
+        if (refusedValue.empty()) refusedValue = what() + " " + why;
+        return false;
+    }
+    // "<screen name="main">": the element under the cursor, with its name attribute if it has one.
+    string cursorElementText() const;
     tinyxml2::XMLElement* cursorElement() const;
     // 0 for the document itself, 1 for its root, and so on down; -1 without a cursor. A load
     // accepts elements down to kMaxElementDepth with content, and one level more when empty
@@ -127,6 +140,7 @@ private:
     tinyxml2::XMLDocument* document = nullptr;
     string refusedReason;
     int refusedLine = 0;
+    string refusedValue;
     vector<StreamedText> streamed;
     uint64_t streamedCount = 0;
     size_t parsedLength = 0;

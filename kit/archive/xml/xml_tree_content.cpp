@@ -5,6 +5,7 @@
 
 #include "archive/xml/xml_markup_rules.h"
 #include "archive/xml/xml_out_of_memory.h"
+#include "archive/xml/xml_value_refusal.h"
 #include "core/tool/float_text.h"
 
 #include <cstdio>
@@ -22,7 +23,18 @@ bool XMLTree::getText(string& text) const {
     return true;
 }
 
-bool XMLTree::setText(const string& text) { return holdsOnlyXMLCharacters(text) && replaceText(text); }
+bool XMLTree::setText(const string& text) {
+    if (!cursorElement()) return false;
+    return admitted(whyNotXMLText(text), [&] { return "the text of " + cursorElementText(); }) && replaceText(text);
+}
+
+string XMLTree::cursorElementText() const {
+    const tinyxml2::XMLElement* element = cursorElement();
+    if (!element) return "the document";
+    string text = string("<") + element->Name();
+    if (const char* name = element->Attribute("name")) text.append(" name=\"").append(name).append("\"");
+    return text + ">";
+}
 
 bool XMLTree::replaceText(const string& text) {
     tinyxml2::XMLElement* element = cursorElement();
@@ -73,7 +85,9 @@ bool XMLTree::getComment(string& text) const {
 
 bool XMLTree::setComment(const string& text) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element || !isXMLCommentText(text) || cursorDepth() > kMaxElementDepth) return false;
+    if (!element || !admitted(whyNotXMLComment(text), [&] { return "the comment of " + cursorElementText(); }) ||
+        cursorDepth() > kMaxElementDepth)
+        return false;
     return orOnOutOfMemory(false, [&] { return element->InsertFirstChild(document->NewComment(text.c_str())) != nullptr; });
 }
 
@@ -122,7 +136,11 @@ float XMLTree::getAttributeFloat(const string& name, float def) const {
 
 bool XMLTree::setAttributeString(const string& name, const string& value) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element || !isXMLName(name) || !holdsOnlyXMLCharacters(value)) return false;
+    if (!element ||
+        !admitted(whyNotXMLName(name), [&] { return "the attribute name \"" + name + "\" of " + cursorElementText(); }) ||
+        !admitted(whyNotXMLText(value),
+                  [&] { return "the value of attribute \"" + name + "\" of " + cursorElementText(); }))
+        return false;
     tinyxml2::XMLElement* fresh = rebuiltElement(*element, element->Name(), name.c_str(), value.c_str());
     if (!fresh) return false;
     replaceElement(element, fresh);

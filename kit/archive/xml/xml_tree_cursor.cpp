@@ -5,6 +5,7 @@
 
 #include "archive/xml/xml_markup_rules.h"
 #include "archive/xml/xml_out_of_memory.h"
+#include "archive/xml/xml_value_refusal.h"
 
 namespace Kestrova {
 
@@ -88,7 +89,10 @@ bool XMLTree::nodeRestore() {
 int XMLTree::cursorDepth() const { return cursor ? depthOf(cursor) : -1; }
 
 bool XMLTree::nodeCreate(const string& name) {
-    if (!cursor || !document || !isXMLName(name) || cursorDepth() >= kMaxElementDepth) return false;
+    if (!cursor || !document ||
+        !admitted(whyNotXMLName(name), [&] { return "the element name \"" + name + "\" in " + cursorElementText(); }) ||
+        cursorDepth() >= kMaxElementDepth)
+        return false;
     return orOnOutOfMemory(false, [&] {
         tinyxml2::XMLNode* child = cursor->InsertEndChild(document->NewElement(name.c_str()));
         if (!child) return false;
@@ -109,7 +113,9 @@ bool XMLTree::nodeRemove() {
 
 bool XMLTree::nodeRename(const string& name) {
     tinyxml2::XMLElement* element = cursorElement();
-    if (!element || !isXMLName(name)) return false;
+    if (!element ||
+        !admitted(whyNotXMLName(name), [&] { return "the new name \"" + name + "\" of " + cursorElementText(); }))
+        return false;
     tinyxml2::XMLElement* fresh = rebuiltElement(*element, name.c_str(), nullptr, nullptr);
     if (!fresh) return false;
     replaceElement(element, fresh);

@@ -47,8 +47,16 @@ int ConfigMgr::save(const string& name, const string& archivePath) {
     XML* document = id > 0 ? documents.get(id) : nullptr;
     if (!document) return EC_UNKNOWN_ID;
     writeConfiguration(*this, *document);
+    // A screen name or title XML cannot hold would be left out of the document, which would
+    // then make another configuration than the running one.
+    const string left = document->refusedValue();
     int result = 0;
-    if (archivePath.empty()) {
+    if (!left.empty()) {
+        if (Log* log = defaultLog())
+            log->msg(LL_ERROR, "[ConfigMgr] Error: configuration not saved to '%s%s%s': %s. Nothing was written.\n",
+                     archivePath.c_str(), archivePath.empty() ? "" : "|", name.c_str(), left.c_str());
+        result = EC_BAD_ARGUMENT;
+    } else if (archivePath.empty()) {
         result = document->saveToFile(name);
     } else {
         result = documents.setName(id, name);

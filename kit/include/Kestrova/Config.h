@@ -221,7 +221,9 @@ public:
     // leaves a device already open with the same driver and format as it is (nothing playing
     // stops) and only sets the gains; another format reopens it as audioInit does, keeping
     // the audio tracks and their ids. 0, or the XML or archive error, -1279 when general,
-    // video or audio is missing (what came before stays applied).
+    // video or audio is missing (what came before stays applied). save answers -511
+    // (EC_BAD_ARGUMENT) and writes nothing when a screen's name or title holds a character XML
+    // does not allow (a control character but tab and line breaks); the log names it.
     int load(const string& archivePath, const string& name);
     int load(int archiveId, const string& name);
     int loadFromFile(const string& file);

@@ -272,10 +272,10 @@ public:
     // strictly (it carries zovscn_version), so a level that loaded only because a plain
     // Tiled map is read leniently (a tile set missing, cells no tile set holds, a particle
     // object whose effect could not be made) is refused until what it names is there.
-    // Returns 0, -511 for an empty path or a scene without layers, -2047 when the map
-    // document cannot be made (also while a document named "map" is open), or the first error
-    // met; the pass goes on after an error, so the map is stored whenever it loads. Runs on
-    // the application's thread; the scene must not change meanwhile.
+    // Returns 0; -511 for an empty path, a scene without layers, or a name, property or text XML cannot hold (a
+    // control character but tab and line breaks: nothing is stored; the log and trySave's reason name it); -2047 when
+    // the map document cannot be made (also while a document named "map" is open); or the first other error met, after
+    // which the pass goes on, so the map is stored whenever it loads. Application thread; the scene must not change.
     int save(const string& filePath, const string& levelName, const string& archivePath,
              bool forceConsolidation);
     // As save, but the map text is handed back instead of stored: out and size are set to

@@ -38,6 +38,13 @@ public:
     // Texts, attribute values, comments and names holding a character XML does not allow (a
     // control character but tab, line feed and carriage return, a NUL, U+FFFE, U+FFFF, a
     // surrogate) are not set: the call answers false and the document stays as it was.
+    // The first of those a call left out since the document was made or read, as a sentence
+    // naming it and its character ("the value of attribute "title" of <screen name="main">
+    // holds the control character U+0001, which XML does not allow"), an element or attribute
+    // name that is no XML name, or a comment holding "--"; empty when none was. A writer that
+    // builds a whole document asks it before saving, so that a value left out never makes a
+    // file that looks whole.
+    string refusedValue() const;
     bool getText(string& text);
     bool setText(const string& text);
     bool removeText();

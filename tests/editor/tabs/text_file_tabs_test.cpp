@@ -4,6 +4,9 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
+#include <algorithm>
+
+#include "python_xml_reading.h"
 #include "tab_test_fixture.h"
 #include "tabs/ctrl_files.h"
 #include "tabs/ctrl_xml.h"
@@ -33,6 +36,36 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::fclose(file);
 }
 
+// The text as UTF-16, little-endian after its byte order mark, as Windows tools write it.
+std::string utf16WithMark(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) bytes.append({char(unit & 0xFF), char(unit >> 8)});
+    return bytes;
+}
+
+// Documents in the encodings the kit reads besides UTF-8, and a line of each as UTF-8 text.
+struct Encoded {
+    const char* name;
+    std::string bytes;
+    const char* declaration;  // the first line, naming UTF-8
+    const char* line;         // a line holding what the encoding wrote in its own bytes
+};
+
+std::vector<Encoded> encodedDocuments() {
+    return {
+        // As Python's ElementTree writes with encoding='ISO-8859-1'.
+        {"latin1.xml", readWholeFile(std::string(KESTROVA_TEST_DATA) + "/xml/as_declared/latin1_declared.xml"),
+         "<?xml version='1.0' encoding='UTF-8'?>", "  <note>quote \" and \xC3\xA9\xC3\xA8 &#28450;</note>"},
+        {"cp1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r a=\"\x80 \x93q\x94\">\x85 \x8A\xE9\x9F</r>\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+         "<r a=\"\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\">\xE2\x80\xA6 \xC5\xA0\xC3\xA9\xC5\xB8</r>"},
+        {"utf16.xml", utf16WithMark(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<r a=\"\u00E9\">\u20AC \U0001F600</r>\r\n"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<r a=\"\xC3\xA9\">\xE2\x82\xAC \xF0\x9F\x98\x80</r>"},
+    };
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 class TextFileTabs : public TabTest {
 protected:
     void SetUp() override {
@@ -58,6 +91,23 @@ protected:
         status->keySet = true;
         status->keyLength = static_cast<int>(std::strlen(SESSION_KEY));
         std::snprintf(status->key, sizeof status->key, "%s", SESSION_KEY);
+    }
+
+    // What Python's XML reader reads from these bytes.
+    PythonXMLReading pythonReads(const std::string& bytes) {
+        const std::string path = directory + "/python-read.xml";
+        writeFile(path, bytes);
+        return readWithPython({path}).at(0);
+    }
+    // What Python's XML reader reads from the stored block as the kit reads and saves it.
+    PythonXMLReading kitReadsStored(const std::string& name) {
+        const int id = kit().xmlMgr().load(status->archiveId, name.c_str());
+        EXPECT_GT(id, 0) << name;
+        if (id <= 0) return {};
+        const std::string path = directory + "/kit-read.xml";
+        EXPECT_EQ(kit().xmlMgr().get(id)->saveToFile(path.c_str()), 0);
+        kit().xmlMgr().close(id);
+        return readWithPython({path}).at(0);
     }
 
     CtrlTextFile* files = nullptr;
@@ -523,6 +573,124 @@ TEST_F(TextFileTabs, DeletingAsksFirstAndLeavesNoItem) {
     EXPECT_TRUE(listed(xmlPanel).empty());
     EXPECT_EQ(labelText(xmlPanel, XML.typeLabelId), CtrlTextFile::NO_FILE);
     EXPECT_TRUE(status->listsChanged);
+}
+
+
+// A document written in another encoding the kit reads is imported as its UTF-8 text: shown so,
+// stored and exported so with its declaration naming UTF-8, and read from the block by the kit
+// and by Python's reader as Python reads the original file.
+TEST_F(TextFileTabs, AnImportInAnotherEncodingIsShownStoredAndExportedInUTF8) {
+    const std::string sources = directory + "/sources";
+    ASSERT_EQ(std::system(("mkdir -p '" + sources + "'").c_str()), 0);
+    clickTab(XML.tabId);
+    runFrames(2);
+    for (const Encoded& document : encodedDocuments()) {
+        SCOPED_TRACE(document.name);
+        const std::string source = sources + "/" + document.name;
+        writeFile(source, document.bytes);
+        const PythonXMLReading original = pythonReads(document.bytes);
+        ASSERT_EQ(original.at(0), "read");
+
+        clickWidget(xmlPanel, CtrlBase::ID_NEW);
+        dialogAnswer() = source;
+        clickWidget(xmlPanel, XML.importId);
+        const std::string shown = editText(xmlPanel, XML.textEditId);
+        EXPECT_EQ(xmlPanel->getTextEdit(XML.textEditId)->getLine(1), document.declaration) << shown;
+        EXPECT_TRUE(contains(shown, document.line)) << shown;
+        EXPECT_EQ(editText(xmlPanel, CtrlBase::ID_NAME_FIELD), document.name);
+
+        clickWidget(xmlPanel, CtrlBase::ID_SAVE);
+        EXPECT_EQ(lastNote(), "XML: save to KDC|XML saved.");
+        const std::string stored = blockBytes(document.name, "ZOV_XML");
+        EXPECT_TRUE(contains(stored, document.declaration)) << stored;
+        EXPECT_TRUE(contains(stored, document.line)) << stored;
+        EXPECT_EQ(pythonReads(stored), original);
+        EXPECT_EQ(kitReadsStored(document.name), original);
+
+        clickWidget(xmlPanel, XML.exportId);
+        EXPECT_TRUE(readWholeFile(directory + "/" + document.name) == stored) << "the export is the stored UTF-8 text";
+    }
+}
+
+// A block stored in another encoding is shown as its UTF-8 text, saved unchanged with its own
+// bytes, exported as UTF-8, and stored as UTF-8 once its text is edited.
+TEST_F(TextFileTabs, ABlockInAnotherEncodingKeepsItsBytesUntilItsTextChanges) {
+    clickTab(XML.tabId);
+    runFrames(2);
+    for (const Encoded& document : encodedDocuments()) addBlock(document.name, "ZOV_XML", document.bytes);
+    xml->refreshList();
+    for (const Encoded& document : encodedDocuments()) {
+        SCOPED_TRACE(document.name);
+        const PythonXMLReading original = pythonReads(document.bytes);
+        select(xml, xmlPanel, document.name);
+        WidgetTextEdit* edit = xmlPanel->getTextEdit(XML.textEditId);
+        EXPECT_EQ(edit->getLine(1), document.declaration);
+        EXPECT_TRUE(contains(editText(xmlPanel, XML.textEditId), document.line));
+        EXPECT_FALSE(xml->isModified());
+
+        clickWidget(xmlPanel, CtrlBase::ID_SAVE);
+        EXPECT_EQ(lastNote(), "XML: save to KDC|XML saved.");
+        EXPECT_TRUE(blockBytes(document.name, "ZOV_XML") == document.bytes) << "an unchanged block keeps its bytes";
+
+        const std::string exported = directory + "/" + document.name;
+        std::remove(exported.c_str());
+        clickWidget(xmlPanel, XML.exportId);
+        const std::string written = readWholeFile(exported);
+        EXPECT_TRUE(contains(written, document.declaration)) << written;
+        EXPECT_TRUE(contains(written, document.line)) << written;
+        EXPECT_EQ(pythonReads(written), original);
+
+        // A comment added after the last line.
+        edit->appendLine("<!--edited-->");
+        xml->onAction(XML.textEditId, 0);
+        EXPECT_TRUE(xml->isModified());
+        clickWidget(xmlPanel, CtrlBase::ID_SAVE);
+        EXPECT_EQ(lastNote(), "XML: save to KDC|XML saved.");
+        const std::string stored = blockBytes(document.name, "ZOV_XML");
+        EXPECT_TRUE(contains(stored, document.declaration)) << stored;
+        EXPECT_TRUE(contains(stored, "<!--edited-->")) << stored;
+        EXPECT_TRUE(contains(stored, document.line)) << stored;
+        EXPECT_EQ(pythonReads(stored), original);
+        EXPECT_EQ(kitReadsStored(document.name), original);
+    }
+}
+
+// A document in an encoding the kit does not read is not imported: a box says why, and the tab
+// keeps what it showed, with nothing to store.
+TEST_F(TextFileTabs, AnImportInAnEncodingTheKitDoesNotReadIsRefusedInABoxThatSaysWhy) {
+    addBlock("kept.xml", "ZOV_XML", "<kept/>\n");
+    xml->refreshList();
+    clickTab(XML.tabId);
+    runFrames(2);
+    clickRow(xmlPanel, 1);
+    ASSERT_EQ(editText(xmlPanel, XML.textEditId), "<kept/>");
+    const std::vector<std::string> indexBefore = indexEntries();
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } table[] = {
+        {"sjis.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<r>\x82\xA0</r>\n",
+         "line 1: the document declares the encoding 'Shift_JIS', which the kit does not read"},
+        {"utf32.xml", std::string("\xFF\xFE\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 20),
+         "line 1: the document is written in UTF-32, which the kit does not read"},
+        {"latin1-bom.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\xE9</r>\n",
+         "line 1: the document begins with the byte order mark of UTF-8 but declares the encoding 'ISO-8859-1'"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        const std::string source = directory + "/" + c.name;
+        writeFile(source, c.bytes);
+        dialogAnswer() = source;
+        std::string box;
+        EXPECT_EQ(answering(SDLK_O, box, [&] { return xml->onAction(XML.importId, 0); }), 0);
+        std::replace(box.begin(), box.end(), '|', ' ');
+        EXPECT_TRUE(contains(box, "XML import")) << box;
+        EXPECT_TRUE(contains(box, "was not imported: " + std::string(c.said))) << box;
+        EXPECT_EQ(editText(xmlPanel, XML.textEditId), "<kept/>");
+        EXPECT_FALSE(xml->isModified());
+        EXPECT_TRUE(indexEntries() == indexBefore) << "nothing was stored";
+    }
 }
 
 }  // namespace

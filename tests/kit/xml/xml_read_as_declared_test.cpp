@@ -14,33 +14,15 @@
 #include <vector>
 
 #include "archive/xml/xml_pimpl.h"
+#include "python_xml_reading.h"
 #include "xml_fixture.h"
 
 using namespace Kestrova;
 
 namespace {
 
-// What a reader read from a document, as read_with_python.py writes it: "read" or "refused",
-// then one line for each element.
-using Reading = std::vector<std::string>;
-
-std::vector<Reading> readWithPython(const std::vector<std::string>& files) {
-    std::string command = "/usr/bin/python3 '" + std::string(KESTROVA_TEST_DATA) + "/xml/read_with_python.py'";
-    for (const std::string& file : files) command += " '" + file + "'";
-    std::vector<Reading> readings(1);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        if (text == "end") readings.emplace_back();
-        else readings.back().push_back(text);
-    }
-    pclose(pipe);
-    readings.pop_back();
-    return readings;
-}
+// What a reader read from a document, as read_with_python.py writes it.
+using Reading = PythonXMLReading;
 
 std::string hexadecimal(const char* text) {
     std::string hex;
@@ -334,4 +316,53 @@ TEST_F(XMLReadAsDeclared, CharactersXMLDoesNotAllowAreNotPutIntoADocument) {
         EXPECT_EQ(printed(document.getID()), before) << c.what;
     }
     EXPECT_TRUE(document.setText("a\tb\r\nc \xEF\xBF\xBD"));
+}
+
+// A writer that builds a whole document asks once, before saving, whether a call left a value
+// out: the first one is named with what keeps it out, and values XML holds leave nothing to say.
+TEST_F(XMLReadAsDeclared, TheFirstValueLeftOutIsNamedWithWhatKeepsItOut) {
+    const struct {
+        const char* what;
+        std::function<bool(XML&)> put;
+        const char* said;
+    } cases[] = {
+        {"an attribute value", [](XML& d) { return d.setAttributeString("title", "Ga\x01me"); },
+         "the value of attribute \"title\" of <screen name=\"main\"> holds the control character U+0001, which XML "
+         "does not allow"},
+        {"a text", [](XML& d) { return d.setText("a\x0B" "b"); },
+         "the text of <screen name=\"main\"> holds the control character U+000B, which XML does not allow"},
+        {"a comment", [](XML& d) { return d.setComment("a--b"); },
+         "the comment of <screen name=\"main\"> holds \"--\" or ends in \"-\", which an XML comment cannot"},
+        {"an element name", [](XML& d) { return d.nodeCreate("a b"); },
+         "the element name \"a b\" in <screen name=\"main\"> is not an XML name (a letter, \"_\" or \":\" first, "
+         "then those, digits, \".\" and \"-\")"},
+        {"an attribute name", [](XML& d) { return d.setAttributeString("", "v"); },
+         "the attribute name \"\" of <screen name=\"main\"> is empty, which no XML name may be"},
+        {"a new name", [](XML& d) { return d.nodeRename("a\xEF\xBF\xBF"); },
+         "the new name \"a\xEF\xBF\xBF\" of <screen name=\"main\"> holds the character U+FFFF, which XML does not allow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = xml().create("screen");
+        XML& document = *xml().get(id);
+        ASSERT_TRUE(document.nodeFirst() && document.setAttributeString("name", "main"));
+        EXPECT_EQ(document.refusedValue(), "");
+        EXPECT_FALSE(c.put(document));
+        EXPECT_EQ(document.refusedValue(), c.said);
+        // A later refusal leaves the first one said.
+        EXPECT_FALSE(document.setText("\x02"));
+        EXPECT_EQ(document.refusedValue(), c.said);
+        xml().close(id);
+    }
+
+    const int id = xml().create("doc");
+    XML& document = *xml().get(id);
+    for (const char* allowed : {"\t", "\n", "\r", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"}) {
+        const string value = string("x") + allowed + "y";
+        EXPECT_TRUE(document.setAttributeString("a", value)) << allowed;
+        EXPECT_TRUE(document.setText(value)) << allowed;
+        EXPECT_TRUE(document.setComment(value)) << allowed;
+    }
+    EXPECT_EQ(document.refusedValue(), "");
+    xml().close(id);
 }

@@ -1,0 +1,17 @@
+#pragma once
+// An XML document's bytes as the kit reads them: a document written in another encoding the
+// kit reads (ISO-8859-1, windows-1252, ISO-8859-15, US-ASCII, UTF-16) becomes its UTF-8 form,
+// its declaration then naming UTF-8, so the XML tab shows, stores and exports UTF-8 text.
+#include <Kestrova/Base.h>
+
+#include <cstdint>
+
+enum class XMLTextForm {
+    UTF8,       // the bytes are read as they are
+    CONVERTED,  // `utf8` holds the document's UTF-8 form
+    REFUSED,    // the kit does not read the document's encoding; `refusal` says why
+};
+
+// `refusal` reads "line 1: the document declares the encoding 'Shift_JIS', which the kit does
+// not read ..."; out of memory, the document is refused too.
+XMLTextForm xmlTextInUTF8(const uint8_t* bytes, int length, Kestrova::string& utf8, Kestrova::string& refusal);
