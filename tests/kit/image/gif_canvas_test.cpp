@@ -20,19 +20,21 @@ TEST_F(GifCanvas, EveryShapeLoadsAsItsFirstFrameOnTheLogicalScreen) {
         const std::vector<unsigned char> bytes = made.bytes(shape);
         const int fromFile = images().loadFromFile(made.path(shape).c_str(), "from_file");
         const int fromBuffer = images().loadFromBuffer(bytes.data(), int(bytes.size()), "from_buffer");
-        ASSERT_GT(fromFile, 0) << shape.file << ": " << SDL_GetError();
-        ASSERT_EQ(image(fromFile).save(archive.c_str(), shape.file.c_str()), 0) << shape.file;
-        const int fromArchive = images().load(archive.c_str(), shape.file.c_str());
+        const int saved = fromFile > 0 ? image(fromFile).save(archive.c_str(), shape.file.c_str()) : fromFile;
+        const int fromArchive = saved == 0 ? images().load(archive.c_str(), shape.file.c_str()) : saved;
         const struct {
             int id;
             const char* route;
         } routes[] = {{fromFile, "file"}, {fromBuffer, "buffer"}, {fromArchive, "archive"}};
         for (const auto& [id, route] : routes) {
-            ASSERT_GT(id, 0) << shape.file << " by the " << route << " route: " << SDL_GetError();
+            if (id <= 0) {
+                ADD_FAILURE() << shape.file << " by the " << route << " route: " << id;
+                continue;
+            }
             EXPECT_EQ(differenceFromPil(image(id).getSurface(), shape, made.frame(shape, 0)), "")
                 << shape.file << " by the " << route << " route";
+            images().close(id);
         }
-        for (const auto& route : routes) images().close(route.id);
     }
     std::filesystem::remove(archive);
 }
