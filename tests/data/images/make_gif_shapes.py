@@ -17,6 +17,7 @@ the same pixels and leaves those areas transparent.
 import os
 import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 from PIL import Image
 
@@ -24,8 +25,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = sys.argv[1]
 
 
+# ImageMagick takes about a second to start, so its runs go four at a time.
+POOL = ThreadPoolExecutor(max_workers=4)
+RUNNING = []
+
+
 def convert(*args):
-    subprocess.run(["convert", *args], check=True)
+    RUNNING.append(POOL.submit(subprocess.run, ["convert", *args], check=True))
+
+
+def finish_converting():
+    for run in RUNNING:
+        run.result()
+    RUNNING.clear()
 
 
 def walk_frames():
@@ -37,6 +49,7 @@ def walk_frames():
         convert("-size", "64x48", "xc:none", "-fill", colour, "-draw", f"rectangle {x},8 {x + 32},40", "-fill",
                 "#f0d020", "-draw", f"rectangle {x + 8},12 {x + 16},20", frame)
         frames.append(frame)
+    finish_converting()
     return frames
 
 
@@ -125,6 +138,7 @@ convert("-delay", "10", "-size", "16x12", "gradient:#f00-#ff0", "gradient:#00f-#
 moving_squares("None", "dispose_none.gif")
 moving_squares("Background", "dispose_background.gif")
 moving_squares("Previous", "dispose_previous.gif")
+finish_converting()
 with_empty_control_block("optimised.gif", "empty_control_block.gif")
 
 manifest = ""
