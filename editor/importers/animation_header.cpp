@@ -34,6 +34,7 @@ bool readGif(const uint8_t* data, size_t size, AnimationHeader& header) {
     if (data[10] & 0x80) at += size_t(3) << ((data[10] & 7) + 1);
     Clock clock;
     int64_t delayMs = 0;
+    bool canvasSet = false;
     while (at < size) {
         const uint8_t introducer = data[at++];
         if (introducer == 0x3B) break;
@@ -45,9 +46,15 @@ bool readGif(const uint8_t* data, size_t size, AnimationHeader& header) {
             if (!skipSubBlocks(data, size, at)) break;
         } else if (introducer == 0x2C) {
             if (size - at < 10) break;
-            // The decoder makes each frame its own size, which may be larger than the screen.
-            header.width = std::max(header.width, int(le16(data + at + 4)));
-            header.height = std::max(header.height, int(le16(data + at + 6)));
+            // Every frame is drawn on the logical screen, which the first picture with pixels
+            // widens where it reaches past it.
+            const int left = int(le16(data + at)), top = int(le16(data + at + 2));
+            const int width = int(le16(data + at + 4)), height = int(le16(data + at + 6));
+            if (!canvasSet && width > 0 && height > 0) {
+                header.width = std::max(header.width, left + width);
+                header.height = std::max(header.height, top + height);
+                canvasSet = true;
+            }
             const uint8_t packed = data[at + 8];
             at += 9;
             if (packed & 0x80) at += size_t(3) << ((packed & 7) + 1);

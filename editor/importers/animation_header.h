@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct AnimationHeader {
-    // The canvas; for a GIF, widened to its largest frame where a frame is larger than its
-    // logical screen, since the decoder makes each frame its own size.
+    // The canvas; for a GIF, its logical screen widened to its first picture where that
+    // picture reaches past it, as the decoder draws every frame on it.
     int width = 0;
     int height = 0;
     int frameCount = 0;

@@ -149,22 +149,22 @@ int CtrlScenes::importAnimatedImageFrame(Scene* scene, const SceneImportSettings
     if (!scene) return -511;
     string ignored;
     if (!checkMatchPercent(settings.matchPercent, ignored)) return -510;
-    vector<SDL_Surface*> frames;
-    vector<int32_t> delays;
-    int width = 0, height = 0;
-    const int decoded = decodeAnimationFrames(settings.sourcePath, frames, delays, width, height);
-    if (decoded != 0) return decoded;
-    if (frames.empty()) return -1279;
-    SDL_Surface* surface = frames[0];
-    frames.erase(frames.begin());
-    destroySurfaces(frames);
-    if (settings.padToTile && settings.tileWidth > 0 && settings.tileHeight > 0) {
-        SDL_Surface* padded =
-            padSurfaceToTiles(surface, settings.tileWidth, settings.tileHeight, settings.padTransparent, settings.padColor);
-        if (!padded) return -1534;
-        surface = padded;
-    }
+    // The first frame alone, read as the kit reads a still picture (on its canvas, within the
+    // kit's limits): the other frames would cost their memory for nothing.
     ImageMgr& images = Main::instance().imageMgr();
+    const int fileId = images.loadFromFile(settings.sourcePath,
+                                           ("__scene_animated_frame_" + std::to_string(animatedImageCounter)).c_str());
+    if (fileId <= 0) return fileId < 0 ? fileId : -767;
+    Image* file = images.get(fileId);
+    SDL_Surface* surface =
+        file && file->getSurface() ? SDL_ConvertSurface(file->getSurface(), SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    images.close(fileId);
+    if (!surface) return -1535;
+    if (settings.padToTile && settings.tileWidth > 0 && settings.tileHeight > 0) {
+        surface = padSurfaceToTiles(surface, settings.tileWidth, settings.tileHeight, settings.padTransparent,
+                                    settings.padColor);
+        if (!surface) return -1534;
+    }
     const int imageId = images.create(("__scene_animated_image_" + std::to_string(animatedImageCounter++)).c_str(), 10);
     Image* image = imageId > 0 ? images.get(imageId) : nullptr;
     if (!image || image->assignSurface(surface, 1) != 0) {

@@ -317,9 +317,10 @@ ImageHeaderCheck tooLarge(int64_t width, int64_t height, int part, DeclaredSize&
 }
 
 // LZW codes can fill a large picture from a few bytes, so the sizes the file declares are all
-// there is to go by, and every one of them counts: the logical screen a viewer draws on, and
-// each picture's own size (its image descriptor's), since the decoder makes a surface of that
-// size for the first picture, and for the next when one fails to decode. The pictures are found
+// there is to go by, and every one of them counts: the logical screen a viewer draws on, widened
+// to the first picture where that picture reaches past it (the canvas the decoder draws the
+// pictures on), and each picture's own size (its image descriptor's), since the decoder makes a
+// surface of that size for the first picture, and for the next when one fails to decode. The pictures are found
 // as the decoder finds them: extensions and each picture's data skipped block by block, other
 // stray bytes one by one. A picture without pixels the decoder passes over; a screen without
 // any is what some writers leave.
@@ -344,12 +345,21 @@ ImageHeaderCheck checkGif(HeaderReader& in, DeclaredSize& declared) {
     for (Uint8 introducer = 0; SDL_ReadU8(in.stream, &introducer);) {
         if (introducer == ';') break;
         if (introducer == ',') {
-            Uint16 width = 0, height = 0;
-            if (!in.skip(4) || !SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height)) break;
+            Uint16 left = 0, top = 0, width = 0, height = 0;
+            if (!SDL_ReadU16LE(in.stream, &left) || !SDL_ReadU16LE(in.stream, &top) ||
+                !SDL_ReadU16LE(in.stream, &width) || !SDL_ReadU16LE(in.stream, &height))
+                break;
             ++pictures;
             if (width > 0 && height > 0 && !isDecodableSize(width, height))
                 return tooLarge(width, height, pictures == 1 ? 0 : pictures, declared);
             largest = std::max(largest, int64_t(width) * height);
+            if (first.width == 0 && width > 0 && height > 0) {
+                const int64_t canvasWidth = std::max<int64_t>(screenWidth, int64_t(left) + width);
+                const int64_t canvasHeight = std::max<int64_t>(screenHeight, int64_t(top) + height);
+                if (!isDecodableSize(canvasWidth, canvasHeight))
+                    return tooLarge(canvasWidth, canvasHeight, DeclaredSize::kLogicalScreen, declared);
+                largest = std::max(largest, canvasWidth * canvasHeight);
+            }
             const bool ends = gifPictureDataEnds(in);
             if (first.width == 0 && width > 0 && height > 0) {
                 first = DeclaredSize{width, height};

@@ -29,7 +29,8 @@ enum class ImageHeaderCheck {
 };
 
 struct DeclaredSize {
-    // `part` for a GIF's logical screen; a GIF's later pictures count from 2.
+    // `part` for a GIF's logical screen (widened to its first picture where that picture
+    // reaches past it); a GIF's later pictures count from 2.
     static constexpr int kLogicalScreen = -1;
 
     int64_t width = 0, height = 0;
@@ -39,8 +40,8 @@ struct DeclaredSize {
     // data blocks run past the end): the decoder gives what is there.
     bool cutShort = false;
     // The pixels of the largest picture the decoder may make: width x height, or for a GIF
-    // the largest of its pictures, as it goes on to the next when one does not decode; 0 for
-    // a size that does not fit.
+    // the largest of its pictures (as it goes on to the next when one does not decode) and of
+    // the canvas it draws them on; 0 for a size that does not fit.
     int64_t largestPixels = 0;
 };
 

@@ -119,12 +119,12 @@ def tga(width, height):
     return struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8)
 
 
-def gif_picture(width, height, code_size=2, data=b"\x01\x04"):
+def gif_picture(width, height, code_size=2, data=b"\x01\x04", left=0, top=0):
     # An image descriptor without a local palette, then its LZW code size and data blocks (by
     # default a clear code and nothing after: a few bytes that a decoder still makes the whole
     # picture for).
     blocks = b"".join(bytes([len(data[at:at + 255])]) + data[at:at + 255] for at in range(0, len(data), 255))
-    return b"," + struct.pack("<HHHHB", 0, 0, width, height, 0) + bytes([code_size]) + blocks + b"\x00"
+    return b"," + struct.pack("<HHHHB", left, top, width, height, 0) + bytes([code_size]) + blocks + b"\x00"
 
 
 def gif(screen_width, screen_height, *pictures):
@@ -142,6 +142,8 @@ OVERSIZED = {
     "huge.tga": tga(65535, 65535),
     # A logical screen past the limits over a picture of one pixel.
     "screen.gif": gif(48939, 11392, gif_picture(1, 1)),
+    # A picture of one pixel far past a screen of one: the canvas it is drawn on reaches it.
+    "far_picture.gif": gif(1, 1, gif_picture(1, 1, left=30000, top=30000)),
     # A first picture without pixels, which the decoder passes over to the second.
     "second_frame.gif": gif(1, 1, gif_picture(0, 1), gif_picture(48939, 11392)),
     # A first picture whose LZW code size (13) no decoder takes, its data holding the bytes of a

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "gif_shapes.h"
 #include "image_tabs_fixture.h"
 #include "tabs/ctrl_cursors.h"
 #include "tabs/ctrl_sprites.h"
@@ -117,6 +118,29 @@ TEST_F(ImagesTab, EveryImportedFormatIsExportedWithTheSamePixels) {
         const int difference = pilDifference(source, exported);
         EXPECT_GE(difference, 0);
         EXPECT_LE(difference, c.tolerance);
+    }
+}
+
+// A GIF of each shape common tools write (an optimised animation's cropped first picture among
+// them) is shown and stored as its first frame on its logical screen, as PIL composes it.
+TEST_F(ImagesTab, AGifIsShownAndStoredAtItsLogicalScreen) {
+    const GifShapes& made = GifShapes::once();
+    ASSERT_TRUE(made.made) << "ImageMagick's convert and Python's PIL are needed (scripts/deps.sh installs them)";
+    int stored = 0;
+    for (const GifShape& shape : made.shapes) {
+        SCOPED_TRACE(shape.file);
+        ASSERT_EQ(import(images(), made.path(shape)), 0);
+        const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height) + " ";
+        EXPECT_EQ(labelText(images(), CtrlImages::ID_RESOLUTION).substr(0, size.size()), size);
+        const std::string name = "gif" + std::to_string(++stored);
+        setText(images(), CtrlBase::ID_NAME_FIELD, name);
+        ASSERT_EQ(images().onAction(CtrlBase::ID_SAVE, 0), 0);
+        images().onAction(CtrlBase::ID_NEW, 0);
+
+        const int back = kit().imageMgr().load(archivePath.c_str(), name.c_str());
+        ASSERT_GT(back, 0);
+        EXPECT_EQ(differenceFromPil(kit().imageMgr().get(back)->getSurface(), shape, made.frame(shape, 0)), "");
+        kit().imageMgr().close(back);
     }
 }
 

@@ -43,8 +43,10 @@ TEST_F(ImageLimitsTest, OversizedImagesAreRefusedFromTheirHeader) {
         {"wide.bmp", ImageFormat::BMP, 2147483647, 1, -1260},   {"huge.png", ImageFormat::PNG, 20000, 20000, -1260},
         {"huge.jpg", ImageFormat::JPEG, 65535, 65535, -1260},   {"wide.pcx", ImageFormat::PCX, 65535, 1, -1260},
         {"huge.webp", ImageFormat::WEBP, 100000, 100000, -1260}, {"huge.tga", ImageFormat::TGA, 65535, 65535, -2284},
-        // A GIF's logical screen, and a picture after an empty first one, count as much as its first.
+        // A GIF's logical screen, and a picture after an empty first one, count as much as its first;
+        // so does the screen widened to a first picture that reaches past it.
         {"screen.gif", ImageFormat::GIF, 48939, 11392, -1260},  {"second_frame.gif", ImageFormat::GIF, 48939, 11392, -1260},
+        {"far_picture.gif", ImageFormat::GIF, 30001, 30001, -1260},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
