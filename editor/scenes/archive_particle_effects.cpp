@@ -5,6 +5,8 @@
 #include <Kestrova/SceneLayer.h>
 #include <Kestrova/SceneObject.h>
 
+#include "core/uri/archive_uri.h"
+
 using namespace Kestrova;
 
 namespace {
@@ -24,6 +26,25 @@ void forEachArchiveEffect(Scene& scene, Visit visit) {
     }
 }
 
+// An effect's name and where it is kept, in the user's words.
+struct KeptEffect {
+    string name;
+    string place;  // ", kept in this KDC", ", kept in the KDC \"other.kdc\"", or empty
+};
+
+// A plain name is an effect of the map's own archive; "kdc://other.kdc/ember" one of the KDC it
+// names, shown as the address names it, from the folder of the map's archive. An address that
+// does not read is shown as it is, with no place.
+KeptEffect keptEffect(const string& reference, const string& archivePath) {
+    if (!isArchiveUri(reference)) return {reference, ", kept in this KDC"};
+    string archive, entry, asNamed;
+    bool sameFile = false;
+    if (parseArchiveUri(reference, archivePath, archive, entry, &sameFile) != 0) return {reference, ""};
+    if (sameFile) return {entry, ", kept in this KDC"};
+    parseArchiveUri(reference, string(), asNamed, entry, nullptr);
+    return {entry, ", kept in the KDC \"" + asNamed + "\""};
+}
+
 }  // namespace
 
 bool holdsArchiveParticleEffects(Scene& scene) {
@@ -32,12 +53,15 @@ bool holdsArchiveParticleEffects(Scene& scene) {
     return found;
 }
 
-vector<string> dropArchiveParticleEffects(Scene& scene) {
+vector<string> dropArchiveParticleEffects(Scene& scene, const string& archivePath) {
     vector<string> dropped;
-    forEachArchiveEffect(scene, [&dropped](SceneObject& object, SceneLayerObject& layer) {
+    forEachArchiveEffect(scene, [&dropped, &archivePath](SceneObject& object, SceneLayerObject& layer) {
         const string name = object.getName();
-        dropped.push_back("the particle effect \"" + object.getPropertyString("zovscn_particle", "") + "\" of " +
-                          (name.empty() ? string("an object without a name") : "the object \"" + name + "\""));
+        const string reference = object.getPropertyString("zovscn_particle", "");
+        const KeptEffect effect = keptEffect(reference, archivePath);
+        dropped.push_back("the particle effect \"" + effect.name + "\" of " +
+                          (name.empty() ? string("an object without a name") : "the object \"" + name + "\"") +
+                          effect.place);
         layer.closeObject(object.getID());
     });
     return dropped;

@@ -11,6 +11,8 @@ class Scene;
 // Whether an object of the scene's object layers draws its particle effect from an archive.
 bool holdsArchiveParticleEffects(Kestrova::Scene& scene);
 
-// Closes every such object and gives one line for each: the particle effect "sparks" of the
-// object "fire" (or "of an object without a name"). Application thread only.
-Kestrova::vector<Kestrova::string> dropArchiveParticleEffects(Kestrova::Scene& scene);
+// Closes every such object and gives one line for each, saying where the effect is kept as
+// seen from the map's archive at `archivePath`: the particle effect "sparks" of the object
+// "fire" (or "of an object without a name"), kept in this KDC; or kept in the KDC "other.kdc",
+// named as the map's address names it. Application thread only.
+Kestrova::vector<Kestrova::string> dropArchiveParticleEffects(Kestrova::Scene& scene, const Kestrova::string& archivePath);

@@ -64,9 +64,11 @@ int CtrlScenes::applyPendingObjectEdit() {
 
 void CtrlScenes::markPendingObjectEdit() {
     const bool pending = hasPendingObjectEdit();
-    if (pending && !isModified()) {
+    if (pending) {
+        // Marked again while the map is changed already: the tab's fields do not show the edit,
+        // so a value typed back into them must not take the mark away with it.
+        if (!isModified()) markedForPendingEdit = true;
         setModified(true);
-        markedForPendingEdit = true;
     } else if (!pending && markedForPendingEdit) {
         markedForPendingEdit = false;
         if (isModified() && !sceneChanged && itemName() == currentName) setModified(false);

@@ -67,7 +67,7 @@ void tellWhatWasWritten(const string& target, const vector<string>& written, con
         text += "\n" + (below ? path.substr(directory.size()) : path);
     }
     if (!leftInArchive.empty()) {
-        text += "\nLeft in the KDC, as a map file cannot load them (their objects are not written):";
+        text += "\nLeft out, as a map file cannot load an effect kept in a KDC (their objects are not written):";
         for (const string& part : leftInArchive) text += "\n" + part;
     }
     kit().tool().messageBox(string(NOUN) + ": export", text, MB_BUTTON_OK, MB_TYPE_INFO);
@@ -202,7 +202,7 @@ int CtrlScenes::exportMapFull(const string& target, const string& mapName, vecto
             if (!exported) {
                 note("Could not export the TileMap.\n" + kit().sceneMgr().getLoadError(), MB_TYPE_ERROR);
             } else {
-                const vector<string> dropped = dropArchiveParticleEffects(*exported);
+                const vector<string> dropped = dropArchiveParticleEffects(*exported, globalStatus->filePath);
                 if (leftInArchive) leftInArchive->insert(leftInArchive->end(), dropped.begin(), dropped.end());
             }
         }

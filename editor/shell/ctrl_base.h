@@ -52,7 +52,9 @@ public:
     // Entries of the block list; 0 without it.
     virtual int getListCount() const;
     bool isModified() const { return modified; }
-    // Stores the flag (false also restarts the pulse) and updates the indicator.
+    // Stores the flag (false also restarts the pulse) and updates the indicator. True outside a
+    // commit of one of the tab's fields is a change the fields do not show: only a save or a
+    // reload takes it away.
     void setModified(bool value);
     // Once per drawn frame for the current tab: hides the frame around Save, or, while there
     // are unsaved changes and Save is enabled, pulses its alpha from 64 up to 255 and back
@@ -78,8 +80,10 @@ public:
     // How the application hands the tab an action: onAction, then, when the action was a
     // commit of one of the tab's fields (text, number, check box, combo box, slider) and every field
     // shows again what it showed when the item was last unchanged, with nothing else changed
-    // since (no import, drag, button or refused number), the item counts as unchanged again: a
-    // value typed back is no change. Its result is onAction's.
+    // since (no import, drag, edit by a button or refused number, each marked by setModified),
+    // the item counts as unchanged again: a value typed back is no change. An action that changed
+    // nothing (a question answered No, a dialog cancelled) counts as nothing. Its result is
+    // onAction's.
     int takeAction(int widgetId, int value);
     // For a field whose every key counts at once (the text-file tabs' text): marks the item
     // changed as a field commit does, and unchanged again when the fields show what the

@@ -73,14 +73,13 @@ int CtrlBase::takeAction(int widgetId, int value) {
     inFieldAction = field;
     const int result = onAction(widgetId, value);
     inFieldAction = outerFieldAction;
+    // Any other action that changed the item said so through setModified, which counts it beside
+    // the fields; one that changed nothing (a question answered No, a dialog cancelled, an export)
+    // counts as nothing, so a value typed back afterwards is still no change.
     if (!modified) {
         unchangedFields = fieldValues();
         unchangedFieldsKnown = true;
-    } else if (!field) {
-        // A button, a list or a slider acted on the changed item: what it did may not show in the
-        // fields, so only a save or a reload makes the item unchanged again.
-        changedBesideFields = true;
-    } else if (unchangedFieldsKnown && !changedBesideFields && fieldValues() == unchangedFields) {
+    } else if (field && unchangedFieldsKnown && !changedBesideFields && fieldValues() == unchangedFields) {
         setModified(false);
         unchangedFieldsKnown = true;
     }

@@ -3,8 +3,8 @@
 // sprite's first frame and, once Play is pressed, the next one after the frame's time; the
 // rows clicked in the Sprites and Tiles tabs are what Save stores; a picture a stored map shows
 // is not deleted; a rename the user agreed to lose on a tab switch is not what Save stores on
-// return; and a value still being typed when the editor is told to end is what No then Save
-// stores.
+// return; a value still being typed when the editor is told to end is what No then Save
+// stores; and a value typed back after a question answered No is no change.
 #include <Kestrova/GUI.h>
 #include <Kestrova/SceneLayer.h>
 #include <Kestrova/Sprite.h>
@@ -19,8 +19,9 @@ namespace {
 // and of the Sprites tab's Status (left) and Type (right) lists, 13 pixels each (the editor
 // font's height) from 3 pixels below the list's top (the Status and Type lists' at 517).
 constexpr int SAVE_X = 100, SAVE_Y = 229;
-// The middle of Delete, beside Save.
+// The middle of Delete, beside Save, and of "+" (New) on its other side.
 constexpr int DELETE_X = 151, DELETE_Y = 229;
+constexpr int NEW_X = 49, NEW_Y = 229;
 // The middle of the tab panel's name field.
 constexpr int NAME_X = 120, NAME_Y = 259;
 constexpr int STATUS_X = 55, TYPE_X = 144;
@@ -406,5 +407,80 @@ INSTANTIATE_TEST_SUITE_P(
         TypedField{"SpritesFrameTime", TAB_SPRITES, 93, 731, "250", true,
                    [](const std::string& path) { expectStoredFirstFrameTime(path, "walker", 250); }}),
     [](const ::testing::TestParamInfo<TypedField>& info) { return std::string(info.param.what); });
+
+// A field of "hero" changed, a row click or "+" asks about it and is answered No, and the
+// field's stored value is typed back: that is no change, so the same click asks nothing and
+// opens what it was meant to; nothing was stored, as the kit reads the file once the editor
+// has ended.
+struct TypedBack {
+    const char* what;
+    int fieldX, fieldY;  // the middle of the field in the window
+    const char* typed;
+    const char* stored;
+    int clickX, clickY;  // the row click or "+" that asks
+};
+
+void PrintTo(const TypedBack& typedBack, std::ostream* out) { *out << typedBack.what; }
+
+class TypedBackAfterNo : public ImagesProgram, public ::testing::WithParamInterface<TypedBack> {
+protected:
+    // Types `text` over the field at (px, py) and presses Return.
+    void retype(const std::string& window, int px, int py, const char* text) {
+        click(window, px, py);
+        key(window, "ctrl+a");
+        key(window, "Delete");
+        run(x(std::string("xdotool type --delay 50 '") + text + "' 2>/dev/null"));
+        key(window, "Return");
+    }
+};
+
+TEST_P(TypedBackAfterNo, IsNoChangeAndTheClickThenAsksNothing) {
+    const TypedBack& c = GetParam();
+    const std::string path = makeArchive();
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().load(path.c_str(), Kestrova::AOM_READWRITE);
+        ASSERT_GT(archive, 0);
+        SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFFC08020);
+        const int image = kit.imageMgr().loadFromSurface(surface, "villain");
+        SDL_DestroySurface(surface);
+        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
+        kit.imageMgr().close(image);
+        kit.archiveMgr().close(archive);
+    }
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+    openRow(window, FIRST_ROW_Y);
+
+    retype(window, c.fieldX, c.fieldY, c.typed);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
+        << "the change was not marked";
+    ASSERT_TRUE(clickShowsBox(window, c.clickX, c.clickY)) << "the click asked nothing about the change";
+    ASSERT_TRUE(answerBox(window, "n")) << "No did not close the question";
+
+    retype(window, c.fieldX, c.fieldY, c.stored);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(clickAndWait(window, c.clickX, c.clickY, FIELDS)) << "the click did not open its item";
+    SDL_Surface* after = screenshot(window);
+    ASSERT_NE(after, nullptr);
+    EXPECT_LT(changedPixels(before, after, kBoxMiddle), 1000) << "the click asked again";
+    SDL_DestroySurface(before);
+    SDL_DestroySurface(after);
+    ASSERT_EQ(quitEditor(window), 0);
+
+    expectStoredAlphaMod(path, "hero", 255);
+    EXPECT_FALSE(storedBlock(path, c.typed, "ZOV_IMAGE").has_value()) << "the refused change was stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImagesProgram, TypedBackAfterNo,
+    ::testing::Values(TypedBack{"NameThenRowClick", NAME_X, NAME_Y, "hero9", "hero", FIRST_ROW_X, blockRowY(2)},
+                      TypedBack{"NameThenNew", NAME_X, NAME_Y, "hero9", "hero", NEW_X, NEW_Y},
+                      TypedBack{"AlphaModThenRowClick", 83, 413, "100", "255", FIRST_ROW_X, blockRowY(2)},
+                      TypedBack{"AlphaModThenNew", 83, 413, "100", "255", NEW_X, NEW_Y}),
+    [](const ::testing::TestParamInfo<TypedBack>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -157,17 +157,23 @@ TEST_F(SceneExport, AMapBringsItsTileSetsAndTemplatesAndTemplatesLandAtTheirExac
     EXPECT_NE(fileText(inner("level.v2.tmx")).find("name=\"renamed\""), std::string::npos);
 }
 
-// A particle effect stored in the archive reaches no map file: Export Full writes the map
-// without the object that draws it, the kit loads the written map, and the last box says what
-// stayed in the archive. An effect of the kit's presets goes along.
-TEST_F(SceneExport, AnEffectOfTheArchiveStaysThereSaidSoAndTheWrittenMapLoads) {
+// A particle effect stored in an archive reaches no map file: Export Full writes the map
+// without the objects that draw one, the kit loads the written map, and the last box says where
+// each effect stays: this archive, or the other KDC by the name the map gives it. An effect of
+// the kit's presets goes along.
+TEST_F(SceneExport, EffectsOfArchivesStayThereSaidWhereAndTheWrittenMapLoads) {
     storeSheet("tile_sheet.png");
     storeBlock("tiles.tsx", "ZOV_XML", tileSetText("tiles", {"tile_sheet.png"}));
-    const int emitter = kit().particleMgr().create("sparks");
-    ASSERT_GT(emitter, 0);
-    ASSERT_TRUE(kit().particleMgr().get(emitter)->applyPreset(PEP_SMOKE));
-    ASSERT_EQ(kit().particleMgr().get(emitter)->save(status->archiveId, "sparks"), 0);
-    kit().particleMgr().close(emitter);
+    const int otherId = kit().archiveMgr().create(inner("other.kdc").c_str());
+    ASSERT_GT(otherId, 0);
+    for (const auto& [archiveId, effect] : {std::pair{status->archiveId, "sparks"}, std::pair{otherId, "ember"}}) {
+        const int emitter = kit().particleMgr().create(effect);
+        ASSERT_GT(emitter, 0);
+        ASSERT_TRUE(kit().particleMgr().get(emitter)->applyPreset(PEP_SMOKE));
+        ASSERT_EQ(kit().particleMgr().get(emitter)->save(archiveId, effect), 0);
+        kit().particleMgr().close(emitter);
+    }
+    kit().archiveMgr().close(otherId);
     const std::string native = "<properties><property name=\"zovscn_version\" type=\"int\" value=\"10\"/></properties>\n";
     std::string map = mapText(4, 4,
                               "  <object id=\"1\" name=\"fire\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n"
@@ -175,6 +181,9 @@ TEST_F(SceneExport, AnEffectOfTheArchiveStaysThereSaidSoAndTheWrittenMapLoads) {
                               "  </object>\n"
                               "  <object id=\"2\" name=\"torch\" type=\"ZovParticle\" x=\"16\" y=\"8\">\n"
                               "   <properties><property name=\"zovscn_particle_preset\" value=\"FIRE\"/></properties>\n"
+                              "  </object>\n"
+                              "  <object id=\"3\" name=\"glow\" type=\"ZovParticle\" x=\"24\" y=\"8\">\n"
+                              "   <properties><property name=\"zovscn_particle\" value=\"kdc://other.kdc/ember\"/></properties>\n"
                               "  </object>\n");
     map.insert(map.find('>', map.find("<map")) + 2, native);  // a map of the kit's own, loaded strictly
     storeBlock("fx.tmx", "ZOV_XML", map);
@@ -182,17 +191,24 @@ TEST_F(SceneExport, AnEffectOfTheArchiveStaysThereSaidSoAndTheWrittenMapLoads) {
     std::vector<std::string> said;
     ASSERT_EQ(exportSelected("fx.tmx", {row(FULL), key(SDLK_O)}, said), 0) << logText();
     ASSERT_FALSE(said.empty());
-    EXPECT_NE(said.back().find("Left in the KDC"), std::string::npos) << said.back();
-    EXPECT_NE(said.back().find("the particle effect \"sparks\" of the object \"fire\""), std::string::npos)
+    EXPECT_NE(said.back().find("Left out, as a map file cannot load an effect kept in a KDC"), std::string::npos)
+        << said.back();
+    EXPECT_NE(said.back().find("the particle effect \"sparks\" of the object \"fire\", kept in this KDC"),
+              std::string::npos)
+        << said.back();
+    EXPECT_NE(said.back().find("the particle effect \"ember\" of the object \"glow\", kept in the KDC \"other.kdc\""),
+              std::string::npos)
         << said.back();
     const std::string written = fileText(inner("fx.tmx"));
     EXPECT_EQ(written.find("sparks"), std::string::npos) << written;
+    EXPECT_EQ(written.find("ember"), std::string::npos) << written;
     EXPECT_NE(tab()->getSceneText().find("sparks"), Kestrova::string::npos) << "the tab's map keeps its effect";
     app->onAction(CtrlBase::ID_NEW, 0);  // the preview's scene has the name the file would load under
     const int reloaded = kit().sceneMgr().loadFromFile(inner("fx.tmx").c_str(), nullptr);
     ASSERT_GT(reloaded, 0) << "the exported map loads\n" << logText();
     Scene* loaded = kit().sceneMgr().get(reloaded);
     EXPECT_EQ(loaded->accessLayerObject(2)->findFirstByName("fire"), nullptr);
+    EXPECT_EQ(loaded->accessLayerObject(2)->findFirstByName("glow"), nullptr);
     SceneObject* torch = loaded->accessLayerObject(2)->findFirstByName("torch");
     ASSERT_NE(torch, nullptr);
     EXPECT_NE(torch->getParticleEmitter(), nullptr);

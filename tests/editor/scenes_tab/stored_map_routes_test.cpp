@@ -335,7 +335,11 @@ TEST_P(StoredMapRoutes, EveryRouteStoresTheMapTheUserMadeAndItLoads) {
         const int fromFile = kit().sceneMgr().loadFromFile((folder + "/exported.tmx").c_str(), nullptr);
         ASSERT_GT(fromFile, 0) << kit().sceneMgr().getLoadError().c_str();
         if (kind.layers == EFFECT_LAYERS)
-            EXPECT_NE(exported.find("Left in the KDC"), std::string::npos) << exported;
+            EXPECT_NE(exported.find(std::string(kind.stored) == "sparks"
+                                        ? "\"sparks\" of the object \"fire\", kept in this KDC"
+                                        : "\"embers\" of the object \"fire\", kept in the KDC \"other.kdc\""),
+                      std::string::npos)
+                << exported;
         else
             EXPECT_TRUE(kind.holds(*kit().sceneMgr().get(fromFile)));
         kit().sceneMgr().close(fromFile);

@@ -1,0 +1,276 @@
+// A question about unsaved changes answered No, or another action that asks and is refused,
+// changes nothing and counts as nothing: in every tab, a value then typed back as the stored
+// item has it (a typed character erased) is no change, and the next row click or "+" does not
+// ask. Yes still lets the changes go. The archive is read back with the kit after each route:
+// nothing was written.
+#include <Kestrova/Cursor.h>
+#include <Kestrova/Font.h>
+#include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
+#include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include "../media_tabs/media_fixture.h"
+#include "editors/ctrl_effects.h"
+#include "editors/ctrl_gui.h"
+#include "tabs/ctrl_cursors.h"
+#include "tabs/ctrl_files.h"
+#include "tabs/ctrl_fonts.h"
+#include "tabs/ctrl_images.h"
+#include "tabs/ctrl_sprites.h"
+#include "tabs/ctrl_tiles.h"
+#include "tabs/ctrl_xml.h"
+
+using namespace Kestrova;
+
+namespace {
+
+class RefusedActions;
+
+// A change a user makes to the open item, and the way they take it back.
+struct Edit {
+    const char* what;
+    int tabId;
+    const char* first;   // the stored item opened and changed
+    const char* second;  // another stored item of the tab
+    std::function<void(RefusedActions&, Panel*)> change;
+    std::function<void(RefusedActions&, Panel*)> takeBack;
+};
+
+// An action that asks about the changes (or about itself) and is answered No.
+struct Route {
+    const char* what;
+    std::function<std::string(RefusedActions&, Panel*, const Edit&, SDL_Keycode)> act;
+};
+
+class RefusedActions : public MediaTabTest, public ::testing::WithParamInterface<std::tuple<Edit, Route>> {
+public:
+    using EditorTest::clickWidget;
+    using EditorTest::deliverWidgetEvents;
+    using EditorTest::driver;
+    using EditorTest::typeInto;
+    using MediaTabTest::clickAnswering;
+
+    CtrlBase& tab(int tabId) {
+        for (CtrlBase* controller : app->getControllers())
+            if (controller->getTabId() == tabId) return *controller;
+        throw std::runtime_error("no such tab");
+    }
+    Panel* panelOf(int tabId) { return panelNamed(tab(tabId).getName().c_str()); }
+
+    // A 16x8 picture for a new resource, unowned.
+    static int picture(const std::string& name) {
+        SDL_Surface* surface = SDL_CreateSurface(16, 8, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF3366CC);
+        const int id = kit().imageMgr().loadFromSurface(surface, name.c_str());
+        SDL_DestroySurface(surface);
+        return id;
+    }
+    void storeBlock(const std::string& name, const char* type, const std::string& bytes) {
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
+        std::snprintf(block.type, sizeof block.type, "%s", type);
+        block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data()));
+        block.size = bytes.size();
+        ASSERT_GE(kit().archiveMgr().get(status->archiveId)->blockAdd(block), 0) << name;
+    }
+    // Stores an item of the tab's kind under `name`, made by the kit as a game would.
+    void storeItem(int tabId, const std::string& name) {
+        const int archiveId = status->archiveId;
+        switch (tabId) {
+        case CtrlImages::TAB_ID: {
+            const int image = picture(name);
+            ASSERT_EQ(kit().imageMgr().get(image)->save(archiveId, name.c_str()), 0);
+            kit().imageMgr().close(image);
+            break;
+        }
+        case CtrlSprites::TAB_ID: {
+            const int id = kit().spriteMgr().create(name.c_str());
+            ASSERT_EQ(kit().spriteMgr().get(id)->assignImage(picture("_" + name), 1), 0);
+            ASSERT_TRUE(kit().spriteMgr().get(id)->setOffset(8, 8));
+            ASSERT_EQ(kit().spriteMgr().get(id)->save(archiveId, ""), 0);
+            kit().spriteMgr().close(id);
+            break;
+        }
+        case CtrlCursors::TAB_ID: {
+            const int id = kit().cursorMgr().create(name.c_str());
+            ASSERT_EQ(kit().cursorMgr().get(id)->assignImage(picture("_" + name), 1), 0);
+            ASSERT_EQ(kit().cursorMgr().get(id)->save(archiveId, ""), 0);
+            kit().cursorMgr().close(id);
+            break;
+        }
+        case CtrlTiles::TAB_ID: {
+            const int id = kit().tileMgr().create(name.c_str());
+            ASSERT_EQ(kit().tileMgr().get(id)->assignImage(picture("_" + name), 1), 0);
+            ASSERT_EQ(kit().tileMgr().get(id)->save(archiveId, ""), 0);
+            kit().tileMgr().close(id);
+            break;
+        }
+        case CtrlFonts::TAB_ID:
+            ASSERT_EQ(kit().fontMgr().get(kit().fontMgr().getBuiltin("Arial8Black"))->save(archiveId, name.c_str()), 0);
+            break;
+        case CtrlEffects::TAB_ID: {
+            const int id = kit().particleMgr().create(name.c_str());
+            ASSERT_TRUE(kit().particleMgr().get(id)->applyPreset(PEP_SMOKE));
+            ASSERT_EQ(kit().particleMgr().get(id)->save(archiveId, name.c_str()), 0);
+            kit().particleMgr().close(id);
+            break;
+        }
+        case CtrlGUI::TAB_ID: {
+            const int id = kit().guiMgr().create(name.c_str(), GUIMgr::KIND_PANEL);
+            ASSERT_NE(kit().guiMgr().getPanel(id)->createButton("Play", 1), nullptr);
+            ASSERT_EQ(kit().guiMgr().getPanel(id)->save(archiveId), 0);
+            kit().guiMgr().close(id);
+            break;
+        }
+        case CtrlFiles::TAB_ID: storeBlock(name, "ZOV_FILE", "one\ntwo\n"); break;
+        case CtrlXML::TAB_ID: storeBlock(name, "ZOV_XML", "<notes>\n <line/>\n</notes>\n"); break;
+        }
+    }
+
+    // Every live block of the archive as "name:type", read back with the kit.
+    std::vector<std::string> storedBlocks() {
+        std::vector<std::string> blocks;
+        Archive* archive = kit().archiveMgr().get(status->archiveId);
+        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+            Archive::Block block;
+            if (archive->blockAt(i, block) == 0 && !block.deleted)
+                blocks.push_back(std::string(block.name) + ":" + block.type);
+        }
+        std::sort(blocks.begin(), blocks.end());
+        return blocks;
+    }
+
+    // Clicks the list row showing `name`; a box the click raises is answered with `key`. The
+    // box's text, "" when none opened.
+    std::string clickRow(Panel* panel, const std::string& name, SDL_Keycode key) {
+        WidgetList* rows = panel->getList(CtrlBase::ID_LIST);
+        int index = 0;
+        for (int i = 1; i <= rows->getItemCount() && index == 0; ++i) {
+            Kestrova::string text;
+            rows->getItemText(i, &text);
+            if (name == text.c_str()) index = i;
+        }
+        EXPECT_GT(index, 0) << name << " is not listed";
+        const Font* font = kit().fontMgr().get(rows->getFont(WS_NORMAL));
+        int top = 0;
+        rows->getMargin(&top, nullptr, nullptr, nullptr);
+        const int height = font ? font->getHeight() : 0;
+        const Widget& base = panel->baseWidget();
+        driver->click(static_cast<float>(base.getX() + rows->getX() + rows->getWidth() / 2),
+                      static_cast<float>(base.getY() + rows->getY() + top + (index - 1) * height + height / 2));
+        return answering(key, [this] { deliverWidgetEvents(); });
+    }
+    std::string nameShown(Panel* panel) { return fieldText(panel, CtrlBase::ID_NAME_FIELD); }
+};
+
+void PrintTo(const Edit& edit, std::ostream* out) { *out << edit.what; }
+void PrintTo(const Route& route, std::ostream* out) { *out << route.what; }
+
+void rename(RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlBase::ID_NAME_FIELD, "renamed"); }
+Edit nameEdit(const char* what, int tabId, const char* first, const char* second) {
+    return Edit{what, tabId, first, second, rename,
+                [first](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlBase::ID_NAME_FIELD, first); }};
+}
+
+std::vector<Edit> edits() {
+    std::vector<Edit> all = {
+        nameEdit("ImagesName", CtrlImages::TAB_ID, "first", "second"),
+        nameEdit("SpritesName", CtrlSprites::TAB_ID, "first", "second"),
+        nameEdit("CursorsName", CtrlCursors::TAB_ID, "first", "second"),
+        nameEdit("TilesName", CtrlTiles::TAB_ID, "first", "second"),
+        nameEdit("FontsName", CtrlFonts::TAB_ID, "first", "second"),
+        nameEdit("EffectsName", CtrlEffects::TAB_ID, "first", "second"),
+        nameEdit("XMLName", CtrlXML::TAB_ID, "first.xml", "second.xml"),
+        nameEdit("FilesName", CtrlFiles::TAB_ID, "first", "second"),
+        nameEdit("GUIName", CtrlGUI::TAB_ID, "first", "second"),
+        Edit{"ImagesAlphaMod", CtrlImages::TAB_ID, "first", "second",
+             [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "100"); },
+             [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "255"); }},
+        Edit{"FilesTextTypedAndErased", CtrlFiles::TAB_ID, "first", "second",
+             [](RefusedActions& t, Panel* panel) {
+                 t.clickWidget(panel, CtrlFiles::DESCRIPTOR.textEditId);
+                 t.driver->typeText("x");
+                 t.driver->runFrames(1);
+                 t.deliverWidgetEvents();
+             },
+             [](RefusedActions& t, Panel* panel) {
+                 t.clickWidget(panel, CtrlFiles::DESCRIPTOR.textEditId);
+                 t.driver->pressKey(SDLK_BACKSPACE);
+                 t.driver->runFrames(1);
+                 t.deliverWidgetEvents();
+             }},
+    };
+    return all;
+}
+
+std::vector<Route> routes() {
+    return {
+        Route{"RowClick",
+              [](RefusedActions& t, Panel* panel, const Edit& edit, SDL_Keycode key) {
+                  return t.clickRow(panel, edit.second, key);
+              }},
+        Route{"New",
+              [](RefusedActions& t, Panel* panel, const Edit&, SDL_Keycode key) {
+                  return t.clickAnswering(panel, CtrlBase::ID_NEW, key);
+              }},
+        Route{"Delete",
+              [](RefusedActions& t, Panel* panel, const Edit&, SDL_Keycode key) {
+                  return t.clickAnswering(panel, CtrlBase::ID_DELETE, key);
+              }},
+    };
+}
+
+TEST_P(RefusedActions, ARefusedActionCountsAsNothingAndYesStillDiscards) {
+    const auto& [edit, route] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(storeItem(edit.tabId, edit.first));
+    ASSERT_NO_FATAL_FAILURE(storeItem(edit.tabId, edit.second));
+    status->listsChanged = true;
+    app->updateFrame();
+    clickTab(edit.tabId);
+    ASSERT_EQ(app->getCurrentTab(), edit.tabId);
+    CtrlBase& on = tab(edit.tabId);
+    Panel* panel = panelOf(edit.tabId);
+    ASSERT_NE(panel, nullptr);
+    const std::vector<std::string> stored = storedBlocks();
+
+    EXPECT_EQ(clickRow(panel, edit.first, SDLK_O), "");
+    ASSERT_EQ(nameShown(panel), edit.first);
+    ASSERT_FALSE(on.isModified());
+    edit.change(*this, panel);
+    ASSERT_TRUE(on.isModified()) << "the edit made no change";
+    const std::string refused = route.act(*this, panel, edit, SDLK_N);
+    EXPECT_NE(refused, "") << "the " << route.what << " asked nothing";
+    EXPECT_TRUE(on.isModified()) << "No keeps the change";
+    EXPECT_EQ(storedBlocks(), stored);
+
+    edit.takeBack(*this, panel);
+    EXPECT_FALSE(on.isModified()) << "the change taken back still counts";
+    EXPECT_EQ(clickRow(panel, edit.second, SDLK_N), "") << "a row click asked about no change";
+    EXPECT_EQ(nameShown(panel), edit.second);
+    EXPECT_EQ(clickAnswering(panel, CtrlBase::ID_NEW, SDLK_N), "") << "\"+\" asked about no change";
+    EXPECT_EQ(nameShown(panel), "");
+
+    // Yes lets the changes go: the stored item opens as it was stored, and nothing is written.
+    EXPECT_EQ(clickRow(panel, edit.first, SDLK_O), "");
+    edit.change(*this, panel);
+    ASSERT_TRUE(on.isModified());
+    EXPECT_NE(clickRow(panel, edit.second, SDLK_Y), "");
+    EXPECT_EQ(nameShown(panel), edit.second);
+    EXPECT_FALSE(on.isModified());
+    EXPECT_EQ(clickRow(panel, edit.first, SDLK_N), "");
+    EXPECT_EQ(nameShown(panel), edit.first);
+    EXPECT_FALSE(on.isModified());
+    EXPECT_EQ(storedBlocks(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTab, RefusedActions, ::testing::Combine(::testing::ValuesIn(edits()), ::testing::ValuesIn(routes())),
+                         [](const ::testing::TestParamInfo<std::tuple<Edit, Route>>& info) {
+                             return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
+                         });
+
+}  // namespace
