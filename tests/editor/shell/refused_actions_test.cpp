@@ -129,6 +129,13 @@ public:
         }
         case CtrlFiles::TAB_ID: storeBlock(name, "ZOV_FILE", "one\ntwo\n"); break;
         case CtrlXML::TAB_ID: storeBlock(name, "ZOV_XML", "<notes>\n <line/>\n</notes>\n"); break;
+        case CtrlAudioTracks::TAB_ID: {
+            const int id = kit().audioTrackMgr().loadFromFile(kAlsaWav, name.c_str(), ATT_MUSIC);
+            ASSERT_GT(id, 0) << kAlsaWav;
+            ASSERT_EQ(kit().audioTrackMgr().get(id)->save(archiveId, name.c_str()), 0);
+            kit().audioTrackMgr().close(id);
+            break;
+        }
         }
     }
 
@@ -188,9 +195,14 @@ std::vector<Edit> edits() {
         nameEdit("XMLName", CtrlXML::TAB_ID, "first.xml", "second.xml"),
         nameEdit("FilesName", CtrlFiles::TAB_ID, "first", "second"),
         nameEdit("GUIName", CtrlGUI::TAB_ID, "first", "second"),
+        nameEdit("AudioName", CtrlAudioTracks::TAB_ID, "first", "second"),
         Edit{"ImagesAlphaMod", CtrlImages::TAB_ID, "first", "second",
              [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "100"); },
              [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "255"); }},
+        // Stored as music.
+        Edit{"AudioTag", CtrlAudioTracks::TAB_ID, "first", "second",
+             [](RefusedActions& t, Panel* panel) { t.clickWidget(panel, CtrlAudioTracks::ID_SFX); },
+             [](RefusedActions& t, Panel* panel) { t.clickWidget(panel, CtrlAudioTracks::ID_MUSIC); }},
         Edit{"FilesTextTypedAndErased", CtrlFiles::TAB_ID, "first", "second",
              [](RefusedActions& t, Panel* panel) {
                  t.clickWidget(panel, CtrlFiles::DESCRIPTOR.textEditId);
