@@ -9,6 +9,8 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include <SDL3/SDL_error.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -182,12 +184,18 @@ int CtrlScenes::importNewScene() {
         report = "Empty Scene was created.";
         break;
     case SceneImportSettings::SOURCE_IMAGE: {
+        // The kit says why it refuses a picture (its format, its size, damage) in SDL's error
+        // text; a text left from an earlier call must not pass for that reason.
+        SDL_ClearError();
         const int imported = settings.sourceSubKind == SceneImportSettings::SUB_ANIMATION
                                  ? importAnimatedImageFrame(scene, settings, layerName)
                                  : importImageLayer(scene, settings, layerName);
         if (imported != 0) {
+            const string why = SDL_GetError();
             discardNewScene();
-            showBox(NEW_SCENE, "Image could not be imported as the first Scene layer.", MB_TYPE_ERROR);
+            showBox(NEW_SCENE,
+                    "Image could not be imported as the first Scene layer." + (why.empty() ? string() : "\n\n" + why),
+                    MB_TYPE_ERROR);
             return -1;
         }
         buildImageImportReport(report, scene, settings, layerName);

@@ -109,22 +109,24 @@ TEST_F(SceneImportTest, AFailedNewSceneLeavesTheTabShowingNoDocument) {
     EXPECT_FALSE(tab()->isModified());
 }
 
-// A GIF may declare a canvas far larger than the frame it holds; the layer is the frame.
-TEST_F(SceneImportTest, TheReportGivesTheSizeOfWhatWasImported) {
+// A GIF is its first frame drawn on its logical screen: one declaring a screen past the kit's
+// limits is refused from its header, however small its frame, and the box says why.
+TEST_F(SceneImportTest, AGifScreenPastTheLimitsIsRefusedWithItsSize) {
     openTab();
     dialogAnswer() = writeFile("dot.gif", gif_writer::animation(65535, 65535, 1, {100}, 1, 1));
-    std::string report;
+    std::string box;
     const int result = withUser(
         [&](ModalScript& user) {
             press(user, LOAD_SOURCE);
             press(user, IMAGE_LAYER);
             press(user, OK);
-            readBox(user, report);
+            readBox(user, box);
         },
         [&] { return tab()->importNewScene(); });
-    ASSERT_EQ(result, 0) << report;
-    EXPECT_NE(report.find("Source resolution: 1x1\n"), std::string::npos) << report;
-    EXPECT_EQ(report.find("65535"), std::string::npos) << report;
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(box.find("Image could not be imported as the first Scene layer."), std::string::npos) << box;
+    EXPECT_NE(box.find("65535x65535 pixels, larger than the kit decodes"), std::string::npos) << box;
+    EXPECT_EQ(tab()->getSceneId(), 0);
 }
 
 // A Tiled map imported as a new scene is shown as stored: the status line gives the size of the
