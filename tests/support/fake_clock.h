@@ -13,6 +13,10 @@ public:
 
     void advanceNs(uint64_t ns) { now() += ns; }
     void advanceMs(uint64_t ms) { now() += ms * 1000000; }
+    // Brings the clock up to `ns` when it is behind.
+    void catchUpTo(uint64_t ns) {
+        if (now() < ns) now() = ns;
+    }
 
 private:
     static uint64_t& now() {

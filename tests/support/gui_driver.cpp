@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/main/update_loop.h"
+#include "running_clock.h"
 
 GuiDriver::GuiDriver(int screenId) {
     Kestrova::Main& kit = Kestrova::Main::instance();
@@ -36,6 +37,8 @@ void GuiDriver::runFrames(int count) {
     }
     typed.clear();
 }
+
+void GuiDriver::catchUpWithRunningClock() { clock.catchUpTo(RunningClock::nowNs()); }
 
 SDL_WindowID GuiDriver::windowId() const { return SDL_GetWindowID(screen_->getWindow()); }
 

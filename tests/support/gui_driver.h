@@ -29,6 +29,10 @@ public:
     // Each frame advances the clock by one frame and calls Main::update until the frame is
     // drawn; queued events are handled first, then the logic tick, then drawing.
     void runFrames(int count);
+    // Brings the fake clock up to the running clock a box was answered on, when it is behind:
+    // a tab that read the time often while the box was up (the Sprites tab's preview) has its
+    // next frame due past what one frame's step reaches.
+    void catchUpWithRunningClock();
 
     // Warps the mouse inside the window and runs the frames that let the cursor manager and
     // the widgets see the new position.

@@ -12,6 +12,7 @@ public:
     RunningClock(const RunningClock&) = delete;
     RunningClock& operator=(const RunningClock&) = delete;
     static uint64_t nowMs() { return ticks() / 1000000; }
+    static uint64_t nowNs() { return ticks(); }
 
 private:
     static uint64_t& ticks() {

@@ -256,6 +256,7 @@ TEST_P(RefusedActions, ARefusedActionCountsAsNothingAndYesStillDiscards) {
     edit.change(*this, panel);
     ASSERT_TRUE(on.isModified()) << "the edit made no change";
     const std::string refused = route.act(*this, panel, edit, SDLK_N);
+    driver->catchUpWithRunningClock();
     EXPECT_NE(refused, "") << "the " << route.what << " asked nothing";
     EXPECT_TRUE(on.isModified()) << "No keeps the change";
     EXPECT_EQ(storedBlocks(), stored);
