@@ -5,6 +5,7 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/XML.h>
 
+#include "archive/xml/xml_own_documents.h"
 #include "scene/scene_log.h"
 #include "scene/scene_mgr_pimpl.h"
 #include "scene/tmx_reader.h"
@@ -72,7 +73,7 @@ int keepingProblems(SceneMgr& manager, Load load) {
 int SceneMgr::load(const string& archivePath, const string& blockName, ISceneObjectFactory* factory) {
     return keepingProblems(*this, [&] {
         sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
-        const int xmlId = Main::instance().xmlMgr().load(archivePath, blockName);
+        const int xmlId = loadOwnDocument(archivePath, blockName);
         if (xmlId < 0) return unreadableArchivedDocument(xmlId, blockName, archivePath);
         return readAndClose(xmlId, blockName, archivePath, factory);
     });
@@ -81,8 +82,7 @@ int SceneMgr::load(const string& archivePath, const string& blockName, ISceneObj
 int SceneMgr::load(int archiveId, const string& blockName, ISceneObjectFactory* factory) {
     return keepingProblems(*this, [&] {
         sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' from KDC...\n", blockName.c_str());
-        XMLMgr& documents = Main::instance().xmlMgr();
-        const int xmlId = documents.load(archiveId, blockName);
+        const int xmlId = loadOwnDocument(archiveId, blockName);
         if (xmlId == EC_NOT_OPEN) {
             noteSceneLoadProblem("No archive is open with the id " + string(std::to_string(archiveId).c_str()) +
                                  ": ArchiveMgr::load opens one.");
@@ -91,7 +91,7 @@ int SceneMgr::load(int archiveId, const string& blockName, ISceneObjectFactory* 
         if (xmlId < 0) return unreadableDocument(xmlId, blockName);
         Archive* archive = Main::instance().archiveMgr().get(archiveId);
         if (!archive) {
-            documents.close(xmlId);
+            Main::instance().xmlMgr().close(xmlId);
             return -1789;
         }
         return readAndClose(xmlId, blockName, archive->getName(), factory);
@@ -102,11 +102,7 @@ int SceneMgr::loadFromBuffer(const void* data, int size, const string& levelName
                              ISceneObjectFactory* factory) {
     return keepingProblems(*this, [&] {
         sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' memory buffer...\n", levelName.c_str());
-        // Named after the level's file name, as the reader renames it anyway: a long directory in
-        // the level name must not make the document's name too long.
-        const size_t slash = levelName.find_last_of("/\\");
-        const string documentName = slash == string::npos ? levelName : levelName.substr(slash + 1);
-        const int xmlId = Main::instance().xmlMgr().loadFromBuffer(data, size, documentName);
+        const int xmlId = loadOwnDocumentBuffer(data, size);
         if (xmlId < 0) return unreadableDocument(xmlId, levelName);
         return readAndClose(xmlId, levelName, archivePath, factory);
     });
@@ -115,7 +111,7 @@ int SceneMgr::loadFromBuffer(const void* data, int size, const string& levelName
 int SceneMgr::loadFromFile(const string& path, ISceneObjectFactory* factory) {
     return keepingProblems(*this, [&] {
         sceneLog(LL_INFO, "[SceneMgr] Info: loading level from '%s' TMX file...\n", path.c_str());
-        const int xmlId = Main::instance().xmlMgr().loadFromFile(path, "");
+        const int xmlId = loadOwnDocumentFile(path);
         if (xmlId < 0) return unreadableDocument(xmlId, path);
         return readAndClose(xmlId, path, "", factory);
     });

@@ -18,8 +18,6 @@ namespace Kestrova {
 namespace {
 
 constexpr int kErrNothingToSave = -511;
-// The map document's name while the map is loaded back: not one a level's files are expected to bear.
-constexpr const char* kTriedMapDocument = "__level_save_map";
 
 bool hasAnyLayer(const Scene::PIMPL& s) {
     return std::any_of(s.layers.begin(), s.layers.end(), [](const SceneLayer* layer) { return layer != nullptr; });
@@ -41,9 +39,6 @@ int storeMapFile(SceneSaveContext& c) {
         unsigned char* text = nullptr;
         int length = 0;
         const int printed = c.xml->saveToBuffer(text, length);
-        // The documents the trial reads from files take their files' names: a tile set in
-        // "map.tsx" would find this document's name taken.
-        Main::instance().xmlMgr().setName(c.documentId, kTriedMapDocument);
         const int tried = printed < 0 ? printed : c.fileTrial->tryMap(c, text, length);
         CMem::free(text);
         if (tried < 0) return tried;

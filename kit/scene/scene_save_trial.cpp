@@ -80,6 +80,7 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, str
         trial.targetArchive = target;
         result = saveAndLoadBack(scene, trial, refusal);
         if (result == 0) result = tryOtherStoredMaps(context, trial, refusal);
+        refusal = namingTheTarget(refusal, scratch, target);
     }
     tool.fileRemove(scratch);
     if (result == 0) return 0;

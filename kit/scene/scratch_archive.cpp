@@ -51,6 +51,18 @@ int readHeldDocuments(Archive& scratch, vector<string>& documents) {
 
 }  // namespace
 
+string namingTheTarget(string reason, const string& scratchPath, const string& target) {
+    const auto fileName = [](const string& path) {
+        const size_t slash = path.find_last_of("/\\");
+        return slash == string::npos ? path : path.substr(slash + 1);
+    };
+    const string pairs[2][2] = {{scratchPath, target}, {fileName(scratchPath), fileName(target)}};
+    for (const auto& pair : pairs)
+        for (size_t at = 0; (at = reason.find(pair[0], at)) != string::npos; at += pair[1].size())
+            reason.replace(at, pair[0].size(), pair[1]);
+    return reason;
+}
+
 string freeScratchPath(const string& target, const char* purpose) {
     Tool& tool = Main::instance().tool();
     const size_t slash = target.find_last_of("/\\");

@@ -9,6 +9,10 @@ namespace Kestrova {
 // "<dir>/.<file>.<purpose>-N.kdc" beside the archive `target`, free of files and of their locks.
 string freeScratchPath(const string& target, const char* purpose);
 
+// The reason a level read in the scratch archive `scratchPath` gave, as the user knows the
+// archive: the scratch archive, named by its path or its file name, is the target's.
+string namingTheTarget(string reason, const string& scratchPath, const string& target);
+
 // Copies the block of `from` that `entry` names (its name and type) into `into`, an encrypted one
 // stored compressed there, as a scratch archive has no key; a document's text joins
 // `documents` when given. 0 or the archive's code.

@@ -78,6 +78,7 @@ int tryStoredMapWith(Archive& archive, const string& mapName, const std::functio
         const ArchiveStandIn standIn(archivePath, scratchPath);
         result = loadLevelBack(reinterpret_cast<const unsigned char*>(mapText.data()), int(mapText.size()), "",
                                scratchPath, refusal);
+        refusal = namingTheTarget(refusal, scratchPath, archivePath);
     }
     Main::instance().tool().fileRemove(scratchPath);
     return result;

@@ -41,10 +41,6 @@ int openTMXDocument(int xmlId, const string& levelName, TMXLoadContext& context)
     XML* xml = Main::instance().xmlMgr().get(xmlId);
     if (!xml) return -1791;
     Tool& tool = Main::instance().tool();
-    const size_t slash = levelName.find_last_of("/\\");
-    string documentName = slash == string::npos ? levelName : levelName.substr(slash + 1);
-    if (!tool.fileCheckExtension(documentName, "tmx")) documentName += ".tmx";
-    Main::instance().xmlMgr().setName(xmlId, documentName);
     if (!xml->nodePointTo(1, "map")) {
         noteSceneLoadProblem("The document is not a map: it has no <map> element.");
         return -1279;

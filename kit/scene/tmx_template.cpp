@@ -3,6 +3,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tile.h>
 
+#include "archive/xml/xml_own_documents.h"
 #include "scene/scene_access.h"
 #include "scene/scene_log.h"
 #include "scene/scene_object_pimpl.h"
@@ -88,8 +89,8 @@ struct TemplateReading {
 
 SceneObject* loadTMXTemplate(TMXLoadContext& context, const string& templatePath, const string& mapType) {
     XMLMgr& documents = Main::instance().xmlMgr();
-    const int documentId = context.fromKdc ? documents.load(context.kdcPath, templatePath)
-                                           : documents.loadFromFile(context.filePath(templatePath), "");
+    const int documentId = context.fromKdc ? loadOwnDocument(context.kdcPath, templatePath)
+                                           : loadOwnDocumentFile(context.filePath(templatePath));
     if (documentId < 0) {
         sceneLog(LL_WARNING, "Warning: could not load template '%s'.\n", templatePath.c_str());
         return nullptr;

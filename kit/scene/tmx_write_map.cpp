@@ -1,6 +1,7 @@
 // The map element: its attributes, the header comment and the map properties.
 #include <Kestrova/Main.h>
 
+#include "archive/xml/xml_own_documents.h"
 #include "scene/scene_pimpl.h"
 #include "scene/tmx_writer.h"
 
@@ -42,7 +43,7 @@ string backgroundColorText(uint32_t rgba) {
 
 int writeTMXMapHeader(SceneSaveContext& c) {
     XMLMgr& documents = Main::instance().xmlMgr();
-    const int id = documents.create("map");
+    const int id = createOwnDocument("map");
     XML* xml = id > 0 ? documents.get(id) : nullptr;
     if (!xml || !xml->nodeFirst()) {
         if (id > 0) documents.close(id);

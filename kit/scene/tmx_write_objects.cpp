@@ -2,6 +2,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/xml/xml_own_documents.h"
 #include "core/uri/archive_uri.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
@@ -261,7 +262,7 @@ string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     }
     c.writtenTemplates[o.templatePath] = reference;
     XMLMgr& documents = Main::instance().xmlMgr();
-    const int id = documents.create("template");
+    const int id = createOwnDocument("template");
     if (id <= 0) {
         sceneLog(LL_WARNING, "Warning: Could not create template XML '%s'.\n", reference.c_str());
         c.record(id < 0 ? id : kErrTemplate);

@@ -6,6 +6,7 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
+#include "archive/xml/xml_own_documents.h"
 #include "scene/scene_log.h"
 #include "scene/scene_reference.h"
 #include "scene/tmx_writer.h"
@@ -43,7 +44,7 @@ string entryOfReference(const string& source) {
 void readOwnNames(const SceneSaveContext& c, const SceneTileSet& set, std::set<string>& names) {
     names.insert(set.sourceName);
     XMLMgr& documents = Main::instance().xmlMgr();
-    const int id = documents.load(c.storedArchive(), set.sourceName);
+    const int id = loadOwnDocument(c.storedArchive(), set.sourceName);
     XML* tsx = id > 0 ? documents.get(id) : nullptr;
     if (tsx && tsx->nodeFirst() && tsx->nodeChild()) {
         do {
@@ -257,7 +258,7 @@ int storeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, XML& tsx, Til
 bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, TileSetNames& names) {
     XMLMgr& documents = Main::instance().xmlMgr();
     const string wanted = wantedDocumentName(names);
-    const int id = documents.create("tileset");
+    const int id = createOwnDocument("tileset");
     if (id <= 0) {
         sceneLog(LL_ERROR, "Error: Could not create TSX XML '%s'.\n", wanted.c_str());
         return false;

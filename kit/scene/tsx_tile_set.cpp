@@ -7,6 +7,7 @@
 #include <Kestrova/Tool.h>
 
 #include "core/uri/archive_uri.h"
+#include "archive/xml/xml_own_documents.h"
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
 #include "scene/scene_shared_image.h"
@@ -34,9 +35,9 @@ bool openExternalTSX(TileSetReading& reading) {
     XMLMgr& documents = Main::instance().xmlMgr();
     int id;
     if (where.mode == SSM_ARCHIVE)
-        id = where.name.empty() ? -1 : documents.load(where.archive, where.name);
+        id = where.name.empty() ? -1 : loadOwnDocument(where.archive, where.name);
     else
-        id = documents.loadFromFile(joinPath(where.directory, where.name), "");
+        id = loadOwnDocumentFile(joinPath(where.directory, where.name));
     XML* document = id > 0 ? documents.get(id) : nullptr;
     if (!document || !document->nodeFirst()) {
         if (id > 0) documents.close(id);
@@ -44,7 +45,6 @@ bool openExternalTSX(TileSetReading& reading) {
                  (where.mode == SSM_ARCHIVE ? where.name : reading.sourceReference).c_str());
         return false;
     }
-    documents.setName(id, where.name.empty() ? reading.sourceReference : where.name);
     reading.externalDocument = id;
     reading.xml = document;
     return true;
@@ -315,7 +315,7 @@ int loadTileSetDocument(Scene& scene, const string& source, const string& base, 
     const int first = scenePart(scene).reserveGidRange(requestedFirstGid, 1);
     if (first <= 0) return -1;
     XMLMgr& documents = Main::instance().xmlMgr();
-    const int wrapperId = documents.create("dummy_wrapper");
+    const int wrapperId = createOwnDocument("tileset_wrapper");
     if (wrapperId < 0) return wrapperId;
     XML* wrapper = documents.get(wrapperId);
     int result = -1;

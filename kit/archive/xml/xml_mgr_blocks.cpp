@@ -23,31 +23,36 @@ int XMLMgr::load(const string& archivePath, const string& name) {
 }
 
 int XMLMgr::load(int archiveId, const string& name) {
-    if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
-    Archive* archive = openArchiveForBlock(archiveId, name);
+    return managerPart(*this).loadBlock(*this, archiveId, name, name);
+}
+
+int XMLMgr::PIMPL::loadBlock(XMLMgr& manager, int archiveId, const string& blockName, const string& documentName) {
+    if (checkNameLimit(blockName, kNameLimit, true) != 0 || checkNameLimit(documentName, kNameLimit, true) != 0)
+        return -511;
+    Archive* archive = openArchiveForBlock(archiveId, blockName);
     if (!archive) return EC_NOT_OPEN;
     // The document comes first, so that a name in use is told before anything is read.
-    const int id = managerPart(*this).createForLoad(name);
+    const int id = createForLoad(documentName);
     if (id < 0) return id;
     Archive::Block block;
-    setBlockNameType(block, name, kXMLBlockType);
+    setBlockNameType(block, blockName, kXMLBlockType);
     const int loaded = archive->blockLoad(block);
     if (loaded < 0) {
         if (Log* log = defaultLog())
             log->msg(LL_WARNING, "\n[XMLMgr] Warning: couldn't load '%s|%s' XML.\n", archive->getName().c_str(),
-                     name.c_str());
-        close(id);
+                     blockName.c_str());
+        manager.close(id);
         return loaded;
     }
-    XML::PIMPL& document = documentPart(*get(id));
+    XML::PIMPL& document = documentPart(*manager.get(id));
     const int parsed = document.tree.parse(reinterpret_cast<const char*>(block.data), block.size);
     archive->blockFree(block);
     if (parsed != 0) {
-        logParseFailure(archive->getName() + "|" + name, document.tree);
-        close(id);
+        logParseFailure(archive->getName() + "|" + blockName, document.tree);
+        manager.close(id);
         return parsed;
     }
-    document.source = name;
+    document.source = blockName;
     document.archiveName = archive->getName();
     return id;
 }

@@ -15,6 +15,9 @@ public:
     // character ('@' built-in, '#' internal) masked and given back afterwards. The name has
     // passed the check with prefixes allowed. The id, or create's errors.
     int createForLoad(const string& name);
+    // The ZOV_XML block `blockName` of the open archive `archiveId` as the document
+    // `documentName` of `manager`. The id, or load's errors.
+    int loadBlock(XMLMgr& manager, int archiveId, const string& blockName, const string& documentName);
 };
 
 inline XMLMgr::PIMPL& managerPart(const XMLMgr& manager) { return partOf<XMLMgr::PIMPL>(manager); }

@@ -274,7 +274,7 @@ public:
     // object whose effect could not be made) is refused until what it names is there.
     // Returns 0; -511 for an empty path, a scene without layers, or a name, property or text XML cannot hold (a
     // control character but tab and line breaks: nothing is stored; the log and trySave's reason name it); -2047 when
-    // the map document cannot be made (also while a document named "map" is open); or the first other error met, after
+    // the map document cannot be made; or the first other error met, after
     // which the pass goes on, so the map is stored whenever it loads. Application thread; the scene must not change.
     int save(const string& filePath, const string& levelName, const string& archivePath,
              bool forceConsolidation);

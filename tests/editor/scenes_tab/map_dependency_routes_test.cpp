@@ -107,6 +107,9 @@ struct Dependency {
     std::string brokenTo;
     // The Scenes tab imports a tile set over it, with its picture (Import TSX/TX, Import Full).
     bool tileSetImport = false;
+    // A document's edit that every map still loads with, which its store lets through.
+    std::string harmlessFrom{};
+    std::string harmlessTo{};
 };
 
 class MapDependencyRoutes : public SceneFilesTest {
@@ -287,19 +290,37 @@ protected:
             typeInto(panelOf(row.tab), CtrlBase::ID_NAME_FIELD, row.name);
             return {key(SDLK_Y)};
         }
+        editDocument(row, row.brokenFrom, row.brokenTo);
+        return {};
+    }
+    // Opens the row's document in its tab and edits its text from `from` to `to`.
+    void editDocument(const Dependency& row, const std::string& from, const std::string& to) {
         openIn(row.tab, row.name);
         const int textId = row.tab == CtrlXML::TAB_ID ? CtrlXML::DESCRIPTOR.textEditId : CtrlScenes::ID_TEXT;
         WidgetTextEdit* edit = panelOf(row.tab)->getTextEdit(textId);
         for (int line = 1; edit && line <= edit->getLineCount(); ++line) {
             std::string text = edit->getLine(line).c_str();
-            const size_t at = text.find(row.brokenFrom);
+            const size_t at = text.find(from);
             if (at == std::string::npos) continue;
-            edit->setLine(line, text.replace(at, row.brokenFrom.size(), row.brokenTo).c_str());
+            edit->setLine(line, text.replace(at, from.size(), to).c_str());
             app->onAction(textId, 0);
-            return {};
+            return;
         }
-        ADD_FAILURE() << row.brokenFrom << " is not in the text";
-        return {};
+        ADD_FAILURE() << from << " is not in the text";
+    }
+    // Files to import beside each other under `folder`/`directory`: tiles.tsx on "sheet.png",
+    // and sheet.png, the picture `picture` (a PNG, as an import reads it).
+    std::string tileSetFiles(const std::string& directory, const std::string& picture) {
+        const std::string files = folder + "/" + directory;
+        std::filesystem::create_directories(files);
+        std::ofstream(files + "/tiles.tsx") << tileSetOn("sheet.png");
+        const int image = kit().imageMgr().loadFromFile(picture.c_str(), "");
+        EXPECT_GT(image, 0);
+        if (image > 0) {
+            EXPECT_TRUE(kit().imageMgr().get(image)->saveToPNG((files + "/sheet.png").c_str()));
+            kit().imageMgr().close(image);
+        }
+        return files + "/tiles.tsx";
     }
     // How the box that refuses a store over the block begins.
     static std::string storeRefusal(const Dependency& row) {
@@ -406,15 +427,17 @@ std::vector<Dependency> dependencies() {
          },
          tileSet("kdc://SELF/tiles.tsx") + FOUR_TILES, "", tileSet("tiles.tsx") + ONE_TILE, showsTiles,
          "used by the map \"cove.tmx\"", true, true, Outcome::REFUSED, "tilewidth=\"8\" tileheight=\"8\"",
-         "tilewidth=\"16\" tileheight=\"16\"", true},
+         "tilewidth=\"16\" tileheight=\"16\"", true, "name=\"tiles\"", "name=\"stones\""},
         {"a template", CtrlScenes::TAB_ID, "chest.tx", "ZOV_XML",
          [](MapDependencyRoutes& t) { t.document("chest.tx", CHEST); }, "",
          "  <object id=\"2\" name=\"box\" template=\"chest.tx\" x=\"8\" y=\"8\"/>\n", "", holdsTheChest,
-         "used by the map \"cove.tmx\"", false, true, Outcome::REFUSED, "width=\"8\"", "width=\"-8\""},
+         "used by the map \"cove.tmx\"", false, true, Outcome::REFUSED, "width=\"8\"", "width=\"-8\"", false,
+         "name=\"chest\"", "name=\"coffer\""},
         {"a template of another name", CtrlXML::TAB_ID, "crate", "ZOV_XML",
          [](MapDependencyRoutes& t) { t.document("crate", CHEST); }, "",
          "  <object id=\"2\" name=\"box\" template=\"crate\" x=\"8\" y=\"8\"/>\n", "", holdsTheChest,
-         "used by the map \"cove.tmx\"", false, true, Outcome::REFUSED, "width=\"8\"", "width=\"-8\""},
+         "used by the map \"cove.tmx\"", false, true, Outcome::REFUSED, "width=\"8\"", "width=\"-8\"", false,
+         "name=\"chest\"", "name=\"coffer\""},
         {"an effect", CtrlEffects::TAB_ID, "sparks", "ZOV_PARTICLE",
          [](MapDependencyRoutes& t) {
              t.effect("sparks");
@@ -529,15 +552,9 @@ TEST_F(MapDependencyRoutes, StoringOverAUsedNameKeepsEveryMapLoadable) {
             ASSERT_NO_FATAL_FAILURE(storeRow(row, "tile set import"));
             const std::string before = stored(row);
             // tiles.tsx of 8x8 tiles on an 8x8 sheet.png: one tile where the map shows four.
-            const std::string files = folder + "/import";
-            std::filesystem::create_directories(files);
-            std::ofstream(files + "/tiles.tsx") << tileSetOn("sheet.png");
-            const int small = kit().imageMgr().loadFromFile(smallPicture.c_str(), "");
-            ASSERT_GT(small, 0);
-            ASSERT_TRUE(kit().imageMgr().get(small)->saveToPNG((files + "/sheet.png").c_str()));
-            kit().imageMgr().close(small);
+            const std::string tileSetFile = tileSetFiles("import", smallPicture);
             clickTab(CtrlScenes::TAB_ID);
-            dialogAnswer() = files + "/tiles.tsx";
+            dialogAnswer() = tileSetFile;
             // Import TSX/TX, Import Full, the tile set and the picture written over: Yes, Yes.
             const std::vector<std::string> said =
                 clickAnswering(CtrlScenes::TAB_ID, CtrlScenes::ID_IMPORT,
@@ -580,6 +597,66 @@ TEST_F(MapDependencyRoutes, StoringOverAUsedNameKeepsEveryMapLoadable) {
             EXPECT_TRUE(stored(row) == before) << "the active block stays as it was";
             EXPECT_TRUE(mapLoads(row));
         }
+    }
+}
+
+// What a store over a used name lets through, as every map still loads with it: the same tile set
+// imported again with its picture (Import Full), or as text and saved over the stored one (Import
+// TSX), and a document saved with an edit no map feels. The Scenes tab holds the document open
+// under the name the map reads while it stores it.
+TEST_F(MapDependencyRoutes, AStoreEveryMapStillLoadsWithGoesIn) {
+    const auto noRefusal = [](const std::vector<std::string>& said) {
+        for (const std::string& box : said) EXPECT_EQ(box.find("was not stored"), std::string::npos) << box;
+    };
+    for (const Dependency& row : dependencies()) {
+        SCOPED_TRACE(row.what);
+        if (row.tileSetImport) {
+            SCOPED_TRACE("the same tile set imported with its picture");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "same tile set import"));
+            clickTab(CtrlScenes::TAB_ID);
+            dialogAnswer() = tileSetFiles("same", sheetFile());
+            // Import TSX/TX, Import Full, the tile set and the picture written over: Yes, Yes.
+            noRefusal(clickAnswering(CtrlScenes::TAB_ID, CtrlScenes::ID_IMPORT,
+                                     {this->row(IMPORT_TILE_SET), this->row(FULL), key(SDLK_Y), key(SDLK_Y)}));
+            EXPECT_NE(loadBlock("tiles.tsx").find(kdc("sheet.png")), std::string::npos) << "the import is stored";
+            EXPECT_TRUE(mapLoads(row));
+        }
+        if (row.tileSetImport) {
+            SCOPED_TRACE("the same tile set imported as text and saved over it");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "same tile set text"));
+            const std::string stored = loadBlock("tiles.tsx");
+            clickTab(CtrlScenes::TAB_ID);
+            dialogAnswer() = tileSetFiles("text", sheetFile());
+            clickAnswering(CtrlScenes::TAB_ID, CtrlScenes::ID_IMPORT, {this->row(IMPORT_TILE_SET), this->row(SINGLE)});
+            // The save asks before it replaces the stored tile set: Yes.
+            noRefusal(clickAnswering(CtrlScenes::TAB_ID, CtrlBase::ID_SAVE, {key(SDLK_Y)}));
+            EXPECT_EQ(loadBlock("tiles.tsx"), tileSetOn("sheet.png")) << "the import is stored";
+            EXPECT_TRUE(mapLoads(row));
+        }
+        if (!row.harmlessFrom.empty()) {
+            SCOPED_TRACE("saved with an edit no map feels");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "harmless edit"));
+            editDocument(row, row.harmlessFrom, row.harmlessTo);
+            noRefusal(clickAnswering(row.tab, CtrlBase::ID_SAVE, {}));
+            EXPECT_NE(stored(row).find(row.harmlessTo), std::string::npos) << "the edit is stored";
+            EXPECT_TRUE(mapLoads(row));
+        }
+    }
+}
+
+// The trial runs in a scratch archive beside the user's, which is no name of the user's: a
+// refusal whose reason names the archive names the user's KDC.
+TEST_F(MapDependencyRoutes, ARefusalNamesTheArchiveAsTheUserKnowsIt) {
+    for (const Dependency& row : dependencies()) {
+        if (std::string(row.name) != "tiles.tsx") continue;
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "names the archive"));
+        // The tile set stored naming a picture the archive does not hold.
+        editDocument(row, "source=\"sheet.png\"", "source=\"gone.png\"");
+        const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_SAVE, {key(SDLK_O)});
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find("Could not load image 'gone.png'"), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find("'" + archivePath + "'"), std::string::npos) << said[0];
+        EXPECT_EQ(said[0].find("trial"), std::string::npos) << said[0];
     }
 }
 

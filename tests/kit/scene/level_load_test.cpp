@@ -5,6 +5,7 @@
 #include "level_fixture.h"
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 using namespace Kestrova;
@@ -54,6 +55,35 @@ std::string describe(Scene& scene) {
     }
     out << "animated " << scenePart(scene).tileSets.at(0)->animations.count(0) << "\n";
     return out.str();
+}
+
+// The fixture level stored as "level.tmx" in a new archive `archivePath` ("pack.kdc") with its
+// tile set, template and pictures; `level` is the map's stored text.
+void archiveFixtureLevel(const std::string& archivePath, std::string& level) {
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int archive = archives.create(archivePath.c_str());
+    ASSERT_GT(archive, 0);
+    XMLMgr& documents = Main::instance().xmlMgr();
+    auto storeText = [&](std::string text, const char* block, const char* from, const char* to) {
+        if (from) text.replace(text.find(from), std::strlen(from), to);
+        const int doc = documents.loadFromBuffer(text.data(), int(text.size()), block);
+        ASSERT_GT(doc, 0) << block;
+        EXPECT_EQ(documents.get(doc)->save(archive, block), 0) << block;
+        documents.close(doc);
+    };
+    level = readWholeFile(levelData("level_zlib.tmx"));
+    level.replace(level.find("\"tiles.tsx\""), 11, "\"kdc://pack.kdc/tiles.tsx\"");
+    level.replace(level.find("../background.png"), 17, "background.png");
+    storeText(level, "level.tmx", nullptr, nullptr);
+    storeText(readWholeFile(levelData("tiles.tsx")), "tiles.tsx", "../tile_sheet.png", "tile_sheet.png");
+    storeText(readWholeFile(levelData("chest.tx")), "chest.tx", nullptr, nullptr);
+    for (const char* image : {"tile_sheet.png", "background.png"}) {
+        const int picture = Main::instance().imageMgr().loadFromFile(sceneData(image).c_str(), "");
+        ASSERT_GT(picture, 0);
+        EXPECT_EQ(Main::instance().imageMgr().get(picture)->save(archive, image), 0);
+        Main::instance().imageMgr().close(picture);
+    }
+    archives.close(archive);
 }
 
 }  // namespace
@@ -136,29 +166,8 @@ TEST_F(LevelTest, ArchivedLevelLoadsAsFromFiles) {
     const std::string dir = freshDir("kdc");
     const std::string archivePath = dir + "/pack.kdc";
     ArchiveMgr& archives = Main::instance().archiveMgr();
-    const int archive = archives.create(archivePath.c_str());
-    ASSERT_GT(archive, 0);
-    XMLMgr& documents = Main::instance().xmlMgr();
-    auto storeText = [&](std::string text, const char* block, const char* from, const char* to) {
-        if (from) text.replace(text.find(from), std::strlen(from), to);
-        const int doc = documents.loadFromBuffer(text.data(), int(text.size()), block);
-        ASSERT_GT(doc, 0) << block;
-        EXPECT_EQ(documents.get(doc)->save(archive, block), 0) << block;
-        documents.close(doc);
-    };
-    std::string level = readWholeFile(levelData("level_zlib.tmx"));
-    level.replace(level.find("\"tiles.tsx\""), 11, "\"kdc://pack.kdc/tiles.tsx\"");
-    level.replace(level.find("../background.png"), 17, "background.png");
-    storeText(level, "level.tmx", nullptr, nullptr);
-    storeText(readWholeFile(levelData("tiles.tsx")), "tiles.tsx", "../tile_sheet.png", "tile_sheet.png");
-    storeText(readWholeFile(levelData("chest.tx")), "chest.tx", nullptr, nullptr);
-    for (const char* image : {"tile_sheet.png", "background.png"}) {
-        const int picture = images().loadFromFile(sceneData(image).c_str(), "");
-        ASSERT_GT(picture, 0);
-        EXPECT_EQ(images().get(picture)->save(archive, image), 0);
-        images().close(picture);
-    }
-    archives.close(archive);
+    std::string level;
+    ASSERT_NO_FATAL_FAILURE(archiveFixtureLevel(archivePath, level));
 
     const int fromArchive = scenes().load(archivePath.c_str(), "level.tmx", nullptr);
     ASSERT_GT(fromArchive, 0) << logText();
@@ -191,6 +200,69 @@ TEST_F(LevelTest, ArchivedLevelLoadsAsFromFiles) {
     const int fromBuffer = loadText(level, "memory.tmx", archivePath);
     ASSERT_GT(fromBuffer, 0);
     EXPECT_EQ(describe(*scenes().get(fromBuffer)), expected);
+}
+
+// The XML manager holds one document per name. The documents a level is read from and those its
+// writer builds are the kit's own: documents the application (or an editor importing a tile set)
+// holds open under the names of the level's map, tile set and template, or of the writer's
+// documents, change nothing of a load by any route, of a save, or of the documents held.
+TEST_F(LevelTest, DocumentsHeldOpenChangeNoLoadOrSave) {
+    const std::string dir = freshDir("held");
+    const std::string archivePath = dir + "/pack.kdc";
+    std::string stored;
+    ASSERT_NO_FATAL_FAILURE(archiveFixtureLevel(archivePath, stored));
+    const std::string file = levelData("level_zlib.tmx");
+    const std::string text = readWholeFile(file);
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const std::vector<std::pair<const char*, std::function<int()>>> routes = {
+        {"archive file", [&] { return scenes().load(archivePath.c_str(), "level.tmx", nullptr); }},
+        {"open archive",
+         [&] {
+             const int archive = archives.load(archivePath.c_str(), AOM_READONLY);
+             const int id = scenes().load(archive, "level.tmx", nullptr);
+             archives.close(archive);
+             return id;
+         }},
+        {"file", [&] { return scenes().loadFromFile(file.c_str(), nullptr); }},
+        {"buffer", [&] { return loadText(text, file); }},
+    };
+    // What each route reads, and the level saved into an archive and read back, with nothing held.
+    const auto readAll = [&](const std::string& saveInto) {
+        std::vector<std::string> read;
+        for (const auto& [route, load] : routes) {
+            const int id = load();
+            EXPECT_GT(id, 0) << route << ": " << scenes().getLoadError().c_str();
+            if (id <= 0) return read;
+            read.push_back(describe(*scenes().get(id)));
+            if (std::string(route) == "archive file") {
+                EXPECT_EQ(scenes().get(id)->save("level", "level", saveInto.c_str(), false), 0) << logText();
+                scenes().close(id);
+                const int saved = scenes().load(saveInto.c_str(), "level.tmx", nullptr);
+                EXPECT_GT(saved, 0) << scenes().getLoadError().c_str();
+                read.push_back(saved > 0 ? describe(*scenes().get(saved)) : "");
+                if (saved > 0) scenes().close(saved);
+            } else {
+                scenes().close(id);
+            }
+        }
+        return read;
+    };
+    const std::vector<std::string> expected = readAll(dir + "/saved.kdc");
+    ASSERT_EQ(expected.size(), routes.size() + 1);
+    for (const char* held : {"level.tmx", "level_zlib.tmx", "tiles.tsx", "chest.tx", "map", "tileset", "template",
+                             "dummy_wrapper"}) {
+        SCOPED_TRACE(held);
+        const int document = documents.create(held);
+        ASSERT_GT(document, 0);
+        EXPECT_TRUE(readAll(dir + "/saved_" + held + ".kdc") == expected);
+        XML* kept = documents.get(document);
+        ASSERT_NE(kept, nullptr);
+        string root;
+        EXPECT_EQ(kept->getName(), held);
+        EXPECT_TRUE(kept->nodeFirst() && kept->nodeGetName(root) && root == held) << root.c_str();
+        documents.close(document);
+    }
 }
 
 // The image manager gives out one image per name, which one layer owns: a map showing a picture

@@ -224,11 +224,6 @@ TEST_F(LevelSaveTest, BufferSaveWritesNothingButTheText) {
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(scene->save("", "level", "", false), -511);
-    // The map document has a fixed name; one the application holds open blocks the save.
-    const int held = Main::instance().xmlMgr().create("map");
-    ASSERT_GT(held, 0);
-    EXPECT_EQ(scene->saveToBuffer(out, size, "x.tmx", "", "", false), -2047);
-    EXPECT_EQ(out, nullptr);
 }
 
 TEST_F(LevelSaveTest, WrittenFilesStayInsideTheMapsDirectory) {
