@@ -32,6 +32,13 @@ bool ask(const string& title, const string& text, eMsgBoxType icon) {
     return kit().tool().messageBox(title, text, MB_BUTTON_YES | MB_BUTTON_NO, icon) == MB_BUTTON_YES;
 }
 
+// Every box of one delete carries the name of the kind of document it takes.
+const char* deleteTitle(const string& extension) {
+    if (extension == "tmx") return "Delete Tiled Map";
+    if (extension == "tsx") return "Delete Tiled TileSet";
+    return "Delete Tiled Template";
+}
+
 }  // namespace
 
 int CtrlScenes::deleteItem() {
@@ -39,9 +46,10 @@ int CtrlScenes::deleteItem() {
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&name);
     if (name.empty()) return -1;
     const string extension = getLowerExtension(name);
+    const char* title = deleteTitle(extension);
     int row = -1;
     if (extension == "tmx") {
-        row = showChoiceBox("Delete Tiled Map", "Choose the delete mode.",
+        row = showChoiceBox(title, "Choose the delete mode.",
                             {{FULL, "Full Map Delete",
                               "Delete the TMX and TileSets used only by it.\n"
                               "Images only it shows go on request; others are listed.",
@@ -50,26 +58,24 @@ int CtrlScenes::deleteItem() {
                               "Delete TMX"}},
                             "Cancel");
     } else if (extension == "tsx") {
-        row = showChoiceBox("Delete Tiled TileSet", "Choose the delete mode.",
+        row = showChoiceBox(title, "Choose the delete mode.",
                             {{FULL, "Full TileSet Delete",
                               "Delete the TSX only if no map uses it.\nReview linked images for optional deletion.",
                               "Delete Full"},
                              {SINGLE, "TSX Only",
-                              "Force delete the TSX without checking other maps.\nReferenced images are kept.",
+                              "Delete only the TSX; refused while a stored map or template uses it.\n"
+                              "Referenced images are kept.",
                               "Delete TSX"}},
                             "Cancel");
-    } else if (!refusedAsNeededByLevels("Delete TileMap", globalStatus->archiveId, name, XML_TYPE) &&
-               ask("Delete TileMap", "Are you sure you want to delete \"" + name + "\"?", MB_TYPE_INFO)) {
+    } else {
         row = SINGLE;
     }
     if (row != FULL && row != SINGLE) return -1;
-    // A full delete weighs who uses what itself; a single one goes only where no level needs it.
-    if (row == SINGLE && (extension == "tmx" || extension == "tsx") &&
-        refusedAsNeededByLevels(extension == "tmx" ? "Delete Tiled Map" : "Force TileSet Delete",
-                                globalStatus->archiveId, name, XML_TYPE))
-        return -1;
-    if (extension == "tsx" && row == SINGLE &&
-        !ask("Force TileSet Delete", "This may break other maps that use the TileSet. Continue?", MB_TYPE_WARNING))
+    // A full delete weighs who uses what itself; a single one goes only where no level needs it,
+    // and a tile set or template only after the user's word (a map's TMX Only pick is that word).
+    if (row == SINGLE && (refusedAsNeededByLevels(title, globalStatus->archiveId, name, XML_TYPE) ||
+                          (extension != "tmx" &&
+                           !ask(title, "Are you sure you want to delete \"" + name + "\"?", MB_TYPE_INFO))))
         return -1;
 
     int result = -1;
@@ -79,10 +85,7 @@ int CtrlScenes::deleteItem() {
         closeItem();
         prepareSceneBlock(name);
         if (const int removed = archive->blockDelete(block); removed != 0)
-            return finishDeleteRefused(extension == "tmx"   ? "Delete Tiled Map"
-                                       : extension == "tsx" ? "Delete Tiled TileSet"
-                                                            : "Delete TileMap",
-                                       "The selected resource could not be deleted.", name, removed);
+            return finishDeleteRefused(title, "The selected resource could not be deleted.", name, removed);
         result = 0;
     }
     if (result != 0) return -1;

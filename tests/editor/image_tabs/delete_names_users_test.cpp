@@ -2,18 +2,12 @@
 // names the panels and setup layouts that use it, which load without it; No keeps every block;
 // Yes deletes the item and leaves its users stored. (What a stored map needs is not deleted at
 // all: tests/editor/scenes_tab/map_dependency_routes_test.cpp.)
-#include <Kestrova/Cursor.h>
 #include <Kestrova/Font.h>
-#include <Kestrova/Sprite.h>
-#include <Kestrova/Tile.h>
 
 #include <algorithm>
 
+#include "../shell/stored_image_family_item.h"
 #include "image_tabs_fixture.h"
-#include "tabs/ctrl_cursors.h"
-#include "tabs/ctrl_fonts.h"
-#include "tabs/ctrl_sprites.h"
-#include "tabs/ctrl_tiles.h"
 
 using namespace Kestrova;
 
@@ -26,53 +20,8 @@ protected:
             if (controller->getTabId() == id) return *static_cast<CtrlImages*>(controller);
         throw std::runtime_error("no such tab");
     }
-    // A 16x8 picture for a new resource, unowned.
-    int picture(const std::string& name) {
-        SDL_Surface* surface = SDL_CreateSurface(16, 8, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFF3366CC);
-        const int id = kit().imageMgr().loadFromSurface(surface, name.c_str());
-        SDL_DestroySurface(surface);
-        return id;
-    }
     // Stores a resource of the tab's kind under `name`, made by the kit as a game would.
-    void storeItem(int tab, const std::string& name) {
-        const int archiveId = status->archiveId;
-        const int image = picture("_source_" + name);
-        ASSERT_GT(image, 0);
-        switch (tab) {
-            case CtrlImages::TAB_ID:
-                ASSERT_EQ(kit().imageMgr().get(image)->save(archiveId, name.c_str()), 0);
-                kit().imageMgr().close(image);
-                break;
-            case CtrlSprites::TAB_ID: {
-                const int id = kit().spriteMgr().create(name.c_str());
-                ASSERT_EQ(kit().spriteMgr().get(id)->assignImage(image, 1), 0);
-                ASSERT_TRUE(kit().spriteMgr().get(id)->setOffset(8, 8));
-                ASSERT_EQ(kit().spriteMgr().get(id)->save(archiveId, ""), 0);
-                kit().spriteMgr().close(id);
-                break;
-            }
-            case CtrlCursors::TAB_ID: {
-                const int id = kit().cursorMgr().create(name.c_str());
-                ASSERT_EQ(kit().cursorMgr().get(id)->assignImage(image, 1), 0);
-                ASSERT_EQ(kit().cursorMgr().get(id)->save(archiveId, ""), 0);
-                kit().cursorMgr().close(id);
-                break;
-            }
-            case CtrlTiles::TAB_ID: {
-                const int id = kit().tileMgr().create(name.c_str());
-                ASSERT_EQ(kit().tileMgr().get(id)->assignImage(image, 1), 0);
-                ASSERT_EQ(kit().tileMgr().get(id)->save(archiveId, ""), 0);
-                kit().tileMgr().close(id);
-                break;
-            }
-            case CtrlFonts::TAB_ID:
-                kit().imageMgr().close(image);
-                ASSERT_EQ(kit().fontMgr().get(kit().fontMgr().getBuiltin("Arial8Black"))->save(archiveId, name.c_str()),
-                          0);
-                break;
-        }
-    }
+    void storeItem(int tab, const std::string& name) { storeImageFamilyItem(status->archiveId, tab, name); }
     // Stores the panel `name` whose button shows what `dress` gives it.
     void storePanel(const std::string& name, const std::function<void(WidgetButton&)>& dress) {
         const int id = kit().guiMgr().create(name.c_str(), GUIMgr::KIND_PANEL);

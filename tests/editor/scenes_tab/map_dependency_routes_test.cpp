@@ -477,7 +477,7 @@ std::string deleteTitle(const Dependency& row) {
         case CtrlXML::TAB_ID: return "Delete File";
         case CtrlEffects::TAB_ID: return "Delete Particle";
         case CtrlSprites::TAB_ID: return "Delete Sprite";
-        default: return std::string(row.name).ends_with(".tsx") ? "Force TileSet Delete" : "Delete TileMap";
+        default: return std::string(row.name).ends_with(".tsx") ? "Delete Tiled TileSet" : "Delete Tiled Template";
     }
 }
 

@@ -137,21 +137,21 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
                  "\nImage lonely.png - kept by choice\nImage missing.png - not stored in this KDC"
                  "\nImage shared.png - still used by shared.tsx" + NOTE},
          {"lonely.tsx"}},
-        {"TSX only, forced after the question", "lonely.tsx", {row(SINGLE), key(SDLK_Y)},
-         {"Delete Tiled TileSet|", "Force TileSet Delete|This may break other maps that use the TileSet. Continue?"},
+        {"TSX only of a tile set nothing uses, after the question", "lonely.tsx", {row(SINGLE), key(SDLK_Y)},
+         {"Delete Tiled TileSet|", "Delete Tiled TileSet|Are you sure you want to delete \"lonely.tsx\"?"},
          {"lonely.tsx"}},
         {"TSX only, declined", "lonely.tsx", {row(SINGLE), key(SDLK_N)}, {"Delete Tiled TileSet|", ""}, {}},
         // A level stored in the archive loads whole or not at all.
         {"TSX only of a tile set maps use: refused", "shared.tsx", {row(SINGLE), key(SDLK_O)},
-         {"Delete Tiled TileSet|", "Force TileSet Delete|\"shared.tsx\" cannot be deleted: it is used by the map "
+         {"Delete Tiled TileSet|", "Delete Tiled TileSet|\"shared.tsx\" cannot be deleted: it is used by the map "
                                    "\"a.tmx\" and the map \"b.tmx\", which would no longer load without it.\nRemove it "
                                    "from there in the Scenes tab first; nothing was deleted."},
          {}},
         {"template nothing uses", "spare.tx", {key(SDLK_Y)},
-         {"Delete TileMap|Are you sure you want to delete \"spare.tx\"?"}, {"spare.tx"}},
+         {"Delete Tiled Template|Are you sure you want to delete \"spare.tx\"?"}, {"spare.tx"}},
         {"template, declined", "spare.tx", {key(SDLK_N)}, {""}, {}},
         {"template a map uses: refused", "t.tx", {key(SDLK_O)},
-         {"Delete TileMap|\"t.tx\" cannot be deleted: it is used by the map \"b.tmx\", which would no longer load "
+         {"Delete Tiled Template|\"t.tx\" cannot be deleted: it is used by the map \"b.tmx\", which would no longer load "
           "without it.\nRemove it from there in the Scenes tab first; nothing was deleted."},
          {}},
     };
@@ -228,6 +228,37 @@ TEST_F(SceneDelete, AFullDeleteTheArchiveRefusesSaysWhy) {
     EXPECT_EQ(said[2], "Full delete|The selected resource could not be deleted. Nothing else was removed.\n"
                        "\"lonely.tsx\" is no longer stored in the KDC file.");
     EXPECT_EQ(activeBlocks(), without(before, {"lonely.tsx"})) << "its images stay";
+}
+
+// The choice box's rows say what each delete does: a single delete of a tile set is refused
+// while a level needs it, so its row promises that and no unchecked force.
+TEST_F(SceneDelete, TheTileSetChoicesSayWhatEachDeleteDoes) {
+    openTab();
+    ASSERT_NO_FATAL_FAILURE(storeFixture());
+    status->listsChanged = true;
+    app->updateFrame();
+    openBlock("lonely.tsx");
+    std::string shown;
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        // The choice box's wrapped lines, one label each from its first label id on.
+        script.wait(2).then([&shown] {
+            Panel* box = frontPanel();
+            Kestrova::string line;
+            for (int id = 12800; box && box->getLabel(id); ++id) {
+                box->getLabel(id)->getText(line);
+                shown += std::string(shown.empty() ? "" : " ") + line.c_str();
+            }
+        });
+        script.key(SDLK_C).wait(2).quit();
+        app->onAction(CtrlBase::ID_DELETE, 0);
+    }
+    for (const char* row : {"Full TileSet Delete Delete the TSX only if no map uses it.",
+                            "TSX Only Delete only the TSX; refused while a stored map or template uses it. "
+                            "Referenced images are kept."})
+        EXPECT_NE(shown.find(row), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("without checking"), std::string::npos) << shown;
 }
 
 TEST_F(SceneDelete, TheReportComesInBoxesOfTenLinesEachLineOnce) {

@@ -3,12 +3,8 @@
 // item has it (a typed character erased) is no change, and the next row click or "+" does not
 // ask. Yes still lets the changes go. The archive is read back with the kit after each route:
 // nothing was written.
-#include <Kestrova/Cursor.h>
 #include <Kestrova/Font.h>
-#include <Kestrova/Image.h>
 #include <Kestrova/Particle.h>
-#include <Kestrova/Sprite.h>
-#include <Kestrova/Tile.h>
 
 #include <algorithm>
 #include <functional>
@@ -17,12 +13,8 @@
 #include "../media_tabs/media_fixture.h"
 #include "editors/ctrl_effects.h"
 #include "editors/ctrl_gui.h"
-#include "tabs/ctrl_cursors.h"
+#include "stored_image_family_item.h"
 #include "tabs/ctrl_files.h"
-#include "tabs/ctrl_fonts.h"
-#include "tabs/ctrl_images.h"
-#include "tabs/ctrl_sprites.h"
-#include "tabs/ctrl_tiles.h"
 #include "tabs/ctrl_xml.h"
 
 using namespace Kestrova;
@@ -62,14 +54,6 @@ public:
     }
     Panel* panelOf(int tabId) { return panelNamed(tab(tabId).getName().c_str()); }
 
-    // A 16x8 picture for a new resource, unowned.
-    static int picture(const std::string& name) {
-        SDL_Surface* surface = SDL_CreateSurface(16, 8, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFF3366CC);
-        const int id = kit().imageMgr().loadFromSurface(surface, name.c_str());
-        SDL_DestroySurface(surface);
-        return id;
-    }
     void storeBlock(const std::string& name, const char* type, const std::string& bytes) {
         Archive::Block block;
         std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
@@ -82,37 +66,11 @@ public:
     void storeItem(int tabId, const std::string& name) {
         const int archiveId = status->archiveId;
         switch (tabId) {
-        case CtrlImages::TAB_ID: {
-            const int image = picture(name);
-            ASSERT_EQ(kit().imageMgr().get(image)->save(archiveId, name.c_str()), 0);
-            kit().imageMgr().close(image);
-            break;
-        }
-        case CtrlSprites::TAB_ID: {
-            const int id = kit().spriteMgr().create(name.c_str());
-            ASSERT_EQ(kit().spriteMgr().get(id)->assignImage(picture("_" + name), 1), 0);
-            ASSERT_TRUE(kit().spriteMgr().get(id)->setOffset(8, 8));
-            ASSERT_EQ(kit().spriteMgr().get(id)->save(archiveId, ""), 0);
-            kit().spriteMgr().close(id);
-            break;
-        }
-        case CtrlCursors::TAB_ID: {
-            const int id = kit().cursorMgr().create(name.c_str());
-            ASSERT_EQ(kit().cursorMgr().get(id)->assignImage(picture("_" + name), 1), 0);
-            ASSERT_EQ(kit().cursorMgr().get(id)->save(archiveId, ""), 0);
-            kit().cursorMgr().close(id);
-            break;
-        }
-        case CtrlTiles::TAB_ID: {
-            const int id = kit().tileMgr().create(name.c_str());
-            ASSERT_EQ(kit().tileMgr().get(id)->assignImage(picture("_" + name), 1), 0);
-            ASSERT_EQ(kit().tileMgr().get(id)->save(archiveId, ""), 0);
-            kit().tileMgr().close(id);
-            break;
-        }
-        case CtrlFonts::TAB_ID:
-            ASSERT_EQ(kit().fontMgr().get(kit().fontMgr().getBuiltin("Arial8Black"))->save(archiveId, name.c_str()), 0);
-            break;
+        case CtrlImages::TAB_ID:
+        case CtrlSprites::TAB_ID:
+        case CtrlCursors::TAB_ID:
+        case CtrlTiles::TAB_ID:
+        case CtrlFonts::TAB_ID: storeImageFamilyItem(archiveId, tabId, name); break;
         case CtrlEffects::TAB_ID: {
             const int id = kit().particleMgr().create(name.c_str());
             ASSERT_TRUE(kit().particleMgr().get(id)->applyPreset(PEP_SMOKE));
