@@ -148,14 +148,14 @@ void FullDeleteScan::weighTileSets(Archive& archive, int archiveId) {
     for (const string& tileSet : selectedTileSets) {
         const bool isSelected = tileSet == selectedName;
         bool kept = false;
-        auto user = tileSetUsers.find(tileSet);
-        if (user != tileSetUsers.end()) {
-            keptReport.insert("TileSet " + tileSet + " - still used by " + user->second);
+        // Every level that needs it is named: the maps that read it through a template too, and
+        // a level the scan does not read (one stored without a map's or template's name).
+        const auto user = tileSetUsers.find(tileSet);
+        if (const auto levels = levelsNeeding(archiveId, tileSet, XML_TYPE, selectedName); !levels.empty()) {
+            keptReport.insert("TileSet " + tileSet + " - still used by " + storedUsersPhrase(levels));
             kept = true;
-        } else if (const auto others = levelsNeeding(archiveId, tileSet, XML_TYPE, selectedName); !others.empty()) {
-            // A level the scan does not read (one stored without a map's or template's name)
-            // needs it all the same.
-            keptReport.insert("TileSet " + tileSet + " - still used by " + others.front().name);
+        } else if (user != tileSetUsers.end()) {
+            keptReport.insert("TileSet " + tileSet + " - still used by " + user->second);
             kept = true;
         }
         if (!isStored(archive, tileSet, XML_TYPE)) {

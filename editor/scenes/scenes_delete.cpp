@@ -60,7 +60,7 @@ int CtrlScenes::deleteItem() {
     } else if (extension == "tsx") {
         row = showChoiceBox(title, "Choose the delete mode.",
                             {{FULL, "Full TileSet Delete",
-                              "Delete the TSX only if no map uses it.\nReview linked images for optional deletion.",
+                              "Delete the TSX only if no map or template uses it.\nReview linked images for optional deletion.",
                               "Delete Full"},
                              {SINGLE, "TSX Only",
                               "Delete only the TSX; refused while a stored map or template uses it.\n"

@@ -4,6 +4,16 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "graphics/cursor/cursor_pimpl.h"
+#include "graphics/cursor/cursor_record.h"
+#include "graphics/font/font_pimpl.h"
+#include "graphics/font/font_record.h"
+#include "graphics/sprite/sprite_pimpl.h"
+#include "graphics/sprite/sprite_record.h"
+#include "graphics/tile/tile_pimpl.h"
+#include "graphics/tile/tile_record.h"
+#include "particles/particle_record.h"
+
 #include <cstring>
 #include <string>
 
@@ -35,15 +45,46 @@ bool anyNames(const vector<string>& documents, const char* name) {
     return false;
 }
 
-// The documents the scratch archive holds already, which name blocks of their own. 0 or the
-// archive's code.
+// The manager whose records are of type `type` and name their picture, null for other types.
+const ImageResourceManager* pictureRecordsOf(const char* type) {
+    Main& kit = Main::instance();
+    if (std::strcmp(type, TileRecord::BLOCK_TYPE) == 0) return &partOf<TileMgr::PIMPL>(kit.tileMgr());
+    if (std::strcmp(type, SpriteRecord::BLOCK_TYPE) == 0) return &partOf<SpriteMgr::PIMPL>(kit.spriteMgr());
+    if (std::strcmp(type, FontRecord::BLOCK_TYPE) == 0) return &partOf<FontMgr::PIMPL>(kit.fontMgr());
+    if (std::strcmp(type, CursorRecord::BLOCK_TYPE) == 0) return &partOf<CursorMgr::PIMPL>(kit.cursorMgr());
+    return nullptr;
+}
+
+// What the loaded block `block` names of its archive, as a text that documentNames reads: a
+// document's text, or the quoted name of the picture or sprite a record cannot load without (a
+// tile's, sprite's, font's or cursor's picture, a particle effect's companion). Empty when it
+// names nothing.
+string namesOfBlock(const Archive::Block& block) {
+    const auto quoted = [](const string& name) { return name.empty() ? name : "\"" + name + "\""; };
+    const size_t size = size_t(block.size);
+    if (std::strcmp(block.type, "ZOV_XML") == 0) return string(reinterpret_cast<const char*>(block.data), size);
+    if (std::strcmp(block.type, kParticleBlockType) == 0 && size == kParticleRecordSize) {
+        ParticleRecord record;
+        std::memcpy(record.bytes, block.data, kParticleRecordSize);
+        return quoted(record.companionName());
+    }
+    if (const ImageResourceManager* records = pictureRecordsOf(block.type))
+        return quoted(records->imageOfRecord(block.data, size));
+    return string();
+}
+
+// What the blocks the scratch archive holds already name. 0 or the archive's code.
 int readHeldDocuments(Archive& scratch, vector<string>& documents) {
     for (unsigned i = 0; i < scratch.getIndexCount(); ++i) {
         Archive::Block block;
-        if (scratch.blockAt(i, block) != 0 || block.deleted || std::strcmp(block.type, "ZOV_XML") != 0) continue;
+        if (scratch.blockAt(i, block) != 0 || block.deleted) continue;
+        if (std::strcmp(block.type, "ZOV_XML") != 0 && std::strcmp(block.type, kParticleBlockType) != 0 &&
+            !pictureRecordsOf(block.type))
+            continue;
         const int loaded = scratch.blockLoad(block);
         if (loaded != 0) return loaded;
-        documents.emplace_back(reinterpret_cast<const char*>(block.data), size_t(block.size));
+        string names = namesOfBlock(block);
+        if (!names.empty()) documents.push_back(std::move(names));
         scratch.blockFree(block);
     }
     return 0;
@@ -83,8 +124,10 @@ int copyArchiveBlock(Archive& from, Archive& into, const Archive::Block& entry, 
     if (result != 0) return result;
     copy.store = copy.store == ABS_ENCRYPTED ? ABS_ZLIB : copy.store;
     result = into.blockAdd(copy);
-    if (documents && result >= 0 && std::strcmp(copy.type, "ZOV_XML") == 0)
-        documents->emplace_back(reinterpret_cast<const char*>(copy.data), size_t(copy.size));
+    if (documents && result >= 0) {
+        string names = namesOfBlock(copy);
+        if (!names.empty()) documents->push_back(std::move(names));
+    }
     from.blockFree(copy);
     return result < 0 ? result : 0;
 }

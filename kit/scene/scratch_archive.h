@@ -14,16 +14,19 @@ string freeScratchPath(const string& target, const char* purpose);
 string namingTheTarget(string reason, const string& scratchPath, const string& target);
 
 // Copies the block of `from` that `entry` names (its name and type) into `into`, an encrypted one
-// stored compressed there, as a scratch archive has no key; a document's text joins
-// `documents` when given. 0 or the archive's code.
+// stored compressed there, as a scratch archive has no key; what the block names joins
+// `documents` when given (see copyNamedBlocks). 0 or the archive's code.
 int copyArchiveBlock(Archive& from, Archive& into, const Archive::Block& entry, vector<string>* documents = nullptr);
 
-// Gives `scratch` every block of `target` that a text of `documents` or a document `scratch`
-// holds names and that `scratch` does not hold, then those the copied documents name, until
-// none is missing; blocks nothing names are never read. A block is named by an attribute's whole
-// value ("name") or as the entry of an archive address (".../name"), whatever its type. An
-// encrypted block is stored compressed there, as the scratch archive has no key. The texts of
-// the documents read join `documents`. 0 or the code of the first block that failed.
+// Gives `scratch` every block of `target` that a text of `documents` or a block `scratch`
+// holds names and that `scratch` does not hold, then those the copied blocks name, until none
+// is missing; blocks nothing names are never read. A document names a block by an attribute's
+// whole value ("name") or as the entry of an archive address (".../name"), whatever its type;
+// a tile, sprite, font or cursor record names its picture, and a particle effect's record its
+// picture or sprite, which none of them loads without. An encrypted block is stored compressed
+// there, as the scratch archive has no key. What the blocks read name joins `documents` (a
+// document's text, a record's picture as its quoted name). 0 or the code of the first block
+// that failed.
 int copyNamedBlocks(Archive& target, Archive& scratch, vector<string>& documents);
 
 }  // namespace Kestrova

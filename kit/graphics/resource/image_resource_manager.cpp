@@ -202,6 +202,11 @@ int ImageResourceManager::load(const string& path, const string& name) {
     return result;
 }
 
+string ImageResourceManager::imageOfRecord(const uint8_t* data, size_t size) const {
+    if (RecordBytes::checkRecord(data, size) != 0 || checkRecord(data, size) != 0) return string();
+    return recordImageName(data);
+}
+
 int ImageResourceManager::load(int archiveId, const string& name) {
     if (checkName(name, true, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
     if (int loaded = findIdByName(name)) return child(loaded);

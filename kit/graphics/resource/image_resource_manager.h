@@ -59,6 +59,9 @@ public:
 
     // The object's name without a leading '@' or '#', which image names may not carry.
     static string imageBaseName(const string& objectName);
+    // The image block a stored record of this kind names, as a load would read it; empty when
+    // the record would not load.
+    string imageOfRecord(const uint8_t* data, size_t size) const;
 
     const ImageResourceKind& kind;
 

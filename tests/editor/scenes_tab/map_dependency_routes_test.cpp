@@ -172,6 +172,17 @@ public:
         ASSERT_EQ(kit().particleMgr().get(emitter)->save(status->archiveId, name.c_str()), 0);
         kit().particleMgr().close(emitter);
     }
+    // An effect drawing the 16x16 sheet, kept as its own picture beside its record.
+    void pictureEffect(const std::string& name) {
+        const int emitter = kit().particleMgr().create(name.c_str());
+        ASSERT_GT(emitter, 0);
+        const int image = kit().imageMgr().loadFromFile(sheetFile().c_str(), "");
+        ASSERT_GT(image, 0);
+        ASSERT_TRUE(kit().particleMgr().get(emitter)->setVisual(PV_IMAGE, image, 0));
+        ASSERT_EQ(kit().particleMgr().get(emitter)->save(status->archiveId, name.c_str()), 0);
+        kit().particleMgr().close(emitter);
+        kit().imageMgr().close(image);
+    }
     void sprite(const std::string& name) {
         const int image = kit().imageMgr().loadFromFile(sheetFile().c_str(), "");
         ASSERT_GT(image, 0);
@@ -201,11 +212,25 @@ protected:
                "  <object id=\"1\" name=\"marker\" x=\"4\" y=\"4\"><point/></object>\n" +
                objects + " </objectgroup>\n</map>\n";
     }
-    // The row's archive: the block, what stands between it and the map, and the map.
-    void storeRow(const Dependency& row, const std::string& route) {
+    // The row's archive: the block, what stands between it and the map, and the map. With
+    // `records`, the map is one the kit wrote, and also shows blocks whose records name
+    // pictures a trial must carry along: a tile taken as a tile set, and an effect drawing a
+    // picture of its own.
+    void storeRow(const Dependency& row, const std::string& route, bool records = false) {
         ASSERT_NO_FATAL_FAILURE(newArchive(std::string(row.what) + " " + route));
         ASSERT_NO_FATAL_FAILURE(row.store(*this));
-        storeBlock(MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects)));
+        std::string layers = row.layers, objects = row.objects;
+        if (records) {
+            ASSERT_NO_FATAL_FAILURE(tile("stone", true));
+            ASSERT_NO_FATAL_FAILURE(pictureEffect("glow"));
+            // Read strictly, as a map the kit wrote is: one that lost either would not load.
+            layers = " <properties><property name=\"zovscn_version\" type=\"int\" value=\"40\"/></properties>\n"
+                     " <tileset firstgid=\"101\" source=\"stone\"/>\n" + layers;
+            objects += "  <object id=\"7\" name=\"glowing\" type=\"ZovParticle\" x=\"2\" y=\"2\">\n"
+                       "   <properties><property name=\"zovscn_particle\" value=\"glow\"/></properties><point/>\n"
+                       "  </object>\n";
+        }
+        storeBlock(MAP, "ZOV_XML", ownArchive(mapText(layers, objects)));
         status->listsChanged = true;
         app->updateFrame();
         ASSERT_TRUE(mapLoads(row)) << "the map loads before the route";
@@ -530,7 +555,7 @@ TEST_F(MapDependencyRoutes, StoringOverAUsedNameKeepsEveryMapLoadable) {
         SCOPED_TRACE(row.what);
         {
             SCOPED_TRACE("replaced");
-            ASSERT_NO_FATAL_FAILURE(storeRow(row, "replace"));
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "replace", true));
             const std::string before = stored(row);
             std::vector<Answer> answers = changeUnderItsName(row);
             if (row.replaced == Outcome::REFUSED) answers.push_back(key(SDLK_O));
@@ -549,7 +574,7 @@ TEST_F(MapDependencyRoutes, StoringOverAUsedNameKeepsEveryMapLoadable) {
         }
         if (row.tileSetImport) {
             SCOPED_TRACE("a tile set imported over it with its picture");
-            ASSERT_NO_FATAL_FAILURE(storeRow(row, "tile set import"));
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "tile set import", true));
             const std::string before = stored(row);
             // tiles.tsx of 8x8 tiles on an 8x8 sheet.png: one tile where the map shows four.
             const std::string tileSetFile = tileSetFiles("import", smallPicture);
@@ -612,7 +637,7 @@ TEST_F(MapDependencyRoutes, AStoreEveryMapStillLoadsWithGoesIn) {
         SCOPED_TRACE(row.what);
         if (row.tileSetImport) {
             SCOPED_TRACE("the same tile set imported with its picture");
-            ASSERT_NO_FATAL_FAILURE(storeRow(row, "same tile set import"));
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "same tile set import", true));
             clickTab(CtrlScenes::TAB_ID);
             dialogAnswer() = tileSetFiles("same", sheetFile());
             // Import TSX/TX, Import Full, the tile set and the picture written over: Yes, Yes.
@@ -623,7 +648,7 @@ TEST_F(MapDependencyRoutes, AStoreEveryMapStillLoadsWithGoesIn) {
         }
         if (row.tileSetImport) {
             SCOPED_TRACE("the same tile set imported as text and saved over it");
-            ASSERT_NO_FATAL_FAILURE(storeRow(row, "same tile set text"));
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "same tile set text", true));
             const std::string stored = loadBlock("tiles.tsx");
             clickTab(CtrlScenes::TAB_ID);
             dialogAnswer() = tileSetFiles("text", sheetFile());
@@ -635,7 +660,7 @@ TEST_F(MapDependencyRoutes, AStoreEveryMapStillLoadsWithGoesIn) {
         }
         if (!row.harmlessFrom.empty()) {
             SCOPED_TRACE("saved with an edit no map feels");
-            ASSERT_NO_FATAL_FAILURE(storeRow(row, "harmless edit"));
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "harmless edit", true));
             editDocument(row, row.harmlessFrom, row.harmlessTo);
             noRefusal(clickAnswering(row.tab, CtrlBase::ID_SAVE, {}));
             EXPECT_NE(stored(row).find(row.harmlessTo), std::string::npos) << "the edit is stored";
@@ -670,7 +695,7 @@ TEST_F(MapDependencyRoutes, ABIXImportOverAUsedNameKeepsEveryMapLoadable) {
         const std::string type = row.type;
         if (!row.stores || (type != "ZOV_IMAGE" && type != "ZOV_TILE")) continue;
         SCOPED_TRACE(row.what);
-        ASSERT_NO_FATAL_FAILURE(storeRow(row, "bix import"));
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "bix import", true));
         const std::string before = stored(row);
         const std::string element =
             type == "ZOV_IMAGE"

@@ -88,13 +88,13 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
           KEPT + "\nImage layer.png - still used by the tile set \"lonely.tsx\"\nImage own.png - was used by TileSet only.tsx, deleted with a.tmx"
                  "\nImage shared.png - referenced by TileSet shared.tsx"
                  "\nTileSet kdc://other.kdc/ext.tsx - external dependency of a.tmx"
-                 "\nTileSet shared.tsx - still used by b.tmx" + NOTE},
+                 "\nTileSet shared.tsx - still used by the map \"b.tmx\"" + NOTE},
          {"a.tmx", "only.tsx"}},
         {"full map whose tile set another map uses first in index order",
          "b.tmx",
          {row(FULL), key(SDLK_O)},
          {"Delete Tiled Map|",
-          KEPT + "\nImage shared.png - referenced by TileSet shared.tsx\nTileSet shared.tsx - still used by a.tmx" + NOTE},
+          KEPT + "\nImage shared.png - referenced by TileSet shared.tsx\nTileSet shared.tsx - still used by the map \"a.tmx\"" + NOTE},
          {"b.tmx"}},
         {"full map: the picture only its image layer shows goes on Yes",
          "e.tmx",
@@ -115,10 +115,10 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
         {"full tile set in use: nothing goes",
          "shared.tsx",
          {row(FULL), key(SDLK_O)},
-         {"Delete Tiled TileSet|", NOT_DELETED + "\nTileSet shared.tsx - still used by a.tmx" + NOTE},
+         {"Delete Tiled TileSet|", NOT_DELETED + "\nTileSet shared.tsx - still used by the map \"a.tmx\" and the map \"b.tmx\"" + NOTE},
          {}},
         {"full tile set a template uses", "tpl.tsx", {row(FULL), key(SDLK_O)},
-         {"Delete Tiled TileSet|", NOT_DELETED + "\nTileSet tpl.tsx - still used by t.tx" + NOTE}, {}},
+         {"Delete Tiled TileSet|", NOT_DELETED + "\nTileSet tpl.tsx - still used by the template \"t.tx\" and the map \"b.tmx\"" + NOTE}, {}},
         {"full unused tile set, its own picture deleted on Yes",
          "lonely.tsx",
          {row(FULL), key(SDLK_Y), key(SDLK_O)},
@@ -254,7 +254,7 @@ TEST_F(SceneDelete, TheTileSetChoicesSayWhatEachDeleteDoes) {
         script.key(SDLK_C).wait(2).quit();
         app->onAction(CtrlBase::ID_DELETE, 0);
     }
-    for (const char* row : {"Full TileSet Delete Delete the TSX only if no map uses it.",
+    for (const char* row : {"Full TileSet Delete Delete the TSX only if no map or template uses it.",
                             "TSX Only Delete only the TSX; refused while a stored map or template uses it. "
                             "Referenced images are kept."})
         EXPECT_NE(shown.find(row), std::string::npos) << shown;
