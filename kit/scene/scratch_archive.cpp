@@ -4,14 +4,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
-#include "graphics/cursor/cursor_pimpl.h"
-#include "graphics/cursor/cursor_record.h"
-#include "graphics/font/font_pimpl.h"
-#include "graphics/font/font_record.h"
-#include "graphics/sprite/sprite_pimpl.h"
-#include "graphics/sprite/sprite_record.h"
-#include "graphics/tile/tile_pimpl.h"
-#include "graphics/tile/tile_record.h"
+#include "graphics/resource/record_picture.h"
 #include "particles/particle_record.h"
 
 #include <cstring>
@@ -45,16 +38,6 @@ bool anyNames(const vector<string>& documents, const char* name) {
     return false;
 }
 
-// The manager whose records are of type `type` and name their picture, null for other types.
-const ImageResourceManager* pictureRecordsOf(const char* type) {
-    Main& kit = Main::instance();
-    if (std::strcmp(type, TileRecord::BLOCK_TYPE) == 0) return &partOf<TileMgr::PIMPL>(kit.tileMgr());
-    if (std::strcmp(type, SpriteRecord::BLOCK_TYPE) == 0) return &partOf<SpriteMgr::PIMPL>(kit.spriteMgr());
-    if (std::strcmp(type, FontRecord::BLOCK_TYPE) == 0) return &partOf<FontMgr::PIMPL>(kit.fontMgr());
-    if (std::strcmp(type, CursorRecord::BLOCK_TYPE) == 0) return &partOf<CursorMgr::PIMPL>(kit.cursorMgr());
-    return nullptr;
-}
-
 // What the loaded block `block` names of its archive, as a text that documentNames reads: a
 // document's text, or the quoted name of the picture or sprite a record cannot load without (a
 // tile's, sprite's, font's or cursor's picture, a particle effect's companion). Empty when it
@@ -68,8 +51,7 @@ string namesOfBlock(const Archive::Block& block) {
         std::memcpy(record.bytes, block.data, kParticleRecordSize);
         return quoted(record.companionName());
     }
-    if (const ImageResourceManager* records = pictureRecordsOf(block.type))
-        return quoted(records->imageOfRecord(block.data, size));
+    if (namesAPicture(block.type)) return quoted(pictureOfRecord(block.type, block.data, size));
     return string();
 }
 
@@ -79,7 +61,7 @@ int readHeldDocuments(Archive& scratch, vector<string>& documents) {
         Archive::Block block;
         if (scratch.blockAt(i, block) != 0 || block.deleted) continue;
         if (std::strcmp(block.type, "ZOV_XML") != 0 && std::strcmp(block.type, kParticleBlockType) != 0 &&
-            !pictureRecordsOf(block.type))
+            !namesAPicture(block.type))
             continue;
         const int loaded = scratch.blockLoad(block);
         if (loaded != 0) return loaded;
