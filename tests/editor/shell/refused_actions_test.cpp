@@ -5,6 +5,7 @@
 // nothing was written.
 #include <Kestrova/Font.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Scene.h>
 
 #include <algorithm>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "../media_tabs/media_fixture.h"
 #include "editors/ctrl_effects.h"
 #include "editors/ctrl_gui.h"
+#include "scenes/ctrl_scenes.h"
 #include "stored_image_family_item.h"
 #include "tabs/ctrl_files.h"
 #include "tabs/ctrl_xml.h"
@@ -31,6 +33,8 @@ struct Edit {
     const char* second;  // another stored item of the tab
     std::function<void(RefusedActions&, Panel*)> change;
     std::function<void(RefusedActions&, Panel*)> takeBack;
+    // A map's Delete offers its modes in a choice box, which Cancel refuses.
+    bool deleteOffersModes = false;
 };
 
 // An action that asks about the changes (or about itself) and is answered No.
@@ -94,6 +98,20 @@ public:
             kit().audioTrackMgr().close(id);
             break;
         }
+        case CtrlVideos::TAB_ID: {
+            const int id = kit().videoMgr().loadFromFile(media("red.mp4").c_str(), name.c_str());
+            ASSERT_GT(id, 0) << media("red.mp4");
+            ASSERT_EQ(kit().videoMgr().get(id)->save(archiveId, name.c_str()), 0);
+            kit().videoMgr().close(id);
+            break;
+        }
+        case CtrlScenes::TAB_ID: {
+            const int id = kit().sceneMgr().create(name.c_str(), 0);
+            ASSERT_EQ(kit().sceneMgr().get(id)->createLayer("things", SLT_OBJECT, 1, 32, 0), 1);
+            ASSERT_EQ(kit().sceneMgr().get(id)->save(name.c_str(), name.c_str(), status->filePath, true), 0);
+            kit().sceneMgr().close(id);
+            break;
+        }
         }
     }
 
@@ -130,6 +148,18 @@ public:
                       static_cast<float>(base.getY() + rows->getY() + top + (index - 1) * height + height / 2));
         return answering(key, [this] { deliverWidgetEvents(); });
     }
+    // Clicks a widget whose action offers a choice box and cancels it. The box's name, "" when
+    // none opened.
+    std::string cancelChoice(Panel* panel, int widgetId) {
+        const SDL_FPoint at = centreOf(panel, panel->getWidgetByID(widgetId));
+        driver->click(at.x, at.y);
+        std::string seen;
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&] { seen = frontPanel() ? frontPanel()->getName().c_str() : ""; }).key(SDLK_C);
+        deliverWidgetEvents();
+        return seen;
+    }
     std::string nameShown(Panel* panel) { return fieldText(panel, CtrlBase::ID_NAME_FIELD); }
 };
 
@@ -154,6 +184,12 @@ std::vector<Edit> edits() {
         nameEdit("FilesName", CtrlFiles::TAB_ID, "first", "second"),
         nameEdit("GUIName", CtrlGUI::TAB_ID, "first", "second"),
         nameEdit("AudioName", CtrlAudioTracks::TAB_ID, "first", "second"),
+        nameEdit("VideosName", CtrlVideos::TAB_ID, "first", "second"),
+        [] {
+            Edit edit = nameEdit("ScenesName", CtrlScenes::TAB_ID, "first.tmx", "second.tmx");
+            edit.deleteOffersModes = true;
+            return edit;
+        }(),
         Edit{"ImagesAlphaMod", CtrlImages::TAB_ID, "first", "second",
              [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "100"); },
              [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "255"); }},
@@ -189,7 +225,8 @@ std::vector<Route> routes() {
                   return t.clickAnswering(panel, CtrlBase::ID_NEW, key);
               }},
         Route{"Delete",
-              [](RefusedActions& t, Panel* panel, const Edit&, SDL_Keycode key) {
+              [](RefusedActions& t, Panel* panel, const Edit& edit, SDL_Keycode key) {
+                  if (edit.deleteOffersModes) return t.cancelChoice(panel, CtrlBase::ID_DELETE);
                   return t.clickAnswering(panel, CtrlBase::ID_DELETE, key);
               }},
     };
