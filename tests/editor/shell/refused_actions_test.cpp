@@ -14,6 +14,7 @@
 #include "../media_tabs/media_fixture.h"
 #include "editors/ctrl_effects.h"
 #include "editors/ctrl_gui.h"
+#include "editors/gui_tab_ids.h"
 #include "scenes/ctrl_scenes.h"
 #include "stored_image_family_item.h"
 #include "tabs/ctrl_files.h"
@@ -45,6 +46,7 @@ struct Route {
 
 class RefusedActions : public MediaTabTest, public ::testing::WithParamInterface<std::tuple<Edit, Route>> {
 public:
+    using EditorTest::centreOf;
     using EditorTest::clickWidget;
     using EditorTest::deliverWidgetEvents;
     using EditorTest::driver;
@@ -84,7 +86,10 @@ public:
         }
         case CtrlGUI::TAB_ID: {
             const int id = kit().guiMgr().create(name.c_str(), GUIMgr::KIND_PANEL);
-            ASSERT_NE(kit().guiMgr().getPanel(id)->createButton("Play", 1), nullptr);
+            // More widgets than the tab's widget list shows at once, so that it scrolls.
+            for (int button = 1; button <= 10; ++button)
+                ASSERT_NE(kit().guiMgr().getPanel(id)->createButton(("Play" + std::to_string(button)).c_str(), button),
+                          nullptr);
             ASSERT_EQ(kit().guiMgr().getPanel(id)->save(archiveId), 0);
             kit().guiMgr().close(id);
             break;
@@ -190,6 +195,17 @@ std::vector<Edit> edits() {
             edit.deleteOffersModes = true;
             return edit;
         }(),
+        // Where the widget list is scrolled is no value of the panel.
+        Edit{"GUINameWidgetListScrolled", CtrlGUI::TAB_ID, "first", "second",
+             [](RefusedActions& t, Panel* panel) {
+                 rename(t, panel);
+                 const Widget& slider = *panel->getWidgetByID(GuiTabIds::WIDGET_LIST_SLIDER);
+                 const SDL_FPoint centre = t.centreOf(panel, panel->getWidgetByID(GuiTabIds::WIDGET_LIST_SLIDER));
+                 t.driver->click(centre.x, centre.y + slider.getHeight() / 2 - 20);
+                 t.deliverWidgetEvents();
+                 ASSERT_GT(static_cast<const WidgetSlider&>(slider).getValue(), 0) << "the widget list did not scroll";
+             },
+             [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlBase::ID_NAME_FIELD, "first"); }},
         Edit{"ImagesAlphaMod", CtrlImages::TAB_ID, "first", "second",
              [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "100"); },
              [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "255"); }},
