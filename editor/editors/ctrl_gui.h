@@ -27,6 +27,7 @@ public:
     // writes the editor's fields into the live panel or the selected widget (widget id 0 runs
     // the pass alone). 0, or -1 when a standard action failed.
     int onAction(int widgetId, int value) override;
+    bool scrollsAView(int widgetId) const override;
     // Clears the window to (180, 180, 180); the live panel is drawn by the GUI manager, with the
     // selected widget outlined.
     int render(int logicTicked) override;

@@ -186,6 +186,9 @@ void CtrlGUI::applyThemeAndLayout() {
     live->setLayoutJustify(static_cast<eLayoutJustify>(justifyIndex >= 0 && justifyIndex <= 3 ? justifyIndex : 0));
 }
 
+// The widget list's bar only scrolls the list: the selected widget is the list's selection.
+bool CtrlGUI::scrollsAView(int widgetId) const { return widgetId == WIDGET_LIST_SLIDER; }
+
 int CtrlGUI::onAction(int widgetId, int value) {
     // Taken before the field in hand is committed, so that a commit's change still marks the panel.
     const Kestrova::string storedBefore = !isModified() && isSkinListPick(widgetId) && livePanel()

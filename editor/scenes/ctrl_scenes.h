@@ -68,6 +68,7 @@ public:
 
     int refreshList() override;
     int updateControls() override;
+    bool scrollsAView(int widgetId) const override { return widgetId == ID_TEXT_SCROLL; }
     int onAction(int widgetId, int value) override;
     int update() override;
     int render(int logicTicked) override;

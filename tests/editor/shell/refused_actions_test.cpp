@@ -5,6 +5,7 @@
 // nothing was written.
 #include <Kestrova/Font.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Scene.h>
 
 #include <algorithm>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "../media_tabs/media_fixture.h"
 #include "editors/ctrl_effects.h"
 #include "editors/ctrl_gui.h"
+#include "editors/gui_tab_ids.h"
+#include "scenes/ctrl_scenes.h"
 #include "stored_image_family_item.h"
 #include "tabs/ctrl_files.h"
 #include "tabs/ctrl_xml.h"
@@ -31,6 +34,8 @@ struct Edit {
     const char* second;  // another stored item of the tab
     std::function<void(RefusedActions&, Panel*)> change;
     std::function<void(RefusedActions&, Panel*)> takeBack;
+    // A map's Delete offers its modes in a choice box, which Cancel refuses.
+    bool deleteOffersModes = false;
 };
 
 // An action that asks about the changes (or about itself) and is answered No.
@@ -41,6 +46,7 @@ struct Route {
 
 class RefusedActions : public MediaTabTest, public ::testing::WithParamInterface<std::tuple<Edit, Route>> {
 public:
+    using EditorTest::centreOf;
     using EditorTest::clickWidget;
     using EditorTest::deliverWidgetEvents;
     using EditorTest::driver;
@@ -80,7 +86,10 @@ public:
         }
         case CtrlGUI::TAB_ID: {
             const int id = kit().guiMgr().create(name.c_str(), GUIMgr::KIND_PANEL);
-            ASSERT_NE(kit().guiMgr().getPanel(id)->createButton("Play", 1), nullptr);
+            // More widgets than the tab's widget list shows at once, so that it scrolls.
+            for (int button = 1; button <= 10; ++button)
+                ASSERT_NE(kit().guiMgr().getPanel(id)->createButton(("Play" + std::to_string(button)).c_str(), button),
+                          nullptr);
             ASSERT_EQ(kit().guiMgr().getPanel(id)->save(archiveId), 0);
             kit().guiMgr().close(id);
             break;
@@ -92,6 +101,20 @@ public:
             ASSERT_GT(id, 0) << kAlsaWav;
             ASSERT_EQ(kit().audioTrackMgr().get(id)->save(archiveId, name.c_str()), 0);
             kit().audioTrackMgr().close(id);
+            break;
+        }
+        case CtrlVideos::TAB_ID: {
+            const int id = kit().videoMgr().loadFromFile(media("red.mp4").c_str(), name.c_str());
+            ASSERT_GT(id, 0) << media("red.mp4");
+            ASSERT_EQ(kit().videoMgr().get(id)->save(archiveId, name.c_str()), 0);
+            kit().videoMgr().close(id);
+            break;
+        }
+        case CtrlScenes::TAB_ID: {
+            const int id = kit().sceneMgr().create(name.c_str(), 0);
+            ASSERT_EQ(kit().sceneMgr().get(id)->createLayer("things", SLT_OBJECT, 1, 32, 0), 1);
+            ASSERT_EQ(kit().sceneMgr().get(id)->save(name.c_str(), name.c_str(), status->filePath, true), 0);
+            kit().sceneMgr().close(id);
             break;
         }
         }
@@ -130,6 +153,18 @@ public:
                       static_cast<float>(base.getY() + rows->getY() + top + (index - 1) * height + height / 2));
         return answering(key, [this] { deliverWidgetEvents(); });
     }
+    // Clicks a widget whose action offers a choice box and cancels it. The box's name, "" when
+    // none opened.
+    std::string cancelChoice(Panel* panel, int widgetId) {
+        const SDL_FPoint at = centreOf(panel, panel->getWidgetByID(widgetId));
+        driver->click(at.x, at.y);
+        std::string seen;
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.then([&] { seen = frontPanel() ? frontPanel()->getName().c_str() : ""; }).key(SDLK_C);
+        deliverWidgetEvents();
+        return seen;
+    }
     std::string nameShown(Panel* panel) { return fieldText(panel, CtrlBase::ID_NAME_FIELD); }
 };
 
@@ -154,6 +189,23 @@ std::vector<Edit> edits() {
         nameEdit("FilesName", CtrlFiles::TAB_ID, "first", "second"),
         nameEdit("GUIName", CtrlGUI::TAB_ID, "first", "second"),
         nameEdit("AudioName", CtrlAudioTracks::TAB_ID, "first", "second"),
+        nameEdit("VideosName", CtrlVideos::TAB_ID, "first", "second"),
+        [] {
+            Edit edit = nameEdit("ScenesName", CtrlScenes::TAB_ID, "first.tmx", "second.tmx");
+            edit.deleteOffersModes = true;
+            return edit;
+        }(),
+        // Where the widget list is scrolled is no value of the panel.
+        Edit{"GUINameWidgetListScrolled", CtrlGUI::TAB_ID, "first", "second",
+             [](RefusedActions& t, Panel* panel) {
+                 rename(t, panel);
+                 const Widget& slider = *panel->getWidgetByID(GuiTabIds::WIDGET_LIST_SLIDER);
+                 const SDL_FPoint centre = t.centreOf(panel, panel->getWidgetByID(GuiTabIds::WIDGET_LIST_SLIDER));
+                 t.driver->click(centre.x, centre.y + slider.getHeight() / 2 - 20);
+                 t.deliverWidgetEvents();
+                 ASSERT_GT(static_cast<const WidgetSlider&>(slider).getValue(), 0) << "the widget list did not scroll";
+             },
+             [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlBase::ID_NAME_FIELD, "first"); }},
         Edit{"ImagesAlphaMod", CtrlImages::TAB_ID, "first", "second",
              [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "100"); },
              [](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlImages::ID_ALPHA, "255"); }},
@@ -189,7 +241,8 @@ std::vector<Route> routes() {
                   return t.clickAnswering(panel, CtrlBase::ID_NEW, key);
               }},
         Route{"Delete",
-              [](RefusedActions& t, Panel* panel, const Edit&, SDL_Keycode key) {
+              [](RefusedActions& t, Panel* panel, const Edit& edit, SDL_Keycode key) {
+                  if (edit.deleteOffersModes) return t.cancelChoice(panel, CtrlBase::ID_DELETE);
                   return t.clickAnswering(panel, CtrlBase::ID_DELETE, key);
               }},
     };
