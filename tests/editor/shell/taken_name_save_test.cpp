@@ -78,11 +78,13 @@ TEST_P(TakenNameSave, ABoxSaysWhyAndNothingIsStored) {
     Panel* panel = panelOf(row.tabId);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(clickRow(panel, "first", SDLK_O), "");
+    driver->catchUpWithRunningClock();
     ASSERT_EQ(nameShown(panel), "first");
     const std::vector<std::string> stored = storedBlocks();
 
     typeInto(panel, CtrlBase::ID_NAME_FIELD, holder);
     const std::string box = unwrapped(clickAnswering(panel, CtrlBase::ID_SAVE, SDLK_O));
+    driver->catchUpWithRunningClock();
     EXPECT_EQ(box.rfind(std::string(row.noun) + ": save to KDC", 0), 0u) << box;
     EXPECT_NE(box.find("Another open " + std::string(row.kind) + " already has the name \"" + holder + "\""),
               std::string::npos)
