@@ -441,10 +441,8 @@ int CtrlEffects::saveItem() {
     if (itemName != currentName && particles().exists(globalStatus->archiveId, itemName) &&
         confirmReplaceStoredItem("particle effect", itemName) != 0)
         return -1;
-    if (particles().setName(itemHandle, itemName) < 0) {
-        showSaveWarning(NOUN, "Could not rename the particle effect.", SAVE_NOTE_LIFETIME);
-        return -1;
-    }
+    if (const int renamed = particles().setName(itemHandle, itemName); renamed < 0)
+        return refuseRename(NOUN, NameKeeper::EFFECTS, renamed, itemName);
     const int saved = open->save(globalStatus->archiveId, itemName);
     if (saved != 0) {
         const Kestrova::string companion = itemName + (visual == PV_SPRITE ? "_sp" : "_im");

@@ -463,11 +463,10 @@ int CtrlGUI::saveItem() {
     restorePanelState();
     // The preview comes to the front as it is shown again: a note about the save follows it,
     // so that it lies above the preview.
-    if (gui().setName(livePanelId, itemName) != 0) {
+    if (const int renamed = gui().setName(livePanelId, itemName); renamed != 0) {
         attachForEditing();
         showLivePanel();
-        showSaveWarning(NOUN, "Could not rename the panel. Check duplicate names and child widget name lengths.", 2500);
-        return -1;
+        return refuseRename(NOUN, NameKeeper::PANELS, renamed, itemName);
     }
     // The panel's own type and size mode are stored whichever row is selected; the other
     // panel-level values reach the panel here only from the panel's own row.

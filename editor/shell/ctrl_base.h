@@ -25,6 +25,10 @@ class WidgetTextEdit;
 class ResourceManager;
 struct GlobalStatus;
 
+// The kit's managers a tab renames its item in as it stores it: each answers a refused name
+// with codes of its own.
+enum class NameKeeper { IMAGES, CURSORS, FONTS, SPRITES, TILE_SETS, SOUNDS, VIDEOS, EFFECTS, PANELS };
+
 class CtrlBase : public CMemEditorZov {
 public:
     // Widget ids of every tab panel.
@@ -140,6 +144,11 @@ protected:
     // a name beginning with '#' or '@', kept for the editor's own resources, is refused the same
     // way with a warning that says so.
     bool requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text);
+    // The item's rename to `itemName`, refused by `keeper` with `code` as the item was to be
+    // stored: a box titled "<noun>: save to KDC" says why in the user's words (another open
+    // object holds the name and where, the item is shared, the name is one the kit refuses, or
+    // the kit's number) and that nothing was saved. -1.
+    int refuseRename(const Kestrova::string& noun, NameKeeper keeper, int code, const Kestrova::string& itemName);
     // The user's words for the archive's codes -72 (full) and -477 (key needed); fallback else.
     static Kestrova::string saveErrorText(int code, const Kestrova::string& fallback);
     // Gives the session key to the archive before an encrypted block is written; false, after

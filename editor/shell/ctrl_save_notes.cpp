@@ -31,6 +31,13 @@ constexpr int IMAGE_OPEN = -2038;
 
 Tool& tool() { return Main::instance().tool(); }
 
+// The kit's number of a code no sentence is kept for.
+Kestrova::string kitAnswer(int code) {
+    Kestrova::string number;
+    tool().intToStrDec(code, number);
+    return "The kit answered " + number + ".";
+}
+
 // Why the kit refused to delete `itemName`, as the user can act on it.
 Kestrova::string deleteRefusalReason(int code, const Kestrova::string& itemName) {
     switch (code) {
@@ -41,15 +48,97 @@ Kestrova::string deleteRefusalReason(int code, const Kestrova::string& itemName)
         case EC_READ_ONLY: return "The KDC file is open read-only.";
         case EC_ARCHIVE_HELD: return "Another program holds the KDC file open for writing.";
         case EC_BLOCK_NOT_FOUND: return "\"" + itemName + "\" is no longer stored in the KDC file.";
-        default: {
-            Kestrova::string number;
-            tool().intToStrDec(code, number);
-            return "The kit answered " + number + ".";
-        }
+        default: return kitAnswer(code);
     }
 }
 
+// What the user calls an open object of a manager, the items of other tabs (or the editor)
+// that may hold one open under a name, and the prefix its picture's name takes.
+struct KeeperWords {
+    const char* kind;
+    const char* holders;
+    const char* picturePrefix;
+};
+
+KeeperWords keeperWords(NameKeeper keeper) {
+    switch (keeper) {
+        case NameKeeper::IMAGES:
+            return {"image", "a picture an item open in another tab shows (an effect, a sprite, a panel or a map)", ""};
+        case NameKeeper::CURSORS: return {"cursor", "one a panel open in the GUI tab uses", "#C_"};
+        case NameKeeper::FONTS: return {"font", "one a panel or a map open in another tab uses, or the editor's own", "#F_"};
+        case NameKeeper::SPRITES: return {"sprite", "one an effect, a panel or a map open in another tab shows", "#S_"};
+        case NameKeeper::TILE_SETS: return {"tile set", "one a map open in the Scenes tab uses", "#T_"};
+        case NameKeeper::SOUNDS: return {"sound", "one a panel open in the GUI tab plays", ""};
+        case NameKeeper::VIDEOS: return {"video", "one a map open in the Scenes tab shows", ""};
+        case NameKeeper::EFFECTS: return {"particle effect", "one a map or a panel open in another tab shows", ""};
+        case NameKeeper::PANELS: return {"panel", "the editor's own windows, its tabs among them, hold names too", ""};
+    }
+    return {"item", "", ""};
+}
+
+// The code a manager's setName answers when another of its objects has the name.
+int nameHeldCode(NameKeeper keeper) {
+    switch (keeper) {
+        case NameKeeper::IMAGES: return EC_IMAGE_NAME_IN_USE;
+        case NameKeeper::CURSORS:
+        case NameKeeper::FONTS:
+        case NameKeeper::SPRITES:
+        case NameKeeper::TILE_SETS:
+        case NameKeeper::SOUNDS: return EC_REFUSED_2;
+        case NameKeeper::VIDEOS:
+        case NameKeeper::EFFECTS:
+        case NameKeeper::PANELS: break;
+    }
+    return EC_REFUSED;
+}
+
+bool keepsAPicture(NameKeeper keeper) {
+    return keeper == NameKeeper::CURSORS || keeper == NameKeeper::FONTS || keeper == NameKeeper::SPRITES ||
+           keeper == NameKeeper::TILE_SETS;
+}
+
+// What ImageMgr::setName answers when the prefixed name passes 63 characters.
+constexpr int PREFIXED_NAME_TOO_LONG = -502;
+
+// Why the kit refused to rename an item of `keeper` to `itemName`, as the user can act on it.
+Kestrova::string renameRefusalReason(NameKeeper keeper, int code, const Kestrova::string& itemName) {
+    const KeeperWords words = keeperWords(keeper);
+    const Kestrova::string kind = words.kind;
+    const Kestrova::string quoted = "\"" + itemName + "\"";
+    if (code == nameHeldCode(keeper))
+        return "Another open " + kind + " already has the name " + quoted + ": " + words.holders +
+               ". Close it there, or choose another name.";
+    if (code == EC_BAD_ARGUMENT)
+        return "The kit refuses " + quoted + " as a name: it takes 1 to 63 characters, not beginning with \"#\" or "
+               "\"@\".";
+    if (keeper == NameKeeper::PANELS && (code == EC_BAD_ARGUMENT_3 || code == EC_NAME_CLASH))
+        return "A panel's widgets are stored under its name joined to theirs, and with " + quoted +
+               " one of those names would pass 63 characters. Choose a shorter name.";
+    const bool sharedItem = keepsAPicture(keeper) ? code == EC_REFUSED || code == EC_IMAGE_IN_USE
+                                                  : keeper == NameKeeper::IMAGES && code == EC_IMAGE_IN_USE;
+    if (sharedItem)
+        return "The " + kind + " is open twice, here and in another tab where an item shows it, and shares its "
+               "pixels: it cannot take another name. Close that item there, then save again.";
+    if (keepsAPicture(keeper) && code == EC_IMAGE_NAME_IN_USE)
+        return "The " + kind + "'s picture is named \"" + words.picturePrefix + itemName +
+               "\" with it, and another open image already has that name. Close the item that shows it in "
+               "another tab, or choose another name.";
+    if (keepsAPicture(keeper) && code == PREFIXED_NAME_TOO_LONG)
+        return "The " + kind + "'s picture is named \"" + words.picturePrefix +
+               "\" and the name, which would pass 63 characters. Choose a shorter name.";
+    return kitAnswer(code);
+}
+
 }  // namespace
+
+int CtrlBase::refuseRename(const Kestrova::string& noun, NameKeeper keeper, int code,
+                           const Kestrova::string& itemName) {
+    tool().messageBox(noun + ": save to KDC",
+                      "Could not store \"" + itemName + "\".\n" + renameRefusalReason(keeper, code, itemName) +
+                          "\nNothing was saved.",
+                      MB_BUTTON_OK, MB_TYPE_ERROR);
+    return -1;
+}
 
 void CtrlBase::notifySaved(const Kestrova::string& noun) {
     markSaved();

@@ -152,10 +152,8 @@ int CtrlAudioTracks::saveItem() {
     if (itemName != currentName && tracks().exists(globalStatus->archiveId, itemName) &&
         confirmReplaceStoredItem("sound", itemName) != 0)
         return -1;
-    if (tracks().setName(itemHandle, itemName) < 0) {
-        showSaveWarning(NOUN, "Could not rename the audio track.", 2000);
-        return -1;
-    }
+    if (const int renamed = tracks().setName(itemHandle, itemName); renamed < 0)
+        return refuseRename(NOUN, NameKeeper::SOUNDS, renamed, itemName);
     if (track->save(globalStatus->archiveId, "") != 0) {
         showSaveError(NOUN, "Could not save the audio track.", 2000);
         return -1;

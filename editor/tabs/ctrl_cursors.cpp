@@ -204,10 +204,8 @@ int CtrlCursors::saveItem() {
     if (!maySaveUnder("cursor", cursorName)) return -1;
     CursorMgr& cursors = kit().cursorMgr();
     if (itemHandle > 0) {
-        if (cursors.setName(itemHandle, cursorName) != 0) {
-            showSaveWarning("Cursor", "Could not rename the cursor.", 2000);
-            return -1;
-        }
+        if (const int renamed = cursors.setName(itemHandle, cursorName); renamed != 0)
+            return refuseRename("Cursor", NameKeeper::CURSORS, renamed, cursorName);
     } else {
         const int created = cursors.create(cursorName, RECORD_VERSION);
         if (created <= 0) {

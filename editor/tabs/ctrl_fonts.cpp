@@ -244,10 +244,8 @@ int CtrlFonts::saveItem() {
         showSaveError("Font", "Could not get the font.", 2000);
         return -1;
     }
-    if (kit().fontMgr().setName(itemHandle, fontName) != 0) {
-        showSaveWarning("Font", "Could not rename the font.", 2000);
-        return -1;
-    }
+    if (const int renamed = kit().fontMgr().setName(itemHandle, fontName); renamed != 0)
+        return refuseRename("Font", NameKeeper::FONTS, renamed, fontName);
     const int saved = font->save(globalStatus->archiveId, "");
     if (saved != 0) {
         showSaveError("Font", saveErrorText(saved, "Could not save the font."), 2000);

@@ -89,10 +89,8 @@ int CtrlImages::saveItem() {
     if (refusedAsBreakingMaps("Image: save to KDC", globalStatus->archiveId, itemName, blockType,
                               [&](int archiveId) { return image->save(archiveId, itemName); }))
         return -1;
-    if (images.setName(displayImageId, itemName) < 0) {
-        showSaveWarning("Image", "Could not rename the image.", 2000);
-        return -1;
-    }
+    if (const int renamed = images.setName(displayImageId, itemName); renamed < 0)
+        return refuseRename("Image", NameKeeper::IMAGES, renamed, itemName);
     const int saved = image->save(globalStatus->archiveId, "");
     if (saved != 0) {
         showSaveError("Image", saveErrorText(saved, "Could not save the image."), 2000);

@@ -329,10 +329,8 @@ int CtrlSprites::saveItem() {
         showSaveError("Sprite", "Could not get the sprite.", 2000);
         return -1;
     }
-    if (kit().spriteMgr().setName(itemHandle, spriteName) != 0) {
-        showSaveWarning("Sprite", "Could not rename the sprite.", 2000);
-        return -1;
-    }
+    if (const int renamed = kit().spriteMgr().setName(itemHandle, spriteName); renamed != 0)
+        return refuseRename("Sprite", NameKeeper::SPRITES, renamed, spriteName);
     sprite->orderAnimState(-1);
     const int saved = sprite->save(globalStatus->archiveId, "");
     if (saved != 0) {

@@ -263,10 +263,8 @@ int CtrlTiles::saveItem() {
     if (refusedAsBreakingMaps("Tile: save to KDC", globalStatus->archiveId, tileName, blockType,
                               [&](int archiveId) { return tile->save(archiveId, tileName); }))
         return -1;
-    if (kit().tileMgr().setName(itemHandle, tileName) < 0) {
-        showSaveWarning("Tile", "Could not rename the tile.", 2000);
-        return -1;
-    }
+    if (const int renamed = kit().tileMgr().setName(itemHandle, tileName); renamed < 0)
+        return refuseRename("Tile", NameKeeper::TILE_SETS, renamed, tileName);
     const int saved = tile->save(globalStatus->archiveId, "");
     if (saved != 0) {
         showSaveError("Tile", saveErrorText(saved, "Could not save the tile."), 2000);

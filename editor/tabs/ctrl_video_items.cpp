@@ -150,10 +150,8 @@ int CtrlVideos::saveItem() {
     if (itemName != currentName && videos().exists(globalStatus->archiveId, itemName) &&
         confirmReplaceStoredItem("video", itemName) != 0)
         return -1;
-    if (videos().setName(itemHandle, itemName) < 0) {
-        showSaveWarning(NOUN, "Could not rename the video.", 2000);
-        return -1;
-    }
+    if (const int renamed = videos().setName(itemHandle, itemName); renamed < 0)
+        return refuseRename(NOUN, NameKeeper::VIDEOS, renamed, itemName);
     video->setTag(static_cast<eAudioTrackTag>(getTagChoice()));
     if (video->save(globalStatus->archiveId, "") != 0) {
         showSaveError(NOUN, "Could not save the video.", 2000);
