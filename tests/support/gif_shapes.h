@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,12 @@ inline std::string differenceFromPil(SDL_Surface* surface, const GifShape& shape
             const unsigned char* want = &expected[(size_t(y) * rgba->w + x) * 4];
             const bool invisible = got[3] == 0 && want[3] == 0;
             for (int c = invisible ? 3 : 0; c < 4 && where.empty(); ++c)
-                if (got[c] != want[c])
-                    where = "(" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c) +
-                            ": " + std::to_string(got[c]) + ", PIL " + std::to_string(want[c]);
+                if (got[c] != want[c]) {
+                    std::ostringstream text;
+                    text << "(" << x << ", " << y << ") channel " << c << ": " << int(got[c]) << ", PIL "
+                         << int(want[c]);
+                    where = text.str();
+                }
         }
     SDL_DestroySurface(rgba);
     return where;
