@@ -448,12 +448,12 @@ int CtrlGUI::saveItem() {
     }
     const bool created = livePanelId == 0;
     if (created) {
-        livePanelId = gui().create(itemName, GUIMgr::KIND_PANEL);
-        if (livePanelId <= 0) {
+        const int made = gui().create(itemName, GUIMgr::KIND_PANEL);
+        if (made <= 0) {
             livePanelId = 0;
-            showSaveError(NOUN, "Could not create the panel.", 2000);
-            return -1;
+            return refuseNewName(NOUN, NameKeeper::PANELS, made, itemName);
         }
+        livePanelId = made;
     }
     Panel* live = livePanel();
     if (!live) {

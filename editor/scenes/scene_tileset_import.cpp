@@ -263,7 +263,7 @@ int CtrlScenes::integrateTileSetFully(const string& path) {
         return -1;
     }
     replaceSceneText(text, length);
-    kit().tool().messageBox("Import successful", "TileMap and all resources successfully integrated into KDC.",
+    kit().tool().messageBox("Import successful", "TileSet and its pictures successfully integrated into KDC.",
                             MB_BUTTON_NONE, MB_TYPE_INFO, NOTICE_LIFETIME);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(name);
     globalStatus->listsChanged = true;

@@ -28,6 +28,12 @@ using namespace Placement;
 namespace {
 
 constexpr const char* NOUN = "TileMap";
+
+// What the Scenes tab calls a document of its list by its name: a map, tile set or template.
+const char* documentNoun(const Kestrova::string& name) {
+    const Kestrova::string extension = CtrlScenes::getLowerExtension(name);
+    return extension == "tsx" ? "TileSet" : extension == "tx" ? "Template" : NOUN;
+}
 constexpr int NOTE_LIFETIME = 2000;
 // Long enough to read why a map shows as text alone.
 constexpr int REFUSAL_NOTE_LIFETIME = 6000;
@@ -267,6 +273,8 @@ int CtrlScenes::serializeSceneToText() {
 int CtrlScenes::saveItem() {
     Kestrova::string name;
     if (!requireName(name, NOUN, "TileMap name cannot be empty.")) return -1;
+    // The boxes of the save call what is saved by its kind.
+    const char* noun = documentNoun(name);
     // The object editor's values are part of what the user sees of the map.
     if (applyPendingObjectEdit() != 0) return -1;
     Scene* scene = loadedScene();
@@ -274,13 +282,13 @@ int CtrlScenes::saveItem() {
         char* joined = nullptr;
         int length = 0;
         if (joinTextEdit(ID_TEXT, lineEnding, trailingNewline, &joined, &length) != 0) {
-            showSaveError(NOUN, "Could not read the XML editor contents.", NOTE_LIFETIME);
+            showSaveError(noun, "Could not read the XML editor contents.", NOTE_LIFETIME);
             return -1;
         }
         const bool same = sameBytes(joined, length, sceneText, sceneTextLength);
         CMem::free(joined);
         if (!same) {
-            showSaveWarning(NOUN,
+            showSaveWarning(noun,
                             "The XML editor contains changes that could not be loaded. Fix or revert them before saving.",
                             NOTE_LIFETIME);
             return -1;
@@ -291,14 +299,14 @@ int CtrlScenes::saveItem() {
     if (!mayReplaceStoredDocument(archive, name, currentName)) return -1;
     if (scene && sceneChanged) {
         if (!archive) {
-            showSaveError(NOUN, "Could not get the KDC archive.", NOTE_LIFETIME);
+            showSaveError(noun, "Could not get the KDC archive.", NOTE_LIFETIME);
             return -1;
         }
         // Only now do the tile sets, templates and images the map refers to reach the
         // archive, and only once the map is known to load with them; the map text is the one
         // the text view showed.
         const MapViewportScope ownViewport(scene, mapViewport);
-        if (!mayStoreScene(*scene, name, globalStatus->filePath, NOUN)) return -1;
+        if (!mayStoreScene(*scene, name, globalStatus->filePath, noun)) return -1;
         uint8_t* text = nullptr;
         int length = 0;
         const int written = scene->saveToBuffer(text, length, name, name, globalStatus->filePath, true);
@@ -308,7 +316,7 @@ int CtrlScenes::saveItem() {
         if (owned) std::memcpy(owned, text, size_t(length));
         CMem::free(text);
         if (!owned) {
-            showSaveError(NOUN, "Could not serialize the loaded Scene.", NOTE_LIFETIME);
+            showSaveError(noun, "Could not serialize the loaded Scene.", NOTE_LIFETIME);
             return -1;
         }
         replaceSceneText(owned, length);
@@ -317,25 +325,25 @@ int CtrlScenes::saveItem() {
         char* joined = nullptr;
         int length = 0;
         if (joinTextEdit(ID_TEXT, lineEnding, trailingNewline, &joined, &length) != 0) {
-            showSaveError(NOUN, "Could not rebuild TileMap data from the text editor.", NOTE_LIFETIME);
+            showSaveError(noun, "Could not rebuild TileMap data from the text editor.", NOTE_LIFETIME);
             return -1;
         }
         replaceSceneText(reinterpret_cast<uint8_t*>(joined), length);
     }
     if (!archive) {
-        showSaveError(NOUN, "Could not get the KDC archive.", NOTE_LIFETIME);
+        showSaveError(noun, "Could not get the KDC archive.", NOTE_LIFETIME);
         return -1;
     }
     block.data = sceneText;
     block.size = uint64_t(sceneTextLength);
-    if (refusedAsBreakingMaps(Kestrova::string(NOUN) + ": save to KDC", globalStatus->archiveId, block)) {
+    if (refusedAsBreakingMaps(Kestrova::string(noun) + ": save to KDC", globalStatus->archiveId, block)) {
         block.data = nullptr;
         return -1;
     }
     const int added = archive->blockAdd(block);
     block.data = nullptr;
     if (added != 0) {
-        showSaveError(NOUN, saveErrorText(added, "TileMap could not be saved."), NOTE_LIFETIME);
+        showSaveError(noun, saveErrorText(added, Kestrova::string(noun) + " could not be saved."), NOTE_LIFETIME);
         return -1;
     }
     Archive::Block stored;
@@ -353,6 +361,6 @@ int CtrlScenes::saveItem() {
     globalStatus->listsChanged = true;
     refreshAndSelect(name);
     showItemInfo();
-    notifySaved(NOUN);
+    notifySaved(noun);
     return 0;
 }

@@ -149,6 +149,8 @@ protected:
     // object holds the name and where, the item is shared, the name is one the kit refuses, or
     // the kit's number) and that nothing was saved. -1.
     int refuseRename(const Kestrova::string& noun, NameKeeper keeper, int code, const Kestrova::string& itemName);
+    // The same for a new item the kit would not create under `itemName`.
+    int refuseNewName(const Kestrova::string& noun, NameKeeper keeper, int code, const Kestrova::string& itemName);
     // The user's words for the archive's codes -72 (full) and -477 (key needed); fallback else.
     static Kestrova::string saveErrorText(int code, const Kestrova::string& fallback);
     // Gives the session key to the archive before an encrypted block is written; false, after

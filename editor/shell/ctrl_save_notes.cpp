@@ -140,6 +140,13 @@ int CtrlBase::refuseRename(const Kestrova::string& noun, NameKeeper keeper, int 
     return -1;
 }
 
+int CtrlBase::refuseNewName(const Kestrova::string& noun, NameKeeper keeper, int code,
+                            const Kestrova::string& itemName) {
+    // Every manager's create answers EC_REFUSED for a name another of its objects holds, where
+    // some renames answer a code of their own.
+    return refuseRename(noun, keeper, code == EC_REFUSED ? nameHeldCode(keeper) : code, itemName);
+}
+
 void CtrlBase::notifySaved(const Kestrova::string& noun) {
     markSaved();
     tool().messageBox(noun + ": save to KDC", noun + " saved.", MB_BUTTON_NONE, MB_TYPE_INFO, SUCCESS_LIFETIME);

@@ -500,24 +500,49 @@ TEST_F(GuiTabPanel, AClickOnAPreviewedWidgetReachesOnlyThePreview) {
     }
 }
 
-TEST_F(GuiTabPanel, ANoteAboutARefusedSaveLiesAboveThePreview) {
-    // The preview covers the middle of the window, where notes appear.
+TEST_F(GuiTabPanel, ABoxAboutARefusedSaveLiesAboveThePreview) {
+    // The preview covers the middle of the window, where boxes appear.
     storePanel("Wide", 1000, 700);
     openPanel("Wide");
     typeInto(tabPanel(), CtrlBase::ID_NAME_FIELD, "Images");  // the name of one of the editor's own panels
-    clickWidget(tabPanel(), CtrlBase::ID_SAVE);
-    EXPECT_EQ(frontNote(), "Could not rename the panel. Check duplicate names and child widget name lengths.");
-    runFrames(40);
-    // The note is centred in the window; its title bar starts 160 / 2 pixels above the middle.
-    const auto titleShows = [this] {
-        const SDL_Color title = driver->pixel(700, 422);
-        return std::vector<int>({title.r, title.g, title.b}) == std::vector<int>({104, 118, 138});
+    // What the screen shows just inside the box's top edge, while it is up and once it is gone.
+    SDL_Point spot{};
+    const auto colour = [this](SDL_Point at) {
+        const SDL_Color c = driver->pixel(at.x, at.y);
+        return std::vector<int>({c.r, c.g, c.b});
     };
-    EXPECT_TRUE(titleShows());
-    // A click on the preview beside the note while it is still up.
-    click(400, 300);
+    std::string text, boxName, frontAfterClick;
+    std::vector<int> shown, shownAfterClick;
+    const SDL_FPoint save = centreOf(tabPanel(), tabPanel()->getWidgetByID(CtrlBase::ID_SAVE));
+    driver->click(save.x, save.y);
+    {
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(1).then([&] {
+            text = frontNote();
+            Panel* box = frontPanel();
+            ASSERT_NE(box, nullptr);
+            boxName = box->getName().c_str();
+            const Widget& frame = box->baseWidget();
+            spot = {frame.getX() + frame.getWidth() / 2, frame.getY() + 8};
+            shown = colour(spot);
+        });
+        // A click on the preview beside the box while it is up.
+        script.click(SDL_FPoint{400, 300}).wait(1).then([&] {
+            frontAfterClick = frontPanel() ? frontPanel()->getName().c_str() : "";
+            shownAfterClick = colour(spot);
+        });
+        script.key(SDLK_O);
+        deliverWidgetEvents();
+    }
+    EXPECT_EQ(text.rfind("Could not store \"Images\".\nAnother open panel already has the name \"Images\"", 0), 0u)
+        << text;
+    EXPECT_NE(boxName, "Wide");
+    EXPECT_EQ(frontAfterClick, boxName);
+    EXPECT_EQ(shownAfterClick, shown) << "the box is drawn above the preview after the click";
     runFrames(1);
-    EXPECT_TRUE(titleShows());
+    EXPECT_NE(colour(spot), shown) << "the preview shows there once the box is gone";
+    EXPECT_EQ(live()->getName(), "Wide");
 }
 
 TEST_F(GuiTabPanel, APanelNameOfTheEditorsOwnIsRefusedBeforeAnythingIsStored) {

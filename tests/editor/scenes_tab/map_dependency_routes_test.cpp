@@ -349,10 +349,12 @@ protected:
     }
     // How the box that refuses a store over the block begins.
     static std::string storeRefusal(const Dependency& row) {
+        const std::string name = row.name;
         const char* noun = row.tab == CtrlImages::TAB_ID  ? "Image"
                            : row.tab == CtrlTiles::TAB_ID ? "Tile"
                            : row.tab == CtrlXML::TAB_ID   ? "XML"
-                                                          : "TileMap";
+                           : name.ends_with(".tsx")       ? "TileSet"
+                                                          : "Template";
         std::string box = noun;
         box += ": save to KDC|\"";
         box += row.name;

@@ -20,6 +20,9 @@ struct Case {
     const char* kind;  // what the box calls an open object of the tab's manager
     // Opens another object of the tab's manager as the user or a game part does; the name it holds.
     std::function<std::string(TakenNameSave&)> holdName;
+    // A new item ("+") saved, which the kit creates under the name, rather than the stored one
+    // renamed.
+    bool fresh = false;
 };
 
 class TakenNameSave : public StoredItemsTest, public ::testing::WithParamInterface<Case> {
@@ -58,6 +61,8 @@ std::vector<Case> cases() {
         {"GUIPanel", CtrlGUI::TAB_ID, "Panel", "panel", [](TakenNameSave& t) {
              return std::string(t.tab(CtrlImages::TAB_ID).getName().c_str());
          }},
+        {"NewGUIPanel", CtrlGUI::TAB_ID, "Panel", "panel",
+         [](TakenNameSave& t) { return std::string(t.tab(CtrlImages::TAB_ID).getName().c_str()); }, true},
     };
 }
 
@@ -80,6 +85,10 @@ TEST_P(TakenNameSave, ABoxSaysWhyAndNothingIsStored) {
     EXPECT_EQ(clickRow(panel, "first", SDLK_O), "");
     driver->catchUpWithRunningClock();
     ASSERT_EQ(nameShown(panel), "first");
+    if (row.fresh) {
+        EXPECT_EQ(clickAnswering(panel, CtrlBase::ID_NEW, SDLK_O), "");
+        driver->catchUpWithRunningClock();
+    }
     const std::vector<std::string> stored = storedBlocks();
 
     typeInto(panel, CtrlBase::ID_NAME_FIELD, holder);
@@ -94,6 +103,7 @@ TEST_P(TakenNameSave, ABoxSaysWhyAndNothingIsStored) {
     EXPECT_EQ(storedBlocks(), stored);
 
     // The let-through: a name nothing holds is stored beside the first.
+    if (row.fresh) return;
     typeInto(panel, CtrlBase::ID_NAME_FIELD, "free");
     clickAnswering(panel, CtrlBase::ID_SAVE, SDLK_O);
     const std::vector<std::string> after = storedBlocks();
