@@ -30,6 +30,15 @@ protected:
         return layer;
     }
 
+    // The pixels the layer exports into an image of its own.
+    std::vector<uint8_t> exported(int layer) {
+        const int target = images().create("exported");
+        EXPECT_EQ(scene->exportLayerToImage(layer, target), 0);
+        std::vector<uint8_t> pixels = rgbaOf(images().get(target)->getSurface());
+        images().close(target);
+        return pixels;
+    }
+
     // Red of each screen column of row 0 (0 where nothing was drawn, green tells).
     std::vector<int> drawnColumns(int layer, float cameraX) {
         EXPECT_TRUE(scene->setCameraPosition(layer, cameraX, 0, true));
@@ -132,6 +141,8 @@ TEST_F(ImageLayers, APlacedPictureDrawsAsOnACanvasOfTheLayersSize) {
     };
     const SDL_FPoint cameras[] = {{0, 0}, {5, 3}, {16, 10}, {30, 15}, {-7, -4}, {39, 21}, {70, 50}, {-70, -50}};
     const std::string archivePath = uniqueTempPath("placed") + ".kdc";
+    const std::string folder = uniqueTempPath("placed");
+    std::filesystem::create_directories(folder);
     const int archive = Main::instance().archiveMgr().create(archivePath.c_str());
     ASSERT_GT(archive, 0);
     Main::instance().archiveMgr().close(archive);
@@ -169,6 +180,7 @@ TEST_F(ImageLayers, APlacedPictureDrawsAsOnACanvasOfTheLayersSize) {
             return frames;
         };
         const auto before = drawAll();
+        const std::vector<uint8_t> exportedBefore = exported(layer);
         const float totalWidth = scene->accessLayerImage(layer)->getTotalWidth();
         const float totalHeight = scene->accessLayerImage(layer)->getTotalHeight();
 
@@ -181,24 +193,32 @@ TEST_F(ImageLayers, APlacedPictureDrawsAsOnACanvasOfTheLayersSize) {
         for (size_t i = 0; i < after.size(); ++i)
             EXPECT_TRUE(after[i] == before[i]) << label << ", camera at " << cameras[i].x << "," << cameras[i].y;
 
-        // Stored and loaded back as a game loads it: the picture alone, at its place.
+        EXPECT_EQ(exported(layer), exportedBefore) << label;
+
+        // Stored into an archive and into files, and loaded back as a game loads it: the
+        // picture alone, at its place.
         ASSERT_EQ(scene->save("placed.tmx", "placed", archivePath.c_str(), true), 0) << label;
-        const int loaded = scenes().load(archivePath.c_str(), "placed.tmx", nullptr);
-        ASSERT_GT(loaded, 0) << label;
-        SceneLayerImage* back = scenes().get(loaded)->accessLayerImage(layer);
-        ASSERT_NE(back, nullptr);
-        int x = -1, y = -1, width = -1, height = -1;
-        back->getPlace(x, y, width, height);
-        EXPECT_EQ(x, c.x) << label;
-        EXPECT_EQ(y, c.y) << label;
-        EXPECT_EQ(back->getTotalWidth(), totalWidth) << label;
-        EXPECT_EQ(back->getTotalHeight(), totalHeight) << label;
-        Image* stored = images().get(back->getImageID());
-        ASSERT_NE(stored, nullptr);
-        EXPECT_EQ(stored->getWidth(), 24) << label;
-        EXPECT_EQ(stored->getHeight(), 12) << label;
-        scenes().close(loaded);
+        ASSERT_EQ(scene->save((folder + "/placed.tmx").c_str(), "placed", "", true), 0) << label;
+        for (const bool fromArchive : {true, false}) {
+            const int loaded = fromArchive ? scenes().load(archivePath.c_str(), "placed.tmx", nullptr)
+                                           : scenes().loadFromFile((folder + "/placed.tmx").c_str(), nullptr);
+            ASSERT_GT(loaded, 0) << label << (fromArchive ? " from the archive" : " from files");
+            SceneLayerImage* back = scenes().get(loaded)->accessLayerImage(layer);
+            ASSERT_NE(back, nullptr);
+            int x = -1, y = -1, width = -1, height = -1;
+            back->getPlace(x, y, width, height);
+            EXPECT_EQ(x, c.x) << label;
+            EXPECT_EQ(y, c.y) << label;
+            EXPECT_EQ(back->getTotalWidth(), totalWidth) << label;
+            EXPECT_EQ(back->getTotalHeight(), totalHeight) << label;
+            Image* stored = images().get(back->getImageID());
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->getWidth(), 24) << label;
+            EXPECT_EQ(stored->getHeight(), 12) << label;
+            scenes().close(loaded);
+        }
         EXPECT_TRUE(scene->closeLayer(layer));
     }
     std::filesystem::remove(archivePath);
+    std::filesystem::remove_all(folder);
 }
