@@ -41,7 +41,8 @@ int loadLayerImage(TMXLoadContext& context, const string& layerName, int layerId
     return imageId;
 }
 
-// A whole number of pixels from 0 up to what an int holds, or false.
+// A whole number of pixels from 0 to half what an int holds (so a picture beyond it still ends
+// within an int), or false.
 bool wholePixels(float value, int& out) {
     if (!std::isfinite(value) || value < 0.0f || value > float(INT_MAX / 2)) return false;
     out = static_cast<int>(std::lround(value));
@@ -57,7 +58,8 @@ void readImagePlace(XML& xml, SceneLayerImage& layer, const string& layerName) {
     if (usable)
         layer.setPlace(x, y, width, height);
     else
-        sceneLog(LL_WARNING, "[SceneMgr] Warning: offset of image layer '%s' is not a place on the map and was ignored.\n",
+        sceneLog(LL_WARNING,
+                 "[SceneMgr] Warning: offset of image layer '%s' is not a place on the map and was ignored.\n",
                  layerName.c_str());
 }
 
