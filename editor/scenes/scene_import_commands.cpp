@@ -344,15 +344,16 @@ int CtrlScenes::addImportedLayers(Scene* scene, SceneImportSettings& settings) {
         return -1;
     }
     buildImageImportReport(report, scene, settings, settings.name);
-    // A picture smaller than the map would leave no more of the map in view than itself.
+    // A picture smaller than the map is a layer of the map's size, the picture at its corner:
+    // only the picture's pixels are kept and stored.
     if (SceneLayerImage* picture = scene->accessLayerImage(settings.targetLayer)) {
         const float width = picture->getTotalWidth(), height = picture->getTotalHeight();
         placeImageLayerPicture(*scene, settings.targetLayer, mapWidth, mapHeight, 0, 0);
         if (picture->getTotalWidth() != width || picture->getTotalHeight() != height) {
-            char canvas[96];
-            std::snprintf(canvas, sizeof canvas, "\nCanvas: %dx%d, the map's size, transparent beyond the picture",
+            char layerSize[96];
+            std::snprintf(layerSize, sizeof layerSize, "\nLayer size: %dx%d, the map's, the picture at its top left",
                           int(picture->getTotalWidth()), int(picture->getTotalHeight()));
-            report += canvas;
+            report += layerSize;
         }
     }
     int storedSlot = settings.targetLayer;

@@ -1,13 +1,9 @@
-// Image layers' pictures set on canvases of the map's size, at the offsets the map gives them.
+// Image layers made as large as the map, their pictures at the offsets the map gives them.
 #include "scenes/tmx_image_layer_placement.h"
 
-#include <Kestrova/Image.h>
-#include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
-#include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
-#include <SDL3/SDL_surface.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,46 +15,6 @@
 using namespace Kestrova;
 
 namespace {
-
-// A canvas larger than this (64 MB of pixels) is not made: the picture stays as it is.
-constexpr int64_t MOST_CANVAS_PIXELS = int64_t(1) << 24;
-
-struct Placement {
-    int64_t width = 0, height = 0;  // the canvas
-    int64_t x = 0, y = 0;           // where the picture goes on it
-    bool offsetHeld = false;
-};
-
-// Along an axis the layer repeats on, the picture keeps its own size: a larger canvas would
-// change what repeats.
-Placement placementOf(const SDL_Surface& picture, int64_t mapWidth, int64_t mapHeight, int64_t offsetX,
-                      int64_t offsetY, bool repeatX, bool repeatY) {
-    Placement p;
-    p.offsetHeld = (offsetX == 0 || (offsetX > 0 && !repeatX)) && (offsetY == 0 || (offsetY > 0 && !repeatY));
-    if (p.offsetHeld) {
-        p.x = offsetX;
-        p.y = offsetY;
-    }
-    p.width = repeatX ? picture.w : std::max(mapWidth, p.x + picture.w);
-    p.height = repeatY ? picture.h : std::max(mapHeight, p.y + picture.h);
-    return p;
-}
-
-// The picture copied onto a transparent canvas as it is: its alpha unblended, its keyed colour
-// left out.
-SDL_Surface* canvasWith(SDL_Surface& picture, const Placement& p) {
-    SDL_Surface* canvas = SDL_CreateSurface(int(p.width), int(p.height), SDL_PIXELFORMAT_ARGB8888);
-    if (!canvas) return nullptr;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    bool ok = SDL_FillSurfaceRect(canvas, nullptr, 0) && SDL_GetSurfaceBlendMode(&picture, &mode) &&
-              SDL_SetSurfaceBlendMode(&picture, SDL_BLENDMODE_NONE);
-    SDL_Rect at{int(p.x), int(p.y), picture.w, picture.h};
-    ok = ok && SDL_BlitSurface(&picture, nullptr, canvas, &at);
-    SDL_SetSurfaceBlendMode(&picture, mode);
-    if (ok) return canvas;
-    SDL_DestroySurface(canvas);
-    return nullptr;
-}
 
 // Tiled's offsets may have fractions; a picture is placed on whole pixels.
 int64_t offsetOf(XML& layer, const char* name) {
@@ -89,39 +45,20 @@ vector<int> placeAll(XML& map, Scene& scene) {
 
 bool placeImageLayerPicture(Scene& scene, int id, int64_t mapWidth, int64_t mapHeight, int64_t offsetX,
                             int64_t offsetY) {
-    Main& kit = Main::instance();
     SceneLayerImage* layer = id > 0 ? scene.accessLayerImage(id) : nullptr;
-    Image* image = layer ? kit.imageMgr().get(layer->getImageID()) : nullptr;
-    SDL_Surface* picture = image ? image->getSurface() : nullptr;
-    if (!picture) return false;
+    if (!layer || !layer->getImageID()) return false;
     const eSceneLayerFeature features = scene.getLayerFeatures(id);
-    const Placement p = placementOf(*picture, mapWidth, mapHeight, offsetX, offsetY, (features & SLF_REPEAT_X) != 0,
-                                    (features & SLF_REPEAT_Y) != 0);
-    if (p.width == picture->w && p.height == picture->h && p.x == 0 && p.y == 0) return p.offsetHeld;
-    if (p.width > INT_MAX || p.height > INT_MAX || p.width * p.height > MOST_CANVAS_PIXELS) return false;
-
-    // The stored picture goes by the name of the one it came from: its file's, or its own.
-    string source, archive, directory, stored;
-    eSceneStorageMode mode = SSM_FILE;
-    layer->getSource(source, archive, directory, mode);
-    kit.tool().fileGetName(source, stored);
-    if (stored.empty()) stored = image->getName();
-    SDL_Surface* canvas = canvasWith(*picture, p);
-    if (!canvas) return false;
-    const int placed = kit.imageMgr().create("__placed_image_layer_" + TmxLeftOut::decimal(id), 10);
-    Image* placedImage = placed > 0 ? kit.imageMgr().get(placed) : nullptr;
-    if (!placedImage || placedImage->assignSurface(canvas, 1) != 0) {
-        SDL_DestroySurface(canvas);
-        if (placed > 0) kit.imageMgr().close(placed);
-        return false;
-    }
-    if (!layer->setImage(placed)) {
-        kit.imageMgr().close(placed);
-        return false;
-    }
-    // The picture it replaces is closed by now, and with it the name.
-    if (!stored.empty()) kit.imageMgr().setName(placed, stored);
-    return p.offsetHeld;
+    const bool repeatX = (features & SLF_REPEAT_X) != 0, repeatY = (features & SLF_REPEAT_Y) != 0;
+    // Along an axis the layer repeats on, the picture keeps its own size and its corner: what
+    // repeats is the picture alone.
+    const bool held = (offsetX == 0 || (offsetX > 0 && !repeatX)) && (offsetY == 0 || (offsetY > 0 && !repeatY));
+    int x = 0, y = 0, width = 0, height = 0;
+    layer->getPlace(x, y, width, height);
+    x = held ? int(std::min<int64_t>(offsetX, INT_MAX / 2)) : 0;
+    y = held ? int(std::min<int64_t>(offsetY, INT_MAX / 2)) : 0;
+    if (!repeatX) width = int(std::clamp<int64_t>(mapWidth, width, INT_MAX));
+    if (!repeatY) height = int(std::clamp<int64_t>(mapHeight, height, INT_MAX));
+    return layer->setPlace(x, y, width, height) && held;
 }
 
 vector<int> placeTmxImageLayers(const string& mapPath, Scene& scene) {

@@ -45,8 +45,8 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
         if (layer->getType() == SLT_IMAGE) {
             Image* image = images.get(static_cast<SceneLayerImage*>(layer)->getImageID());
             if (image && image->getSurface()) {
-                width = std::max(width, image->getWidth());
-                height = std::max(height, image->getHeight());
+                width = std::max(width, static_cast<int>(layer->getTotalWidth()));
+                height = std::max(height, static_cast<int>(layer->getTotalHeight()));
             }
         } else if (layer->getType() == SLT_TILE && exportsTileLayer(*layer)) {
             width = std::max(width, static_cast<int>(layer->getTotalWidth()));
@@ -73,9 +73,12 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
         const SceneLayer::PIMPL& l = SceneAccess::layer(*layer);
         if (!l.has(SLF_RENDER) || l.alphaMod <= 0) continue;
         if (layer->getType() == SLT_IMAGE) {
-            Image* image = images.get(static_cast<SceneLayerImage*>(layer)->getImageID());
+            const auto* picture = static_cast<SceneLayerImage*>(layer);
+            Image* image = images.get(picture->getImageID());
             if (!image || !image->getSurface()) continue;
-            SDL_Rect at{0, 0, image->getWidth(), image->getHeight()};
+            int x = 0, y = 0, layerWidth = 0, layerHeight = 0;
+            picture->getPlace(x, y, layerWidth, layerHeight);
+            SDL_Rect at{x, y, image->getWidth(), image->getHeight()};
             SDL_BlitSurface(image->getSurface(), nullptr, surface, &at);
             ++exported;
         } else if (layer->getType() == SLT_TILE && l.tileSetsReady) {

@@ -5,7 +5,9 @@
 #include "scene/scene_access.h"
 #include "scene/scene_layer_pimpl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Kestrova {
 
@@ -52,6 +54,11 @@ AxisPlan planAxis(bool repeat, float camera, float size, float viewStart, float 
     return plan;
 }
 
+// The layer reaches to the image's far edge at least; the sum can pass what an int holds.
+float extentOf(int image, int place, int layer) {
+    return static_cast<float>(std::max<int64_t>(layer, int64_t(place) + image));
+}
+
 }  // namespace
 
 class SceneLayerImage::PIMPL : public PIMPL_B {
@@ -63,6 +70,10 @@ public:
     string sourceArchive;
     string sourceDirectory;
     eSceneStorageMode storageMode = SSM_FILE;
+    int placeX = 0;
+    int placeY = 0;
+    int layerWidth = 0;
+    int layerHeight = 0;
 };
 
 SceneLayerImage* SceneAccess::newImageLayer(const string& name) { return new (std::nothrow) SceneLayerImage(name); }
@@ -77,8 +88,16 @@ SceneLayerImage::~SceneLayerImage() {
     delete imagePart;
 }
 
-float SceneLayerImage::getTotalWidth() const { return imagePart->imageId ? float(imagePart->imageWidth) : 0.0f; }
-float SceneLayerImage::getTotalHeight() const { return imagePart->imageId ? float(imagePart->imageHeight) : 0.0f; }
+float SceneLayerImage::getTotalWidth() const {
+    const PIMPL& p = *imagePart;
+    return p.imageId ? extentOf(p.imageWidth, p.placeX, p.layerWidth) : 0.0f;
+}
+
+float SceneLayerImage::getTotalHeight() const {
+    const PIMPL& p = *imagePart;
+    return p.imageId ? extentOf(p.imageHeight, p.placeY, p.layerHeight) : 0.0f;
+}
+
 eSceneLayerType SceneLayerImage::getType() { return SLT_IMAGE; }
 
 bool SceneLayerImage::setImage(int imageId) {
@@ -120,6 +139,24 @@ void SceneLayerImage::getSource(string& name, string& archive, string& directory
     mode = imagePart->storageMode;
 }
 
+bool SceneLayerImage::setPlace(int x, int y, int width, int height) {
+    if (x < 0 || y < 0 || width < 0 || height < 0) return false;
+    PIMPL& p = *imagePart;
+    p.placeX = x;
+    p.placeY = y;
+    p.layerWidth = width;
+    p.layerHeight = height;
+    return true;
+}
+
+void SceneLayerImage::getPlace(int& x, int& y, int& width, int& height) const {
+    const PIMPL& p = *imagePart;
+    x = p.placeX;
+    y = p.placeY;
+    width = p.layerWidth;
+    height = p.layerHeight;
+}
+
 int SceneLayerImage::update(Scene*, SceneLayerContext&) { return 0; }
 
 int SceneLayerImage::render(Scene*, SceneLayerContext& context) {
@@ -131,9 +168,12 @@ int SceneLayerImage::render(Scene*, SceneLayerContext& context) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const SDL_Rect& v = context.viewport;
     if (context.alphaMod != image->getAlphaMod()) image->setAlphaMod(context.alphaMod);
-    const AxisPlan columns = planAxis(base.has(SLF_REPEAT_X), context.cameraX, w, float(v.x), float(v.w));
+    // Seen from the image, the camera stands its place nearer to the layer's corner.
+    const float cameraX = context.cameraX - float(imagePart->placeX);
+    const float cameraY = context.cameraY - float(imagePart->placeY);
+    const AxisPlan columns = planAxis(base.has(SLF_REPEAT_X), cameraX, w, float(v.x), float(v.w));
     if (!columns.visible) return 0;
-    const AxisPlan rows = planAxis(base.has(SLF_REPEAT_Y), context.cameraY, h, float(v.y), float(v.h));
+    const AxisPlan rows = planAxis(base.has(SLF_REPEAT_Y), cameraY, h, float(v.y), float(v.h));
     if (!rows.visible) return 0;
     const bool snap = context.pixelSnap == 1;
     auto place = [snap](float value) { return snap ? std::floor(value) : value; };

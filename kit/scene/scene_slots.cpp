@@ -10,7 +10,9 @@
 #include "scene/scene_pimpl.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace Kestrova {
 
@@ -417,10 +419,14 @@ void Scene::PIMPL::computeSceneSize(int& width, int& height, int& tileWidth, int
                 break;
             }
             case SLT_IMAGE: {
-                Image* image = Main::instance().imageMgr().get(static_cast<SceneLayerImage*>(layer)->getImageID());
+                // The layer, not its picture: a picture may stand anywhere on a larger layer.
+                const auto* picture = static_cast<SceneLayerImage*>(layer);
+                Image* image = Main::instance().imageMgr().get(picture->getImageID());
                 if (image && image->getSurface()) {
-                    w = image->getWidth();
-                    h = image->getHeight();
+                    int x = 0, y = 0, layerWidth = 0, layerHeight = 0;
+                    picture->getPlace(x, y, layerWidth, layerHeight);
+                    w = int(std::clamp<int64_t>(int64_t(x) + image->getWidth(), layerWidth, INT_MAX));
+                    h = int(std::clamp<int64_t>(int64_t(y) + image->getHeight(), layerHeight, INT_MAX));
                     offer(2, w, h);
                 }
                 break;

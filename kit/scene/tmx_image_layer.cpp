@@ -9,6 +9,8 @@
 #include "scene/scene_shared_image.h"
 #include "scene/tmx_reader.h"
 
+#include <climits>
+#include <cmath>
 
 namespace Kestrova {
 
@@ -39,6 +41,45 @@ int loadLayerImage(TMXLoadContext& context, const string& layerName, int layerId
     return imageId;
 }
 
+// A whole number of pixels from 0 to half what an int holds (so a picture beyond it still ends
+// within an int), or false.
+bool wholePixels(float value, int& out) {
+    if (!std::isfinite(value) || value < 0.0f || value > float(INT_MAX / 2)) return false;
+    out = static_cast<int>(std::lround(value));
+    return true;
+}
+
+// Where a native map's image stands on its layer: Tiled's offsets, which the kit writes itself.
+void readImagePlace(XML& xml, SceneLayerImage& layer, const string& layerName) {
+    int x = 0, y = 0, width = 0, height = 0;
+    layer.getPlace(x, y, width, height);
+    const bool usable = wholePixels(xml.getAttributeFloat("offsetx", 0.0f), x) &&
+                        wholePixels(xml.getAttributeFloat("offsety", 0.0f), y);
+    if (usable)
+        layer.setPlace(x, y, width, height);
+    else
+        sceneLog(LL_WARNING,
+                 "[SceneMgr] Warning: offset of image layer '%s' is not a place on the map and was ignored.\n",
+                 layerName.c_str());
+}
+
+// How large the layer is beside its picture; any other name is a property of every layer.
+bool readImageLayerProperty(XML& xml, const string& name, SceneLayer& layer) {
+    const bool across = name == "zovscn_layer_width";
+    if (!across && name != "zovscn_layer_height") return readTMXLayerProperty(xml, name, layer);
+    auto& image = static_cast<SceneLayerImage&>(layer);
+    int x = 0, y = 0, width = 0, height = 0;
+    image.getPlace(x, y, width, height);
+    const int value = xml.getAttributeInt("value", -1);
+    if (!xml.hasAttribute("value") || value < 0) {
+        sceneLog(LL_WARNING, "[SceneMgr] Warning: property '%s' on layer '%s' is missing 'value' and was ignored.\n",
+                 name.c_str(), SceneAccess::layer(layer).name.c_str());
+        return true;
+    }
+    image.setPlace(x, y, across ? value : width, across ? height : value);
+    return true;
+}
+
 }  // namespace
 
 int readTMXImageLayer(TMXLoadContext& context, int& layerId) {
@@ -54,7 +95,10 @@ int readTMXImageLayer(TMXLoadContext& context, int& layerId) {
     auto* layer = static_cast<SceneLayerImage*>(createTMXLayer(scene, SLT_IMAGE, kMessages, layerId, name, 0, 0));
     if (!layer) return -1;
     readTMXLayerAttributes(xml, *layer);
-    if (!context.native) SceneAccess::layer(*layer).features |= SLF_UPDATE;
+    if (context.native)
+        readImagePlace(xml, *layer, name);
+    else
+        SceneAccess::layer(*layer).features |= SLF_UPDATE;
 
     ImageMgr& images = Main::instance().imageMgr();
     int imageId = -1;
@@ -64,7 +108,7 @@ int readTMXImageLayer(TMXLoadContext& context, int& layerId) {
             string child;
             xml.nodeGetName(child);
             if (child == "properties") {
-                readTMXLayerProperties(xml, *layer, readTMXLayerProperty);
+                readTMXLayerProperties(xml, *layer, readImageLayerProperty);
             } else if (child == "image" && xml.hasAttribute("source")) {
                 // The last image with a source decides; an earlier one is not kept.
                 if (imageId > 0) images.close(imageId);

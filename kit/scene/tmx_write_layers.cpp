@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace Kestrova {
 
@@ -171,12 +172,33 @@ bool writeTMXImageLayerImage(SceneSaveContext& c, int id, SceneLayerImage& layer
     return true;
 }
 
+// Where the picture stands on its layer, as Tiled's offsets: the picture is stored with no
+// pixels of the map around it.
+void writeImagePlace(XML& xml, const SceneLayerImage& layer) {
+    int x = 0, y = 0, width = 0, height = 0;
+    layer.getPlace(x, y, width, height);
+    if (x != 0) xml.setAttributeInt("offsetx", x);
+    if (y != 0) xml.setAttributeInt("offsety", y);
+}
+
+// How far the layer reaches beyond its picture's far edge, when it does.
+void writeImageLayerSize(XML& xml, const SceneLayerImage& layer) {
+    const Image* image = Main::instance().imageMgr().get(layer.getImageID());
+    if (!image) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    layer.getPlace(x, y, width, height);
+    if (width > int64_t(x) + image->getWidth()) writeTMXIntProperty(xml, "zovscn_layer_width", width);
+    if (height > int64_t(y) + image->getHeight()) writeTMXIntProperty(xml, "zovscn_layer_height", height);
+}
+
 bool writeTMXImageLayer(SceneSaveContext& c, int id, SceneLayerImage& layer) {
     XML& xml = *c.xml;
     const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
     xml.nodeCreate("imagelayer");
     writeLayerAttributes(xml, id, l);
+    writeImagePlace(xml, layer);
     openLayerProperties(xml, l, true);
+    writeImageLayerSize(xml, layer);
     xml.nodeParent();
     const bool ok = writeTMXImageLayerImage(c, id, layer, l);
     xml.nodeParent();

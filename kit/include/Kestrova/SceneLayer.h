@@ -179,7 +179,8 @@ enum eSceneStorageMode : uint32_t {
     SSM_MEMORY = 2,
 };
 
-// One image, scrolled by the layer camera and optionally repeated on either axis.
+// One image, scrolled by the layer camera and optionally repeated on either axis, standing
+// anywhere on a layer that may be larger than the image.
 class KESTROVA_API SceneLayerImage : public SceneLayer {
 public:
     float getTotalWidth() const override;
@@ -193,6 +194,12 @@ public:
     // Where the image came from, for saving; loads nothing.
     void setSource(const string& name, const string& archive, const string& directory, eSceneStorageMode mode);
     void getSource(string& name, string& archive, string& directory, eSceneStorageMode& mode) const;
+    // Where the image stands on the layer (its top-left corner, 0 or more) and how large the
+    // layer is: a small picture on a large map needs no pixels beyond its own. The layer
+    // reaches at least to the image's far edge; a width or height of 0 asks no more. Kept when
+    // the image is replaced. False, and nothing changes, for a negative value.
+    bool setPlace(int x, int y, int width, int height);
+    void getPlace(int& x, int& y, int& width, int& height) const;
 
     class PIMPL;
 

@@ -1,12 +1,11 @@
 // What an Add layer import stores into the map open in the tab, read back from the archive: a
 // picture taken as an image layer is shown, the map keeps its own viewport under the preview's,
-// and a map holding image layers still takes text edits, further imports and saves.
+// a map holding image layers still takes text edits, further imports and saves, and a small
+// picture on a large map is stored as itself and drawn as before.
 #include <gtest/gtest.h>
 
 #include <Kestrova/Image.h>
 #include <Kestrova/SceneLayer.h>
-
-#include <tuple>
 
 #include "scene_import_fixture.h"
 
@@ -18,7 +17,11 @@ class AddLayerTest : public SceneImportTest {
 protected:
     void SetUp() override {
         SceneImportTest::SetUp();
-        storeBlock("Level.tmx", "ZOV_XML", mapText(4, 4, ""));
+        openMap(4, 4);
+    }
+    // The map "Level.tmx" of cols x rows cells of 8 pixels, open in the tab.
+    void openMap(int cols, int rows) {
+        storeBlock("Level.tmx", "ZOV_XML", mapText(cols, rows, ""));
         openTab();
         openBlock("Level.tmx");
         ASSERT_GT(tab()->getSceneId(), 0);
@@ -26,7 +29,11 @@ protected:
     // The AddLayer button with a picture of `argb` pixels taken as the image layer `layer`; the
     // report box's text.
     std::string addImageLayer(const std::string& layer, uint32_t argb) {
-        dialogAnswer() = writePicture(layer + ".bmp", 24, 16, argb);
+        return addPicture(layer, writePicture(layer + ".bmp", 24, 16, argb));
+    }
+    // The same with the picture file at `path`.
+    std::string addPicture(const std::string& layer, const std::string& path) {
+        dialogAnswer() = path;
         std::string report;
         withUser(
             [&](ModalScript& user) {
@@ -77,36 +84,6 @@ TEST_F(AddLayerTest, APictureTakenAsAnImageLayerIsStoredShown) {
     EXPECT_TRUE(widget<Kestrova::WidgetCheckBox>(CtrlScenes::ID_SHOW_LAYER)->isChecked());
 }
 
-// A picture smaller than the map is stored on a canvas of the map's size: drawn alone, it would
-// leave no more of the map in view than itself.
-TEST_F(AddLayerTest, APictureSmallerThanTheMapLeavesTheWholeMapInView) {
-    const std::string report = addImageLayer("Sky", 0xFF3366CC);  // 24 x 16 on a map of 32 x 32
-    EXPECT_NE(report.find("Source resolution: 24x16"), std::string::npos) << report;
-    EXPECT_NE(report.find("Canvas: 32x32, the map's size, transparent beyond the picture"), std::string::npos) << report;
-    for (const std::string& block : blockIndex())
-        EXPECT_EQ(block.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";
-    const int stored = loadStored();
-    ASSERT_GT(stored, 0);
-    Kestrova::Scene& map = *kit().sceneMgr().get(stored);
-    SDL_Rect view{0, 0, 640, 480};
-    ASSERT_TRUE(map.setViewport(&view));
-    ASSERT_TRUE(map.getViewport(&view));
-    EXPECT_EQ(view.w, 32);
-    EXPECT_EQ(view.h, 32);
-    Kestrova::SceneLayerImage* sky = map.accessLayerImage(2);
-    Kestrova::Image* picture = sky ? kit().imageMgr().get(sky->getImageID()) : nullptr;
-    ASSERT_NE(picture, nullptr);
-    SDL_Surface* pixels = picture->getSurface();
-    ASSERT_NE(pixels, nullptr);
-    for (const auto& [x, y, argb] : {std::tuple<int, int, uint32_t>{0, 0, 0xFF3366CC}, {23, 15, 0xFF3366CC},
-                                     {24, 0, 0}, {0, 16, 0}, {31, 31, 0}}) {
-        Uint8 r = 0, g = 0, b = 0, a = 0;
-        ASSERT_TRUE(SDL_ReadSurfacePixel(pixels, x, y, &r, &g, &b, &a));
-        EXPECT_EQ(a == 0 ? 0u : uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b, argb) << x << "," << y;
-    }
-    kit().sceneMgr().close(stored);
-}
-
 // The preview places the map's viewport in the editor's window; the map stored by an import
 // keeps its own, as a save does.
 TEST_F(AddLayerTest, TheMapKeepsItsOwnViewportUnderThePreviews) {
@@ -147,3 +124,143 @@ TEST_F(AddLayerTest, AMapWithAnImageLayerTakesTextEditsFurtherImportsAndSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A large map, as a game's level is: 960 x 800 pixels.
+class SmallPictureOnALargeMapTest : public AddLayerTest {
+protected:
+    void SetUp() override {
+        SceneImportTest::SetUp();
+        openMap(120, 100);
+    }
+    // A 200 x 60 sign whose every pixel differs from its neighbours, its left column clear.
+    std::string writeSign() {
+        const std::string path = sourcePath("Sign.bmp");
+        SDL_Surface* sign = SDL_CreateSurface(200, 60, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+                SDL_WriteSurfacePixel(sign, x, y, Uint8(x), Uint8(y * 4), Uint8(x + y), x == 0 ? 0 : 255);
+        EXPECT_TRUE(SDL_SaveBMP(sign, path.c_str()));
+        SDL_DestroySurface(sign);
+        return path;
+    }
+    // The name of the picture block the stored map's layer `layer` shows (its URI's last part).
+    std::string pictureBlockOf(const std::string& layer) {
+        const std::string text = loadBlock("Level.tmx");
+        const size_t at = text.find("<image source=\"", text.find("name=\"" + layer + "\""));
+        if (at == std::string::npos) return "";
+        const size_t end = text.find('"', at + 15);
+        const size_t start = text.rfind('/', end) > at ? text.rfind('/', end) + 1 : at + 15;
+        return text.substr(start, end - start);
+    }
+    // The map stored as the tab stored it before pictures were placed: the same text, its
+    // picture on a transparent canvas of the map's size in a block of its own.
+    void storeAsOnACanvas(const std::string& picture, const std::string& name) {
+        const int id = kit().imageMgr().load(status->archiveId, picture.c_str());
+        ASSERT_GT(id, 0);
+        SDL_Surface* pixels = kit().imageMgr().get(id)->getSurface();
+        SDL_Surface* canvas = SDL_CreateSurface(960, 800, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(canvas, nullptr, 0);
+        SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(pixels, nullptr, canvas, nullptr);
+        kit().imageMgr().close(id);
+        const int onCanvas = kit().imageMgr().loadFromSurface(canvas, "OldCanvas");
+        SDL_DestroySurface(canvas);
+        ASSERT_GT(onCanvas, 0);
+        ASSERT_EQ(kit().imageMgr().get(onCanvas)->save(status->archiveId, "OldCanvas.png"), 0);
+        kit().imageMgr().close(onCanvas);
+        std::string text = loadBlock("Level.tmx");
+        text.replace(text.find(picture), picture.size(), "OldCanvas.png");
+        for (size_t at; (at = text.find("zovscn_layer_")) != std::string::npos;)
+            text.erase(text.rfind('\n', at), text.find('\n', at) - text.rfind('\n', at));
+        storeBlock(name, "ZOV_XML", text);
+    }
+    // The map `name` as a game loads it, drawn with every layer's camera at each of `cameras`.
+    std::vector<SDL_Surface*> drawStored(const std::string& name, const std::vector<SDL_Point>& cameras) {
+        std::vector<SDL_Surface*> frames;
+        const int id = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
+        EXPECT_GT(id, 0) << kit().sceneMgr().getLoadError().c_str();
+        Kestrova::Scene* map = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+        if (!map) return frames;
+        SDL_Rect view{0, 0, 640, 480};
+        EXPECT_TRUE(map->setViewport(&view));
+        for (const SDL_Point& camera : cameras) {
+            for (int layer = 1; layer <= 3; ++layer) {
+                if (map->getLayerType(layer) == Kestrova::SLT_NONE) continue;
+                EXPECT_TRUE(map->setCameraPosition(layer, float(camera.x), float(camera.y), true));
+            }
+            EXPECT_EQ(map->update(0), 0);
+            frames.push_back(drawScene(*map));
+        }
+        kit().sceneMgr().close(id);
+        return frames;
+    }
+    // The stored maps `a` and `b` draw the same pixels with the sign in full, in part, beside
+    // the view, and with the map's far corner in view.
+    void expectDrawnAlike(const std::string& a, const std::string& b) {
+        const std::vector<SDL_Point> cameras = {{0, 0}, {120, 40}, {250, 100}, {320, 320}};
+        const std::vector<SDL_Surface*> first = drawStored(a, cameras), second = drawStored(b, cameras);
+        ASSERT_EQ(first.size(), cameras.size());
+        ASSERT_EQ(second.size(), cameras.size());
+        for (size_t i = 0; i < cameras.size(); ++i) {
+            ASSERT_NE(first[i], nullptr);
+            ASSERT_NE(second[i], nullptr);
+            const auto [differing, drawn] = compareFrames(first[i], second[i]);
+            EXPECT_EQ(differing, 0) << a << " and " << b << ", camera at " << cameras[i].x << "," << cameras[i].y;
+            EXPECT_GT(drawn, 0);
+            SDL_DestroySurface(first[i]);
+            SDL_DestroySurface(second[i]);
+        }
+    }
+    // Frames on a running clock until the notes that go by themselves (Save's) are gone, as a
+    // user waits for them.
+    void waitForNotesToGo() {
+        Kestrova::GUIMgr& gui = kit().guiMgr();
+        const auto noteShown = [&gui] {
+            for (int id = 0x42000000; id < 0x42000400; ++id) {
+                Kestrova::Panel* panel = gui.getPanel(id);
+                if (panel && panel->getPanelType() == Kestrova::PT_EPHEMERAL &&
+                    panel->baseWidget().status() == Kestrova::GS_SHOWN)
+                    return true;
+            }
+            return false;
+        };
+        for (int frame = 0; frame < 100000 && noteShown(); ++frame) drawFrameNow();
+        ASSERT_FALSE(noteShown());
+    }
+    // The stored picture of the layer `layer`, at its own size: "width x height".
+    std::string storedPictureSize(const std::string& layer) {
+        const std::string picture = pictureBlockOf(layer);
+        EXPECT_EQ(picture.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";
+        const int stored = kit().imageMgr().load(status->archiveId, picture.c_str());
+        if (stored <= 0) return "no picture block '" + picture + "'";
+        const std::string size = std::to_string(kit().imageMgr().get(stored)->getWidth()) + " x " +
+                                 std::to_string(kit().imageMgr().get(stored)->getHeight());
+        kit().imageMgr().close(stored);
+        return size;
+    }
+};
+
+}  // namespace
+
+// A sign on a large map is stored as the sign alone, not on a canvas of the map's size; the map
+// draws as the canvas drew, also after it was edited and saved again, and a map stored on such
+// a canvas in an earlier run still loads and draws so.
+TEST_F(SmallPictureOnALargeMapTest, IsStoredAsThePictureAndDrawnAsOnTheMapsCanvas) {
+    const std::string report = addPicture("Sign", writeSign());
+    EXPECT_NE(report.find("Source resolution: 200x60"), std::string::npos) << report;
+    EXPECT_NE(report.find("Layer size: 960x800, the map's, the picture at its top left"), std::string::npos) << report;
+    EXPECT_EQ(storedPictureSize("Sign"), "200 x 60") << loadBlock("Level.tmx");
+    EXPECT_LT(loadBlock(pictureBlockOf("Sign"), "ZOV_IMAGE").size(), size_t(200 * 60 * 4 + 4096));
+
+    ASSERT_NO_FATAL_FAILURE(storeAsOnACanvas(pictureBlockOf("Sign"), "Earlier.tmx"));
+    expectDrawnAlike("Level.tmx", "Earlier.tmx");
+
+    editLine("name=\"Sign\"", "name=\"Board\"");
+    app->onAction(CtrlBase::ID_SAVE, 0);
+    ASSERT_FALSE(tab()->isModified()) << "Save stored nothing";
+    ASSERT_NO_FATAL_FAILURE(waitForNotesToGo());
+    EXPECT_EQ(storedPictureSize("Board"), "200 x 60") << loadBlock("Level.tmx");
+    expectDrawnAlike("Level.tmx", "Earlier.tmx");
+}

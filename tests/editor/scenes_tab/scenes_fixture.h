@@ -190,6 +190,35 @@ protected:
         return out;
     }
 
+    // The scene drawn alone on the window, the editor's panels hidden, as a snapshot the
+    // caller frees.
+    SDL_Surface* drawScene(Kestrova::Scene& scene) {
+        Kestrova::Widget* panels[] = {&menu()->baseWidget(), &tabPanel()->baseWidget()};
+        for (Kestrova::Widget* base : panels) base->hide();
+        driver->screen().setRenderCallback([this, &scene](int) {
+            driver->screen().clear(0, 0, 0, 255);
+            return scene.render(0, 0);
+        });
+        driver->runFrames(2);
+        SDL_Surface* frame = driver->screen().getSnapshot();
+        driver->screen().setRenderCallback([this](int ticked) { return app->render(ticked); });
+        for (Kestrova::Widget* base : panels) base->show();
+        return frame;
+    }
+    // Pixels where two snapshots differ, and pixels that are not black in the first.
+    static std::pair<int, int> compareFrames(SDL_Surface* a, SDL_Surface* b) {
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x) {
+                Uint8 r1, g1, b1, a1, r2, g2, b2, a2;
+                SDL_ReadSurfacePixel(a, x, y, &r1, &g1, &b1, &a1);
+                SDL_ReadSurfacePixel(b, x, y, &r2, &g2, &b2, &a2);
+                if (r1 != r2 || g1 != g2 || b1 != b2 || a1 != a2) ++differing;
+                if (r1 || g1 || b1) ++drawn;
+            }
+        return {differing, drawn};
+    }
+
     // The line of the text holding `marker`.
     static std::string lineWith(const std::string& text, const std::string& marker) {
         const size_t at = text.find(marker);

@@ -86,8 +86,15 @@ TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt
                   std::string::npos)
             << box;
 
-        for (const std::string& picture : activeBlocks("ZOV_IMAGE"))
+        for (const std::string& picture : activeBlocks("ZOV_IMAGE")) {
             EXPECT_EQ(picture.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";
+            // The sun and the leaves alone, none on a canvas of the map's 192 x 128 pixels.
+            const int stored = kit().imageMgr().load(status->archiveId, picture.c_str());
+            ASSERT_GT(stored, 0) << picture;
+            EXPECT_LE(kit().imageMgr().get(stored)->getWidth(), 96) << picture << " " << c.backdrop;
+            EXPECT_LE(kit().imageMgr().get(stored)->getHeight(), 32) << picture << " " << c.backdrop;
+            kit().imageMgr().close(stored);
+        }
 
         const int id = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
         ASSERT_GT(id, 0) << logText();

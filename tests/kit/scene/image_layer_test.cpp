@@ -1,6 +1,11 @@
 // Image layers: ownership of their image, placement by the camera with and without repeat,
-// and export errors.
+// a small picture placed on a larger layer, and export errors.
+#include <Kestrova/Archive.h>
+
 #include "scene_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace Kestrova;
 
@@ -23,6 +28,15 @@ protected:
         EXPECT_TRUE(scene->accessLayerImage(layer)->setImage(imageId));
         EXPECT_TRUE(scene->setLayerFeatures(layer, eSceneLayerFeature(SLF_RENDER | extra), true));
         return layer;
+    }
+
+    // The pixels the layer exports into an image of its own.
+    std::vector<uint8_t> exported(int layer) {
+        const int target = images().create("exported");
+        EXPECT_EQ(scene->exportLayerToImage(layer, target), 0);
+        std::vector<uint8_t> pixels = rgbaOf(images().get(target)->getSurface());
+        images().close(target);
+        return pixels;
     }
 
     // Red of each screen column of row 0 (0 where nothing was drawn, green tells).
@@ -108,4 +122,103 @@ TEST_F(ImageLayers, ExportRefusesWhatItCannotDraw) {
     EXPECT_EQ(scene->exportLayerToFile(1, path.c_str()), 0);
     EXPECT_FALSE(readWholeFile(path).empty());
     EXPECT_TRUE(readWholeFile(path + ".png").empty());
+}
+
+// A small picture placed on a larger layer draws what the same picture drew on a transparent
+// canvas of the layer's size (the form maps were stored in before), wherever the camera
+// stands, also along an axis that repeats; and a save into an archive keeps its place.
+TEST_F(ImageLayers, APlacedPictureDrawsAsOnACanvasOfTheLayersSize) {
+    struct Case {
+        uint32_t repeat;
+        int x, y, width, height;  // the place and the layer's size
+    };
+    const Case cases[] = {
+        {0, 16, 10, 64, 40},
+        {0, 0, 0, 64, 40},
+        {0, 30, 0, 0, 0},
+        {SLF_REPEAT_X, 0, 10, 0, 40},
+        {SLF_REPEAT_Y, 16, 0, 64, 0},
+    };
+    const SDL_FPoint cameras[] = {{0, 0}, {5, 3}, {16, 10}, {30, 15}, {-7, -4}, {39, 21}, {70, 50}, {-70, -50}};
+    const std::string archivePath = uniqueTempPath("placed") + ".kdc";
+    const std::string folder = uniqueTempPath("placed");
+    std::filesystem::create_directories(folder);
+    const int archive = Main::instance().archiveMgr().create(archivePath.c_str());
+    ASSERT_GT(archive, 0);
+    Main::instance().archiveMgr().close(archive);
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.repeat) + " at " + std::to_string(c.x) + "," + std::to_string(c.y);
+        // The picture's pixels: a ramp with a transparent hole, so blending shows too.
+        SDL_Surface* picture = SDL_CreateSurface(24, 12, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 24; ++x)
+                SDL_WriteSurfacePixel(picture, x, y, uint8_t(x * 9), uint8_t(y * 20), 200, x == 3 ? 0 : 255);
+        const int canvasWidth = std::max(c.width, c.x + 24), canvasHeight = std::max(c.height, c.y + 12);
+        SDL_Surface* canvas = SDL_CreateSurface(canvasWidth, canvasHeight, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(canvas, nullptr, 0);
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_Rect at{c.x, c.y, 24, 12};
+        SDL_BlitSurface(picture, nullptr, canvas, &at);
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+        const int onCanvas = images().loadFromSurface(canvas, "canvas");
+        const int placed = images().loadFromSurface(picture, "sign");
+        SDL_DestroySurface(canvas);
+        SDL_DestroySurface(picture);
+
+        const int layer = imageLayer(onCanvas, c.repeat);
+        SDL_Rect viewport{0, 0, 64, 48};
+        ASSERT_TRUE(scene->setViewport(&viewport));
+        auto drawAll = [&] {
+            std::vector<std::vector<uint8_t>> frames;
+            for (const SDL_FPoint& camera : cameras) {
+                EXPECT_TRUE(scene->setCameraPosition(layer, camera.x, camera.y, true));
+                EXPECT_EQ(scene->update(0), 0);
+                clearScreen();
+                EXPECT_EQ(scene->render(0, 0), 0);
+                frames.push_back(screenPixels(SDL_Rect{0, 0, 64, 48}));
+            }
+            return frames;
+        };
+        const auto before = drawAll();
+        const std::vector<uint8_t> exportedBefore = exported(layer);
+        const float totalWidth = scene->accessLayerImage(layer)->getTotalWidth();
+        const float totalHeight = scene->accessLayerImage(layer)->getTotalHeight();
+
+        SceneLayerImage& image = *scene->accessLayerImage(layer);
+        ASSERT_TRUE(image.setImage(placed));
+        ASSERT_TRUE(image.setPlace(c.x, c.y, c.width, c.height));
+        EXPECT_EQ(image.getTotalWidth(), totalWidth) << label;
+        EXPECT_EQ(image.getTotalHeight(), totalHeight) << label;
+        const auto after = drawAll();
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(after[i] == before[i]) << label << ", camera at " << cameras[i].x << "," << cameras[i].y;
+
+        EXPECT_EQ(exported(layer), exportedBefore) << label;
+
+        // Stored into an archive and into files, and loaded back as a game loads it: the
+        // picture alone, at its place.
+        ASSERT_EQ(scene->save("placed.tmx", "placed", archivePath.c_str(), true), 0) << label;
+        ASSERT_EQ(scene->save((folder + "/placed.tmx").c_str(), "placed", "", true), 0) << label;
+        for (const bool fromArchive : {true, false}) {
+            const int loaded = fromArchive ? scenes().load(archivePath.c_str(), "placed.tmx", nullptr)
+                                           : scenes().loadFromFile((folder + "/placed.tmx").c_str(), nullptr);
+            ASSERT_GT(loaded, 0) << label << (fromArchive ? " from the archive" : " from files");
+            SceneLayerImage* back = scenes().get(loaded)->accessLayerImage(layer);
+            ASSERT_NE(back, nullptr);
+            int x = -1, y = -1, width = -1, height = -1;
+            back->getPlace(x, y, width, height);
+            EXPECT_EQ(x, c.x) << label;
+            EXPECT_EQ(y, c.y) << label;
+            EXPECT_EQ(back->getTotalWidth(), totalWidth) << label;
+            EXPECT_EQ(back->getTotalHeight(), totalHeight) << label;
+            Image* stored = images().get(back->getImageID());
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->getWidth(), 24) << label;
+            EXPECT_EQ(stored->getHeight(), 12) << label;
+            scenes().close(loaded);
+        }
+        EXPECT_TRUE(scene->closeLayer(layer));
+    }
+    std::filesystem::remove(archivePath);
+    std::filesystem::remove_all(folder);
 }

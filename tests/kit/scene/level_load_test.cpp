@@ -318,3 +318,47 @@ TEST_F(LevelTest, AMapWithImageLayersLoadsAgainWhileItIsOpen) {
     }
     EXPECT_EQ(images().getCount(), 0) << "every copy went with its scene";
 }
+
+// An image layer's place on the map is read from the kit's own maps, as it writes it: Tiled's
+// offsets and the layer's size beyond its picture. A plain Tiled map's offsets stay unread, and
+// a place that is none is said and left out.
+TEST_F(LevelTest, AnImageLayersPlaceIsReadFromTheKitsOwnMapsAlone) {
+    struct Case {
+        const char* what;
+        bool native;
+        std::string attributes, properties;
+        int x, y, width, height;  // the place read
+        const char* warning;      // in the log, or null
+    } cases[] = {
+        {"a place and a size", true, "offsetx=\"24\" offsety=\"8\"",
+         "<property name=\"zovscn_layer_width\" type=\"int\" value=\"96\"/>"
+         "<property name=\"zovscn_layer_height\" type=\"int\" value=\"64\"/>",
+         24, 8, 96, 64, nullptr},
+        {"an offset with a fraction", true, "offsetx=\"12.6\"", "", 13, 0, 0, 0, nullptr},
+        {"a plain Tiled map", false, "offsetx=\"24\" offsety=\"8\"", "", 0, 0, 0, 0, nullptr},
+        {"an offset left of the map", true, "offsetx=\"-5\" offsety=\"8\"", "", 0, 0, 0, 0,
+         "offset of image layer 'sky' is not a place on the map and was ignored"},
+        {"a negative size", true, "", "<property name=\"zovscn_layer_width\" type=\"int\" value=\"-3\"/>", 0, 0, 0, 0,
+         "property 'zovscn_layer_width' on layer 'sky' is missing 'value' and was ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            map((c.native ? nativeProperties() : std::string()) + "<imagelayer id=\"1\" name=\"sky\" " + c.attributes +
+                "><properties>" + c.properties + "</properties><image source=\"../background.png\"/></imagelayer>");
+        const int id = loadText(text, levelData("placed.tmx"));
+        ASSERT_GT(id, 0) << logText();
+        SceneLayerImage* layer = scenes().get(id)->accessLayerImage(1);
+        ASSERT_NE(layer, nullptr);
+        int x = -1, y = -1, width = -1, height = -1;
+        layer->getPlace(x, y, width, height);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        if (c.warning) {
+            EXPECT_NE(logText().find(c.warning), std::string::npos) << logText();
+        }
+        EXPECT_EQ(scenes().close(id), 0);
+    }
+}
