@@ -124,141 +124,171 @@ void readArchive(const std::string& path, const std::function<void(int archiveId
     kit().archiveMgr().close(archiveId);
 }
 
-std::function<void(StoredItemFields&, Panel*)> typing(int field, const char* text) {
+using ExpectStored = std::function<void(const std::string& archivePath, const char* name)>;
+
+// Loads the stored item with the kit's manager, as a game does, and runs `check` on it.
+template <class Manager, class Check>
+ExpectStored stored(Manager& (Main::*manager)(), Check check) {
+    return [manager, check](const std::string& path, const char* name) {
+        readArchive(path, [&](int archiveId) {
+            Manager& items = (kit().*manager)();
+            const int id = items.load(archiveId, name);
+            ASSERT_GT(id, 0) << name;
+            check(*items.get(id));
+            items.close(id);
+        });
+    };
+}
+// The same for a stored panel.
+ExpectStored storedPanel(std::function<void(Panel&)> check) {
+    return [check](const std::string& path, const char* name) {
+        readArchive(path, [&](int archiveId) {
+            const int id = kit().guiMgr().load(archiveId, name);
+            ASSERT_GT(id, 0) << name;
+            check(*kit().guiMgr().getPanel(id));
+            kit().guiMgr().close(id);
+        });
+    };
+}
+
+// The stored block's bytes hold `text`, stored as `store` says.
+ExpectStored storedText(const char* type, const char* text, eArchiveBlockStore store) {
+    return [type, text, store](const std::string& path, const char* name) {
+        readArchive(path, [&](int archiveId) {
+            Archive::Block block;
+            std::snprintf(block.name, sizeof block.name, "%s", name);
+            std::snprintf(block.type, sizeof block.type, "%s", type);
+            Archive* archive = kit().archiveMgr().get(archiveId);
+            ASSERT_EQ(archive->blockLoad(block), 0) << name;
+            const std::string bytes(reinterpret_cast<const char*>(block.data), block.size);
+            const eArchiveBlockStore stored = block.store;
+            archive->blockFree(block);
+            EXPECT_NE(bytes.find(text), std::string::npos) << bytes;
+            EXPECT_EQ(stored, store);
+        });
+    };
+}
+
+ExpectStored audioTag(eAudioTrackTag tag) {
+    return stored(&Main::audioTrackMgr, [tag](AudioTrack& track) { EXPECT_EQ(track.getTag(), tag); });
+}
+ExpectStored videoTag(eAudioTrackTag tag) {
+    return stored(&Main::videoMgr, [tag](Video& video) {
+        EXPECT_EQ(video.getTag(), tag);
+        EXPECT_TRUE(video.hasAudio()) << "the container bytes were not carried over";
+    });
+}
+
+using Make = std::function<void(StoredItemFields&, Panel*)>;
+
+Make typing(int field, const char* text) {
     return [field, text](StoredItemFields& t, Panel* panel) { t.typeInto(panel, field, text); };
 }
-std::function<void(StoredItemFields&, Panel*)> clicking(int widget) {
+Make clicking(int widget) {
     return [widget](StoredItemFields& t, Panel* panel) { t.clickWidget(panel, widget); };
 }
-
-// The stored sound's or video's tag.
-void expectAudioTag(const std::string& path, const char* name, eAudioTrackTag tag) {
-    readArchive(path, [&](int archiveId) {
-        const int id = kit().audioTrackMgr().load(archiveId, name);
-        ASSERT_GT(id, 0) << name;
-        EXPECT_EQ(kit().audioTrackMgr().get(id)->getTag(), tag);
-        kit().audioTrackMgr().close(id);
-    });
+// Each change in turn.
+Make both(Make first, Make second) {
+    return [first, second](StoredItemFields& t, Panel* panel) {
+        first(t, panel);
+        second(t, panel);
+    };
 }
-void expectVideoTag(const std::string& path, const char* name, eAudioTrackTag tag) {
-    readArchive(path, [&](int archiveId) {
-        const int id = kit().videoMgr().load(archiveId, name);
-        ASSERT_GT(id, 0) << name;
-        EXPECT_EQ(kit().videoMgr().get(id)->getTag(), tag);
-        VideoInfo info;
-        kit().videoMgr().get(id)->getInfo(&info);
-        EXPECT_GT(info.width, 0) << "the container bytes were not carried over";
-        kit().videoMgr().close(id);
-    });
+// A field of the Effects tab's advanced panel, which its button shows.
+Make typingAdvanced(int field, const char* text) {
+    return [field, text](StoredItemFields& t, Panel* panel) {
+        t.clickWidget(panel, EffectsId::ADVANCED);
+        t.typeInto(static_cast<CtrlEffects&>(t.tab(CtrlEffects::TAB_ID)).advancedPanel(), field, text);
+    };
 }
-
-// The stored block's bytes hold `text`.
-void expectBlockHolds(const std::string& path, const char* name, const char* type, const char* text) {
-    readArchive(path, [&](int archiveId) {
-        Archive::Block block;
-        std::snprintf(block.name, sizeof block.name, "%s", name);
-        std::snprintf(block.type, sizeof block.type, "%s", type);
-        Archive* archive = kit().archiveMgr().get(archiveId);
-        ASSERT_EQ(archive->blockLoad(block), 0) << name;
-        const std::string bytes(reinterpret_cast<const char*>(block.data), block.size);
-        archive->blockFree(block);
-        EXPECT_NE(bytes.find(text), std::string::npos) << bytes;
-    });
+Make typingText(int textEditId, const char* text) {
+    return [textEditId, text](StoredItemFields& t, Panel* panel) { t.typeText(panel, textEditId, text); };
 }
 
 std::vector<Change> changes() {
+    const auto pair = [](auto get, float first, float second) {
+        return [get, first, second](ParticleEmitter& effect) {
+            float a = -1, b = -1;
+            EXPECT_TRUE((effect.*get)(&a, &b));
+            EXPECT_EQ(std::vector<float>({a, b}), std::vector<float>({first, second}));
+        };
+    };
     return {
         {"ImagesAlphaMod", CtrlImages::TAB_ID, "logo", typing(CtrlImages::ID_ALPHA, "77"),
          [](const std::string& path, const char* name) { expectStoredAlphaMod(path, name, 77); }},
         {"ImagesColorMod", CtrlImages::TAB_ID, "logo", typing(CtrlImages::ID_MOD_FIELD, "#808080"),
          [](const std::string& path, const char* name) { expectStoredColorMod(path, name, {0x80, 0x80, 0x80}); }},
-        {"CursorsHotSpotX", CtrlCursors::TAB_ID, "arrow", typing(CtrlCursors::ID_X_VALUE, "5"),
-         [](const std::string& path, const char* name) {
-             readArchive(path, [&](int archiveId) {
-                 const int id = kit().cursorMgr().load(archiveId, name);
-                 ASSERT_GT(id, 0) << name;
-                 int x = -1, y = -1;
-                 EXPECT_TRUE(kit().cursorMgr().get(id)->getHotSpot(&x, &y));
-                 EXPECT_EQ(x, 5);
-                 kit().cursorMgr().close(id);
-             });
-         }},
+        {"CursorsHotSpot", CtrlCursors::TAB_ID, "arrow",
+         both(typing(CtrlCursors::ID_X_VALUE, "5"), typing(CtrlCursors::ID_Y_VALUE, "2")),
+         stored(&Main::cursorMgr, [](Cursor& cursor) {
+             int x = -1, y = -1;
+             EXPECT_TRUE(cursor.getHotSpot(&x, &y));
+             EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({5, 2}));
+         })},
         {"SpritesFrameTime", CtrlSprites::TAB_ID, "walker", typing(CtrlSprites::ID_FRAME_TIME, "250"),
          [](const std::string& path, const char* name) { expectStoredFirstFrameTime(path, name, 250); }},
-        {"SpritesHotSpotX", CtrlSprites::TAB_ID, "walker", typing(CtrlSprites::ID_HOT_X, "3"),
-         [](const std::string& path, const char* name) {
-             readArchive(path, [&](int archiveId) {
-                 const int id = kit().spriteMgr().load(archiveId, name);
-                 ASSERT_GT(id, 0) << name;
-                 int x = -1, y = -1;
-                 EXPECT_EQ(kit().spriteMgr().get(id)->getAnimHotSpotIndex(0, &x, &y), 0);
-                 EXPECT_EQ(x, 3);
-                 kit().spriteMgr().close(id);
-             });
-         }},
+        {"SpritesHotSpot", CtrlSprites::TAB_ID, "walker",
+         both(typing(CtrlSprites::ID_HOT_X, "3"), typing(CtrlSprites::ID_HOT_Y, "2")),
+         stored(&Main::spriteMgr, [](Sprite& sprite) {
+             int x = -1, y = -1;
+             EXPECT_EQ(sprite.getAnimHotSpotIndex(0, &x, &y), 0);
+             EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({3, 2}));
+         })},
+        {"SpritesFrameSize", CtrlSprites::TAB_ID, "walker",
+         both(typing(CtrlSprites::ID_FRAME_WIDTH, "4"), typing(CtrlSprites::ID_FRAME_HEIGHT, "4")),
+         stored(&Main::spriteMgr, [](Sprite& sprite) {
+             int width = 0, height = 0;
+             EXPECT_TRUE(sprite.getOffset(&width, &height));
+             EXPECT_EQ(std::vector<int>({width, height}), std::vector<int>({4, 4}));
+         })},
         // A tile set's width and height are taken together.
         {"TilesTileSize", CtrlTiles::TAB_ID, "ground",
-         [](StoredItemFields& t, Panel* panel) {
-             t.typeInto(panel, CtrlTiles::ID_TILE_WIDTH, "8");
-             t.typeInto(panel, CtrlTiles::ID_TILE_HEIGHT, "4");
-         },
-         [](const std::string& path, const char* name) {
-             readArchive(path, [&](int archiveId) {
-                 const int id = kit().tileMgr().load(archiveId, name);
-                 ASSERT_GT(id, 0) << name;
-                 int width = 0, height = 0;
-                 EXPECT_TRUE(kit().tileMgr().get(id)->getOffset(&width, &height));
-                 EXPECT_EQ(width, 8);
-                 EXPECT_EQ(height, 4);
-                 kit().tileMgr().close(id);
-             });
-         }},
+         both(typing(CtrlTiles::ID_TILE_WIDTH, "8"), typing(CtrlTiles::ID_TILE_HEIGHT, "4")),
+         stored(&Main::tileMgr, [](Tile& tile) {
+             int width = 0, height = 0;
+             EXPECT_TRUE(tile.getOffset(&width, &height));
+             EXPECT_EQ(std::vector<int>({width, height}), std::vector<int>({8, 4}));
+         })},
         {"FontsKerning", CtrlFonts::TAB_ID, "serif", typing(CtrlFonts::ID_KERNING, "3"),
-         [](const std::string& path, const char* name) {
-             readArchive(path, [&](int archiveId) {
-                 const int id = kit().fontMgr().load(archiveId, name);
-                 ASSERT_GT(id, 0) << name;
-                 EXPECT_EQ(kit().fontMgr().get(id)->getKerning(), 3);
-                 kit().fontMgr().close(id);
-             });
-         }},
+         stored(&Main::fontMgr, [](Font& font) { EXPECT_EQ(font.getKerning(), 3); })},
         {"EffectsRate", CtrlEffects::TAB_ID, "smoke", typing(EffectsId::RATE, "55"),
-         [](const std::string& path, const char* name) {
-             readArchive(path, [&](int archiveId) {
-                 const int id = kit().particleMgr().load(archiveId, name);
-                 ASSERT_GT(id, 0) << name;
-                 EXPECT_EQ(kit().particleMgr().get(id)->getEmissionRate(), 55.0f);
-                 kit().particleMgr().close(id);
-             });
-         }},
+         stored(&Main::particleMgr, [](ParticleEmitter& effect) { EXPECT_EQ(effect.getEmissionRate(), 55.0f); })},
+        {"EffectsMax", CtrlEffects::TAB_ID, "smoke", typing(EffectsId::MAX, "321"),
+         stored(&Main::particleMgr, [](ParticleEmitter& effect) { EXPECT_EQ(effect.getMaxParticles(), 321); })},
         {"EffectsDuration", CtrlEffects::TAB_ID, "smoke", typing(EffectsId::DURATION, "2"),
-         [](const std::string& path, const char* name) {
-             readArchive(path, [&](int archiveId) {
-                 const int id = kit().particleMgr().load(archiveId, name);
-                 ASSERT_GT(id, 0) << name;
-                 EXPECT_EQ(kit().particleMgr().get(id)->getDuration(), 2.0f);
-                 kit().particleMgr().close(id);
-             });
-         }},
+         stored(&Main::particleMgr, [](ParticleEmitter& effect) { EXPECT_EQ(effect.getDuration(), 2.0f); })},
+        {"EffectsLife", CtrlEffects::TAB_ID, "smoke",
+         both(typing(EffectsId::LIFE_MIN, "0.5"), typing(EffectsId::LIFE_MAX, "4")),
+         stored(&Main::particleMgr, pair(&ParticleEmitter::getLifeSpan, 0.5f, 4.0f))},
+        {"EffectsDirection", CtrlEffects::TAB_ID, "smoke",
+         both(typing(EffectsId::ANGLE, "45"), typing(EffectsId::SPREAD, "10")),
+         stored(&Main::particleMgr, pair(&ParticleEmitter::getDirection, 45.0f, 10.0f))},
+        {"EffectsSpeed", CtrlEffects::TAB_ID, "smoke",
+         both(typing(EffectsId::SPEED_MIN, "7"), typing(EffectsId::SPEED_MAX, "120")),
+         stored(&Main::particleMgr, pair(&ParticleEmitter::getSpeed, 7.0f, 120.0f))},
+        {"EffectsSeed", CtrlEffects::TAB_ID, "smoke", typingAdvanced(EffectsId::SEED, "77"),
+         stored(&Main::particleMgr, [](ParticleEmitter& effect) { EXPECT_EQ(effect.getSeed(), 77u); })},
+        {"EffectsTurbulence", CtrlEffects::TAB_ID, "smoke", typingAdvanced(EffectsId::TURBULENCE, "3"),
+         stored(&Main::particleMgr, [](ParticleEmitter& effect) { EXPECT_EQ(effect.getTurbulence(), 3.0f); })},
         {"GUIPanelAlpha", CtrlGUI::TAB_ID, "menu", typing(GuiTabIds::ALPHA, "100"),
-         [](const std::string& path, const char* name) {
-             readArchive(path, [&](int archiveId) {
-                 const int id = kit().guiMgr().load(archiveId, name);
-                 ASSERT_GT(id, 0) << name;
-                 EXPECT_EQ(kit().guiMgr().getPanel(id)->baseWidget().getAlphaMod(), 100);
-                 kit().guiMgr().close(id);
-             });
-         }},
-        {"AudioTag", CtrlAudioTracks::TAB_ID, "theme", clicking(CtrlAudioTracks::ID_VOICE),
-         [](const std::string& path, const char* name) { expectAudioTag(path, name, ATT_VOICE); }},
-        {"VideosTag", CtrlVideos::TAB_ID, "intro", clicking(CtrlVideos::ID_VOICE),
-         [](const std::string& path, const char* name) { expectVideoTag(path, name, ATT_VOICE); }},
-        {"XMLText", CtrlXML::TAB_ID, "notes.xml",
-         [](StoredItemFields& t, Panel* panel) { t.typeText(panel, CtrlXML::DESCRIPTOR.textEditId, "<added/>"); },
-         [](const std::string& path, const char* name) { expectBlockHolds(path, name, "ZOV_XML", "<added/>"); }},
-        {"FilesText", CtrlFiles::TAB_ID, "readme",
-         [](StoredItemFields& t, Panel* panel) { t.typeText(panel, CtrlFiles::DESCRIPTOR.textEditId, "added"); },
-         [](const std::string& path, const char* name) { expectBlockHolds(path, name, "ZOV_FILE", "added"); }},
+         storedPanel([](Panel& panel) { EXPECT_EQ(panel.baseWidget().getAlphaMod(), 100); })},
+        {"GUIPanelWidth", CtrlGUI::TAB_ID, "menu", typing(GuiTabIds::WIDTH, "300"),
+         storedPanel([](Panel& panel) { EXPECT_EQ(panel.baseWidget().getWidth(), 300); })},
+        {"GUIPanelDrag", CtrlGUI::TAB_ID, "menu", clicking(GuiTabIds::FEATURE_DRAG),
+         storedPanel([](Panel& panel) { EXPECT_NE(panel.baseWidget().getFeatures() & WF_DRAGDROP, 0u); })},
+        {"AudioTagVoice", CtrlAudioTracks::TAB_ID, "theme", clicking(CtrlAudioTracks::ID_VOICE), audioTag(ATT_VOICE)},
+        {"AudioTagSfx", CtrlAudioTracks::TAB_ID, "theme", clicking(CtrlAudioTracks::ID_SFX), audioTag(ATT_SFX)},
+        {"VideosTagVoice", CtrlVideos::TAB_ID, "intro", clicking(CtrlVideos::ID_VOICE), videoTag(ATT_VOICE)},
+        {"VideosTagCustom", CtrlVideos::TAB_ID, "intro", clicking(CtrlVideos::ID_CUSTOM), videoTag(ATT_CUSTOM)},
+        // Stored compressed.
+        {"XMLText", CtrlXML::TAB_ID, "notes.xml", typingText(CtrlXML::DESCRIPTOR.textEditId, "<added/>"),
+         storedText("ZOV_XML", "<added/>", ABS_ZLIB)},
+        {"XMLRaw", CtrlXML::TAB_ID, "notes.xml", clicking(CtrlXML::DESCRIPTOR.rawId),
+         storedText("ZOV_XML", "<notes>", ABS_RAW)},
+        {"FilesText", CtrlFiles::TAB_ID, "readme", typingText(CtrlFiles::DESCRIPTOR.textEditId, "added"),
+         storedText("ZOV_FILE", "added", ABS_ZLIB)},
+        {"FilesRaw", CtrlFiles::TAB_ID, "readme", clicking(CtrlFiles::DESCRIPTOR.rawId),
+         storedText("ZOV_FILE", "one", ABS_RAW)},
     };
 }
 
