@@ -231,7 +231,6 @@ bool CtrlBase::requireName(Kestrova::string& out, const Kestrova::string& noun, 
     return true;
 }
 
-
 bool CtrlBase::applySessionKey(Archive* archive, const Kestrova::string& title) {
     if (globalStatus && archive && globalStatus->keySet) {
         if (archive->setKey(reinterpret_cast<const uint8_t*>(globalStatus->key),

@@ -43,19 +43,15 @@ int rewriteOwnVideoBlock(int& videoId, int archiveId, const Kestrova::string& na
     Video* video = videos.get(videoId);
     if (!video) return EC_UNKNOWN_ID;
     ScratchArchive scratch;
-    if (scratch.id <= 0) return scratch.id;
-    if (const int copied = video->save(scratch.id, name); copied != 0) return copied;
+    if (scratch.id <= 0) return scratch.id < 0 ? scratch.id : EC_FILE_OPEN;
+    if (const int intoScratch = video->save(scratch.id, name); intoScratch != 0) return intoScratch;
     // The record in the scratch archive holds the video's tag and source as the block will.
     videos.close(videoId);
     videoId = 0;
-    int written = EC_NOT_OPEN;
     const int copy = videos.load(scratch.id, name);
-    if (copy > 0) {
-        written = videos.get(copy) ? videos.get(copy)->save(archiveId, name) : EC_UNKNOWN_ID;
-        videos.close(copy);
-    } else {
-        written = copy;
-    }
+    Video* copied = copy > 0 ? videos.get(copy) : nullptr;
+    const int written = copied ? copied->save(archiveId, name) : copy < 0 ? copy : EC_UNKNOWN_ID;
+    if (copy > 0) videos.close(copy);
     const int reread = videos.load(archiveId, name);
     videoId = reread > 0 ? reread : 0;
     return written;
