@@ -446,12 +446,11 @@ int CtrlEffects::saveItem() {
     const int saved = open->save(globalStatus->archiveId, itemName);
     if (saved != 0) {
         const Kestrova::string companion = itemName + (visual == PV_SPRITE ? "_sp" : "_im");
-        const Kestrova::string text =
-            saved == NO_FREE_COMPANION_NAME
-                ? "Could not save the particle effect: the archive holds blocks under every name its picture "
-                  "could take, \"" + companion + "0\" to \"" + companion + "9\"."
-                : saveErrorText(saved, "Could not save the particle effect.");
-        showSaveError(NOUN, text, SAVE_NOTE_LIFETIME);
+        if (saved != NO_FREE_COMPANION_NAME) return refuseSave(NOUN, "Could not save the particle effect.", saved);
+        showSaveError(NOUN,
+                      "Could not save the particle effect: the archive holds blocks under every name its picture "
+                      "could take, \"" + companion + "0\" to \"" + companion + "9\".",
+                      SAVE_NOTE_LIFETIME);
         return -1;
     }
     const int finished = finishSave(NOUN, itemName);

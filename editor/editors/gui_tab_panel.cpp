@@ -481,8 +481,7 @@ int CtrlGUI::saveItem() {
     if (saved != 0) {
         attachForEditing();
         showLivePanel();
-        showSaveError(NOUN, saveErrorText(saved, "Could not save the panel."), 2000);
-        return -1;
+        return refuseSave(NOUN, "Could not save the panel.", saved);
     }
     capturePanelState();
     attachForEditing();

@@ -60,8 +60,7 @@ int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const strin
     CMem::free(text);
     block.data = nullptr;
     if (added != 0) {
-        showSaveError(noun, saveErrorText(added, "Scene could not be saved to the KDC."), NOTE_LIFETIME);
-        return -1;
+        return refuseSave(noun, "Scene could not be saved to the KDC.", added);
     }
     globalStatus->listsChanged = true;
     return 0;

@@ -343,8 +343,7 @@ int CtrlScenes::saveItem() {
     const int added = archive->blockAdd(block);
     block.data = nullptr;
     if (added != 0) {
-        showSaveError(noun, saveErrorText(added, Kestrova::string(noun) + " could not be saved."), NOTE_LIFETIME);
-        return -1;
+        return refuseSave(noun, Kestrova::string(noun) + " could not be saved.", added);
     }
     Archive::Block stored;
     kit().tool().szCopy(stored.name, block.name, sizeof stored.name);

@@ -151,8 +151,11 @@ protected:
     int refuseRename(const Kestrova::string& noun, NameKeeper keeper, int code, const Kestrova::string& itemName);
     // The same for a new item the kit would not create under `itemName`.
     int refuseNewName(const Kestrova::string& noun, NameKeeper keeper, int code, const Kestrova::string& itemName);
-    // The user's words for the archive's codes -72 (full) and -477 (key needed); fallback else.
-    static Kestrova::string saveErrorText(int code, const Kestrova::string& fallback);
+    // The item's write refused by the kit with `code`: a box to close titled "<noun>: save to KDC"
+    // says `what` failed, why (the user's words for the code, or the kit's name and number for
+    // it) and that nothing was saved; the archive's codes -72 (full) and -477 (key needed) have
+    // texts of their own that say what to do. -1.
+    int refuseSave(const Kestrova::string& noun, const Kestrova::string& what, int code);
     // Gives the session key to the archive before an encrypted block is written; false, after
     // a waiting message box titled `title`, without a key or when the archive refuses it.
     bool applySessionKey(Kestrova::Archive* archive, const Kestrova::string& title);

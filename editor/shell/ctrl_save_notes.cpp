@@ -2,10 +2,12 @@
 #include <Kestrova/Errors.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include "archive/archive_errors.h"
 #include "shell/ctrl_base.h"
 #include "shell/global_status.h"
 
@@ -31,11 +33,48 @@ constexpr int IMAGE_OPEN = -2038;
 
 Tool& tool() { return Main::instance().tool(); }
 
-// The kit's number of a code no sentence is kept for.
+// The kit's name and number of a code no plainer sentence is kept for.
 Kestrova::string kitAnswer(int code) {
     Kestrova::string number;
     tool().intToStrDec(code, number);
-    return "The kit answered " + number + ".";
+    return Kestrova::string("The kit answered ") + getErrorString(code) + " (code " + number + ").";
+}
+
+// Why the archive refused a change, for the codes any write into it may meet; the kit's name and
+// number for the others.
+Kestrova::string archiveRefusalReason(int code) {
+    switch (code) {
+        case EC_READ_ONLY: return "The KDC file is open read-only.";
+        case EC_ARCHIVE_HELD: return "Another program holds the KDC file open for writing.";
+        case EC_NOT_OPEN: return "The KDC file is no longer open.";
+        case EC_INDEX_INCONSISTENT: return "The KDC file is damaged: its index does not match its header.";
+        case EC_SHORT_WRITE:
+        case AE_SHORT_WRITE:
+        case AE_FLUSH: return "The disk took fewer bytes than the block needs; it may be full.";
+        case AE_CALLBACK_FAILED: return "What the item is stored from could not be read.";
+        case EC_OUT_OF_MEMORY: return "There is not enough memory.";
+        default: return kitAnswer(code);
+    }
+}
+
+// Why the kit refused to store an item.
+Kestrova::string saveRefusalReason(int code) {
+    switch (code) {
+        case EC_FILE_OPEN: return "A file the item is read from or written through could not be opened.";
+        case EC_NO_DATA:
+        case EC_SHORT_DATA: return "What the item is stored from is empty or shorter than its record needs.";
+        case EC_BAD_ARGUMENT: return "The kit refuses its name or one of its values.";
+        case EC_REFUSED:
+            return "The kit refuses the item as it stands: it has no picture or data to store, or is not set up.";
+        default: return archiveRefusalReason(code);
+    }
+}
+
+// What a box says of a save of which `what` failed, refused by the kit with `code`.
+Kestrova::string saveErrorText(int code, const Kestrova::string& what) {
+    if (code == ARCHIVE_FULL) return ARCHIVE_FULL_TEXT;
+    if (code == KEY_NEEDED) return KEY_NEEDED_TEXT;
+    return what + "\n" + saveRefusalReason(code) + "\nNothing was saved.";
 }
 
 // Why the kit refused to delete `itemName`, as the user can act on it.
@@ -45,10 +84,8 @@ Kestrova::string deleteRefusalReason(int code, const Kestrova::string& itemName)
         case IMAGE_OPEN:
             return "\"" + itemName + "\" is open in another tab, where an item shows it (an effect, a sprite, a panel "
                    "or a map). Close that item there, then delete it again.";
-        case EC_READ_ONLY: return "The KDC file is open read-only.";
-        case EC_ARCHIVE_HELD: return "Another program holds the KDC file open for writing.";
         case EC_BLOCK_NOT_FOUND: return "\"" + itemName + "\" is no longer stored in the KDC file.";
-        default: return kitAnswer(code);
+        default: return archiveRefusalReason(code);
     }
 }
 
@@ -147,6 +184,11 @@ int CtrlBase::refuseNewName(const Kestrova::string& noun, NameKeeper keeper, int
     return refuseRename(noun, keeper, code == EC_REFUSED ? nameHeldCode(keeper) : code, itemName);
 }
 
+int CtrlBase::refuseSave(const Kestrova::string& noun, const Kestrova::string& what, int code) {
+    tool().messageBox(noun + ": save to KDC", saveErrorText(code, what), MB_BUTTON_OK, MB_TYPE_ERROR);
+    return -1;
+}
+
 void CtrlBase::notifySaved(const Kestrova::string& noun) {
     markSaved();
     tool().messageBox(noun + ": save to KDC", noun + " saved.", MB_BUTTON_NONE, MB_TYPE_INFO, SUCCESS_LIFETIME);
@@ -187,12 +229,6 @@ bool CtrlBase::requireName(Kestrova::string& out, const Kestrova::string& noun, 
         return false;
     }
     return true;
-}
-
-Kestrova::string CtrlBase::saveErrorText(int code, const Kestrova::string& fallback) {
-    if (code == ARCHIVE_FULL) return ARCHIVE_FULL_TEXT;
-    if (code == KEY_NEEDED) return KEY_NEEDED_TEXT;
-    return fallback;
 }
 
 bool CtrlBase::applySessionKey(Archive* archive, const Kestrova::string& title) {

@@ -154,10 +154,8 @@ int CtrlAudioTracks::saveItem() {
         return -1;
     if (const int renamed = tracks().setName(itemHandle, itemName); renamed < 0)
         return refuseRename(NOUN, NameKeeper::SOUNDS, renamed, itemName);
-    if (track->save(globalStatus->archiveId, "") != 0) {
-        showSaveError(NOUN, "Could not save the audio track.", 2000);
-        return -1;
-    }
+    if (const int saved = track->save(globalStatus->archiveId, ""); saved != 0)
+        return refuseSave(NOUN, "Could not save the audio track.", saved);
     return finishSave(NOUN, itemName);
 }
 

@@ -225,10 +225,7 @@ int CtrlCursors::saveItem() {
         return -1;
     }
     const int saved = cursor->save(globalStatus->archiveId, "");
-    if (saved != 0) {
-        showSaveError("Cursor", saveErrorText(saved, "Could not save the cursor."), 2000);
-        return -1;
-    }
+    if (saved != 0) return refuseSave("Cursor", "Could not save the cursor.", saved);
     return finishSave("Cursor", cursorName);
 }
 

@@ -247,10 +247,7 @@ int CtrlFonts::saveItem() {
     if (const int renamed = kit().fontMgr().setName(itemHandle, fontName); renamed != 0)
         return refuseRename("Font", NameKeeper::FONTS, renamed, fontName);
     const int saved = font->save(globalStatus->archiveId, "");
-    if (saved != 0) {
-        showSaveError("Font", saveErrorText(saved, "Could not save the font."), 2000);
-        return -1;
-    }
+    if (saved != 0) return refuseSave("Font", "Could not save the font.", saved);
     return finishSave("Font", fontName);
 }
 

@@ -24,8 +24,9 @@ namespace {
 
 // Name and pattern pairs, each ended by a zero, the list ended by an empty name.
 constexpr char IMPORT_FILTERS[] =
-    "All Images\0*.bmp;*.jpeg;*.jpg;*.pcx;*.png;*.tga;*.webp\0"
+    "All Images\0*.bmp;*.gif;*.jpeg;*.jpg;*.pcx;*.png;*.tga;*.webp\0"
     "Windows or OS/2 Bitmap (*.bmp)\0*.bmp\0"
+    "Graphics Interchange Format (*.gif)\0*.gif\0"
     "JPEG image (*.jpeg;*.jpg)\0*.jpeg;*.jpg\0"
     "ZSoft PCX (*.pcx)\0*.pcx\0"
     "Portable Network Graphics (*.png)\0*.png\0"

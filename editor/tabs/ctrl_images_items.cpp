@@ -92,10 +92,7 @@ int CtrlImages::saveItem() {
     if (const int renamed = images.setName(displayImageId, itemName); renamed < 0)
         return refuseRename("Image", NameKeeper::IMAGES, renamed, itemName);
     const int saved = image->save(globalStatus->archiveId, "");
-    if (saved != 0) {
-        showSaveError("Image", saveErrorText(saved, "Could not save the image."), 2000);
-        return -1;
-    }
+    if (saved != 0) return refuseSave("Image", "Could not save the image.", saved);
     itemHandle = displayImageId;
     return finishSave("Image", itemName);
 }

@@ -333,10 +333,7 @@ int CtrlSprites::saveItem() {
         return refuseRename("Sprite", NameKeeper::SPRITES, renamed, spriteName);
     sprite->orderAnimState(-1);
     const int saved = sprite->save(globalStatus->archiveId, "");
-    if (saved != 0) {
-        showSaveError("Sprite", saveErrorText(saved, "Could not save the sprite."), 2000);
-        return -1;
-    }
+    if (saved != 0) return refuseSave("Sprite", "Could not save the sprite.", saved);
     return finishSave("Sprite", spriteName);
 }
 

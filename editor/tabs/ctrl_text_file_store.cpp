@@ -115,7 +115,7 @@ int CtrlTextFile::saveItem() {
     } else if (block.store != ABS_ENCRYPTED || applySessionKey(archive, noun)) {
         const int code = archive->blockAdd(block);
         if (code < 0)
-            showSaveError(noun, saveErrorText(code, noun + " could not be saved."), NOTE_LIFETIME);
+            refuseSave(noun, noun + " could not be saved.", code);
         else
             result = 0;
     }

@@ -266,10 +266,7 @@ int CtrlTiles::saveItem() {
     if (const int renamed = kit().tileMgr().setName(itemHandle, tileName); renamed < 0)
         return refuseRename("Tile", NameKeeper::TILE_SETS, renamed, tileName);
     const int saved = tile->save(globalStatus->archiveId, "");
-    if (saved != 0) {
-        showSaveError("Tile", saveErrorText(saved, "Could not save the tile."), 2000);
-        return -1;
-    }
+    if (saved != 0) return refuseSave("Tile", "Could not save the tile.", saved);
     return finishSave("Tile", tileName);
 }
 

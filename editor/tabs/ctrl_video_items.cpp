@@ -1,5 +1,6 @@
 // The Videos tab's item: opening a block, importing a file, its properties, saving, deleting
 // and exporting.
+#include <Kestrova/Errors.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
@@ -18,6 +19,7 @@
 #include "tabs/media_tab_widgets.h"
 #include "tabs/replace_stored_item_question.h"
 #include "tabs/text_wrap.h"
+#include "tabs/video_block_rewrite.h"
 #include "tabs/video_layout.h"
 
 using namespace Kestrova;
@@ -27,10 +29,10 @@ namespace {
 // Description and pattern pairs, each ended by a zero, and one more zero after the last pair
 // (the literal's own).
 const char VIDEO_FILTERS[] =
-    "Supported video files\0*.mp4;*.mov;*.avi;*.h264\0"
-    "MPEG-4 / QuickTime (*.mp4;*.mov)\0*.mp4;*.mov\0"
+    "Supported video files\0*.mp4;*.m4v;*.mov;*.avi;*.h264;*.264\0"
+    "MPEG-4 / QuickTime (*.mp4;*.m4v;*.mov)\0*.mp4;*.m4v;*.mov\0"
     "Audio Video Interleave (*.avi)\0*.avi\0"
-    "Raw H.264 (*.h264)\0*.h264\0";
+    "Raw H.264 (*.h264;*.264)\0*.h264;*.264\0";
 
 const char* const NOUN = "Video";
 
@@ -152,11 +154,22 @@ int CtrlVideos::saveItem() {
         return -1;
     if (const int renamed = videos().setName(itemHandle, itemName); renamed < 0)
         return refuseRename(NOUN, NameKeeper::VIDEOS, renamed, itemName);
-    video->setTag(static_cast<eAudioTrackTag>(getTagChoice()));
-    if (video->save(globalStatus->archiveId, "") != 0) {
-        showSaveError(NOUN, "Could not save the video.", 2000);
-        return -1;
+    const auto tag = static_cast<eAudioTrackTag>(getTagChoice());
+    video->setTag(tag);
+    int saved = video->save(globalStatus->archiveId, "");
+    if (saved == EC_REFUSED_2) {
+        // The video plays from the very block it is to be stored over, which it cannot be
+        // written from: the record goes through a copy, and the video is read again from its
+        // block.
+        saved = rewriteOwnVideoBlock(itemHandle, globalStatus->archiveId, itemName);
+        if (Video* reread = openVideo()) {
+            reread->setTag(tag);
+            playState = STOPPED;
+            setBoxChecked(panel, ID_PAUSE, false);
+            updateViewport();
+        }
     }
+    if (saved != 0) return refuseSave(NOUN, "Could not save the video.", saved);
     return finishSave(NOUN, itemName);
 }
 

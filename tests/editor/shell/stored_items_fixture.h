@@ -74,7 +74,8 @@ public:
             break;
         }
         case CtrlVideos::TAB_ID: {
-            const int id = kit().videoMgr().loadFromFile(media("red.mp4").c_str(), name.c_str());
+            // With sound, so that the tab offers its tags.
+            const int id = kit().videoMgr().loadFromFile(media("clip.mov").c_str(), name.c_str());
             ASSERT_GT(id, 0);
             ASSERT_EQ(kit().videoMgr().get(id)->save(archiveId), 0);
             kit().videoMgr().close(id);
