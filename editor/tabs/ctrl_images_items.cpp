@@ -72,7 +72,8 @@ bool CtrlImages::maySaveUnder(const string& kind, const string& itemName) {
     Archive* archive = kit().archiveMgr().get(globalStatus->archiveId);
     Archive::Block stored = namedBlock(itemName, blockType);
     if (!archive || archive->blockSearch(stored) < 0) return true;
-    return confirmReplaceStoredItem(kind, itemName) == 0;
+    return confirmReplaceStoredItem(kind, itemName,
+                                    storedUsersList(globalStatus->archiveId, itemName, blockType)) == 0;
 }
 
 int CtrlImages::saveItem() {

@@ -11,6 +11,7 @@
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_blocks_io.h"
+#include "core/uri/archive_stand_in.h"
 #include "scene/scene_log.h"
 #include "scene/scene_save_other_maps.h"
 #include "scene/scratch_archive.h"
@@ -56,6 +57,9 @@ int saveAndLoadBack(Scene& scene, SceneSaveContext& trial, string& refusal) {
         refusal = string("A block of the archive that the level names could not be read: ") + getErrorString(copied);
         return copied;
     }
+    // What the trial wrote names the target's blocks by the target's file name, as the real save
+    // will: in the scratch archive, those are the ones it stands for.
+    const ArchiveStandIn standIn(trial.storedArchive(), trial.archivePath);
     const int loaded = loadLevelBack(text, length, "", trial.archivePath, refusal);
     CMem::free(text);
     // What failed on the way but did not keep the level from loading is the real save's to say.
