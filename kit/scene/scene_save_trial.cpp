@@ -89,13 +89,13 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, str
     tool.fileRemove(scratch);
     if (result == 0) return 0;
     if (reason)
-        *reason = created < 0 ? string("It could not be tried in a scratch archive beside the archive: ") +
-                                    getErrorString(created)
+        *reason = created < 0 ? "No scratch archive could be made beside the archive to try it in: " +
+                                    scratchFailure(created) + "."
                               : refusal;
     const string level = context.levelName.empty() ? scene.getName() : context.levelName;
     if (created < 0) {
         sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s': it could not be tried in a scratch archive beside it (%s).\n",
-                 level.c_str(), target.c_str(), getErrorString(created));
+                 level.c_str(), target.c_str(), scratchFailure(created).c_str());
     } else if (result == EC_STORED_MAP_WOULD_BREAK) {
         sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s'. %s\n", level.c_str(), target.c_str(),
                  refusal.c_str());

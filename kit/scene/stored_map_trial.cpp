@@ -7,31 +7,14 @@
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_blocks_io.h"
-#include "archive/archive_errors.h"
 #include "core/uri/archive_stand_in.h"
 #include "scene/scratch_archive.h"
 #include "scene/tmx_writer.h"
 
-#include <string>
 
 namespace Kestrova {
 
 namespace {
-
-// Why a scratch archive could not be made or written, in words for the user: the codes a full
-// disk or a folder that cannot be written gives, by what they mean.
-string whyNotWritten(int code) {
-    switch (code) {
-        case AE_SHORT_WRITE:
-        case AE_WRITE_NO_FILE:
-        case AE_FLUSH:
-        case AE_FLUSH_NO_FILE: return "the disk took less than was written to it (it may be full)";
-        case AE_READ_ONLY: return "the folder cannot be written to";
-        case AE_FILE_OPEN:
-        case AE_LOCK_CREATE: return "no file could be made in the folder";
-        default: return string(getErrorString(code)) + " (code " + std::to_string(code).c_str() + ")";
-    }
-}
 
 // The map's text as stored, into `text`. 0 or the archive's code.
 int readMapText(Archive& archive, const string& mapName, string& text) {
@@ -56,14 +39,14 @@ int fillScratch(Archive& archive, int scratchId, const string& mapText,
     if (result == 0) {
         result = change(scratchId);
         if (result < 0) {
-            refusal = "What would be stored could not be written into the scratch archive: " + whyNotWritten(result) + ".";
+            refusal = "What would be stored could not be written into the scratch archive: " + scratchFailure(result) + ".";
             return result;
         }
         result = copyNamedBlocks(archive, scratch, documents);
     }
     if (result < 0)
         refusal = "A block of the archive that the map names could not be copied into the scratch archive: " +
-                  whyNotWritten(result) + ".";
+                  scratchFailure(result) + ".";
     return result < 0 ? result : 0;
 }
 
@@ -93,7 +76,7 @@ Trial tryMap(Archive& archive, const string& mapName, const std::function<int(in
     const string scratchPath = freeScratchPath(archivePath, "map-trial");
     const int scratchId = archives.create(scratchPath);
     if (scratchId < 0) {
-        refusal = "No scratch archive could be made beside the archive to try it in: " + whyNotWritten(scratchId) + ".";
+        refusal = "No scratch archive could be made beside the archive to try it in: " + scratchFailure(scratchId) + ".";
         Main::instance().tool().fileRemove(scratchPath);
         return {scratchId, false};
     }

@@ -896,4 +896,55 @@ TEST_F(MapDependencyRoutes, AMapSavedBackUnchangedTriesNoOtherMap) {
     EXPECT_EQ(activeBlocks(), before) << "nothing new was stored";
 }
 
+// A BIX refusal names only what breaks the maps: the map's image-layer picture, which takes a
+// picture of any size, goes unnamed beside its tile set's picture, which breaks it.
+TEST_F(MapDependencyRoutes, ABIXRefusalNamesOnlyWhatBreaksTheMaps) {
+    for (const Dependency& row : dependencies()) {
+        if (std::string(row.name) != "sheet.png") continue;
+        Dependency signed_ = row;
+        signed_.layers = row.layers + " <imagelayer id=\"3\" name=\"sign\">\n  <image source=\"sign.png\"/>\n </imagelayer>\n";
+        signed_.store = [&row](MapDependencyRoutes& t) {
+            row.store(t);
+            t.picture("sign.png", "background.png");
+        };
+        ASSERT_NO_FATAL_FAILURE(storeRow(signed_, "bix names what breaks"));
+        const std::string document = folder + "/two.xml";
+        std::ofstream(document) << "<?xml version=\"1.0\"?>\n<BIX version=\"v1\" source=\"game.dat\" totalblocks=\"2\">\n"
+                                << " <image name=\"sign.png\" source=\"" << smallPicture << "\" alphablending=\"none\"/>\n"
+                                << " <image name=\"sheet.png\" source=\"" << smallPicture << "\" alphablending=\"none\"/>\n"
+                                << "</BIX>\n";
+        std::vector<std::string> said;
+        answering({key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_EQ(said[1].rfind("Import a Brackwell Interchange XML|Nothing was imported: the document would store the "
+                                "image \"sheet.png\" over the one the map \"cove.tmx\" uses",
+                                0),
+                  0u)
+            << said[1];
+        EXPECT_EQ(said[1].find("sign.png"), std::string::npos) << said[1];
+    }
+}
+
+// Saving another picture under the name of a tile sheet two maps use asks first, naming what
+// reads it.
+TEST_F(MapDependencyRoutes, AReplaceQuestionNamesWhatReadsTheStoredPicture) {
+    for (const Dependency& row : dependencies()) {
+        if (std::string(row.name) != "sheet.png") continue;
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "replace names the maps"));
+        storeBlock(OTHER_MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects)));
+        status->listsChanged = true;
+        app->updateFrame();
+        const std::string before = stored(row);
+        std::vector<Answer> answers = changeUnderItsName(row);
+        answers.back() = key(SDLK_N);
+        const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_SAVE, answers);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0],
+                  "Replace image|The archive already holds an image named \"sheet.png\", used by the tile set "
+                  "\"tiles.tsx\", the map \"cove.tmx\" and the map \"other.tmx\", which will read the new one.\n"
+                  "Do you want to replace it?");
+        EXPECT_TRUE(stored(row) == before) << "No keeps the stored picture";
+    }
+}
+
 }  // namespace

@@ -152,7 +152,8 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
         {"template, declined", "spare.tx", {key(SDLK_N)}, {""}, {}},
         {"template a map uses: refused", "t.tx", {key(SDLK_O)},
          {"Delete Tiled Template|\"t.tx\" cannot be deleted: it is used by the map \"b.tmx\", which would no longer load "
-          "without it.\nRemove it from there in the Scenes tab first; nothing was deleted."},
+          "without it.\nIn the Scenes tab, take the objects placed from it out of the text of those maps (or delete "
+          "the maps) first; nothing was deleted."},
          {}},
     };
     openTab();
