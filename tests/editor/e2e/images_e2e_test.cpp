@@ -2,9 +2,10 @@
 // list shows the picture in the middle of the preview; the Sprites tab's preview shows a
 // sprite's first frame and, once Play is pressed, the next one after the frame's time; the
 // rows clicked in the Sprites and Tiles tabs are what Save stores; a picture a stored map shows
-// is not deleted; a rename the user agreed to lose on a tab switch is not what Save stores on
-// return; a value still being typed when the editor is told to end is what No then Save
-// stores; and a value typed back after a question answered No is no change.
+// is not deleted, and is stored again beside a map that does not load already; a rename the
+// user agreed to lose on a tab switch is not what Save stores on return; a value still being
+// typed when the editor is told to end is what No then Save stores; and a value typed back
+// after a question answered No is no change.
 #include <Kestrova/GUI.h>
 #include <Kestrova/SceneLayer.h>
 #include <Kestrova/Sprite.h>
@@ -331,6 +332,49 @@ TEST_F(ImagesProgram, APictureAStoredMapShowsStaysAndTheMapStillLoads) {
     ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
     Kestrova::SceneLayerImage* sign = scenes.get(map)->accessLayerImage(1);
     EXPECT_TRUE(sign && sign->getImageID() > 0) << "the map does not show its picture";
+    scenes.close(map);
+}
+
+// A map that does not load for a reason of its own (it places an effect of an archive that is
+// not there) counts against no store: the picture both maps show is saved again, and the map
+// that loads still shows it.
+TEST_F(ImagesProgram, APictureAMapThatDoesNotLoadAlsoShowsIsStored) {
+    const std::string path = uniqueTempPath("beside_broken") + ".kdc";
+    {
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(path.c_str());
+        ASSERT_GT(archive, 0);
+        SDL_Surface* surface = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
+        const int image = kit.imageMgr().loadFromSurface(surface, "sky.png");
+        SDL_DestroySurface(surface);
+        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
+        kit.imageMgr().close(image);
+        kit.archiveMgr().close(archive);
+    }
+    const std::string head =
+        "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+        "tilewidth=\"8\" tileheight=\"8\">\n <imagelayer id=\"1\" name=\"sky\">\n  <image source=\"sky.png\"/>\n"
+        " </imagelayer>\n";
+    addTexts(path, {{"lvlA.tmx", "ZOV_XML",
+                     head + " <objectgroup id=\"2\" name=\"things\">\n  <object id=\"1\" name=\"ember\" "
+                            "type=\"ZovParticle\" x=\"2\" y=\"2\"><properties><property name=\"zovscn_particle\" "
+                            "value=\"kdc://gone.kdc/ember\"/></properties><point/></object>\n </objectgroup>\n</map>\n"},
+                    {"lvlB.tmx", "ZOV_XML", head + "</map>\n"}});
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    ASSERT_LE(scenes.load(path.c_str(), "lvlA.tmx", nullptr), 0) << "lvlA.tmx does not load already";
+    const std::string window = showEditor({path});
+    ASSERT_FALSE(window.empty());
+    openRow(window, blockRowY(1));
+    EXPECT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, path)) << "Save stored nothing";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    ASSERT_EQ(quitEditor(window), 0);
+
+    const int map = scenes.load(path.c_str(), "lvlB.tmx", nullptr);
+    ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
+    Kestrova::SceneLayerImage* sky = scenes.get(map)->accessLayerImage(1);
+    EXPECT_TRUE(sky && sky->getImageID() > 0) << "the map does not show its picture";
     scenes.close(map);
 }
 
