@@ -25,6 +25,9 @@ constexpr int DELETE_X = 151, DELETE_Y = 229;
 constexpr int NEW_X = 49, NEW_Y = 229;
 // The middle of the tab panel's name field.
 constexpr int NAME_X = 120, NAME_Y = 259;
+// The middle of Import, under the name field, and the preview it fills.
+constexpr int IMPORT_X = 26, IMPORT_Y = 296;
+constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
 constexpr int STATUS_X = 55, TYPE_X = 144;
 constexpr int choiceRowY(int row) { return 520 + ROW_HEIGHT * row - ROW_HEIGHT / 2; }
 constexpr int blockRowY(int row) { return FIRST_ROW_Y + ROW_HEIGHT * (row - 1); }
@@ -364,9 +367,18 @@ TEST_F(ImagesProgram, APictureAMapThatDoesNotLoadAlsoShowsIsStored) {
                     {"lvlB.tmx", "ZOV_XML", head + "</map>\n"}});
     Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
     ASSERT_LE(scenes.load(path.c_str(), "lvlA.tmx", nullptr), 0) << "lvlA.tmx does not load already";
-    const std::string window = showEditor({path});
+    const std::optional<std::string> blue = storedBlock(path, "sky.png", "ZOV_IMAGE");
+    ASSERT_TRUE(blue.has_value());
+    // A picture of the same size in another colour, which the file chooser answers with.
+    const std::string picture = uniqueTempPath("green") + ".bmp";
+    SDL_Surface* green = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_XRGB8888);
+    SDL_FillSurfaceRect(green, nullptr, 0xFF20C040);
+    ASSERT_TRUE(SDL_SaveBMP(green, picture.c_str()));
+    SDL_DestroySurface(green);
+    const std::string window = showEditor({path}, fileDialogsAnswering(picture));
     ASSERT_FALSE(window.empty());
     openRow(window, blockRowY(1));
+    ASSERT_TRUE(clickAndWait(window, IMPORT_X, IMPORT_Y, PREVIEW)) << "the imported picture never showed";
     EXPECT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, path)) << "Save stored nothing";
     ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     ASSERT_EQ(quitEditor(window), 0);
@@ -376,6 +388,8 @@ TEST_F(ImagesProgram, APictureAMapThatDoesNotLoadAlsoShowsIsStored) {
     Kestrova::SceneLayerImage* sky = scenes.get(map)->accessLayerImage(1);
     EXPECT_TRUE(sky && sky->getImageID() > 0) << "the map does not show its picture";
     scenes.close(map);
+    EXPECT_TRUE(storedBlock(path, "sky.png", "ZOV_IMAGE") != blue) << "the new picture is not what is stored";
+    std::remove(picture.c_str());
 }
 
 // A name typed over "hero" and then lost with the user's consent on a tab switch used to stay
