@@ -9,6 +9,7 @@
 #include "scene/stored_map_trial.h"
 #include "shell/stored_users_note.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -80,7 +81,7 @@ string remedy(int archiveId, const string& blockName, const char* blockType) {
 
 bool refusedAsNeededByLevels(const string& title, int archiveId, const string& blockName, const char* blockType,
                              const char* how) {
-    StoredUsers levels = levelsNeeding(archiveId, blockName, blockType);
+    const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType);
     if (levels.empty()) return false;
     // A delete takes the block from each map as it stands: a map that does not load already
     // loses nothing by it.
@@ -89,11 +90,10 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
         for (const StoredItemQuestion::User& level : levels)
             if (isMap(level)) maps.add(level, judgeStoredMapAsItStands(*archive, level.name));
     StoredUsers counted;
-    for (const StoredItemQuestion::User& level : levels) {
-        bool left = false;
-        for (const StoredItemQuestion::User& broken : maps.brokenBefore) left = left || broken.name == level.name;
-        if (!(isMap(level) && left)) counted.push_back(level);
-    }
+    for (const StoredItemQuestion::User& level : levels)
+        if (!isMap(level) || std::none_of(maps.brokenBefore.begin(), maps.brokenBefore.end(),
+                                          [&](const StoredItemQuestion::User& map) { return map.name == level.name; }))
+            counted.push_back(level);
     if (counted.empty()) return false;
     Main::instance().tool().messageBox(title,
                                        "\"" + blockName + "\" cannot be deleted: it is " + how + " " +

@@ -11,7 +11,6 @@
 #include "scene/scratch_archive.h"
 #include "scene/tmx_writer.h"
 
-
 namespace Kestrova {
 
 namespace {
@@ -39,7 +38,8 @@ int fillScratch(Archive& archive, int scratchId, const string& mapText,
     if (result == 0) {
         result = change(scratchId);
         if (result < 0) {
-            refusal = "What would be stored could not be written into the scratch archive: " + scratchFailure(result) + ".";
+            refusal =
+                "What would be stored could not be written into the scratch archive: " + scratchFailure(result) + ".";
             return result;
         }
         result = copyNamedBlocks(archive, scratch, documents);
@@ -50,14 +50,14 @@ int fillScratch(Archive& archive, int scratchId, const string& mapText,
     return result < 0 ? result : 0;
 }
 
-
-// Whether the last trial was made: a map loaded in a scratch archive holding all it names.
-// Application thread only, as every trial is.
+// A trial's code, and whether it was made: the map loaded in a scratch archive holding all it
+// names, which a disk without room, for one, does not allow.
 struct Trial {
     int code = 0;
     bool made = false;
 };
 
+// Application thread only, as every trial is.
 unsigned& trialsMade() {
     static unsigned count = 0;
     return count;
@@ -77,7 +77,6 @@ Trial tryMap(Archive& archive, const string& mapName, const std::function<int(in
     const int scratchId = archives.create(scratchPath);
     if (scratchId < 0) {
         refusal = "No scratch archive could be made beside the archive to try it in: " + scratchFailure(scratchId) + ".";
-        Main::instance().tool().fileRemove(scratchPath);
         return {scratchId, false};
     }
     Trial trial{fillScratch(archive, scratchId, mapText, change, refusal), false};
@@ -111,9 +110,9 @@ StoredMapVerdict judgeStoredMapAsItStands(Archive& archive, const string& mapNam
     StoredMapVerdict verdict;
     const Trial trial = tryMap(archive, mapName, [](int) { return 0; }, verdict.reason);
     verdict.code = trial.code;
-    verdict.kind = !trial.made           ? StoredMapVerdict::NOT_TRIED
-                   : trial.code == 0     ? StoredMapVerdict::LOADS
-                                         : StoredMapVerdict::BROKEN_BEFORE;
+    verdict.kind = !trial.made       ? StoredMapVerdict::NOT_TRIED
+                   : trial.code == 0 ? StoredMapVerdict::LOADS
+                                     : StoredMapVerdict::BROKEN_BEFORE;
     if (verdict.kind == StoredMapVerdict::LOADS) verdict.reason.clear();
     return verdict;
 }
@@ -132,8 +131,8 @@ StoredMapVerdict judgeStoredMapChange(Archive& archive, const string& mapName, c
     }
     // Only now is the map tried as it stands: one that loads costs a single trial.
     const StoredMapVerdict before = judgeStoredMapAsItStands(archive, mapName);
-    if (before.kind == StoredMapVerdict::LOADS) verdict.kind = StoredMapVerdict::BREAKS;
-    else verdict = before;
+    if (before.kind != StoredMapVerdict::LOADS) return before;
+    verdict.kind = StoredMapVerdict::BREAKS;
     return verdict;
 }
 

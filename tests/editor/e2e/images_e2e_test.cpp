@@ -91,6 +91,20 @@ protected:
         kit.archiveMgr().close(archive);
         return path;
     }
+    // A new KDC file at `path` with one 24 x 16 blue picture named `name`, written by the kit.
+    static void storeBluePicture(const std::string& path, const char* name) {
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(path.c_str());
+        ASSERT_GT(archive, 0);
+        SDL_Surface* surface = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
+        const int image = kit.imageMgr().loadFromSurface(surface, name);
+        SDL_DestroySurface(surface);
+        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
+        kit.imageMgr().close(image);
+        kit.archiveMgr().close(archive);
+    }
     // Clicks the tab's box and waits until its panel shows.
     void openTab(const std::string& window, EditorTab tab) {
         ASSERT_TRUE(clickAndWait(window, tabX(tab), MENU_Y, TAB_PANEL)) << "the tab's panel never showed";
@@ -303,19 +317,7 @@ TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
 // loads the map with its layer once the editor has let the file go.
 TEST_F(ImagesProgram, APictureAStoredMapShowsStaysAndTheMapStillLoads) {
     const std::string path = uniqueTempPath("map_picture") + ".kdc";
-    {
-        std::remove(path.c_str());
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int archive = kit.archiveMgr().create(path.c_str());
-        ASSERT_GT(archive, 0);
-        SDL_Surface* surface = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
-        const int image = kit.imageMgr().loadFromSurface(surface, "cove.tmx_sign.png");
-        SDL_DestroySurface(surface);
-        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
-        kit.imageMgr().close(image);
-        kit.archiveMgr().close(archive);
-    }
+    ASSERT_NO_FATAL_FAILURE(storeBluePicture(path, "cove.tmx_sign.png"));
     addTexts(path, {{"cove.tmx", "ZOV_XML",
                      "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" "
                      "height=\"4\" tilewidth=\"8\" tileheight=\"8\">\n <imagelayer id=\"1\" name=\"sign\">\n"
@@ -343,19 +345,7 @@ TEST_F(ImagesProgram, APictureAStoredMapShowsStaysAndTheMapStillLoads) {
 // that loads still shows it.
 TEST_F(ImagesProgram, APictureAMapThatDoesNotLoadAlsoShowsIsStored) {
     const std::string path = uniqueTempPath("beside_broken") + ".kdc";
-    {
-        std::remove(path.c_str());
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int archive = kit.archiveMgr().create(path.c_str());
-        ASSERT_GT(archive, 0);
-        SDL_Surface* surface = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
-        const int image = kit.imageMgr().loadFromSurface(surface, "sky.png");
-        SDL_DestroySurface(surface);
-        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
-        kit.imageMgr().close(image);
-        kit.archiveMgr().close(archive);
-    }
+    ASSERT_NO_FATAL_FAILURE(storeBluePicture(path, "sky.png"));
     const std::string head =
         "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
         "tilewidth=\"8\" tileheight=\"8\">\n <imagelayer id=\"1\" name=\"sky\">\n  <image source=\"sky.png\"/>\n"
