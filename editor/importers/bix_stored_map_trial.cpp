@@ -64,18 +64,40 @@ bool listedAs(const StoredUsers& users, const string& kind, const string& name) 
     return false;
 }
 
-// Writes into archive `archiveId` what the import writes for the replaced blocks, element by
-// element in the document's order, so that a name given twice ends as the import leaves it.
+// Writes into archive `archiveId` what the import writes for the replaced blocks (`only` one of
+// them, when given), element by element in the document's order, so that a name given twice
+// ends as the import leaves it.
 int writeReplaced(Kestrova::XML& document, const vector<Replaced>& replaced, int archiveId, const uint8_t* key,
-                  unsigned keyLength) {
+                  unsigned keyLength, const Replaced* only = nullptr) {
     BIXSummary unused;
     BIXContext context{document, archiveId, key, keyLength, unused, editorLog()};
     forEachBIXElement(document, [&] {
         string name;
         const LevelBlockKind* kind = levelBlockOf(document, name);
-        if (kind && findReplaced(replaced, kind, name)) kind->import(context, name);
+        const Replaced* block = kind ? findReplaced(replaced, kind, name) : nullptr;
+        if (block && (!only || block == only)) kind->import(context, name);
     });
     return 0;
+}
+
+// The blocks the map `mapName` needs that break it each on its own; all it needs when none does
+// alone, as then only together do they break it.
+StoredUsers blocksBreaking(Kestrova::XML& document, const vector<Replaced>& replaced, const string& mapName,
+                           int archiveId, const uint8_t* key, unsigned keyLength) {
+    StoredUsers needed, breaking;
+    for (const Replaced& block : replaced)
+        if (needs(block, mapName)) needed.push_back({block.kind->element, block.name});
+    if (needed.size() < 2) return needed;
+    for (const Replaced& block : replaced) {
+        if (!needs(block, mapName)) continue;
+        string reason;
+        const auto writeOne = [&](int scratchId) {
+            return writeReplaced(document, replaced, scratchId, key, keyLength, &block);
+        };
+        if (Kestrova::tryStoredMapWith(archiveId, mapName, writeOne, reason) != 0)
+            breaking.push_back({block.kind->element, block.name});
+    }
+    return breaking.empty() ? needed : breaking;
 }
 
 string refusalText(const StoredUsers& blocks, const StoredUsers& maps, const string& reason) {
@@ -102,20 +124,31 @@ bool bixImportBreaksStoredMaps(Kestrova::XML& document, int archiveId, const uin
         for (const User& level : block.levels)
             if (level.kind == "map" && !listedAs(maps, "map", level.name)) maps.push_back(level);
 
-    StoredUsers broken, blocks;
-    string firstReason;
+    // Each map judged against itself as it stands: one that does not load already is no
+    // reason to refuse the document.
+    StoredUsers broken, blocks, untried;
+    string firstReason, untriedReason;
     for (const User& map : maps) {
-        string reason;
         const auto write = [&](int scratchId) { return writeReplaced(document, replaced, scratchId, key, keyLength); };
-        if (Kestrova::tryStoredMapWith(archiveId, map.name, write, reason) == 0) continue;
-        if (broken.empty()) firstReason = reason;
+        const Kestrova::StoredMapVerdict verdict = Kestrova::judgeStoredMapChange(archiveId, map.name, write);
+        if (verdict.kind == Kestrova::StoredMapVerdict::NOT_TRIED) {
+            if (untried.empty()) untriedReason = verdict.reason;
+            untried.push_back(map);
+        }
+        if (verdict.kind != Kestrova::StoredMapVerdict::BREAKS) continue;
+        if (broken.empty()) firstReason = verdict.reason;
         broken.push_back(map);
-        for (const Replaced& block : replaced)
-            if (needs(block, map.name) && !listedAs(blocks, block.kind->element, block.name))
-                blocks.push_back({block.kind->element, block.name});
+        for (const User& block : blocksBreaking(document, replaced, map.name, archiveId, key, keyLength))
+            if (!listedAs(blocks, block.kind, block.name)) blocks.push_back(block);
     }
-    if (broken.empty()) return false;
-    refusal = refusalText(blocks, broken, firstReason);
+    if (!broken.empty()) {
+        refusal = refusalText(blocks, broken, firstReason);
+        return true;
+    }
+    if (untried.empty()) return false;
+    refusal = "Nothing was imported: whether " + storedUsersPhrase(untried) + " would still load with what the document "
+              "stores over the blocks " + (untried.size() == 1 ? "it uses" : "they use") + " could not be tried. " +
+              untriedReason;
     return true;
 }
 

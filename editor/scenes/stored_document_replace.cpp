@@ -5,7 +5,9 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "scene/stored_levels_needing.h"
 #include "scenes/ctrl_scenes.h"
+#include "shell/stored_users_note.h"
 #include "tabs/replace_stored_item_question.h"
 
 using namespace Kestrova;
@@ -28,5 +30,6 @@ bool mayReplaceStoredDocument(Archive* archive, const string& name, const string
     Main::instance().tool().szCopy(stored.name, name.c_str(), sizeof stored.name);
     Main::instance().tool().szCopy(stored.type, "ZOV_XML", sizeof stored.type);
     if (archive->blockSearch(stored) < 0) return true;
-    return confirmReplaceStoredItem(documentKind(name), name) == 0;
+    return confirmReplaceStoredItem(documentKind(name), name,
+                                    storedUsersPhrase(storedLevelsNeeding(*archive, name, "ZOV_XML"))) == 0;
 }

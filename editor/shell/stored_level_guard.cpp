@@ -9,7 +9,9 @@
 #include "scene/stored_map_trial.h"
 #include "shell/stored_users_note.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 using namespace Kestrova;
 
@@ -18,37 +20,109 @@ StoredUsers levelsNeeding(int archiveId, const string& blockName, const char* bl
     return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName) : StoredUsers();
 }
 
+namespace {
+
+// The maps among `levels` as each change judges them, against the map as it stands before it:
+// a map that does not load already is not the change's to answer for.
+struct JudgedMaps {
+    StoredUsers breaking, brokenBefore, untried;
+    string breakingReason, brokenBeforeReason, untriedReason;
+
+    void add(const StoredItemQuestion::User& map, const StoredMapVerdict& verdict) {
+        const auto into = [&](StoredUsers& maps, string& firstReason) {
+            if (maps.empty()) firstReason = verdict.reason;
+            maps.push_back(map);
+        };
+        if (verdict.kind == StoredMapVerdict::BREAKS) into(breaking, breakingReason);
+        if (verdict.kind == StoredMapVerdict::BROKEN_BEFORE) into(brokenBefore, brokenBeforeReason);
+        if (verdict.kind == StoredMapVerdict::NOT_TRIED) into(untried, untriedReason);
+    }
+    // The line that says which maps were left out of the judgement, and why the first does not load.
+    string brokenBeforeNote() const {
+        if (brokenBefore.empty()) return string();
+        string note("\n");
+        note += capitalized(storedUsersPhrase(brokenBefore));
+        note += brokenBefore.size() == 1 ? " does" : " do";
+        note += " not load already, with it or without it";
+        note += brokenBeforeReason.empty() ? string(".") : ": " + brokenBeforeReason;
+        return note;
+    }
+    static string capitalized(string text) {
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+        return text;
+    }
+};
+
+bool isMap(const StoredItemQuestion::User& level) { return level.kind == "map"; }
+
+// Whether the stored document `name` is a template: the Scenes tab edits no object's template,
+// so what takes one out of a map is an edit of the map's text.
+bool isStoredTemplate(Archive& archive, const string& name) {
+    Archive::Block block;
+    Main::instance().tool().szCopy(block.name, name.c_str(), sizeof block.name);
+    Main::instance().tool().szCopy(block.type, "ZOV_XML", sizeof block.type);
+    if (archive.blockLoad(block) != 0) return false;
+    const bool found = std::string_view(reinterpret_cast<const char*>(block.data), size_t(block.size)).find("<template") !=
+                       std::string_view::npos;
+    archive.blockFree(block);
+    return found;
+}
+
+// What the user can do about the levels that keep a block: where to take it out of them.
+string remedy(int archiveId, const string& blockName, const char* blockType) {
+    Archive* archive = Main::instance().archiveMgr().get(archiveId);
+    if (archive && std::strcmp(blockType, "ZOV_XML") == 0 && isStoredTemplate(*archive, blockName))
+        return "In the Scenes tab, take the objects placed from it out of the text of those maps (or delete "
+               "the maps) first; nothing was deleted.";
+    return "Remove it from there in the Scenes tab first; nothing was deleted.";
+}
+
+}  // namespace
+
 bool refusedAsNeededByLevels(const string& title, int archiveId, const string& blockName, const char* blockType,
                              const char* how) {
     const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType);
     if (levels.empty()) return false;
+    // A delete takes the block from each map as it stands: a map that does not load already
+    // loses nothing by it.
+    JudgedMaps maps;
+    if (Archive* archive = Main::instance().archiveMgr().get(archiveId))
+        for (const StoredItemQuestion::User& level : levels)
+            if (isMap(level)) maps.add(level, judgeStoredMapAsItStands(*archive, level.name));
+    StoredUsers counted;
+    for (const StoredItemQuestion::User& level : levels)
+        if (!isMap(level) || std::none_of(maps.brokenBefore.begin(), maps.brokenBefore.end(),
+                                          [&](const StoredItemQuestion::User& map) { return map.name == level.name; }))
+            counted.push_back(level);
+    if (counted.empty()) return false;
     Main::instance().tool().messageBox(title,
                                        "\"" + blockName + "\" cannot be deleted: it is " + how + " " +
-                                           storedUsersPhrase(levels) +
-                                           ", which would no longer load without it.\nRemove it from there in the "
-                                           "Scenes tab first; nothing was deleted.",
+                                           storedUsersPhrase(counted) +
+                                           ", which would no longer load without it.\n" +
+                                           remedy(archiveId, blockName, blockType) + maps.brokenBeforeNote(),
                                        MB_BUTTON_OK, MB_TYPE_WARNING);
     return true;
 }
 
 bool refusedAsBreakingMaps(const string& title, int archiveId, const string& blockName, const char* blockType,
                            const std::function<int(int)>& store) {
-    StoredUsers broken;
-    string firstReason;
-    for (const StoredItemQuestion::User& level : levelsNeeding(archiveId, blockName, blockType)) {
-        if (level.kind != "map") continue;
-        string reason;
-        if (tryStoredMapWith(archiveId, level.name, store, reason) == 0) continue;
-        if (broken.empty()) firstReason = reason;
-        broken.push_back(level);
+    JudgedMaps maps;
+    for (const StoredItemQuestion::User& level : levelsNeeding(archiveId, blockName, blockType))
+        if (isMap(level)) maps.add(level, judgeStoredMapChange(archiveId, level.name, store));
+    string text;
+    if (!maps.breaking.empty()) {
+        text = "\"" + blockName + "\" was not stored: " + storedUsersPhrase(maps.breaking) +
+               (maps.breaking.size() == 1 ? " uses" : " use") + " it and would no longer load with the new one" +
+               (maps.breakingReason.empty() ? string(".") : ": " + maps.breakingReason) + maps.brokenBeforeNote();
+    } else if (!maps.untried.empty()) {
+        // Unknown is no leave: what cannot be tried is not stored.
+        text = "\"" + blockName + "\" was not stored: whether " + storedUsersPhrase(maps.untried) + " that " +
+               (maps.untried.size() == 1 ? "uses" : "use") + " it would still load with the new one could not be tried. " +
+               maps.untriedReason;
+    } else {
+        return false;
     }
-    if (broken.empty()) return false;
-    Main::instance().tool().messageBox(
-        title,
-        "\"" + blockName + "\" was not stored: " + storedUsersPhrase(broken) + (broken.size() == 1 ? " uses" : " use") +
-            " it and would no longer load with the new one" +
-            (firstReason.empty() ? string(".") : ": " + firstReason) + "\nNothing was written.",
-        MB_BUTTON_OK, MB_TYPE_WARNING);
+    Main::instance().tool().messageBox(title, text + "\nNothing was written.", MB_BUTTON_OK, MB_TYPE_WARNING);
     return true;
 }
 

@@ -3,7 +3,9 @@
 // templates (the levels) an archive stores are read strictly, whole or not at all, so a level
 // that lost a block it names would no longer load, and neither would the maps that use that
 // level. Such a block is not deleted, and it is not written over with something a map that
-// needs it would not load with; the box that refuses names the levels.
+// needs it would not load with; the box that refuses names the levels. A change is judged only by
+// what it does: a map that does not load as it stands does not count against it (the box says
+// so, and why), and a change whose trial could not be made is refused, saying why.
 #include <Kestrova/Archive.h>
 
 #include <functional>
@@ -19,8 +21,9 @@ StoredUsers levelsNeeding(int archiveId, const Kestrova::string& blockName, cons
                           const Kestrova::string& exceptName = Kestrova::string());
 
 // True, after an error box titled `title` that says "blockName" cannot be deleted because it is
-// used by (or `how`, "placed by") the levels that would no longer load without it, and that
-// nothing was deleted; false, showing nothing, when no stored level needs it. Waits for the user.
+// used by (or `how`, "placed by") the levels that would no longer load without it, what the user
+// can do about it, and that nothing was deleted; false, showing nothing, when no stored level
+// needs it but maps that do not load as they stand. Waits for the user.
 bool refusedAsNeededByLevels(const Kestrova::string& title, int archiveId, const Kestrova::string& blockName,
                              const char* blockType, const char* how = "used by");
 

@@ -72,7 +72,11 @@ bool CtrlImages::maySaveUnder(const string& kind, const string& itemName) {
     Archive* archive = kit().archiveMgr().get(globalStatus->archiveId);
     Archive::Block stored = namedBlock(itemName, blockType);
     if (!archive || archive->blockSearch(stored) < 0) return true;
-    return confirmReplaceStoredItem(kind, itemName) == 0;
+    // The maps that read it through a tile set are named too, as the delete names them.
+    const StoredUsers levels = levelsNeeding(globalStatus->archiveId, itemName, blockType);
+    return confirmReplaceStoredItem(kind, itemName,
+                                    levels.empty() ? storedUsersList(globalStatus->archiveId, itemName, blockType)
+                                                   : storedUsersPhrase(levels)) == 0;
 }
 
 int CtrlImages::saveItem() {

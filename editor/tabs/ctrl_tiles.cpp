@@ -260,9 +260,14 @@ int CtrlTiles::saveItem() {
         showSaveError("Tile", "Could not get the tile.", 2000);
         return -1;
     }
-    if (refusedAsBreakingMaps("Tile: save to KDC", globalStatus->archiveId, tileName, blockType,
-                              [&](int archiveId) { return tile->save(archiveId, tileName); }))
-        return -1;
+    // The kit shares an open tile by its name: the tab's edited one steps aside while the maps
+    // are tried, so that they read the stored tile as they stand and the new one as written.
+    const string heldName = tile->getName();
+    const bool aside = kit().tileMgr().setName(itemHandle, "~trial~" + heldName) == 0;
+    const bool refused = refusedAsBreakingMaps("Tile: save to KDC", globalStatus->archiveId, tileName, blockType,
+                                               [&](int archiveId) { return tile->save(archiveId, tileName); });
+    if (aside) kit().tileMgr().setName(itemHandle, heldName);
+    if (refused) return -1;
     if (const int renamed = kit().tileMgr().setName(itemHandle, tileName); renamed < 0)
         return refuseRename("Tile", NameKeeper::TILE_SETS, renamed, tileName);
     const int saved = tile->save(globalStatus->archiveId, "");

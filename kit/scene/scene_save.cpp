@@ -127,7 +127,9 @@ bool SceneSaveContext::holdsEverything(const XML& document, const string& what) 
 }
 
 string SceneSaveContext::referenceTo(const string& name) const {
-    return archiveMode() ? buildKdcUri(archivePath, name) : name;
+    // A trial names the target too, as the real save will: what it writes then compares byte for
+    // byte with what the target holds, and a block written back unchanged is no write-over.
+    return archiveMode() ? buildKdcUri(storedArchive(), name) : name;
 }
 
 bool SceneSaveContext::isTargetArchive(const string& path) const {

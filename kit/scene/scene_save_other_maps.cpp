@@ -75,12 +75,17 @@ int tryMapsNeeding(Archive& target, Archive& scratch, const vector<Archive::Bloc
         for (const StoredItemQuestion::User& level : storedLevelsNeeding(target, nameOf(block), typeOf(block).c_str())) {
             if (level.kind != "map" || isSavedMap(trial, level.name) || contains(tried, level.name)) continue;
             tried.push_back(level.name);
-            string reason;
-            const int loaded = tryStoredMapWith(target, level.name, writeReplaced, reason);
-            if (loaded == 0) continue;
+            const StoredMapVerdict verdict = judgeStoredMapChange(target, level.name, writeReplaced);
+            // A map that does not load as it stands is not the save's to answer for.
+            if (verdict.kind == StoredMapVerdict::LOADS || verdict.kind == StoredMapVerdict::BROKEN_BEFORE) continue;
+            if (verdict.kind == StoredMapVerdict::NOT_TRIED) {
+                refusal = "Whether the map \"" + level.name + "\" stored there, which reads \"" + nameOf(block) +
+                          "\", would still load with what the save writes over could not be tried. " + verdict.reason;
+                return verdict.code;
+            }
             refusal = "The map \"" + level.name + "\" stored there reads \"" + nameOf(block) +
                       "\", which the save would write over, and would no longer load with the new one" +
-                      (reason.empty() ? string(".") : ": " + reason);
+                      (verdict.reason.empty() ? string(".") : ": " + verdict.reason);
             return EC_STORED_MAP_WOULD_BREAK;
         }
     }

@@ -11,6 +11,7 @@
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_blocks_io.h"
+#include "core/uri/archive_stand_in.h"
 #include "scene/scene_log.h"
 #include "scene/scene_save_other_maps.h"
 #include "scene/scratch_archive.h"
@@ -56,6 +57,9 @@ int saveAndLoadBack(Scene& scene, SceneSaveContext& trial, string& refusal) {
         refusal = string("A block of the archive that the level names could not be read: ") + getErrorString(copied);
         return copied;
     }
+    // What the trial wrote names the target's blocks by the target's file name, as the real save
+    // will: in the scratch archive, those are the ones it stands for.
+    const ArchiveStandIn standIn(trial.storedArchive(), trial.archivePath);
     const int loaded = loadLevelBack(text, length, "", trial.archivePath, refusal);
     CMem::free(text);
     // What failed on the way but did not keep the level from loading is the real save's to say.
@@ -85,13 +89,13 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, str
     tool.fileRemove(scratch);
     if (result == 0) return 0;
     if (reason)
-        *reason = created < 0 ? string("It could not be tried in a scratch archive beside the archive: ") +
-                                    getErrorString(created)
+        *reason = created < 0 ? "No scratch archive could be made beside the archive to try it in: " +
+                                    scratchFailure(created) + "."
                               : refusal;
     const string level = context.levelName.empty() ? scene.getName() : context.levelName;
     if (created < 0) {
         sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s': it could not be tried in a scratch archive beside it (%s).\n",
-                 level.c_str(), target.c_str(), getErrorString(created));
+                 level.c_str(), target.c_str(), scratchFailure(created).c_str());
     } else if (result == EC_STORED_MAP_WOULD_BREAK) {
         sceneLog(LL_ERROR, "[Scene] Error: level '%s' was not saved to '%s'. %s\n", level.c_str(), target.c_str(),
                  refusal.c_str());

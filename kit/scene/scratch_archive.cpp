@@ -1,9 +1,12 @@
 // What a trial's scratch archive holds of the archive it stands for.
 #include "scene/scratch_archive.h"
 
+#include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archive_errors.h"
 #include "graphics/resource/record_picture.h"
 #include "particles/particle_record.h"
 
@@ -130,6 +133,19 @@ int copyNamedBlocks(Archive& target, Archive& scratch, vector<string>& documents
         }
     }
     return result;
+}
+
+string scratchFailure(int code) {
+    switch (code) {
+        case AE_SHORT_WRITE:
+        case AE_WRITE_NO_FILE:
+        case AE_FLUSH:
+        case AE_FLUSH_NO_FILE: return "the disk took less than was written to it (it may be full)";
+        case AE_READ_ONLY: return "the folder cannot be written to";
+        case AE_FILE_OPEN:
+        case AE_LOCK_CREATE: return "no file could be made in the folder";
+        default: return string(getErrorString(code)) + " (code " + std::to_string(code).c_str() + ")";
+    }
 }
 
 }  // namespace Kestrova

@@ -13,6 +13,10 @@ string freeScratchPath(const string& target, const char* purpose);
 // archive: the scratch archive, named by its path or its file name, is the target's.
 string namingTheTarget(string reason, const string& scratchPath, const string& target);
 
+// Why a scratch archive could not be made or written (its code `code`), in words for the user:
+// the codes a full disk or a folder that cannot be written gives, by what they mean.
+string scratchFailure(int code);
+
 // Copies the block of `from` that `entry` names (its name and type) into `into`, an encrypted one
 // stored compressed there, as a scratch archive has no key; what the block names joins
 // `documents` when given (see copyNamedBlocks). 0 or the archive's code.

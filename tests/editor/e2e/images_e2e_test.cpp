@@ -2,9 +2,10 @@
 // list shows the picture in the middle of the preview; the Sprites tab's preview shows a
 // sprite's first frame and, once Play is pressed, the next one after the frame's time; the
 // rows clicked in the Sprites and Tiles tabs are what Save stores; a picture a stored map shows
-// is not deleted; a rename the user agreed to lose on a tab switch is not what Save stores on
-// return; a value still being typed when the editor is told to end is what No then Save
-// stores; and a value typed back after a question answered No is no change.
+// is not deleted, and is stored again beside a map that does not load already; a rename the
+// user agreed to lose on a tab switch is not what Save stores on return; a value still being
+// typed when the editor is told to end is what No then Save stores; and a value typed back
+// after a question answered No is no change.
 #include <Kestrova/GUI.h>
 #include <Kestrova/SceneLayer.h>
 #include <Kestrova/Sprite.h>
@@ -24,6 +25,9 @@ constexpr int DELETE_X = 151, DELETE_Y = 229;
 constexpr int NEW_X = 49, NEW_Y = 229;
 // The middle of the tab panel's name field.
 constexpr int NAME_X = 120, NAME_Y = 259;
+// The middle of Import, under the name field, and the preview it fills.
+constexpr int IMPORT_X = 26, IMPORT_Y = 296;
+constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
 constexpr int STATUS_X = 55, TYPE_X = 144;
 constexpr int choiceRowY(int row) { return 520 + ROW_HEIGHT * row - ROW_HEIGHT / 2; }
 constexpr int blockRowY(int row) { return FIRST_ROW_Y + ROW_HEIGHT * (row - 1); }
@@ -86,6 +90,20 @@ protected:
         }
         kit.archiveMgr().close(archive);
         return path;
+    }
+    // A new KDC file at `path` with one 24 x 16 blue picture named `name`, written by the kit.
+    static void storeBluePicture(const std::string& path, const char* name) {
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(path.c_str());
+        ASSERT_GT(archive, 0);
+        SDL_Surface* surface = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
+        const int image = kit.imageMgr().loadFromSurface(surface, name);
+        SDL_DestroySurface(surface);
+        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
+        kit.imageMgr().close(image);
+        kit.archiveMgr().close(archive);
     }
     // Clicks the tab's box and waits until its panel shows.
     void openTab(const std::string& window, EditorTab tab) {
@@ -299,19 +317,7 @@ TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
 // loads the map with its layer once the editor has let the file go.
 TEST_F(ImagesProgram, APictureAStoredMapShowsStaysAndTheMapStillLoads) {
     const std::string path = uniqueTempPath("map_picture") + ".kdc";
-    {
-        std::remove(path.c_str());
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int archive = kit.archiveMgr().create(path.c_str());
-        ASSERT_GT(archive, 0);
-        SDL_Surface* surface = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
-        const int image = kit.imageMgr().loadFromSurface(surface, "cove.tmx_sign.png");
-        SDL_DestroySurface(surface);
-        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
-        kit.imageMgr().close(image);
-        kit.archiveMgr().close(archive);
-    }
+    ASSERT_NO_FATAL_FAILURE(storeBluePicture(path, "cove.tmx_sign.png"));
     addTexts(path, {{"cove.tmx", "ZOV_XML",
                      "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" "
                      "height=\"4\" tilewidth=\"8\" tileheight=\"8\">\n <imagelayer id=\"1\" name=\"sign\">\n"
@@ -332,6 +338,48 @@ TEST_F(ImagesProgram, APictureAStoredMapShowsStaysAndTheMapStillLoads) {
     Kestrova::SceneLayerImage* sign = scenes.get(map)->accessLayerImage(1);
     EXPECT_TRUE(sign && sign->getImageID() > 0) << "the map does not show its picture";
     scenes.close(map);
+}
+
+// A map that does not load for a reason of its own (it places an effect of an archive that is
+// not there) counts against no store: the picture both maps show is saved again, and the map
+// that loads still shows it.
+TEST_F(ImagesProgram, APictureAMapThatDoesNotLoadAlsoShowsIsStored) {
+    const std::string path = uniqueTempPath("beside_broken") + ".kdc";
+    ASSERT_NO_FATAL_FAILURE(storeBluePicture(path, "sky.png"));
+    const std::string head =
+        "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+        "tilewidth=\"8\" tileheight=\"8\">\n <imagelayer id=\"1\" name=\"sky\">\n  <image source=\"sky.png\"/>\n"
+        " </imagelayer>\n";
+    addTexts(path, {{"lvlA.tmx", "ZOV_XML",
+                     head + " <objectgroup id=\"2\" name=\"things\">\n  <object id=\"1\" name=\"ember\" "
+                            "type=\"ZovParticle\" x=\"2\" y=\"2\"><properties><property name=\"zovscn_particle\" "
+                            "value=\"kdc://gone.kdc/ember\"/></properties><point/></object>\n </objectgroup>\n</map>\n"},
+                    {"lvlB.tmx", "ZOV_XML", head + "</map>\n"}});
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    ASSERT_LE(scenes.load(path.c_str(), "lvlA.tmx", nullptr), 0) << "lvlA.tmx does not load already";
+    const std::optional<std::string> blue = storedBlock(path, "sky.png", "ZOV_IMAGE");
+    ASSERT_TRUE(blue.has_value());
+    // A picture of the same size in another colour, which the file chooser answers with.
+    const std::string picture = uniqueTempPath("green") + ".bmp";
+    SDL_Surface* green = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_XRGB8888);
+    SDL_FillSurfaceRect(green, nullptr, 0xFF20C040);
+    ASSERT_TRUE(SDL_SaveBMP(green, picture.c_str()));
+    SDL_DestroySurface(green);
+    const std::string window = showEditor({path}, fileDialogsAnswering(picture));
+    ASSERT_FALSE(window.empty());
+    openRow(window, blockRowY(1));
+    ASSERT_TRUE(clickAndWait(window, IMPORT_X, IMPORT_Y, PREVIEW)) << "the imported picture never showed";
+    EXPECT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, path)) << "Save stored nothing";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    ASSERT_EQ(quitEditor(window), 0);
+
+    const int map = scenes.load(path.c_str(), "lvlB.tmx", nullptr);
+    ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
+    Kestrova::SceneLayerImage* sky = scenes.get(map)->accessLayerImage(1);
+    EXPECT_TRUE(sky && sky->getImageID() > 0) << "the map does not show its picture";
+    scenes.close(map);
+    EXPECT_TRUE(storedBlock(path, "sky.png", "ZOV_IMAGE") != blue) << "the new picture is not what is stored";
+    std::remove(picture.c_str());
 }
 
 // A name typed over "hero" and then lost with the user's consent on a tab switch used to stay

@@ -66,6 +66,7 @@
 #include "tabs/ctrl_tiles.h"
 #include "tabs/ctrl_undelete.h"
 #include "tabs/ctrl_xml.h"
+#include "scene/stored_map_trial.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ constexpr int SINGLE = 8;
 constexpr int IMPORT_TILE_SET = 8;
 constexpr const char* MAP = "cove.tmx";
 constexpr const char* OTHER_MAP = "other.tmx";
+constexpr const char* BROKEN_MAP = "broken.tmx";
 
 class MapDependencyRoutes;
 
@@ -362,10 +364,34 @@ protected:
         return box;
     }
     static std::string refusalBox(const Dependency& row, const std::string& title) {
-        return title + "|\"" + row.name + "\" cannot be deleted: it is " + row.refusal +
-               ", which would no longer load without it.\nRemove it from there in the Scenes tab first; nothing was "
-               "deleted.";
+        // The Scenes tab edits no object's template: what takes one out of a map is its text.
+        const std::string remedy = std::string(row.what).starts_with("a template")
+                                       ? "In the Scenes tab, take the objects placed from it out of the text of those "
+                                         "maps (or delete the maps) first; nothing was deleted."
+                                       : "Remove it from there in the Scenes tab first; nothing was deleted.";
+        std::string box = title;
+        box += "|\"";
+        box += row.name;
+        box += "\" cannot be deleted: it is " + row.refusal + ", which would no longer load without it.\n";
+        return box + remedy;
     }
+    // A map beside the row's that needs the block as that one does, but does not load for a
+    // reason of its own: it places an effect of an archive that is not there.
+    void storeMapBrokenBeside(const Dependency& row) {
+        const std::string gone =
+            "  <object id=\"5\" name=\"ember\" type=\"ZovParticle\" x=\"2\" y=\"2\">\n"
+            "   <properties><property name=\"zovscn_particle\" value=\"kdc://gone.kdc/ember\"/></properties><point/>\n"
+            "  </object>\n";
+        storeBlock(BROKEN_MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects + gone)));
+        status->listsChanged = true;
+        app->updateFrame();
+        const int id = kit().sceneMgr().load(status->archiveId, BROKEN_MAP, nullptr);
+        if (id > 0) kit().sceneMgr().close(id);
+        ASSERT_LE(id, 0) << "the map beside does not load";
+    }
+    // The line a box adds about the map beside, which does not count against the change.
+    static constexpr const char* BROKEN_NOTE =
+        "\nThe map \"broken.tmx\" does not load already, with it or without it: ";
     // The block's stored bytes, "" when it is not stored.
     std::string stored(const Dependency& row) {
         const std::string bytes = loadBlock(row.name, row.type);
@@ -727,6 +753,197 @@ TEST_F(MapDependencyRoutes, ABIXImportOverAUsedNameKeepsEveryMapLoadable) {
             EXPECT_FALSE(loadBlock("fresh.png", "ZOV_IMAGE") == "<missing>") << "the rest of the document was written";
         }
         EXPECT_TRUE(mapLoads(row));
+    }
+}
+
+// A map that does not load for a reason of its own counts against no change: beside it, every
+// store a map that uses the block still loads with goes in (a tab's store over the name, a
+// document's edit saved in the Scenes or XML tab, a BIX import, a map's Save in the Scenes tab
+// and the kit's save with its tile sets), and a delete is refused only for the map it would
+// break, the box saying the other does not load already, and why.
+TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
+    const auto noRefusal = [](const std::vector<std::string>& said) {
+        for (const std::string& box : said) EXPECT_EQ(box.find("was not stored"), std::string::npos) << box;
+    };
+    for (const Dependency& row : dependencies()) {
+        SCOPED_TRACE(row.what);
+        if (row.stores && row.replaced == Outcome::STORED) {
+            SCOPED_TRACE("stored over its name");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, replaced", true));
+            ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            const std::string before = stored(row);
+            noRefusal(clickAnswering(row.tab, CtrlBase::ID_SAVE, changeUnderItsName(row)));
+            EXPECT_FALSE(stored(row) == before) << "the new one is stored";
+            EXPECT_TRUE(mapLoads(row));
+        }
+        if (!row.harmlessFrom.empty()) {
+            SCOPED_TRACE("saved with an edit no map feels");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, harmless edit", true));
+            ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            editDocument(row, row.harmlessFrom, row.harmlessTo);
+            noRefusal(clickAnswering(row.tab, CtrlBase::ID_SAVE, {}));
+            EXPECT_NE(stored(row).find(row.harmlessTo), std::string::npos) << "the edit is stored";
+            EXPECT_TRUE(mapLoads(row));
+        }
+        const std::string type = row.type;
+        if (row.stores && row.replaced == Outcome::STORED && (type == "ZOV_IMAGE" || type == "ZOV_TILE")) {
+            SCOPED_TRACE("a BIX import");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, bix", true));
+            ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            const std::string before = stored(row);
+            const std::string document = folder + "/beside.xml";
+            std::ofstream(document) << "<?xml version=\"1.0\"?>\n<BIX version=\"v1\" source=\"game.dat\" totalblocks=\"1\">\n"
+                                    << (type == "ZOV_IMAGE" ? " <image name=\"" + std::string(row.name) + "\" source=\"" +
+                                                                  smallPicture + "\" alphablending=\"none\"/>\n"
+                                                            : " <tile name=\"" + std::string(row.name) + "\" source=\"" +
+                                                                  sheetFile() +
+                                                                  "\" alphablending=\"none\" xoffset=\"16\" yoffset=\"16\"/>\n")
+                                    << "</BIX>\n";
+            std::vector<std::string> said;
+            answering({key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
+            ASSERT_EQ(said.size(), 2u);
+            EXPECT_EQ(said[1].rfind("Import a Brackwell Interchange XML|BIXv1\nImported / Total - 1 / 1", 0), 0u)
+                << said[1];
+            EXPECT_FALSE(stored(row) == before) << "the new one is stored";
+            EXPECT_TRUE(mapLoads(row));
+        }
+        if (!row.refusal.empty()) {
+            SCOPED_TRACE("deleted");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, delete"));
+            ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            openIn(row.tab, row.name);
+            std::vector<Answer> answers;
+            if (row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx")) answers.push_back(this->row(SINGLE));
+            answers.push_back(key(SDLK_O));
+            const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(said.back().rfind(refusalBox(row, deleteTitle(row)) + BROKEN_NOTE, 0), 0u) << said.back();
+            EXPECT_NE(stored(row), "") << "nothing was deleted";
+            EXPECT_TRUE(mapLoads(row));
+        }
+    }
+}
+
+// A map's save that writes over a tile set the map was read with, which the map beside reads
+// too: the Scenes tab's Save of an edit, and the kit's save with its tile sets.
+TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyLetsAMapSaveThrough) {
+    for (const Dependency& row : dependencies()) {
+        if (std::string(row.name) != "tiles.tsx") continue;
+        {
+            SCOPED_TRACE("the Scenes tab's Save");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, map save"));
+            ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            Dependency map = row;
+            map.tab = CtrlScenes::TAB_ID;
+            map.name = MAP;
+            editDocument(map, "name=\"marker\"", "name=\"flag\"");
+            const std::vector<std::string> said = clickAnswering(CtrlScenes::TAB_ID, CtrlBase::ID_SAVE, {});
+            for (const std::string& box : said) ADD_FAILURE() << box;
+            EXPECT_NE(loadBlock(MAP).find("flag"), std::string::npos) << "the edit is stored";
+            EXPECT_TRUE(mapLoads(row));
+        }
+        {
+            SCOPED_TRACE("the kit's save with its tile sets");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, kit save"));
+            ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            const std::string tileSet = loadBlock("tiles.tsx");
+            const int id = kit().sceneMgr().load(status->archiveId, MAP, nullptr);
+            ASSERT_GT(id, 0);
+            EXPECT_EQ(kit().sceneMgr().get(id)->save(MAP, MAP, archivePath.c_str(), true), 0);
+            kit().sceneMgr().close(id);
+            EXPECT_NE(loadBlock("tiles.tsx"), tileSet) << "the save wrote the tile set over";
+            EXPECT_TRUE(mapLoads(row));
+        }
+    }
+}
+
+// A map saved back unchanged with its tile sets writes them back byte for byte as stored: no
+// write-over, so no other map is tried, however many share them.
+TEST_F(MapDependencyRoutes, AMapSavedBackUnchangedTriesNoOtherMap) {
+    constexpr int MAPS = 12;
+    ASSERT_NO_FATAL_FAILURE(newArchive("many maps"));
+    picture("sheet.png");
+    document("tiles.tsx", tileSetOn("sheet.png"));
+    storeBlock(MAP, "ZOV_XML", ownArchive(mapText(tileSet("tiles.tsx") + FOUR_TILES, "")));
+    // Every map as the kit writes it, sharing the tile set the first save writes.
+    const auto save = [&](const std::string& from, const std::string& as) {
+        const int id = kit().sceneMgr().load(status->archiveId, from.c_str(), nullptr);
+        if (id <= 0) return id;
+        const int saved = kit().sceneMgr().get(id)->save(as.c_str(), as.c_str(), archivePath.c_str(), true);
+        kit().sceneMgr().close(id);
+        return saved;
+    };
+    const auto named = [](int i) {
+        std::string name = i == 0 ? std::string(MAP) : "m";
+        if (i > 0) name += std::to_string(i) + ".tmx";
+        return name;
+    };
+    for (int i = 0; i < MAPS; ++i) ASSERT_EQ(save(MAP, named(i)), 0);
+    const std::vector<std::string> before = activeBlocks();
+
+    const unsigned trials = storedMapTrialCount();
+    ASSERT_EQ(save("m5.tmx", "m5.tmx"), 0);
+    EXPECT_EQ(storedMapTrialCount() - trials, 0u) << "other maps were tried";
+    for (int i = 0; i < MAPS; ++i) {
+        const std::string name = named(i);
+        const int id = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
+        EXPECT_GT(id, 0) << name << ": " << kit().sceneMgr().getLoadError().c_str();
+        if (id > 0) {
+            EXPECT_GT(kit().sceneMgr().get(id)->getTileResourceID(1), 0) << name;
+            kit().sceneMgr().close(id);
+        }
+    }
+    EXPECT_EQ(activeBlocks(), before) << "nothing new was stored";
+}
+
+// A BIX refusal names only what breaks the maps: the map's image-layer picture, which takes a
+// picture of any size, goes unnamed beside its tile set's picture, which breaks it.
+TEST_F(MapDependencyRoutes, ABIXRefusalNamesOnlyWhatBreaksTheMaps) {
+    for (const Dependency& row : dependencies()) {
+        if (std::string(row.name) != "sheet.png") continue;
+        Dependency signed_ = row;
+        signed_.layers = row.layers + " <imagelayer id=\"3\" name=\"sign\">\n  <image source=\"sign.png\"/>\n </imagelayer>\n";
+        signed_.store = [&row](MapDependencyRoutes& t) {
+            row.store(t);
+            t.picture("sign.png", "background.png");
+        };
+        ASSERT_NO_FATAL_FAILURE(storeRow(signed_, "bix names what breaks"));
+        const std::string document = folder + "/two.xml";
+        std::ofstream(document) << "<?xml version=\"1.0\"?>\n<BIX version=\"v1\" source=\"game.dat\" totalblocks=\"2\">\n"
+                                << " <image name=\"sign.png\" source=\"" << smallPicture << "\" alphablending=\"none\"/>\n"
+                                << " <image name=\"sheet.png\" source=\"" << smallPicture << "\" alphablending=\"none\"/>\n"
+                                << "</BIX>\n";
+        std::vector<std::string> said;
+        answering({key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_EQ(said[1].rfind("Import a Brackwell Interchange XML|Nothing was imported: the document would store the "
+                                "image \"sheet.png\" over the one the map \"cove.tmx\" uses",
+                                0),
+                  0u)
+            << said[1];
+        EXPECT_EQ(said[1].find("sign.png"), std::string::npos) << said[1];
+    }
+}
+
+// Saving another picture under the name of a tile sheet two maps use asks first, naming what
+// reads it.
+TEST_F(MapDependencyRoutes, AReplaceQuestionNamesWhatReadsTheStoredPicture) {
+    for (const Dependency& row : dependencies()) {
+        if (std::string(row.name) != "sheet.png") continue;
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "replace names the maps"));
+        storeBlock(OTHER_MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects)));
+        status->listsChanged = true;
+        app->updateFrame();
+        const std::string before = stored(row);
+        std::vector<Answer> answers = changeUnderItsName(row);
+        answers.back() = key(SDLK_N);
+        const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_SAVE, answers);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0],
+                  "Replace image|The archive already holds an image named \"sheet.png\", used by the tile set "
+                  "\"tiles.tsx\", the map \"cove.tmx\" and the map \"other.tmx\", which will read the new one.\n"
+                  "Do you want to replace it?");
+        EXPECT_TRUE(stored(row) == before) << "No keeps the stored picture";
     }
 }
 

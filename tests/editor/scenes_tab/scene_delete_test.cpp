@@ -141,19 +141,18 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
          {"Delete Tiled TileSet|", "Delete Tiled TileSet|Are you sure you want to delete \"lonely.tsx\"?"},
          {"lonely.tsx"}},
         {"TSX only, declined", "lonely.tsx", {row(SINGLE), key(SDLK_N)}, {"Delete Tiled TileSet|", ""}, {}},
-        // A level stored in the archive loads whole or not at all.
-        {"TSX only of a tile set maps use: refused", "shared.tsx", {row(SINGLE), key(SDLK_O)},
-         {"Delete Tiled TileSet|", "Delete Tiled TileSet|\"shared.tsx\" cannot be deleted: it is used by the map "
-                                   "\"a.tmx\" and the map \"b.tmx\", which would no longer load without it.\nRemove it "
-                                   "from there in the Scenes tab first; nothing was deleted."},
+        // Neither map that uses it loads as it stands (a.tmx names a tile set of an archive that is
+        // not there, b.tmx's object layer has no name): they lose nothing by the delete, which asks
+        // as for a tile set nothing uses. A map that loads refuses it (MapDependencyRoutes).
+        {"TSX only of a tile set only maps that do not load use, after the question", "shared.tsx",
+         {row(SINGLE), key(SDLK_N)},
+         {"Delete Tiled TileSet|", "Delete Tiled TileSet|Are you sure you want to delete \"shared.tsx\"?"},
          {}},
         {"template nothing uses", "spare.tx", {key(SDLK_Y)},
          {"Delete Tiled Template|Are you sure you want to delete \"spare.tx\"?"}, {"spare.tx"}},
         {"template, declined", "spare.tx", {key(SDLK_N)}, {""}, {}},
-        {"template a map uses: refused", "t.tx", {key(SDLK_O)},
-         {"Delete Tiled Template|\"t.tx\" cannot be deleted: it is used by the map \"b.tmx\", which would no longer load "
-          "without it.\nRemove it from there in the Scenes tab first; nothing was deleted."},
-         {}},
+        {"template only a map that does not load uses, after the question", "t.tx", {key(SDLK_N)},
+         {"Delete Tiled Template|Are you sure you want to delete \"t.tx\"?"}, {}},
     };
     openTab();
     int n = 0;
