@@ -287,3 +287,67 @@ TEST_F(GuiTabProgram, APanelLargerThanTheWindowStaysInsideThePreviewAndTheTabAns
 }
 
 }  // namespace
+
+// A slider at 8 of 0 to 10 whose thumb is dragged with the real pointer in the preview to the
+// track's start: the Value row shows what the slider took, the tab counts it as unsaved, and
+// Save stores it.
+TEST_F(GuiTabProgram, ASliderThumbMovedInThePreviewIsShownAsUnsavedAndStored) {
+    const std::string archive = uniqueTempPath("gui") + ".kdc";
+    std::remove(archive.c_str());
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.archiveMgr().create(archive.c_str());
+        ASSERT_GT(id, 0);
+        Kestrova::GUIMgr& gui = kit.guiMgr();
+        Kestrova::Panel* mixer = gui.getPanel(gui.create("Mixer", Kestrova::GUIMgr::KIND_PANEL));
+        ASSERT_NE(mixer, nullptr);
+        mixer->baseWidget().setSize(300, 200);
+        Kestrova::WidgetSlider* volume = mixer->createSlider("Volume", 1, Kestrova::SA_HORIZONTAL);
+        volume->setSize(200, 20);
+        volume->setPosition(placeAt(20), placeAt(30));
+        volume->setRange(0, 10);
+        volume->setThumbSize(20);
+        volume->setValue(8);
+        ASSERT_EQ(mixer->save(id), 0);
+        gui.close(mixer->getID());
+        kit.archiveMgr().close(id);
+    }
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
+        << "the panel did not show";
+    // The slider's row, the widget list's second: it is outlined in the preview.
+    click(window, 60, 412);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return magenta(at(s, 700, 448)); }))
+        << "the slider was not chosen";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(unsavedMarkPixels(before), 0);
+
+    // The panel lies at (650, 420), the slider at (670, 450) to (870, 470): the thumb's middle
+    // at 8 is 154 pixels in, and the pointer takes it well past the track's start.
+    std::string drag = "xdotool mousemove --window " + window + " 824 460 sleep 0.5 mousedown 1 sleep 0.3";
+    for (int px = 814; px >= 624; px -= 10)
+        drag += " mousemove --window " + window + " " + std::to_string(px) + " 460 sleep 0.02";
+    run(x(drag + " sleep 0.3 mouseup 1"));
+    constexpr TabField kValue{"Value", 52, 864, 39};
+    const bool shown = waitForSettledChange(window, before, kValue.area(), 10);
+    SDL_DestroySurface(before);
+    EXPECT_TRUE(shown) << "the Value row does not show what the slider took";
+    EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
+        << "the moved thumb is not an unsaved change";
+
+    ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, archive)) << "nothing was stored";
+    EXPECT_EQ(quitEditor(window), 0);
+    Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
+    const int stored = gui.load(Kestrova::string(archive.c_str()), "Mixer");
+    ASSERT_GT(stored, 0);
+    Kestrova::WidgetSlider* volume = gui.getPanel(stored)->getSlider(1);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->getValue(), 0);
+    gui.close(stored);
+    std::remove(archive.c_str());
+}
