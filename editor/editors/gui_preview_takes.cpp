@@ -35,7 +35,6 @@ void GuiPreviewTakes::note(Panel* live) {
     if (!live) return;
     Widget& base = live->baseWidget();
     seen.push_back(Seen{0, base.getPositionX(), base.getPositionY(), 0});
-    vector<Panel::WidgetInfo> infos;
     live->getWidgetInfoList(infos);
     for (const Panel::WidgetInfo& info : infos)
         if (Widget* child = live->getWidgetByID(info.id)) seen.push_back(seenOf(*live, info.id, *child));

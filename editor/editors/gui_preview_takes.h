@@ -40,5 +40,7 @@ private:
     static Seen seenOf(Kestrova::Panel& live, int id, Kestrova::Widget& widget);
 
     int panelId = 0;
+    // Kept between notes, as the tab notes the panel at every frame.
     Kestrova::vector<Seen> seen;
+    Kestrova::vector<Kestrova::Panel::WidgetInfo> infos;
 };
