@@ -7,8 +7,9 @@
 // type (in the editor it stays on the default screen, in the preview, shown and modeless) and
 // its fit-to-screen size mode. The preview takes input: a value a widget stores that the user
 // sets there (a check, a slider's or number field's value) is shown in the rows and counts as a
-// change; a drag, which would store a place without its anchors, is refused. It holds the panel and widgets by id and finds them again on
-// every use, so a panel or widget that went simply ends the operation. Application thread only.
+// change; a drag, which would store a place without its anchors, is refused. It holds the panel
+// and widgets by id and finds them again on every use, so a panel or widget that went simply
+// ends the operation. Application thread only.
 #include <Kestrova/GUI.h>
 
 #include <utility>

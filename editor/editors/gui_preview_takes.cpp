@@ -22,7 +22,6 @@ GuiPreviewTakes::Seen GuiPreviewTakes::seenOf(Panel& live, int id, Widget& widge
     switch (widget.getType()) {
     case WT_CHECKBOX: value = live.getCheckBox(id)->isChecked() ? 1.0f : 0.0f; break;
     case WT_SLIDER: value = static_cast<float>(live.getSlider(id)->getValue()); break;
-    case WT_PROGRESS: value = static_cast<float>(live.getProgress(id)->getValue()); break;
     case WT_NUMBEREDIT: value = live.getNumberEdit(id)->getValue(); break;
     default: break;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What the GUI tab's preview may change in the live panel between two of the tab's own edits:
-// the values a widget stores that its input sets (a check box's check, a slider's, progress
-// bar's and number field's value) and the places a drag gives. The tab notes the panel as it
+// the values a widget stores that its input sets (a check box's check, a slider's and a number
+// field's value) and the places a drag gives. The tab notes the panel as it
 // left it and asks afterwards what differs. Application thread only.
 #include <Kestrova/GUI.h>
 
@@ -20,8 +20,6 @@ public:
         Kestrova::vector<Moved> moved;
         // The frame, when it has the drag feature and its place changed.
         bool frameMoved = false;
-
-        bool any() const { return !valued.empty() || !moved.empty() || frameMoved; }
     };
 
     // The panel as the tab leaves it; null forgets it.
