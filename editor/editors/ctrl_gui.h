@@ -5,13 +5,17 @@
 // deletes widgets, and saves the panel back with the kit's own panel save. The controller keeps
 // only what the live panel cannot hold while it is edited: its own screen, position, status and
 // type (in the editor it stays on the default screen, in the preview, shown and modeless) and
-// its fit-to-screen size mode. It holds the panel and widgets by id and finds them again on
-// every use, so a panel or widget that went simply ends the operation. Application thread only.
+// its fit-to-screen size mode. The preview takes input: a value a widget stores that the user
+// sets there (a check, a slider's or number field's value) is shown in the rows and counts as a
+// change; a drag, which would store a place without its anchors, is refused. It holds the panel
+// and widgets by id and finds them again on every use, so a panel or widget that went simply
+// ends the operation. Application thread only.
 #include <Kestrova/GUI.h>
 
 #include <utility>
 
 #include "editors/gui_preview_scroll.h"
+#include "editors/gui_preview_takes.h"
 #include "editors/gui_selection_outline.h"
 #include "shell/ctrl_base.h"
 
@@ -56,6 +60,20 @@ public:
     Kestrova::Widget* editedWidget();
 
 private:
+    // The tab's own work on the live panel, from a user's action to its end: the outermost
+    // pass, or one that `takesFirst`, first takes what the preview changed before it; every
+    // pass notes the panel as it leaves it, so that its own edits are not taken for the user's.
+    class EditorPass {
+    public:
+        explicit EditorPass(CtrlGUI& tab, bool takesFirst = false);
+        ~EditorPass();
+        EditorPass(const EditorPass&) = delete;
+        EditorPass& operator=(const EditorPass&) = delete;
+
+    private:
+        CtrlGUI& tab;
+    };
+
     struct WidgetSize {
         int width;
         int height;
@@ -85,6 +103,9 @@ private:
     void showLivePanel();
     void restorePanelState();
     void keepNoteAbovePreview();
+    // What the preview changed since the tab's last pass: a stored value goes into the rows and
+    // marks the panel changed; a dragged widget goes back to the place its rows give.
+    void takePreviewChanges();
     // Resolves a widget's own position again, against the panel as it now is: a new widget is
     // placed by its anchors only once asked to.
     static void placeAgain(Kestrova::Widget& widget);
@@ -96,6 +117,9 @@ private:
 
     // The widget property editor.
     void fillWidgetList();
+    // The panel's row of the widget list and the Name field (a widget's name begins with its
+    // panel's) after a save under another name; the list keeps its scroll and its chosen row.
+    void showNewName();
     void syncWidgetListSlider();
     void onWidgetRowChosen();
     void deleteSelectedWidget();
@@ -179,6 +203,8 @@ private:
     Kestrova::string animSpriteName;
     GuiSelectionOutline outline;
     GuiPreviewScroll preview;
+    GuiPreviewTakes previewTakes;
+    int passDepth = 0;
     // The note (an ephemeral panel) or box (a modal one) in front at the last drawn frame.
     int noteInFront = 0;
 };

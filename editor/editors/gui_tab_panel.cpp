@@ -190,6 +190,7 @@ void CtrlGUI::applyThemeAndLayout() {
 bool CtrlGUI::scrollsAView(int widgetId) const { return widgetId == WIDGET_LIST_SLIDER; }
 
 int CtrlGUI::onAction(int widgetId, int value) {
+    const EditorPass pass(*this);
     // Taken before the field in hand is committed, so that a commit's change still marks the panel.
     const Kestrova::string storedBefore = !isModified() && isSkinListPick(widgetId) && livePanel()
                                               ? panelWidgetsStoredForm(*livePanel())
@@ -373,6 +374,7 @@ int CtrlGUI::loadLivePanel(const Kestrova::string& panelName, Kestrova::string& 
 }
 
 int CtrlGUI::loadItem() {
+    const EditorPass pass(*this);
     if (CtrlBase::loadItem() != 0) return -1;
     WidgetList* list = panel->getList(ID_LIST);
     Kestrova::string itemName;
@@ -397,6 +399,7 @@ int CtrlGUI::loadItem() {
 }
 
 int CtrlGUI::onActivate() {
+    const EditorPass pass(*this);
     if (livePanelId == 0 && !currentName.empty() && archiveId() > 0) {
         // Told when the panel was opened.
         Kestrova::string note;
@@ -439,6 +442,8 @@ int CtrlGUI::reset() {
 }
 
 int CtrlGUI::saveItem() {
+    // What the preview changed since the action that saves is stored as the rows show it.
+    const EditorPass pass(*this, true);
     Kestrova::string itemName;
     if (!requireName(itemName, NOUN, "Panel name cannot be empty.")) return -1;
     if (itemName.find('/') != Kestrova::string::npos) {
@@ -447,6 +452,7 @@ int CtrlGUI::saveItem() {
         return -1;
     }
     const bool created = livePanelId == 0;
+    const bool nameChanges = !created && livePanel() && livePanel()->getName() != itemName;
     if (created) {
         const int made = gui().create(itemName, GUIMgr::KIND_PANEL);
         if (made <= 0) {
@@ -488,6 +494,8 @@ int CtrlGUI::saveItem() {
     if (created) {
         fillWidgetList();
         showItemInfo();
+    } else if (nameChanges) {
+        showNewName();
     }
     showLivePanel();
     return finishSave(NOUN, itemName);
@@ -523,10 +531,14 @@ int CtrlGUI::closeItem() {
     animSpriteName.clear();
     manualSizes.clear();
     standardPositions.clear();
+    previewTakes.note(nullptr);
     return 0;
 }
 
 int CtrlGUI::render(int) {
+    // Drawn after the GUI's pass over the frame's input and before the panels: a refused drag
+    // is never shown. While the tab's own work runs (a box it waits on), that work takes it.
+    if (passDepth == 0) takePreviewChanges();
     screen->clear(180, 180, 180, 255);
     syncWidgetListSlider();
     outline.follow(livePanelId, selectedWidgetId != 0 ? editedWidget() : nullptr);

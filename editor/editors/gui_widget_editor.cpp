@@ -175,6 +175,14 @@ void CtrlGUI::fillWidgetList() {
     pendingListScroll = NO_SCROLL;
 }
 
+void CtrlGUI::showNewName() {
+    if (WidgetList* list = panel->getList(WIDGET_LIST)) list->getScroll(&pendingListScroll);
+    fillWidgetList();
+    Panel* live = livePanel();
+    Widget* widget = editedWidget();
+    if (live && widget) setFieldText(WIDGET_NAME, selectedWidgetId == 0 ? live->getName() : widget->getName());
+}
+
 void CtrlGUI::syncWidgetListSlider() {
     WidgetList* list = panel->getList(WIDGET_LIST);
     WidgetSlider* slider = panel->getSlider(WIDGET_LIST_SLIDER);

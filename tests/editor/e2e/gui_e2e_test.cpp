@@ -4,6 +4,8 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 
+#include <functional>
+
 #include "editor_program_fixture.h"
 
 namespace {
@@ -12,26 +14,35 @@ Kestrova::Position placeAt(float value) { return Kestrova::Position{value, Kestr
 
 class GuiTabProgram : public EditorProgram {
 protected:
-    // A KDC file with the 300 x 200 panel "Hud": a button at (20, 30), a label and a check box.
-    std::string makePanelArchive() {
-        const std::string path = uniqueTempPath("gui") + ".kdc";
+    // A new KDC file (its name begins with `stem`) holding the one panel of that name and size
+    // that `build` fills.
+    std::string makePanelArchive(const char* stem, const char* name, int width, int height,
+                                 const std::function<void(Kestrova::Panel&)>& build) {
+        const std::string path = uniqueTempPath(stem) + ".kdc";
         std::remove(path.c_str());
         Kestrova::Main& kit = Kestrova::Main::instance();
         const int archive = kit.archiveMgr().create(path.c_str());
         EXPECT_GT(archive, 0);
         Kestrova::GUIMgr& gui = kit.guiMgr();
-        const int id = gui.create("Hud", Kestrova::GUIMgr::KIND_PANEL);
-        Kestrova::Panel* panel = gui.getPanel(id);
-        panel->baseWidget().setSize(300, 200);
-        Kestrova::WidgetButton* play = panel->createButton("Play", 1);
-        play->setSize(80, 24);
-        play->setPosition(placeAt(20), placeAt(30));
-        panel->createLabel("Score", 2)->setPosition(placeAt(20), placeAt(80));
-        panel->createCheckBox("Sound", 3)->setPosition(placeAt(20), placeAt(120));
-        EXPECT_EQ(panel->save(archive), 0);
+        const int id = gui.create(name, Kestrova::GUIMgr::KIND_PANEL);
+        if (Kestrova::Panel* panel = gui.getPanel(id)) {
+            panel->baseWidget().setSize(width, height);
+            build(*panel);
+            EXPECT_EQ(panel->save(archive), 0);
+        }
         gui.close(id);
         kit.archiveMgr().close(archive);
         return path;
+    }
+    // A KDC file with the 300 x 200 panel "Hud": a button at (20, 30), a label and a check box.
+    std::string makePanelArchive() {
+        return makePanelArchive("gui", "Hud", 300, 200, [](Kestrova::Panel& panel) {
+            Kestrova::WidgetButton* play = panel.createButton("Play", 1);
+            play->setSize(80, 24);
+            play->setPosition(placeAt(20), placeAt(30));
+            panel.createLabel("Score", 2)->setPosition(placeAt(20), placeAt(80));
+            panel.createCheckBox("Sound", 3)->setPosition(placeAt(20), placeAt(120));
+        });
     }
     static bool magenta(SDL_Color colour) { return colour.r == 255 && colour.g == 0 && colour.b == 255; }
     // The GUI tab, whose preview is plain grey while nothing is open.
@@ -232,21 +243,9 @@ TEST_F(GuiTabProgram, ANameTypedPastTheLimitIsStoredAsItsFirst63Characters) {
 // list and clicked, it stays inside the preview, scrolled, with a caption under it; the tab
 // beside it still answers, and the Fit box and Save store the panel with its own size.
 TEST_F(GuiTabProgram, APanelLargerThanTheWindowStaysInsideThePreviewAndTheTabAnswersBesideIt) {
-    const std::string archive = uniqueTempPath("title") + ".kdc";
-    std::remove(archive.c_str());
-    {
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int id = kit.archiveMgr().create(archive.c_str());
-        ASSERT_GT(id, 0);
-        Kestrova::GUIMgr& gui = kit.guiMgr();
-        Kestrova::Panel* title = gui.getPanel(gui.create("Title", Kestrova::GUIMgr::KIND_PANEL));
-        ASSERT_NE(title, nullptr);
-        title->baseWidget().setSize(1920, 1080);
-        title->baseWidget().setBackgroundColor(190, 20, 60, -1);
-        ASSERT_EQ(title->save(id), 0);
-        gui.close(title->getID());
-        kit.archiveMgr().close(id);
-    }
+    const std::string archive = makePanelArchive("title", "Title", 1920, 1080, [](Kestrova::Panel& title) {
+        title.baseWidget().setBackgroundColor(190, 20, 60, -1);
+    });
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
     ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
@@ -282,6 +281,58 @@ TEST_F(GuiTabProgram, APanelLargerThanTheWindowStaysInsideThePreviewAndTheTabAns
     ASSERT_EQ(title->setSizeMode(Kestrova::PSM_MANUAL), 0);
     EXPECT_EQ(title->baseWidget().getWidth(), 1920);
     EXPECT_EQ(title->baseWidget().getHeight(), 1080);
+    gui.close(stored);
+    std::remove(archive.c_str());
+}
+
+// A slider at 8 of 0 to 10 whose thumb is dragged with the real pointer in the preview to the
+// track's start: the Value row shows what the slider took, the tab counts it as unsaved, and
+// Save stores it.
+TEST_F(GuiTabProgram, ASliderThumbMovedInThePreviewIsShownAsUnsavedAndStored) {
+    const std::string archive = makePanelArchive("mixer", "Mixer", 300, 200, [](Kestrova::Panel& mixer) {
+        Kestrova::WidgetSlider* volume = mixer.createSlider("Volume", 1, Kestrova::SA_HORIZONTAL);
+        volume->setSize(200, 20);
+        volume->setPosition(placeAt(20), placeAt(30));
+        volume->setRange(0, 10);
+        volume->setThumbSize(20);
+        volume->setValue(8);
+    });
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
+        << "the panel did not show";
+    // The slider's row, the widget list's second: it is outlined in the preview.
+    click(window, 60, 412);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return magenta(at(s, 700, 448)); }))
+        << "the slider was not chosen";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(unsavedMarkPixels(before), 0);
+
+    // The panel lies at (650, 420), the slider at (670, 450) to (870, 470): the thumb's middle
+    // at 8 is 154 pixels in, and the pointer takes it well past the track's start.
+    std::string drag = "xdotool mousemove --window " + window + " 824 460 sleep 0.5 mousedown 1 sleep 0.3";
+    for (int px = 814; px >= 624; px -= 10)
+        drag += " mousemove --window " + window + " " + std::to_string(px) + " 460 sleep 0.02";
+    run(x(drag + " sleep 0.3 mouseup 1"));
+    constexpr TabField kValue{"Value", 52, 864, 39};
+    const bool shown = waitForSettledChange(window, before, kValue.area(), 10);
+    SDL_DestroySurface(before);
+    EXPECT_TRUE(shown) << "the Value row does not show what the slider took";
+    EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
+        << "the moved thumb is not an unsaved change";
+
+    ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, archive)) << "nothing was stored";
+    EXPECT_EQ(quitEditor(window), 0);
+    Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
+    const int stored = gui.load(Kestrova::string(archive.c_str()), "Mixer");
+    ASSERT_GT(stored, 0);
+    Kestrova::WidgetSlider* volume = gui.getPanel(stored)->getSlider(1);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->getValue(), 0);
     gui.close(stored);
     std::remove(archive.c_str());
 }
