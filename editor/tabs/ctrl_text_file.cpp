@@ -249,7 +249,8 @@ void CtrlTextFile::loadTextView() {
 const char* CtrlTextFile::textKind() const {
     const std::string_view bytes(reinterpret_cast<const char*>(itemBuffer), size_t(std::max(itemSize, 0)));
     if (firstNonUtf8(bytes) != std::string_view::npos) return TEXT_FILE;
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return ascii ? ASCII_FILE : UTF8_FILE;
 }
 

@@ -181,8 +181,8 @@ void Reading::run() {
     const std::string_view name = document.substr(declared.begin, declared.end - declared.begin);
     const Encoding encoding = encodingNamed(name);
     if (encoding == Encoding::UTF8) {
-        return asItStands("the document is not UTF-8 but declares the encoding " + quotedName(name) + ": " + kSaveAsUTF8 +
-                          " or declare the encoding it is written in");
+        return asItStands("the document is not UTF-8 but declares the encoding " + quotedName(name) + ": " +
+                          kSaveAsUTF8 + " or declare the encoding it is written in");
     }
     const int line = lineAt(document, declared.begin);
     const string declares = "the document declares the encoding " + quotedName(name);

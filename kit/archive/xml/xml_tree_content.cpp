@@ -137,7 +137,8 @@ float XMLTree::getAttributeFloat(const string& name, float def) const {
 bool XMLTree::setAttributeString(const string& name, const string& value) {
     tinyxml2::XMLElement* element = cursorElement();
     if (!element ||
-        !admitted(whyNotXMLName(name), [&] { return "the attribute name \"" + shownInRefusal(name) + "\" of " + cursorElementText(); }) ||
+        !admitted(whyNotXMLName(name),
+                  [&] { return "the attribute name \"" + shownInRefusal(name) + "\" of " + cursorElementText(); }) ||
         !admitted(whyNotXMLText(value),
                   [&] { return "the value of attribute \"" + shownInRefusal(name) + "\" of " + cursorElementText(); }))
         return false;
