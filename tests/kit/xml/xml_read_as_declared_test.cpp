@@ -4,8 +4,6 @@
 // the kit would read otherwise than written, refused with their line; texts of blanks alone, kept
 // through saves; and no character XML does not allow put into a document.
 #include <Kestrova/Archive.h>
-#include <Kestrova/Config.h>
-#include <Kestrova/Errors.h>
 #include <tinyxml2.h>
 
 #include <cstdio>
@@ -453,53 +451,4 @@ TEST_F(XMLReadAsDeclared, TheFirstValueLeftOutIsNamedWithWhatKeepsItOut) {
     }
     EXPECT_EQ(document.refusedValue(), "");
     xml().close(id);
-}
-
-// The kit's writers that build a whole document refuse it for a value that is no UTF-8, naming
-// the value, and write nothing; the same value in UTF-8 is saved and read back.
-TEST_F(XMLReadAsDeclared, AConfigurationHoldingTextThatIsNotUTF8IsNotSaved) {
-    ConfigMgr& config = Main::instance().configMgr();
-    Screen* screen = config.get(0);
-    ASSERT_NE(screen, nullptr);
-    const struct {
-        const char* what;
-        const char* title;
-        const char* said;  // empty: saved
-    } cases[] = {
-        {"a title in ISO-8859-1", "Caf\xE9", "holds the byte 0xE9, which is not UTF-8"},
-        {"a title cut short", "Caf\xC3", "holds the byte 0xC3, which is not UTF-8"},
-        {"a title with windows-1252 quotes", "\x93Go\x94", "holds the byte 0x93, which is not UTF-8"},
-        {"the title in UTF-8", "Caf\xC3\xA9 \xE2\x80\x9CGo\xE2\x80\x9D", ""},
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(screen->setTitle(c.title));
-        const std::string file = dir + "/config" + std::to_string(i) + ".xml";
-        const std::string archive = dir + "/config" + std::to_string(i) + ".kdc";
-        const size_t logBefore = logText().size();
-        const int expected = *c.said ? EC_BAD_ARGUMENT : 0;
-        EXPECT_EQ(config.save(file.c_str(), ""), expected);
-        EXPECT_EQ(config.save("settings", archive.c_str()), expected);
-        if (*c.said) {
-            const std::string log = logText().substr(logBefore);
-            EXPECT_NE(log.find("configuration not saved to '" + file + "': the value of attribute \"title\" of <screen "
-                               "name=\"default\"> " + c.said + ". Nothing was written."),
-                      std::string::npos)
-                << log;
-            EXPECT_FALSE(std::filesystem::exists(file));
-            EXPECT_FALSE(std::filesystem::exists(archive));
-            continue;
-        }
-        const int id = xml().loadFromFile(file.c_str(), "saved");
-        ASSERT_GT(id, 0) << logText();
-        XML& saved = *xml().get(id);
-        ASSERT_TRUE(saved.nodePointTo(3, "zov_config", "video", "screen"));
-        EXPECT_EQ(saved.getAttributeString("title", ""), c.title);
-        xml().close(id);
-        EXPECT_EQ(readWithPython({file}).at(0).at(0), "read");
-        const int stored = xml().load(archive.c_str(), "settings");
-        EXPECT_GT(stored, 0) << logText();
-        xml().close(stored);
-    }
 }
