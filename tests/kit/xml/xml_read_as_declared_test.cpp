@@ -1,8 +1,9 @@
 // What a document declares is what the kit reads, and what the kit saves a conforming reader
 // (Python's ElementTree, on expat) reads as it read the document: documents in the encodings the
 // kit reads and attribute values holding blanks, read by both before and after a save; documents
-// the kit would read otherwise than written, refused with their line; texts of blanks alone, kept
-// through saves; and no character XML does not allow put into a document.
+// the kit would read otherwise than written or whose bytes are not in the encoding they are read
+// in, refused with their line; texts of blanks alone, kept through saves; and no character XML
+// does not allow, nor bytes that are not UTF-8, put into a document.
 #include <Kestrova/Archive.h>
 #include <tinyxml2.h>
 
@@ -104,10 +105,10 @@ protected:
         bool blanksWrittenAsThemselves = false;
     };
 
-    // Each document is read by the kit from its file, a buffer and an archive as the conforming reader
-    // reads it (but for blanks written as themselves in attribute values); the kit's save is read
-    // by that reader as the kit read the document, declares no encoding but UTF-8, and saves
-    // again as the same text.
+    // Each document is read by the kit from its file, a buffer and an archive as the conforming
+    // reader reads it (but for blanks written as themselves in attribute values); the kit's save
+    // is read by that reader as the kit read the document, declares no encoding but UTF-8, and
+    // saves again as the same text.
     void expectReadAsAConformingReaderReads(const std::vector<Read>& cases) {
         std::vector<std::string> files;
         std::vector<Reading> kitReadings;
