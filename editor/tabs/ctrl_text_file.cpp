@@ -15,8 +15,10 @@
 #include <cctype>
 #include <cstring>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
+#include "core/tool/utf8.h"
 #include "shell/edit_scroll.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -241,7 +243,15 @@ void CtrlTextFile::loadTextView() {
         utf8Form.clear();
     loadTextEdit(shownBytes(), shownLength(), &lineEnding, &trailingNewline, descriptor.textEditId);
     if (WidgetLabel* label = panel->getLabel(descriptor.typeLabelId))
-        label->setText(lineEnding == -1 ? BINARY_FILE : ASCII_FILE, centre(0), centre(0));
+        label->setText(lineEnding == -1 ? BINARY_FILE : textKind(), centre(0), centre(0));
+}
+
+const char* CtrlTextFile::textKind() const {
+    const std::string_view bytes(reinterpret_cast<const char*>(itemBuffer), size_t(std::max(itemSize, 0)));
+    if (firstNonUtf8(bytes) != std::string_view::npos) return TEXT_FILE;
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? ASCII_FILE : UTF8_FILE;
 }
 
 int CtrlTextFile::newItem() {

@@ -39,7 +39,11 @@ public:
     // Type label texts.
     static constexpr const char* NO_FILE = "No file";
     static constexpr const char* BINARY_FILE = "Binary file";
+    // Text is labelled by what its bytes are: ASCII alone, UTF-8 holding more, or text in
+    // another encoding (a stored document in ISO-8859-1, a file of any code page).
     static constexpr const char* ASCII_FILE = "ASCII file";
+    static constexpr const char* UTF8_FILE = "UTF-8 file";
+    static constexpr const char* TEXT_FILE = "Text file";
     // Blocks larger than this are not loaded.
     static constexpr uint64_t LOAD_LIMIT = 1073741824;
 
@@ -101,6 +105,8 @@ private:
     // Save, Export, the storage boxes and the text edit as the Type label allows.
     void syncItemWidgets();
     void setLabel(int widgetId, const Kestrova::string& text, float top);
+    // The Type label of a text item: ASCII_FILE, UTF8_FILE or TEXT_FILE by its own bytes.
+    const char* textKind() const;
     void checkStoreBox(int store);
     // Whether the open archive holds a block of the tab's type under `name`.
     bool storedUnder(const Kestrova::string& name);

@@ -9,9 +9,10 @@
 enum class XMLTextForm {
     UTF8,       // the bytes are read as they are
     CONVERTED,  // `utf8` holds the document's UTF-8 form
-    REFUSED,    // the kit does not read the document's encoding; `refusal` says why
+    REFUSED,    // the kit does not read the document in its encoding; `refusal` says why
 };
 
 // `refusal` reads "line 1: the document declares the encoding 'Shift_JIS', which the kit does
-// not read ..."; out of memory, the document is refused too.
+// not read ...", or "line 2: the document is not UTF-8 and declares no encoding: ..." for bytes
+// that are not UTF-8 in a document read as UTF-8; out of memory, the document is refused too.
 XMLTextForm xmlTextInUTF8(const uint8_t* bytes, int length, Kestrova::string& utf8, Kestrova::string& refusal);

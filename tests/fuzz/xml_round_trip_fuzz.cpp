@@ -1,6 +1,6 @@
-// Arbitrary bytes as an XML document: whatever the kit loads it saves as text that loads again
-// and saves as the same text, and whatever it refuses for its own reasons it refuses on a line
-// from 1 on. Inputs are kept to 64 KiB so each run stays short.
+// Arbitrary bytes as an XML document: whatever the kit loads it saves as UTF-8 text that loads
+// again and saves as the same text, and whatever it refuses for its own reasons it refuses on a
+// line from 1 on. Inputs are kept to 64 KiB so each run stays short.
 // Seeds: tests/data/xml/round_trip_corpus.
 #include <Kestrova/Memory.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "archive/xml/xml_tree.h"
+#include "core/tool/utf8.h"
 
 using namespace Kestrova;
 
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string once, twice;
     if (!print(first, once)) return 0;
+    if (!isStrictUtf8(once.data(), once.size())) std::abort();
     XMLTree second;
     if (second.parse(once.data(), once.size()) != 0) std::abort();
     if (!print(second, twice) || twice != once) std::abort();

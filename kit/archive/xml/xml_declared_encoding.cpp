@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "archive/xml/xml_forbidden_characters.h"
 #include "archive/xml/xml_text_check.h"
+#include "core/tool/utf8.h"
 
 namespace Kestrova {
 
@@ -149,6 +151,9 @@ private:
         read.faultLine = line;
     }
     void utf16(bool bigEndian, size_t from);
+    // A document read in UTF-8 as its bytes stand: refused at its first byte that is no UTF-8,
+    // `why` saying what to do.
+    void asItStands(const string& why);
     // Converts document[from, to) into read.utf8, false at a byte the encoding has no character
     // for.
     bool singleBytes(size_t from, size_t to, const UpperHalf& upper, std::string_view name);
@@ -167,10 +172,18 @@ void Reading::run() {
 
     const bool utf8Mark = begins("\xEF\xBB\xBF");
     const DeclaredName declared = declaredEncoding(document, blanksEnd(document, utf8Mark ? 3 : 0));
-    if (declared.begin == kNone) return;
+    if (declared.begin == kNone) {
+        return asItStands(utf8Mark ? "the document begins with the byte order mark of UTF-8 but is not written in it: " +
+                                         string(kSaveAsUTF8)
+                                   : "the document is not UTF-8 and declares no encoding: " + string(kSaveAsUTF8) +
+                                         " or declare its encoding");
+    }
     const std::string_view name = document.substr(declared.begin, declared.end - declared.begin);
     const Encoding encoding = encodingNamed(name);
-    if (encoding == Encoding::UTF8) return;
+    if (encoding == Encoding::UTF8) {
+        return asItStands("the document is not UTF-8 but declares the encoding " + quotedName(name) + ": " +
+                          kSaveAsUTF8 + " or declare the encoding it is written in");
+    }
     const int line = lineAt(document, declared.begin);
     const string declares = "the document declares the encoding " + quotedName(name);
     if (utf8Mark)
@@ -197,6 +210,16 @@ void Reading::run() {
     read.utf8 += "UTF-8";
     if (!singleBytes(declared.end, document.size(), *upper, name)) return;
     read.converted = true;
+}
+
+void Reading::asItStands(const string& why) {
+    if (firstNonUtf8(document) == kNone) return;
+    // A character XML does not allow before it (a surrogate written in UTF-8 among them) is the
+    // text check's to say, as the first fault.
+    RefusedCharacter found;
+    const size_t at = findRefusedCharacter(document, found);
+    if (at == kNone || !found.notUTF8) return;
+    refuse(lineAt(document, at), why + " (" + refusedCharacterText(found) + ")");
 }
 
 bool Reading::singleBytes(size_t from, size_t to, const UpperHalf& upper, std::string_view name) {

@@ -7,7 +7,9 @@
 // is converted first, its declaration then naming UTF-8, as it is saved. A document declaring
 // any other encoding is read when it holds ASCII alone, which such an encoding writes as ASCII
 // does, and refused with its encoding named otherwise. A document in UTF-8, or declaring no
-// encoding, is read as it is.
+// encoding (which XML reads as UTF-8), is read as it is, and refused with the line of its first
+// byte that is no UTF-8: a document an editor saved in a Windows code page without declaring it
+// would hand the game bytes no reader of UTF-8 takes, and save so.
 #include <Kestrova/Memory.h>
 
 #include <string_view>

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/tool/utf8.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -64,6 +66,25 @@ size_t findForbiddenCharacter(std::string_view text, uint32_t& code) {
     for (; at < text.size(); ++at)
         if (mayBeForbidden(static_cast<unsigned char>(data[at])) && forbiddenAt(text, at, code)) return at;
     return kNone;
+}
+
+size_t findRefusedCharacter(std::string_view text, RefusedCharacter& found) {
+    uint32_t code = 0;
+    const size_t forbidden = findForbiddenCharacter(text, code);
+    const size_t notUTF8 = firstNonUtf8(text.substr(0, forbidden));
+    if (notUTF8 != kNone) {
+        found = {static_cast<unsigned char>(text[notUTF8]), true};
+        return notUTF8;
+    }
+    if (forbidden != kNone) found = {code, false};
+    return forbidden;
+}
+
+string refusedCharacterText(const RefusedCharacter& found) {
+    if (!found.notUTF8) return forbiddenCharacterName(found.code) + ", which XML does not allow";
+    char byte[40];
+    std::snprintf(byte, sizeof byte, "the byte 0x%02X, which is not UTF-8", unsigned(found.code));
+    return byte;
 }
 
 string forbiddenCharacterName(uint32_t code) {

@@ -137,9 +137,10 @@ float XMLTree::getAttributeFloat(const string& name, float def) const {
 bool XMLTree::setAttributeString(const string& name, const string& value) {
     tinyxml2::XMLElement* element = cursorElement();
     if (!element ||
-        !admitted(whyNotXMLName(name), [&] { return "the attribute name \"" + name + "\" of " + cursorElementText(); }) ||
+        !admitted(whyNotXMLName(name),
+                  [&] { return "the attribute name \"" + shownInRefusal(name) + "\" of " + cursorElementText(); }) ||
         !admitted(whyNotXMLText(value),
-                  [&] { return "the value of attribute \"" + name + "\" of " + cursorElementText(); }))
+                  [&] { return "the value of attribute \"" + shownInRefusal(name) + "\" of " + cursorElementText(); }))
         return false;
     tinyxml2::XMLElement* fresh = rebuiltElement(*element, element->Name(), name.c_str(), value.c_str());
     if (!fresh) return false;

@@ -90,7 +90,8 @@ int XMLTree::cursorDepth() const { return cursor ? depthOf(cursor) : -1; }
 
 bool XMLTree::nodeCreate(const string& name) {
     if (!cursor || !document ||
-        !admitted(whyNotXMLName(name), [&] { return "the element name \"" + name + "\" in " + cursorElementText(); }) ||
+        !admitted(whyNotXMLName(name),
+                  [&] { return "the element name \"" + shownInRefusal(name) + "\" in " + cursorElementText(); }) ||
         cursorDepth() >= kMaxElementDepth)
         return false;
     return orOnOutOfMemory(false, [&] {
@@ -114,7 +115,8 @@ bool XMLTree::nodeRemove() {
 bool XMLTree::nodeRename(const string& name) {
     tinyxml2::XMLElement* element = cursorElement();
     if (!element ||
-        !admitted(whyNotXMLName(name), [&] { return "the new name \"" + name + "\" of " + cursorElementText(); }))
+        !admitted(whyNotXMLName(name),
+                  [&] { return "the new name \"" + shownInRefusal(name) + "\" of " + cursorElementText(); }))
         return false;
     tinyxml2::XMLElement* fresh = rebuiltElement(*element, name.c_str(), nullptr, nullptr);
     if (!fresh) return false;

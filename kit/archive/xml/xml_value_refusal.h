@@ -13,4 +13,8 @@ string whyNotXMLName(std::string_view name);
 string whyNotXMLText(std::string_view text);
 string whyNotXMLComment(std::string_view text);
 
+// A refused name as a refusal quotes it: each byte that is no UTF-8 written as "\xE9", so that
+// the sentence itself is UTF-8.
+string shownInRefusal(std::string_view name);
+
 }  // namespace Kestrova

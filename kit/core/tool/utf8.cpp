@@ -1,5 +1,8 @@
 #include "core/tool/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Kestrova {
 
 namespace {
@@ -34,13 +37,23 @@ size_t strictSequenceLength(const unsigned char* bytes, size_t remaining) {
 }  // namespace
 
 bool isStrictUtf8(const char* text, size_t length) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (size_t at = 0; at < length;) {
-        const size_t step = strictSequenceLength(bytes + at, length - at);
-        if (step == 0) return false;
+    return firstNonUtf8(std::string_view(text, length)) == std::string_view::npos;
+}
+
+size_t firstNonUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t at = 0; at < text.size();) {
+        // Documents are mostly ASCII: eight bytes a step while none is above 0x7F.
+        uint64_t eight;
+        if (at + 8 <= text.size() && (std::memcpy(&eight, bytes + at, 8), (eight & 0x8080808080808080u) == 0)) {
+            at += 8;
+            continue;
+        }
+        const size_t step = strictSequenceLength(bytes + at, text.size() - at);
+        if (step == 0) return at;
         at += step;
     }
-    return true;
+    return std::string_view::npos;
 }
 
 string validUtf8Only(std::string_view text) {

@@ -11,6 +11,9 @@ namespace Kestrova {
 // and code points above U+10FFFF.
 bool isStrictUtf8(const char* text, size_t length);
 
+// The offset of the first byte that begins no strictly valid sequence; npos when there is none.
+size_t firstNonUtf8(std::string_view text);
+
 // The text without the bytes that are not part of a strictly valid sequence.
 string validUtf8Only(std::string_view text);
 

@@ -223,7 +223,8 @@ public:
     // the audio tracks and their ids. 0, or the XML or archive error, -1279 when general,
     // video or audio is missing (what came before stays applied). save answers -511
     // (EC_BAD_ARGUMENT) and writes nothing when a screen's name or title holds a character XML
-    // does not allow (a control character but tab and line breaks); the log names it.
+    // does not allow (a control character but tab and line breaks) or bytes that are not UTF-8
+    // ("Caf\xE9" in ISO-8859-1, a cut or an overlong sequence); the log names it.
     int load(const string& archivePath, const string& name);
     int load(int archiveId, const string& name);
     int loadFromFile(const string& file);

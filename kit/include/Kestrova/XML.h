@@ -37,11 +37,14 @@ public:
 
     // Texts, attribute values, comments and names holding a character XML does not allow (a
     // control character but tab, line feed and carriage return, a NUL, U+FFFE, U+FFFF, a
-    // surrogate) are not set: the call answers false and the document stays as it was.
+    // surrogate) or bytes that are not UTF-8 (a byte of another encoding such as 0xE9 for "é"
+    // in ISO-8859-1, a sequence cut short, an overlong form) are not set: the call answers
+    // false and the document stays as it was.
     // The first of those a call left out since the document was made or read, as a sentence
-    // naming it and its character ("the value of attribute "title" of <screen name="main">
-    // holds the control character U+0001, which XML does not allow"), an element or attribute
-    // name that is no XML name, or a comment holding "--"; empty when none was. A writer that
+    // naming it and its character or byte ("the value of attribute "title" of <screen
+    // name="main"> holds the control character U+0001, which XML does not allow", "... holds
+    // the byte 0xE9, which is not UTF-8"), an element or attribute name that is no XML name,
+    // or a comment holding "--"; empty when none was. A writer that
     // builds a whole document asks it before saving, so that a value left out never makes a
     // file that looks whole.
     string refusedValue() const;
@@ -101,16 +104,18 @@ public:
 
     // The ZOV_XML block name of an archive file (opened read-only for the load) or of an
     // open archive, into a document of the same name.
-    // A document may be written in UTF-8 (or declare no encoding), UTF-16, ISO-8859-1,
-    // windows-1252, ISO-8859-15 or US-ASCII; the kit reads it in UTF-8, and saves it so, its
-    // declaration then naming UTF-8. A tab or a line break written as itself in an attribute
+    // A document may be written in UTF-8 (which a document declaring no encoding is in),
+    // UTF-16, ISO-8859-1, windows-1252, ISO-8859-15 or US-ASCII; the kit reads it in UTF-8, and
+    // saves it so, its declaration then naming UTF-8. A tab or a line break written as itself in an attribute
     // value reads as itself (a carriage return as a line feed), as the kit has always read the
     // documents it saved, and a save writes it as a reference ("&#9;", "&#10;").
     // Each load answers the new document's id, or: -1279 (EC_NO_DATA) when the text is not
     // well-formed XML, when the kit would read it otherwise than written (it uses an entity or
     // a parameter entity its DTD declares, which the kit does not expand, or an element lacks
     // an attribute its DTD gives a default, which the kit does not apply; it declares another
-    // encoding and holds more than ASCII; it holds a character XML does not allow), or when the
+    // encoding and holds more than ASCII; it declares UTF-8 or no encoding and holds bytes that
+    // are not UTF-8, as a document saved in a Windows code page without declaring it does; it
+    // holds a character XML does not allow), or when the
     // file cannot be read: the log names the line and what could not be read there; -1535 out of
     // memory; -2047 a document of that name is open; -511 a bad name or path; -1782
     // (EC_NOT_OPEN) no archive of that id open; ArchiveMgr::load's code when the archive

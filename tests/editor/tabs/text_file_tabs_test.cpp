@@ -126,6 +126,8 @@ TEST_F(TextFileTabs, RealFilesComeBackByteForByteInEveryStorageMode) {
     writeFile(sources + "/gpl-lf.txt", gpl);
     writeFile(sources + "/gpl-crlf.txt", withCrLf(gpl));
     writeFile(sources + "/gpl-crlf-open.txt", crlfNoBreak);
+    writeFile(sources + "/noel-utf8.txt", "No\xC3\xABl\nZo\xC3\xAB\n");
+    writeFile(sources + "/noel-latin1.txt", "No\xEBl\r\nZo\xEB\r\n");
     struct Source {
         std::string path;
         const char* kind;
@@ -134,6 +136,8 @@ TEST_F(TextFileTabs, RealFilesComeBackByteForByteInEveryStorageMode) {
         {sources + "/gpl-lf.txt", CtrlTextFile::ASCII_FILE},
         {sources + "/gpl-crlf.txt", CtrlTextFile::ASCII_FILE},
         {sources + "/gpl-crlf-open.txt", CtrlTextFile::ASCII_FILE},
+        {sources + "/noel-utf8.txt", CtrlTextFile::UTF8_FILE},
+        {sources + "/noel-latin1.txt", CtrlTextFile::TEXT_FILE},
         {std::string(KESTROVA_TEST_DATA) + "/images/grey.png", CtrlTextFile::BINARY_FILE},
         {"/bin/true", CtrlTextFile::BINARY_FILE},
     };
@@ -595,6 +599,7 @@ TEST_F(TextFileTabs, AnImportInAnotherEncodingIsShownStoredAndExportedInUTF8) {
         dialogAnswer() = source;
         clickWidget(xmlPanel, XML.importId);
         const std::string shown = editText(xmlPanel, XML.textEditId);
+        EXPECT_EQ(labelText(xmlPanel, XML.typeLabelId), CtrlTextFile::UTF8_FILE);
         EXPECT_EQ(xmlPanel->getTextEdit(XML.textEditId)->getLine(1), document.declaration) << shown;
         EXPECT_TRUE(contains(shown, document.line)) << shown;
         EXPECT_EQ(editText(xmlPanel, CtrlBase::ID_NAME_FIELD), document.name);
@@ -624,6 +629,7 @@ TEST_F(TextFileTabs, ABlockInAnotherEncodingKeepsItsBytesUntilItsTextChanges) {
         const PythonXMLReading original = pythonReads(document.bytes);
         select(xml, xmlPanel, document.name);
         WidgetTextEdit* edit = xmlPanel->getTextEdit(XML.textEditId);
+        EXPECT_EQ(labelText(xmlPanel, XML.typeLabelId), CtrlTextFile::TEXT_FILE) << "its bytes are not UTF-8";
         EXPECT_EQ(edit->getLine(1), document.declaration);
         EXPECT_TRUE(contains(editText(xmlPanel, XML.textEditId), document.line));
         EXPECT_FALSE(xml->isModified());
@@ -655,8 +661,9 @@ TEST_F(TextFileTabs, ABlockInAnotherEncodingKeepsItsBytesUntilItsTextChanges) {
     }
 }
 
-// A document in an encoding the kit does not read is not imported: a box says why, and the tab
-// keeps what it showed, with nothing to store.
+// A document in an encoding the kit does not read, or whose bytes are not in the encoding it is
+// read in (UTF-8 when it declares none), is not imported: a box says why, and the tab keeps
+// what it showed, with nothing to store.
 TEST_F(TextFileTabs, AnImportInAnEncodingTheKitDoesNotReadIsRefusedInABoxThatSaysWhy) {
     addBlock("kept.xml", "ZOV_XML", "<kept/>\n");
     xml->refreshList();
@@ -669,6 +676,7 @@ TEST_F(TextFileTabs, AnImportInAnEncodingTheKitDoesNotReadIsRefusedInABoxThatSay
         const char* name;
         std::string bytes;
         const char* said;
+        bool notWellFormed = false;  // Python's reader refuses it too
     } table[] = {
         {"sjis.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<r>\x82\xA0</r>\n",
          "line 1: the document declares the encoding 'Shift_JIS', which the kit does not read"},
@@ -676,6 +684,27 @@ TEST_F(TextFileTabs, AnImportInAnEncodingTheKitDoesNotReadIsRefusedInABoxThatSay
          "line 1: the document is written in UTF-32, which the kit does not read"},
         {"latin1-bom.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\xE9</r>\n",
          "line 1: the document begins with the byte order mark of UTF-8 but declares the encoding 'ISO-8859-1'"},
+        // A document that declares no encoding is UTF-8, as are its bytes, or it is not read.
+        {"nodecl_latin1.xml", "<menu>\n  <item label=\"Caf\xE9\">Cr\xE8me br\xFBl\xE9" "e</item>\n</menu>\n",
+         "line 2: the document is not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding (the byte "
+         "0xE9, which is not UTF-8)", true},
+        {"decl_noenc_latin1.xml", "<?xml version=\"1.0\"?>\n<menu>\n  <item label=\"Caf\xE9\">Cr\xE8me</item>\n</menu>\n",
+         "line 3: the document is not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding", true},
+        {"decl_utf8_latin1bytes.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<menu>\n  <item label=\"Caf\xE9\">Cr\xE8me</item>\n</menu>\n",
+         "line 3: the document is not UTF-8 but declares the encoding 'UTF-8': save it as UTF-8 or declare the encoding "
+         "it is written in (the byte 0xE9, which is not UTF-8)", true},
+        {"nodecl_cp1252_euro.xml", "<prices>\n  <p cost=\"5 \x80\">\x93quoted\x94</p>\n</prices>\n",
+         "line 2: the document is not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding (the byte "
+         "0x80", true},
+        {"notepad_ansi.xml",
+         "<?xml version=\"1.0\"?>\r\n<dialog>\r\n  <line who=\"Ren\xE9" "e\">\x93" "Bonjour\x94 \x96 \xE7" "a va?</line>\r\n"
+         "</dialog>\r\n",
+         "line 3: the document is not UTF-8 and declares no encoding", true},
+        {"utf8_cut_seq.xml", "<r>\n<a>\xE6\xBC</a>\n</r>\n", "line 2: the document is not UTF-8 and declares no encoding: "
+         "save it as UTF-8 or declare its encoding (the byte 0xE6, which is not UTF-8)", true},
+        {"utf8_overlong.xml", "<r>\n<a>\xC0\xAFx</a>\n</r>\n", "line 2: the document is not UTF-8 and declares no "
+         "encoding: save it as UTF-8 or declare its encoding (the byte 0xC0, which is not UTF-8)", true},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.name);
@@ -690,6 +719,9 @@ TEST_F(TextFileTabs, AnImportInAnEncodingTheKitDoesNotReadIsRefusedInABoxThatSay
         EXPECT_EQ(editText(xmlPanel, XML.textEditId), "<kept/>");
         EXPECT_FALSE(xml->isModified());
         EXPECT_TRUE(indexEntries() == indexBefore) << "nothing was stored";
+        if (c.notWellFormed) {
+            EXPECT_EQ(pythonReads(c.bytes), PythonXMLReading{"refused"});
+        }
     }
 }
 

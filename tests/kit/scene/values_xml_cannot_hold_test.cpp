@@ -1,7 +1,7 @@
-// A value XML cannot hold (a control character, U+FFFE, a lone surrogate) in anything a writer
-// of the kit puts into a document, the level writer's map, tile sets and templates and the
-// configuration, refuses the save with the value and the character named and writes nothing:
-// what was stored before stays byte for byte. Tabs, line breaks and other characters go through.
+// A value XML cannot hold (a control character, U+FFFE, a lone surrogate, bytes that are not
+// UTF-8) in anything a writer of the kit puts into a document, the level writer's map, tile sets
+// and templates and the configuration, refuses the save with the value and the character or byte
+// named and writes nothing: what was stored before stays byte for byte. Tabs, line breaks and other characters go through.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Memory.h>
 #include <Kestrova/XML.h>
@@ -55,6 +55,7 @@ const Place kLevelPlaces[] = {
 struct Forbidden {
     std::string bytes;
     const char* named;
+    const char* why = "which XML does not allow";
 };
 
 const Forbidden kForbidden[] = {
@@ -63,6 +64,11 @@ const Forbidden kForbidden[] = {
     {"\x1B", "the control character U+001B"},
     {"\xEF\xBF\xBE", "the character U+FFFE"},
     {"\xED\xA0\x80", "the character U+D800"},
+    // Bytes that are not UTF-8: another encoding's letter, a sequence cut short, an overlong form.
+    {"\xE9", "the byte 0xE9", "which is not UTF-8"},
+    {"\x93", "the byte 0x93", "which is not UTF-8"},
+    {"\xE6\xBC", "the byte 0xE6", "which is not UTF-8"},
+    {"\xC0\xAF", "the byte 0xC0", "which is not UTF-8"},
 };
 
 // Characters XML holds, which every writer lets through.
@@ -137,13 +143,13 @@ TEST_F(ValuesXMLCannotHold, EveryWriterRefusesTheSaveNamingTheValueAndItsCharact
             const size_t logMark = logText().size();
 
             EXPECT_EQ(bad.save(mapPath.c_str(), values.levelName.c_str(), "", true), -511);
-            EXPECT_TRUE(contains(logText().substr(logMark), character.named)) << logText().substr(logMark);
-            EXPECT_TRUE(contains(logText().substr(logMark), "which XML does not allow"));
+            EXPECT_TRUE(contains(logText().substr(logMark), std::string(character.named) + ", " + character.why))
+                << logText().substr(logMark);
             EXPECT_EQ(bad.save("level", values.levelName.c_str(), archive.c_str(), true), -511);
             string reason;
             EXPECT_EQ(bad.trySave("level", values.levelName.c_str(), archive.c_str(), true, reason), -511);
             EXPECT_TRUE(contains(reason.c_str(), "The level cannot be saved: in the ")) << reason.c_str();
-            EXPECT_TRUE(contains(reason.c_str(), std::string(character.named) + ", which XML does not allow"))
+            EXPECT_TRUE(contains(reason.c_str(), std::string(character.named) + ", " + character.why))
                 << reason.c_str();
             unsigned char* text = nullptr;
             int size = 0;
@@ -188,8 +194,8 @@ TEST_F(ValuesXMLCannotHold, TheConfigurationIsNotSavedWithAScreenNameOrTitleXMLC
             ASSERT_TRUE(place.put(character.bytes));
             const size_t logMark = logText().size();
             EXPECT_EQ(config().save(file.c_str(), ""), -511);
-            EXPECT_TRUE(contains(logText().substr(logMark), character.named)) << logText().substr(logMark);
-            EXPECT_TRUE(contains(logText().substr(logMark), "which XML does not allow"));
+            EXPECT_TRUE(contains(logText().substr(logMark), std::string(character.named) + ", " + character.why))
+                << logText().substr(logMark);
             EXPECT_EQ(config().save("settings", archive.c_str()), -511);
             EXPECT_TRUE(filesUnder(dir) == before) << "a refused save changed the file or the archive";
             place.undo();

@@ -1,11 +1,14 @@
 // What a document declares is what the kit reads, and what the kit saves a conforming reader
 // (Python's ElementTree, on expat) reads as it read the document: documents in the encodings the
 // kit reads and attribute values holding blanks, read by both before and after a save; documents
-// the kit would read otherwise than written, refused with their line; texts of blanks alone, kept
-// through saves; and no character XML does not allow put into a document.
+// the kit would read otherwise than written or whose bytes are not in the encoding they are read
+// in, refused with their line; texts of blanks alone, kept through saves; and no character XML
+// does not allow, nor bytes that are not UTF-8, put into a document.
+#include <Kestrova/Archive.h>
 #include <tinyxml2.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,8 +59,25 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
+        if (archiveId > 0) Main::instance().archiveMgr().close(archiveId);
         XmlTest::TearDown();
         std::filesystem::remove_all(dir);
+    }
+
+    // The bytes stored as the block "from_archive" of the test's archive, loaded from it.
+    int loadFromArchive(const std::string& bytes) {
+        ArchiveMgr& archives = Main::instance().archiveMgr();
+        if (archiveId <= 0) archiveId = archives.create((dir + "/documents.kdc").c_str());
+        Archive* archive = archives.get(archiveId);
+        EXPECT_NE(archive, nullptr);
+        if (!archive) return 0;
+        Archive::Block block;
+        std::strcpy(block.name, "from_archive");
+        std::strcpy(block.type, "ZOV_XML");
+        block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data()));
+        block.size = bytes.size();
+        EXPECT_EQ(archive->blockAdd(block), 0);
+        return xml().load(archiveId, "from_archive");
     }
 
     // The kit's reading of the document of that id, written as read_with_python.py writes.
@@ -85,10 +105,10 @@ protected:
         bool blanksWrittenAsThemselves = false;
     };
 
-    // Each document is read by the kit from its file and from a buffer as the conforming reader
-    // reads it (but for blanks written as themselves in attribute values); the kit's save is read
-    // by that reader as the kit read the document, declares no encoding but UTF-8, and saves
-    // again as the same text.
+    // Each document is read by the kit from its file, a buffer and an archive as the conforming
+    // reader reads it (but for blanks written as themselves in attribute values); the kit's save
+    // is read by that reader as the kit read the document, declares no encoding but UTF-8, and
+    // saves again as the same text.
     void expectReadAsAConformingReaderReads(const std::vector<Read>& cases) {
         std::vector<std::string> files;
         std::vector<Reading> kitReadings;
@@ -99,10 +119,13 @@ protected:
             files.insert(files.end(), {original, saved});
             const int fromFile = xml().loadFromFile(original.c_str(), "from_file");
             const int fromBuffer = xml().loadFromBuffer(cases[i].bytes.data(), int(cases[i].bytes.size()), "from_buffer");
+            const int fromArchive = loadFromArchive(cases[i].bytes);
             ASSERT_GT(fromFile, 0) << logText();
             ASSERT_GT(fromBuffer, 0) << logText();
+            ASSERT_GT(fromArchive, 0) << logText();
             kitReadings.push_back(readByKit(fromFile));
             EXPECT_EQ(readByKit(fromBuffer), kitReadings.back());
+            EXPECT_EQ(readByKit(fromArchive), kitReadings.back());
             ASSERT_EQ(xml().get(fromFile)->saveToFile(saved.c_str()), 0);
             const std::string once = readWholeFile(saved);
             EXPECT_NE(once.find(cases[i].savedHolds), std::string::npos) << once;
@@ -113,7 +136,7 @@ protected:
             const int again = xml().loadFromBuffer(once.data(), int(once.size()), "again");
             ASSERT_GT(again, 0) << logText();
             EXPECT_EQ(printed(again), once);
-            for (int id : {fromFile, fromBuffer, again}) xml().close(id);
+            for (int id : {fromFile, fromBuffer, fromArchive, again}) xml().close(id);
         }
         const std::vector<Reading> python = readWithPython(files);
         ASSERT_EQ(python.size(), files.size());
@@ -127,6 +150,7 @@ protected:
     }
 
     std::string dir;
+    int archiveId = 0;
 };
 
 std::string utf16(const std::u16string& text, bool bigEndian, bool byteOrderMark) {
@@ -166,6 +190,17 @@ TEST_F(XMLReadAsDeclared, EncodingsAreReadAsAConformingReaderReadsThem) {
         {"no declaration", "<r a=\"\xC3\xA9\">\xE6\xBC\xA2</r>"},
         {"an encoding the kit does not convert, holding ASCII alone",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<r a=\"x\">&#x20AC;</r>"},
+        {"a menu in ISO-8859-1 that declares it",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<menu>\n  <item label=\"Caf\xE9\">Cr\xE8me br\xFBl\xE9" "e</item>\n</menu>\n",
+         "label=\"Caf\xC3\xA9\">Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e<"},
+        {"the menu in UTF-8 without a declaration",
+         "<menu>\n  <item label=\"Caf\xC3\xA9\">Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e</item>\n</menu>\n"},
+        {"the menu in UTF-8 under a declaration without an encoding",
+         "<?xml version=\"1.0\"?>\n<menu>\n  <item label=\"Caf\xC3\xA9\">Cr\xC3\xA8me</item>\n</menu>\n"},
+        {"an older Windows editor's dialogue that declares windows-1252",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<dialog>\r\n  <line who=\"Ren\xE9" "e\">\x93" "Bonjour\x94 \x96 "
+         "\xE7" "a va?</line>\r\n</dialog>\r\n",
+         "\xE2\x80\x9C" "Bonjour\xE2\x80\x9D \xE2\x80\x93 \xC3\xA7" "a va?"},
     });
 }
 
@@ -184,7 +219,8 @@ TEST_F(XMLReadAsDeclared, AttributeBlanksAreReadAndSavedAsAConformingReaderReads
 }
 
 // The kit refuses, with the line it stands on, what it would otherwise read otherwise than
-// written, or not as the conforming reader, which refuses it too (or reads it otherwise).
+// written, or not as the conforming reader, which refuses it too (or reads it otherwise), from
+// a file, a buffer and an archive.
 TEST_F(XMLReadAsDeclared, DocumentsNotReadAsWrittenAreRefusedWithTheirLine) {
     const struct {
         const char* what;
@@ -229,6 +265,32 @@ TEST_F(XMLReadAsDeclared, DocumentsNotReadAsWrittenAreRefusedWithTheirLine) {
         {"U+FFFF in UTF-16", utf16(u"<r>\n\xFFFF</r>", false, true), 2, "the character U+FFFF", true},
         {"a control character before a fault further on", "<r>\x0B\n&bad;</r>", 1, "the control character U+000B", true},
         {"a fault before a control character", "<r>&bad;\n\x0B</r>", 1, "'&bad;' is none of XML's five", true},
+        // Documents a Windows editor saves in its code page without declaring it: no declaration
+        // of an encoding means UTF-8.
+        {"ISO-8859-1 bytes without a declaration",
+         "<menu>\n  <item label=\"Caf\xE9\">Cr\xE8me br\xFBl\xE9" "e</item>\n</menu>\n", 2,
+         "the document is not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding (the byte 0xE9, "
+         "which is not UTF-8)", true},
+        {"ISO-8859-1 bytes under a declaration without an encoding",
+         "<?xml version=\"1.0\"?>\n<menu>\n  <item label=\"Caf\xE9\">Cr\xE8me</item>\n</menu>\n", 3,
+         "not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding (the byte 0xE9", true},
+        {"ISO-8859-1 bytes under a declaration of UTF-8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<menu>\n  <item label=\"Caf\xE9\">Cr\xE8me</item>\n</menu>\n", 3,
+         "the document is not UTF-8 but declares the encoding 'UTF-8': save it as UTF-8 or declare the encoding it is "
+         "written in (the byte 0xE9", true},
+        {"windows-1252's euro sign and curly quotes without a declaration",
+         "<prices>\n  <p cost=\"5 \x80\">\x93quoted\x94</p>\n</prices>\n", 2, "(the byte 0x80, which is not UTF-8)", true},
+        {"an older Windows editor's dialogue: CR LF, windows-1252 quotes and an en dash, undeclared",
+         "<?xml version=\"1.0\"?>\r\n<dialog>\r\n  <line who=\"Ren\xE9" "e\">\x93" "Bonjour\x94 \x96 \xE7" "a va?</line>\r\n"
+         "</dialog>\r\n", 3, "not UTF-8 and declares no encoding", true},
+        {"the byte order mark of UTF-8 over ISO-8859-1 bytes", "\xEF\xBB\xBF<r>\n\xE9</r>", 2,
+         "begins with the byte order mark of UTF-8 but is not written in it: save it as UTF-8 (the byte 0xE9", true},
+        {"a UTF-8 sequence cut short", "<r>\n<a>\xE6\xBC</a>\n</r>\n", 2, "(the byte 0xE6, which is not UTF-8)", true},
+        {"an overlong form of '/'", "<r>\n<a>\xC0\xAFx</a>\n</r>\n", 2, "(the byte 0xC0, which is not UTF-8)", true},
+        {"a stray continuation byte in a comment", "<r><!-- \x93 --></r>", 1, "(the byte 0x93, which is not UTF-8)", true},
+        {"a sequence beyond U+10FFFF in a name", "<r>\n\n<a\xF4\x90\x80\x80/></r>", 3, "(the byte 0xF4", true},
+        {"a byte that is no UTF-8 after a character XML does not allow", "<r>\x0B\n\xE9</r>", 1,
+         "the control character U+000B", true},
     };
     std::vector<std::string> files;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -239,10 +301,12 @@ TEST_F(XMLReadAsDeclared, DocumentsNotReadAsWrittenAreRefusedWithTheirLine) {
         const size_t logBefore = logText().size();
         EXPECT_EQ(xml().loadFromFile(file.c_str(), "from_file"), -1279);
         EXPECT_EQ(xml().loadFromBuffer(c.bytes.data(), int(c.bytes.size()), "from_buffer"), -1279);
+        EXPECT_EQ(loadFromArchive(c.bytes), -1279);
         const std::string log = logText().substr(logBefore);
-        for (const std::string& source : {file, std::string("from_buffer (from a buffer)")}) {
-            const std::string line =
-                "[XMLMgr] Error: '" + source + "' cannot be read as written: line " + std::to_string(c.line) + ": ";
+        for (const std::string& source :
+             {"[XMLMgr] Error: '" + file + "'", std::string("[XMLMgr] Error: 'from_buffer (from a buffer)'"),
+              std::string("|from_archive'")}) {
+            const std::string line = source + " cannot be read as written: line " + std::to_string(c.line) + ": ";
             const size_t at = log.find(line);
             ASSERT_NE(at, std::string::npos) << log;
             EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(c.words), std::string::npos) << log;
@@ -292,8 +356,9 @@ TEST_F(XMLReadAsDeclared, TextsOfBlanksAloneKeepTheirBlanks) {
     }
 }
 
-// Nothing the kit is asked to put into a document holds a character XML does not allow: no
-// escaping could stand for it, so the saved document would not load again.
+// Nothing the kit is asked to put into a document holds a character XML does not allow or a
+// byte that is no UTF-8: no escaping could stand for it, so the saved document would not load
+// again.
 TEST_F(XMLReadAsDeclared, CharactersXMLDoesNotAllowAreNotPutIntoADocument) {
     XML& document = *xml().get(xml().create("doc"));
     ASSERT_TRUE(document.setAttributeString("kept", "v"));
@@ -310,6 +375,16 @@ TEST_F(XMLReadAsDeclared, CharactersXMLDoesNotAllowAreNotPutIntoADocument) {
         {"a comment with a control character", [&] { return document.setComment("\x01"); }},
         {"an element name holding U+FFFE", [&] { return document.nodeCreate("a\xEF\xBF\xBE"); }},
         {"a new name holding U+FFFE", [&] { return document.nodeRename("a\xEF\xBF\xBE"); }},
+        // Bytes that are no UTF-8: no reader of the saved document would take them.
+        {"a text in ISO-8859-1", [&] { return document.setText("Caf\xE9"); }},
+        {"a text holding windows-1252 quotes", [&] { return document.setText("\x93q\x94"); }},
+        {"an attribute value with a sequence cut short", [&] { return document.setAttributeString("kept", "\xE6\xBC"); }},
+        {"an attribute value with an overlong '/'", [&] { return document.setAttributeString("a", "\xC0\xAF"); }},
+        {"an attribute name in ISO-8859-1", [&] { return document.setAttributeString("caf\xE9", "v"); }},
+        {"a comment with a stray continuation byte", [&] { return document.setComment("\x80"); }},
+        {"a text beyond U+10FFFF", [&] { return document.setText("\xF4\x90\x80\x80"); }},
+        {"an element name in ISO-8859-1", [&] { return document.nodeCreate("caf\xE9"); }},
+        {"a new name cut short", [&] { return document.nodeRename("a\xC3"); }},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(c.put()) << c.what;
@@ -340,6 +415,17 @@ TEST_F(XMLReadAsDeclared, TheFirstValueLeftOutIsNamedWithWhatKeepsItOut) {
          "the attribute name \"\" of <screen name=\"main\"> is empty, which no XML name may be"},
         {"a new name", [](XML& d) { return d.nodeRename("a\xEF\xBF\xBF"); },
          "the new name \"a\xEF\xBF\xBF\" of <screen name=\"main\"> holds the character U+FFFF, which XML does not allow"},
+        {"an attribute value in ISO-8859-1", [](XML& d) { return d.setAttributeString("title", "Caf\xE9"); },
+         "the value of attribute \"title\" of <screen name=\"main\"> holds the byte 0xE9, which is not UTF-8"},
+        {"a text with an overlong form", [](XML& d) { return d.setText("\xC0\xAF"); },
+         "the text of <screen name=\"main\"> holds the byte 0xC0, which is not UTF-8"},
+        {"a comment cut short", [](XML& d) { return d.setComment("\xE6\xBC"); },
+         "the comment of <screen name=\"main\"> holds the byte 0xE6, which is not UTF-8"},
+        // The refusal itself is UTF-8: the name's byte is written as an escape.
+        {"an element name in windows-1252", [](XML& d) { return d.nodeCreate("\x93q\x94"); },
+         "the element name \"\\x93q\\x94\" in <screen name=\"main\"> holds the byte 0x93, which is not UTF-8"},
+        {"an attribute name cut short", [](XML& d) { return d.setAttributeString("a\xC3", "v"); },
+         "the attribute name \"a\\xC3\" of <screen name=\"main\"> holds the byte 0xC3, which is not UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -357,7 +443,8 @@ TEST_F(XMLReadAsDeclared, TheFirstValueLeftOutIsNamedWithWhatKeepsItOut) {
 
     const int id = xml().create("doc");
     XML& document = *xml().get(id);
-    for (const char* allowed : {"\t", "\n", "\r", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"}) {
+    for (const char* allowed :
+         {"\t", "\n", "\r", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "\xE2\x80\x9C", "\xF4\x8F\xBF\xBD"}) {
         const string value = string("x") + allowed + "y";
         EXPECT_TRUE(document.setAttributeString("a", value)) << allowed;
         EXPECT_TRUE(document.setText(value)) << allowed;
