@@ -277,11 +277,13 @@ TEST(ReaderBesideWriter, AnOpenReadsTwiceWhenTheWriterWinsEveryRace) {
 std::atomic<int> readsOfThisOpen{0}, commitsBesideTheReader{0};
 std::atomic<bool> writerAtWork{false};
 
+// The count goes up once a commit has ended, so the commit it counts may have written the header
+// the reader holds: the second commit from here is one that began after it.
 void awaitACommitUnlessGated(bool gated) {
     ++readsOfThisOpen;
     if (gated) return;
     const int before = commitsBesideTheReader;
-    while (writerAtWork && commitsBesideTheReader == before) std::this_thread::yield();
+    while (writerAtWork && commitsBesideTheReader < before + 2) std::this_thread::yield();
 }
 
 TEST(ReaderBesideWriter, AnOpenBesideAWriterCommittingBackToBackReadsTwice) {
