@@ -148,33 +148,10 @@ bool askKeyForEncryptedHeader(EditorApp& app, const Kestrova::string& path, Ente
     return key.ask(app, prompt);
 }
 
-// Whether the key the archive holds decrypts its encrypted blocks: the kit checks a key against
-// an encrypted index when it opens an archive, but blocks only when they are read. One block
-// tells, the smallest.
-bool keyOpensEncryptedBlocks(Archive& archive) {
-    Archive::Block probe, entry;
-    bool found = false;
-    for (unsigned i = 0; i < archive.getIndexCount(); ++i)
-        if (archive.blockAt(i, entry) == 0 && !entry.deleted && entry.store == ABS_ENCRYPTED &&
-            (!found || entry.storedSize < probe.storedSize)) {
-            probe = entry;
-            found = true;
-        }
-    if (!found) return true;
-    const int loaded = archive.blockLoad(probe);
-    archive.blockFree(probe);
-    return loaded != EC_CHECKSUM;
-}
-
-// Opens the archive for editing with the key entered, if any: its id, or the kit's code, with
-// AE_WRONG_KEY for a key that does not decrypt its blocks either.
+// Opens the archive for editing with the key entered, if any: its id, or the kit's code
+// (AE_WRONG_KEY for a key that opens neither its encrypted index nor its encrypted blocks).
 int openWithKey(const Kestrova::string& path, const EnteredKey& key) {
-    ArchiveMgr& archives = kit().archiveMgr();
-    const int id = archives.load(path, AOM_READWRITE, key.data(), static_cast<unsigned>(key.size()));
-    Archive* archive = id > 0 && key.isEntered() ? archives.get(id) : nullptr;
-    if (!archive || keyOpensEncryptedBlocks(*archive)) return id;
-    archives.close(id);
-    return AE_WRONG_KEY;
+    return kit().archiveMgr().load(path, AOM_READWRITE, key.data(), static_cast<unsigned>(key.size()));
 }
 
 }  // namespace

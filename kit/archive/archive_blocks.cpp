@@ -6,6 +6,7 @@
 
 #include "archive/archive_errors.h"
 #include "archive/archive_pimpl.h"
+#include "core/log/default_log.h"
 
 namespace Kestrova {
 
@@ -16,6 +17,18 @@ ArchiveContainer& containerOf(const Archive& archive) { return partOf<Archive::P
 bool validDescriptor(const Archive::Block& block) { return ArchiveContainer::validName(block.name, block.type); }
 
 constexpr char kFileType[] = "ZOV_FILE";
+
+// A block that does not decrypt is said to be the key's fault: every encrypted block answers a
+// wrong key alike, and the code alone reads as one more failed load.
+int sayIfWrongKey(int result, const Archive& archive, const Archive::Block& block) {
+    if (result != AE_WRONG_KEY) return result;
+    if (Log* log = defaultLog())
+        log->msg(LL_ERROR,
+                 "\n[Archive] Error: block '%s' (%s) of '%s' does not decrypt with the archive's key: the key given is "
+                 "wrong (code %d).\n",
+                 block.name, block.type, archive.getName().c_str(), result);
+    return result;
+}
 
 }  // namespace
 
@@ -92,7 +105,7 @@ int Archive::blockLoad(Block& block) {
     if (slot < 0) return AE_BLOCK_NOT_FOUND;
     uint8_t* data = nullptr;
     const int result = c.readBlockData(c.entry(uint64_t(slot)), data);
-    if (result != 0) return result;
+    if (result != 0) return sayIfWrongKey(result, *this, block);
     block.data = data;
     fillBlockMetadata(block, c.entry(uint64_t(slot)));
     return 0;
@@ -141,7 +154,7 @@ int Archive::blockVerify(Block& block) {
     const int64_t slot = c.findEntry(block.name, block.type);
     if (slot < 0) return AE_BLOCK_NOT_FOUND;
     const int result = c.checkBlockData(c.entry(uint64_t(slot)));
-    if (result != 0) return result;
+    if (result != 0) return sayIfWrongKey(result, *this, block);
     fillBlockMetadata(block, c.entry(uint64_t(slot)));
     return 0;
 }

@@ -22,6 +22,11 @@ enum class BlockStore : int { Raw = 1, Zlib = 2, Encrypted = 3 };
 // negative value on failure.
 using BlockReadCallback = int64_t (*)(void* context, void* buffer, uint64_t count);
 
+// Called by every open between its reading of the header and of the index, told whether the
+// open holds the commit gate (see ArchiveContainer::open): where a test makes a writer commit,
+// so that the writer wins every race with the reader it can win. Null outside such tests.
+inline void (*openBetweenHeaderAndIndex)(bool gated) = nullptr;
+
 class ArchiveContainer : public CMemAllocator {
 public:
     ArchiveContainer() = default;
@@ -87,7 +92,8 @@ public:
 
 private:
     int commitIndex();
-    int readContents(const uint8_t* key, uint32_t keyLength);
+    // gated: the open holds the commit gate.
+    int readContents(const uint8_t* key, uint32_t keyLength, bool gated);
     bool headerChangedSinceRead(const char* path);
     int readAndCheckHeader();
     int readIndex();
@@ -98,6 +104,8 @@ private:
     // 0 when the installed key decrypts the encrypted index and one encrypted block, if the
     // archive has them; AE_WRONG_KEY when it does not.
     int keyDecryptsStoredData();
+    // The same for the blocks alone.
+    int keyDecryptsBlocks();
     void markChanged(uint64_t slot);
     void markAllChanged();
     int writeSlots(const uint8_t* source, uint64_t first, uint64_t end);

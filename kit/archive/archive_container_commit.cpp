@@ -142,6 +142,8 @@ int ArchiveContainer::commitIndex() {
         if (sealed != 0) return sealed;
     }
 
+    // Readers that open the file meanwhile wait for the header to match the index again.
+    const ArchiveFile::CommitGate gate(handle, true);
     // Slots the file's header already covers and that this commit overwrites, then the new ones.
     const uint64_t covered = committedHeader.used;
     const bool rewriteAll = encryptIndex || (committedHeader.flags & kdc::kFlagEncryptedIndex);
@@ -236,6 +238,7 @@ int ArchiveContainer::recoverInterruptedCommit(int failure) {
             result = 0;
             if (!readOnly) {
                 // Bring the file back to the state its header describes.
+                const ArchiveFile::CommitGate gate(handle, true);
                 result = handle.seekTo(static_cast<int64_t>(head.indexOffset + trailer.firstSlot * kdc::kEntrySize));
                 if (result == 0) result = handle.writeExact(body + kdc::kHeaderSize, slotBytes);
                 if (result == 0) result = handle.flush();

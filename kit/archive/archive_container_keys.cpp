@@ -1,4 +1,5 @@
 // Key material of a container and the switching of its index encryption.
+#include <algorithm>
 #include <cstring>
 
 #include "archive/archive_container.h"
@@ -60,15 +61,25 @@ int ArchiveContainer::keyDecryptsStoredData() {
         CMem::free(stored);
         if (result != 0) return result;
     }
-    // One encrypted block tells, deleted ones too, since they may be undeleted: the smallest.
-    const kdc::Entry* probe = nullptr;
+    return keyDecryptsBlocks();
+}
+
+int ArchiveContainer::keyDecryptsBlocks() {
+    ArchiveFile::Lock guard(handle);
+    // One encrypted block tells, deleted ones too, since they may be undeleted: the smallest,
+    // or the next one when a block is damaged, which says nothing of the key.
+    vector<const kdc::Entry*> probes;
     for (uint64_t i = 0; i < head.used; ++i)
-        if (index[i].encrypted && (!probe || index[i].storedSize < probe->storedSize)) probe = &index[i];
-    if (!probe) return 0;
-    uint8_t* data = nullptr;
-    const int result = readBlockData(*probe, data);
-    CMem::free(data);
-    return result == AE_CHECKSUM ? AE_WRONG_KEY : result;
+        if (index[i].encrypted) probes.push_back(&index[i]);
+    std::sort(probes.begin(), probes.end(),
+              [](const kdc::Entry* a, const kdc::Entry* b) { return a->storedSize < b->storedSize; });
+    for (const kdc::Entry* probe : probes) {
+        uint8_t* data = nullptr;
+        const int result = readBlockData(*probe, data);
+        CMem::free(data);
+        if (result != AE_CHECKSUM) return result;
+    }
+    return 0;
 }
 
 int ArchiveContainer::encryptIndex() {

@@ -14,8 +14,9 @@ namespace Kestrova {
 namespace {
 
 constexpr uint64_t kZeroPiece = 4096;
-// How often a read-only open reads an archive again whose header a writer replaced while it
-// was read, and how long it leaves that writer to end the commit before reading again.
+// On a file system that keeps no commit gate: how often a read-only open reads an archive
+// again whose header a writer replaced while it was read, and how long it leaves that writer
+// to end the commit before reading again.
 constexpr int kRereadsUnderWriter = 500;
 constexpr Uint32 kRereadPauseMs = 2;
 
@@ -49,22 +50,30 @@ int ArchiveContainer::open(const char* path, int mode, const uint8_t* key, uint3
     filePath = path;
     readOnly = mode == 0;
 
-    int result = readContents(key, keyLength);
+    int result = readContents(key, keyLength, false);
     // A reader shares the file with a writer in another process. Before a commit overwrites
     // slots the header on disk covers it journals them, and it cuts the journal only after
     // writing its new header, so readContents reads an index torn by a commit under way from
     // that journal, however long the commit stands still. What it still finds not matching was
     // read while the header was being replaced (or the file, by growth): such an archive is
-    // read again. Under a header that stayed, the refusal is the file's own (a wrong key, a
-    // damaged index) and is answered at once, whether or not a writer holds the archive.
+    // read once more, holding the commit gate, which waits for the commit under way to end and
+    // keeps the next one out until the header and index are read. However fast commits follow
+    // each other, an open reads twice at most. Under a header that stayed, the refusal is the
+    // file's own (a wrong key, a damaged index) and is answered at once, whether or not a
+    // writer holds the archive; a writer stopped inside a commit therefore holds up no reader.
     for (int reread = 0; result != 0 && readOnly && reread < kRereadsUnderWriter && headerChangedSinceRead(path);
-         ++reread)
-        result = readContents(key, keyLength);
+         ++reread) {
+        const ArchiveFile::CommitGate gate(handle, false);
+        if (!gate.held()) SDL_Delay(kRereadPauseMs);
+        result = readContents(key, keyLength, gate.held());
+        if (gate.held()) break;
+    }
     return result;
 }
 
-int ArchiveContainer::readContents(const uint8_t* key, uint32_t keyLength) {
+int ArchiveContainer::readContents(const uint8_t* key, uint32_t keyLength, bool gated) {
     int result = readAndCheckHeader();
+    if (result == 0 && openBetweenHeaderAndIndex) openBetweenHeaderAndIndex(gated);
     if (result == 0) result = readIndex();
     if (result != 0) return result;
 
@@ -81,20 +90,21 @@ int ArchiveContainer::readContents(const uint8_t* key, uint32_t keyLength) {
     committedHeader = head;
     dirtyFrom = UINT64_MAX;
     dirtyTo = 0;
-    return validate(false);
+    result = validate(false);
+    // A plain index opens under any key, and a wrong one would meet every encrypted block as
+    // damaged; tried on a block, it is refused here as what it is.
+    if (result == 0 && key && !isEncrypted()) result = keyDecryptsBlocks();
+    return result;
 }
 
 // Opens the path again (a writer's growth or defragmentation puts a new file under it) and
-// compares its header with the one the last read took. A changed header gives the writer a
-// moment to end its commit before the caller reads again. A file still too short for a header
-// is not read at all.
+// compares its header with the one the last read took. A file still too short for a header is
+// not read at all.
 bool ArchiveContainer::headerChangedSinceRead(const char* path) {
     const kdc::Header previous = head;
     if (handle.open(path, "rb") != 0 || handle.size() < kdc::kHeaderSize || handle.seekTo(0) != 0) return false;
     kdc::Header now;
-    if (handle.readExact(&now, sizeof now) != 0 || std::memcmp(&now, &previous, sizeof now) == 0) return false;
-    SDL_Delay(kRereadPauseMs);
-    return true;
+    return handle.readExact(&now, sizeof now) == 0 && std::memcmp(&now, &previous, sizeof now) != 0;
 }
 
 int ArchiveContainer::readAndCheckHeader() {

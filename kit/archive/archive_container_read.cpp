@@ -81,6 +81,9 @@ int ArchiveContainer::readBlockData(const kdc::Entry& entry, uint8_t*& data) {
     const bool transformed = entry.encrypted || entry.compressed;
     if (result == 0 && (transformed ? XXH64(stored, entry.dataSize, 0) : entry.storedChecksum) != entry.dataChecksum)
         result = AE_CHECKSUM;
+    // The stored bytes passed their own checksum: an encrypted block that still does not decode
+    // to its data was deciphered under another key than the one it was written with.
+    if (result == AE_CHECKSUM && entry.encrypted) result = AE_WRONG_KEY;
     if (result != 0) {
         CMem::free(stored);
         return result;

@@ -23,6 +23,17 @@ ArchiveFile::~ArchiveFile() {
     SDL_DestroyMutex(mutex);
 }
 
+ArchiveFile::CommitGate::CommitGate(ArchiveFile& file, bool exclusive) {
+    Lock lock(file);
+    if (file.stream && platform::fileGate(file.descriptor, exclusive ? platform::FileGate::Exclusive
+                                                                     : platform::FileGate::Shared))
+        descriptor = file.descriptor;
+}
+
+ArchiveFile::CommitGate::~CommitGate() {
+    if (held()) platform::fileGate(descriptor, platform::FileGate::Open);
+}
+
 int ArchiveFile::open(const char* path, const char* mode) {
     Lock lock(*this);
     close();

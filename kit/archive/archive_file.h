@@ -28,6 +28,24 @@ public:
         SDL_Mutex* mutex;
     };
 
+    // Holds the file's commit gate (platform::fileGate) for as long as it lives: exclusive while
+    // a commit writes the index and header, shared while an open reads them. The handle must
+    // keep its file meanwhile.
+    class CommitGate {
+    public:
+        CommitGate(ArchiveFile& file, bool exclusive);
+        ~CommitGate();
+        CommitGate(const CommitGate&) = delete;
+        CommitGate& operator=(const CommitGate&) = delete;
+
+        // False when the file is not open or its file system keeps no such gate: the file is
+        // then read or written without it.
+        bool held() const { return descriptor >= 0; }
+
+    private:
+        int descriptor = -1;
+    };
+
     // "rb" an existing file, "r+b" an existing file to write, "w+bx" a new file. An open
     // stream is closed first. 0, AE_READ_ONLY when a file to write may not be written (a
     // read-only file system, or no permission), or AE_FILE_OPEN.

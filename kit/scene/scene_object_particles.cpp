@@ -12,6 +12,7 @@
 #include "scene/scene_object_extent.h"
 #include "scene/scene_object_pimpl.h"
 #include "scene/scene_pimpl.h"
+#include "scene/scene_reference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,7 @@ int createEmitter(SceneObject& object, SceneObject::PIMPL& o, const string& reso
                      o.name.c_str());
             return 0;
         }
+        if (isArchiveUri(resource) && !namedArchiveIsThere(resource, archive)) return 0;
         if (archive.empty()) {
             sceneLog(LL_ERROR, "[SceneObject] Error: particle '%s' for object '%s' requires a KDC scene or kdc:// URI.\n",
                      resource.c_str(), o.name.c_str());

@@ -22,6 +22,8 @@ ResolvedReference parseKdcUri(const string& reference, const string& referringFi
         if (parseArchiveUri(reference, referringFile, out.archive, out.name, nullptr) != 0)
             sceneLog(LL_ERROR, "[Scene] Error: invalid KDC URI '%s'. Expected kdc://path/file.kdc/resource.\n",
                      reference.c_str());
+        else
+            namedArchiveIsThere(reference, out.archive);
         return out;
     }
     if (fromArchive) {
@@ -48,6 +50,15 @@ ResolvedReference parseKdcUri(const string& reference, const string& referringFi
     const bool absolute = path[0] == '/' || (path.size() > 1 && path[1] == ':');
     if (!absolute) out.directory = joinPath(baseDirectory, out.directory);
     return out;
+}
+
+bool namedArchiveIsThere(const string& reference, const string& archivePath) {
+    if (Main::instance().tool().fileExists(archivePath)) return true;
+    sceneLog(LL_ERROR,
+             "[Scene] Error: the archive '%s' that '%s' names does not exist: a level names the archive of its tile "
+             "sets, pictures and particle effects by the archive's file name.\n",
+             archivePath.c_str(), reference.c_str());
+    return false;
 }
 
 string joinPath(const string& directory, const string& name) {

@@ -57,6 +57,19 @@ bool fileLockExclusive(int fd) {
     return locked == 0;
 }
 
+bool fileGate(int fd, FileGate state) {
+    struct flock range {};
+    range.l_type = state == FileGate::Shared ? F_RDLCK : state == FileGate::Exclusive ? F_WRLCK : F_UNLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+    int set;
+    do {
+        set = ::fcntl(fd, F_OFD_SETLKW, &range);
+    } while (set != 0 && errno == EINTR);
+    return set == 0;
+}
+
 bool fileClose(int fd) {
     // A close interrupted by a signal has released the descriptor on Linux: never retry it.
     return ::close(fd) == 0;

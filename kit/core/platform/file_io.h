@@ -27,6 +27,14 @@ bool writingRefused();
 // opened for reading; false (errno EWOULDBLOCK) while another open of the file holds it.
 bool fileLockExclusive(int fd);
 
+// The commit gate of a file, apart from the write lock above: a writer holds it exclusive while
+// it writes the file's index and header, a reader shared while it reads them, so neither meets
+// the other half-way. Shared and Exclusive wait until granted; Open lets it go. It belongs to
+// the open file description, so another open of the file in this process is kept out as firmly
+// as another process. False (errno says why) when the file system keeps no such locks.
+enum class FileGate { Shared, Exclusive, Open };
+bool fileGate(int fd, FileGate state);
+
 // One transfer of at most count bytes: the number moved, 0 at the end of the file, or -1.
 int64_t fileRead(int fd, void* buffer, size_t count);
 int64_t fileWrite(int fd, const void* buffer, size_t count);

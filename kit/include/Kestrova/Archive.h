@@ -130,7 +130,7 @@ public:
 
     // Opens an archive file, or shares the archive already open for that path and mode. An
     // encrypted archive needs its key: EC_KEY_NEEDED (-477) without one, EC_WRONG_KEY (-2777)
-    // when another key does not open its encrypted index. The key of an archive encrypted in
+    // when another key does not open its encrypted index or decrypt its encrypted blocks. The key of an archive encrypted in
     // EditorZov is the password typed there, as its bytes (UTF-8, no terminating NUL; the first
     // 32 bytes of a longer password): load(path, AOM_READONLY, (const uint8_t*)"pw123", 5).
     int load(const string& path, eArchiveOpenMode mode, const uint8_t* key = nullptr, unsigned keyLength = 0);

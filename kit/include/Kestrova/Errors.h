@@ -143,7 +143,8 @@ enum eErrorCode : int {
     // a writer in another process changed while it was read is read again first, so a reader
     // beside a writer does not meet this code from that alone.
     EC_INDEX_INCONSISTENT = -1238,
-    // The key does not open the encrypted archive.
+    // The key does not open the encrypted archive: its encrypted index, or an encrypted block
+    // whose stored bytes are whole, does not decrypt under it.
     EC_WRONG_KEY = -2777,
     // From ArchiveMgr::load and defrag: the archive is encrypted (its index or a block) and no
     // key was given, or the key's length is not 1 to 32 bytes, or it is not the key of the same

@@ -3,10 +3,11 @@
 
 #include "../core/kit_fixture.h"
 #include "archive/archive_errors.h"
-#include "archive_test_support.h"
+#include "container_test_support.h"
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 using namespace Kestrova;
 namespace fs = std::filesystem;
@@ -130,6 +131,76 @@ TEST_F(ArchiveManager, KeysWhenLoadingAndSharing) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data), block.size), "classified");
     EXPECT_EQ(block.store, ABS_ENCRYPTED);
     manager().get(id)->blockFree(block);
+}
+
+// Blocks encrypted under a plain index: the index opens under any key, so the key is tried on a
+// block at the open, and a wrong one is refused there as a wrong key, for reading and writing. A
+// damaged block tells nothing of the key and stays damage; a block whose stored bytes are whole
+// and still do not decrypt (written under another nonce) is a wrong key, and the log says so.
+TEST_F(ArchiveManager, AWrongKeyUnderAPlainIndexIsAnsweredAsAWrongKey) {
+    enum Change { Nothing, SmallestDamaged, LargestUnderAnotherNonce };
+    const struct Case {
+        const char* what;
+        Change change;
+        const char* key;
+        eArchiveOpenMode mode;
+        int opened;
+        int smallest;
+        int largest;
+    } cases[] = {
+        {"wrong key", Nothing, "wrong", AOM_READONLY, AE_WRONG_KEY, 0, 0},
+        {"wrong key, to write", Nothing, "wrong", AOM_READWRITE, AE_WRONG_KEY, 0, 0},
+        {"right key", Nothing, "right", AOM_READONLY, 0, 0, 0},
+        {"wrong key, smallest block damaged", SmallestDamaged, "wrong", AOM_READONLY, AE_WRONG_KEY, 0, 0},
+        {"right key, smallest block damaged", SmallestDamaged, "right", AOM_READONLY, 0, AE_CHECKSUM, 0},
+        {"right key, largest block under another nonce", LargestUnderAnotherNonce, "right", AOM_READWRITE, 0, 0,
+         AE_WRONG_KEY},
+    };
+    const std::string smallText(300, 's'), largeText(3000, 'l');
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const string path = at("plain_index_" + std::to_string(number++) + ".kdc");
+        {
+            const int id = manager().create(path, 0);
+            ASSERT_GT(id, 0);
+            Archive& archive = *manager().get(id);
+            ASSERT_EQ(archive.setKey(bytes("right"), 5), 0);
+            ASSERT_EQ(addText(archive, "smallest", smallText, ABS_ENCRYPTED), 0);
+            ASSERT_EQ(addText(archive, "largest", largeText, ABS_ENCRYPTED), 0);
+            ASSERT_EQ(addText(archive, "open", "in plain sight"), 0);
+            ASSERT_FALSE(archive.isEncrypted());
+            ASSERT_EQ(manager().close(id), 0);
+        }
+        if (c.change == SmallestDamaged) {
+            uint64_t offset = 0;
+            std::memcpy(&offset, fileBytes(path.c_str()).data() + 512 + 88, sizeof offset);
+            patchFile(path.c_str(), offset + 7, "X", 1);
+        } else if (c.change == LargestUnderAnotherNonce) {
+            patchEntry(path.c_str(), 1, 144, "another nonc", 12);
+        }
+        const int id = manager().load(path, c.mode, bytes(c.key), unsigned(std::strlen(c.key)));
+        EXPECT_EQ(std::min(id, 0), c.opened);
+        if (id <= 0) continue;
+        for (const auto& [name, text, expected] : {std::tuple{"smallest", smallText, c.smallest},
+                                                   std::tuple{"largest", largeText, c.largest}}) {
+            Archive::Block block = blockNamed(name);
+            EXPECT_EQ(manager().get(id)->blockLoad(block), expected) << name;
+            if (expected == 0) {
+                EXPECT_TRUE(std::string(reinterpret_cast<char*>(block.data), block.size) == text) << name;
+            }
+            manager().get(id)->blockFree(block);
+            block = blockNamed(name);
+            EXPECT_EQ(manager().get(id)->blockVerify(block), expected) << name;
+        }
+        if (c.largest == AE_WRONG_KEY) {
+            EXPECT_NE(logText().find("[Archive] Error: block 'largest' (ZOV_FILE) of '" + std::string(path.c_str()) +
+                                     "' does not decrypt with the archive's key: the key given is wrong (code -2777)."),
+                      std::string::npos)
+                << logText();
+        }
+        manager().close(id);
+    }
 }
 
 TEST_F(ArchiveManager, BlockOperations) {

@@ -157,13 +157,8 @@ TEST(ContainerKeys, EncryptedIndexRoundTrip) {
     ASSERT_EQ(kdcref::blockData(file, file.entries[0], data), "");
     EXPECT_EQ(data, plain);
 
-    // The blocks stay encrypted: a plaintext index opens with any key, the block then fails.
-    ArchiveContainer wrong;
-    ASSERT_EQ(wrong.open(path.c_str(), 0, bytes("nope"), 4), 0);
-    int result = 0;
-    loadBlock(wrong, "secret", "T", &result);
-    EXPECT_EQ(result, AE_CHECKSUM);
-    EXPECT_EQ(wrong.validate(true), AE_CHECKSUM);
+    // The blocks stay encrypted: under the plaintext index another key is tried on them.
+    EXPECT_EQ(open("nope"), AE_WRONG_KEY);
     ArchiveContainer none;
     EXPECT_EQ(none.open(path.c_str(), 0, nullptr, 0), AE_INVALID) << "encrypted blocks need a key";
 }

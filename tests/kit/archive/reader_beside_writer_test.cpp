@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "archive/archive_errors.h"
 #include "container_test_support.h"
@@ -69,6 +71,20 @@ bool awaitStopped(pid_t child) {
 const char* const kRightKey = "the right key";
 const uint8_t* keyBytes(const char* key) { return reinterpret_cast<const uint8_t*>(key); }
 uint32_t keyLength(const char* key) { return uint32_t(std::strlen(key)); }
+
+// Creates at path an archive of the blocks b0, b1, ... as round 0 writes them, its index encrypted
+// under key unless that is empty, and keeps it open read-write in archive.
+void createFilled(ArchiveContainer& archive, const std::string& path, const char* key, int blocks) {
+    ASSERT_EQ(archive.create(path.c_str(), 0), 0);
+    if (*key) {
+        ASSERT_EQ(archive.setKey(keyBytes(key), keyLength(key)), 0);
+        ASSERT_EQ(archive.encryptIndex(), 0);
+    }
+    ASSERT_EQ(archive.beginBatch(), 0);
+    for (int i = 0; i < blocks; ++i)
+        ASSERT_EQ(addBlock(archive, numbered("b", i).c_str(), kType, blockFor(numbered("b", i), 0)), 0);
+    ASSERT_EQ(archive.endBatch(), 0);
+}
 
 // What one open takes at most on a loaded machine, far below what a reader waiting on a writer
 // spent: some ten seconds with a wrong key (a key derived again for every look), a second
@@ -169,13 +185,7 @@ TEST(ReaderBesideWriter, AReaderBesideAStoppedWriterIsAnsweredAtOnce) {
         const std::string path = dir.path("held.kdc");
         {
             ArchiveContainer archive;
-            ASSERT_EQ(archive.create(path.c_str(), 0), 0);
-            ASSERT_EQ(archive.setKey(keyBytes(kRightKey), keyLength(kRightKey)), 0);
-            ASSERT_EQ(archive.encryptIndex(), 0);
-            ASSERT_EQ(archive.beginBatch(), 0);
-            for (int i = 0; i < blocks; ++i)
-                ASSERT_EQ(addBlock(archive, numbered("b", i).c_str(), kType, blockFor(numbered("b", i), 0)), 0);
-            ASSERT_EQ(archive.endBatch(), 0);
+            ASSERT_NO_FATAL_FAILURE(createFilled(archive, path, kRightKey, blocks));
         }
         ChildProcess writer = spawnTestChild("ArchiveChildProcess.DISABLED_ReplaceBlocksUntilEnded",
                                              {{"KESTROVA_ARCHIVE", path},
@@ -203,6 +213,124 @@ TEST(ReaderBesideWriter, AReaderBesideAStoppedWriterIsAnsweredAtOnce) {
         kill(writer.pid, SIGCONT);
         EXPECT_EQ(waitChild(writer), 128 + SIGTERM);
     }
+}
+
+// The writer wins every race it can: it replaces a block, which rewrites index slots the reader's
+// header covers, between every read of the reader's header and of its index, so no index the
+// reader reads matches its header. The open then reads once more holding the commit gate, which
+// keeps the writer out: two reads, however many commits the writer could make, and the answer of
+// the file as the last commit left it, a wrong key's included.
+struct WriterWinningEveryRace {
+    ArchiveContainer* writer = nullptr;
+    int reads = 0;
+    int commits = 0;
+};
+WriterWinningEveryRace race;
+
+void commitWhereTheWriterCan(bool gated) {
+    ++race.reads;
+    if (gated) return;
+    ++race.commits;
+    EXPECT_EQ(addBlock(*race.writer, "b0", kType, blockFor("b0", race.commits)), 0);
+}
+
+TEST(ReaderBesideWriter, AnOpenReadsTwiceWhenTheWriterWinsEveryRace) {
+    constexpr int kBlocks = 1000;
+    const struct Case {
+        const char* what;
+        const char* archiveKey;
+        const char* readerKey;
+        int opened;
+    } cases[] = {
+        {"plain index", "", "", 0},
+        {"encrypted index", kRightKey, kRightKey, 0},
+        {"encrypted index, wrong key", kRightKey, "wrong key", AE_WRONG_KEY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.path("raced.kdc");
+        ArchiveContainer writer;
+        ASSERT_NO_FATAL_FAILURE(createFilled(writer, path, c.archiveKey, kBlocks));
+
+        race = {&writer, 0, 0};
+        openBetweenHeaderAndIndex = commitWhereTheWriterCan;
+        ArchiveContainer reader;
+        const int opened = reader.open(path.c_str(), 0, *c.readerKey ? keyBytes(c.readerKey) : nullptr,
+                                       keyLength(c.readerKey));
+        openBetweenHeaderAndIndex = nullptr;
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(race.reads, 2);
+        EXPECT_EQ(race.commits, 1);
+        if (opened != 0) continue;
+        EXPECT_EQ(reader.header().used, uint64_t(kBlocks));
+        int result = -1;
+        EXPECT_EQ(loadBlock(reader, "b0", kType, &result), blockFor("b0", 1));
+        EXPECT_EQ(result, 0);
+    }
+}
+
+// A thread replaces blocks back to back, each commit rewriting the whole encrypted index of 2,000
+// blocks, while another opens the archive again and again and lets a commit land between every
+// header and index it reads without the commit gate. Every open reads twice, the second time
+// beside a writer that keeps trying to commit, and finds every block it reads to be its own.
+std::atomic<int> readsOfThisOpen{0}, commitsBesideTheReader{0};
+std::atomic<bool> writerAtWork{false};
+
+// The count goes up once a commit has ended, so the commit it counts may have written the header
+// the reader holds: the second commit from here is one that began after it.
+void awaitACommitUnlessGated(bool gated) {
+    ++readsOfThisOpen;
+    if (gated) return;
+    const int before = commitsBesideTheReader;
+    while (writerAtWork && commitsBesideTheReader < before + 2) std::this_thread::yield();
+}
+
+TEST(ReaderBesideWriter, AnOpenBesideAWriterCommittingBackToBackReadsTwice) {
+    constexpr int kBlocks = 2000, kOpens = 40;
+    TempDir dir;
+    const std::string path = dir.path("busy.kdc");
+    {
+        ArchiveContainer archive;
+        ASSERT_NO_FATAL_FAILURE(createFilled(archive, path, kRightKey, kBlocks));
+    }
+    std::atomic<bool> stop{false}, writerOpen{false};
+    std::atomic<int> writerResult{0};
+    commitsBesideTheReader = 0;
+    writerAtWork = true;
+    std::thread writing([&] {
+        ArchiveContainer writer;
+        int result = writer.open(path.c_str(), 1, keyBytes(kRightKey), keyLength(kRightKey));
+        writerOpen = true;
+        for (int round = 1; result == 0 && !stop; ++round) {
+            const std::string name = numbered("b", round % kReplacedNames);
+            result = addBlock(writer, name.c_str(), kType, blockFor(name, round));
+            ++commitsBesideTheReader;
+        }
+        writerResult = result;
+        writerAtWork = false;
+    });
+    // Only the reader's opens wait for the writer.
+    while (!writerOpen) std::this_thread::yield();
+    openBetweenHeaderAndIndex = awaitACommitUnlessGated;
+    for (int open = 0; open < kOpens && writerAtWork && !HasFailure(); ++open) {
+        readsOfThisOpen = 0;
+        ArchiveContainer reader;
+        const int opened = reader.open(path.c_str(), 0, keyBytes(kRightKey), keyLength(kRightKey));
+        EXPECT_EQ(opened, 0) << "open " << open;
+        EXPECT_EQ(readsOfThisOpen, 2) << "open " << open;
+        if (opened != 0) continue;
+        for (int i = 0; i < kReplacedNames; ++i) {
+            int result = -1;
+            const std::vector<uint8_t> bytes = loadBlock(reader, numbered("b", i).c_str(), kType, &result);
+            EXPECT_EQ(result, 0) << "open " << open;
+            EXPECT_TRUE(holdsItsOwnBlock(numbered("b", i), bytes)) << "open " << open;
+        }
+    }
+    openBetweenHeaderAndIndex = nullptr;
+    stop = true;
+    writing.join();
+    EXPECT_EQ(writerResult, 0);
 }
 
 // Each round adds a new block, then replaces one of the first blocks, which rewrites index

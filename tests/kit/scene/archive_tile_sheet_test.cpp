@@ -1,11 +1,14 @@
 // Tile sheets stored in archives: a sheet with spacing and margin is cut as the same sheet on
-// disk, and a save into an archive never replaces a sheet stored there for other maps.
+// disk, a save into an archive never replaces a sheet stored there for other maps, and an
+// archive renamed on its own is named as what its maps miss.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Image.h>
+#include <Kestrova/Particle.h>
 #include <Kestrova/Tile.h>
 #include <Kestrova/XML.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -159,6 +162,93 @@ TEST_F(LevelTest, StoredSpacedSheetsAreCutLikeSheetsOnDisk) {
                 EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{column * 60, row * 200, 7}))
                     << column << "," << row << " +" << dx;
             }
+    std::filesystem::remove_all(dir);
+}
+
+// Maps name the archive of their tile sets, pictures and particle effects by its file name
+// ("kdc://harbor.kdc/..."), so an archive renamed on its own holds everything its maps use and
+// is still not found. By every load route, each kind of reference says which archive the map
+// looked for, not that the tile set, picture or effect would not load.
+TEST_F(LevelTest, AnArchiveRenamedOnItsOwnIsNamedAsWhatItsMapsMiss) {
+    const std::string dir = freshDir("renamed");
+    const std::string harbor = dir + "/harbor.kdc", game = dir + "/game.kdc";
+    storePicture(harbor, "sheet.png", 0, 128, 255);
+    storePicture(harbor, "sky.png", 255, 128, 0);
+    storeDocument(harbor, "harbor_tiles.tsx",
+                  "<tileset name=\"harbor\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
+    ParticleMgr& particles = Main::instance().particleMgr();
+    const int smoke = particles.create("smoke");
+    ASSERT_GT(smoke, 0);
+    ASSERT_EQ(particles.get(smoke)->save(harbor.c_str(), "smoke"), 0);
+    particles.close(smoke);
+
+    const std::string cells = "<layer id=\"1\" name=\"g\" width=\"4\" height=\"3\"><data encoding=\"csv\">"
+                              "1,2,1,2,1,2,1,2,1,2,1,2</data></layer>";
+    struct Kind {
+        const char* level;
+        const char* reference;
+        std::string text;
+        bool beside;  // also read from a file beside the archive
+    } kinds[] = {
+        {"tsx.tmx", "kdc://harbor.kdc/harbor_tiles.tsx",
+         map("<tileset firstgid=\"1\" source=\"kdc://harbor.kdc/harbor_tiles.tsx\"/>" + cells), true},
+        {"sheet.tmx", "kdc://harbor.kdc/sheet.png",
+         map("<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+             "<image source=\"kdc://harbor.kdc/sheet.png\"/></tileset>" + cells),
+         true},
+        {"sky.tmx", "kdc://harbor.kdc/sky.png",
+         map("<imagelayer id=\"2\" name=\"sky\"><image source=\"kdc://harbor.kdc/sky.png\"/></imagelayer>"), true},
+        // An effect's address resolves beside the map's archive; a map on disk has none.
+        {"smoke.tmx", "kdc://harbor.kdc/smoke",
+         map(objectLayer("<object id=\"1\" name=\"chimney\" type=\"ZovParticle\" x=\"4\" y=\"4\"><properties>"
+                         "<property name=\"zovscn_particle\" value=\"kdc://harbor.kdc/smoke\"/></properties></object>")),
+         false},
+    };
+    for (const Kind& kind : kinds) {
+        storeDocument(harbor, kind.level, kind.text);
+        writeFile(dir + "/" + kind.level, kind.text);
+    }
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    struct Route {
+        const char* what;
+        bool fromArchive;
+        std::function<int(const std::string& archive, const Kind& kind)> load;
+    } routes[] = {
+        {"archive file", true, [&](const std::string& archive, const Kind& kind) {
+             return scenes().load(archive.c_str(), kind.level, nullptr);
+         }},
+        {"open archive", true, [&](const std::string& archive, const Kind& kind) {
+             const int opened = archives.load(archive.c_str(), AOM_READONLY);
+             const int id = scenes().load(opened, kind.level, nullptr);
+             archives.close(opened);
+             return id;
+         }},
+        {"buffer", true, [&](const std::string& archive, const Kind& kind) {
+             return loadText(kind.text, kind.level, archive);
+         }},
+        {"file", false, [&](const std::string&, const Kind& kind) {
+             return scenes().loadFromFile((dir + "/" + kind.level).c_str(), nullptr);
+         }},
+    };
+    const auto loadEach = [&](const std::string& archive, const std::function<void(const Route&, const Kind&, int)>& check) {
+        for (const Route& route : routes)
+            for (const Kind& kind : kinds) {
+                if (!route.fromArchive && !kind.beside) continue;
+                SCOPED_TRACE(std::string(route.what) + " " + kind.level);
+                const int id = route.load(archive, kind);
+                check(route, kind, id);
+                if (id > 0) scenes().close(id);
+            }
+    };
+    loadEach(harbor, [&](const Route&, const Kind&, int id) { EXPECT_GT(id, 0) << scenes().getLoadError().c_str(); });
+
+    std::filesystem::rename(harbor, game);
+    loadEach(game, [&](const Route&, const Kind& kind, int) {
+        EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
+                  "The archive '" + dir + "/harbor.kdc' that '" + kind.reference +
+                      "' names does not exist: a level names the archive of its tile sets, pictures and particle "
+                      "effects by the archive's file name.");
+    });
     std::filesystem::remove_all(dir);
 }
 
