@@ -358,3 +358,75 @@ TEST_F(GuiOnX11, AClickOnAnOpenListPicksTheItemOverThePanelBehind) {
         EXPECT_EQ(gui().getPanelFocus(), settings->getID());
     }
 }
+
+// A game's title menu with a pause dialog in front, the console shown over both and a debug
+// window beside, clicked, dragged and scrolled with the X server's mouse: the console and the
+// window take every press, "Play" and "Quit" under them never act, and the dialog stays in
+// front, while the dragged window follows the pointer.
+TEST_F(GuiOnX11, TheConsoleAndADebugWindowTakeThePressesOverTheMenusUnderThem) {
+    showScreen(800, 600);
+    Panel* title = gui().getPanel(gui().create("title", GUIMgr::KIND_PANEL));
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->attachTo(screen->getID()), 0);
+    ASSERT_EQ(title->setSizeMode(PSM_SCREEN), 0);
+    title->baseWidget().show();
+    WidgetButton* play = title->createButton("play", 1);
+    ASSERT_NE(play, nullptr);
+    play->setSize(800, 600);
+    Panel* pause = makeAnchoredPanel("pause", 300, 200, Position::CENTER);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_EQ(gui().setPanelFocus(pause->getID()), 0);
+    WidgetButton* quit = pause->createButton("quit", 1);
+    ASSERT_NE(quit, nullptr);
+    quit->setSize(300, 200);
+    int acted = 0;
+    for (WidgetButton* button : {play, quit}) button->setOnAction([&acted](Widget&) { ++acted; });
+
+    Console* console = makeConsole();
+    ASSERT_NE(console, nullptr);
+    DebugWindow* window = gui().getDebugWindow(gui().create("stats", GUIMgr::KIND_DEBUGWINDOW));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->attachTo(screen->getID()), 0);
+    window->baseWidget().setPosition(Position{20.0f, Position::ABSOLUTE}, Position{20.0f, Position::ABSOLUTE});
+    window->baseWidget().show();
+    // The window's top reaches above the console's top edge, over the title menu alone.
+    ASSERT_TRUE(runUntil([&] { return console->baseWidget().getY() == 75; }));
+
+    CursorMgr& cursors = Main::instance().cursorMgr();
+    const std::string windowId = std::to_string(x11WindowOf(*screen));
+    const auto moveTo = [&](int x, int y) {
+        const std::string move =
+            "xdotool mousemove --window " + windowId + " " + std::to_string(x) + " " + std::to_string(y);
+        ASSERT_EQ(std::system(move.c_str()), 0);
+        ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
+    };
+    // The X server hands SDL its events in order: once a later move is seen, the clicks and
+    // wheel turns before it were routed.
+    const struct {
+        const char* where;
+        int x, y;
+    } places[] = {
+        {"console over the pause dialog", 400, 300},
+        {"console over the title menu", 100, 450},
+        {"debug window over the title menu", 60, 40},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        moveTo(place.x, place.y);
+        ASSERT_EQ(std::system("xdotool click 1 click 5"), 0);  // a click, then the wheel one step down
+        moveTo(place.x + 1, place.y + 1);
+        EXPECT_EQ(acted, 0) << "a button under it acted";
+        EXPECT_EQ(gui().getPanelFocus(), pause->getID()) << "the dialog lost the front";
+    }
+
+    // A drag of the debug window over the title menu and on into the console.
+    moveTo(60, 40);
+    ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+    moveTo(160, 120);
+    ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+    moveTo(170, 130);  // after the release the window stays
+    EXPECT_EQ(window->baseWidget().getX(), 120);
+    EXPECT_EQ(window->baseWidget().getY(), 100);
+    EXPECT_EQ(acted, 0) << "a button under the dragged window acted";
+    EXPECT_EQ(gui().getPanelFocus(), pause->getID()) << "the drag brought the title menu to the front";
+}
