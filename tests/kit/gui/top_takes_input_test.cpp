@@ -154,6 +154,9 @@ protected:
                 box = gui().getPanel(gui().getPanelFocus());
                 ASSERT_NE(box, nullptr);
                 ASSERT_EQ(box->getPanelType(), PT_EPHEMERAL);
+                // The panel under it comes forward afterwards (a click on it, say), and the box,
+                // drawn over every panel, stays on top of it.
+                EXPECT_EQ(gui().setPanelFocus(small->getID()), 0);
                 break;
             }
             case Top::OVERLAPPING_WIDGET: placeCheckBox(small, 20, 30, 80, 40); break;
@@ -352,6 +355,49 @@ TEST_F(TopTakesInput, TheConsoleTakesKeysAndTheWheelFromAListItCoversAfterAClick
     int first = 0;
     ASSERT_TRUE(list->getScroll(&first));
     EXPECT_EQ(first, firstBefore);
+}
+
+// A tooltip is drawn over the widget it tells of: a click or a wheel turn on it takes it away
+// and reaches nothing under it; the next click there lands on the widget.
+TEST_F(TopTakesInput, APressOnTheTooltipTakesItAwayAndReachesNothingUnderIt) {
+    Panel* panel = makePanel("saves", 100, 100, 400, 300);
+    ASSERT_NE(panel, nullptr);
+    WidgetList* list = makeWatchedList(panel, 0, 0, 400, 300);
+    ASSERT_NE(list, nullptr);
+    list->setTooltip("Pick a saved game");
+    list->setTooltipTTL(0);
+    const GuiTooltip& tooltip = partOf<GUIMgr::PIMPL>(gui()).tooltip;
+    for (const bool wheel : {false, true}) {
+        SCOPED_TRACE(wheel ? "wheel" : "click");
+        // Off the list and back, then the hover delay; the tooltip lies 8 right and 16 down of
+        // where the pointer rested.
+        driver->moveMouse(5, 5);
+        driver->moveMouse(200, 150);
+        driver->runFrames(GuiDriver::FRAME_RATE + 2);
+        ASSERT_NE(tooltip.shownSince(), 0u);
+        driver->moveMouse(212, 172);
+        ASSERT_NE(tooltip.shownSince(), 0u);
+        const int selected = list->getSelectedIndex();
+        int first = 0;
+        ASSERT_TRUE(list->getScroll(&first));
+        sight = Sight{};
+
+        if (wheel) {
+            driver->wheel(-1.0f);
+            driver->runFrames(1);
+        } else {
+            driver->click(212, 172);
+        }
+        EXPECT_EQ(tooltip.shownSince(), 0u) << "the tooltip stayed";
+        EXPECT_EQ(list->getSelectedIndex(), selected) << "the list under it selected a row";
+        int firstAfter = 0;
+        ASSERT_TRUE(list->getScroll(&firstAfter));
+        EXPECT_EQ(firstAfter, first) << "the list under it scrolled";
+        EXPECT_EQ(sight.pressed, 0) << "the list under it was pressed";
+    }
+    driver->click(212, 172);
+    EXPECT_NE(list->getSelectedIndex(), 0);
+    EXPECT_EQ(sight.pressed, 1) << "the next click missed the list";
 }
 
 }  // namespace
