@@ -31,6 +31,12 @@ namespace {
 
 Position anchored(uint32_t anchor) { return Position{0.0f, anchor}; }
 
+// The X server's number for a screen's window, as xdotool names windows.
+long long x11WindowOf(Screen& screen) {
+    return static_cast<long long>(
+        SDL_GetNumberProperty(SDL_GetWindowProperties(screen.getWindow()), SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+}
+
 class GuiOnX11 : public KitOnX11 {
 protected:
     void showScreen(int width, int height) {
@@ -67,6 +73,30 @@ protected:
         return panel;
     }
 
+    // A shown panel as large as the screen, with one button over all of it.
+    WidgetButton* makeScreenPanelButton(const char* panelName, const char* buttonName) {
+        Panel* panel = gui().getPanel(gui().create(panelName, GUIMgr::KIND_PANEL));
+        EXPECT_NE(panel, nullptr) << panelName;
+        if (!panel) return nullptr;
+        EXPECT_EQ(panel->attachTo(screen->getID()), 0);
+        EXPECT_EQ(panel->setSizeMode(PSM_SCREEN), 0);
+        panel->baseWidget().show();
+        WidgetButton* button = panel->createButton(buttonName, 1);
+        EXPECT_NE(button, nullptr) << buttonName;
+        if (button) button->setSize(screen->getWidth(), screen->getHeight());
+        return button;
+    }
+
+    // Moves the X server's pointer over the screen's window and waits until the kit saw it
+    // there, and with it every input the server sent before.
+    void movePointer(int x, int y) {
+        const std::string move = "xdotool mousemove --window " + std::to_string(x11WindowOf(*screen)) + " " +
+                                 std::to_string(x) + " " + std::to_string(y);
+        ASSERT_EQ(std::system(move.c_str()), 0);
+        CursorMgr& cursors = Main::instance().cursorMgr();
+        ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
+    }
+
     Console* makeConsole() {
         Console* console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
         EXPECT_NE(console, nullptr);
@@ -87,12 +117,6 @@ std::ostream& operator<<(std::ostream& out, const Corner& corner) {
 }
 
 Corner cornerOf(const Widget& widget) { return {widget.getX(), widget.getY()}; }
-
-// The X server's number for a screen's window, as xdotool names windows.
-long long x11WindowOf(Screen& screen) {
-    return static_cast<long long>(
-        SDL_GetNumberProperty(SDL_GetWindowProperties(screen.getWindow()), SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
-}
 
 }  // namespace
 
@@ -306,14 +330,8 @@ TEST_F(GuiOnX11, TheConsoleKeyTypesNothingIntoAField) {
 // HUD's button never acts, and the dialog stays in front.
 TEST_F(GuiOnX11, AClickOnAnOpenListPicksTheItemOverThePanelBehind) {
     showScreen(800, 600);
-    Panel* hud = gui().getPanel(gui().create("hud", GUIMgr::KIND_PANEL));
-    ASSERT_NE(hud, nullptr);
-    ASSERT_EQ(hud->attachTo(screen->getID()), 0);
-    ASSERT_EQ(hud->setSizeMode(PSM_SCREEN), 0);
-    hud->baseWidget().show();
-    WidgetButton* fire = hud->createButton("fire", 1);
+    WidgetButton* fire = makeScreenPanelButton("hud", "fire");
     ASSERT_NE(fire, nullptr);
-    fire->setSize(800, 600);
     int fired = 0;
     fire->setOnAction([&fired](Widget&) { ++fired; });
 
@@ -329,13 +347,8 @@ TEST_F(GuiOnX11, AClickOnAnOpenListPicksTheItemOverThePanelBehind) {
     difficulty->setOnSelectionChanged(
         [&picked](Widget& box) { picked.push_back(static_cast<WidgetComboBox&>(box).getSelectedIndex()); });
 
-    CursorMgr& cursors = Main::instance().cursorMgr();
-    const std::string window = std::to_string(x11WindowOf(*screen));
     const auto clickAt = [&](int x, int y) {
-        const std::string move =
-            "xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
-        ASSERT_EQ(std::system(move.c_str()), 0);
-        ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
+        movePointer(x, y);
         ASSERT_EQ(std::system("xdotool click 1"), 0);
     };
     const int boxX = settings->baseWidget().getX() + difficulty->getX();
@@ -365,14 +378,8 @@ TEST_F(GuiOnX11, AClickOnAnOpenListPicksTheItemOverThePanelBehind) {
 // front, while the dragged window follows the pointer.
 TEST_F(GuiOnX11, TheConsoleAndADebugWindowTakeThePressesOverTheMenusUnderThem) {
     showScreen(800, 600);
-    Panel* title = gui().getPanel(gui().create("title", GUIMgr::KIND_PANEL));
-    ASSERT_NE(title, nullptr);
-    ASSERT_EQ(title->attachTo(screen->getID()), 0);
-    ASSERT_EQ(title->setSizeMode(PSM_SCREEN), 0);
-    title->baseWidget().show();
-    WidgetButton* play = title->createButton("play", 1);
+    WidgetButton* play = makeScreenPanelButton("title", "play");
     ASSERT_NE(play, nullptr);
-    play->setSize(800, 600);
     Panel* pause = makeAnchoredPanel("pause", 300, 200, Position::CENTER);
     ASSERT_NE(pause, nullptr);
     ASSERT_EQ(gui().setPanelFocus(pause->getID()), 0);
@@ -392,14 +399,6 @@ TEST_F(GuiOnX11, TheConsoleAndADebugWindowTakeThePressesOverTheMenusUnderThem) {
     // The window's top reaches above the console's top edge, over the title menu alone.
     ASSERT_TRUE(runUntil([&] { return console->baseWidget().getY() == 75; }));
 
-    CursorMgr& cursors = Main::instance().cursorMgr();
-    const std::string windowId = std::to_string(x11WindowOf(*screen));
-    const auto moveTo = [&](int x, int y) {
-        const std::string move =
-            "xdotool mousemove --window " + windowId + " " + std::to_string(x) + " " + std::to_string(y);
-        ASSERT_EQ(std::system(move.c_str()), 0);
-        ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
-    };
     // The X server hands SDL its events in order: once a later move is seen, the clicks and
     // wheel turns before it were routed.
     const struct {
@@ -412,19 +411,19 @@ TEST_F(GuiOnX11, TheConsoleAndADebugWindowTakeThePressesOverTheMenusUnderThem) {
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.where);
-        moveTo(place.x, place.y);
+        movePointer(place.x, place.y);
         ASSERT_EQ(std::system("xdotool click 1 click 5"), 0);  // a click, then the wheel one step down
-        moveTo(place.x + 1, place.y + 1);
+        movePointer(place.x + 1, place.y + 1);
         EXPECT_EQ(acted, 0) << "a button under it acted";
         EXPECT_EQ(gui().getPanelFocus(), pause->getID()) << "the dialog lost the front";
     }
 
     // A drag of the debug window over the title menu and on into the console.
-    moveTo(60, 40);
+    movePointer(60, 40);
     ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
-    moveTo(160, 120);
+    movePointer(160, 120);
     ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
-    moveTo(170, 130);  // after the release the window stays
+    movePointer(170, 130);  // after the release the window stays
     EXPECT_EQ(window->baseWidget().getX(), 120);
     EXPECT_EQ(window->baseWidget().getY(), 100);
     EXPECT_EQ(acted, 0) << "a button under the dragged window acted";
