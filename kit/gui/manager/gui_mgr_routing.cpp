@@ -1,5 +1,5 @@
 // One pass of the GUI: an event or logic tick routed from what is drawn on top down (the
-// consoles, the debug windows, the tooltip, the timed notes, the panels front to back), with
+// consoles, the debug windows, the tooltip, the panels front to back), with
 // the closes asked for meanwhile run at its end; the frame drawn back to front with the
 // tooltip, the debug windows and the consoles on top; and the panel in front and the field
 // holding the keyboard as the application sets them.
@@ -101,14 +101,11 @@ int GUIMgr::update(SDL_Event* event) {
     }
     if (onTooltip) route.takenAbove(false);
 
-    // A copy, so that panels created or reordered by callbacks do not disturb the walk. Timed
-    // notes are drawn over every other panel, so they are asked first; they never take the
+    // A copy, so that panels created or reordered by callbacks do not disturb the walk. A timed
+    // note keeps its place in the order for input even when drawn over a panel brought forward
+    // after it (a dialog whose field it tells of stays usable under it); it never takes the
     // front from the panel the user works in, nor the modal panel's hold on every event.
-    vector<int> order = p.panelOrder;
-    std::stable_partition(order.begin(), order.end(), [this](int id) {
-        const Panel* panel = getPanel(id);
-        return panel && partOf<Panel::PIMPL>(*panel).panelType == PT_EPHEMERAL;
-    });
+    const vector<int> order = p.panelOrder;
     int front = 0;
     bool first = true;
     for (int id : order) {

@@ -154,9 +154,6 @@ protected:
                 box = gui().getPanel(gui().getPanelFocus());
                 ASSERT_NE(box, nullptr);
                 ASSERT_EQ(box->getPanelType(), PT_EPHEMERAL);
-                // The panel under it comes forward afterwards (a click on it, say), and the box,
-                // drawn over every panel, stays on top of it.
-                EXPECT_EQ(gui().setPanelFocus(small->getID()), 0);
                 break;
             }
             case Top::OVERLAPPING_WIDGET: placeCheckBox(small, 20, 30, 80, 40); break;
