@@ -94,7 +94,7 @@ int WidgetComboBox::update(SDL_Event* event, int mouseFree) {
     CursorMgr* cursors = kitCursorMgr();
     const float mouseX = cursors ? cursors->getX() : -1.0f, mouseY = cursors ? cursors->getY() : -1.0f;
     const Panel* panel = base.themePanel();
-    const bool reached = !panel || partOf<Panel::PIMPL>(*panel).reachesPointer(mouseX, mouseY);
+    const bool reached = mouseFree && (!panel || partOf<Panel::PIMPL>(*panel).reachesPointer(mouseX, mouseY));
     const bool inList = reached && contains(p.dropDownRect(base), mouseX, mouseY);
     const bool inBox =
         reached && contains(SDL_Rect{base.absoluteX, base.absoluteY, base.width, base.height}, mouseX, mouseY);

@@ -160,7 +160,9 @@ int DebugWindow::update(SDL_Event* event, int mouseFree) {
         part.lastRefresh = part.refreshInterval == 0 ? now : part.lastRefresh + static_cast<uint64_t>(part.refreshInterval);
         part.refreshLines();
     }
-    return r == -1 ? 0 : r & 0x81;
+    if (r == -1) return 0;
+    // A window being dragged holds the pointer even where a quick move left it behind.
+    return (r & 0x81) | ((r & 0x20) ? 0x01 : 0);
 }
 
 int DebugWindow::render() {

@@ -1,7 +1,8 @@
-// One pass of the GUI: an event or logic tick routed to the debug windows, the consoles and
-// the panels front to back, with the closes asked for meanwhile run at its end; the frame
-// drawn back to front with the tooltip, the debug windows and the consoles on top; and the
-// panel in front and the field holding the keyboard as the application sets them.
+// One pass of the GUI: an event or logic tick routed from what is drawn on top down (the
+// consoles, the debug windows, the tooltip, the panels front to back), with
+// the closes asked for meanwhile run at its end; the frame drawn back to front with the
+// tooltip, the debug windows and the consoles on top; and the panel in front and the field
+// holding the keyboard as the application sets them.
 #include <Kestrova/GUI.h>
 
 #include <algorithm>
@@ -29,6 +30,35 @@ bool isRouted(const SDL_Event& event) {
     }
 }
 
+// One event on its way from what is drawn on top down to what lies under it. Once an object
+// under the pointer took it, what lies under that object gets the mouse marked as taken, so
+// that nothing there is hovered, pressed or clicked; a press or a wheel turn reaches nothing
+// under it (the neutral event instead), nor do keys and typed text when the object takes
+// them, while a move, a release or the logic tick still reach the objects under it, so that a
+// drag one of them holds follows the pointer and ends with the release.
+class TopFirstRoute {
+public:
+    TopFirstRoute(SDL_Event& event, SDL_Event& blank) : current_(&event), blank_(&blank) {}
+
+    SDL_Event* current() const { return current_; }
+    int mouseFree() const { return mouseFree_; }
+
+    void takenAbove(bool takesKeys) {
+        mouseFree_ = 0;
+        const Uint32 type = current_->type;
+        const bool press = type == SDL_EVENT_MOUSE_BUTTON_DOWN || type == SDL_EVENT_MOUSE_WHEEL;
+        const bool typing = type == SDL_EVENT_KEY_DOWN || type == SDL_EVENT_KEY_UP || type == SDL_EVENT_TEXT_INPUT;
+        if (press || (takesKeys && typing)) current_ = blank_;
+    }
+    // Between panels every event a panel took is its alone, moves included.
+    void blankBehind() { current_ = blank_; }
+
+private:
+    SDL_Event* current_;
+    SDL_Event* blank_;
+    int mouseFree_ = 1;
+};
+
 void moveToFront(vector<int>& order, int id) {
     const auto found = std::find(order.begin(), order.end(), id);
     if (found != order.end()) std::rotate(order.begin(), found, found + 1);
@@ -39,6 +69,9 @@ void moveToFront(vector<int>& order, int id) {
 int GUIMgr::update(SDL_Event* event) {
     PIMPL& p = partOf<PIMPL>(*this);
     if (!event) return 0;
+    // A press or wheel turn on the shown tooltip is its own: it goes away, and nothing drawn
+    // under it is pressed.
+    const bool onTooltip = p.tooltip.holdsPointerOf(*event);
     p.tooltip.dismissOn(*event);
     if (!isRouted(*event)) {
         p.tooltip.track(*this, p.panelOrder);
@@ -46,49 +79,61 @@ int GUIMgr::update(SDL_Event* event) {
     }
 
     int result = 0;
-    int mouseFree = 1;
-    SDL_Event* current = event;
     vector<int> closes;
     p.rebuildLists();
     p.inUpdate = 1;
+    TopFirstRoute route(*event, p.blankEvent);
 
-    for (DebugWindow* window : p.debugWindows) {
-        const int r = DebugWindowAccess::update(*window, current, mouseFree);
-        if (r != -1 && (r & 0x01)) mouseFree = 0;
-    }
-    for (Console* console : p.consoles) {
-        const int r = console->update(current, mouseFree);
+    // Input goes the reverse way of drawing: what is drawn last lies on top and is asked
+    // first. A console takes the keys and typed text too while the mouse is over its frame.
+    for (auto it = p.consoles.rbegin(); it != p.consoles.rend(); ++it) {
+        const int r = (*it)->update(route.current(), route.mouseFree());
         if (r == -1) continue;
-        if (r & 0x01) mouseFree = 0;
+        if (r & 0x01) route.takenAbove(true);
         if (r & 0x40) {
             result = 1;
-            if (event->type == SDL_EVENT_TEXT_INPUT) current = &p.blankEvent;
+            if (event->type == SDL_EVENT_TEXT_INPUT) route.takenAbove(true);
         }
     }
+    for (auto it = p.debugWindows.rbegin(); it != p.debugWindows.rend(); ++it) {
+        const int r = DebugWindowAccess::update(**it, route.current(), route.mouseFree());
+        if (r != -1 && (r & 0x01)) route.takenAbove(false);
+    }
+    if (onTooltip) route.takenAbove(false);
 
-    // A copy, so that panels created or reordered by callbacks do not disturb the walk.
+    // A copy, so that panels created or reordered by callbacks do not disturb the walk. A timed
+    // note keeps its place in the order for input even when drawn over a panel brought forward
+    // after it (a dialog whose field it tells of stays usable under it); it never takes the
+    // front from the panel the user works in, nor the modal panel's hold on every event.
     const vector<int> order = p.panelOrder;
     int front = 0;
     bool first = true;
     for (int id : order) {
         Panel* panel = getPanel(id);
         if (!panel) continue;
-        const int r = PanelAccess::update(*panel, current, mouseFree);
+        const int r = PanelAccess::update(*panel, route.current(), route.mouseFree());
         if (r == 2) {
             closes.push_back(id);
             continue;
         }
         if (r == -1) continue;
         if (r & 0x40) result = 1;
-        if (first) {
+        const bool note = partOf<Panel::PIMPL>(*panel).panelType == PT_EPHEMERAL;
+        if (first && !note) {
             first = false;
             if (partOf<Panel::PIMPL>(*panel).panelType == PT_MODAL) {
-                current = &p.blankEvent;
+                route.blankBehind();
                 continue;
             }
         }
-        if ((r & 0x80) && front == 0) front = id;
-        if (r & 0x01) current = &p.blankEvent;
+        if ((r & 0x80) && front == 0 && !note) front = id;
+        // A note takes the pointer over it, as a debug window does; a panel that took an event
+        // hides it whole from the panels behind, moves and keys too.
+        if (!(r & 0x01)) continue;
+        if (note)
+            route.takenAbove(false);
+        else
+            route.blankBehind();
     }
 
     p.inUpdate = 0;

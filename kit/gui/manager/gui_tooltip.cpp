@@ -8,6 +8,7 @@
 #include <Kestrova/Timer.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/config/screen_drawing_size.h"
 #include "core/main/kit_modules.h"
@@ -129,19 +130,15 @@ void GuiTooltip::track(GUIMgr& gui, const vector<int>& panelOrder) {
     }
 }
 
-void GuiTooltip::render() {
-    if (tooltipShownAt == 0 || tooltipText.empty()) return;
+std::optional<GuiTooltip::Box> GuiTooltip::place() const {
+    if (tooltipShownAt == 0 || tooltipText.empty()) return std::nullopt;
     Screen* screen = screenOfTarget(tooltipScreen);
-    if (!screen || screen->status() != GS_SHOWN) return;
-
+    if (!screen || screen->status() != GS_SHOWN) return std::nullopt;
     FontMgr* fonts = kitFontMgr();
-    ImageMgr* images = kitImageMgr();
-    GFX* gfx = kitGFX();
-    if (!fonts || !images || !gfx) return;
-    if (tooltipFont <= 0 || !fonts->get(tooltipFont)) tooltipFont = fonts->getBuiltin("Arial10Black");
-    Font* font = fonts->get(tooltipFont);
-    Image* strip = font ? images->get(font->getImage()) : nullptr;
-    if (!strip) return;
+    if (!fonts) return std::nullopt;
+    const int fontId = tooltipFont > 0 && fonts->get(tooltipFont) ? tooltipFont : fonts->getBuiltin("Arial10Black");
+    Font* font = fonts->get(fontId);
+    if (!font) return std::nullopt;
 
     const SDL_Point drawn = drawingSize(*screen);
     const int screenWidth = drawn.x, screenHeight = drawn.y;
@@ -161,22 +158,47 @@ void GuiTooltip::render() {
     if (y + boxHeight > screenHeight) y = screenHeight - boxHeight - kScreenInset;
     x = std::max(x, kScreenInset);
     y = std::max(y, kScreenInset);
+    return Box{SDL_Rect{x, y, boxWidth, boxHeight}, w >= 2 * kTextPadX && h >= 2 * kTextPadY, screen, fontId};
+}
+
+bool GuiTooltip::holdsPointerOf(const SDL_Event& event) const {
+    if (event.type != SDL_EVENT_MOUSE_BUTTON_DOWN && event.type != SDL_EVENT_MOUSE_WHEEL) return false;
+    const std::optional<Box> box = place();
+    if (!box) return false;
+    int x = 0, y = 0;
+    mousePosition(x, y);
+    const SDL_Point pointer{x, y};
+    return SDL_PointInRect(&pointer, &box->area);
+}
+
+void GuiTooltip::render() {
+    const std::optional<Box> box = place();
+    if (!box) return;
+    tooltipFont = box->font;
+    FontMgr* fonts = kitFontMgr();
+    ImageMgr* images = kitImageMgr();
+    GFX* gfx = kitGFX();
+    if (!images || !gfx) return;
+    Font* font = fonts->get(tooltipFont);
+    Image* strip = images->get(font->getImage());
+    if (!strip) return;
+    const SDL_Rect& area = box->area;
 
     const uint64_t elapsed = nowMs() - tooltipShownAt;
     const int alpha = elapsed >= FADE_IN_MS ? 255 : static_cast<int>(elapsed * 255 / FADE_IN_MS);
     const GUITooltipStyle& style = tooltipStyle;
-    const float left = static_cast<float>(x), top = static_cast<float>(y);
-    const float right = left + static_cast<float>(boxWidth), bottom = top + static_cast<float>(boxHeight);
+    const float left = static_cast<float>(area.x), top = static_cast<float>(area.y);
+    const float right = left + static_cast<float>(area.w), bottom = top + static_cast<float>(area.h);
     gfx->rectFilled(left, top, right, bottom, style.backgroundR, style.backgroundG, style.backgroundB,
                     static_cast<uint8_t>(scaledAlpha(style.backgroundA, alpha)), tooltipScreen);
     gfx->rect(left, top, right, bottom, style.borderR, style.borderG, style.borderB,
               static_cast<uint8_t>(scaledAlpha(style.borderA, alpha)), tooltipScreen);
 
-    const bool roomy = w >= 2 * kTextPadX && h >= 2 * kTextPadY;
-    ClipForDraw clip(*screen, SDL_Rect{x + kTextPadX, y + kTextPadY, roomy ? boxWidth - 2 * kTextPadX : 0,
-                                       roomy ? boxHeight - 2 * kTextPadY : 0});
+    ClipForDraw clip(*box->screen, SDL_Rect{area.x + kTextPadX, area.y + kTextPadY,
+                                            box->roomy ? area.w - 2 * kTextPadX : 0,
+                                            box->roomy ? area.h - 2 * kTextPadY : 0});
     AlphaForDraw fade(strip, alpha);
-    renderTextAt(*font, tooltipText, x + kTextPadX, y + kTextPadY, false, 0, tooltipScreen);
+    renderTextAt(*font, tooltipText, area.x + kTextPadX, area.y + kTextPadY, false, 0, tooltipScreen);
 }
 
 }  // namespace Kestrova

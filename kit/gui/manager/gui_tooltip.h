@@ -5,8 +5,13 @@
 #include <Kestrova/GUI.h>
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_rect.h>
+
+#include <optional>
 
 namespace Kestrova {
+
+class Screen;
 
 class GuiTooltip {
 public:
@@ -16,6 +21,8 @@ public:
     // Before routing: a key press, typed text, a mouse press or a wheel turn hides a shown
     // tooltip until the pointer leaves its widget.
     void dismissOn(const SDL_Event& event);
+    // Whether the event is a press or a wheel turn with the pointer on the shown tooltip.
+    bool holdsPointerOf(const SDL_Event& event) const;
     // After every pass: follows the widget under the pointer through the panels front to back.
     void track(GUIMgr& gui, const vector<int>& panelOrder);
     // Above the panels.
@@ -33,6 +40,15 @@ private:
         int screen = 0;
     };
     Candidate find(GUIMgr& gui, const vector<int>& panelOrder) const;
+    // Where the shown tooltip lies on its screen, and what it is drawn with; none while no
+    // tooltip is shown or it cannot be drawn.
+    struct Box {
+        SDL_Rect area;
+        bool roomy;  // room for the padding around the text
+        Screen* screen;
+        int32_t font;
+    };
+    std::optional<Box> place() const;
     void hide();
 
     uint32_t visibilitySeen = 0;

@@ -114,7 +114,7 @@ int Panel::update(SDL_Event* event, int mouseFree) {
     p.inUpdate = 1;
     int result = 0;
     // An open drop-down lies above its neighbours, so the mouse over it is its alone.
-    Widget* comboBox = isMouseEvent(*current) ? openComboBoxUnderMouse(p) : nullptr;
+    Widget* comboBox = isMouseEvent(*current) && mouseFree ? openComboBoxUnderMouse(p) : nullptr;
     // What a child takes is the panel's: the pointer over it (an open list past the frame, a
     // detached widget) or held by it (a dragged thumb), and a press on it, are hidden from the
     // panels behind and bring this one to the front, as a press on the frame does.
@@ -136,7 +136,9 @@ int Panel::update(SDL_Event* event, int mouseFree) {
     if (comboBox) {
         updateChild(*comboBox);
     } else {
-        for (const auto& [id, child] : p.widgets) updateChild(*child);
+        // The reverse of drawing: the child drawn last lies on top of those it overlaps and is
+        // asked first, and once it took the mouse the ones under it see it taken.
+        for (auto it = p.widgets.rbegin(); it != p.widgets.rend(); ++it) updateChild(*it->second);
         // A dragged frame places its children as it moves (Widget::setPosition).
         const int r = WidgetAccess::update(*p.base, current, mouseFree);
         if (r != -1) result |= r & (0x80 | 0x01);

@@ -65,7 +65,9 @@ int Widget::update(SDL_Event* event, int mouseFree) {
         mouseY = cursors->getY();
     }
     const Panel* panel = p.themePanel();
-    const bool over = mouseX >= 0.0f && mouseY >= 0.0f && mouseX >= static_cast<float>(p.absoluteX) &&
+    // Under what lies on top and took the mouse, a widget is not under the pointer: it is not
+    // hovered, pressed or clicked through the console, a debug window or a widget over it.
+    const bool over = mouseFree && mouseX >= 0.0f && mouseY >= 0.0f && mouseX >= static_cast<float>(p.absoluteX) &&
                       mouseX < static_cast<float>(p.absoluteX + p.width) && mouseY >= static_cast<float>(p.absoluteY) &&
                       mouseY < static_cast<float>(p.absoluteY + p.height) &&
                       (!panel || partOf<Panel::PIMPL>(*panel).reachesPointer(mouseX, mouseY));
@@ -101,7 +103,7 @@ int Widget::update(SDL_Event* event, int mouseFree) {
             p.state = WS_PRESSED;
             result |= 0x80;
         }
-        if ((p.features & WF_DRAGDROP) && mouseFree && over && !p.dragging) {
+        if ((p.features & WF_DRAGDROP) && over && !p.dragging) {
             p.dragging = true;
             p.dragAnchorX = event->button.x;
             p.dragAnchorY = event->button.y;

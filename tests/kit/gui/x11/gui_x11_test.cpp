@@ -31,6 +31,12 @@ namespace {
 
 Position anchored(uint32_t anchor) { return Position{0.0f, anchor}; }
 
+// The X server's number for a screen's window, as xdotool names windows.
+long long x11WindowOf(Screen& screen) {
+    return static_cast<long long>(
+        SDL_GetNumberProperty(SDL_GetWindowProperties(screen.getWindow()), SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+}
+
 class GuiOnX11 : public KitOnX11 {
 protected:
     void showScreen(int width, int height) {
@@ -67,6 +73,30 @@ protected:
         return panel;
     }
 
+    // A shown panel as large as the screen, with one button over all of it.
+    WidgetButton* makeScreenPanelButton(const char* panelName, const char* buttonName) {
+        Panel* panel = gui().getPanel(gui().create(panelName, GUIMgr::KIND_PANEL));
+        EXPECT_NE(panel, nullptr) << panelName;
+        if (!panel) return nullptr;
+        EXPECT_EQ(panel->attachTo(screen->getID()), 0);
+        EXPECT_EQ(panel->setSizeMode(PSM_SCREEN), 0);
+        panel->baseWidget().show();
+        WidgetButton* button = panel->createButton(buttonName, 1);
+        EXPECT_NE(button, nullptr) << buttonName;
+        if (button) button->setSize(screen->getWidth(), screen->getHeight());
+        return button;
+    }
+
+    // Moves the X server's pointer over the screen's window and waits until the kit saw it
+    // there, and with it every input the server sent before.
+    void movePointer(int x, int y) {
+        const std::string move = "xdotool mousemove --window " + std::to_string(x11WindowOf(*screen)) + " " +
+                                 std::to_string(x) + " " + std::to_string(y);
+        ASSERT_EQ(std::system(move.c_str()), 0);
+        CursorMgr& cursors = Main::instance().cursorMgr();
+        ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
+    }
+
     Console* makeConsole() {
         Console* console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
         EXPECT_NE(console, nullptr);
@@ -87,12 +117,6 @@ std::ostream& operator<<(std::ostream& out, const Corner& corner) {
 }
 
 Corner cornerOf(const Widget& widget) { return {widget.getX(), widget.getY()}; }
-
-// The X server's number for a screen's window, as xdotool names windows.
-long long x11WindowOf(Screen& screen) {
-    return static_cast<long long>(
-        SDL_GetNumberProperty(SDL_GetWindowProperties(screen.getWindow()), SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
-}
 
 }  // namespace
 
@@ -306,14 +330,8 @@ TEST_F(GuiOnX11, TheConsoleKeyTypesNothingIntoAField) {
 // HUD's button never acts, and the dialog stays in front.
 TEST_F(GuiOnX11, AClickOnAnOpenListPicksTheItemOverThePanelBehind) {
     showScreen(800, 600);
-    Panel* hud = gui().getPanel(gui().create("hud", GUIMgr::KIND_PANEL));
-    ASSERT_NE(hud, nullptr);
-    ASSERT_EQ(hud->attachTo(screen->getID()), 0);
-    ASSERT_EQ(hud->setSizeMode(PSM_SCREEN), 0);
-    hud->baseWidget().show();
-    WidgetButton* fire = hud->createButton("fire", 1);
+    WidgetButton* fire = makeScreenPanelButton("hud", "fire");
     ASSERT_NE(fire, nullptr);
-    fire->setSize(800, 600);
     int fired = 0;
     fire->setOnAction([&fired](Widget&) { ++fired; });
 
@@ -329,13 +347,8 @@ TEST_F(GuiOnX11, AClickOnAnOpenListPicksTheItemOverThePanelBehind) {
     difficulty->setOnSelectionChanged(
         [&picked](Widget& box) { picked.push_back(static_cast<WidgetComboBox&>(box).getSelectedIndex()); });
 
-    CursorMgr& cursors = Main::instance().cursorMgr();
-    const std::string window = std::to_string(x11WindowOf(*screen));
     const auto clickAt = [&](int x, int y) {
-        const std::string move =
-            "xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y);
-        ASSERT_EQ(std::system(move.c_str()), 0);
-        ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
+        movePointer(x, y);
         ASSERT_EQ(std::system("xdotool click 1"), 0);
     };
     const int boxX = settings->baseWidget().getX() + difficulty->getX();
@@ -357,4 +370,62 @@ TEST_F(GuiOnX11, AClickOnAnOpenListPicksTheItemOverThePanelBehind) {
         EXPECT_EQ(fired, 0) << "the HUD's button acted";
         EXPECT_EQ(gui().getPanelFocus(), settings->getID());
     }
+}
+
+// A game's title menu with a pause dialog in front, the console shown over both and a debug
+// window beside, clicked, dragged and scrolled with the X server's mouse: the console and the
+// window take every press, "Play" and "Quit" under them never act, and the dialog stays in
+// front, while the dragged window follows the pointer.
+TEST_F(GuiOnX11, TheConsoleAndADebugWindowTakeThePressesOverTheMenusUnderThem) {
+    showScreen(800, 600);
+    WidgetButton* play = makeScreenPanelButton("title", "play");
+    ASSERT_NE(play, nullptr);
+    Panel* pause = makeAnchoredPanel("pause", 300, 200, Position::CENTER);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_EQ(gui().setPanelFocus(pause->getID()), 0);
+    WidgetButton* quit = pause->createButton("quit", 1);
+    ASSERT_NE(quit, nullptr);
+    quit->setSize(300, 200);
+    int acted = 0;
+    for (WidgetButton* button : {play, quit}) button->setOnAction([&acted](Widget&) { ++acted; });
+
+    Console* console = makeConsole();
+    ASSERT_NE(console, nullptr);
+    DebugWindow* window = gui().getDebugWindow(gui().create("stats", GUIMgr::KIND_DEBUGWINDOW));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->attachTo(screen->getID()), 0);
+    window->baseWidget().setPosition(Position{20.0f, Position::ABSOLUTE}, Position{20.0f, Position::ABSOLUTE});
+    window->baseWidget().show();
+    // The window's top reaches above the console's top edge, over the title menu alone.
+    ASSERT_TRUE(runUntil([&] { return console->baseWidget().getY() == 75; }));
+
+    // The X server hands SDL its events in order: once a later move is seen, the clicks and
+    // wheel turns before it were routed.
+    const struct {
+        const char* where;
+        int x, y;
+    } places[] = {
+        {"console over the pause dialog", 400, 300},
+        {"console over the title menu", 100, 450},
+        {"debug window over the title menu", 60, 40},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        movePointer(place.x, place.y);
+        ASSERT_EQ(std::system("xdotool click 1 click 5"), 0);  // a click, then the wheel one step down
+        movePointer(place.x + 1, place.y + 1);
+        EXPECT_EQ(acted, 0) << "a button under it acted";
+        EXPECT_EQ(gui().getPanelFocus(), pause->getID()) << "the dialog lost the front";
+    }
+
+    // A drag of the debug window over the title menu and on into the console.
+    movePointer(60, 40);
+    ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+    movePointer(160, 120);
+    ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+    movePointer(170, 130);  // after the release the window stays
+    EXPECT_EQ(window->baseWidget().getX(), 120);
+    EXPECT_EQ(window->baseWidget().getY(), 100);
+    EXPECT_EQ(acted, 0) << "a button under the dragged window acted";
+    EXPECT_EQ(gui().getPanelFocus(), pause->getID()) << "the drag brought the title menu to the front";
 }

@@ -1,0 +1,400 @@
+// One press acts once, on what is drawn on top: the console, a debug window, an open drop-down
+// list, a timed message box, the widget a panel draws last where its widgets overlap or where a
+// small frame clamps them onto each other. Whatever lies under it (nothing, a widget of the
+// front panel, a panel behind, a modal dialog) neither fires nor moves, and the panels keep
+// their order.
+#include <Kestrova/Tool.h>
+#include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
+
+#include <string>
+#include <vector>
+
+#include "core/main/update_loop.h"
+#include "gui/manager/gui_mgr_pimpl.h"
+#include "gui_fixture.h"
+
+using namespace Kestrova;
+
+namespace {
+
+enum class Top { CONSOLE, DEBUG_WINDOW, COMBO_LIST, MESSAGE_BOX, OVERLAPPING_WIDGET, CLAMPED_WIDGET };
+enum class Input { CLICK, DRAG_START, WHEEL, ARROW_KEYS_AFTER_A_LIST_CLICK };
+enum class Under { NOTHING, FRONT_PANEL_WIDGET, PANEL_BEHIND, MODAL_PANEL };
+
+const char* nameOf(Top top) {
+    switch (top) {
+        case Top::CONSOLE: return "console";
+        case Top::DEBUG_WINDOW: return "debug window";
+        case Top::COMBO_LIST: return "open combo list";
+        case Top::MESSAGE_BOX: return "timed message box";
+        case Top::OVERLAPPING_WIDGET: return "overlapping widget";
+        case Top::CLAMPED_WIDGET: return "clamped widget";
+    }
+    return "?";
+}
+const char* nameOf(Input input) {
+    switch (input) {
+        case Input::CLICK: return "click";
+        case Input::DRAG_START: return "drag start";
+        case Input::WHEEL: return "wheel";
+        case Input::ARROW_KEYS_AFTER_A_LIST_CLICK: return "arrow keys after a list click";
+    }
+    return "?";
+}
+const char* nameOf(Under under) {
+    switch (under) {
+        case Under::NOTHING: return "nothing";
+        case Under::FRONT_PANEL_WIDGET: return "a widget of the front panel";
+        case Under::PANEL_BEHIND: return "a panel behind";
+        case Under::MODAL_PANEL: return "a modal panel";
+    }
+    return "?";
+}
+
+// Where every input lands on the 800 x 600 screen: inside the console (which covers the
+// screen's width and middle three quarters), the debug window, the drop-down, the box, and
+// the small frame's widgets.
+constexpr float AT_X = 400, AT_Y = 300;
+// A drag goes this far, staying on the top one.
+constexpr float DRAG_X = 16, DRAG_Y = 10;
+// The small frame around the point, which clamps the widgets it encloses to its own size.
+constexpr int SMALL_X = 340, SMALL_Y = 250, SMALL_W = 120, SMALL_H = 100;
+constexpr int LIST_ID = 20, BOX_ID = 21, TOP_ID = 30, UNDER_COMBO_ID = 22;
+
+// What lay under the top one saw.
+struct Sight {
+    int pressed = 0, hovered = 0;
+};
+
+class TopTakesInput : public GuiTest {
+protected:
+    static Tool& tool() { return Main::instance().tool(); }
+
+    vector<int> panelOrder() { return partOf<GUIMgr::PIMPL>(gui()).panelOrder; }
+
+    // A list of 30 rows, which reports what it saw of the pointer.
+    WidgetList* makeWatchedList(Panel* panel, int x, int y, int width, int height) {
+        WidgetList* list = panel->createList("rows", LIST_ID);
+        EXPECT_NE(list, nullptr);
+        if (!list) return nullptr;
+        list->setSize(width, height);
+        list->setPosition(absolute(x), absolute(y));
+        for (int row = 1; row <= 30; ++row) list->addItem(("row " + std::to_string(row)).c_str());
+        list->setOnPressed([this](Widget&) { ++sight.pressed; });
+        list->setOnHoverEnter([this](Widget&) { ++sight.hovered; });
+        return list;
+    }
+
+    // What lies under the top one; returns the panel the top one's widgets go into when it is
+    // a widget (the small frame).
+    Panel* arrange(Under under) {
+        switch (under) {
+            case Under::NOTHING: return smallFrame("tools");
+            case Under::FRONT_PANEL_WIDGET: {
+                // The front panel is the small frame itself: its list lies under its top widget.
+                Panel* front = smallFrame("front");
+                watched = makeWatchedList(front, 0, 0, SMALL_W, SMALL_H);
+                return front;
+            }
+            case Under::PANEL_BEHIND: {
+                Panel* behind = makePanel("behind", 150, 100, 500, 400);
+                watched = makeWatchedList(behind, 100, 100, 300, 250);
+                Panel* front = smallFrame("front");
+                EXPECT_EQ(gui().setPanelFocus(front->getID()), 0);
+                return front;
+            }
+            case Under::MODAL_PANEL: {
+                Panel* dialog = smallFrame("dialog");
+                dialog->setPanelType(PT_MODAL, 0);
+                dialog->baseWidget().hide();
+                dialog->baseWidget().show();  // a modal panel takes the front when shown
+                watched = makeWatchedList(dialog, 0, 0, SMALL_W, SMALL_H);
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+
+    Panel* smallFrame(const char* name) { return makePanel(name, SMALL_X, SMALL_Y, SMALL_W, SMALL_H); }
+
+    // The top one, over the point.
+    void placeTop(Top top, Panel* small) {
+        switch (top) {
+            case Top::CONSOLE: {
+                console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
+                ASSERT_NE(console, nullptr);
+                ASSERT_EQ(console->attachTo(0), 0);
+                console->baseWidget().show();
+                break;
+            }
+            case Top::DEBUG_WINDOW: {
+                window = gui().getDebugWindow(gui().create("stats", GUIMgr::KIND_DEBUGWINDOW));
+                ASSERT_NE(window, nullptr);
+                window->baseWidget().setPosition(absolute(AT_X - 60), absolute(AT_Y - 60));
+                window->baseWidget().show();
+                break;
+            }
+            case Top::COMBO_LIST: {
+                // Along the frame's top, its list dropping over the point.
+                combo = small->createComboBox("choice", TOP_ID);
+                ASSERT_NE(combo, nullptr);
+                combo->setSize(SMALL_W, 20);
+                combo->setPosition(absolute(0), absolute(0));
+                for (int item = 1; item <= 20; ++item) combo->addItem(("item " + std::to_string(item)).c_str());
+                ASSERT_EQ(combo->setVisibleItems(8), 0);
+                driver->click(static_cast<float>(SMALL_X + 20), static_cast<float>(SMALL_Y + 10));
+                ASSERT_TRUE(combo->isOpen());
+                break;
+            }
+            case Top::MESSAGE_BOX: {
+                const int shown = tool().messageBox("Saved", "The game was saved.", MB_BUTTON_NONE, MB_TYPE_NONE,
+                                                    60000);
+                EXPECT_EQ(shown, MB_BUTTON_NONE);
+                box = gui().getPanel(gui().getPanelFocus());
+                ASSERT_NE(box, nullptr);
+                ASSERT_EQ(box->getPanelType(), PT_EPHEMERAL);
+                break;
+            }
+            case Top::OVERLAPPING_WIDGET: placeCheckBox(small, 20, 30, 80, 40); break;
+            case Top::CLAMPED_WIDGET: {
+                // A drop-down and the check box, both larger than the frame, which squeezes them
+                // onto each other and onto whatever else it encloses.
+                underCombo = small->createComboBox("clamped", UNDER_COMBO_ID);
+                ASSERT_NE(underCombo, nullptr);
+                underCombo->setSize(300, 200);
+                underCombo->setPosition(absolute(0), absolute(0));
+                for (const char* item : {"a", "b", "c"}) underCombo->addItem(item);
+                placeCheckBox(small, 0, 0, 400, 300);
+                break;
+            }
+        }
+    }
+
+    void placeCheckBox(Panel* small, int x, int y, int width, int height) {
+        checkBox = small->createCheckBox("sound", TOP_ID);
+        ASSERT_NE(checkBox, nullptr);
+        checkBox->setSize(width, height);
+        checkBox->setPosition(absolute(x), absolute(y));
+        checkBox->setOnPressed([this](Widget&) { ++topPressed; });
+    }
+
+    // A click on an open drop-down's row picks it and closes the list, which leaves what lay
+    // under it on top.
+    static bool picks(Top top, Input input) {
+        return top == Top::COMBO_LIST && (input == Input::CLICK || input == Input::ARROW_KEYS_AFTER_A_LIST_CLICK);
+    }
+
+    void give(Input input) {
+        driver->moveMouse(AT_X, AT_Y);
+        switch (input) {
+            case Input::CLICK: driver->click(AT_X, AT_Y); break;
+            case Input::DRAG_START:
+                driver->press(AT_X, AT_Y);
+                driver->runFrames(1);
+                driver->moveMouse(AT_X + DRAG_X / 2, AT_Y + DRAG_Y / 2);
+                driver->moveMouse(AT_X + DRAG_X, AT_Y + DRAG_Y);
+                break;
+            case Input::WHEEL:
+                driver->wheel(-1.0f);
+                driver->runFrames(1);
+                break;
+            case Input::ARROW_KEYS_AFTER_A_LIST_CLICK:
+                driver->click(AT_X, AT_Y);
+                for (const SDL_Keycode key : {SDLK_DOWN, SDLK_DOWN, SDLK_UP, SDLK_END}) driver->pressKey(key);
+                break;
+        }
+    }
+
+    // The top one took what it was given.
+    void expectTopTook(Top top, Input input) {
+        switch (top) {
+            case Top::CONSOLE:
+                EXPECT_NE(console->baseWidget().getState(), WS_NORMAL) << "the console lost the pointer";
+                break;
+            case Top::DEBUG_WINDOW:
+                if (input == Input::DRAG_START) {
+                    EXPECT_EQ(window->baseWidget().getX(), AT_X - 60 + DRAG_X) << "the window was not dragged";
+                    EXPECT_EQ(window->baseWidget().getY(), AT_Y - 60 + DRAG_Y);
+                }
+                break;
+            case Top::COMBO_LIST: {
+                int first = 0;
+                ASSERT_TRUE(combo->getScroll(&first));
+                EXPECT_EQ(combo->isOpen(), !picks(top, input));
+                if (picks(top, input)) {
+                    EXPECT_GT(combo->getSelectedIndex(), 1) << "the click picked no row";
+                }
+                EXPECT_EQ(first, comboFirstBefore + (input == Input::WHEEL ? 1 : 0)) << "the drop-down's scroll";
+                break;
+            }
+            case Top::MESSAGE_BOX: EXPECT_NE(gui().getPanel(box->getID()), nullptr); break;
+            case Top::OVERLAPPING_WIDGET:
+            case Top::CLAMPED_WIDGET: {
+                const bool clicked = input == Input::CLICK || input == Input::ARROW_KEYS_AFTER_A_LIST_CLICK;
+                EXPECT_EQ(checkBox->isChecked(), clicked);
+                EXPECT_EQ(topPressed, input == Input::WHEEL ? 0 : 1);
+                break;
+            }
+        }
+    }
+
+    void closeAll() {
+        if (console) {
+            EXPECT_EQ(gui().close(console->getID()), 0);
+        }
+        if (window) {
+            EXPECT_EQ(gui().close(window->getID()), 0);
+        }
+        for (int id : panelOrder()) EXPECT_EQ(gui().close(id), 0);
+        driver->runFrames(1);
+        console = nullptr;
+        window = nullptr;
+        combo = underCombo = nullptr;
+        box = nullptr;
+        checkBox = nullptr;
+        watched = nullptr;
+        topPressed = 0;
+        sight = Sight{};
+    }
+
+    Console* console = nullptr;
+    DebugWindow* window = nullptr;
+    WidgetComboBox* combo = nullptr;
+    WidgetComboBox* underCombo = nullptr;
+    Panel* box = nullptr;
+    WidgetCheckBox* checkBox = nullptr;
+    WidgetList* watched = nullptr;
+    int topPressed = 0;
+    int comboFirstBefore = 0;
+    Sight sight;
+};
+
+TEST_F(TopTakesInput, OnePressActsOnceOnWhatIsDrawnOnTop) {
+    for (const Top top : {Top::CONSOLE, Top::DEBUG_WINDOW, Top::COMBO_LIST, Top::MESSAGE_BOX,
+                          Top::OVERLAPPING_WIDGET, Top::CLAMPED_WIDGET})
+        for (const Input input :
+             {Input::CLICK, Input::DRAG_START, Input::WHEEL, Input::ARROW_KEYS_AFTER_A_LIST_CLICK})
+            for (const Under under :
+                 {Under::NOTHING, Under::FRONT_PANEL_WIDGET, Under::PANEL_BEHIND, Under::MODAL_PANEL}) {
+                SCOPED_TRACE(std::string(nameOf(top)) + " on top, " + nameOf(input) + ", over " + nameOf(under));
+                // The pointer starts in a corner, away from everything.
+                driver->moveMouse(5, 5);
+                Panel* small = arrange(under);
+                ASSERT_NE(small, nullptr);
+                placeTop(top, small);
+                if (HasFatalFailure()) return;
+                const vector<int> orderBefore = panelOrder();
+                int firstBefore = 0, selectedBefore = 0;
+                if (watched) {
+                    ASSERT_TRUE(watched->getScroll(&firstBefore));
+                    selectedBefore = watched->getSelectedIndex();
+                }
+                driver->kitEvents.clear();
+                sight = Sight{};
+                if (combo) {
+                    ASSERT_TRUE(combo->getScroll(&comboFirstBefore));
+                }
+
+                give(input);
+
+                expectTopTook(top, input);
+                if (watched) {
+                    EXPECT_EQ(watched->getSelectedIndex(), selectedBefore) << "the list under it selected a row";
+                    int first = 0;
+                    ASSERT_TRUE(watched->getScroll(&first));
+                    EXPECT_EQ(first, firstBefore) << "the list under it scrolled";
+                    EXPECT_EQ(sight.pressed, 0) << "the list under it was pressed";
+                    if (!picks(top, input)) {
+                        EXPECT_EQ(sight.hovered, 0) << "the list under it was hovered";
+                    }
+                }
+                if (underCombo) {
+                    EXPECT_FALSE(underCombo->isOpen()) << "the drop-down under it opened";
+                    EXPECT_EQ(underCombo->getSelectedIndex(), 1);
+                }
+                for (const auto& event : driver->kitEvents)
+                    EXPECT_TRUE(event.widgetId == TOP_ID) << "code " << event.code << " from " << event.widgetId;
+                EXPECT_EQ(panelOrder(), orderBefore) << "the panels changed their order";
+
+                if (input == Input::DRAG_START) {
+                    driver->release(AT_X + DRAG_X, AT_Y + DRAG_Y);
+                    driver->runFrames(1);
+                }
+                closeAll();
+            }
+}
+
+// With the pointer over the console, the keys it takes and the wheel stay its own, also when a
+// list it covers was clicked just before where it lies bare.
+TEST_F(TopTakesInput, TheConsoleTakesKeysAndTheWheelFromAListItCoversAfterAClickOnIt) {
+    Panel* panel = makePanel("saves", 100, 400, 400, 190);
+    ASSERT_NE(panel, nullptr);
+    WidgetList* list = makeWatchedList(panel, 0, 0, 400, 190);
+    ASSERT_NE(list, nullptr);
+    console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
+    ASSERT_NE(console, nullptr);
+    ASSERT_EQ(console->attachTo(0), 0);
+    console->baseWidget().show();
+    const int consoleBottom = console->baseWidget().getY() + console->baseWidget().getHeight();
+    ASSERT_LT(consoleBottom, 560);
+
+    driver->click(200, 575);  // a row of the list below the console
+    const int picked = list->getSelectedIndex();
+    ASSERT_GT(picked, 0);
+    int firstBefore = 0;
+    ASSERT_TRUE(list->getScroll(&firstBefore));
+    driver->moveMouse(200, static_cast<float>(consoleBottom - 20));
+    for (const SDL_Keycode key : {SDLK_DOWN, SDLK_DOWN, SDLK_UP, SDLK_HOME}) driver->pressKey(key);
+    driver->wheel(-1.0f);
+    driver->runFrames(1);
+    EXPECT_EQ(list->getSelectedIndex(), picked);
+    int first = 0;
+    ASSERT_TRUE(list->getScroll(&first));
+    EXPECT_EQ(first, firstBefore);
+}
+
+// A tooltip is drawn over the widget it tells of: a click or a wheel turn on it takes it away
+// and reaches nothing under it; the next click there lands on the widget.
+TEST_F(TopTakesInput, APressOnTheTooltipTakesItAwayAndReachesNothingUnderIt) {
+    Panel* panel = makePanel("saves", 100, 100, 400, 300);
+    ASSERT_NE(panel, nullptr);
+    WidgetList* list = makeWatchedList(panel, 0, 0, 400, 300);
+    ASSERT_NE(list, nullptr);
+    list->setTooltip("Pick a saved game");
+    list->setTooltipTTL(0);
+    const GuiTooltip& tooltip = partOf<GUIMgr::PIMPL>(gui()).tooltip;
+    for (const bool wheel : {false, true}) {
+        SCOPED_TRACE(wheel ? "wheel" : "click");
+        // Off the list and back, then the hover delay; the tooltip lies 8 right and 16 down of
+        // where the pointer rested.
+        driver->moveMouse(5, 5);
+        driver->moveMouse(200, 150);
+        driver->runFrames(GuiDriver::FRAME_RATE + 2);
+        ASSERT_NE(tooltip.shownSince(), 0u);
+        driver->moveMouse(212, 172);
+        ASSERT_NE(tooltip.shownSince(), 0u);
+        const int selected = list->getSelectedIndex();
+        int first = 0;
+        ASSERT_TRUE(list->getScroll(&first));
+        sight = Sight{};
+
+        if (wheel) {
+            driver->wheel(-1.0f);
+            driver->runFrames(1);
+        } else {
+            driver->click(212, 172);
+        }
+        EXPECT_EQ(tooltip.shownSince(), 0u) << "the tooltip stayed";
+        EXPECT_EQ(list->getSelectedIndex(), selected) << "the list under it selected a row";
+        int firstAfter = 0;
+        ASSERT_TRUE(list->getScroll(&firstAfter));
+        EXPECT_EQ(firstAfter, first) << "the list under it scrolled";
+        EXPECT_EQ(sight.pressed, 0) << "the list under it was pressed";
+    }
+    driver->click(212, 172);
+    EXPECT_NE(list->getSelectedIndex(), 0);
+    EXPECT_EQ(sight.pressed, 1) << "the next click missed the list";
+}
+
+}  // namespace
