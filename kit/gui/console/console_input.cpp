@@ -138,8 +138,6 @@ bool Console::PIMPL::handleKey(Console& console, SDL_Keycode key, SDL_Keymod mod
         }
         case SDLK_TAB: complete(console, (modifiers & SDL_KMOD_SHIFT) != 0); return true;
         case SDLK_ESCAPE: resetCompletion(); return true;
-        case SDLK_PAGEUP: scrollBy(10); return true;
-        case SDLK_PAGEDOWN: scrollBy(-10); return true;
         default: return false;
     }
     // The cursor keys.

@@ -114,9 +114,10 @@ int Console::update(SDL_Event* event, int mouseFree) {
         return result | 0x01;
     }
     const bool keyDown = current->type == SDL_EVENT_KEY_DOWN;
+    // Paging scrolls a read-only console too, and is the console's key as every other it takes.
     if (keyDown && (current->key.key == SDLK_PAGEUP || current->key.key == SDLK_PAGEDOWN)) {
         part.scrollBy(current->key.key == SDLK_PAGEUP ? 10 : -10);
-        return result | 0x01;
+        return result | 0x01 | kHoldsKeyboard;
     }
     if (part.readOnly) return result;
 

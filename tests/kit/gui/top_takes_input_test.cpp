@@ -354,6 +354,36 @@ TEST_F(TopTakesInput, TheConsoleTakesKeysAndTheWheelFromAListItCoversAfterAClick
     EXPECT_EQ(first, firstBefore);
 }
 
+// Every key the console takes with the pointer over it is kept from the game, which reads the
+// events the kit passes on (paging scrolls a read-only console too).
+TEST_F(TopTakesInput, EveryKeyTheConsoleTakesIsKeptFromTheGame) {
+    console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
+    ASSERT_NE(console, nullptr);
+    ASSERT_EQ(console->attachTo(0), 0);
+    console->baseWidget().show();
+    driver->moveMouse(AT_X, AT_Y);
+    for (const bool readOnly : {false, true}) {
+        console->setReadOnly(readOnly);
+        const vector<SDL_Keycode> keys =
+            readOnly ? vector<SDL_Keycode>{SDLK_PAGEUP, SDLK_PAGEDOWN}
+                     : vector<SDL_Keycode>{SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_PAGEUP,
+                                           SDLK_PAGEDOWN, SDLK_TAB, SDLK_RETURN};
+        for (const SDL_Keycode key : keys) {
+            driver->keyDown(key);
+            bool gameSawIt = false;
+            // The call that takes the key from the queue hands the game what is left of it.
+            for (int call = 0; call < 1000 && SDL_HasEvent(SDL_EVENT_KEY_DOWN); ++call) {
+                SDL_Event event{};
+                Main::instance().update(&event);
+                gameSawIt |= event.type == SDL_EVENT_KEY_DOWN && event.key.key == key;
+            }
+            EXPECT_FALSE(gameSawIt) << SDL_GetKeyName(key) << (readOnly ? ", read-only" : "");
+            driver->keyUp(key);
+            driver->runFrames(1);
+        }
+    }
+}
+
 // A tooltip is drawn over the widget it tells of: a click or a wheel turn on it takes it away
 // and reaches nothing under it; the next click there lands on the widget.
 TEST_F(TopTakesInput, APressOnTheTooltipTakesItAwayAndReachesNothingUnderIt) {
