@@ -107,7 +107,7 @@ bool bixImportBreaksStoredMaps(Kestrova::XML& document, int archiveId, const uin
     for (const User& map : maps) {
         string reason;
         const auto write = [&](int scratchId) { return writeReplaced(document, replaced, scratchId, key, keyLength); };
-        if (Kestrova::tryStoredMapWith(archiveId, map.name, write, reason) == 0) continue;
+        if (Kestrova::tryStoredMapWith(archiveId, map, write, reason) == 0) continue;
         if (broken.empty()) firstReason = reason;
         broken.push_back(map);
         for (const Replaced& block : replaced)

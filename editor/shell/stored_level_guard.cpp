@@ -38,7 +38,7 @@ bool refusedAsBreakingMaps(const string& title, int archiveId, const string& blo
     for (const StoredItemQuestion::User& level : levelsNeeding(archiveId, blockName, blockType)) {
         if (level.kind != "map") continue;
         string reason;
-        if (tryStoredMapWith(archiveId, level.name, store, reason) == 0) continue;
+        if (tryStoredMapWith(archiveId, level, store, reason) == 0) continue;
         if (broken.empty()) firstReason = reason;
         broken.push_back(level);
     }

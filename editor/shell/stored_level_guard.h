@@ -10,7 +10,8 @@
 
 #include "archive/stored_item_users.h"
 
-// The stored levels of archive `archiveId` that need its block `blockName` of type `blockType`:
+// The stored levels of archive `archiveId`, and of the archives in its folder (a map names another
+// archive by a path relative to its own), that need its block `blockName` of type `blockType`:
 // those that name it, then the levels that name one of those, and so on; `exceptName`, a level
 // deleted together with the block, is left out with what only it needs. Empty when none does or
 // the archive is not open.

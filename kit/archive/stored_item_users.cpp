@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "archive/archives_beside.h"
 #include "archive/entry_load.h"
 
 namespace Kestrova {
@@ -40,6 +41,14 @@ XMLTree* StoredRecord::document() {
 
 bool StoredItemQuestion::isAbout(const char* type) const { return std::strcmp(usedType, type) == 0; }
 
+bool StoredItemQuestion::namesIn(const char* type, const string& archivePath, const string& name) const {
+    return !usedArchive.empty() && namesBlock(type, name) && isSameArchiveFile(archivePath, usedArchive);
+}
+
+void StoredItemQuestion::reading(const string& archivePath) {
+    readingItsArchive = usedArchive.empty() || isSameArchiveFile(archivePath, usedArchive);
+}
+
 void StoredItemQuestion::add(const char* kind, const string& name) {
     for (const User& user : users)
         if (user.kind == kind && user.name == name) return;
@@ -51,9 +60,11 @@ Listeners<StoredRecord&, StoredItemQuestion&>& storedItemReaders() {
     return readers;
 }
 
-vector<StoredItemQuestion::User> storedItemsUsing(Archive& archive, const string& usedName, const char* usedType) {
-    StoredItemQuestion question(usedName, usedType);
+vector<StoredItemQuestion::User> storedItemsUsing(Archive& archive, const string& usedName, const char* usedType,
+                                                  const string& usedArchive) {
+    StoredItemQuestion question(usedName, usedType, usedArchive);
     if (usedName.empty()) return question.found();
+    question.reading(archive.getName());
     const unsigned count = archive.getIndexCount();
     for (unsigned i = 0; i < count; ++i) {
         Archive::Block entry;

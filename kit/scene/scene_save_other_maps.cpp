@@ -5,6 +5,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
+#include "archive/archives_beside.h"
 #include "scene/scratch_archive.h"
 #include "scene/stored_levels_needing.h"
 #include "scene/stored_map_trial.h"
@@ -73,12 +74,17 @@ int tryMapsNeeding(Archive& target, Archive& scratch, const vector<Archive::Bloc
     };
     for (const Archive::Block& block : replaced) {
         for (const StoredItemQuestion::User& level : storedLevelsNeeding(target, nameOf(block), typeOf(block).c_str())) {
-            if (level.kind != "map" || isSavedMap(trial, level.name) || contains(tried, level.name)) continue;
-            tried.push_back(level.name);
+            // A map of an archive beside the target is known by its path there too.
+            const string known = level.archive.empty() ? level.name : level.archive + "/" + level.name;
+            if (level.kind != "map" || (level.archive.empty() && isSavedMap(trial, level.name)) || contains(tried, known))
+                continue;
+            tried.push_back(known);
             string reason;
-            const int loaded = tryStoredMapWith(target, level.name, writeReplaced, reason);
+            const int loaded = tryStoredMapWith(target, level, writeReplaced, reason);
             if (loaded == 0) continue;
-            refusal = "The map \"" + level.name + "\" stored there reads \"" + nameOf(block) +
+            const string where =
+                level.archive.empty() ? string("stored there") : "of \"" + archiveFileName(level.archive) + "\" beside it";
+            refusal = "The map \"" + level.name + "\" " + where + " reads \"" + nameOf(block) +
                       "\", which the save would write over, and would no longer load with the new one" +
                       (reason.empty() ? string(".") : ": " + reason);
             return EC_STORED_MAP_WOULD_BREAK;

@@ -3,10 +3,13 @@
 // anew, tried before they are: the map and every block of the archive it reaches are copied into
 // a scratch archive beside it, the new blocks are written there, and the map is loaded from there
 // as a game loads it. The editor asks this before it stores a picture, tile or document over one
-// that stored maps use.
+// that stored maps use. A map of an archive beside it is tried the same way, its own archive
+// copied into a scratch archive too.
 #include <Kestrova/Archive.h>
 
 #include <functional>
+
+#include "archive/stored_item_users.h"
 
 namespace Kestrova {
 
@@ -21,5 +24,13 @@ int tryStoredMapWith(int archiveId, const string& mapName, const std::function<i
 // The same for the open archive `archive`.
 int tryStoredMapWith(Archive& archive, const string& mapName, const std::function<int(int scratchArchiveId)>& change,
                      string& refusal);
+// The same for the map `map` as storedLevelsNeeding gives it: a map of `archive`, or, with its
+// User::archive, one of the archive beside it at that path (opened read-only; the scratch
+// archive that `change` writes into stands in for `archive` while the map loads), the reason
+// naming both archives as the user knows them.
+int tryStoredMapWith(Archive& archive, const StoredItemQuestion::User& map,
+                     const std::function<int(int scratchArchiveId)>& change, string& refusal);
+int tryStoredMapWith(int archiveId, const StoredItemQuestion::User& map,
+                     const std::function<int(int scratchArchiveId)>& change, string& refusal);
 
 }  // namespace Kestrova
