@@ -1,10 +1,10 @@
 #pragma once
 // Which stored items of an archive use a given block of it, or of another archive they reach by
 // an address: a widget its pictures and fonts, a map its tile sets, pictures and particle
-// effects, a setup layout its icon, cursor, font and sprites. The archive only walks its index; the module that stores a kind of item answers for
-// its own records by adding a reader to storedItemReaders() when it is made (and removing it
-// when it goes). A new kind of item that names blocks adds its reader in its own module, and
-// nothing else changes.
+// effects, a setup layout its icon, cursor, font and sprites. The archive only walks its index;
+// the module that stores a kind of item answers for its own records by adding a reader to
+// storedItemReaders() when it is made (and removing it when it goes). A new kind of item that
+// names blocks adds its reader in its own module, and nothing else changes.
 // Code that drops a block on its own account (a particle effect letting go of its picture, a
 // tab's delete) asks here first.
 #include <Kestrova/Archive.h>

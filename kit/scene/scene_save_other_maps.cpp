@@ -76,14 +76,14 @@ int tryMapsNeeding(Archive& target, Archive& scratch, const vector<Archive::Bloc
         for (const StoredItemQuestion::User& level : storedLevelsNeeding(target, nameOf(block), typeOf(block).c_str())) {
             // A map of an archive beside the target is known by its path there too.
             const string known = level.archive.empty() ? level.name : level.archive + "/" + level.name;
-            if (level.kind != "map" || (level.archive.empty() && isSavedMap(trial, level.name)) || contains(tried, known))
-                continue;
+            const bool saved = level.archive.empty() && isSavedMap(trial, level.name);
+            if (level.kind != "map" || saved || contains(tried, known)) continue;
             tried.push_back(known);
             string reason;
             const int loaded = tryStoredMapWith(target, level, writeReplaced, reason);
             if (loaded == 0) continue;
-            const string where =
-                level.archive.empty() ? string("stored there") : "of \"" + archiveFileName(level.archive) + "\" beside it";
+            const string where = level.archive.empty() ? string("stored there")
+                                                       : "of \"" + archiveFileName(level.archive) + "\" beside it";
             refusal = "The map \"" + level.name + "\" " + where + " reads \"" + nameOf(block) +
                       "\", which the save would write over, and would no longer load with the new one" +
                       (reason.empty() ? string(".") : ": " + reason);

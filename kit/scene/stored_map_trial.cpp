@@ -89,7 +89,8 @@ int tryMapBesideWith(Archive& archive, const string& holderPath, const string& m
         holderScratch = filledScratch(holderName, [&](int scratchId) {
             const int copied = copyNamedBlocks(*holder, *archives.get(scratchId), documents);
             if (copied < 0)
-                refusal = string("A block of its archive that the map names could not be read: ") + getErrorString(copied);
+                refusal =
+                    string("A block of its archive that the map names could not be read: ") + getErrorString(copied);
             return copied;
         }, refusal, result);
     archives.close(holderId);

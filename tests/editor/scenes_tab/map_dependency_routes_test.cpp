@@ -240,8 +240,8 @@ protected:
             layers = " <properties><property name=\"zovscn_version\" type=\"int\" value=\"40\"/></properties>\n"
                      " <tileset firstgid=\"101\" source=\"" + own + "stone\"/>\n" + layers;
             objects += "  <object id=\"7\" name=\"glowing\" type=\"ZovParticle\" x=\"2\" y=\"2\">\n"
-                       "   <properties><property name=\"zovscn_particle\" value=\"" + own + "glow\"/></properties><point/>\n"
-                       "  </object>\n";
+                       "   <properties><property name=\"zovscn_particle\" value=\"" + own +
+                       "glow\"/></properties><point/>\n  </object>\n";
         }
         if (row.beside) {
             // Written and closed before the route, as another run of the editor leaves it.
@@ -263,7 +263,8 @@ protected:
     }
     // The map as a game loads it from its archive, showing what the block gives it.
     bool mapLoads(const Dependency& row) {
-        const int archiveId = row.beside ? kit().archiveMgr().load(besidePath.c_str(), AOM_READONLY) : status->archiveId;
+        const int archiveId =
+            row.beside ? kit().archiveMgr().load(besidePath.c_str(), AOM_READONLY) : status->archiveId;
         EXPECT_GT(archiveId, 0) << besidePath;
         const int id = kit().sceneMgr().load(archiveId, MAP, nullptr);
         Scene* map = id > 0 ? kit().sceneMgr().get(id) : nullptr;
