@@ -52,17 +52,7 @@ const Replaced* findReplaced(const vector<Replaced>& replaced, const LevelBlockK
     return nullptr;
 }
 
-bool needs(const Replaced& block, const string& mapName) {
-    for (const User& level : block.levels)
-        if (level.name == mapName) return true;
-    return false;
-}
-
-bool listedAs(const StoredUsers& users, const string& kind, const string& name) {
-    for (const User& user : users)
-        if (user.kind == kind && user.name == name) return true;
-    return false;
-}
+bool needs(const Replaced& block, const User& map) { return Kestrova::isListed(block.levels, map); }
 
 // Writes into archive `archiveId` what the import writes for the replaced blocks (`only` one of
 // them, when given), element by element in the document's order, so that a name given twice
@@ -80,21 +70,21 @@ int writeReplaced(Kestrova::XML& document, const vector<Replaced>& replaced, int
     return 0;
 }
 
-// The blocks the map `mapName` needs that break it each on its own; all it needs when none does
+// The blocks the map `map` needs that break it each on its own; all it needs when none does
 // alone, as then only together do they break it.
-StoredUsers blocksBreaking(Kestrova::XML& document, const vector<Replaced>& replaced, const string& mapName,
-                           int archiveId, const uint8_t* key, unsigned keyLength) {
+StoredUsers blocksBreaking(Kestrova::XML& document, const vector<Replaced>& replaced, const User& map, int archiveId,
+                           const uint8_t* key, unsigned keyLength) {
     StoredUsers needed, breaking;
     for (const Replaced& block : replaced)
-        if (needs(block, mapName)) needed.push_back({block.kind->element, block.name});
+        if (needs(block, map)) needed.push_back({block.kind->element, block.name});
     if (needed.size() < 2) return needed;
     for (const Replaced& block : replaced) {
-        if (!needs(block, mapName)) continue;
+        if (!needs(block, map)) continue;
         string reason;
         const auto writeOne = [&](int scratchId) {
             return writeReplaced(document, replaced, scratchId, key, keyLength, &block);
         };
-        if (Kestrova::tryStoredMapWith(archiveId, mapName, writeOne, reason) != 0)
+        if (Kestrova::tryStoredMapWith(archiveId, map, writeOne, reason) != 0)
             breaking.push_back({block.kind->element, block.name});
     }
     return breaking.empty() ? needed : breaking;
@@ -122,7 +112,7 @@ bool bixImportBreaksStoredMaps(Kestrova::XML& document, int archiveId, const uin
     StoredUsers maps;
     for (const Replaced& block : replaced)
         for (const User& level : block.levels)
-            if (level.kind == "map" && !listedAs(maps, "map", level.name)) maps.push_back(level);
+            if (level.kind == "map" && !Kestrova::isListed(maps, level)) maps.push_back(level);
 
     // Each map judged against itself as it stands: one that does not load already is no
     // reason to refuse the document.
@@ -130,7 +120,7 @@ bool bixImportBreaksStoredMaps(Kestrova::XML& document, int archiveId, const uin
     string firstReason, untriedReason;
     for (const User& map : maps) {
         const auto write = [&](int scratchId) { return writeReplaced(document, replaced, scratchId, key, keyLength); };
-        const Kestrova::StoredMapVerdict verdict = Kestrova::judgeStoredMapChange(archiveId, map.name, write);
+        const Kestrova::StoredMapVerdict verdict = Kestrova::judgeStoredMapChange(archiveId, map, write);
         if (verdict.kind == Kestrova::StoredMapVerdict::NOT_TRIED) {
             if (untried.empty()) untriedReason = verdict.reason;
             untried.push_back(map);
@@ -138,8 +128,8 @@ bool bixImportBreaksStoredMaps(Kestrova::XML& document, int archiveId, const uin
         if (verdict.kind != Kestrova::StoredMapVerdict::BREAKS) continue;
         if (broken.empty()) firstReason = verdict.reason;
         broken.push_back(map);
-        for (const User& block : blocksBreaking(document, replaced, map.name, archiveId, key, keyLength))
-            if (!listedAs(blocks, block.kind, block.name)) blocks.push_back(block);
+        for (const User& block : blocksBreaking(document, replaced, map, archiveId, key, keyLength))
+            if (!Kestrova::isListed(blocks, block)) blocks.push_back(block);
     }
     if (!broken.empty()) {
         refusal = refusalText(blocks, broken, firstReason);

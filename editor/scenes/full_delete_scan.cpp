@@ -237,7 +237,9 @@ void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
 bool FullDeleteScan::chooseLayerImages(Archive& archive, int archiveId) {
     vector<string> candidates;
     for (const string& image : selectedLayerImages) {
-        const string users = storedUsersList(archiveId, image, IMAGE_TYPE, selectedName);
+        string users = storedUsersList(archiveId, image, IMAGE_TYPE, selectedName);
+        // The maps of the archives beside that show it by its address.
+        if (users.empty()) users = storedUsersPhrase(levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName));
         if (!users.empty())
             keptReport.insert("Image " + image + " - still used by " + users);
         else if (!isStored(archive, image, IMAGE_TYPE))

@@ -9,7 +9,6 @@
 #include "scene/stored_map_trial.h"
 #include "shell/stored_users_note.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -88,11 +87,10 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
     JudgedMaps maps;
     if (Archive* archive = Main::instance().archiveMgr().get(archiveId))
         for (const StoredItemQuestion::User& level : levels)
-            if (isMap(level)) maps.add(level, judgeStoredMapAsItStands(*archive, level.name));
+            if (isMap(level)) maps.add(level, judgeStoredMapAsItStands(*archive, level));
     StoredUsers counted;
     for (const StoredItemQuestion::User& level : levels)
-        if (!isMap(level) || std::none_of(maps.brokenBefore.begin(), maps.brokenBefore.end(),
-                                          [&](const StoredItemQuestion::User& map) { return map.name == level.name; }))
+        if (!isListed(maps.brokenBefore, level))
             counted.push_back(level);
     if (counted.empty()) return false;
     Main::instance().tool().messageBox(title,
@@ -108,7 +106,7 @@ bool refusedAsBreakingMaps(const string& title, int archiveId, const string& blo
                            const std::function<int(int)>& store) {
     JudgedMaps maps;
     for (const StoredItemQuestion::User& level : levelsNeeding(archiveId, blockName, blockType))
-        if (isMap(level)) maps.add(level, judgeStoredMapChange(archiveId, level.name, store));
+        if (isMap(level)) maps.add(level, judgeStoredMapChange(archiveId, level, store));
     string text;
     if (!maps.breaking.empty()) {
         text = "\"" + blockName + "\" was not stored: " + storedUsersPhrase(maps.breaking) +

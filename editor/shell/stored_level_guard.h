@@ -5,14 +5,16 @@
 // level. Such a block is not deleted, and it is not written over with something a map that
 // needs it would not load with; the box that refuses names the levels. A change is judged only by
 // what it does: a map that does not load as it stands does not count against it (the box says
-// so, and why), and a change whose trial could not be made is refused, saying why.
+// so, and why), and a change whose trial could not be made is refused, saying why. A map of an
+// archive beside the open one that names the block by address is judged by the same rule.
 #include <Kestrova/Archive.h>
 
 #include <functional>
 
 #include "archive/stored_item_users.h"
 
-// The stored levels of archive `archiveId` that need its block `blockName` of type `blockType`:
+// The stored levels of archive `archiveId`, and of the archives in its folder (a map names another
+// archive by a path relative to its own), that need its block `blockName` of type `blockType`:
 // those that name it, then the levels that name one of those, and so on; `exceptName`, a level
 // deleted together with the block, is left out with what only it needs. Empty when none does or
 // the archive is not open.

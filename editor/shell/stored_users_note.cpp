@@ -4,6 +4,8 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archives_beside.h"
+
 using namespace Kestrova;
 
 namespace {
@@ -18,6 +20,7 @@ string storedUsersPhrase(const vector<StoredItemQuestion::User>& users) {
     for (size_t i = 0; i < shown; ++i) {
         if (i > 0) list += i + 1 == users.size() ? " and " : ", ";
         list += "the " + users[i].kind + " \"" + users[i].name + "\"";
+        if (!users[i].archive.empty()) list += " of the archive \"" + archiveFileName(users[i].archive) + "\"";
     }
     if (shown < users.size()) {
         string more;

@@ -6,8 +6,9 @@
 
 #include "archive/stored_item_users.h"
 
-// `users` as "the panel "Hud", the map "lvl.tmx" and the template "crate.tx"": at most eight,
-// then how many more; "" for none.
+// `users` as "the panel "Hud", the map "lvl.tmx" and the template "crate.tx"", a user of an
+// archive beside as "the map "lvl.tmx" of the archive "game.kdc"": at most eight, then how many
+// more; "" for none.
 Kestrova::string storedUsersPhrase(const Kestrova::vector<Kestrova::StoredItemQuestion::User>& users);
 
 // The stored items of archive `archiveId` that use its block `blockName` of type `blockType`,

@@ -105,12 +105,16 @@ ArchiveMgr::~ArchiveMgr() {
 }
 
 int ArchiveMgr::load(const string& path, eArchiveOpenMode mode, const uint8_t* key, unsigned keyLength) {
+    return part(*this).load(path, mode, key, keyLength, true);
+}
+
+int ArchiveMgr::PIMPL::load(const string& path, eArchiveOpenMode mode, const uint8_t* key, unsigned keyLength,
+                            bool reportFailure) {
     if (path.empty() || hasNul(path) || (mode != AOM_READONLY && mode != AOM_READWRITE)) return AE_INVALID;
     const string name = normalizeArchivePath(path);
-    PIMPL& p = part(*this);
     {
         RegistryLock registryLock;
-        if (Archive* open = p.findOpen(name, mode == AOM_READONLY)) return p.share(*open, key, keyLength);
+        if (Archive* open = findOpen(name, mode == AOM_READONLY)) return share(*open, key, keyLength);
     }
     // The file is opened outside the registry mutex; registerOpened makes up for a thread
     // that opened the same file meanwhile.
@@ -118,13 +122,13 @@ int ArchiveMgr::load(const string& path, eArchiveOpenMode mode, const uint8_t* k
     if (!archive) return kErrNoMemoryLoad;
     const int opened = archivePart(archive).container.open(name.c_str(), mode, key, keyLength);
     if (opened != 0) {
-        if (Log* log = defaultLog())
+        if (Log* log = reportFailure ? defaultLog() : nullptr)
             log->msg(LL_ERROR, "\n[ArchiveMgr] Error: '%s' could not be loaded: %s (code %d)\n", name.c_str(),
                      getErrorString(opened), opened);
         delete archive;
         return opened;
     }
-    return p.registerOpened(archive, key, keyLength, kErrDuplicateLoad);
+    return registerOpened(archive, key, keyLength, kErrDuplicateLoad);
 }
 
 int ArchiveMgr::create(const string& path, unsigned entries) {

@@ -26,6 +26,8 @@ class ArchiveMgr::PIMPL : public PIMPL_M {
 public:
     PIMPL();
 
+    // ArchiveMgr::load, which also logs why a file could not be opened when `reportFailure`.
+    int load(const string& path, eArchiveOpenMode mode, const uint8_t* key, unsigned keyLength, bool reportFailure);
     // The registered archive of that name and mode, or null. Under the registry mutex.
     Archive* findOpen(const string& name, bool readOnly) const;
     // Whether a registered archive has the file at path open, whatever name it used (links,

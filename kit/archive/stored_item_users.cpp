@@ -1,8 +1,10 @@
 // Walking an archive's index for the stored items that use one of its blocks.
 #include "archive/stored_item_users.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "archive/archives_beside.h"
 #include "archive/entry_load.h"
 
 namespace Kestrova {
@@ -40,10 +42,22 @@ XMLTree* StoredRecord::document() {
 
 bool StoredItemQuestion::isAbout(const char* type) const { return std::strcmp(usedType, type) == 0; }
 
+bool StoredItemQuestion::namesIn(const char* type, const string& archivePath, const string& name) const {
+    return !usedArchive.empty() && namesBlock(type, name) && isSameArchiveFile(archivePath, usedArchive);
+}
+
+void StoredItemQuestion::reading(const string& archivePath) {
+    readingItsArchive = usedArchive.empty() || isSameArchiveFile(archivePath, usedArchive);
+}
+
 void StoredItemQuestion::add(const char* kind, const string& name) {
     for (const User& user : users)
         if (user.kind == kind && user.name == name) return;
     users.push_back(User{kind, name});
+}
+
+bool isListed(const vector<StoredItemQuestion::User>& users, const StoredItemQuestion::User& user) {
+    return std::find(users.begin(), users.end(), user) != users.end();
 }
 
 Listeners<StoredRecord&, StoredItemQuestion&>& storedItemReaders() {
@@ -51,9 +65,11 @@ Listeners<StoredRecord&, StoredItemQuestion&>& storedItemReaders() {
     return readers;
 }
 
-vector<StoredItemQuestion::User> storedItemsUsing(Archive& archive, const string& usedName, const char* usedType) {
-    StoredItemQuestion question(usedName, usedType);
+vector<StoredItemQuestion::User> storedItemsUsing(Archive& archive, const string& usedName, const char* usedType,
+                                                  const string& usedArchive) {
+    StoredItemQuestion question(usedName, usedType, usedArchive);
     if (usedName.empty()) return question.found();
+    question.reading(archive.getName());
     const unsigned count = archive.getIndexCount();
     for (unsigned i = 0; i < count; ++i) {
         Archive::Block entry;

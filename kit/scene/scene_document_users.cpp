@@ -13,15 +13,30 @@ namespace {
 
 constexpr char kDocumentType[] = "ZOV_XML";
 
-// The block of the archive at `archivePath` that a reference names; empty for another archive,
-// a file, or a malformed address.
-string archiveBlockOf(const char* reference, const string& archivePath) {
-    if (!reference || !*reference) return string();
-    if (!isArchiveUri(reference)) return reference;
-    string archive, entry;
+// A block a level names: a plain name is one of the level's own archive, an archive address
+// names the block of the archive it resolves to, relative to the level's.
+struct Reference {
+    string archive;  // empty for the level's own archive
+    string entry;    // empty for a file, or a malformed address
+};
+
+Reference referenceOf(const char* reference, const string& archivePath) {
+    Reference named;
+    if (!reference || !*reference) return named;
+    if (!isArchiveUri(reference)) {
+        named.entry = reference;
+        return named;
+    }
     bool sameFile = false;
-    if (parseArchiveUri(reference, archivePath, archive, entry, &sameFile) != 0 || !sameFile) return string();
-    return entry;
+    if (parseArchiveUri(reference, archivePath, named.archive, named.entry, &sameFile) != 0) return Reference();
+    if (sameFile) named.archive.clear();
+    return named;
+}
+
+bool names(const StoredItemQuestion& question, const char* type, const Reference& reference) {
+    if (reference.entry.empty()) return false;
+    return reference.archive.empty() ? question.names(type, reference.entry)
+                                     : question.namesIn(type, reference.archive, reference.entry);
 }
 
 constexpr char kParticleType[] = "ZOV_PARTICLE";
@@ -42,17 +57,17 @@ bool mayPlaceParticles(const XMLTree& object) {
 
 // A map's tile set named by something else than a TSX document is a Tile block of that name,
 // or, when the archive holds none, a picture cut into one tile.
-bool namesTileSetOfItsOwn(const StoredItemQuestion& question, const string& name) {
-    if (fileExtension(name) == "tsx") return question.names(kDocumentType, name);
-    return question.names("ZOV_TILE", name) || question.names("ZOV_IMAGE", name);
+bool namesTileSetOfItsOwn(const StoredItemQuestion& question, const Reference& name) {
+    if (fileExtension(name.entry) == "tsx") return names(question, kDocumentType, name);
+    return names(question, "ZOV_TILE", name) || names(question, "ZOV_IMAGE", name);
 }
 
 // A collection tile's picture: a PNG or BMP named so is a picture; any other name is a Tile
 // block of that name, or a picture when the archive holds none.
-bool namesTilePicture(const StoredItemQuestion& question, const string& name) {
-    const string extension = fileExtension(name);
-    if (extension == "png" || extension == "bmp") return question.names("ZOV_IMAGE", name);
-    return question.names("ZOV_TILE", name) || question.names("ZOV_IMAGE", name);
+bool namesTilePicture(const StoredItemQuestion& question, const Reference& name) {
+    const string extension = fileExtension(name.entry);
+    if (extension == "png" || extension == "bmp") return names(question, "ZOV_IMAGE", name);
+    return names(question, "ZOV_TILE", name) || names(question, "ZOV_IMAGE", name);
 }
 
 const char* kindOf(const string& root) {
@@ -84,14 +99,14 @@ const char* sceneDocumentUses(XMLTree& level, const string& archivePath, const S
         string element;
         if (!level.nodeGetName(element)) return false;
         if (element == "image") {
-            const string name = archiveBlockOf(level.attribute("source"), archivePath);
-            if (name.empty()) return false;
+            const Reference name = referenceOf(level.attribute("source"), archivePath);
+            if (name.entry.empty()) return false;
             return depth == tileDepth + 1 && tileDepth >= 0 ? namesTilePicture(question, name)
-                                                            : question.names("ZOV_IMAGE", name);
+                                                            : names(question, "ZOV_IMAGE", name);
         }
         if (element == "tileset" && depth == 1) {
-            const string name = archiveBlockOf(level.attribute("source"), archivePath);
-            return !name.empty() && namesTileSetOfItsOwn(question, name);
+            const Reference name = referenceOf(level.attribute("source"), archivePath);
+            return !name.entry.empty() && namesTileSetOfItsOwn(question, name);
         }
         if (element == "tile") {
             tileDepth = depth;
@@ -107,7 +122,7 @@ const char* sceneDocumentUses(XMLTree& level, const string& archivePath, const S
             reference = level.attribute("value");
             type = kParticleType;
         }
-        return reference && question.names(type, archiveBlockOf(reference, archivePath));
+        return reference && names(question, type, referenceOf(reference, archivePath));
     });
     return named ? kind : nullptr;
 }

@@ -2,8 +2,9 @@
 // What a stored map, tile set or object template uses of its archive: the pictures its image
 // elements show (tile set sheets, collection tiles, image layers), the tile sets it names, the
 // templates its objects are made from and the particle effects its particle objects place.
-// Plain references name blocks of the same archive; a kdc:// address counts when it names that
-// archive's file. The scene manager adds this reader when it is made.
+// Plain references name blocks of the same archive; a kdc:// address, relative to the level's
+// archive, names a block of the archive file it resolves to, which may be another one beside it.
+// The scene manager adds this reader when it is made.
 #include "archive/stored_item_users.h"
 
 namespace Kestrova {

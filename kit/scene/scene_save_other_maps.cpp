@@ -5,6 +5,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Routines.h>
 
+#include "archive/archives_beside.h"
 #include "scene/scratch_archive.h"
 #include "scene/stored_levels_needing.h"
 #include "scene/stored_map_trial.h"
@@ -55,16 +56,10 @@ bool isSavedMap(const SceneSaveContext& trial, const string& name) {
     return name == file || name == trial.baseName + ".tmx";
 }
 
-bool contains(const vector<string>& names, const string& name) {
-    for (const string& listed : names)
-        if (listed == name) return true;
-    return false;
-}
-
 // Tries each map of `target` that needs a replaced block once. 0, or the first map's code.
 int tryMapsNeeding(Archive& target, Archive& scratch, const vector<Archive::Block>& replaced,
                    const SceneSaveContext& trial, string& refusal) {
-    vector<string> tried;
+    vector<StoredItemQuestion::User> tried;
     const auto writeReplaced = [&](int intoId) {
         Archive* into = Main::instance().archiveMgr().get(intoId);
         int result = into ? 0 : EC_NOT_OPEN;
@@ -73,17 +68,21 @@ int tryMapsNeeding(Archive& target, Archive& scratch, const vector<Archive::Bloc
     };
     for (const Archive::Block& block : replaced) {
         for (const StoredItemQuestion::User& level : storedLevelsNeeding(target, nameOf(block), typeOf(block).c_str())) {
-            if (level.kind != "map" || isSavedMap(trial, level.name) || contains(tried, level.name)) continue;
-            tried.push_back(level.name);
-            const StoredMapVerdict verdict = judgeStoredMapChange(target, level.name, writeReplaced);
+            // A map of an archive beside the target is none the save writes anew.
+            const bool saved = level.archive.empty() && isSavedMap(trial, level.name);
+            if (level.kind != "map" || saved || isListed(tried, level)) continue;
+            tried.push_back(level);
+            const StoredMapVerdict verdict = judgeStoredMapChange(target, level, writeReplaced);
             // A map that does not load as it stands is not the save's to answer for.
             if (verdict.kind == StoredMapVerdict::LOADS || verdict.kind == StoredMapVerdict::BROKEN_BEFORE) continue;
+            const string where = level.archive.empty() ? string("stored there")
+                                                       : "of \"" + archiveFileName(level.archive) + "\" beside it";
             if (verdict.kind == StoredMapVerdict::NOT_TRIED) {
-                refusal = "Whether the map \"" + level.name + "\" stored there, which reads \"" + nameOf(block) +
+                refusal = "Whether the map \"" + level.name + "\" " + where + ", which reads \"" + nameOf(block) +
                           "\", would still load with what the save writes over could not be tried. " + verdict.reason;
                 return verdict.code;
             }
-            refusal = "The map \"" + level.name + "\" stored there reads \"" + nameOf(block) +
+            refusal = "The map \"" + level.name + "\" " + where + " reads \"" + nameOf(block) +
                       "\", which the save would write over, and would no longer load with the new one" +
                       (verdict.reason.empty() ? string(".") : ": " + verdict.reason);
             return EC_STORED_MAP_WOULD_BREAK;

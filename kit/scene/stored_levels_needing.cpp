@@ -1,5 +1,8 @@
-// The stored levels a block of their archive is needed by, through the levels between.
+// The stored levels a block of their archive is needed by, through the levels between, in that
+// archive and the archives beside it.
 #include "scene/stored_levels_needing.h"
+
+#include "archive/archives_beside.h"
 
 namespace Kestrova {
 
@@ -11,26 +14,32 @@ bool isLevel(const StoredItemQuestion::User& user) {
     return user.kind == "map" || user.kind == "tile set" || user.kind == "template";
 }
 
-bool listed(const vector<StoredItemQuestion::User>& users, const string& name) {
-    for (const StoredItemQuestion::User& user : users)
-        if (user.name == name) return true;
-    return false;
-}
-
 }  // namespace
 
 vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const string& blockName, const char* blockType,
                                                      const string& exceptName) {
+    const ArchivesBeside beside(archive);
+    const string& ownPath = archive.getName();
     vector<StoredItemQuestion::User> levels;
-    const auto addUsersOf = [&](const string& name, const char* type) {
-        for (const StoredItemQuestion::User& user : storedItemsUsing(archive, name, type))
-            if (isLevel(user) && user.name != exceptName && !listed(levels, user.name)) levels.push_back(user);
+    // The levels of every archive here that use the block `name` of the archive at `path` (this
+    // one when empty).
+    const auto addUsersOf = [&](const string& name, const char* type, const string& path) {
+        const auto add = [&](Archive& reader) {
+            const bool own = &reader == &archive;
+            for (StoredItemQuestion::User& user : storedItemsUsing(reader, name, type, path.empty() ? ownPath : path)) {
+                user.archive = own ? string() : reader.getName();
+                if (!isLevel(user) || (own && user.name == exceptName) || isListed(levels, user)) continue;
+                levels.push_back(user);
+            }
+        };
+        add(archive);
+        for (Archive* other : beside.archives()) add(*other);
     };
-    addUsersOf(blockName, blockType);
+    addUsersOf(blockName, blockType, string());
     // A level needs the documents it names: those that name a level found need the block too.
     for (size_t i = 0; i < levels.size(); ++i) {
-        const string level = levels[i].name;
-        addUsersOf(level, kDocumentType);
+        const StoredItemQuestion::User level = levels[i];
+        addUsersOf(level.name, kDocumentType, level.archive);
     }
     return levels;
 }

@@ -1,15 +1,17 @@
 #pragma once
 // Which stored levels (maps, tile sets, templates) need a block of their archive: a level is
 // read whole or not at all, so it needs every block it names, and so does every level that
-// names it in turn.
+// names it in turn. A level of another archive names it by an archive address relative to its
+// own, so the levels that need a block live in its archive and in the archives beside it.
 #include "archive/stored_item_users.h"
 
 namespace Kestrova {
 
-// The stored levels of `archive` that need its block `blockName` of type `blockType`: those that
-// name it, then the levels that name one of those, and so on, each once; `exceptName`, a level
-// going together with the block, is left out with what only it needs. Empty when none does.
-// Application thread only.
+// The stored levels of `archive` and of the archives in its folder (ArchivesBeside) that need its
+// block `blockName` of type `blockType`: those that name it, then the levels that name one of
+// those, and so on, each once; a level of another archive has that archive's path in
+// User::archive. `exceptName`, a level of `archive` going together with the block, is left out
+// with what only it needs. Empty when none does. Application thread only.
 vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const string& blockName, const char* blockType,
                                                      const string& exceptName = string());
 

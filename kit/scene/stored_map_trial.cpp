@@ -7,6 +7,7 @@
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_blocks_io.h"
+#include "archive/archives_beside.h"
 #include "core/uri/archive_stand_in.h"
 #include "scene/scratch_archive.h"
 #include "scene/tmx_writer.h"
@@ -27,30 +28,29 @@ int readMapText(Archive& archive, const string& mapName, string& text) {
     return 0;
 }
 
-// The map's blocks, then what `change` writes, then what that names in turn, into the scratch
-// archive `scratchId`. 0 or the first code.
-int fillScratch(Archive& archive, int scratchId, const string& mapText,
-                const std::function<int(int)>& change, string& refusal) {
+// The blocks of `from` that `documents` name, then what `change` writes (when it is given), then
+// what that names in turn, into the scratch archive `scratchId`; `documents` takes the documents
+// copied. 0 or the first code, with `refusal` saying what failed.
+int fillScratch(Archive& from, int scratchId, vector<string>& documents, const std::function<int(int)>& change,
+                string& refusal) {
     Archive& scratch = *Main::instance().archiveMgr().get(scratchId);
-    vector<string> documents;
-    documents.push_back(mapText);
-    int result = copyNamedBlocks(archive, scratch, documents);
-    if (result == 0) {
+    int result = copyNamedBlocks(from, scratch, documents);
+    if (result == 0 && change) {
         result = change(scratchId);
         if (result < 0) {
             refusal =
                 "What would be stored could not be written into the scratch archive: " + scratchFailure(result) + ".";
             return result;
         }
-        result = copyNamedBlocks(archive, scratch, documents);
+        result = copyNamedBlocks(from, scratch, documents);
     }
     if (result < 0)
-        refusal = "A block of the archive that the map names could not be copied into the scratch archive: " +
-                  scratchFailure(result) + ".";
+        refusal = "A block of the archive \"" + archiveFileName(from.getName()) +
+                  "\" that the map names could not be copied into the scratch archive: " + scratchFailure(result) + ".";
     return result < 0 ? result : 0;
 }
 
-// A trial's code, and whether it was made: the map loaded in a scratch archive holding all it
+// A trial's code, and whether it was made: the map loaded in scratch archives holding all it
 // names, which a disk without room, for one, does not allow.
 struct Trial {
     int code = 0;
@@ -63,52 +63,93 @@ unsigned& trialsMade() {
     return count;
 }
 
-Trial tryMap(Archive& archive, const string& mapName, const std::function<int(int)>& change, string& refusal) {
+// A scratch archive beside the archive at `archivePath`, filled by `fill` (given its id; 0 or a
+// negative code) and closed again: its path; empty, with `result` set (and `refusal` when it
+// could not be made), when it could not be made or filled, and then it is removed again.
+string filledScratch(const string& archivePath, const std::function<int(int)>& fill, string& refusal, int& result) {
+    const string scratchPath = freeScratchPath(archivePath, "map-trial");
+    const int scratchId = Main::instance().archiveMgr().create(scratchPath);
+    if (scratchId < 0) {
+        refusal = "No scratch archive could be made beside the archive \"" + archiveFileName(archivePath) +
+                  "\" to try it in: " + scratchFailure(scratchId) + ".";
+        result = scratchId;
+        return string();
+    }
+    result = fill(scratchId);
+    Main::instance().archiveMgr().close(scratchId);
+    if (result == 0) return scratchPath;
+    Main::instance().tool().fileRemove(scratchPath);
+    return string();
+}
+
+// The map `map` loaded with what `change` writes into a scratch copy of `archive`. A map of an
+// archive beside it is read from there (opened read-only for the copy) and loaded from a scratch
+// copy of what it needs of its own archive while the copy of `archive` stands in for `archive`.
+Trial tryMap(Archive& archive, const StoredItemQuestion::User& map, const std::function<int(int)>& change,
+             string& refusal) {
     refusal.clear();
     ArchiveMgr& archives = Main::instance().archiveMgr();
+    const bool beside = !map.archive.empty();
+    const int holderId = beside ? openArchiveQuietly(map.archive) : 0;
+    Archive* holder = !beside ? &archive : holderId > 0 ? archives.get(holderId) : nullptr;
+    if (!holder) {
+        const int code = holderId < 0 ? holderId : EC_NOT_OPEN;
+        refusal = "Its archive \"" + archiveFileName(map.archive) + "\" could not be read: " + getErrorString(code) + ".";
+        return {code, false};
+    }
+    const string holderPath = normalizeArchivePath(holder->getName());
     string mapText;
-    if (const int read = readMapText(archive, mapName, mapText); read != 0) {
+    Trial trial;
+    if (const int read = readMapText(*holder, map.name, mapText); read != 0) {
         // A map whose text cannot be read does not load, whatever the change.
         refusal = string("Its stored text could not be read: ") + getErrorString(read);
-        return {read, true};
+        trial = {read, true};
     }
+    vector<string> documents;
+    documents.push_back(mapText);
+    string holderScratch;
+    if (beside && trial.code == 0)
+        holderScratch = filledScratch(holderPath, [&](int scratchId) {
+            return fillScratch(*holder, scratchId, documents, nullptr, refusal);
+        }, refusal, trial.code);
+    if (beside) archives.close(holderId);
+    if (trial.code != 0) return trial;
     const string archivePath = normalizeArchivePath(archive.getName());
-    const string scratchPath = freeScratchPath(archivePath, "map-trial");
-    const int scratchId = archives.create(scratchPath);
-    if (scratchId < 0) {
-        refusal = "No scratch archive could be made beside the archive to try it in: " + scratchFailure(scratchId) + ".";
-        return {scratchId, false};
-    }
-    Trial trial{fillScratch(archive, scratchId, mapText, change, refusal), false};
-    archives.close(scratchId);
+    const string scratchPath = filledScratch(archivePath, [&](int scratchId) {
+        return fillScratch(archive, scratchId, documents, change, refusal);
+    }, refusal, trial.code);
     if (trial.code == 0) {
         trial.made = true;
         ++trialsMade();
         // What was copied names its own archive by its file name as often as not.
         const ArchiveStandIn standIn(archivePath, scratchPath);
         trial.code = loadLevelBack(reinterpret_cast<const unsigned char*>(mapText.data()), int(mapText.size()), "",
-                                   scratchPath, refusal);
+                                   beside ? holderScratch : scratchPath, refusal);
         refusal = namingTheTarget(refusal, scratchPath, archivePath);
+        if (beside) refusal = namingTheTarget(refusal, holderScratch, holderPath);
+        Main::instance().tool().fileRemove(scratchPath);
     }
-    Main::instance().tool().fileRemove(scratchPath);
+    if (!holderScratch.empty()) Main::instance().tool().fileRemove(holderScratch);
     return trial;
 }
 
 }  // namespace
 
-int tryStoredMapWith(int archiveId, const string& mapName, const std::function<int(int)>& change, string& refusal) {
+int tryStoredMapWith(Archive& archive, const StoredItemQuestion::User& map, const std::function<int(int)>& change,
+                     string& refusal) {
+    return tryMap(archive, map, change, refusal).code;
+}
+
+int tryStoredMapWith(int archiveId, const StoredItemQuestion::User& map, const std::function<int(int)>& change,
+                     string& refusal) {
     refusal.clear();
     Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    return archive ? tryStoredMapWith(*archive, mapName, change, refusal) : EC_NOT_OPEN;
+    return archive ? tryStoredMapWith(*archive, map, change, refusal) : EC_NOT_OPEN;
 }
 
-int tryStoredMapWith(Archive& archive, const string& mapName, const std::function<int(int)>& change, string& refusal) {
-    return tryMap(archive, mapName, change, refusal).code;
-}
-
-StoredMapVerdict judgeStoredMapAsItStands(Archive& archive, const string& mapName) {
+StoredMapVerdict judgeStoredMapAsItStands(Archive& archive, const StoredItemQuestion::User& map) {
     StoredMapVerdict verdict;
-    const Trial trial = tryMap(archive, mapName, [](int) { return 0; }, verdict.reason);
+    const Trial trial = tryMap(archive, map, [](int) { return 0; }, verdict.reason);
     verdict.code = trial.code;
     verdict.kind = !trial.made       ? StoredMapVerdict::NOT_TRIED
                    : trial.code == 0 ? StoredMapVerdict::LOADS
@@ -117,9 +158,10 @@ StoredMapVerdict judgeStoredMapAsItStands(Archive& archive, const string& mapNam
     return verdict;
 }
 
-StoredMapVerdict judgeStoredMapChange(Archive& archive, const string& mapName, const std::function<int(int)>& change) {
+StoredMapVerdict judgeStoredMapChange(Archive& archive, const StoredItemQuestion::User& map,
+                                      const std::function<int(int)>& change) {
     StoredMapVerdict verdict;
-    const Trial trial = tryMap(archive, mapName, change, verdict.reason);
+    const Trial trial = tryMap(archive, map, change, verdict.reason);
     verdict.code = trial.code;
     if (!trial.made) {
         verdict.kind = StoredMapVerdict::NOT_TRIED;
@@ -130,15 +172,16 @@ StoredMapVerdict judgeStoredMapChange(Archive& archive, const string& mapName, c
         return verdict;
     }
     // Only now is the map tried as it stands: one that loads costs a single trial.
-    const StoredMapVerdict before = judgeStoredMapAsItStands(archive, mapName);
+    const StoredMapVerdict before = judgeStoredMapAsItStands(archive, map);
     if (before.kind != StoredMapVerdict::LOADS) return before;
     verdict.kind = StoredMapVerdict::BREAKS;
     return verdict;
 }
 
-StoredMapVerdict judgeStoredMapChange(int archiveId, const string& mapName, const std::function<int(int)>& change) {
+StoredMapVerdict judgeStoredMapChange(int archiveId, const StoredItemQuestion::User& map,
+                                      const std::function<int(int)>& change) {
     Archive* archive = Main::instance().archiveMgr().get(archiveId);
-    if (archive) return judgeStoredMapChange(*archive, mapName, change);
+    if (archive) return judgeStoredMapChange(*archive, map, change);
     StoredMapVerdict verdict;
     verdict.kind = StoredMapVerdict::NOT_TRIED;
     verdict.code = EC_NOT_OPEN;

@@ -77,6 +77,19 @@ protected:
         kit.archiveMgr().close(archive);
         return path;
     }
+    // The width of the box that `shown` has over `before` in the window's middle, measured on its
+    // title bar, which a box widens to its longest line of text; 0 when none shows.
+    static int boxWidth(SDL_Surface* before, SDL_Surface* shown) {
+        const int middle = shown->w / 2;
+        int top = 0;
+        while (top < shown->h && sameColour(at(before, middle, top), at(shown, middle, top))) ++top;
+        if (top + 2 >= shown->h) return 0;
+        const SDL_Color bar = at(shown, middle, top + 2);
+        int left = middle, right = middle;
+        while (left > 0 && sameColour(at(shown, left - 1, top + 2), bar)) --left;
+        while (right + 1 < shown->w && sameColour(at(shown, right + 1, top + 2), bar)) ++right;
+        return right - left + 1;
+    }
     static bool inRect(const SDL_Rect& rect, int px, int py) {
         return px >= rect.x && px < rect.x + rect.w && py >= rect.y && py < rect.y + rect.h;
     }
@@ -217,6 +230,80 @@ TEST_F(EffectsProgram, AnEffectAStoredMapPlacesStaysAndTheMapStillLoads) {
     Kestrova::SceneObject* torch = scenes.get(map)->accessLayerObject(1)->findFirstByName("torch");
     EXPECT_TRUE(torch && torch->getParticleEmitter());
     scenes.close(map);
+}
+
+// A map of game.kdc places the effect "ember" of other.kdc beside it, by the address the Scenes
+// tab's "Open external KDC..." stores; a map of other.kdc places its own "flame". EditorZov on
+// other.kdc: Delete of either is a box that OK closes (a refusal, not a question), the one of
+// "ember" naming, beside what the other names, the archive game.kdc; a file beside that is no
+// archive changes nothing. Both effects stay, and the kit loads the map of game.kdc with it.
+TEST_F(EffectsProgram, AnEffectAMapOfAnArchiveBesidePlacesStaysAndThatMapStillLoads) {
+    const std::string folder = uniqueTempPath("beside");
+    std::filesystem::create_directories(folder);
+    const std::string other = folder + "/other.kdc", game = folder + "/game.kdc";
+    const auto mapPlacing = [](const std::string& effect) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+               "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"fx\">\n"
+               "  <object id=\"1\" name=\"torch\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n   <properties>"
+               "<property name=\"zovscn_particle\" value=\"" + effect + "\"/></properties>\n   <point/>\n  </object>\n"
+               " </objectgroup>\n</map>\n";
+    };
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(other.c_str());
+        ASSERT_GT(archive, 0);
+        for (const char* name : {"ember", "flame"}) {
+            const int effect = kit.particleMgr().create(name, 10);
+            EXPECT_TRUE(kit.particleMgr().get(effect)->applyPreset(Kestrova::PEP_FIRE));
+            EXPECT_EQ(kit.particleMgr().get(effect)->save(archive, name), 0);
+            kit.particleMgr().close(effect);
+        }
+        kit.archiveMgr().close(archive);
+    }
+    // Map names of one length, so that the two refusals differ by the archive named alone.
+    addTexts(other, {{"own.tmx", "ZOV_XML", mapPlacing("flame")}});
+    addTexts(game, {{"lvl.tmx", "ZOV_XML", mapPlacing("kdc://other.kdc/ember")}});
+    std::ofstream(folder + "/notes.kdc") << "not an archive\n";
+    const std::string otherBytes = readWholeFile(other), gameBytes = readWholeFile(game);
+
+    const std::string window = showEditor({other});
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_EFFECTS), MENU_Y, TAB_PANEL)) << "the Effects tab never showed";
+    // The width of the refusal box of Delete for the effect of the list's row `row`; OK closes it.
+    const auto refusalWidth = [&](int row) {
+        EXPECT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y + ROW_HEIGHT * (row - 1), FIELDS))
+            << "the effect's fields never showed";
+        run(x("xdotool mousemove --window " + window + " 1350 950"));
+        EXPECT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* before = screenshot(window);
+        int width = 0;
+        if (before && clickShowsBox(window, DELETE_X, DELETE_Y) && waitUntilStill(window, kFlickerPixels)) {
+            SDL_Surface* shown = screenshot(window);
+            if (shown) width = boxWidth(before, shown);
+            SDL_DestroySurface(shown);
+        }
+        SDL_DestroySurface(before);
+        EXPECT_TRUE(answerBox(window, "o")) << "OK did not close the box of row " << row
+                                            << ": it asked instead of saying why";
+        return width;
+    };
+    const int ember = refusalWidth(1);
+    const int flame = refusalWidth(2);
+    EXPECT_EQ(quitEditor(window), 0);
+
+    ASSERT_GT(flame, 0) << "Delete of flame showed no box";
+    // The first line of each names the map; ' of the archive "game.kdc"' is 26 characters more,
+    // 100 pixels and more in the box's font.
+    EXPECT_GT(ember, flame + 100) << "the refusal for ember names no other archive than the one for flame";
+    EXPECT_EQ(readWholeFile(game), gameBytes) << "the archive beside was written";
+    EXPECT_EQ(readWholeFile(other), otherBytes) << "a refused delete wrote the open archive";
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    const int map = scenes.load(game.c_str(), "lvl.tmx", nullptr);
+    ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
+    Kestrova::SceneObject* torch = scenes.get(map)->accessLayerObject(1)->findFirstByName("torch");
+    EXPECT_TRUE(torch && torch->getParticleEmitter());
+    scenes.close(map);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -43,6 +43,10 @@
 //
 // Some rows name the block as the kit's writer does, by the address of the map's own archive
 // ("kdc://<file>.kdc/tiles.tsx"), the others by the plain name a map stored there may use.
+// The rows "... a map beside ..." keep the map in another archive of the same folder, which names
+// the row's archive by its address relative to its own ("kdc://<file>.kdc/sparks"), as the Scenes
+// tab's "Open external KDC..." stores it: the guard looks there too, names the map with its
+// archive, and lets through a block of the same name that the map beside takes from its own.
 // A map names no sprite, font, cursor, sound or video, and an effect's own picture goes with the
 // effect (no tab lists it): the last row, a sprite of the name of a map's picture, is deleted
 // after the usual question.
@@ -112,6 +116,8 @@ struct Dependency {
     // A document's edit that every map still loads with, which its store lets through.
     std::string harmlessFrom{};
     std::string harmlessTo{};
+    // The map is stored in an archive beside the row's, which the refusals name as "<beside>".
+    bool beside = false;
 };
 
 class MapDependencyRoutes : public SceneFilesTest {
@@ -167,11 +173,12 @@ public:
         ASSERT_EQ(made->save(status->archiveId, ""), 0);
         kit().tileMgr().close(id);
     }
-    void effect(const std::string& name) {
+    // An effect of the row's archive, or of the archive beside it.
+    void effect(const std::string& name, bool inBeside = false) {
         const int emitter = kit().particleMgr().create(name.c_str());
         ASSERT_GT(emitter, 0);
         ASSERT_TRUE(kit().particleMgr().get(emitter)->applyPreset(PEP_SMOKE));
-        ASSERT_EQ(kit().particleMgr().get(emitter)->save(status->archiveId, name.c_str()), 0);
+        ASSERT_EQ(kit().particleMgr().get(emitter)->save(inBeside ? besideId : status->archiveId, name.c_str()), 0);
         kit().particleMgr().close(emitter);
     }
     // An effect drawing the 16x16 sheet, kept as its own picture beside its record.
@@ -220,29 +227,57 @@ protected:
     // picture of its own.
     void storeRow(const Dependency& row, const std::string& route, bool records = false) {
         ASSERT_NO_FATAL_FAILURE(newArchive(std::string(row.what) + " " + route));
+        if (row.beside) {
+            besidePath = archiveFolder + "/beside" + std::to_string(++besideCount) + ".kdc";
+            besideId = kit().archiveMgr().create(besidePath.c_str());
+            ASSERT_GT(besideId, 0) << besidePath;
+        }
         ASSERT_NO_FATAL_FAILURE(row.store(*this));
         std::string layers = row.layers, objects = row.objects;
         if (records) {
             ASSERT_NO_FATAL_FAILURE(tile("stone", true));
             ASSERT_NO_FATAL_FAILURE(pictureEffect("glow"));
             // Read strictly, as a map the kit wrote is: one that lost either would not load.
+            const std::string own = row.beside ? "kdc://SELF/" : "";
             layers = " <properties><property name=\"zovscn_version\" type=\"int\" value=\"40\"/></properties>\n"
-                     " <tileset firstgid=\"101\" source=\"stone\"/>\n" + layers;
+                     " <tileset firstgid=\"101\" source=\"" + own + "stone\"/>\n" + layers;
             objects += "  <object id=\"7\" name=\"glowing\" type=\"ZovParticle\" x=\"2\" y=\"2\">\n"
-                       "   <properties><property name=\"zovscn_particle\" value=\"glow\"/></properties><point/>\n"
-                       "  </object>\n";
+                       "   <properties><property name=\"zovscn_particle\" value=\"" + own +
+                       "glow\"/></properties><point/>\n  </object>\n";
         }
-        storeBlock(MAP, "ZOV_XML", ownArchive(mapText(layers, objects)));
+        if (row.beside) {
+            ASSERT_NO_FATAL_FAILURE(storeBeside(MAP, ownArchive(mapText(layers, objects))));
+        } else {
+            storeBlock(MAP, "ZOV_XML", ownArchive(mapText(layers, objects)));
+        }
         status->listsChanged = true;
         app->updateFrame();
         ASSERT_TRUE(mapLoads(row)) << "the map loads before the route";
     }
-    // The map as a game loads it from the archive, showing what the block gives it.
+    // Stores the document `text` as `name` in the archive beside and closes it before the route,
+    // as another run of the editor leaves it.
+    void storeBeside(const char* name, const std::string& text) {
+        if (besideId <= 0) besideId = kit().archiveMgr().load(besidePath.c_str(), AOM_READWRITE);
+        ASSERT_GT(besideId, 0) << besidePath;
+        Archive::Block block;
+        kit().tool().szCopy(block.name, name, sizeof block.name);
+        kit().tool().szCopy(block.type, "ZOV_XML", sizeof block.type);
+        block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.data()));
+        block.size = text.size();
+        EXPECT_EQ(kit().archiveMgr().get(besideId)->blockAdd(block), 0);
+        kit().archiveMgr().close(besideId);
+        besideId = 0;
+    }
+    // The map as a game loads it from its archive, showing what the block gives it.
     bool mapLoads(const Dependency& row) {
-        const int id = kit().sceneMgr().load(status->archiveId, MAP, nullptr);
+        const int archiveId =
+            row.beside ? kit().archiveMgr().load(besidePath.c_str(), AOM_READONLY) : status->archiveId;
+        EXPECT_GT(archiveId, 0) << besidePath;
+        const int id = kit().sceneMgr().load(archiveId, MAP, nullptr);
         Scene* map = id > 0 ? kit().sceneMgr().get(id) : nullptr;
         const bool shown = map && row.shows(*map);
         if (id > 0) kit().sceneMgr().close(id);
+        if (row.beside) kit().archiveMgr().close(archiveId);
         EXPECT_TRUE(shown) << (map ? "the map does not show it" : kit().sceneMgr().getLoadError().c_str());
         return shown;
     }
@@ -349,8 +384,13 @@ protected:
         }
         return files + "/tiles.tsx";
     }
+    // The map as the boxes name it.
+    std::string theMap(const Dependency& row) const {
+        return "the map \"cove.tmx\"" + (row.beside ? " of the archive \"" + besideName() + "\"" : std::string());
+    }
+    std::string besideName() const { return std::filesystem::path(besidePath).filename().string(); }
     // How the box that refuses a store over the block begins.
-    static std::string storeRefusal(const Dependency& row) {
+    std::string storeRefusal(const Dependency& row) const {
         const std::string name = row.name;
         const char* noun = row.tab == CtrlImages::TAB_ID  ? "Image"
                            : row.tab == CtrlTiles::TAB_ID ? "Tile"
@@ -360,38 +400,48 @@ protected:
         std::string box = noun;
         box += ": save to KDC|\"";
         box += row.name;
-        box += "\" was not stored: the map \"cove.tmx\" uses it and would no longer load with the new one";
+        box += "\" was not stored: " + theMap(row) + " uses it and would no longer load with the new one";
         return box;
     }
-    static std::string refusalBox(const Dependency& row, const std::string& title) {
+    std::string refusalBox(const Dependency& row, const std::string& title) const {
         // The Scenes tab edits no object's template: what takes one out of a map is its text.
         const std::string remedy = std::string(row.what).starts_with("a template")
                                        ? "In the Scenes tab, take the objects placed from it out of the text of those "
                                          "maps (or delete the maps) first; nothing was deleted."
                                        : "Remove it from there in the Scenes tab first; nothing was deleted.";
-        std::string box = title;
-        box += "|\"";
-        box += row.name;
-        box += "\" cannot be deleted: it is " + row.refusal + ", which would no longer load without it.\n";
-        return box + remedy;
+        std::string refusal = row.refusal;
+        if (const size_t at = refusal.find("<beside>"); at != std::string::npos) refusal.replace(at, 8, besideName());
+        return title + "|\"" + row.name + "\" cannot be deleted: it is " + refusal +
+               ", which would no longer load without it.\n" + remedy;
     }
-    // A map beside the row's that needs the block as that one does, but does not load for a
-    // reason of its own: it places an effect of an archive that is not there.
+    // A map beside the row's, in the same archive, that needs the block as that one does, but
+    // does not load for a reason of its own: it places an effect of an archive that is not there.
+    // Where the row's map lives in the archive beside, so does this one.
     void storeMapBrokenBeside(const Dependency& row) {
         const std::string gone =
             "  <object id=\"5\" name=\"ember\" type=\"ZovParticle\" x=\"2\" y=\"2\">\n"
             "   <properties><property name=\"zovscn_particle\" value=\"kdc://gone.kdc/ember\"/></properties><point/>\n"
             "  </object>\n";
-        storeBlock(BROKEN_MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects + gone)));
+        const std::string text = ownArchive(mapText(row.layers, row.objects + gone));
+        if (row.beside) {
+            ASSERT_NO_FATAL_FAILURE(storeBeside(BROKEN_MAP, text));
+        } else {
+            storeBlock(BROKEN_MAP, "ZOV_XML", text);
+        }
         status->listsChanged = true;
         app->updateFrame();
-        const int id = kit().sceneMgr().load(status->archiveId, BROKEN_MAP, nullptr);
+        const int archiveId =
+            row.beside ? kit().archiveMgr().load(besidePath.c_str(), AOM_READONLY) : status->archiveId;
+        const int id = kit().sceneMgr().load(archiveId, BROKEN_MAP, nullptr);
         if (id > 0) kit().sceneMgr().close(id);
+        if (row.beside) kit().archiveMgr().close(archiveId);
         ASSERT_LE(id, 0) << "the map beside does not load";
     }
     // The line a box adds about the map beside, which does not count against the change.
-    static constexpr const char* BROKEN_NOTE =
-        "\nThe map \"broken.tmx\" does not load already, with it or without it: ";
+    std::string brokenNote(const Dependency& row) const {
+        return "\nThe map \"broken.tmx\"" + (row.beside ? " of the archive \"" + besideName() + "\"" : std::string()) +
+               " does not load already, with it or without it: ";
+    }
     // The block's stored bytes, "" when it is not stored.
     std::string stored(const Dependency& row) {
         const std::string bytes = loadBlock(row.name, row.type);
@@ -400,6 +450,10 @@ protected:
 
     std::string smallPicture;
     std::optional<RunningClock> running;
+    // The archive beside the row's, open while the row is stored.
+    std::string besidePath;
+    int besideId = 0;
+    int besideCount = 0;
 };
 
 bool showsImageLayer(Scene& map) { return map.accessLayerImage(2) && map.accessLayerImage(2)->getImageID() > 0; }
@@ -432,6 +486,11 @@ const std::string CHEST =
 const std::string EFFECT_OBJECT =
     "  <object id=\"2\" name=\"fire\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n"
     "   <properties><property name=\"zovscn_particle\" value=\"kdc://SELF/sparks\"/></properties><point/>\n"
+    "  </object>\n";
+// The effect "sparks" of the archive the map is stored in, by its plain name.
+const std::string OWN_EFFECT_OBJECT =
+    "  <object id=\"2\" name=\"fire\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n"
+    "   <properties><property name=\"zovscn_particle\" value=\"sparks\"/></properties><point/>\n"
     "  </object>\n";
 const std::string COLLECTION_HEAD =
     "<?xml version=\"1.0\"?>\n<tileset version=\"1.10\" name=\"set\" tilewidth=\"16\" tileheight=\"16\">\n";
@@ -519,6 +578,48 @@ std::vector<Dependency> dependencies() {
          },
          imageLayer("cove.tmx_sign.png"), "", imageLayer("cove.tmx_sign.png"), showsImageLayer, "", true, false,
          Outcome::STORED, "", ""},
+        {"an effect a map beside places", CtrlEffects::TAB_ID, "sparks", "ZOV_PARTICLE",
+         [](MapDependencyRoutes& t) {
+             t.effect("sparks");
+             t.effect("spare");
+         },
+         "", EFFECT_OBJECT, "", placesEffect, "placed by the map \"cove.tmx\" of the archive \"<beside>\"", false,
+         true, Outcome::STORED, "", "", false, "", "", true},
+        {"an image layer's picture a map beside shows", CtrlImages::TAB_ID, "cove.tmx_sign.png", "ZOV_IMAGE",
+         [](MapDependencyRoutes& t) { t.picture("cove.tmx_sign.png", "background.png"); },
+         imageLayer("kdc://SELF/cove.tmx_sign.png"), "", imageLayer("cove.tmx_sign.png"), showsImageLayer,
+         "used by the map \"cove.tmx\" of the archive \"<beside>\"", true, true, Outcome::STORED, "", "", false, "",
+         "", true},
+        {"a tile set a map beside reads", CtrlScenes::TAB_ID, "tiles.tsx", "ZOV_XML",
+         [](MapDependencyRoutes& t) {
+             t.picture("sheet.png");
+             t.document("tiles.tsx", t.tileSetOn("sheet.png"));
+         },
+         tileSet("kdc://SELF/tiles.tsx") + FOUR_TILES, "", tileSet("tiles.tsx") + ONE_TILE, showsTiles,
+         "used by the map \"cove.tmx\" of the archive \"<beside>\"", true, true, Outcome::REFUSED,
+         "tilewidth=\"8\" tileheight=\"8\"", "tilewidth=\"16\" tileheight=\"16\"", true, "name=\"tiles\"",
+         "name=\"stones\"", true},
+        {"the picture of a tile set a map beside reads", CtrlImages::TAB_ID, "sheet.png", "ZOV_IMAGE",
+         [](MapDependencyRoutes& t) {
+             t.picture("sheet.png");
+             t.document("tiles.tsx", t.tileSetOn("kdc://SELF/sheet.png"));
+         },
+         tileSet("kdc://SELF/tiles.tsx") + FOUR_TILES, "", imageLayer("sheet.png"), showsTiles,
+         "used by the tile set \"tiles.tsx\" and the map \"cove.tmx\" of the archive \"<beside>\"", true, true,
+         Outcome::REFUSED, "", "", true, "", "", true},
+        {"a tile a map beside takes as a tile set", CtrlTiles::TAB_ID, "wall", "ZOV_TILE",
+         [](MapDependencyRoutes& t) { t.tile("wall", true); }, tileSet("kdc://SELF/wall") + FOUR_TILES, "",
+         tileSet("wall") + ONE_TILE, showsTiles, "used by the map \"cove.tmx\" of the archive \"<beside>\"", true,
+         true, Outcome::REFUSED, "", "", false, "", "", true},
+        // The map beside places an effect of that name of its own archive: the row's goes.
+        {"an effect of the name a map beside places from its own archive", CtrlEffects::TAB_ID, "sparks",
+         "ZOV_PARTICLE",
+         [](MapDependencyRoutes& t) {
+             t.effect("sparks");
+             t.effect("spare");
+             t.effect("sparks", true);
+         },
+         "", OWN_EFFECT_OBJECT, "", placesEffect, "", false, true, Outcome::STORED, "", "", false, "", "", true},
     };
 }
 
@@ -613,7 +714,7 @@ TEST_F(MapDependencyRoutes, StoringOverAUsedNameKeepsEveryMapLoadable) {
                 clickAnswering(CtrlScenes::TAB_ID, CtrlScenes::ID_IMPORT,
                                {this->row(IMPORT_TILE_SET), this->row(FULL), key(SDLK_Y), key(SDLK_Y), key(SDLK_O)});
             ASSERT_FALSE(said.empty());
-            EXPECT_NE(said.back().find("was not stored: the map \"cove.tmx\" uses it and would no longer load"),
+            EXPECT_NE(said.back().find("was not stored: " + theMap(row) + " uses it and would no longer load"),
                       std::string::npos)
                 << said.back();
             EXPECT_TRUE(stored(row) == before) << "the stored block stays as it was";
@@ -742,7 +843,7 @@ TEST_F(MapDependencyRoutes, ABIXImportOverAUsedNameKeepsEveryMapLoadable) {
             const std::string kind = type == "ZOV_IMAGE" ? "image" : "tile";
             const std::string box = "Import a Brackwell Interchange XML|Nothing was imported: the document would store "
                                     "the " + kind + " \"" + row.name +
-                                    "\" over the one the map \"cove.tmx\" uses, and that map would no longer load: ";
+                                    "\" over the one " + theMap(row) + " uses, and that map would no longer load: ";
             EXPECT_EQ(said[1].rfind(box, 0), 0u) << said[1];
             EXPECT_TRUE(stored(row) == before) << "the stored block stays as it was";
             EXPECT_TRUE(loadBlock("fresh.png", "ZOV_IMAGE") == "<missing>") << "nothing of the document was written";
@@ -817,7 +918,7 @@ TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
             answers.push_back(key(SDLK_O));
             const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
             ASSERT_FALSE(said.empty());
-            EXPECT_EQ(said.back().rfind(refusalBox(row, deleteTitle(row)) + BROKEN_NOTE, 0), 0u) << said.back();
+            EXPECT_EQ(said.back().rfind(refusalBox(row, deleteTitle(row)) + brokenNote(row), 0), 0u) << said.back();
             EXPECT_NE(stored(row), "") << "nothing was deleted";
             EXPECT_TRUE(mapLoads(row));
         }
@@ -825,31 +926,43 @@ TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
 }
 
 // A map's save that writes over a tile set the map was read with, which the map beside reads
-// too: the Scenes tab's Save of an edit, and the kit's save with its tile sets.
+// too: the Scenes tab's Save of an edit, and the kit's save with its tile sets. Where the row's
+// map and the map that does not load are of the archive beside, the map saved is another of the
+// row's archive that reads the tile set.
 TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyLetsAMapSaveThrough) {
     for (const Dependency& row : dependencies()) {
         if (std::string(row.name) != "tiles.tsx") continue;
+        SCOPED_TRACE(row.what);
+        const char* saved = row.beside ? OTHER_MAP : MAP;
+        const auto storeSaved = [&] {
+            if (!row.beside) return;
+            storeBlock(OTHER_MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects)));
+            status->listsChanged = true;
+            app->updateFrame();
+        };
         {
             SCOPED_TRACE("the Scenes tab's Save");
             ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, map save"));
             ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            storeSaved();
             Dependency map = row;
             map.tab = CtrlScenes::TAB_ID;
-            map.name = MAP;
+            map.name = saved;
             editDocument(map, "name=\"marker\"", "name=\"flag\"");
             const std::vector<std::string> said = clickAnswering(CtrlScenes::TAB_ID, CtrlBase::ID_SAVE, {});
             for (const std::string& box : said) ADD_FAILURE() << box;
-            EXPECT_NE(loadBlock(MAP).find("flag"), std::string::npos) << "the edit is stored";
+            EXPECT_NE(loadBlock(saved).find("flag"), std::string::npos) << "the edit is stored";
             EXPECT_TRUE(mapLoads(row));
         }
         {
             SCOPED_TRACE("the kit's save with its tile sets");
             ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, kit save"));
             ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            storeSaved();
             const std::string tileSet = loadBlock("tiles.tsx");
-            const int id = kit().sceneMgr().load(status->archiveId, MAP, nullptr);
+            const int id = kit().sceneMgr().load(status->archiveId, saved, nullptr);
             ASSERT_GT(id, 0);
-            EXPECT_EQ(kit().sceneMgr().get(id)->save(MAP, MAP, archivePath.c_str(), true), 0);
+            EXPECT_EQ(kit().sceneMgr().get(id)->save(saved, saved, archivePath.c_str(), true), 0);
             kit().sceneMgr().close(id);
             EXPECT_NE(loadBlock("tiles.tsx"), tileSet) << "the save wrote the tile set over";
             EXPECT_TRUE(mapLoads(row));
@@ -901,8 +1014,11 @@ TEST_F(MapDependencyRoutes, AMapSavedBackUnchangedTriesNoOtherMap) {
 TEST_F(MapDependencyRoutes, ABIXRefusalNamesOnlyWhatBreaksTheMaps) {
     for (const Dependency& row : dependencies()) {
         if (std::string(row.name) != "sheet.png") continue;
+        SCOPED_TRACE(row.what);
         Dependency signed_ = row;
-        signed_.layers = row.layers + " <imagelayer id=\"3\" name=\"sign\">\n  <image source=\"sign.png\"/>\n </imagelayer>\n";
+        const std::string own = row.beside ? "kdc://SELF/" : "";
+        signed_.layers = row.layers + " <imagelayer id=\"3\" name=\"sign\">\n  <image source=\"" + own +
+                         "sign.png\"/>\n </imagelayer>\n";
         signed_.store = [&row](MapDependencyRoutes& t) {
             row.store(t);
             t.picture("sign.png", "background.png");
@@ -917,7 +1033,7 @@ TEST_F(MapDependencyRoutes, ABIXRefusalNamesOnlyWhatBreaksTheMaps) {
         answering({key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
         ASSERT_EQ(said.size(), 2u);
         EXPECT_EQ(said[1].rfind("Import a Brackwell Interchange XML|Nothing was imported: the document would store the "
-                                "image \"sheet.png\" over the one the map \"cove.tmx\" uses",
+                                "image \"sheet.png\" over the one " + theMap(row) + " uses",
                                 0),
                   0u)
             << said[1];
@@ -925,11 +1041,11 @@ TEST_F(MapDependencyRoutes, ABIXRefusalNamesOnlyWhatBreaksTheMaps) {
     }
 }
 
-// Saving another picture under the name of a tile sheet two maps use asks first, naming what
-// reads it.
+// Saving another picture under the name of a tile sheet two maps of the archive use asks first,
+// naming what reads it.
 TEST_F(MapDependencyRoutes, AReplaceQuestionNamesWhatReadsTheStoredPicture) {
     for (const Dependency& row : dependencies()) {
-        if (std::string(row.name) != "sheet.png") continue;
+        if (std::string(row.name) != "sheet.png" || row.beside) continue;
         ASSERT_NO_FATAL_FAILURE(storeRow(row, "replace names the maps"));
         storeBlock(OTHER_MAP, "ZOV_XML", ownArchive(mapText(row.layers, row.objects)));
         status->listsChanged = true;

@@ -665,14 +665,18 @@ TEST_F(LevelSaveTest, ALevelSavedIntoAnArchiveLoadsFromItOrIsNotStoredAtAll) {
 // first tile alone is read back, its sheet changed, and saved with everything it needs, which
 // writes its tile set over the stored one: a sheet the other map still loads with (another
 // colour) is written, and both maps show it; a sheet of a single tile, where the other map
-// shows four, is refused with nothing of the archive written, and both maps load as before.
+// shows four, is refused with nothing of the archive written, and both maps load as before. The
+// same when the other map is stored in an archive beside, naming the tile set by its address.
 TEST_F(LevelSaveTest, ASaveWritesOverASharedTileSetOnlyWhenTheOtherMapsStillLoad) {
     struct Case {
         const char* what;
         int side;
         bool stored;
+        bool beside;
     };
-    for (const Case& c : {Case{"a sheet of another colour", 16, true}, Case{"a sheet of one tile", 8, false}}) {
+    for (const Case& c : {Case{"a sheet of another colour", 16, true, false}, Case{"a sheet of one tile", 8, false, false},
+                          Case{"another colour, the other map beside", 16, true, true},
+                          Case{"one tile, the other map beside", 8, false, true}}) {
         SCOPED_TRACE(c.what);
         const std::string dir = freshDir("shared_tile_set");
         const std::string archive = dir + "/game.kdc";
@@ -692,6 +696,23 @@ TEST_F(LevelSaveTest, ASaveWritesOverASharedTileSetOnlyWhenTheOtherMapsStillLoad
         }
         ASSERT_TRUE(contains(storedBlocks(archive).at("four.tmx|ZOV_XML"), "source=\"kdc://game.kdc/sheet.tsx\""))
             << "the maps share the tile set";
+        // The other map moved into side.kdc beside, as its address keeps naming game.kdc's tile set.
+        const std::string fourArchive = c.beside ? dir + "/side.kdc" : archive;
+        if (c.beside) {
+            ArchiveMgr& archives = Main::instance().archiveMgr();
+            const int from = archives.load(archive.c_str(), AOM_READWRITE), into = archives.create(fourArchive.c_str());
+            ASSERT_GT(from, 0);
+            ASSERT_GT(into, 0);
+            Archive::Block four;
+            std::snprintf(four.name, sizeof four.name, "four.tmx");
+            std::snprintf(four.type, sizeof four.type, "ZOV_XML");
+            ASSERT_EQ(archives.get(from)->blockLoad(four), 0);
+            EXPECT_GE(archives.get(into)->blockAdd(four), 0);
+            archives.get(from)->blockFree(four);
+            EXPECT_EQ(archives.get(from)->blockDelete(four), 0);
+            archives.close(from);
+            archives.close(into);
+        }
 
         const int one = scenes().load(archive.c_str(), "one.tmx", nullptr);
         ASSERT_GT(one, 0) << scenes().getLoadError().c_str();
@@ -711,11 +732,13 @@ TEST_F(LevelSaveTest, ASaveWritesOverASharedTileSetOnlyWhenTheOtherMapsStillLoad
         } else {
             EXPECT_EQ(saved, EC_STORED_MAP_WOULD_BREAK) << logText();
             EXPECT_TRUE(logHas("[Scene] Error: level 'one' was not saved to '")) << logText();
-            EXPECT_TRUE(logHas("The map \"four.tmx\" stored there reads \"sheet")) << logText();
+            EXPECT_TRUE(logHas(c.beside ? "The map \"four.tmx\" of \"side.kdc\" beside it reads \"sheet"
+                                        : "The map \"four.tmx\" stored there reads \"sheet"))
+                << logText();
             EXPECT_TRUE(storedBlocks(archive) == before) << "nothing of the archive was written";
         }
         for (const char* name : {"one.tmx", "four.tmx"}) {
-            const int loaded = scenes().load(archive.c_str(), name, nullptr);
+            const int loaded = scenes().load((name[0] == 'f' ? fourArchive : archive).c_str(), name, nullptr);
             ASSERT_GT(loaded, 0) << name << " " << scenes().getLoadError().c_str();
             Tile* tile = Main::instance().tileMgr().get(scenes().get(loaded)->getTileResourceID(1));
             Uint8 r = 0, g = 0, b = 0, a = 0;

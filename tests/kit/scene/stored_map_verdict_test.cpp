@@ -95,7 +95,7 @@ TEST_F(StoredMapVerdictTest, AChangeIsJudgedAgainstTheMapAsItStands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const StoredMapVerdict verdict = Kestrova::judgeStoredMapChange(id, c.map, tileSetOf(c.side));
+        const StoredMapVerdict verdict = Kestrova::judgeStoredMapChange(id, {"map", c.map}, tileSetOf(c.side));
         EXPECT_EQ(verdict.kind, c.kind) << verdict.reason.c_str();
         EXPECT_NE(std::string(verdict.reason.c_str()).find(c.reason), std::string::npos) << verdict.reason.c_str();
         EXPECT_EQ(verdict.kind == StoredMapVerdict::LOADS, verdict.reason.empty()) << verdict.reason.c_str();
@@ -118,7 +118,7 @@ TEST_F(StoredMapVerdictTest, ATrialThatCannotBeMadeSaysWhy) {
         const int id = gameArchive(small + "/game.kdc");
         if (id <= 0) return 101;
         if (!fillFileSystem(small, "filler")) return 102;
-        const StoredMapVerdict verdict = Kestrova::judgeStoredMapChange(id, "good.tmx", tileSetOf(8));
+        const StoredMapVerdict verdict = Kestrova::judgeStoredMapChange(id, {"map", "good.tmx"}, tileSetOf(8));
         const std::string reason = verdict.reason.c_str();
         std::fprintf(stderr, "verdict %d: %s\n", int(verdict.kind), reason.c_str());
         if (verdict.kind != StoredMapVerdict::NOT_TRIED) return 103;
@@ -127,7 +127,7 @@ TEST_F(StoredMapVerdictTest, ATrialThatCannotBeMadeSaysWhy) {
         for (const auto& entry : std::filesystem::directory_iterator(small))
             if (entry.path().filename().string().find("trial") != std::string::npos) return 105;
         std::filesystem::remove(small + "/filler");
-        return Kestrova::judgeStoredMapChange(id, "good.tmx", tileSetOf(8)).kind == StoredMapVerdict::LOADS ? 0 : 106;
+        return Kestrova::judgeStoredMapChange(id, {"map", "good.tmx"}, tileSetOf(8)).kind == StoredMapVerdict::LOADS ? 0 : 106;
     });
     if (status == kNoSmallFileSystem) GTEST_SKIP() << "the system makes no small file system here";
     EXPECT_EQ(status, 0) << "the child's line above says what it found";
