@@ -1,5 +1,6 @@
 // The GUI tab's live panel: loading it, showing it in the preview, the panel-level
 // properties, the action dispatch with its apply pass, saving, deleting and closing.
+#include <Kestrova/Archive.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Main.h>
@@ -16,8 +17,10 @@
 #include "editors/gui_tab_ids.h"
 #include "gui/manager/panel_without_frame.h"
 #include "gui/record/panel_widgets_stored_form.h"
+#include "scenes/full_delete_scan.h"
 #include "shell/global_status.h"
 #include "tabs/missing_item_parts.h"
+#include "tabs/replace_stored_item_question.h"
 
 using namespace Kestrova;
 using namespace GuiTabIds;
@@ -63,6 +66,15 @@ bool changesPanel(int id) {
 
 // The skin's lists, where a pick of the entry already shown may put back what the widget has.
 bool isSkinListPick(int id) { return id == SKIN_IMAGE || id == SKIN_SPRITE || id == SKIN_FONT || id == SKIN_ANIM; }
+
+// A panel saved under the name of another stored panel writes over that panel's frame and takes
+// its widgets away: the user says so first.
+bool mayStoreOverPanel(int archiveId, const Kestrova::string& name) {
+    Archive* archive = Main::instance().archiveMgr().get(archiveId);
+    Archive::Block stored = namedBlock(name, "ZOV_GUIPANEL");
+    if (!archive || archive->blockSearch(stored) < 0) return true;
+    return confirmReplaceStoredItem("panel", name) == 0;
+}
 
 bool isSkinAction(int id) {
     return (id >= SKIN_NORMAL && id <= SKIN_DEACTIVATED) || id == SKIN_THEME || id == SKIN_COLORS ||
@@ -453,6 +465,7 @@ int CtrlGUI::saveItem() {
     }
     const bool created = livePanelId == 0;
     const bool nameChanges = !created && livePanel() && livePanel()->getName() != itemName;
+    if ((created || nameChanges) && !mayStoreOverPanel(archiveId(), itemName)) return -1;
     if (created) {
         const int made = gui().create(itemName, GUIMgr::KIND_PANEL);
         if (made <= 0) {

@@ -21,6 +21,7 @@
 #include "scenes/scene_import_dialog.h"
 #include "scenes/scene_import_settings.h"
 #include "scenes/scene_load_back.h"
+#include "scenes/stored_document_replace.h"
 #include "scenes/tmx_image_layer_placement.h"
 #include "shell/global_status.h"
 
@@ -105,12 +106,8 @@ string newSceneName(const SceneImportSettings& settings) {
 
 bool CtrlScenes::mayReplaceScene(const string& name) {
     Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
-    Archive::Block existing;
-    kit().tool().szCopy(existing.name, name.c_str(), sizeof existing.name);
-    kit().tool().szCopy(existing.type, "ZOV_XML", sizeof existing.type);
-    if (!archive || archive->blockSearch(existing) < 0) return true;
-    return kit().tool().messageBox(NEW_SCENE, "The KDC already holds a Scene named \"" + name + "\". Replace it?",
-                                   MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION) == MB_BUTTON_YES;
+    // The new scene belongs to no block yet: any stored map of its name would be replaced.
+    return mayReplaceStoredDocument(archive, name, string());
 }
 
 int CtrlScenes::importNewScene() {

@@ -1,6 +1,7 @@
 // The built EditorZov's GUI tab on a real X server: a stored panel with three widgets picked in
 // the block list shows live in the middle of the preview, and a click on a widget's row in the
-// widget list outlines that widget in the preview.
+// widget list outlines that widget in the preview; a panel saved under another stored panel's
+// name asks first.
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 
@@ -334,6 +335,62 @@ TEST_F(GuiTabProgram, ASliderThumbMovedInThePreviewIsShownAsUnsavedAndStored) {
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->getValue(), 0);
     gui.close(stored);
+    std::remove(archive.c_str());
+}
+
+// The stored panel "Hud" saved under the name of the stored panel "Opts": Save asks, No leaves
+// the file as it was, Yes stores Hud's frame and widgets as "Opts" and takes Opts' own widget
+// away; Hud stays as it was.
+TEST_F(GuiTabProgram, APanelSavedUnderAnotherStoredPanelsNameAsksFirst) {
+    const std::string archive = makePanelArchive();
+    {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int id = kit.archiveMgr().load(archive.c_str(), Kestrova::AOM_READWRITE);
+        ASSERT_GT(id, 0);
+        Kestrova::GUIMgr& gui = kit.guiMgr();
+        Kestrova::Panel* opts = gui.getPanel(gui.create("Opts", Kestrova::GUIMgr::KIND_PANEL));
+        ASSERT_NE(opts, nullptr);
+        opts->createLabel("Back", 7);
+        ASSERT_EQ(opts->save(id), 0);
+        gui.close(opts->getID());
+        kit.archiveMgr().close(id);
+    }
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
+    // The block list's first row: Hud, before Opts.
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
+        << "the panel did not show";
+    click(window, NAME_X, NAME_Y);
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    key(window, "ctrl+a");
+    key(window, "Delete");
+    run(x("xdotool type --delay 80 Opts"));
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+
+    const std::string stored = readWholeFile(archive);
+    ASSERT_TRUE(clickShowsBox(window, SAVE_X, SAVE_Y)) << "Save showed nothing";
+    ASSERT_TRUE(answerBox(window, "n")) << "No did not close the question";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    EXPECT_EQ(readWholeFile(archive), stored) << "the save went ahead without a Yes";
+
+    ASSERT_TRUE(clickShowsBox(window, SAVE_X, SAVE_Y)) << "Save did not ask again";
+    ASSERT_TRUE(answerBox(window, "y")) << "Yes did not close the question";
+    EXPECT_TRUE(waitUntil([&] { return readWholeFile(archive) != stored; }, kEventLimit)) << "Yes stored nothing";
+    EXPECT_EQ(quitEditor(window), 0);
+
+    Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
+    for (const char* name : {"Hud", "Opts"}) {
+        const int id = gui.load(Kestrova::string(archive.c_str()), name);
+        ASSERT_GT(id, 0) << name;
+        Kestrova::vector<Kestrova::Panel::WidgetInfo> widgets;
+        gui.getPanel(id)->getWidgetInfoList(widgets);
+        EXPECT_EQ(widgets.size(), 3u) << name;
+        EXPECT_NE(gui.getPanel(id)->getWidgetByID(1), nullptr) << name;
+        gui.close(id);
+    }
+    EXPECT_FALSE(storedBlock(archive, "Opts/Back", "ZOV_GUIWIDGET").has_value()) << "Opts kept its own widget";
     std::remove(archive.c_str());
 }
 

@@ -76,8 +76,8 @@ TEST_F(SceneImportTest, AnExistingSceneIsReplacedOnlyWhenTheUserSaysSo) {
                 }
             },
             [&] { return tab()->importNewScene(); });
-        EXPECT_NE(question.find("The KDC already holds a Scene named \"Level.tmx\". Replace it?"), std::string::npos)
-            << question;
+        EXPECT_NE(question.find("The archive already holds a map named \"Level.tmx\""), std::string::npos) << question;
+        EXPECT_NE(question.find("Do you want to replace it?"), std::string::npos) << question;
         if (answer == SDLK_N) {
             EXPECT_EQ(result, -1);
             EXPECT_EQ(loadBlock("Level.tmx"), original);

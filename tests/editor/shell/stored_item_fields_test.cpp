@@ -17,55 +17,24 @@
 #include <functional>
 
 #include "editors/effects_ids.h"
+#include "stored_item_changes.h"
 #include "stored_items.h"
-#include "stored_items_fixture.h"
 
 using namespace Kestrova;
 
 namespace {
-
-class StoredItemFields;
 
 // One change a tab makes to its open item, and what the kit then reads from the archive file.
 struct Change {
     const char* what;
     int tabId;
     const char* name;  // the stored item
-    std::function<void(StoredItemFields&, Panel*)> make;
-    std::function<void(const std::string& archivePath, const char* name)> expectStored;
+    Make make;
+    ExpectStored expectStored;
 };
 
 class StoredItemFields : public StoredItemsTest, public ::testing::WithParamInterface<Change> {
 public:
-    using EditorTest::clickWidget;
-    using EditorTest::driver;
-    using EditorTest::typeInto;
-
-    // Closes the archive through the shell, which has nothing unsaved to ask about.
-    void closeTheArchive() {
-        const std::string question = answering(SDLK_Y, [this] { ASSERT_EQ(app->closeArchive(), 0); });
-        EXPECT_NE(question.find("Do you want to close it?"), std::string::npos) << question;
-    }
-    // Closes the archive and opens it again through the shell, as the editor started again on
-    // it does.
-    void startAgainOnTheArchive() {
-        ASSERT_NO_FATAL_FAILURE(closeTheArchive());
-        ASSERT_EQ(app->openArchive(archivePath.c_str()), 0);
-        ASSERT_GT(status->archiveId, 0);
-        app->updateFrame();
-    }
-    // Every live block of the archive as "name:type:hash", read back with the kit.
-    std::vector<std::string> storedContents() {
-        std::vector<std::string> blocks;
-        Archive* archive = kit().archiveMgr().get(status->archiveId);
-        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
-            Archive::Block block;
-            if (archive->blockAt(i, block) == 0 && !block.deleted)
-                blocks.push_back(std::string(block.name) + ":" + block.type + ":" + std::to_string(block.hash));
-        }
-        std::sort(blocks.begin(), blocks.end());
-        return blocks;
-    }
     // The stored item opened from its block in the editor started again on the archive.
     Panel* openStoredItem(const Change& change) {
         storeItem(change.tabId, change.name);
@@ -79,13 +48,6 @@ public:
         EXPECT_EQ(nameShown(panel), change.name);
         EXPECT_FALSE(tab(change.tabId).isModified());
         return panel;
-    }
-    // Types over a text tab's text, the click putting the caret in it.
-    void typeText(Panel* panel, int id, const std::string& text) {
-        clickWidget(panel, id);
-        driver->typeText(text);
-        driver->runFrames(1);
-        deliverWidgetEvents();
     }
 };
 
@@ -114,95 +76,12 @@ private:
 
 void PrintTo(const Change& change, std::ostream* out) { *out << change.what; }
 
-Main& kit() { return Main::instance(); }
-
-// Runs `read` on the archive file opened read-only by the kit, as a game opens it.
-void readArchive(const std::string& path, const std::function<void(int archiveId)>& read) {
-    const int archiveId = kit().archiveMgr().load(path.c_str(), AOM_READONLY);
-    ASSERT_GT(archiveId, 0) << path;
-    read(archiveId);
-    kit().archiveMgr().close(archiveId);
-}
-
-using ExpectStored = std::function<void(const std::string& archivePath, const char* name)>;
-
-// Loads the stored item with the kit's manager, as a game does, and runs `check` on it.
-template <class Manager, class Check>
-ExpectStored stored(Manager& (Main::*manager)(), Check check) {
-    return [manager, check](const std::string& path, const char* name) {
-        readArchive(path, [&](int archiveId) {
-            Manager& items = (kit().*manager)();
-            const int id = items.load(archiveId, name);
-            ASSERT_GT(id, 0) << name;
-            check(*items.get(id));
-            items.close(id);
-        });
-    };
-}
-// The same for a stored panel.
-ExpectStored storedPanel(std::function<void(Panel&)> check) {
-    return [check](const std::string& path, const char* name) {
-        readArchive(path, [&](int archiveId) {
-            const int id = kit().guiMgr().load(archiveId, name);
-            ASSERT_GT(id, 0) << name;
-            check(*kit().guiMgr().getPanel(id));
-            kit().guiMgr().close(id);
-        });
-    };
-}
-
-// The stored block's bytes hold `text`, stored as `store` says.
-ExpectStored storedText(const char* type, const char* text, eArchiveBlockStore store) {
-    return [type, text, store](const std::string& path, const char* name) {
-        readArchive(path, [&](int archiveId) {
-            Archive::Block block;
-            std::snprintf(block.name, sizeof block.name, "%s", name);
-            std::snprintf(block.type, sizeof block.type, "%s", type);
-            Archive* archive = kit().archiveMgr().get(archiveId);
-            ASSERT_EQ(archive->blockLoad(block), 0) << name;
-            const std::string bytes(reinterpret_cast<const char*>(block.data), block.size);
-            const eArchiveBlockStore stored = block.store;
-            archive->blockFree(block);
-            EXPECT_NE(bytes.find(text), std::string::npos) << bytes;
-            EXPECT_EQ(stored, store);
-        });
-    };
-}
-
-ExpectStored audioTag(eAudioTrackTag tag) {
-    return stored(&Main::audioTrackMgr, [tag](AudioTrack& track) { EXPECT_EQ(track.getTag(), tag); });
-}
-ExpectStored videoTag(eAudioTrackTag tag) {
-    return stored(&Main::videoMgr, [tag](Video& video) {
-        EXPECT_EQ(video.getTag(), tag);
-        EXPECT_TRUE(video.hasAudio()) << "the container bytes were not carried over";
-    });
-}
-
-using Make = std::function<void(StoredItemFields&, Panel*)>;
-
-Make typing(int field, const char* text) {
-    return [field, text](StoredItemFields& t, Panel* panel) { t.typeInto(panel, field, text); };
-}
-Make clicking(int widget) {
-    return [widget](StoredItemFields& t, Panel* panel) { t.clickWidget(panel, widget); };
-}
-// Each change in turn.
-Make both(Make first, Make second) {
-    return [first, second](StoredItemFields& t, Panel* panel) {
-        first(t, panel);
-        second(t, panel);
-    };
-}
 // A field of the Effects tab's advanced panel, which its button shows.
 Make typingAdvanced(int field, const char* text) {
-    return [field, text](StoredItemFields& t, Panel* panel) {
+    return [field, text](StoredItemsTest& t, Panel* panel) {
         t.clickWidget(panel, EffectsId::ADVANCED);
         t.typeInto(static_cast<CtrlEffects&>(t.tab(CtrlEffects::TAB_ID)).advancedPanel(), field, text);
     };
-}
-Make typingText(int textEditId, const char* text) {
-    return [textEditId, text](StoredItemFields& t, Panel* panel) { t.typeText(panel, textEditId, text); };
 }
 
 std::vector<Change> changes() {

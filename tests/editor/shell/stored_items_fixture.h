@@ -22,6 +22,42 @@
 
 class StoredItemsTest : public MediaTabTest {
 public:
+    using EditorTest::clickWidget;
+    using EditorTest::driver;
+    using EditorTest::typeInto;
+
+    // Closes the archive through the shell, which has nothing unsaved to ask about.
+    void closeTheArchive() {
+        const std::string question = answering(SDLK_Y, [this] { ASSERT_EQ(app->closeArchive(), 0); });
+        EXPECT_NE(question.find("Do you want to close it?"), std::string::npos) << question;
+    }
+    // Closes the archive and opens it again through the shell, as the editor started again on
+    // it does.
+    void startAgainOnTheArchive() {
+        ASSERT_NO_FATAL_FAILURE(closeTheArchive());
+        ASSERT_EQ(app->openArchive(archivePath.c_str()), 0);
+        ASSERT_GT(status->archiveId, 0);
+        app->updateFrame();
+    }
+    // Every live block of the archive as "name:type:hash", read back with the kit.
+    std::vector<std::string> storedContents() {
+        std::vector<std::string> blocks;
+        Kestrova::Archive* archive = kit().archiveMgr().get(status->archiveId);
+        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+            Kestrova::Archive::Block block;
+            if (archive->blockAt(i, block) == 0 && !block.deleted)
+                blocks.push_back(std::string(block.name) + ":" + block.type + ":" + std::to_string(block.hash));
+        }
+        std::sort(blocks.begin(), blocks.end());
+        return blocks;
+    }
+    // Types over a text tab's text, the click putting the caret in it.
+    void typeText(Kestrova::Panel* panel, int id, const std::string& text) {
+        clickWidget(panel, id);
+        driver->typeText(text);
+        driver->runFrames(1);
+        deliverWidgetEvents();
+    }
     CtrlBase& tab(int tabId) {
         for (CtrlBase* controller : app->getControllers())
             if (controller->getTabId() == tabId) return *controller;
