@@ -2,7 +2,8 @@
 // a name (a stored item saved under another name, a new item, an import), a save under the name
 // another stored item of its kind holds asks first, naming that item. No keeps both as they
 // were; Yes replaces that one item, with what the tab shows, and leaves every other block of the
-// archive as it was. What is stored is read back with the kit from the archive file.
+// archive as it was; what the replaced item had beside (a panel's widgets) can be undeleted.
+// What is stored is read back with the kit from the archive file.
 #include <Kestrova/Particle.h>
 
 #include <algorithm>
@@ -27,10 +28,11 @@ struct Route {
     int tabId;
     const char* kind;   // what the question calls the item
     std::string taken;  // the stored item whose name the save takes
-    // Stores the items the route starts from as a game would, `taken` among them.
+    // Stores the items the route starts from as a game would, `taken` among them; when empty,
+    // the tab's items "first" and "second".
     std::function<void(StoredNameReplace&)> store;
     // Brings what is saved into the tab as a user does: opens a stored item, makes a new one,
-    // imports a file.
+    // imports a file; when empty, opens "first".
     Step bring;
     // A change, so that what is saved differs from the item it would replace; may be empty.
     Make make;
@@ -44,6 +46,17 @@ class StoredNameReplace : public StoredItemsTest, public ::testing::WithParamInt
 public:
     using MediaTabTest::clickAnswering;
 
+    // Every deleted block the archive still holds, which the Undelete tab offers, as "name:type".
+    std::vector<std::string> deletedBlocks() {
+        std::vector<std::string> blocks;
+        Archive* archive = kit().archiveMgr().get(status->archiveId);
+        for (unsigned i = 0; archive && i < archive->getIndexCount(); ++i) {
+            Archive::Block block;
+            if (archive->blockAt(i, block) == 0 && block.deleted)
+                blocks.push_back(std::string(block.name) + ":" + block.type);
+        }
+        return blocks;
+    }
     void storeMap(const std::string& name, int layers) {
         SceneMgr& scenes = kit().sceneMgr();
         const int id = scenes.create(name.c_str(), 0);
@@ -171,40 +184,40 @@ std::vector<Route> routes() {
     });
     return {
         // A stored item saved under another stored item's name.
-        {"ImagesRenamed", CtrlImages::TAB_ID, "image", "second", firstAndSecond(CtrlImages::TAB_ID), opening("first"),
+        {"ImagesRenamed", CtrlImages::TAB_ID, "image", "second", nullptr, nullptr,
          typing(CtrlImages::ID_ALPHA, "77"),
          [](const std::string& path, const char* name) { expectStoredAlphaMod(path, name, 77); }},
-        {"CursorsRenamed", CtrlCursors::TAB_ID, "cursor", "second", firstAndSecond(CtrlCursors::TAB_ID), opening("first"),
+        {"CursorsRenamed", CtrlCursors::TAB_ID, "cursor", "second", nullptr, nullptr,
          both(typing(CtrlCursors::ID_X_VALUE, "5"), typing(CtrlCursors::ID_Y_VALUE, "2")),
          stored(&Main::cursorMgr, [](Cursor& cursor) {
              int x = -1, y = -1;
              EXPECT_TRUE(cursor.getHotSpot(&x, &y));
              EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({5, 2}));
          })},
-        {"SpritesRenamed", CtrlSprites::TAB_ID, "sprite", "second", firstAndSecond(CtrlSprites::TAB_ID), opening("first"),
+        {"SpritesRenamed", CtrlSprites::TAB_ID, "sprite", "second", nullptr, nullptr,
          typing(CtrlSprites::ID_FRAME_TIME, "250"),
          [](const std::string& path, const char* name) { expectStoredFirstFrameTime(path, name, 250); }},
-        {"TilesRenamed", CtrlTiles::TAB_ID, "tile", "second", firstAndSecond(CtrlTiles::TAB_ID), opening("first"),
+        {"TilesRenamed", CtrlTiles::TAB_ID, "tile", "second", nullptr, nullptr,
          both(typing(CtrlTiles::ID_TILE_WIDTH, "8"), typing(CtrlTiles::ID_TILE_HEIGHT, "4")),
          stored(&Main::tileMgr, [](Tile& tile) {
              int width = 0, height = 0;
              EXPECT_TRUE(tile.getOffset(&width, &height));
              EXPECT_EQ(std::vector<int>({width, height}), std::vector<int>({8, 4}));
          })},
-        {"FontsRenamed", CtrlFonts::TAB_ID, "font", "second", firstAndSecond(CtrlFonts::TAB_ID), opening("first"),
-         typing(CtrlFonts::ID_KERNING, "3"), stored(&Main::fontMgr, [](Font& font) { EXPECT_EQ(font.getKerning(), 3); })},
-        {"EffectsRenamed", CtrlEffects::TAB_ID, "particle effect", "second", firstAndSecond(CtrlEffects::TAB_ID), opening("first"),
+        {"FontsRenamed", CtrlFonts::TAB_ID, "font", "second", nullptr, nullptr, typing(CtrlFonts::ID_KERNING, "3"),
+         stored(&Main::fontMgr, [](Font& font) { EXPECT_EQ(font.getKerning(), 3); })},
+        {"EffectsRenamed", CtrlEffects::TAB_ID, "particle effect", "second", nullptr, nullptr,
          typing(EffectsId::RATE, "55"),
          stored(&Main::particleMgr, [](ParticleEmitter& effect) { EXPECT_EQ(effect.getEmissionRate(), 55.0f); })},
-        {"AudioRenamed", CtrlAudioTracks::TAB_ID, "sound", "second", firstAndSecond(CtrlAudioTracks::TAB_ID), opening("first"),
+        {"AudioRenamed", CtrlAudioTracks::TAB_ID, "sound", "second", nullptr, nullptr,
          clicking(CtrlAudioTracks::ID_VOICE), audioTag(ATT_VOICE)},
-        {"VideosRenamed", CtrlVideos::TAB_ID, "video", "second", firstAndSecond(CtrlVideos::TAB_ID), opening("first"),
+        {"VideosRenamed", CtrlVideos::TAB_ID, "video", "second", nullptr, nullptr,
          clicking(CtrlVideos::ID_VOICE), videoTag(ATT_VOICE)},
-        {"XMLRenamed", CtrlXML::TAB_ID, "document", "second", firstAndSecond(CtrlXML::TAB_ID), opening("first"),
+        {"XMLRenamed", CtrlXML::TAB_ID, "document", "second", nullptr, nullptr,
          typingText(xmlText, "<added/>"), storedText("ZOV_XML", "<added/>", ABS_ZLIB)},
-        {"FilesRenamed", CtrlFiles::TAB_ID, "file", "second", firstAndSecond(CtrlFiles::TAB_ID), opening("first"),
+        {"FilesRenamed", CtrlFiles::TAB_ID, "file", "second", nullptr, nullptr,
          typingText(filesText, "added"), storedText("ZOV_FILE", "added", ABS_ZLIB)},
-        {"GUIPanelRenamed", CtrlGUI::TAB_ID, "panel", "second", firstAndSecond(CtrlGUI::TAB_ID), opening("first"),
+        {"GUIPanelRenamed", CtrlGUI::TAB_ID, "panel", "second", nullptr, nullptr,
          typing(GuiTabIds::ALPHA, "100"), panelWithWidgets(10, 100)},
         {"ScenesMapRenamed", CtrlScenes::TAB_ID, "map", "second.tmx", storedMaps, opening("first.tmx"), nullptr,
          sameDocumentAs("first.tmx")},
@@ -221,16 +234,16 @@ std::vector<Route> routes() {
          typing(EffectsId::RATE, "33"),
          stored(&Main::particleMgr, [](ParticleEmitter& effect) { EXPECT_EQ(effect.getEmissionRate(), 33.0f); })},
         // A file imported and saved under the taken name, also over the stored item open in the tab.
-        {"ImagesImported", CtrlImages::TAB_ID, "image", "second", firstAndSecond(CtrlImages::TAB_ID),
+        {"ImagesImported", CtrlImages::TAB_ID, "image", "second", nullptr,
          importing(CtrlImages::ID_IMPORT, "small.bmp", smallPicture), nullptr,
          stored(&Main::imageMgr, [](Image& image) { EXPECT_EQ(image.getWidth(), 4); })},
-        {"ImagesImportedOverTheOpenOne", CtrlImages::TAB_ID, "image", "second", firstAndSecond(CtrlImages::TAB_ID),
+        {"ImagesImportedOverTheOpenOne", CtrlImages::TAB_ID, "image", "second", nullptr,
          then(opening("second"), importing(CtrlImages::ID_IMPORT, "small.bmp", smallPicture)), nullptr,
          stored(&Main::imageMgr, [](Image& image) { EXPECT_EQ(image.getWidth(), 4); })},
-        {"AudioImported", CtrlAudioTracks::TAB_ID, "sound", "second", firstAndSecond(CtrlAudioTracks::TAB_ID),
+        {"AudioImported", CtrlAudioTracks::TAB_ID, "sound", "second", nullptr,
          [](StoredNameReplace& t, Panel* panel) { t.importThrough(panel, CtrlAudioTracks::ID_IMPORT, kBellOga); },
          nullptr, stored(&Main::audioTrackMgr, [](AudioTrack&) {})},
-        {"XMLImported", CtrlXML::TAB_ID, "document", "second", firstAndSecond(CtrlXML::TAB_ID),
+        {"XMLImported", CtrlXML::TAB_ID, "document", "second", nullptr,
          importing(CtrlXML::DESCRIPTOR.importId, "imported.xml", [] { return std::string("<imported/>\n"); }), nullptr,
          storedText("ZOV_XML", "<imported/>", ABS_ZLIB)},
     };
@@ -248,9 +261,15 @@ bool ofItem(const std::string& entry, const std::string& name) {
     return entry.rfind(name + ":", 0) == 0 || entry.rfind(name + "/", 0) == 0;
 }
 
+// "name:type" of a "name:type:hash" entry.
+std::string block(const std::string& entry) { return entry.substr(0, entry.rfind(':')); }
+bool holds(const std::vector<std::string>& entries, const std::string& name) {
+    return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) { return block(entry) == name; });
+}
+
 TEST_P(StoredNameReplace, AsksNamingItNoKeepsBothYesReplacesItAlone) {
     const Route& route = GetParam();
-    ASSERT_NO_FATAL_FAILURE(route.store(*this));
+    ASSERT_NO_FATAL_FAILURE((route.store ? route.store : firstAndSecond(route.tabId))(*this));
     if (route.earlier) {
         ASSERT_NO_FATAL_FAILURE(startAgainOnTheArchive());
     }
@@ -260,7 +279,7 @@ TEST_P(StoredNameReplace, AsksNamingItNoKeepsBothYesReplacesItAlone) {
     ASSERT_EQ(app->getCurrentTab(), route.tabId);
     Panel* panel = panelOf(route.tabId);
     ASSERT_NE(panel, nullptr);
-    route.bring(*this, panel);
+    (route.bring ? route.bring : opening("first"))(*this, panel);
     driver->catchUpWithRunningClock();
     if (route.make) route.make(*this, panel);
     ASSERT_FALSE(HasFailure());
@@ -285,6 +304,14 @@ TEST_P(StoredNameReplace, AsksNamingItNoKeepsBothYesReplacesItAlone) {
             EXPECT_TRUE(kept) << "Yes changed " << entry;
         } else if (entry.rfind(route.taken + ":", 0) == 0) {
             EXPECT_FALSE(kept) << "Yes did not replace " << entry;
+        }
+    }
+    // What the replaced item had and the new one has not goes where a deleted block goes.
+    const std::vector<std::string> deleted = deletedBlocks();
+    for (const std::string& entry : before) {
+        if (ofItem(entry, route.taken) && !holds(after, block(entry))) {
+            EXPECT_NE(std::find(deleted.begin(), deleted.end(), block(entry)), deleted.end())
+                << block(entry) << " cannot be undeleted";
         }
     }
     for (const std::string& entry : after) {
