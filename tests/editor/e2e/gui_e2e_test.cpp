@@ -5,6 +5,7 @@
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "editor_program_fixture.h"
@@ -21,8 +22,16 @@ protected:
                                  const std::function<void(Kestrova::Panel&)>& build) {
         const std::string path = uniqueTempPath(stem) + ".kdc";
         std::remove(path.c_str());
+        storePanel(path, name, width, height, build);
+        return path;
+    }
+    // Stores the panel of that name and size that `build` fills in the KDC file at `path`, the
+    // file made first when there is none.
+    static void storePanel(const std::string& path, const char* name, int width, int height,
+                           const std::function<void(Kestrova::Panel&)>& build) {
         Kestrova::Main& kit = Kestrova::Main::instance();
-        const int archive = kit.archiveMgr().create(path.c_str());
+        const int archive = std::filesystem::exists(path) ? kit.archiveMgr().load(path.c_str(), Kestrova::AOM_READWRITE)
+                                                          : kit.archiveMgr().create(path.c_str());
         EXPECT_GT(archive, 0);
         Kestrova::GUIMgr& gui = kit.guiMgr();
         const int id = gui.create(name, Kestrova::GUIMgr::KIND_PANEL);
@@ -33,7 +42,6 @@ protected:
         }
         gui.close(id);
         kit.archiveMgr().close(archive);
-        return path;
     }
     // A KDC file with the 300 x 200 panel "Hud": a button at (20, 30), a label and a check box.
     std::string makePanelArchive() {
@@ -343,18 +351,7 @@ TEST_F(GuiTabProgram, ASliderThumbMovedInThePreviewIsShownAsUnsavedAndStored) {
 // away; Hud stays as it was.
 TEST_F(GuiTabProgram, APanelSavedUnderAnotherStoredPanelsNameAsksFirst) {
     const std::string archive = makePanelArchive();
-    {
-        Kestrova::Main& kit = Kestrova::Main::instance();
-        const int id = kit.archiveMgr().load(archive.c_str(), Kestrova::AOM_READWRITE);
-        ASSERT_GT(id, 0);
-        Kestrova::GUIMgr& gui = kit.guiMgr();
-        Kestrova::Panel* opts = gui.getPanel(gui.create("Opts", Kestrova::GUIMgr::KIND_PANEL));
-        ASSERT_NE(opts, nullptr);
-        opts->createLabel("Back", 7);
-        ASSERT_EQ(opts->save(id), 0);
-        gui.close(opts->getID());
-        kit.archiveMgr().close(id);
-    }
+    storePanel(archive, "Opts", 200, 100, [](Kestrova::Panel& opts) { opts.createLabel("Back", 7); });
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
     ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
