@@ -45,6 +45,7 @@ struct Route {
 class StoredNameReplace : public StoredItemsTest, public ::testing::WithParamInterface<Route> {
 public:
     using MediaTabTest::clickAnswering;
+    using MediaTabTest::media;
 
     // Every deleted block the archive still holds, which the Undelete tab offers, as "name:type".
     std::vector<std::string> deletedBlocks() {
@@ -243,9 +244,17 @@ std::vector<Route> routes() {
         {"AudioImported", CtrlAudioTracks::TAB_ID, "sound", "second", nullptr,
          [](StoredNameReplace& t, Panel* panel) { t.importThrough(panel, CtrlAudioTracks::ID_IMPORT, kBellOga); },
          nullptr, stored(&Main::audioTrackMgr, [](AudioTrack&) {})},
+        {"VideosImported", CtrlVideos::TAB_ID, "video", "second", nullptr,
+         [](StoredNameReplace& t, Panel* panel) {
+             t.importThrough(panel, CtrlVideos::ID_IMPORT, StoredNameReplace::media("red.mp4"));
+         },
+         nullptr, stored(&Main::videoMgr, [](Video& video) { EXPECT_FALSE(video.hasAudio()); })},
         {"XMLImported", CtrlXML::TAB_ID, "document", "second", nullptr,
          importing(CtrlXML::DESCRIPTOR.importId, "imported.xml", [] { return std::string("<imported/>\n"); }), nullptr,
          storedText("ZOV_XML", "<imported/>", ABS_ZLIB)},
+        {"FilesImported", CtrlFiles::TAB_ID, "file", "second", nullptr,
+         importing(CtrlFiles::DESCRIPTOR.importId, "imported.txt", [] { return std::string("imported\n"); }), nullptr,
+         storedText("ZOV_FILE", "imported", ABS_ZLIB)},
     };
 }
 
