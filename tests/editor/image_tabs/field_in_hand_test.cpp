@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](const std::string& path) { expectStoredColorMod(path, "logo", {0x80, 0x80, 0x80}); }, "#808080", true,
              Leave::CLICK},
         Item{"ColorModSpacesSave", CtrlImages::TAB_ID, "logo", CtrlImages::ID_MOD_FIELD, " #404040", {},
-             [](const std::string& path) { expectStoredColorMod(path, "logo", {0x40, 0x40, 0x40}); }}),
+             [](const std::string& path) { expectStoredColorMod(path, "logo", {0x40, 0x40, 0x40}); }, "#404040"}),
     [](const ::testing::TestParamInfo<Item>& info) { return std::string(info.param.what); });
 
 // A value changed and then typed back as the stored item has it is no change: the mark goes and
