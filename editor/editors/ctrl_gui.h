@@ -32,6 +32,8 @@ public:
     // the pass alone). 0, or -1 when a standard action failed.
     int onAction(int widgetId, int value) override;
     bool scrollsAView(int widgetId) const override;
+    // What the preview can change of the live panel's widgets, compared as the rows are.
+    Kestrova::string valuesBesideFields() const override;
     // Clears the window to (180, 180, 180); the live panel is drawn by the GUI manager, with the
     // selected widget outlined.
     int render(int logicTicked) override;

@@ -14,6 +14,7 @@
 #include "editors/gui_tab_ids.h"
 #include "editors/gui_widget_kinds.h"
 #include "shell/placement.h"
+#include "shell/spaces_around.h"
 
 using namespace Kestrova;
 using namespace GuiTabIds;

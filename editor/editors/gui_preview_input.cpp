@@ -1,6 +1,7 @@
 // What a user does to the GUI tab's live panel in the preview: a value the panel stores is taken
 // into the rows as a change; a drag is refused.
 #include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
 
 #include <algorithm>
 
@@ -41,7 +42,14 @@ void CtrlGUI::takePreviewChanges() {
         const auto& valued = changes.valued;
         if (std::find(valued.begin(), valued.end(), selectedWidgetId) != valued.end())
             showTakenKindValues(selectedWidgetId);
-        setModified(true);
+        // Judged against the panel as stored, not against the last pass: a check clicked twice,
+        // or a value put back, leaves nothing to save.
+        noteFieldTyped();
     }
     previewTakes.note(live);
+}
+
+Kestrova::string CtrlGUI::valuesBesideFields() const {
+    Panel* live = livePanelId > 0 ? Main::instance().guiMgr().getPanel(livePanelId) : nullptr;
+    return live ? GuiPreviewTakes::valuesOf(*live) : Kestrova::string();
 }

@@ -297,9 +297,9 @@ void CtrlGUI::applyPanelPass(Widget& base) {
     // The preview shows the panel as it does on load, whatever size it is given.
     placeInPreview();
     base.setTooltip(fieldText(TOOLTIP));
-    capturedPosX = Position{static_cast<float>(readIntField(POS_X_OFFSET, 0, 8192, -8192)),
+    capturedPosX = Position{static_cast<float>(readIntField(POS_X_OFFSET, 0, 3840, -3840)),
                             xAnchorOfEntry(comboIndex(POS_X_MODE))};
-    capturedPosY = Position{static_cast<float>(readIntField(POS_Y_OFFSET, 0, 8192, -8192)),
+    capturedPosY = Position{static_cast<float>(readIntField(POS_Y_OFFSET, 0, 3840, -3840)),
                             yAnchorOfEntry(comboIndex(POS_Y_MODE))};
     capturedScreen = live->getScreen();
     panelStateCaptured = true;

@@ -257,9 +257,9 @@ void CtrlGUI::applyWidgetPass(Widget& widget) {
                          readIntField(MARGIN_BOTTOM, 0, 1024, 0), readIntField(MARGIN_LEFT, 0, 1024, 0));
     // In the flow layouts the panel places its widgets.
     if (layoutIndex != 0) return;
-    widget.setPosition(Position{static_cast<float>(readIntField(POS_X_OFFSET, 0, 8192, -8192)),
+    widget.setPosition(Position{static_cast<float>(readIntField(POS_X_OFFSET, 0, 3840, -3840)),
                                 xAnchorOfEntry(comboIndex(POS_X_MODE))},
-                       Position{static_cast<float>(readIntField(POS_Y_OFFSET, 0, 8192, -8192)),
+                       Position{static_cast<float>(readIntField(POS_Y_OFFSET, 0, 3840, -3840)),
                                 yAnchorOfEntry(comboIndex(POS_Y_MODE))});
 }
 

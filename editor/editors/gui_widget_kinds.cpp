@@ -3,7 +3,6 @@
 
 #include <Kestrova/GUI.h>
 
-#include <cctype>
 #include <string>
 
 using namespace Kestrova;
@@ -48,14 +47,6 @@ bool typeHasSelectionColor(eWidgetType type) {
 
 Kestrova::string defaultWidgetName(eWidgetType type, int id) {
     return Kestrova::string(widgetTypeName(type)) + "_" + std::to_string(id).c_str();
-}
-
-Kestrova::string trimSpaces(const Kestrova::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
 }
 
 bool isWidgetNameInUse(const Panel& panel, const Kestrova::string& name) {

@@ -19,7 +19,5 @@ bool typeHasSelectionColor(Kestrova::eWidgetType type);
 
 // The kind's name, "_" and the decimal id: "Button_5".
 Kestrova::string defaultWidgetName(Kestrova::eWidgetType type, int id);
-// The text without leading and trailing white space.
-Kestrova::string trimSpaces(const Kestrova::string& text);
 // Whether a child of the panel has exactly that (short) name.
 bool isWidgetNameInUse(const Kestrova::Panel& panel, const Kestrova::string& name);

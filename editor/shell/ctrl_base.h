@@ -89,13 +89,18 @@ public:
     // nothing (a question answered No, a dialog cancelled) counts as nothing. Its result is
     // onAction's.
     int takeAction(int widgetId, int value);
-    // For a field whose every key counts at once (the text-file tabs' text): marks the item
-    // changed as a field commit does, and unchanged again when the fields show what the
-    // unchanged item showed, so that a character typed and erased is no change.
+    // For a field whose every key counts at once (the text-file tabs' text), or a value changed
+    // beside the fields (valuesBesideFields): marks the item changed as a field commit does,
+    // and unchanged again when the fields and those values are as the unchanged item had them,
+    // so that a character typed and erased is no change.
     void noteFieldTyped();
     // True for the id of a tab's own scroll bar of a view (the block list's is known): where
     // it stands is no value of the item.
     virtual bool scrollsAView(int) const { return false; }
+    // The values of the item that its fields may not show but the user changes elsewhere (the
+    // GUI tab's preview), as one text; each field's commit compares them as it compares the
+    // fields, so that a value put back there is no change either. Empty for most tabs.
+    virtual Kestrova::string valuesBesideFields() const { return Kestrova::string(); }
 
     // All return 0 on success and a negative value on failure; the application ignores them.
     // Lists the blocks of the tab's type whose name does not begin with '#'.

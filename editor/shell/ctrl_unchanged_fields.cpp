@@ -64,6 +64,9 @@ vector<CtrlBase::FieldValue> CtrlBase::fieldValues() const {
         }
         values.push_back(field);
     }
+    // Below every field's id, so that it is never taken for one.
+    const string beside = valuesBesideFields();
+    if (!beside.empty()) values.push_back(FieldValue{-1, beside});
     return values;
 }
 

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "gui/widget/widget_panel.h"
+#include "shell/spaces_around.h"
 
 using namespace Kestrova;
 
@@ -87,7 +88,8 @@ void showTookInsteadNote(const char* title, const char* how, const Widget& field
 
 }  // namespace
 
-bool readTypedNumber(const string& text, double& value) {
+bool readTypedNumber(const string& typed, double& value) {
+    const string text = trimSpaces(typed);
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+' && (last - first == 1 || (first[1] != '-' && first[1] != '+'))) ++first;

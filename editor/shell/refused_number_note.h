@@ -8,10 +8,10 @@ class Widget;
 class WidgetNumberEdit;
 }  // namespace Kestrova
 
-// `text` read as one decimal number, as the number fields read it ("12", "-0.5", "+1e3"); a
-// number beyond a double's reach is an infinity of its sign, one too small for it 0. False for
-// a text that is no number.
-bool readTypedNumber(const Kestrova::string& text, double& value);
+// `typed` read as one decimal number, as the number fields read it ("12", "-0.5", "+1e3", the
+// spaces around it no part of it); a number beyond a double's reach is an infinity of its
+// sign, one too small for it 0. False for a text that is no number.
+bool readTypedNumber(const Kestrova::string& typed, double& value);
 
 // A range in the user's words: "whole numbers from 1 to 3840", or "numbers from -0.5 to 10"
 // when it takes fractions.

@@ -9,12 +9,12 @@
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "shell/placement.h"
 #include "tabs/ctrl_sprites.h"
 #include "tabs/packed_position.h"
+#include "tabs/tab_fields.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -314,14 +314,11 @@ int CtrlSprites::showItemInfo() {
     sprite->getOffset(&frameWidth, &frameHeight);
     Image* sheet = kit().imageMgr().get(sprite->getImage());
     if (!sheet) return 0;
-    if (WidgetNumberEdit* field = panel->getNumberEdit(ID_FRAME_WIDTH)) {
-        field->setRange(0, static_cast<float>(std::max(sheet->getWidth(), 4096)));
-        field->setValue(static_cast<float>(frameWidth));
-    }
-    if (WidgetNumberEdit* field = panel->getNumberEdit(ID_FRAME_HEIGHT)) {
-        field->setRange(0, static_cast<float>(std::max(sheet->getHeight(), 4096)));
-        field->setValue(static_cast<float>(frameHeight));
-    }
+    // The fields take what this sprite allows, as the tab reads them, not what the last one did.
+    boundIntField(panel, ID_FRAME_WIDTH, 0, sheet->getWidth());
+    boundIntField(panel, ID_FRAME_HEIGHT, 0, sheet->getHeight());
+    if (WidgetNumberEdit* field = panel->getNumberEdit(ID_FRAME_WIDTH)) field->setValue(static_cast<float>(frameWidth));
+    if (WidgetNumberEdit* field = panel->getNumberEdit(ID_FRAME_HEIGHT)) field->setValue(static_cast<float>(frameHeight));
     unsigned short state = 0;
     if (sprite->getAnimStateIndex(currentAnimation, &state) < 0) return 0;
     const int direction = state >> 8;
@@ -340,6 +337,9 @@ int CtrlSprites::showItemInfo() {
     showPackedPosition(panel, hotY, ID_HOT_Y_MODE, ID_HOT_Y);
     int first = 0, last = 0;
     if (sprite->getAnimRangeIndex(currentAnimation, &first, &last) < 0) return 0;
+    const int frames = sprite->getFrameCountIndex(currentAnimation);
+    boundIntField(panel, ID_FIRST_FRAME, 1, frames);
+    boundIntField(panel, ID_LAST_FRAME, first + 1, frames);
     if (WidgetNumberEdit* field = panel->getNumberEdit(ID_FIRST_FRAME)) field->setValue(static_cast<float>(first + 1));
     if (WidgetNumberEdit* field = panel->getNumberEdit(ID_LAST_FRAME)) field->setValue(static_cast<float>(last + 1));
     if (currentFrame < first) currentFrame = first;

@@ -18,6 +18,7 @@
 #include "shell/stored_level_guard.h"
 #include "tabs/missing_item_parts.h"
 #include "tabs/panel_widgets.h"
+#include "tabs/tab_fields.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -246,6 +247,11 @@ int CtrlTiles::showItemInfo() {
     if (!tile) return 0;
     int tileWidth = 0, tileHeight = 0;
     const bool tileSet = tile->getOffset(&tileWidth, &tileHeight);
+    // The fields take what this tile's picture allows, not what the last one did.
+    if (Image* image = kit().imageMgr().get(tile->getImage())) {
+        boundIntField(panel, ID_TILE_WIDTH, 0, image->getWidth());
+        boundIntField(panel, ID_TILE_HEIGHT, 0, image->getHeight());
+    }
     setNumber(panel, ID_TILE_WIDTH, tileSet ? tileWidth : 0);
     setNumber(panel, ID_TILE_HEIGHT, tileSet ? tileHeight : 0);
     return 0;

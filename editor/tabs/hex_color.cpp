@@ -4,12 +4,16 @@
 #include <charconv>
 #include <cstdio>
 
+#include "shell/spaces_around.h"
+
 using namespace Kestrova;
 
 namespace {
 
-// Reads `count` components from text of exactly 2 * count digits after an optional '#'.
-bool parseComponents(const string& text, uint8_t* const* components, size_t count) {
+// Reads `count` components from text of exactly 2 * count digits after an optional '#', the
+// spaces around it no part of it.
+bool parseComponents(const string& typed, uint8_t* const* components, size_t count) {
+    const string text = trimSpaces(typed);
     if (text.empty()) return false;
     const size_t start = text[0] == '#' ? 1 : 0;
     if (text.size() - start != 2 * count) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Colours as hexadecimal text: read with an optional '#' and exactly six (RRGGBB) or eight
-// (RRGGBBAA) digits in either case, written as '#' and upper-case digits.
+// (RRGGBBAA) digits in either case, the spaces around them no part of the colour, written as
+// '#' and upper-case digits.
 #include <Kestrova/Base.h>
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "shell/refused_number_note.h"
+#include "shell/spaces_around.h"
 
 using namespace Kestrova;
 
@@ -24,23 +25,39 @@ int limited(double value, int max, int min) {
 
 }  // namespace
 
+void boundIntField(Panel* panel, int widgetId, int min, int max) {
+    WidgetNumberEdit* number = panel ? panel->getNumberEdit(widgetId) : nullptr;
+    if (!number) return;
+    float low = 0, high = 0;
+    number->getRange(&low, &high);
+    // As readIntField limits: max wins when the bounds cross.
+    const float lowest = static_cast<float>(std::min(min, max));
+    if (low != lowest || high != static_cast<float>(max)) number->setRange(lowest, static_cast<float>(max));
+}
+
 int readIntField(Panel* panel, int widgetId, int fallback, int max, int min, bool justTyped) {
     if (!panel) return fallback;
     if (WidgetNumberEdit* number = panel->getNumberEdit(widgetId)) {
         const double value = std::trunc(static_cast<double>(number->getValue()));
         const int read = limited(value, max, min);
-        if (read == value) return read;
-        string typed, took;
-        number->getText(typed);
-        number->setValue(static_cast<float>(read));
-        number->getText(took);
-        if (justTyped) showLimitedNumberNote(*number, typed, took, numberRangeText(false, float(std::min(min, max)), float(max)));
+        if (read != value) {
+            // The number as the user typed it, not the one the field's own range made of it.
+            string typed, took;
+            if (!number->wasInputRefused(&typed)) number->getText(typed);
+            number->setValue(static_cast<float>(read));
+            number->getText(took);
+            if (justTyped)
+                showLimitedNumberNote(*number, typed, took, numberRangeText(false, float(std::min(min, max)), float(max)));
+        }
+        // From now on the field itself takes no more than the tab does, and says so as it is typed.
+        boundIntField(panel, widgetId, min, max);
         return read;
     }
     WidgetTextEdit* edit = panel->getTextEdit(widgetId);
     if (!edit) return fallback;
     string text;
     edit->getText(text);
+    text = trimSpaces(text);
     if (text.empty()) return fallback;
     return limited(Main::instance().tool().strDecToInt(text), max, min);
 }

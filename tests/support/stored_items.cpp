@@ -3,6 +3,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Sprite.h>
+#include <Kestrova/Tile.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +33,16 @@ void expectStoredImage(const std::string& archivePath, const char* image) {
     const int id = images.load(archivePath.c_str(), image);
     EXPECT_GT(id, 0) << "no image stored under " << image;
     if (id > 0) images.close(id);
+}
+
+void expectStoredTileSize(const std::string& archivePath, const char* tile, int width, int height) {
+    TileMgr& tiles = Main::instance().tileMgr();
+    const int id = tiles.load(archivePath.c_str(), tile);
+    ASSERT_GT(id, 0) << tile;
+    int storedWidth = 0, storedHeight = 0;
+    EXPECT_TRUE(tiles.get(id)->getOffset(&storedWidth, &storedHeight)) << "drawn whole";
+    EXPECT_EQ((std::vector<int>{storedWidth, storedHeight}), (std::vector<int>{width, height}));
+    tiles.close(id);
 }
 
 void expectStoredFirstFrameTime(const std::string& archivePath, const char* sprite, int ms) {

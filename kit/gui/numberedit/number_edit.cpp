@@ -36,8 +36,11 @@ public:
     // for a float 0: 0; -511 for a text that is empty or only a sign or a point, -510 for one
     // that is no number.
     int read(const string& text, float& value) const;
-    // Whether the user's edit under way held a character that cleaning dropped.
-    bool typedMoreThanKept() const { return edited && sanitize(typed, nullptr) != typed; }
+    // Whether the user's edit under way held a character that cleaning dropped, other than the
+    // spaces around the number (a value pasted from a document often carries one).
+    bool typedMoreThanKept() const { return edited && sanitize(typed, nullptr) != numberTyped(); }
+    // What the user typed without the spaces around it.
+    string numberTyped() const;
     // Carries the user's change of the shown line from `before` to `after` into `typed`.
     void followTyping(const string& before, const string& after);
     // Closes the user's edit at a commit; `refusedByCommit` when the commit could not take the value.
@@ -112,6 +115,8 @@ float snapped(float value, float minimum, float step) {
     return static_cast<float>(steps * grid + origin);
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
 bool isNumberCharacter(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
@@ -171,6 +176,13 @@ int WidgetNumberEdit::PIMPL::read(const string& text, float& value) const {
     return 0;
 }
 
+string WidgetNumberEdit::PIMPL::numberTyped() const {
+    size_t first = 0, last = typed.size();
+    while (first < last && isSpace(typed[first])) ++first;
+    while (last > first && isSpace(typed[last - 1])) --last;
+    return typed.substr(first, last - first);
+}
+
 void WidgetNumberEdit::PIMPL::followTyping(const string& before, const string& after) {
     std::vector<size_t> at;
     // A change made behind the user's back (a base class setter) starts the typed text afresh.
@@ -198,8 +210,8 @@ void WidgetNumberEdit::PIMPL::followTyping(const string& before, const string& a
 
 void WidgetNumberEdit::PIMPL::closeEdit(bool refusedByCommit, const string& shown) {
     if (!edited) return;
-    refused = refusedByCommit || sanitize(typed, nullptr) != typed;
-    refusedText = refused ? typed : string();
+    refused = refusedByCommit || sanitize(typed, nullptr) != numberTyped();
+    refusedText = refused ? numberTyped() : string();
     typed = shown;
     edited = false;
 }

@@ -1,7 +1,8 @@
 // What a user does to the live panel in the GUI tab's preview, then Save: a value the panel stores
-// (a slider's, a number field's, a check) shows in the rows and marks the panel changed; a drag is
-// refused; a list's pick and a field's text are not stored. The kit reads back what the rows
-// show, after the first save and after a later one, for a panel stored in this run or an earlier one.
+// (a slider's, a number field's, a check) shows in the rows and marks the panel changed, and put
+// back as stored (in the preview or its row) it is no change; a drag is refused; a list's pick
+// and a field's text are not stored. The kit reads back what the rows show, after the first save
+// and after a later one, for a panel stored in this run or an earlier one.
 #include <Kestrova/WidgetSlider.h>
 
 #include <algorithm>
@@ -94,6 +95,18 @@ protected:
         kit().guiMgr().close(id);
         return out.str();
     }
+    // The question New asks before the panel's unsaved changes are lost, answered No; empty
+    // when it asks none (and the panel is closed).
+    std::string questionOnLeaving() {
+        std::string question;
+        const SDL_FPoint at = centreOf(tabPanel(), tabPanel()->getWidgetByID(CtrlBase::ID_NEW));
+        driver->click(at.x, at.y);
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        script.wait(1).then([&] { question = frontNote(); }).key(SDLK_N);
+        deliverWidgetEvents();
+        return question;
+    }
     // What the rows show of the chosen widget: its kind's value, where it has a row, and its place.
     std::string rowsState() {
         std::ostringstream out;
@@ -126,6 +139,8 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
         bool changes;
         const char* rows;
         const char* stored;
+        // Puts the change back as the panel stores it; none for an action that changes nothing.
+        std::function<void()> putBack = {};
     };
     const Case cases[] = {
         {"thumb moved",
@@ -139,7 +154,7 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
          },
          // The thumb's middle at 8 of 0 to 10 on a 200-pixel track, taken past the track's start.
          [this] { drag(onScreen(1, 154, 10), onScreen(1, -30, 10)); }, true,
-         "value=0 at 40abs,40abs", "1: value=0 at 40abs,40abs"},
+         "value=0 at 40abs,40abs", "1: value=0 at 40abs,40abs", [this] { typeInto(tabPanel(), VALUE, "8"); }},
         {"number typed",
          [&](Panel& panel) {
              WidgetNumberEdit* number = panel.createNumberEdit("Lives", 1);
@@ -148,7 +163,7 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
              number->setRange(0, 9);
          },
          [this] { typeInto(live(), 1, "5"); }, true, "value=5 at 40abs,40abs",
-         "1: value=5 at 40abs,40abs"},
+         "1: value=5 at 40abs,40abs", [this] { typeInto(live(), 1, "0"); }},
         {"widget dragged",
          [](Panel& panel) {
              WidgetButton* button = panel.createButton("Play", 1);
@@ -178,7 +193,7 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
          false, "at 40abs,40abs", "1: rows=0 at 40abs,40abs"},
         {"check box clicked", [](Panel& panel) { addCheckBox(panel, 1, 40, false); },
          [this] { clickWidget(live(), 1); }, true, "checked=1 at 40abs,40abs",
-         "1: checked=1 at 40abs,40abs"},
+         "1: checked=1 at 40abs,40abs", [this] { clickWidget(live(), 1); }},
         // The chosen box is the one the group unchecks.
         {"grouped check box clicked",
          [](Panel& panel) {
@@ -186,7 +201,7 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
              addCheckBox(panel, 2, 80, false)->setGroup(1);
          },
          [this] { clickWidget(live(), 2); }, true, "checked=0 at 40abs,40abs",
-         "1: checked=0 at 40abs,40abs; 2: checked=1 at 40abs,80abs"},
+         "1: checked=0 at 40abs,40abs; 2: checked=1 at 40abs,80abs", [this] { clickWidget(live(), 1); }},
         {"text typed",
          [&](Panel& panel) {
              WidgetTextEdit* edit = panel.createTextEdit("Player", 1);
@@ -213,6 +228,26 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
             c.act();
             runFrames(1);
             EXPECT_EQ(tab->isModified(), c.changes);
+            if (c.putBack) {
+                c.putBack();
+                runFrames(1);
+                EXPECT_FALSE(tab->isModified()) << "put back";
+                EXPECT_EQ(tabPanel()->getFrame(CtrlBase::ID_SAVE_DIRTY_FRAME)->status(), GS_HIDDEN) << "put back";
+                EXPECT_EQ(questionOnLeaving(), "") << "put back";
+                openPanel(name.c_str());
+                chooseRow(2);
+                c.act();
+                runFrames(1);
+            }
+            // A change not put back is asked about; No keeps it.
+            const std::string question = questionOnLeaving();
+            EXPECT_EQ(question.find("Unsaved changes") != std::string::npos, c.changes) << question;
+            if (question.empty()) {
+                openPanel(name.c_str());
+                chooseRow(2);
+                c.act();
+                runFrames(1);
+            }
             EXPECT_EQ(rowsState(), c.rows) << "before Save";
             clickWidget(tabPanel(), CtrlBase::ID_SAVE);
             EXPECT_FALSE(tab->isModified());

@@ -1,6 +1,7 @@
 // A value typed into a field and not yet committed is the value the tab holds: the quit
 // question names the tab, No leaves the value in the field and Save stores it; Tab leaves the
-// field for the next one and commits it on the way. Read back from the archive file once the
+// field for the next one and commits it on the way. A number typed or pasted with spaces around
+// it is that number, however the field is left. Read back from the archive file once the
 // editor closed it.
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tool.h>
@@ -22,6 +23,7 @@ public:
     using ImageTabsTest::directory;
     using ImageTabsTest::import;
     using ImageTabsTest::make;
+    using ImageTabsTest::setNumber;
     using ImageTabsTest::tab;
 
     // A picture of its own imported into the tab and saved under `name`.
@@ -33,12 +35,18 @@ public:
         ASSERT_EQ(on.onAction(CtrlBase::ID_SAVE, 0), 0);
         ASSERT_FALSE(on.isModified());
     }
-    // Clicks into the field and types `text` over what it shows, without Return.
-    void typeWithoutReturn(CtrlImages& on, int id, const std::string& text) {
+    // Clicks into the field and types `text` over what it shows, without Return; `pasted` puts
+    // it in from the clipboard instead.
+    void typeWithoutReturn(CtrlImages& on, int id, const std::string& text, bool pasted = false) {
         clickWidget(on.getPanel(), id);
         driver->pressKey(SDLK_A, SDL_KMOD_CTRL);
         driver->pressKey(SDLK_DELETE);
-        driver->typeText(text);
+        if (pasted) {
+            ASSERT_TRUE(SDL_SetClipboardText(text.c_str()));
+            driver->pressKey(SDLK_V, SDL_KMOD_CTRL);
+        } else {
+            driver->typeText(text);
+        }
         driver->runFrames(1);
         deliverWidgetEvents();
     }
@@ -55,6 +63,10 @@ public:
     }
 };
 
+// How the user leaves the field before the quit question: not at all (Save then takes it from
+// their hand), or by Return, Tab or a click on another field.
+enum class Leave { NOT, RETURN, TAB, CLICK };
+
 // One field of a tab, what is typed into it, and what the stored item then holds.
 struct Item {
     const char* what;
@@ -65,6 +77,9 @@ struct Item {
     std::function<void(FieldInHand&, CtrlImages&)> prepare;
     // Reads the item back from the archive file.
     std::function<void(const std::string& archivePath)> expectStored;
+    const char* shown = nullptr;  // what the field shows then; null for what was typed
+    bool pasted = false;
+    Leave leave = Leave::NOT;
 };
 
 void PrintTo(const Item& item, std::ostream* out) { *out << item.what; }
@@ -78,6 +93,16 @@ void storeSpriteSheet(FieldInHand& t, CtrlImages& on) {
     on.getPanel()->getNumberEdit(CtrlSprites::ID_FRAME_WIDTH)->setValue(16);
     on.getPanel()->getNumberEdit(CtrlSprites::ID_FRAME_HEIGHT)->setValue(16);
     ASSERT_EQ(on.onAction(CtrlSprites::ID_FRAME_HEIGHT, 0), 0);
+    ASSERT_EQ(on.onAction(CtrlBase::ID_SAVE, 0), 0);
+    ASSERT_FALSE(on.isModified());
+}
+
+// A 64 x 48 picture stored as the tile set "tiles" of 32 x 16 tiles.
+void storeTileSet(FieldInHand& t, CtrlImages& on) {
+    t.storeItem(on, "tiles");
+    FieldInHand::setNumber(on, CtrlTiles::ID_TILE_WIDTH, 32);
+    FieldInHand::setNumber(on, CtrlTiles::ID_TILE_HEIGHT, 16);
+    ASSERT_EQ(on.onAction(CtrlTiles::ID_TILE_HEIGHT, 0), 0);
     ASSERT_EQ(on.onAction(CtrlBase::ID_SAVE, 0), 0);
     ASSERT_FALSE(on.isModified());
 }
@@ -98,14 +123,22 @@ TEST_P(EveryField, TheQuitQuestionCountsItAndNoThenSaveStoresIt) {
     }
     if (HasFailure()) return;
 
-    typeWithoutReturn(*on, item.field, item.typed);
+    typeWithoutReturn(*on, item.field, item.typed, item.pasted);
+    switch (item.leave) {
+    case Leave::NOT: break;
+    case Leave::RETURN: driver->pressKey(SDLK_RETURN); break;
+    case Leave::TAB: driver->pressKey(SDLK_TAB); break;
+    case Leave::CLICK: clickWidget(on->getPanel(), CtrlBase::ID_NAME_FIELD); break;
+    }
+    deliverWidgetEvents();
     std::string question;
     EXPECT_EQ(answering(SDLK_N, question, [this] { return app->onQuit(); }), 0);
     EXPECT_NE(question.find("Unsaved changes would be lost"), std::string::npos) << question;
     EXPECT_NE(question.find(on->unsavedItemLabel().c_str()), std::string::npos) << question;
     EXPECT_GT(status->archiveId, 0) << "No keeps the archive open";
     EXPECT_TRUE(on->isModified());
-    EXPECT_EQ(shownText(*on, item.field), item.typed) << "No leaves the typed value in the field";
+    EXPECT_EQ(shownText(*on, item.field), item.shown ? item.shown : item.typed)
+        << "No leaves the typed value in the field";
 
     clickWidget(on->getPanel(), CtrlBase::ID_SAVE);
     EXPECT_FALSE(on->isModified());
@@ -123,7 +156,27 @@ INSTANTIATE_TEST_SUITE_P(
         Item{"ImagesName", CtrlImages::TAB_ID, "logo", CtrlBase::ID_NAME_FIELD, "banner", {},
              [](const std::string& path) { expectStoredImage(path, "banner"); }},
         Item{"SpritesFrameTime", CtrlSprites::TAB_ID, "walker", CtrlSprites::ID_FRAME_TIME, "250", storeSpriteSheet,
-             [](const std::string& path) { expectStoredFirstFrameTime(path, "walker", 250); }}),
+             [](const std::string& path) { expectStoredFirstFrameTime(path, "walker", 250); }},
+        // Spaces around a number, typed or pasted (as from a document), are no part of it.
+        Item{"AlphaModSpaceBeforeReturn", CtrlImages::TAB_ID, "logo", CtrlImages::ID_ALPHA, " 90", {},
+             [](const std::string& path) { expectStoredAlphaMod(path, "logo", 90); }, "90", false, Leave::RETURN},
+        Item{"AlphaModSpaceAfterTab", CtrlImages::TAB_ID, "logo", CtrlImages::ID_ALPHA, "91 ", {},
+             [](const std::string& path) { expectStoredAlphaMod(path, "logo", 91); }, "91", false, Leave::TAB},
+        Item{"AlphaModPastedSave", CtrlImages::TAB_ID, "logo", CtrlImages::ID_ALPHA, "77 ", {},
+             [](const std::string& path) { expectStoredAlphaMod(path, "logo", 77); }, "77", true},
+        Item{"TileWidthSpaceBeforeClick", CtrlTiles::TAB_ID, "tiles", CtrlTiles::ID_TILE_WIDTH, " 8", storeTileSet,
+             [](const std::string& path) { expectStoredTileSize(path, "tiles", 8, 16); }, "8", false, Leave::CLICK},
+        Item{"TileWidthPastedReturn", CtrlTiles::TAB_ID, "tiles", CtrlTiles::ID_TILE_WIDTH, "4 ", storeTileSet,
+             [](const std::string& path) { expectStoredTileSize(path, "tiles", 4, 16); }, "4", true, Leave::RETURN},
+        Item{"TileWidthPastedTabbed", CtrlTiles::TAB_ID, "tiles", CtrlTiles::ID_TILE_WIDTH, "\t24\t", storeTileSet,
+             [](const std::string& path) { expectStoredTileSize(path, "tiles", 24, 16); }, "24", true, Leave::TAB},
+        Item{"FrameTimePastedClick", CtrlSprites::TAB_ID, "walker", CtrlSprites::ID_FRAME_TIME, " 5", storeSpriteSheet,
+             [](const std::string& path) { expectStoredFirstFrameTime(path, "walker", 5); }, "5", true, Leave::CLICK},
+        Item{"ColorModPastedClick", CtrlImages::TAB_ID, "logo", CtrlImages::ID_MOD_FIELD, " #808080 ", {},
+             [](const std::string& path) { expectStoredColorMod(path, "logo", {0x80, 0x80, 0x80}); }, "#808080", true,
+             Leave::CLICK},
+        Item{"ColorModSpacesSave", CtrlImages::TAB_ID, "logo", CtrlImages::ID_MOD_FIELD, " #404040", {},
+             [](const std::string& path) { expectStoredColorMod(path, "logo", {0x40, 0x40, 0x40}); }, "#404040"}),
     [](const ::testing::TestParamInfo<Item>& info) { return std::string(info.param.what); });
 
 // A value changed and then typed back as the stored item has it is no change: the mark goes and

@@ -58,17 +58,22 @@ TEST_F(TilesTab, TheTileCountFollowsTheFields) {
 }
 
 // A tile side beyond the picture is limited to it: the field shows the side the tile keeps and
-// Save stores, with a note saying so.
+// Save stores, with a note that quotes the number typed and the one range the field takes,
+// also beyond what any picture could be.
 TEST_F(TilesTab, ASideBeyondThePictureShowsTheSideItKeeps) {
     clickTab(CtrlTiles::TAB_ID);
     typeInto(tiles().getPanel(), CtrlBase::ID_NAME_FIELD, "wide");
     importByClick(tiles(), picture(96, 64));
-    typeInto(tiles().getPanel(), CtrlTiles::ID_TILE_WIDTH, "300");
-    Kestrova::string shown;
-    tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_WIDTH)->getText(shown);
-    EXPECT_EQ(shown, "96");
-    EXPECT_EQ(lastTimedBox(), "Number limited\n\"300\" is beyond what Tile width in pixels takes.\nTile width in pixels "
-                              "took 96; it takes whole numbers from 0 to 96.");
+    for (const auto& [typed, quoted] : {std::pair{"300", "300"}, std::pair{"100000", "100000"}, std::pair{" 300 ", "300"}}) {
+        SCOPED_TRACE(typed);
+        typeInto(tiles().getPanel(), CtrlTiles::ID_TILE_WIDTH, typed);
+        Kestrova::string shown;
+        tiles().getPanel()->getNumberEdit(CtrlTiles::ID_TILE_WIDTH)->getText(shown);
+        EXPECT_EQ(shown, "96");
+        EXPECT_EQ(lastTimedBox(), "Number limited\n\"" + std::string(quoted) +
+                                      "\" is beyond what Tile width in pixels takes.\nTile width in pixels "
+                                      "took 96; it takes whole numbers from 0 to 96.");
+    }
     typeInto(tiles().getPanel(), CtrlTiles::ID_TILE_HEIGHT, "32");
     clickWidget(tiles().getPanel(), CtrlBase::ID_SAVE);
     clickWidget(tiles().getPanel(), CtrlBase::ID_NEW);

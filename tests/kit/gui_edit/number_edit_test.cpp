@@ -221,9 +221,10 @@ TEST_F(NumberEditTest, AValueFinerThanItsTextSurvivesCommitsThatChangeNothing) {
     EXPECT_FLOAT_EQ(edit->getValue(), 5.0f) << "typed text still commits";
 }
 
-// Typed text is read as one number, however it is written; text that is no number, or whose
-// digits a dropped character stood between, leaves the value as it was, a value the range
-// limits shows the bound, and the GUI manager's callback tells the application of both.
+// Typed or pasted text is read as one number, however it is written, the spaces around it no
+// part of it; text that is no number, or whose digits a dropped character stood between, leaves
+// the value as it was, a value the range limits shows the bound, and the GUI manager's callback
+// tells the application of both, with the number as it was written.
 TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
     WidgetNumberEdit* edit = numberEdit();
     std::vector<std::string> told;
@@ -236,6 +237,7 @@ TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
         const char* refused;  // "" when the field took all of it
         bool told;
         bool kept;  // the value stayed and nothing was committed
+        bool pasted = false;  // put in from the clipboard rather than typed
     };
     const Case cases[] = {
         {false, 0, 255, "300", "255", "300", true, false},  // limited to the range
@@ -243,6 +245,12 @@ TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
         {false, 0, 255, "1.5e2", "150", "", false, false},
         {false, -10, 10, "-0.5", "0", "-0.5", true, false},
         {false, 0, 255, "9x9", "0", "9x9", true, true},  // not 99: the digits stay apart
+        {false, 0, 255, "9 0", "0", "9 0", true, true},  // a space inside parts them too
+        {false, 0, 255, " 90", "90", "", false, false},
+        {false, 0, 255, "91 ", "91", "", false, false},
+        {false, 0, 255, "77 ", "77", "", false, false, true},
+        {false, 0, 255, " 300\t", "255", "300", true, false, true},
+        {true, -1000, 1000, "\t-2.5 ", "-2.5", "", false, false, true},
         {true, -1000, 1000, "-12.5", "-12.5", "", false, false},
         {true, -1000, 1000, "+2.5e-1", "0.25", "", false, false},
         {true, -1000, 1000, "1e", "0.25", "1e", true, true},
@@ -255,7 +263,13 @@ TEST_F(NumberEditTest, TheLastCommitTellsWhatItRefusedAndWhatWasTyped) {
         SCOPED_TRACE(c.typed);
         ASSERT_EQ(edit->allowFloat(c.fractions), 0);
         ASSERT_EQ(edit->setRange(c.minimum, c.maximum), 0);
-        retype(*edit, c.typed);
+        if (c.pasted) {
+            ASSERT_TRUE(SDL_SetClipboardText(c.typed));
+            retype(*edit, "");
+            command(SDLK_V);
+        } else {
+            retype(*edit, c.typed);
+        }
         EXPECT_FALSE(edit->wasInputRefused(nullptr)) << "nothing committed yet";
         told.clear();
         driver->kitEvents.clear();
