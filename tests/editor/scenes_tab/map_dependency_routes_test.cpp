@@ -1063,4 +1063,47 @@ TEST_F(MapDependencyRoutes, AReplaceQuestionNamesWhatReadsTheStoredPicture) {
     }
 }
 
+// Many maps place the effect, and ten backup copies of the archive lie beside it, whose maps
+// name it by the archive's address: the Delete, refused, loads each map once where it is stored,
+// as a game does, copying no archive; a store over its name writes the new effect once, into one
+// scratch archive that every map is tried against, and loads each map once.
+TEST_F(MapDependencyRoutes, ManyMapsAndCopiesBesideAreJudgedWithoutAnArchiveCopiedPerMap) {
+    constexpr int MAPS = 20;
+    constexpr int COPIES = 10;
+    for (const Dependency& row : dependencies()) {
+        if (std::string(row.what) != "an effect") continue;
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "many maps"));
+        for (int i = 1; i < MAPS; ++i)
+            storeBlock("m" + std::to_string(i) + ".tmx", "ZOV_XML", ownArchive(mapText(row.layers, row.objects)));
+        for (int c = 0; c < COPIES; ++c)
+            std::filesystem::copy_file(archivePath, archiveFolder + "/backup" + std::to_string(c) + ".kdc");
+        status->listsChanged = true;
+        app->updateFrame();
+        const unsigned judged = MAPS * (COPIES + 1);
+        {
+            SCOPED_TRACE("deleted");
+            const unsigned loads = storedMapTrialCount(), scratches = scratchArchivesMadeCount();
+            openIn(row.tab, row.name);
+            const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, {key(SDLK_O)});
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].rfind("Delete Particle|\"sparks\" cannot be deleted: it is placed by the map", 0), 0u)
+                << said[0];
+            EXPECT_NE(stored(row), "") << "nothing was deleted";
+            EXPECT_EQ(storedMapTrialCount() - loads, judged);
+            EXPECT_EQ(scratchArchivesMadeCount() - scratches, 0u);
+        }
+        {
+            SCOPED_TRACE("stored over its name");
+            const std::string before = stored(row);
+            const unsigned loads = storedMapTrialCount(), scratches = scratchArchivesMadeCount();
+            for (const std::string& box : clickAnswering(row.tab, CtrlBase::ID_SAVE, changeUnderItsName(row)))
+                EXPECT_EQ(box.find("was not stored"), std::string::npos) << box;
+            EXPECT_FALSE(stored(row) == before) << "the new one is stored";
+            EXPECT_EQ(storedMapTrialCount() - loads, judged);
+            EXPECT_EQ(scratchArchivesMadeCount() - scratches, 1u);
+        }
+        EXPECT_TRUE(mapLoads(row));
+    }
+}
+
 }  // namespace
