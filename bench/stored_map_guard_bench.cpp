@@ -46,6 +46,8 @@ const std::string TILE_SET = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tiles
                              "tilewidth=\"16\" tileheight=\"16\" tilecount=\"64\" columns=\"8\">\n"
                              " <image source=\"kdc://game.kdc/sheet.png\" width=\"128\" height=\"128\"/>\n</tileset>\n";
 
+std::string levelName(int i) { return std::string("lvl").append(std::to_string(i)).append(".tmx"); }
+
 bool storeText(Kestrova::Archive& archive, const std::string& name, const std::string& text) {
     Kestrova::Archive::Block block;
     std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
@@ -86,7 +88,7 @@ struct Fixture {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         // Open for writing, as the editor holds the archive it shows.
-        gameId = kit.archiveMgr().create(folder + "/game.kdc", 1024);
+        gameId = kit.archiveMgr().create((folder + "/game.kdc").c_str(), 1024);
         Kestrova::Archive* game = kit.archiveMgr().get(gameId);
         if (!game || !storeSheet(gameId, 0) || !storeText(*game, "tiles.tsx", TILE_SET)) return;
         const int emitter = kit.particleMgr().create("ember", 10);
@@ -96,13 +98,13 @@ struct Fixture {
         kit.particleMgr().close(emitter);
         const std::string text = mapText();
         for (int i = 0; i < MAPS; ++i)
-            if (!storeText(*game, "lvl" + std::to_string(i) + ".tmx", text)) return;
+            if (!storeText(*game, levelName(i), text)) return;
         for (int b = 0; b < BESIDE; ++b) {
             const std::string path = folder + "/part" + std::to_string(b) + ".kdc";
-            const int id = kit.archiveMgr().create(path);
+            const int id = kit.archiveMgr().create(path.c_str());
             Kestrova::Archive* beside = kit.archiveMgr().get(id);
             for (int i = 0; beside && i < MAPS_BESIDE; ++i)
-                if (!storeText(*beside, "lvl" + std::to_string(i) + ".tmx", text)) return;
+                if (!storeText(*beside, levelName(i), text)) return;
             kit.archiveMgr().close(id);
             besidePaths.push_back(path);
         }
@@ -128,10 +130,10 @@ Fixture& fixture() {
 // does not load.
 bool loadAll(const std::string& path, int count) {
     Kestrova::Main& kit = Kestrova::Main::instance();
-    const int archive = kit.archiveMgr().load(path, Kestrova::AOM_READONLY);
+    const int archive = kit.archiveMgr().load(path.c_str(), Kestrova::AOM_READONLY);
     bool all = archive > 0;
     for (int i = 0; all && i < count; ++i) {
-        const int scene = kit.sceneMgr().load(archive, "lvl" + std::to_string(i) + ".tmx", nullptr);
+        const int scene = kit.sceneMgr().load(archive, levelName(i).c_str(), nullptr);
         all = scene > 0;
         if (all) kit.sceneMgr().close(scene);
     }

@@ -2,6 +2,7 @@
 // through the controllers' deactivate and activate, the current tab gets the widget actions,
 // and without an archive the window shows the background on white.
 #include <Kestrova/Image.h>
+#include <Kestrova/Timer.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetList.h>

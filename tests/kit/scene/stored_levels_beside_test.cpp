@@ -196,12 +196,15 @@ struct Judgement {
 TEST_F(StoredLevelsBeside, AJudgementOfManyMapsLoadsEachOnceAndCopiesNoArchivePerMap) {
     constexpr int MAPS = 12;
     constexpr int COPIES = 10;
-    for (int i = 0; i < MAPS; ++i) put(otherId, "m" + std::to_string(i) + ".tmx", "ZOV_XML", placing("ember"));
+    // Appended, not prefixed: GCC 12 warns of a prefix to a number's string.
+    const auto named = [](std::string stem, int number, const char* extension) {
+        return stem.append(std::to_string(number)).append(extension);
+    };
+    for (int i = 0; i < MAPS; ++i) put(otherId, named("m", i, ".tmx"), "ZOV_XML", placing("ember"));
     for (int c = 0; c < COPIES; ++c) {
-        const int copy = create("backup" + std::to_string(c) + ".kdc");
+        const int copy = create(named("backup", c, ".kdc"));
         ASSERT_GT(copy, 0);
-        for (int i = 0; i < MAPS; ++i)
-            put(copy, "m" + std::to_string(i) + ".tmx", "ZOV_XML", placing("kdc://other.kdc/ember"));
+        for (int i = 0; i < MAPS; ++i) put(copy, named("m", i, ".tmx"), "ZOV_XML", placing("kdc://other.kdc/ember"));
         close(copy);
     }
     const vector<StoredItemQuestion::User> maps = storedLevelsNeeding(other(), "ember", "ZOV_PARTICLE");
