@@ -157,6 +157,16 @@ bool allAre(const Kestrova::vector<Kestrova::StoredMapVerdict>& verdicts, Kestro
     return verdicts.size() == size_t(MAPS + BESIDE * MAPS_BESIDE);
 }
 
+// The guard's first half alone: the maps that need the effect, found in the archive and beside.
+void guardFindsTheMaps(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready) return state.SkipWithError("fixture");
+    for (auto _ : state) {
+        const auto maps = Kestrova::storedLevelsNeeding(f.game(), "ember", "ZOV_PARTICLE");
+        if (maps.size() != size_t(MAPS + BESIDE * MAPS_BESIDE)) return state.SkipWithError("maps missed");
+    }
+}
+
 void guardDeletesTheEffect(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ready) return state.SkipWithError("fixture");
@@ -182,6 +192,7 @@ void guardReplacesThePicture(benchmark::State& state) {
 }
 
 BENCHMARK(gameLoadsTheMaps)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
+BENCHMARK(guardFindsTheMaps)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 BENCHMARK(guardDeletesTheEffect)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 BENCHMARK(guardReplacesThePicture)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 
@@ -195,7 +206,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto game = reporter.seconds.find("gameLoadsTheMaps");
-    for (const char* guard : {"guardDeletesTheEffect", "guardReplacesThePicture"}) {
+    for (const char* guard : {"guardFindsTheMaps", "guardDeletesTheEffect", "guardReplacesThePicture"}) {
         const auto at = reporter.seconds.find(guard);
         if (game != reporter.seconds.end() && at != reporter.seconds.end() && game->second > 0)
             std::printf("%d maps and %d archives beside of %d maps: %s / a game loading them = %.2f\n", MAPS, BESIDE,
