@@ -1,10 +1,13 @@
 // A BIX document tried against the stored maps that need a block it would write over.
 #include "importers/bix_stored_map_trial.h"
 
+#include <Kestrova/Main.h>
+
 #include "importers/bix_elements.h"
 #include "importers/bix_import.h"
 #include "scene/stored_map_trial.h"
 #include "shell/editor_log.h"
+#include "shell/guard_working_note.h"
 #include "shell/stored_level_guard.h"
 #include "shell/stored_users_note.h"
 
@@ -70,24 +73,37 @@ int writeReplaced(Kestrova::XML& document, const vector<Replaced>& replaced, int
     return 0;
 }
 
-// The blocks the map `map` needs that break it each on its own; all it needs when none does
-// alone, as then only together do they break it.
-StoredUsers blocksBreaking(Kestrova::XML& document, const vector<Replaced>& replaced, const User& map, int archiveId,
-                           const uint8_t* key, unsigned keyLength) {
-    StoredUsers needed, breaking;
-    for (const Replaced& block : replaced)
-        if (needs(block, map)) needed.push_back({block.kind->element, block.name});
-    if (needed.size() < 2) return needed;
+// The blocks each map of `broken` needs that break it each on its own; all it needs when none
+// does alone, as then only together do they break it. Each block is tried once, on every map
+// that needs it and another, in one scratch archive.
+StoredUsers blocksBreaking(Kestrova::XML& document, const vector<Replaced>& replaced, const StoredUsers& broken,
+                           Kestrova::Archive& archive, const uint8_t* key, unsigned keyLength) {
+    vector<StoredUsers> needed(broken.size()), breaking(broken.size());
+    for (size_t m = 0; m < broken.size(); ++m)
+        for (const Replaced& block : replaced)
+            if (needs(block, broken[m])) needed[m].push_back({block.kind->element, block.name});
     for (const Replaced& block : replaced) {
-        if (!needs(block, map)) continue;
-        string reason;
+        StoredUsers tried;
+        vector<size_t> triedAt;
+        for (size_t m = 0; m < broken.size(); ++m)
+            if (needed[m].size() > 1 && needs(block, broken[m])) {
+                tried.push_back(broken[m]);
+                triedAt.push_back(m);
+            }
+        if (tried.empty()) continue;
         const auto writeOne = [&](int scratchId) {
             return writeReplaced(document, replaced, scratchId, key, keyLength, &block);
         };
-        if (Kestrova::tryStoredMapWith(archiveId, map, writeOne, reason) != 0)
-            breaking.push_back({block.kind->element, block.name});
+        const vector<Kestrova::StoredMapVerdict> verdicts = Kestrova::judgeStoredMapsChange(archive, tried, writeOne);
+        for (size_t k = 0; k < tried.size(); ++k)
+            if (verdicts[k].kind != Kestrova::StoredMapVerdict::LOADS)
+                breaking[triedAt[k]].push_back({block.kind->element, block.name});
     }
-    return breaking.empty() ? needed : breaking;
+    StoredUsers blocks;
+    for (size_t m = 0; m < broken.size(); ++m)
+        for (const User& block : breaking[m].empty() ? needed[m] : breaking[m])
+            if (!Kestrova::isListed(blocks, block)) blocks.push_back(block);
+    return blocks;
 }
 
 string refusalText(const StoredUsers& blocks, const StoredUsers& maps, const string& reason) {
@@ -116,21 +132,26 @@ bool bixImportBreaksStoredMaps(Kestrova::XML& document, int archiveId, const uin
 
     // Each map judged against itself as it stands: one that does not load already is no
     // reason to refuse the document.
-    StoredUsers broken, blocks, untried;
+    Kestrova::Archive* archive = Kestrova::Main::instance().archiveMgr().get(archiveId);
+    if (!archive || maps.empty()) return false;
+    const auto write = [&](int scratchId) { return writeReplaced(document, replaced, scratchId, key, keyLength); };
+    const vector<Kestrova::StoredMapVerdict> verdicts = [&] {
+        GuardWorkingNote note;
+        return Kestrova::judgeStoredMapsChange(*archive, maps, write, note.progress());
+    }();
+    StoredUsers broken, untried;
     string firstReason, untriedReason;
-    for (const User& map : maps) {
-        const auto write = [&](int scratchId) { return writeReplaced(document, replaced, scratchId, key, keyLength); };
-        const Kestrova::StoredMapVerdict verdict = Kestrova::judgeStoredMapChange(archiveId, map, write);
+    for (size_t i = 0; i < maps.size(); ++i) {
+        const Kestrova::StoredMapVerdict& verdict = verdicts[i];
         if (verdict.kind == Kestrova::StoredMapVerdict::NOT_TRIED) {
             if (untried.empty()) untriedReason = verdict.reason;
-            untried.push_back(map);
+            untried.push_back(maps[i]);
         }
         if (verdict.kind != Kestrova::StoredMapVerdict::BREAKS) continue;
         if (broken.empty()) firstReason = verdict.reason;
-        broken.push_back(map);
-        for (const User& block : blocksBreaking(document, replaced, map, archiveId, key, keyLength))
-            if (!Kestrova::isListed(blocks, block)) blocks.push_back(block);
+        broken.push_back(maps[i]);
     }
+    const StoredUsers blocks = blocksBreaking(document, replaced, broken, *archive, key, keyLength);
     if (!broken.empty()) {
         refusal = refusalText(blocks, broken, firstReason);
         return true;

@@ -7,9 +7,11 @@
 
 #include "scene/stored_levels_needing.h"
 #include "scene/stored_map_trial.h"
+#include "shell/guard_working_note.h"
 #include "shell/stored_users_note.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 using namespace Kestrova;
@@ -54,6 +56,13 @@ struct JudgedMaps {
 
 bool isMap(const StoredItemQuestion::User& level) { return level.kind == "map"; }
 
+StoredUsers mapsAmong(const StoredUsers& levels) {
+    StoredUsers maps;
+    for (const StoredItemQuestion::User& level : levels)
+        if (isMap(level)) maps.push_back(level);
+    return maps;
+}
+
 // Whether the stored document `name` is a template: the Scenes tab edits no object's template,
 // so what takes one out of a map is an edit of the map's text.
 bool isStoredTemplate(Archive& archive, const string& name) {
@@ -80,19 +89,23 @@ string remedy(int archiveId, const string& blockName, const char* blockType) {
 
 bool refusedAsNeededByLevels(const string& title, int archiveId, const string& blockName, const char* blockType,
                              const char* how) {
+    std::optional<GuardWorkingNote> note(std::in_place);
     const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType);
     if (levels.empty()) return false;
     // A delete takes the block from each map as it stands: a map that does not load already
     // loses nothing by it.
     JudgedMaps maps;
-    if (Archive* archive = Main::instance().archiveMgr().get(archiveId))
-        for (const StoredItemQuestion::User& level : levels)
-            if (isMap(level)) maps.add(level, judgeStoredMapAsItStands(*archive, level));
+    if (Archive* archive = Main::instance().archiveMgr().get(archiveId)) {
+        const StoredUsers judged = mapsAmong(levels);
+        const vector<StoredMapVerdict> verdicts = judgeStoredMapsAsTheyStand(*archive, judged, note->progress());
+        for (size_t i = 0; i < judged.size(); ++i) maps.add(judged[i], verdicts[i]);
+    }
     StoredUsers counted;
     for (const StoredItemQuestion::User& level : levels)
         if (!isListed(maps.brokenBefore, level))
             counted.push_back(level);
     if (counted.empty()) return false;
+    note.reset();
     Main::instance().tool().messageBox(title,
                                        "\"" + blockName + "\" cannot be deleted: it is " + how + " " +
                                            storedUsersPhrase(counted) +
@@ -104,9 +117,16 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
 
 bool refusedAsBreakingMaps(const string& title, int archiveId, const string& blockName, const char* blockType,
                            const std::function<int(int)>& store) {
+    std::optional<GuardWorkingNote> note(std::in_place);
     JudgedMaps maps;
-    for (const StoredItemQuestion::User& level : levelsNeeding(archiveId, blockName, blockType))
-        if (isMap(level)) maps.add(level, judgeStoredMapChange(archiveId, level, store));
+    const StoredUsers judged = mapsAmong(levelsNeeding(archiveId, blockName, blockType));
+    Archive* archive = Main::instance().archiveMgr().get(archiveId);
+    if (archive && !judged.empty()) {
+        const vector<StoredMapVerdict> verdicts = judgeStoredMapsChange(*archive, judged, store, note->progress());
+        for (size_t i = 0; i < judged.size(); ++i) maps.add(judged[i], verdicts[i]);
+    } else {
+        for (const StoredItemQuestion::User& map : judged) maps.add(map, judgeStoredMapChange(archiveId, map, store));
+    }
     string text;
     if (!maps.breaking.empty()) {
         text = "\"" + blockName + "\" was not stored: " + storedUsersPhrase(maps.breaking) +
@@ -120,6 +140,7 @@ bool refusedAsBreakingMaps(const string& title, int archiveId, const string& blo
     } else {
         return false;
     }
+    note.reset();
     Main::instance().tool().messageBox(title, text + "\nNothing was written.", MB_BUTTON_OK, MB_TYPE_WARNING);
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "shell/working_note.h"
+
 class UpgradeProgressView {
 public:
     // Listens to the upgrade's reports from now until it is destroyed.
@@ -21,9 +23,7 @@ public:
     static constexpr uint64_t kRedrawMs = 100;
 
 private:
-    void drawOneFrame();
-
-    int panelId = 0;
+    WorkingNote note;
     uint64_t lastDrawn = 0;
     bool drawnOnce = false;
 };

@@ -56,37 +56,46 @@ bool isSavedMap(const SceneSaveContext& trial, const string& name) {
     return name == file || name == trial.baseName + ".tmx";
 }
 
-// Tries each map of `target` that needs a replaced block once. 0, or the first map's code.
+// Tries each map of `target` that needs a replaced block once, all in one scratch archive.
+// 0, or the first map's code.
 int tryMapsNeeding(Archive& target, Archive& scratch, const vector<Archive::Block>& replaced,
                    const SceneSaveContext& trial, string& refusal) {
-    vector<StoredItemQuestion::User> tried;
     const auto writeReplaced = [&](int intoId) {
         Archive* into = Main::instance().archiveMgr().get(intoId);
         int result = into ? 0 : EC_NOT_OPEN;
         for (size_t i = 0; i < replaced.size() && result == 0; ++i) result = copyArchiveBlock(scratch, *into, replaced[i]);
         return result;
     };
+    // Each map with the first replaced block it reads, which its refusal names.
+    vector<StoredItemQuestion::User> maps;
+    vector<string> reads;
     for (const Archive::Block& block : replaced) {
         for (const StoredItemQuestion::User& level : storedLevelsNeeding(target, nameOf(block), typeOf(block).c_str())) {
             // A map of an archive beside the target is none the save writes anew.
             const bool saved = level.archive.empty() && isSavedMap(trial, level.name);
-            if (level.kind != "map" || saved || isListed(tried, level)) continue;
-            tried.push_back(level);
-            const StoredMapVerdict verdict = judgeStoredMapChange(target, level, writeReplaced);
-            // A map that does not load as it stands is not the save's to answer for.
-            if (verdict.kind == StoredMapVerdict::LOADS || verdict.kind == StoredMapVerdict::BROKEN_BEFORE) continue;
-            const string where = level.archive.empty() ? string("stored there")
-                                                       : "of \"" + archiveFileName(level.archive) + "\" beside it";
-            if (verdict.kind == StoredMapVerdict::NOT_TRIED) {
-                refusal = "Whether the map \"" + level.name + "\" " + where + ", which reads \"" + nameOf(block) +
-                          "\", would still load with what the save writes over could not be tried. " + verdict.reason;
-                return verdict.code;
-            }
-            refusal = "The map \"" + level.name + "\" " + where + " reads \"" + nameOf(block) +
-                      "\", which the save would write over, and would no longer load with the new one" +
-                      (verdict.reason.empty() ? string(".") : ": " + verdict.reason);
-            return EC_STORED_MAP_WOULD_BREAK;
+            if (level.kind != "map" || saved || isListed(maps, level)) continue;
+            maps.push_back(level);
+            reads.push_back(nameOf(block));
         }
+    }
+    if (maps.empty()) return 0;
+    const vector<StoredMapVerdict> verdicts = judgeStoredMapsChange(target, maps, writeReplaced);
+    for (size_t i = 0; i < maps.size(); ++i) {
+        const StoredItemQuestion::User& level = maps[i];
+        const StoredMapVerdict& verdict = verdicts[i];
+        // A map that does not load as it stands is not the save's to answer for.
+        if (verdict.kind == StoredMapVerdict::LOADS || verdict.kind == StoredMapVerdict::BROKEN_BEFORE) continue;
+        const string where = level.archive.empty() ? string("stored there")
+                                                   : "of \"" + archiveFileName(level.archive) + "\" beside it";
+        if (verdict.kind == StoredMapVerdict::NOT_TRIED) {
+            refusal = "Whether the map \"" + level.name + "\" " + where + ", which reads \"" + reads[i] +
+                      "\", would still load with what the save writes over could not be tried. " + verdict.reason;
+            return verdict.code;
+        }
+        refusal = "The map \"" + level.name + "\" " + where + " reads \"" + reads[i] +
+                  "\", which the save would write over, and would no longer load with the new one" +
+                  (verdict.reason.empty() ? string(".") : ": " + verdict.reason);
+        return EC_STORED_MAP_WOULD_BREAK;
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "particles/particle_record.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace Kestrova {
@@ -58,14 +59,17 @@ string namesOfBlock(const Archive::Block& block) {
     return string();
 }
 
+// Whether a block of type `type` can name another: a document, an effect, a record with a picture.
+bool canName(const char* type) {
+    return std::strcmp(type, "ZOV_XML") == 0 || std::strcmp(type, kParticleBlockType) == 0 || namesAPicture(type);
+}
+
 // What the blocks the scratch archive holds already name. 0 or the archive's code.
 int readHeldDocuments(Archive& scratch, vector<string>& documents) {
     for (unsigned i = 0; i < scratch.getIndexCount(); ++i) {
         Archive::Block block;
         if (scratch.blockAt(i, block) != 0 || block.deleted) continue;
-        if (std::strcmp(block.type, "ZOV_XML") != 0 && std::strcmp(block.type, kParticleBlockType) != 0 &&
-            !namesAPicture(block.type))
-            continue;
+        if (!canName(block.type)) continue;
         const int loaded = scratch.blockLoad(block);
         if (loaded != 0) return loaded;
         string names = namesOfBlock(block);
@@ -117,22 +121,56 @@ int copyArchiveBlock(Archive& from, Archive& into, const Archive::Block& entry, 
     return result < 0 ? result : 0;
 }
 
-int copyNamedBlocks(Archive& target, Archive& scratch, vector<string>& documents) {
-    int result = readHeldDocuments(scratch, documents);
-    vector<bool> handled(target.getIndexCount(), false);
+namespace {
+
+// Follows what `documents` name in `from`, then what those blocks name, until nothing new is
+// named: `take` gets each named active block once (0 or a code, which ends the walk) and tells
+// whether it read the block, which lets what the block names in turn be followed.
+int followNamedBlocks(Archive& from, vector<string>& documents, const std::function<int(const Archive::Block&, bool&)>& take) {
+    int result = 0;
+    vector<bool> handled(from.getIndexCount(), false);
     for (bool grew = true; grew && result == 0;) {
         grew = false;
         for (unsigned i = 0; i < handled.size() && result == 0; ++i) {
             Archive::Block block;
-            if (handled[i] || target.blockAt(i, block) != 0 || block.deleted) continue;
+            if (handled[i] || from.blockAt(i, block) != 0 || block.deleted) continue;
             if (!anyNames(documents, block.name)) continue;
             handled[i] = true;
-            if (scratch.blockSearch(block) >= 0) continue;
-            result = copyArchiveBlock(target, scratch, block, &documents);
-            grew = true;
+            bool read = false;
+            result = take(block, read);
+            grew = grew || read;
         }
     }
     return result;
+}
+
+}  // namespace
+
+int copyNamedBlocks(Archive& target, Archive& scratch, vector<string>& documents) {
+    const int held = readHeldDocuments(scratch, documents);
+    if (held != 0) return held;
+    return followNamedBlocks(target, documents, [&](const Archive::Block& block, bool& read) {
+        Archive::Block present = block;
+        if (scratch.blockSearch(present) >= 0) return 0;
+        read = true;
+        return copyArchiveBlock(target, scratch, block, &documents);
+    });
+}
+
+int readNamedDocuments(Archive& archive, vector<string>& documents) {
+    return followNamedBlocks(archive, documents, [&](const Archive::Block& entry, bool& read) {
+        Archive::Block block;
+        std::memcpy(block.name, entry.name, sizeof block.name);
+        std::memcpy(block.type, entry.type, sizeof block.type);
+        if (!canName(block.type)) return 0;
+        // A block that cannot be read names nothing: the load of the level that needs it says why.
+        if (archive.blockLoad(block) != 0) return 0;
+        string names = namesOfBlock(block);
+        archive.blockFree(block);
+        if (!names.empty()) documents.push_back(std::move(names));
+        read = true;
+        return 0;
+    });
 }
 
 string scratchFailure(int code) {

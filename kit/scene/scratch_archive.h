@@ -33,4 +33,9 @@ int copyArchiveBlock(Archive& from, Archive& into, const Archive::Block& entry, 
 // that failed.
 int copyNamedBlocks(Archive& target, Archive& scratch, vector<string>& documents);
 
+// What copyNamedBlocks would copy of `archive` for `documents`, read where it stands: what the
+// blocks named name joins `documents`, nothing is written. A block that cannot be read adds
+// nothing. 0 or the archive's code.
+int readNamedDocuments(Archive& archive, vector<string>& documents);
+
 }  // namespace Kestrova

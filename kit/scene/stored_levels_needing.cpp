@@ -37,9 +37,13 @@ vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const str
     };
     addUsersOf(blockName, blockType, string());
     // A level needs the documents it names: those that name a level found need the block too.
+    // No level reaches a block through a map, so a map found asks no further: a template's root
+    // is a template, and a map read as a tile set gives it no picture or tile set of its own.
+    // That keeps the search at one reading of the archives per tile set or template found, not
+    // one per map.
     for (size_t i = 0; i < levels.size(); ++i) {
         const StoredItemQuestion::User level = levels[i];
-        addUsersOf(level.name, kDocumentType, level.archive);
+        if (level.kind != "map") addUsersOf(level.name, kDocumentType, level.archive);
     }
     return levels;
 }

@@ -270,6 +270,8 @@ bool Screen::setRenderCallback(std::function<int(int)> callback) {
     return true;
 }
 
+std::function<int(int)> Screen::getRenderCallback() const { return screenPart(*this).renderCallback; }
+
 SDL_Window* Screen::getWindow() { return screenPart(*this).window; }
 
 SDL_Renderer* Screen::getRenderer() { return screenPart(*this).renderer; }

@@ -140,6 +140,8 @@ public:
     // with 1 when logic ticks ran in that loop cycle (else 0), then presents every shown
     // screen. Its result is not used. An empty function removes it.
     bool setRenderCallback(std::function<int(int)> callback);
+    // The render callback set now (empty when none is), to put back after a while.
+    std::function<int(int)> getRenderCallback() const;
 
     // SDL's window and renderer, owned by the screen; null until shown. They change when the
     // screen is made again (setDriver, setMode), so keep none of them across such calls.

@@ -71,6 +71,7 @@
 #include "tabs/ctrl_undelete.h"
 #include "tabs/ctrl_xml.h"
 #include "scene/stored_map_trial.h"
+#include "shell/stored_level_guard.h"
 
 namespace {
 
@@ -1060,6 +1061,60 @@ TEST_F(MapDependencyRoutes, AReplaceQuestionNamesWhatReadsTheStoredPicture) {
                   "\"tiles.tsx\", the map \"cove.tmx\" and the map \"other.tmx\", which will read the new one.\n"
                   "Do you want to replace it?");
         EXPECT_TRUE(stored(row) == before) << "No keeps the stored picture";
+    }
+}
+
+// Many maps place the effect or show the picture, and ten backup copies of the archive lie beside
+// it, whose maps name the block by the archive's address: the Delete, refused, loads each map
+// that needs the block once, where it is stored, as a game does, copying no archive; a store over
+// the picture's name writes the new one once, into one scratch archive every map is tried
+// against, and loads each map once.
+TEST_F(MapDependencyRoutes, ManyMapsAndCopiesBesideAreJudgedWithoutAnArchiveCopiedPerMap) {
+    constexpr int MAPS = 20;
+    constexpr int COPIES = 10;
+    for (const Dependency& row : dependencies()) {
+        const std::string what = row.what;
+        if (what != "an effect" && what != "an image layer's picture") continue;
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "many maps"));
+        const std::string byAddress = row.tab == CtrlImages::TAB_ID ? imageLayer("kdc://SELF/cove.tmx_sign.png") : "";
+        // Appended, not prefixed: GCC 12 warns of a prefix to a number's string.
+        const auto named = [](std::string stem, int number, const char* extension) {
+            return stem.append(std::to_string(number)).append(extension);
+        };
+        for (int i = 1; i < MAPS; ++i)
+            storeBlock(named("m", i, ".tmx"), "ZOV_XML", ownArchive(mapText(byAddress, row.objects)));
+        for (int c = 0; c < COPIES; ++c)
+            std::filesystem::copy_file(archivePath, named(archivePath.substr(0, archivePath.size() - 4) + " backup ", c,
+                                                          ".kdc"));
+        status->listsChanged = true;
+        app->updateFrame();
+        unsigned judged = 0;
+        for (const StoredItemQuestion::User& level : levelsNeeding(status->archiveId, row.name, row.type))
+            judged += level.kind == "map" ? 1 : 0;
+        ASSERT_GE(judged, unsigned(MAPS * COPIES)) << "the copies' maps need it too";
+        {
+            SCOPED_TRACE("deleted");
+            const unsigned loads = storedMapTrialCount(), scratches = scratchArchivesMadeCount();
+            openIn(row.tab, row.name);
+            const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, {key(SDLK_O)});
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].rfind(deleteTitle(row) + "|\"" + row.name + "\" cannot be deleted", 0), 0u) << said[0];
+            EXPECT_NE(stored(row), "") << "nothing was deleted";
+            EXPECT_EQ(storedMapTrialCount() - loads, judged);
+            EXPECT_EQ(scratchArchivesMadeCount() - scratches, 0u);
+        }
+        if (row.tab == CtrlImages::TAB_ID) {
+            SCOPED_TRACE("stored over its name");
+            const std::string before = stored(row);
+            const unsigned loads = storedMapTrialCount(), scratches = scratchArchivesMadeCount();
+            for (const std::string& box : clickAnswering(row.tab, CtrlBase::ID_SAVE, changeUnderItsName(row)))
+                EXPECT_EQ(box.find("was not stored"), std::string::npos) << box;
+            EXPECT_FALSE(stored(row) == before) << "the new one is stored";
+            EXPECT_EQ(storedMapTrialCount() - loads, judged);
+            EXPECT_EQ(scratchArchivesMadeCount() - scratches, 1u);
+        }
+        EXPECT_TRUE(mapLoads(row));
     }
 }
 

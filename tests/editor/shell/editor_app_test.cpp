@@ -2,6 +2,7 @@
 // through the controllers' deactivate and activate, the current tab gets the widget actions,
 // and without an archive the window shows the background on white.
 #include <Kestrova/Image.h>
+#include <Kestrova/Timer.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetList.h>
@@ -15,6 +16,7 @@
 #include "../modal_script.h"
 #include "editor_fixture.h"
 #include "shell/ctrl_placeholder.h"
+#include "shell/guard_working_note.h"
 #include "shell/open_url.h"
 #include "shell/upgrade_progress.h"
 
@@ -439,6 +441,44 @@ TEST_F(EditorAppTest, TheUpgradeProgressBoxDrawsWhatTheUpgradeReports) {
     EXPECT_GE(framesAtFirst, 1);
     EXPECT_GT(frames, framesAtFirst) << "the last report is always drawn";
     EXPECT_NE(shownText(), last) << "the box goes with the view";
+}
+
+// The guard's answer shows nothing while it is short; once it has taken half a second, a note
+// says how many of the maps are loaded, drawn without running the tab's own per-frame work, and
+// the note goes with the answer.
+TEST_F(EditorAppTest, TheGuardsNoteShowsOnceAnAnswerTakesHalfASecond) {
+    RunningClock running;
+    int tabFrames = 0;
+    driver->screen().setRenderCallback([&](int ticked) {
+        ++tabFrames;
+        return app->render(ticked);
+    });
+    const auto shownText = [] {
+        Panel* shown = kit().guiMgr().getPanel(kit().guiMgr().getPanelFocus());
+        WidgetLabel* label = shown ? shown->getLabel(1) : nullptr;
+        Kestrova::string text;
+        if (label) label->getText(text);
+        return std::string(text.c_str());
+    };
+    const std::string before = shownText();
+    std::string early, late;
+    {
+        GuardWorkingNote note;
+        const Kestrova::StoredMapsProgress progress = note.progress();
+        progress(1, 100);
+        early = shownText();
+        const uint64_t start = kit().timer().getTicksNow();
+        while (kit().timer().getTicksNow() - start < GuardWorkingNote::kShownAfterMs) {
+        }
+        progress(2, 100);
+        late = shownText();
+    }
+    EXPECT_EQ(early, before) << "a short answer shows nothing";
+    EXPECT_EQ(late, "Trying the maps that use it: 2 of 100 loaded");
+    EXPECT_EQ(tabFrames, 0) << "the tab's per-frame work ran while the guard worked";
+    EXPECT_NE(shownText(), late) << "the note goes with the answer";
+    drawFrameNow();
+    EXPECT_GT(tabFrames, 0) << "the tab's drawing is back";
 }
 
 TEST_F(EditorAppTest, TabCaptionsHaveNoSpaceBeforeTheCount) {

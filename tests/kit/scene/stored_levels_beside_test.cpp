@@ -2,11 +2,14 @@
 // levels that need a block of an archive live in it and in the archives of its folder: they are
 // found there through the levels between, while files of that folder that are no archive this
 // process can read, and the scratch archives trials leave beside, are passed over without a word.
-// A map found beside is tried against the changed archive in scratch copies of both, which leave
-// both real files as they were.
+// A map found beside is tried against the changed archive in a scratch copy of it, which leaves
+// both real files as they were. A judgement of many maps loads each where it is stored as it
+// stands (no scratch archive), and a change is written once, into one scratch archive that
+// stands in for the changed archive for every map tried.
 #include <Kestrova/Particle.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -172,6 +175,63 @@ TEST_F(StoredLevelsBeside, AMapBesideIsTriedWithTheChangeLeavingBothFilesAsTheyW
             EXPECT_EQ(refusal.find("map-trial"), string::npos) << "the reason names a scratch archive: "
                                                                 << refusal.c_str();
         }
+        EXPECT_TRUE(files() == before) << "a real file was written, or a scratch file left";
+    }
+}
+
+// Many maps of other.kdc place "ember" by its plain name, and a backup copy of other.kdc's maps
+// in each of ten archives beside it names it by address, as the kit's writer does: a judgement
+// loads each map once (twice where the change breaks it, then as it stands too), makes no
+// scratch archive for what it loads as it stands, and at most one for a change, whatever the
+// number of maps and archives beside.
+struct Judgement {
+    const char* what;
+    // Empty: the maps as they stand; otherwise what the change writes over "ember".
+    std::function<void(int scratchId)> change;
+    StoredMapVerdict::Kind kind;
+    unsigned loadsPerMap;
+    unsigned scratchArchives;
+};
+
+TEST_F(StoredLevelsBeside, AJudgementOfManyMapsLoadsEachOnceAndCopiesNoArchivePerMap) {
+    constexpr int MAPS = 12;
+    constexpr int COPIES = 10;
+    // Appended, not prefixed: GCC 12 warns of a prefix to a number's string.
+    const auto named = [](std::string stem, int number, const char* extension) {
+        return stem.append(std::to_string(number)).append(extension);
+    };
+    for (int i = 0; i < MAPS; ++i) put(otherId, named("m", i, ".tmx"), "ZOV_XML", placing("ember"));
+    for (int c = 0; c < COPIES; ++c) {
+        const int copy = create(named("backup", c, ".kdc"));
+        ASSERT_GT(copy, 0);
+        for (int i = 0; i < MAPS; ++i) put(copy, named("m", i, ".tmx"), "ZOV_XML", placing("kdc://other.kdc/ember"));
+        close(copy);
+    }
+    const vector<StoredItemQuestion::User> maps = storedLevelsNeeding(other(), "ember", "ZOV_PARTICLE");
+    ASSERT_EQ(maps.size(), size_t(MAPS * (COPIES + 1)));
+    const std::map<std::string, std::string> before = files();
+    const std::vector<Judgement> judgements = {
+        {"as they stand", nullptr, StoredMapVerdict::LOADS, 1, 0},
+        {"with another whole effect", [](int scratchId) { effect(scratchId, "ember"); }, StoredMapVerdict::LOADS, 1,
+         1},
+        {"with a record cut short", [](int scratchId) { put(scratchId, "ember", "ZOV_PARTICLE", "cut"); },
+         StoredMapVerdict::BREAKS, 2, 1},
+    };
+    for (const Judgement& judgement : judgements) {
+        SCOPED_TRACE(judgement.what);
+        const unsigned loads = storedMapTrialCount(), scratches = scratchArchivesMadeCount();
+        const vector<StoredMapVerdict> verdicts =
+            judgement.change ? judgeStoredMapsChange(other(), maps, [&](int scratchId) {
+                judgement.change(scratchId);
+                return 0;
+            })
+                             : judgeStoredMapsAsTheyStand(other(), maps);
+        ASSERT_EQ(verdicts.size(), maps.size());
+        for (size_t i = 0; i < maps.size(); ++i)
+            EXPECT_EQ(verdicts[i].kind, judgement.kind) << maps[i].archive.c_str() << " " << maps[i].name.c_str() << ": "
+                                                        << verdicts[i].reason.c_str();
+        EXPECT_EQ(storedMapTrialCount() - loads, judgement.loadsPerMap * maps.size());
+        EXPECT_EQ(scratchArchivesMadeCount() - scratches, judgement.scratchArchives);
         EXPECT_TRUE(files() == before) << "a real file was written, or a scratch file left";
     }
 }
