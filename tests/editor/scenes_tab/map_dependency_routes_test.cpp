@@ -469,6 +469,15 @@ protected:
         ASSERT_EQ(archive()->blockAdd(block), 0);
         EXPECT_TRUE(archive()->isEncryptedBlocks());
     }
+    // The tab's Delete of the row's block, as a user clicks it (a tile set deleted alone), the
+    // refusal closed: what the boxes said.
+    std::vector<std::string> deleteInItsTab(const Dependency& row) {
+        openIn(row.tab, row.name);
+        std::vector<Answer> answers;
+        if (row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx")) answers.push_back(this->row(SINGLE));
+        answers.push_back(key(SDLK_O));
+        return clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+    }
     // The map as a game loads it once it has opened the row's archive with the password: from
     // the archive it is stored in, by that archive's id or by its path.
     bool gameLoads(const Dependency& row, bool byPath) {
@@ -952,11 +961,7 @@ TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
             SCOPED_TRACE("deleted");
             ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, delete"));
             ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
-            openIn(row.tab, row.name);
-            std::vector<Answer> answers;
-            if (row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx")) answers.push_back(this->row(SINGLE));
-            answers.push_back(key(SDLK_O));
-            const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+            const std::vector<std::string> said = deleteInItsTab(row);
             ASSERT_FALSE(said.empty());
             EXPECT_EQ(said.back().rfind(refusalBox(row, deleteTitle(row)) + brokenNote(row), 0), 0u) << said.back();
             EXPECT_NE(stored(row), "") << "nothing was deleted";
@@ -981,11 +986,7 @@ TEST_F(MapDependencyRoutes, EveryMapLoadsWithThePasswordOnceEitherButtonEncrypts
             EXPECT_TRUE(gameLoads(row, true)) << "by the archive's path";
             EXPECT_TRUE(mapLoads(row)) << "in the editor";
             if (row.refusal.empty()) continue;
-            openIn(row.tab, row.name);
-            std::vector<Answer> answers;
-            if (row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx")) answers.push_back(this->row(SINGLE));
-            answers.push_back(key(SDLK_O));
-            const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+            const std::vector<std::string> said = deleteInItsTab(row);
             ASSERT_FALSE(said.empty());
             EXPECT_EQ(said.back(), refusalBox(row, deleteTitle(row)));
             EXPECT_NE(stored(row), "") << "nothing was deleted";
