@@ -60,6 +60,8 @@ public:
     bool isEncrypted() const { return (head.flags & kdc::kFlagEncryptedIndex) != 0; }
     bool isEncryptedBlocks() const { return (head.flags & kdc::kFlagEncryptedBlocks) != 0; }
     bool holdsKey(const uint8_t* key, uint32_t length) const;
+    // Copies the key it holds into `out`: its length, 0 when it holds none.
+    uint32_t copyKey(uint8_t (&out)[kdc::kUserKeyMax]) const;
     int encryptIndex();
     int decryptIndex();
 

@@ -6,6 +6,7 @@
 #include "archive/archive_errors.h"
 #include "archive/archive_pimpl.h"
 #include "archive/archives_closing.h"
+#include "archive/secure_wipe.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
 #include "core/platform/file_identity.h"
@@ -26,6 +27,20 @@ const ManagerReportTexts kReportTexts = {"\n[Archive Manager] Info:\n",
 
 Archive::PIMPL& archivePart(ObjectBase* archive) { return partOf<Archive::PIMPL>(*archive); }
 
+// A copy of the key an open archive holds, wiped when it goes.
+struct HeldKey {
+    uint8_t bytes[kdc::kUserKeyMax] = {};
+    unsigned length = 0;
+    HeldKey() = default;
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+    ~HeldKey() { secureWipe(bytes, sizeof bytes); }
+    void copyFrom(ArchiveContainer& holder) {
+        ArchiveFile::Lock guard(holder.file());
+        length = holder.copyKey(bytes);
+    }
+};
+
 }  // namespace
 
 static ArchiveMgr::PIMPL& part(const ArchiveMgr& manager) { return partOf<ArchiveMgr::PIMPL>(manager); }
@@ -40,16 +55,17 @@ Archive* ArchiveMgr::PIMPL::findOpen(const string& name, bool readOnly) const {
     return nullptr;
 }
 
-bool ArchiveMgr::PIMPL::findOpenFile(const string& path) const {
+Archive* ArchiveMgr::PIMPL::findOpenFile(const string& path, bool holdingKey) const {
     platform::FileIdentity wanted;
-    if (platform::fileIdentity(path.c_str(), wanted) != platform::FileIdentityResult::Found) return false;
+    if (platform::fileIdentity(path.c_str(), wanted) != platform::FileIdentityResult::Found) return nullptr;
     for (const auto& [id, object] : registry) {
+        if (holdingKey && !static_cast<Archive*>(object)->hasKey()) continue;
         platform::FileIdentity open;
         if (platform::fileIdentity(archivePart(object).name.c_str(), open) == platform::FileIdentityResult::Found &&
             open == wanted)
-            return true;
+            return static_cast<Archive*>(object);
     }
-    return false;
+    return nullptr;
 }
 
 int ArchiveMgr::PIMPL::share(Archive& archive, const uint8_t* key, unsigned keyLength) {
@@ -57,7 +73,7 @@ int ArchiveMgr::PIMPL::share(Archive& archive, const uint8_t* key, unsigned keyL
     Archive::PIMPL& a = archivePart(&archive);
     ArchiveContainer& c = a.container;
     ArchiveFile::Lock guard(c.file());
-    if ((c.isEncrypted() || c.isEncryptedBlocks()) && !key) return AE_INVALID;
+    if ((c.isEncrypted() || c.isEncryptedBlocks()) && !key && !c.hasKey()) return AE_INVALID;
     if (c.hasKey() && key && !c.holdsKey(key, keyLength)) return AE_INVALID;
     ++a.ownerRefs;
     ++sharedOpened;
@@ -112,9 +128,20 @@ int ArchiveMgr::PIMPL::load(const string& path, eArchiveOpenMode mode, const uin
                             bool reportFailure) {
     if (path.empty() || hasNul(path) || (mode != AOM_READONLY && mode != AOM_READWRITE)) return AE_INVALID;
     const string name = normalizeArchivePath(path);
+    // A keyless open of a file this process holds open with its key reads it under that key:
+    // whoever gave the key granted this process the archive's contents, which its maps name
+    // by their own archive's address and a game loads by the archive's path. A writer still
+    // brings the key itself.
+    HeldKey held;
     {
         RegistryLock registryLock;
         if (Archive* open = findOpen(name, mode == AOM_READONLY)) return share(*open, key, keyLength);
+        if (!key && keyLength == 0 && mode == AOM_READONLY)
+            if (Archive* holder = findOpenFile(name, true)) held.copyFrom(archivePart(holder).container);
+    }
+    if (held.length > 0) {
+        key = held.bytes;
+        keyLength = held.length;
     }
     // The file is opened outside the registry mutex; registerOpened makes up for a thread
     // that opened the same file meanwhile.

@@ -30,10 +30,11 @@ public:
     int load(const string& path, eArchiveOpenMode mode, const uint8_t* key, unsigned keyLength, bool reportFailure);
     // The registered archive of that name and mode, or null. Under the registry mutex.
     Archive* findOpen(const string& name, bool readOnly) const;
-    // Whether a registered archive has the file at path open, whatever name it used (links,
-    // hard links). Under the registry mutex.
-    bool findOpenFile(const string& path) const;
-    // Gives a caller one more use of a registered archive, when its key argument fits.
+    // A registered archive that has the file at path open, whatever name it used (links, hard
+    // links), and holds a key when `holdingKey`; null when there is none. Under the registry mutex.
+    Archive* findOpenFile(const string& path, bool holdingKey = false) const;
+    // Gives a caller one more use of a registered archive, when its key argument fits; a caller
+    // without a key shares an archive that holds its key.
     int share(Archive& archive, const uint8_t* key, unsigned keyLength);
     // Registers a freshly opened archive, or shares one that another thread registered for
     // the same file meanwhile (destroying the fresh one). The id, or a negative code.

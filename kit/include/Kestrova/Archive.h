@@ -133,6 +133,8 @@ public:
     // when another key does not open its encrypted index or decrypt its encrypted blocks. The key of an archive encrypted in
     // EditorZov is the password typed there, as its bytes (UTF-8, no terminating NUL; the first
     // 32 bytes of a longer password): load(path, AOM_READONLY, (const uint8_t*)"pw123", 5).
+    // While the file is held open with its key, a read-only load without one reads it under
+    // that key (a level's kdc:// addresses, a resource loaded by the archive's path).
     int load(const string& path, eArchiveOpenMode mode, const uint8_t* key = nullptr, unsigned keyLength = 0);
     int validate(int id, bool deep);
     // Rewrites an archive file that nobody has open with its active blocks packed in index

@@ -472,10 +472,13 @@ TEST_F(ArchiveDialogs, EncryptingTheIndexSwapsTheLocksAndTheKeyCannotChangeAfter
     EXPECT_EQ(refusal, "This KDC already contains encrypted data. The key cannot be changed while it is open.");
     EXPECT_EQ(std::string(status->key, static_cast<size_t>(status->keyLength)), "pw123");
 
-    // A game opens the archive with the bytes of the password typed, and without them is told why.
+    // A game opens the archive with the bytes of the password typed, and without them is told why
+    // (a game of its own: this process reads what the editor holds open with the key).
     const auto bytesOf = [](const char* text) { return reinterpret_cast<const uint8_t*>(text); };
-    EXPECT_EQ(archives().load(path.c_str(), AOM_READONLY), EC_KEY_NEEDED);
     EXPECT_EQ(archives().load(path.c_str(), AOM_READONLY, bytesOf("pw124"), 5), EC_WRONG_KEY);
+    ASSERT_EQ(archives().close(status->archiveId), 0);
+    status->reset();
+    EXPECT_EQ(archives().load(path.c_str(), AOM_READONLY), EC_KEY_NEEDED);
     const int game = archives().load(path.c_str(), AOM_READONLY, bytesOf("pw123"), 5);
     EXPECT_GT(game, 0);
     if (game > 0) archives().close(game);

@@ -1,8 +1,10 @@
 // The built EditorZov's Scenes tab on a real X server: an example map of Debian's Tiled
 // package, stored in a KDC file by the kit, is opened from the tab's block list with real
 // clicks and drawn in the preview once rendering is switched on; a map drawn with another KDC
-// file's tile set is dragged in, edited as text and saved without touching the archive's own.
+// file's tile set is dragged in, edited as text and saved without touching the archive's own; an archive
+// encrypted in the window keeps its maps drawn there and loading in a game with the password.
 #include <Kestrova/Archive.h>
+#include <Kestrova/Errors.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
@@ -19,6 +21,10 @@ namespace {
 // The preview right of the tab panel, and the Save button.
 constexpr SDL_Rect PREVIEW{200, 40, 1200, 960};
 constexpr int SAVE_X = 100, SAVE_Y = 227;
+// The menu's Lk button; the Lk panel's password field and its "Encrypt index" button, in the
+// middle of the window.
+constexpr int LOCK_X = 140;
+constexpr int PASSWORD_X = 700, PASSWORD_Y = 500, ENCRYPT_INDEX_Y = 564;
 // The tab panel, and more pixels than a focused text's blinking caret covers.
 constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
 constexpr int MORE_THAN_A_CARET = 40;
@@ -240,6 +246,63 @@ TEST_F(TwoArchivesProgram, AMapDrawnWithAnotherArchivesTileSetIsDraggedEditedAnd
     EXPECT_EQ(storedText(archive, "tiles.tsx"), ownTiles);
     EXPECT_EQ(loadedMap(archive, "own.tmx").colour, "0,0,255 ");
     EXPECT_EQ(loadedMap(archive, "level.tmx"), (Loaded{"255,0,0 0,255,0", 130})) << storedText(archive, "level.tmx");
+}
+
+// A game's archive made ready to ship in the window: Lk, a password typed, "Encrypt index". The
+// Scenes tab still draws the map whose tile set the archive holds (named by the archive's own
+// address), and a game that opens the archive with the password loads every map, by the archive's
+// id and by its path, the editor gone.
+TEST_F(TwoArchivesProgram, AnArchiveEncryptedInTheWindowKeepsEveryMapLoadingWithThePassword) {
+    const std::string archive = makeArchives();
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(clickShowsBox(window, LOCK_X, MENU_Y)) << "the Lk panel never showed";
+    click(window, PASSWORD_X, PASSWORD_Y);
+    run(x("xdotool type --delay 50 'sea wall' 2>/dev/null"));
+    click(window, PASSWORD_X, ENCRYPT_INDEX_Y);
+    Kestrova::ArchiveMgr& archives = Kestrova::Main::instance().archiveMgr();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const int id = archives.load(archive.c_str(), Kestrova::AOM_READONLY);
+            if (id > 0) archives.close(id);
+            return id == Kestrova::EC_KEY_NEEDED;
+        },
+        kEventLimit))
+        << "the archive was never stored encrypted";
+
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "the Scenes tab never showed";
+    // own.tmx, second in the list after level.tmx
+    ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y + ROW_HEIGHT, PREVIEW)) << "the map's text never showed";
+    click(window, RENDER_X, RENDER_Y);
+    SDL_Surface* drawn = screenshotWhen(window, [](SDL_Surface* shot) {
+        int blue = 0;
+        for (int py = PREVIEW.y; py < PREVIEW.y + PREVIEW.h; py += 4)
+            for (int px = PREVIEW.x; px < PREVIEW.x + PREVIEW.w; px += 4) {
+                const SDL_Color colour = at(shot, px, py);
+                blue += colour.r == 0 && colour.g == 0 && colour.b == 255;
+            }
+        return blue > 1000;
+    });
+    EXPECT_NE(drawn, nullptr) << "the map was never drawn with its archive's tile set";
+    SDL_DestroySurface(drawn);
+    EXPECT_EQ(quitEditor(window), 0);
+
+    const char* password = "sea wall";
+    const int game = archives.load(archive.c_str(), Kestrova::AOM_READONLY, reinterpret_cast<const uint8_t*>(password),
+                                   unsigned(std::strlen(password)));
+    ASSERT_GT(game, 0);
+    EXPECT_EQ(loadedMap(archive, "own.tmx").colour, "0,0,255 ") << "by the archive's path";
+    EXPECT_EQ(loadedMap(archive, "level.tmx"), (Loaded{"255,0,0 0,255,0", 100})) << "by the archive's path";
+    Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
+    for (const char* map : {"own.tmx", "level.tmx"}) {
+        const int id = scenes.load(game, map, nullptr);
+        EXPECT_GT(id, 0) << map << " by the archive's id: " << scenes.getLoadError().c_str();
+        if (id > 0) {
+            EXPECT_GT(scenes.get(id)->getTileResourceID(1), 0) << map;
+            scenes.close(id);
+        }
+    }
+    archives.close(game);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@
 #include <Kestrova/WidgetList.h>
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -80,6 +81,7 @@ using namespace Kestrova;
 constexpr int FULL = 4;
 constexpr int SINGLE = 8;
 constexpr int IMPORT_TILE_SET = 8;
+constexpr const char* PASSWORD = "harbour pw";
 constexpr const char* MAP = "cove.tmx";
 constexpr const char* OTHER_MAP = "other.tmx";
 constexpr const char* BROKEN_MAP = "broken.tmx";
@@ -447,6 +449,53 @@ protected:
     std::string stored(const Dependency& row) {
         const std::string bytes = loadBlock(row.name, row.type);
         return bytes == "<missing>" ? std::string() : bytes;
+    }
+
+    // Makes the row's archive ready to ship as a user does: the menu's Lk, the password typed and
+    // "Encrypt index" clicked; or "Set key" clicked (the panel then left with Cancel) and a file
+    // stored encrypted under the key, as the Files tab stores one it is told to encrypt.
+    void encryptAsAUser(int button) {
+        ASSERT_NO_FATAL_FAILURE(pressEncryptionButton(PASSWORD, button));
+        if (button == INDEX_LOCK) {
+            EXPECT_TRUE(archive()->isEncrypted());
+            return;
+        }
+        const std::string text = "a note for the game";
+        Archive::Block block;
+        kit().tool().szCopy(block.name, "notes.txt", sizeof block.name);
+        kit().tool().szCopy(block.type, "ZOV_FILE", sizeof block.type);
+        block.store = ABS_ENCRYPTED;
+        block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.data()));
+        block.size = text.size();
+        ASSERT_EQ(archive()->blockAdd(block), 0);
+        EXPECT_TRUE(archive()->isEncryptedBlocks());
+    }
+    // The tab's Delete of the row's block, as a user clicks it (a tile set deleted alone), the
+    // refusal closed: what the boxes said.
+    std::vector<std::string> deleteInItsTab(const Dependency& row) {
+        openIn(row.tab, row.name);
+        std::vector<Answer> answers;
+        if (row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx")) answers.push_back(this->row(SINGLE));
+        answers.push_back(key(SDLK_O));
+        return clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+    }
+    // The map as a game loads it once it has opened the row's archive with the password: from
+    // the archive it is stored in, by that archive's id or by its path.
+    bool gameLoads(const Dependency& row, bool byPath) {
+        ArchiveMgr& archives = kit().archiveMgr();
+        const int game = archives.load(archivePath.c_str(), AOM_READONLY, reinterpret_cast<const uint8_t*>(PASSWORD),
+                                       unsigned(std::strlen(PASSWORD)));
+        EXPECT_GT(game, 0) << "the password opens the archive";
+        const std::string from = row.beside ? besidePath : archivePath;
+        const int fromId = row.beside ? archives.load(besidePath.c_str(), AOM_READONLY) : game;
+        const int id = byPath ? kit().sceneMgr().load(from.c_str(), MAP, nullptr) : kit().sceneMgr().load(fromId, MAP, nullptr);
+        Scene* map = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+        const bool shown = map && row.shows(*map);
+        EXPECT_TRUE(shown) << (map ? "the map does not show it" : kit().sceneMgr().getLoadError().c_str());
+        if (id > 0) kit().sceneMgr().close(id);
+        if (row.beside) archives.close(fromId);
+        if (game > 0) archives.close(game);
+        return shown;
     }
 
     std::string smallPicture;
@@ -913,15 +962,35 @@ TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
             SCOPED_TRACE("deleted");
             ASSERT_NO_FATAL_FAILURE(storeRow(row, "beside a broken map, delete"));
             ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
-            openIn(row.tab, row.name);
-            std::vector<Answer> answers;
-            if (row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx")) answers.push_back(this->row(SINGLE));
-            answers.push_back(key(SDLK_O));
-            const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+            const std::vector<std::string> said = deleteInItsTab(row);
             ASSERT_FALSE(said.empty());
             EXPECT_EQ(said.back().rfind(refusalBox(row, deleteTitle(row)) + brokenNote(row), 0), 0u) << said.back();
             EXPECT_NE(stored(row), "") << "nothing was deleted";
             EXPECT_TRUE(mapLoads(row));
+        }
+    }
+}
+
+// An archive made ready to ship with either of the Lk panel's buttons: every map of it, and every
+// map beside that names its blocks, loads in a game that opens it with the password, by the
+// archive's id and by its path, showing what the block gives it (the map naming it by its own
+// archive's address, by a plain name, through a tile set or a template); so it does in the
+// editor that holds the archive open, whose Delete still refuses what a map needs.
+TEST_F(MapDependencyRoutes, EveryMapLoadsWithThePasswordOnceEitherButtonEncryptsTheArchive) {
+    for (const int button : {SET_KEY, INDEX_LOCK}) {
+        SCOPED_TRACE(button == SET_KEY ? "Set key" : "Encrypt index");
+        for (const Dependency& row : dependencies()) {
+            SCOPED_TRACE(row.what);
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, button == SET_KEY ? "set key" : "encrypt index", true));
+            ASSERT_NO_FATAL_FAILURE(encryptAsAUser(button));
+            EXPECT_TRUE(gameLoads(row, false)) << "by the archive's id";
+            EXPECT_TRUE(gameLoads(row, true)) << "by the archive's path";
+            EXPECT_TRUE(mapLoads(row)) << "in the editor";
+            if (row.refusal.empty()) continue;
+            const std::vector<std::string> said = deleteInItsTab(row);
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(said.back(), refusalBox(row, deleteTitle(row)));
+            EXPECT_NE(stored(row), "") << "nothing was deleted";
         }
     }
 }

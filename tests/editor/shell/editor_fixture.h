@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../../kit/core/kit_fixture.h"
+#include "../modal_script.h"
 #include "core/tool/file_dialog.h"
 #include "gui_driver.h"
 #include "running_clock.h"
@@ -181,6 +182,28 @@ protected:
         std::remove(path.c_str());
         dialogAnswer() = path;
         ASSERT_EQ(app->createArchive(), 0);
+    }
+    // The Lk panel's buttons.
+    static constexpr int SET_KEY = 100, INDEX_LOCK = 114;
+    // The menu's Lk, the password typed into the panel's field and one of its buttons clicked,
+    // as a user makes an archive ready to ship; after "Set key" the panel, which stays, is
+    // left with Cancel.
+    void pressEncryptionButton(const std::string& password, int button) {
+        constexpr int SECURE_CANCEL = 101, KEY_FIELD = 112;
+        Kestrova::Widget* lock = menu()->getWidgetByID(EditorApp::ID_LOCK_KDC);
+        ASSERT_NE(lock, nullptr);
+        const SDL_FPoint at = centreOf(menu(), lock);
+        // The panel's loop runs when the click's event is handed over, the script already set.
+        driver->click(at.x, at.y);
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        // The field shows the key the editor holds already, which the typing replaces.
+        script.click([] { return centreOfWidget(KEY_FIELD); }).key(SDLK_A, SDL_KMOD_LCTRL).type(password);
+        script.click([button] { return centreOfWidget(button); });
+        if (button == SET_KEY) script.click([] { return centreOfWidget(SECURE_CANCEL); });
+        deliverWidgetEvents();
+        Kestrova::Archive* archive = kit().archiveMgr().get(status->archiveId);
+        EXPECT_TRUE(archive && archive->hasKey()) << "the button took no key";
     }
     static std::string& dialogAnswer() {
         static std::string answer;

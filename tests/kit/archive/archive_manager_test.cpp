@@ -120,7 +120,8 @@ TEST_F(ArchiveManager, KeysWhenLoadingAndSharing) {
     EXPECT_EQ(manager().load(path, AOM_READONLY, bytes("wrong"), 5), AE_WRONG_KEY);
     const int id = manager().load(path, AOM_READONLY, bytes("right"), 5);
     ASSERT_GT(id, 0);
-    EXPECT_EQ(manager().load(path, AOM_READONLY), AE_INVALID) << "an encrypted archive is shared only with its key";
+    EXPECT_EQ(manager().load(path, AOM_READONLY), id) << "shared without a key, as the open archive holds it";
+    EXPECT_EQ(manager().close(id), 0);
     EXPECT_EQ(manager().load(path, AOM_READONLY, bytes("wrong"), 5), AE_INVALID);
     EXPECT_EQ(manager().load(path, AOM_READONLY, bytes("right"), 0), AE_INVALID);
     EXPECT_EQ(manager().load(path, AOM_READONLY, nullptr, 5), AE_INVALID);
@@ -131,6 +132,69 @@ TEST_F(ArchiveManager, KeysWhenLoadingAndSharing) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data), block.size), "classified");
     EXPECT_EQ(block.store, ABS_ENCRYPTED);
     manager().get(id)->blockFree(block);
+}
+
+// A keyless open of an encrypted archive that this process holds open with its key reads it (a
+// map names its blocks by its own archive's address, and a game loads resources by the archive's
+// path, both without the key): it shares the open archive of that mode, or reads the file under
+// the key held, whatever spelling opened it. A writer brings the key itself, and an archive no
+// open holds the key of is refused as before.
+TEST_F(ArchiveManager, AKeylessOpenReadsWhatThisProcessHoldsOpenWithItsKey) {
+    const string path = at("secret.kdc");
+    {
+        const int id = manager().create(path, 0);
+        ASSERT_EQ(manager().get(id)->setKey(bytes("right"), 5), 0);
+        ASSERT_EQ(addText(*manager().get(id), "doc", "classified", ABS_ENCRYPTED), 0);
+        ASSERT_EQ(manager().close(id), 0);
+    }
+    fs::create_directory(dir.path("link"));
+    fs::create_symlink(dir.path("secret.kdc"), dir.path("link/secret.kdc"));
+    const string linked = at("link/secret.kdc");
+    const struct {
+        const char* held;
+        eArchiveOpenMode holderMode;
+        const char* keyOf;  // the key the holder opened it with; null: none, or cleared after
+        string opened;
+        eArchiveOpenMode mode;
+        bool reads;
+        bool sameArchive;
+    } cases[] = {
+        {"read by a game with its key", AOM_READONLY, "right", path, AOM_READONLY, true, true},
+        {"written by the editor with its key", AOM_READWRITE, "right", path, AOM_READONLY, true, false},
+        {"written by the editor, shared by a writer", AOM_READWRITE, "right", path, AOM_READWRITE, true, true},
+        {"by another name of the file", AOM_READONLY, "right", linked, AOM_READONLY, true, false},
+        {"read by a game, then a writer", AOM_READONLY, "right", path, AOM_READWRITE, false, false},
+        {"its key cleared", AOM_READONLY, nullptr, path, AOM_READONLY, false, false},
+        {"nobody", AOM_READONLY, "", path, AOM_READONLY, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        int holder = 0;
+        if (c.keyOf && *c.keyOf) holder = manager().load(path, c.holderMode, bytes(c.keyOf), 5);
+        if (!c.keyOf) {
+            holder = manager().load(path, c.holderMode, bytes("right"), 5);
+            ASSERT_GT(holder, 0);
+            ASSERT_EQ(manager().get(holder)->clearKey(), 0);
+        }
+        ASSERT_TRUE(holder > 0 || (c.keyOf && !*c.keyOf));
+        const int id = manager().load(c.opened, c.mode);
+        if (c.reads) {
+            ASSERT_GT(id, 0);
+            EXPECT_EQ(id == holder, c.sameArchive);
+            Archive::Block block = blockNamed("doc");
+            ASSERT_EQ(manager().get(id)->blockLoad(block), 0);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(block.data), block.size), "classified");
+            manager().get(id)->blockFree(block);
+            EXPECT_EQ(manager().close(id), 0);
+        } else {
+            EXPECT_EQ(id, EC_KEY_NEEDED);
+        }
+        if (holder > 0) {
+            EXPECT_EQ(manager().close(holder), 0);
+        }
+        EXPECT_EQ(manager().getCount(), 0);
+        EXPECT_EQ(manager().load(path, AOM_READONLY), EC_KEY_NEEDED) << "once the holder is closed";
+    }
 }
 
 // Blocks encrypted under a plain index: the index opens under any key, so the key is tried on a
