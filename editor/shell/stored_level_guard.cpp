@@ -46,6 +46,16 @@ struct JudgedMaps {
         note += brokenBeforeReason.empty() ? string(".") : ": " + brokenBeforeReason;
         return note;
     }
+    // The line a delete's question adds when only maps that do not load now need the block.
+    string unloadableUsersNote() const {
+        if (brokenBefore.empty()) return string();
+        string note("\n");
+        note += capitalized(storedUsersPhrase(brokenBefore));
+        note += brokenBefore.size() == 1 ? ", which uses it, does" : ", which use it, do";
+        note += " not load now, with it or without it";
+        note += brokenBeforeReason.empty() ? string(".") : ": " + brokenBeforeReason;
+        return note;
+    }
     static string capitalized(string text) {
         if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
         return text;
@@ -79,7 +89,8 @@ string remedy(int archiveId, const string& blockName, const char* blockType) {
 }  // namespace
 
 bool refusedAsNeededByLevels(const string& title, int archiveId, const string& blockName, const char* blockType,
-                             const char* how) {
+                             string& questionNote, const char* how) {
+    questionNote.clear();
     const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType);
     if (levels.empty()) return false;
     // A delete takes the block from each map as it stands: a map that does not load already
@@ -92,7 +103,10 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
     for (const StoredItemQuestion::User& level : levels)
         if (!isListed(maps.brokenBefore, level))
             counted.push_back(level);
-    if (counted.empty()) return false;
+    if (counted.empty()) {
+        questionNote = maps.unloadableUsersNote();
+        return false;
+    }
     Main::instance().tool().messageBox(title,
                                        "\"" + blockName + "\" cannot be deleted: it is " + how + " " +
                                            storedUsersPhrase(counted) +
