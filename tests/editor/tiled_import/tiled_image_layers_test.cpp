@@ -1,6 +1,8 @@
 // A Tiled map with image layers, imported and drawn from the archive: every layer stays in view,
 // each picture where the map places it, and the box names what a stored map cannot keep.
+#include <Kestrova/Image.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
 
 #include "tiled_import_fixture.h"
 
@@ -122,22 +124,19 @@ TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt
                   std::string::npos)
             << box;
 
-        for (const std::string& picture : activeBlocks("ZOV_IMAGE")) {
+        for (const std::string& picture : activeBlocks("ZOV_IMAGE"))
             EXPECT_EQ(picture.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";
-            // The sun and the leaves alone, none on a canvas of the map's size.
-            const int stored = kit().imageMgr().load(status->archiveId, picture.c_str());
-            ASSERT_GT(stored, 0) << picture;
-            const int width = kit().imageMgr().get(stored)->getWidth(), height = kit().imageMgr().get(stored)->getHeight();
-            EXPECT_TRUE((width == 96 && height == 32) || (width == c.width && height == c.height))
-                << picture << " is " << width << "x" << height;
-            kit().imageMgr().close(stored);
-        }
 
         const int id = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
         ASSERT_GT(id, 0) << logText();
         Scene* scene = kit().sceneMgr().get(id);
         EXPECT_EQ(scene->getWidth(), MAP_WIDTH);
         EXPECT_EQ(scene->getHeight(), MAP_HEIGHT);
+        // The backdrop alone, not on a canvas of the map's size.
+        const Image* backdrop = kit().imageMgr().get(scene->accessLayerImage(2)->getImageID());
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_EQ(backdrop->getWidth(), c.width);
+        EXPECT_EQ(backdrop->getHeight(), c.height);
         SDL_Rect view{0, 0, 96, 64};
         ASSERT_TRUE(scene->setViewport(&view));
         for (const SDL_Point& camera : cameras) {

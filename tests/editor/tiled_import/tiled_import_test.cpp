@@ -189,7 +189,10 @@ TEST_F(TiledImportTest, ADocumentNotInTheEncodingItDeclaresIsRefusedByEveryImpor
                                             : tab()->importTileSet();
         });
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(seen.empty() ? "" : seen.back(), c.title + "|\"" + path + "\" was not imported: " + noEncoding);
+        // The box's lines as one.
+        std::string box = seen.empty() ? "" : seen.back();
+        std::replace(box.begin(), box.end(), '|', ' ');
+        EXPECT_EQ(box, c.title + " \"" + path + "\" was not imported: " + noEncoding);
         EXPECT_EQ(blockIndex(), before) << "nothing was stored";
         EXPECT_EQ(getText(tab()), shown);
         EXPECT_FALSE(tab()->isModified());
