@@ -412,6 +412,7 @@ TEST_P(RefusedMapRoutes, AMapThatWouldNotLoadIsNotStoredAndLeavesNothingBehind) 
 // not load, and why; nothing is written and the change waits.
 TEST_P(RefusedMapRoutes, ASaveThatCannotBeTriedSaysSo) {
     openStored("level.tmx");
+    clickWidget(tabPanel(), CtrlScenes::ID_RENDER);
     typeInto(tabPanel(), CtrlScenes::ID_LIGHTING_INTENSITY, "0.5");
     ASSERT_TRUE(tab()->isModified());
     const std::vector<std::string> blocks = blockIndex();
