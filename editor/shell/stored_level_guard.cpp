@@ -37,22 +37,15 @@ struct JudgedMaps {
         if (verdict.kind == StoredMapVerdict::NOT_TRIED) into(untried, untriedReason);
     }
     // The line that says which maps were left out of the judgement, and why the first does not load.
-    string brokenBeforeNote() const {
-        if (brokenBefore.empty()) return string();
-        string note("\n");
-        note += capitalized(storedUsersPhrase(brokenBefore));
-        note += brokenBefore.size() == 1 ? " does" : " do";
-        note += " not load already, with it or without it";
-        note += brokenBeforeReason.empty() ? string(".") : ": " + brokenBeforeReason;
-        return note;
-    }
+    string brokenBeforeNote() const { return notLoadingLine(" does", " do", "already"); }
     // The line a delete's question adds when only maps that do not load now need the block.
-    string unloadableUsersNote() const {
+    string unloadableUsersNote() const { return notLoadingLine(", which uses it, does", ", which use it, do", "now"); }
+    string notLoadingLine(const char* one, const char* many, const char* when) const {
         if (brokenBefore.empty()) return string();
         string note("\n");
         note += capitalized(storedUsersPhrase(brokenBefore));
-        note += brokenBefore.size() == 1 ? ", which uses it, does" : ", which use it, do";
-        note += " not load now, with it or without it";
+        note += brokenBefore.size() == 1 ? one : many;
+        note += string(" not load ") + when + ", with it or without it";
         note += brokenBeforeReason.empty() ? string(".") : ": " + brokenBeforeReason;
         return note;
     }
