@@ -465,9 +465,11 @@ int CtrlEffects::deleteItem() {
     WidgetList* list = panel->getList(ID_LIST);
     Kestrova::string selected;
     if (!list || list->getSelectedText(&selected) <= 0) return -1;
-    if (refusedAsNeededByLevels("Delete Particle", globalStatus->archiveId, selected, "ZOV_PARTICLE", "placed by"))
+    Kestrova::string unloadableUsers;
+    if (refusedAsNeededByLevels("Delete Particle", globalStatus->archiveId, selected, "ZOV_PARTICLE", unloadableUsers,
+                                "placed by"))
         return -1;
-    const Kestrova::string question = "Are you sure you want to delete \"" + selected + "\" Particle?";
+    const Kestrova::string question = "Are you sure you want to delete \"" + selected + "\" Particle?" + unloadableUsers;
     const auto buttons = static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO);
     if (kit().tool().messageBox("Delete Particle", question, buttons, MB_TYPE_INFO) != MB_BUTTON_YES) return -1;
     closeItem();

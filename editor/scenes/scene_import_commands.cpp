@@ -11,6 +11,7 @@
 
 #include <SDL3/SDL_error.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -342,10 +343,11 @@ int CtrlScenes::addImportedLayers(Scene* scene, SceneImportSettings& settings) {
     }
     buildImageImportReport(report, scene, settings, settings.name);
     // A picture smaller than the map is a layer of the map's size, the picture at its corner:
-    // only the picture's pixels are kept and stored.
+    // only the picture's pixels are kept and stored. A larger one keeps its own size.
     if (SceneLayerImage* picture = scene->accessLayerImage(settings.targetLayer)) {
         const float width = picture->getTotalWidth(), height = picture->getTotalHeight();
-        placeImageLayerPicture(*scene, settings.targetLayer, mapWidth, mapHeight, 0, 0);
+        placeImageLayerPicture(*scene, settings.targetLayer, std::max<int64_t>(mapWidth, int64_t(width)),
+                               std::max<int64_t>(mapHeight, int64_t(height)), 0, 0);
         if (picture->getTotalWidth() != width || picture->getTotalHeight() != height) {
             char layerSize[96];
             std::snprintf(layerSize, sizeof layerSize, "\nLayer size: %dx%d, the map's, the picture at its top left",

@@ -43,6 +43,7 @@ bool mayStoreScene(Scene& scene, const string& name, const string& archivePath, 
     const bool leftOut = tried == EC_BAD_ARGUMENT && !refusal.empty();
     const char* why = leftOut                               ? "."
                       : tried == EC_STORED_MAP_WOULD_BREAK ? ": another map of the KDC would no longer load."
+                      : tried == EC_SAVE_NOT_TRIED         ? ": whether it would load again could not be tried."
                                                             : ": it would not load again.";
     kit().tool().messageBox(title,
                             string("The Scene was not stored") + why + "\n\n" +

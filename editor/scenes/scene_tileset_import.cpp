@@ -20,6 +20,7 @@
 #include "shell/global_status.h"
 #include "shell/stored_level_guard.h"
 #include "tabs/effect_companion_note.h"
+#include "tabs/xml_text_utf8.h"
 
 using namespace Kestrova;
 
@@ -122,6 +123,7 @@ int CtrlScenes::integrateTileSet(const string& path, const string& name) {
         showBox(TILESET_TITLE, "Failed to read TSX file.", MB_TYPE_ERROR);
         return -1;
     }
+    if (!importedAsUTF8(data, size, TILESET_TITLE, path)) return -1;
     const int documentId = kit().xmlMgr().loadFromBuffer(data, size, name);
     XML* document = documentId > 0 ? kit().xmlMgr().get(documentId) : nullptr;
     if (!document) {
@@ -284,6 +286,9 @@ int CtrlScenes::importTileSetText(const string& path) {
         showBox("TileMap import", "TileMap could not be imported.", MB_TYPE_ERROR);
         return -1;
     }
+    // The tab shows and stores the text as the kit reads it, or nothing.
+    if (!importedAsUTF8(data, size, getLowerExtension(path) == "tx" ? "Template import" : TILESET_TITLE, path))
+        return -1;
     closeItem();
     replaceSceneText(data, size);
     // The document belongs to no block until the user saves it.

@@ -4,17 +4,35 @@
 #include <Kestrova/Scene.h>
 #include <Kestrova/Tool.h>
 
+#include <climits>
+#include <cstdint>
+
+#include "importers/read_whole_file.h"
 #include "importers/tiled_file_names.h"
 #include "scenes/ctrl_scenes.h"
 #include "scenes/tmx_image_layer_placement.h"
 #include "scenes/tmx_left_out.h"
 #include "scenes/tmx_missing_picture.h"
+#include "tabs/xml_text_utf8.h"
 
 using namespace Kestrova;
 
 namespace {
 
 constexpr const char* TITLE = "TileMap import";
+constexpr int64_t LARGEST_MAP_FILE = INT_MAX;
+
+// Whether the kit reads the map file at `path` in its encoding; else a box has said why, with
+// the line and the byte, as every import of a document says it.
+bool readInItsEncoding(const string& path) {
+    uint8_t* data = nullptr;
+    int size = 0;
+    // A file that cannot be read is the kit's load to refuse, with its own words.
+    if (readWholeFile(path, data, size, LARGEST_MAP_FILE) != 0) return true;
+    const bool read = importedAsUTF8(data, size, TITLE, path);
+    CMem::free(data);
+    return read;
+}
 
 string decimal(int value) {
     string text;
@@ -27,6 +45,7 @@ string decimal(int value) {
 int CtrlScenes::importTmxScene(const string& path, const string& name, string& report) {
     Main& kit = Main::instance();
     report.clear();
+    if (!readInItsEncoding(path)) return -1;
     // The kit reads a map from disk without a tile set it cannot find, but a stored map
     // without it would not load again.
     const string missing = findMissingTileSetFile(path);

@@ -73,9 +73,11 @@ int CtrlScenes::deleteItem() {
     if (row != FULL && row != SINGLE) return -1;
     // A full delete weighs who uses what itself; a single one goes only where no level needs it,
     // and a tile set or template only after the user's word (a map's TMX Only pick is that word).
-    if (row == SINGLE && (refusedAsNeededByLevels(title, globalStatus->archiveId, name, XML_TYPE) ||
-                          (extension != "tmx" &&
-                           !ask(title, "Are you sure you want to delete \"" + name + "\"?", MB_TYPE_INFO))))
+    string unloadableUsers;
+    if (row == SINGLE && (refusedAsNeededByLevels(title, globalStatus->archiveId, name, XML_TYPE, unloadableUsers) ||
+                          (extension != "tmx" && !ask(title, "Are you sure you want to delete \"" + name + "\"?" +
+                                                                 unloadableUsers,
+                                                      MB_TYPE_INFO))))
         return -1;
 
     int result = -1;

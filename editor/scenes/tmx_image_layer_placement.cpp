@@ -18,7 +18,22 @@ namespace {
 
 // Tiled's offsets may have fractions; a picture is placed on whole pixels.
 int64_t offsetOf(XML& layer, const char* name) {
-    return std::llround(std::clamp(double(layer.getAttributeFloat(name, 0.0f)), -1e9, 1e9));
+    return std::llround(std::clamp(double(layer.getAttributeFloat(name, 0.0f)), -1e12, 1e12));
+}
+
+// One axis of a layer's place: the layer as large as the map, the picture at the offset, past
+// the map's edges too (what lies beyond them is not drawn, as Tiled shows the map in a game).
+// Along an axis the layer repeats on, the picture keeps its own size and its corner: what
+// repeats is the picture alone. Whether the picture stands at the offset.
+bool placeAlong(bool repeats, int64_t mapSide, int64_t offset, int& place, int& side) {
+    if (repeats) {
+        place = 0;
+        return offset == 0;
+    }
+    const bool reachable = offset >= -INT_MAX / 2 && offset <= INT_MAX / 2;
+    place = reachable ? int(offset) : 0;
+    if (mapSide > 0) side = int(std::min<int64_t>(mapSide, INT_MAX));
+    return reachable;
 }
 
 int64_t mapSide(XML& map, const char* cells, const char* cell) {
@@ -48,17 +63,11 @@ bool placeImageLayerPicture(Scene& scene, int id, int64_t mapWidth, int64_t mapH
     SceneLayerImage* layer = id > 0 ? scene.accessLayerImage(id) : nullptr;
     if (!layer || !layer->getImageID()) return false;
     const eSceneLayerFeature features = scene.getLayerFeatures(id);
-    const bool repeatX = (features & SLF_REPEAT_X) != 0, repeatY = (features & SLF_REPEAT_Y) != 0;
-    // Along an axis the layer repeats on, the picture keeps its own size and its corner: what
-    // repeats is the picture alone.
-    const bool held = (offsetX == 0 || (offsetX > 0 && !repeatX)) && (offsetY == 0 || (offsetY > 0 && !repeatY));
     int x = 0, y = 0, width = 0, height = 0;
     layer->getPlace(x, y, width, height);
-    x = held ? int(std::min<int64_t>(offsetX, INT_MAX / 2)) : 0;
-    y = held ? int(std::min<int64_t>(offsetY, INT_MAX / 2)) : 0;
-    if (!repeatX) width = int(std::clamp<int64_t>(mapWidth, width, INT_MAX));
-    if (!repeatY) height = int(std::clamp<int64_t>(mapHeight, height, INT_MAX));
-    return layer->setPlace(x, y, width, height) && held;
+    const bool heldX = placeAlong((features & SLF_REPEAT_X) != 0, mapWidth, offsetX, x, width);
+    const bool heldY = placeAlong((features & SLF_REPEAT_Y) != 0, mapHeight, offsetY, y, height);
+    return layer->setPlace(x, y, width, height) && heldX && heldY;
 }
 
 vector<int> placeTmxImageLayers(const string& mapPath, Scene& scene) {

@@ -39,12 +39,15 @@ struct JudgedMaps {
         if (verdict.kind == StoredMapVerdict::NOT_TRIED) into(untried, untriedReason);
     }
     // The line that says which maps were left out of the judgement, and why the first does not load.
-    string brokenBeforeNote() const {
+    string brokenBeforeNote() const { return notLoadingLine(" does", " do", "already"); }
+    // The line a delete's question adds when only maps that do not load now need the block.
+    string unloadableUsersNote() const { return notLoadingLine(", which uses it, does", ", which use it, do", "now"); }
+    string notLoadingLine(const char* one, const char* many, const char* when) const {
         if (brokenBefore.empty()) return string();
         string note("\n");
         note += capitalized(storedUsersPhrase(brokenBefore));
-        note += brokenBefore.size() == 1 ? " does" : " do";
-        note += " not load already, with it or without it";
+        note += brokenBefore.size() == 1 ? one : many;
+        note += string(" not load ") + when + ", with it or without it";
         note += brokenBeforeReason.empty() ? string(".") : ": " + brokenBeforeReason;
         return note;
     }
@@ -88,7 +91,8 @@ string remedy(int archiveId, const string& blockName, const char* blockType) {
 }  // namespace
 
 bool refusedAsNeededByLevels(const string& title, int archiveId, const string& blockName, const char* blockType,
-                             const char* how) {
+                             string& questionNote, const char* how) {
+    questionNote.clear();
     std::optional<GuardWorkingNote> note(std::in_place);
     const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType);
     if (levels.empty()) return false;
@@ -104,7 +108,10 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
     for (const StoredItemQuestion::User& level : levels)
         if (!isListed(maps.brokenBefore, level))
             counted.push_back(level);
-    if (counted.empty()) return false;
+    if (counted.empty()) {
+        questionNote = maps.unloadableUsersNote();
+        return false;
+    }
     note.reset();
     Main::instance().tool().messageBox(title,
                                        "\"" + blockName + "\" cannot be deleted: it is " + how + " " +

@@ -25,9 +25,11 @@ StoredUsers levelsNeeding(int archiveId, const Kestrova::string& blockName, cons
 // True, after an error box titled `title` that says "blockName" cannot be deleted because it is
 // used by (or `how`, "placed by") the levels that would no longer load without it, what the user
 // can do about it, and that nothing was deleted; false, showing nothing, when no stored level
-// needs it but maps that do not load as they stand. Waits for the user.
+// needs it but maps that do not load as they stand. Those maps are then named in `questionNote`,
+// a line for the delete's question that says they use it and do not load now, and why the first
+// does not ("" when there are none). Waits for the user.
 bool refusedAsNeededByLevels(const Kestrova::string& title, int archiveId, const Kestrova::string& blockName,
-                             const char* blockType, const char* how = "used by");
+                             const char* blockType, Kestrova::string& questionNote, const char* how = "used by");
 
 // Before `blockName` of type `blockType` is stored into archive `archiveId`: every stored map
 // that needs the block is tried with what `store` writes (given the id of a scratch archive

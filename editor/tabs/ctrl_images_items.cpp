@@ -117,9 +117,11 @@ int CtrlImages::deleteSelected(const string& noun, int (*remove)(int archiveId, 
     if ((sprite || std::strcmp(blockType, "ZOV_IMAGE") == 0) &&
         refusedAsEffectCompanion(title, selected, sprite, DELETE_THE_EFFECT))
         return -1;
-    if (refusedAsNeededByLevels(title, globalStatus->archiveId, selected, blockType)) return -1;
+    string unloadableUsers;
+    if (refusedAsNeededByLevels(title, globalStatus->archiveId, selected, blockType, unloadableUsers)) return -1;
     const string question = withStoredUsers("Are you sure you want to delete \"" + selected + "\" " + noun + "?",
-                                            globalStatus->archiveId, selected, blockType);
+                                            globalStatus->archiveId, selected, blockType) +
+                            unloadableUsers;
     if (kit().tool().messageBox(title, question, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) != MB_BUTTON_YES)
         return -1;
     closeItem();

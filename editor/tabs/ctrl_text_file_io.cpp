@@ -57,31 +57,6 @@ const char* writeWholeFile(const string& path, const void* bytes, int length) {
     return written ? nullptr : created ? "file write error." : "file creation error.";
 }
 
-// A document in another encoding the kit reads comes in as its UTF-8 form; one the kit does
-// not read is refused in a box that says why, and its bytes freed. False after the box.
-bool importedAsUTF8(uint8_t*& bytes, int& size, const char* title, const string& path) {
-    string utf8, refusal;
-    const XMLTextForm form = xmlTextInUTF8(bytes, size, utf8, refusal);
-    uint8_t* converted = nullptr;
-    if (form == XMLTextForm::CONVERTED) {
-        converted = static_cast<uint8_t*>(CMem::alloc(std::max<size_t>(utf8.size(), 1), EDITOR_MEMORY_MODULE));
-        if (converted) {
-            std::memcpy(converted, utf8.data(), utf8.size());
-        } else {
-            refusal = "there is not memory enough for its UTF-8 form";
-        }
-    }
-    if (form == XMLTextForm::UTF8) return true;
-    CMem::free(bytes);
-    bytes = converted;
-    if (converted) {
-        size = static_cast<int>(utf8.size());
-        return true;
-    }
-    tool().messageBox(title, "\"" + path + "\" was not imported: " + refusal + ".", MB_BUTTON_OK, MB_TYPE_ERROR);
-    return false;
-}
-
 }  // namespace
 
 int CtrlTextFile::importFile() {

@@ -155,8 +155,10 @@ int CtrlTextFile::deleteItem() {
     string itemName;
     if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
     if (itemName.empty()) return -1;
-    if (refusedAsNeededByLevels(DELETE_TITLE, globalStatus->archiveId, itemName, blockType)) return -1;
-    if (tool().messageBox(DELETE_TITLE, "Are you sure you want to delete \"" + itemName + "\" " + noun + "?",
+    string unloadableUsers;
+    if (refusedAsNeededByLevels(DELETE_TITLE, globalStatus->archiveId, itemName, blockType, unloadableUsers)) return -1;
+    if (tool().messageBox(DELETE_TITLE,
+                          "Are you sure you want to delete \"" + itemName + "\" " + noun + "?" + unloadableUsers,
                           static_cast<eMsgBoxButton>(MB_BUTTON_YES | MB_BUTTON_NO), MB_TYPE_INFO) != MB_BUTTON_YES)
         return -1;
     Archive* archive = openArchive(*globalStatus);

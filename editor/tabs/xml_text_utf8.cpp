@@ -1,11 +1,19 @@
 #include "tabs/xml_text_utf8.h"
 
+#include <Kestrova/GUI.h>
+#include <Kestrova/Main.h>
+#include <Kestrova/Memory.h>
+#include <Kestrova/Tool.h>
+
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "archive/xml/xml_declared_encoding.h"
+#include "shell/editor_memory.h"
 
 using namespace Kestrova;
 
@@ -24,4 +32,28 @@ XMLTextForm xmlTextInUTF8(const uint8_t* bytes, int length, string& utf8, string
     if (!read.converted) return XMLTextForm::UTF8;
     utf8 = std::move(read.utf8);
     return XMLTextForm::CONVERTED;
+}
+
+bool importedAsUTF8(uint8_t*& bytes, int& size, const string& title, const string& path) {
+    string utf8, refusal;
+    const XMLTextForm form = xmlTextInUTF8(bytes, size, utf8, refusal);
+    uint8_t* converted = nullptr;
+    if (form == XMLTextForm::CONVERTED) {
+        converted = static_cast<uint8_t*>(CMem::alloc(std::max<size_t>(utf8.size(), 1), EDITOR_MEMORY_MODULE));
+        if (converted) {
+            std::memcpy(converted, utf8.data(), utf8.size());
+        } else {
+            refusal = "there is not memory enough for its UTF-8 form";
+        }
+    }
+    if (form == XMLTextForm::UTF8) return true;
+    CMem::free(bytes);
+    bytes = converted;
+    if (converted) {
+        size = static_cast<int>(utf8.size());
+        return true;
+    }
+    Main::instance().tool().messageBox(title, "\"" + path + "\" was not imported: " + refusal + ".", MB_BUTTON_OK,
+                                       MB_TYPE_ERROR);
+    return false;
 }

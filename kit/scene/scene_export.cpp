@@ -79,7 +79,12 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
             int x = 0, y = 0, layerWidth = 0, layerHeight = 0;
             picture->getPlace(x, y, layerWidth, layerHeight);
             SDL_Rect at{x, y, image->getWidth(), image->getHeight()};
+            // What of the picture lies beyond the layer's edges is not drawn.
+            const SDL_Rect layerArea{0, 0, static_cast<int>(layer->getTotalWidth()),
+                                     static_cast<int>(layer->getTotalHeight())};
+            SDL_SetSurfaceClipRect(surface, &layerArea);
             SDL_BlitSurface(image->getSurface(), nullptr, surface, &at);
+            SDL_SetSurfaceClipRect(surface, nullptr);
             ++exported;
         } else if (layer->getType() == SLT_TILE && l.tileSetsReady) {
             auto* tile = static_cast<SceneLayerTile*>(layer);

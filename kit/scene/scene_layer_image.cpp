@@ -54,9 +54,25 @@ AxisPlan planAxis(bool repeat, float camera, float size, float viewStart, float 
     return plan;
 }
 
-// The layer reaches to the image's far edge at least; the sum can pass what an int holds.
+// A layer given a size is that large, whatever of its picture stands beyond it; else it reaches
+// to the picture's far edge. The sum can pass what an int holds.
 float extentOf(int image, int place, int layer) {
-    return static_cast<float>(std::max<int64_t>(layer, int64_t(place) + image));
+    return static_cast<float>(layer > 0 ? int64_t(layer) : std::max<int64_t>(0, int64_t(place) + image));
+}
+
+// The part of the picture that one axis of the layer shows: along an axis it repeats on, all of
+// it from where it stands; otherwise what lies between the layer's edges.
+struct ShownSpan {
+    float first = 0.0f;  // the picture's first pixel shown
+    float size = 0.0f;   // how many are shown
+    float place = 0.0f;  // where the first of them stands on the layer
+};
+
+ShownSpan shownSpan(bool repeat, int image, int place, float extent) {
+    if (repeat) return ShownSpan{0.0f, float(image), float(place)};
+    const float first = std::max(0.0f, -float(place));
+    const float end = std::min(float(image), extent - float(place));
+    return ShownSpan{first, std::max(0.0f, end - first), float(place) + first};
 }
 
 }  // namespace
@@ -140,7 +156,7 @@ void SceneLayerImage::getSource(string& name, string& archive, string& directory
 }
 
 bool SceneLayerImage::setPlace(int x, int y, int width, int height) {
-    if (x < 0 || y < 0 || width < 0 || height < 0) return false;
+    if (width < 0 || height < 0) return false;
     PIMPL& p = *imagePart;
     p.placeX = x;
     p.placeY = y;
@@ -165,12 +181,16 @@ int SceneLayerImage::render(Scene*, SceneLayerContext& context) {
     const int width = image->getWidth(), height = image->getHeight();
     if (width <= 0 || height <= 0) return -1;
     const SceneLayer::PIMPL& base = SceneAccess::layer(*this);
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const PIMPL& p = *imagePart;
+    const ShownSpan across = shownSpan(base.has(SLF_REPEAT_X), width, p.placeX, getTotalWidth());
+    const ShownSpan down = shownSpan(base.has(SLF_REPEAT_Y), height, p.placeY, getTotalHeight());
+    if (across.size <= 0.0f || down.size <= 0.0f) return 0;
+    const float w = across.size, h = down.size;
     const SDL_Rect& v = context.viewport;
     if (context.alphaMod != image->getAlphaMod()) image->setAlphaMod(context.alphaMod);
-    // Seen from the image, the camera stands its place nearer to the layer's corner.
-    const float cameraX = context.cameraX - float(imagePart->placeX);
-    const float cameraY = context.cameraY - float(imagePart->placeY);
+    // Seen from the part shown, the camera stands its place nearer to the layer's corner.
+    const float cameraX = context.cameraX - across.place;
+    const float cameraY = context.cameraY - down.place;
     const AxisPlan columns = planAxis(base.has(SLF_REPEAT_X), cameraX, w, float(v.x), float(v.w));
     if (!columns.visible) return 0;
     const AxisPlan rows = planAxis(base.has(SLF_REPEAT_Y), cameraY, h, float(v.y), float(v.h));
@@ -186,7 +206,7 @@ int SceneLayerImage::render(Scene*, SceneLayerContext& context) {
         for (int column = 0; column < columns.count; ++column) {
             const float sourceX = column == 0 ? columns.source : 0.0f;
             const float partWidth = w - sourceX;
-            SDL_FRect source{sourceX, sourceY, partWidth, partHeight};
+            SDL_FRect source{across.first + sourceX, down.first + sourceY, partWidth, partHeight};
             SDL_FRect destination{x, y, partWidth, partHeight};
             const int drawn = image->render(context.targetId, &source, &destination);
             if (drawn < 0 && result == 0) result = drawn;

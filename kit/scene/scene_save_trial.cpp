@@ -76,7 +76,7 @@ int trySaveIntoScratchArchive(Scene& scene, const SceneSaveContext& context, str
     const string scratch = freeScratchPath(target, "save-trial");
     string refusal;
     const int created = archives.create(scratch);
-    int result = created;
+    int result = created < 0 ? int(EC_SAVE_NOT_TRIED) : 0;
     if (created >= 0) {
         archives.close(created);
         SceneSaveContext trial = context;

@@ -423,10 +423,8 @@ void Scene::PIMPL::computeSceneSize(int& width, int& height, int& tileWidth, int
                 const auto* picture = static_cast<SceneLayerImage*>(layer);
                 Image* image = Main::instance().imageMgr().get(picture->getImageID());
                 if (image && image->getSurface()) {
-                    int x = 0, y = 0, layerWidth = 0, layerHeight = 0;
-                    picture->getPlace(x, y, layerWidth, layerHeight);
-                    w = int(std::clamp<int64_t>(int64_t(x) + image->getWidth(), layerWidth, INT_MAX));
-                    h = int(std::clamp<int64_t>(int64_t(y) + image->getHeight(), layerHeight, INT_MAX));
+                    w = int(std::min<double>(picture->getTotalWidth(), INT_MAX));
+                    h = int(std::min<double>(picture->getTotalHeight(), INT_MAX));
                     offer(2, w, h);
                 }
                 break;

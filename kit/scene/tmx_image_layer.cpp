@@ -41,10 +41,10 @@ int loadLayerImage(TMXLoadContext& context, const string& layerName, int layerId
     return imageId;
 }
 
-// A whole number of pixels from 0 to half what an int holds (so a picture beyond it still ends
-// within an int), or false.
+// A whole number of pixels within half what an int holds either way (so a picture beyond it
+// still ends within an int), or false.
 bool wholePixels(float value, int& out) {
-    if (!std::isfinite(value) || value < 0.0f || value > float(INT_MAX / 2)) return false;
+    if (!std::isfinite(value) || std::fabs(value) > float(INT_MAX / 2)) return false;
     out = static_cast<int>(std::lround(value));
     return true;
 }

@@ -181,14 +181,16 @@ void writeImagePlace(XML& xml, const SceneLayerImage& layer) {
     if (y != 0) xml.setAttributeInt("offsety", y);
 }
 
-// How far the layer reaches beyond its picture's far edge, when it does.
+// How large the layer is, when it does not end at its picture's far edge: beyond it, or short
+// of it where the picture reaches past the map.
 void writeImageLayerSize(XML& xml, const SceneLayerImage& layer) {
     const Image* image = Main::instance().imageMgr().get(layer.getImageID());
     if (!image) return;
     int x = 0, y = 0, width = 0, height = 0;
     layer.getPlace(x, y, width, height);
-    if (width > int64_t(x) + image->getWidth()) writeTMXIntProperty(xml, "zovscn_layer_width", width);
-    if (height > int64_t(y) + image->getHeight()) writeTMXIntProperty(xml, "zovscn_layer_height", height);
+    if (width > 0 && width != int64_t(x) + image->getWidth()) writeTMXIntProperty(xml, "zovscn_layer_width", width);
+    if (height > 0 && height != int64_t(y) + image->getHeight())
+        writeTMXIntProperty(xml, "zovscn_layer_height", height);
 }
 
 bool writeTMXImageLayer(SceneSaveContext& c, int id, SceneLayerImage& layer) {

@@ -120,6 +120,10 @@ enum eErrorCode : int {
     // the map was read with from there, and another map stored there that needs it would no
     // longer load with the new one.
     EC_STORED_MAP_WOULD_BREAK = -2557,
+    // Scene::save and trySave into an archive: the trial a save makes first could not be made,
+    // as no scratch archive could be made beside the archive (a full disk, a folder that cannot
+    // be written); nothing was written, and trySave's reason says why.
+    EC_SAVE_NOT_TRIED = -2553,
     // Physics: the collision sets' or a set's colliders' ids are exhausted.
     EC_PHYSICS_IDS_EXHAUSTED = -2559,
     // Physics: a collision set has no slot left for another collider.

@@ -261,7 +261,8 @@ public:
     // read with from that archive is written over there, and every other map stored there that
     // reads it is loaded in the trial with the new one too: when one would no longer load,
     // nothing is written either and EC_STORED_MAP_WOULD_BREAK is returned, the log naming the
-    // map and why. A save to files writes its tile
+    // map and why; when no scratch archive can be made, nothing is written and EC_SAVE_NOT_TRIED
+    // is returned. A save to files writes its tile
     // sets, templates and pictures in place, then loads the map back from its directory as
     // SceneMgr::loadFromFile would before the map is stored, in one step over the old map:
     // when the level would not load, or the map cannot be stored, the map file is left as it
@@ -295,7 +296,8 @@ public:
     // blocks of that archive it names, and loaded back from there as SceneMgr::load would load
     // it, with the other maps stored there that read a tile set or picture it writes over; nothing
     // of archivePath is written or replaced. For storing the text of saveToBuffer only when it
-    // will load. 0 when it loads; otherwise the code save would give, and reason
+    // will load. 0 when it loads; EC_SAVE_NOT_TRIED when no scratch archive could be made to try
+    // it in; otherwise the code save would give, and reason
     // says why in a sentence for the user (the loader's words, SceneMgr::getLoadError, when it
     // refused the level; empty when the kit had none). -511 without an archive path. Runs on
     // the application's thread; the scene must not change meanwhile.

@@ -194,10 +194,11 @@ public:
     // Where the image came from, for saving; loads nothing.
     void setSource(const string& name, const string& archive, const string& directory, eSceneStorageMode mode);
     void getSource(string& name, string& archive, string& directory, eSceneStorageMode& mode) const;
-    // Where the image stands on the layer (its top-left corner, 0 or more) and how large the
-    // layer is: a small picture on a large map needs no pixels beyond its own. The layer
-    // reaches at least to the image's far edge; a width or height of 0 asks no more. Kept when
-    // the image is replaced. False, and nothing changes, for a negative value.
+    // Where the image stands on the layer (its top-left corner, left of or above the layer
+    // too) and how large the layer is: a small picture on a large map needs no pixels beyond its
+    // own. A layer given a width or height is that large, and what of the image lies beyond its
+    // edges is not drawn; 0 makes it reach to the image's far edge. Kept when the image is
+    // replaced. False, and nothing changes, for a negative width or height.
     bool setPlace(int x, int y, int width, int height);
     void getPlace(int& x, int& y, int& width, int& height) const;
 

@@ -445,6 +445,11 @@ protected:
         return "\nThe map \"broken.tmx\"" + (row.beside ? " of the archive \"" + besideName() + "\"" : std::string()) +
                " does not load already, with it or without it: ";
     }
+    // The line a delete's question adds when only the map beside, which does not load, needs the block.
+    std::string unloadableNote(const Dependency& row) const {
+        return "\nThe map \"broken.tmx\"" + (row.beside ? " of the archive \"" + besideName() + "\"" : std::string()) +
+               ", which uses it, does not load now, with it or without it: ";
+    }
     // The block's stored bytes, "" when it is not stored.
     std::string stored(const Dependency& row) {
         const std::string bytes = loadBlock(row.name, row.type);
@@ -911,7 +916,8 @@ TEST_F(MapDependencyRoutes, ABIXImportOverAUsedNameKeepsEveryMapLoadable) {
 // store a map that uses the block still loads with goes in (a tab's store over the name, a
 // document's edit saved in the Scenes or XML tab, a BIX import, a map's Save in the Scenes tab
 // and the kit's save with its tile sets), and a delete is refused only for the map it would
-// break, the box saying the other does not load already, and why.
+// break, the box saying the other does not load already, and why. Where only the map that does
+// not load needs the block, the delete's question says that map uses it and does not load now.
 TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
     const auto noRefusal = [](const std::vector<std::string>& said) {
         for (const std::string& box : said) EXPECT_EQ(box.find("was not stored"), std::string::npos) << box;
@@ -967,6 +973,31 @@ TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
             EXPECT_EQ(said.back().rfind(refusalBox(row, deleteTitle(row)) + brokenNote(row), 0), 0u) << said.back();
             EXPECT_NE(stored(row), "") << "nothing was deleted";
             EXPECT_TRUE(mapLoads(row));
+        }
+        if (row.refusal.find(" by the map ") != std::string::npos && row.refusal.find(" and ") == std::string::npos) {
+            SCOPED_TRACE("deleted when only the map that does not load needs it");
+            ASSERT_NO_FATAL_FAILURE(storeRow(row, "only a broken map, delete"));
+            ASSERT_NO_FATAL_FAILURE(storeMapBrokenBeside(row));
+            // The map that loads no longer uses the block.
+            if (row.beside) {
+                ASSERT_NO_FATAL_FAILURE(storeBeside(MAP, mapText("", "")));
+            } else {
+                storeBlock(MAP, "ZOV_XML", mapText("", ""));
+            }
+            openIn(row.tab, row.name);
+            const bool tileSet = row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx");
+            for (const SDL_Keycode answer : {SDLK_N, SDLK_Y}) {
+                std::vector<Answer> answers;
+                if (tileSet) answers.push_back(this->row(SINGLE));
+                answers.push_back(key(answer));
+                const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+                ASSERT_FALSE(said.empty());
+                EXPECT_EQ(said.back().rfind(deleteTitle(row) + "|Are you sure you want to delete \"" + row.name + "\"", 0),
+                          0u)
+                    << said.back();
+                EXPECT_NE(said.back().find(unloadableNote(row)), std::string::npos) << said.back();
+                EXPECT_EQ(stored(row).empty(), answer == SDLK_Y);
+            }
         }
     }
 }

@@ -142,17 +142,23 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
          {"lonely.tsx"}},
         {"TSX only, declined", "lonely.tsx", {row(SINGLE), key(SDLK_N)}, {"Delete Tiled TileSet|", ""}, {}},
         // Neither map that uses it loads as it stands (a.tmx names a tile set of an archive that is
-        // not there, b.tmx's object layer has no name): they lose nothing by the delete, which asks
-        // as for a tile set nothing uses. A map that loads refuses it (MapDependencyRoutes).
+        // not there, b.tmx's object layer has no name): they lose nothing by the delete, whose
+        // question names them and why the first does not load. A map that loads refuses it
+        // (MapDependencyRoutes).
         {"TSX only of a tile set only maps that do not load use, after the question", "shared.tsx",
          {row(SINGLE), key(SDLK_N)},
-         {"Delete Tiled TileSet|", "Delete Tiled TileSet|Are you sure you want to delete \"shared.tsx\"?"},
+         {"Delete Tiled TileSet|",
+          "Delete Tiled TileSet|Are you sure you want to delete \"shared.tsx\"?\nThe map \"a.tmx\" and the map "
+          "\"b.tmx\", which use it, do not load now, with it or without it: Unsupported orientation '' (only "
+          "orthogonal is supported)."},
          {}},
         {"template nothing uses", "spare.tx", {key(SDLK_Y)},
          {"Delete Tiled Template|Are you sure you want to delete \"spare.tx\"?"}, {"spare.tx"}},
         {"template, declined", "spare.tx", {key(SDLK_N)}, {""}, {}},
         {"template only a map that does not load uses, after the question", "t.tx", {key(SDLK_N)},
-         {"Delete Tiled Template|Are you sure you want to delete \"t.tx\"?"}, {}},
+         {"Delete Tiled Template|Are you sure you want to delete \"t.tx\"?\nThe map \"b.tmx\", which uses it, does not "
+          "load now, with it or without it: Unsupported orientation '' (only orthogonal is supported)."},
+         {}},
     };
     openTab();
     int n = 0;

@@ -9,12 +9,14 @@
 #include <Kestrova/SceneObject.h>
 #include <Kestrova/XML.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <optional>
 #include <regex>
 
 #include "../scene_import/scene_import_fixture.h"
+#include "full_disk.h"
 #include "scenes/scene_object_editor_ids.h"
 
 namespace {
@@ -403,6 +405,33 @@ TEST_P(RefusedMapRoutes, AMapThatWouldNotLoadIsNotStoredAndLeavesNothingBehind) 
     EXPECT_NE(boxes[0].find("The Scene was not stored: it would not load again."), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("'fire'"), std::string::npos) << boxes[0];
     EXPECT_EQ(blockIndex(), blocks);
+    EXPECT_TRUE(tab()->isModified());
+}
+
+// On a full disk the trial of a Save cannot be made: the box says so, not that the map would
+// not load, and why; nothing is written and the change waits.
+TEST_P(RefusedMapRoutes, ASaveThatCannotBeTriedSaysSo) {
+    openStored("level.tmx");
+    clickWidget(tabPanel(), CtrlScenes::ID_RENDER);
+    typeInto(tabPanel(), CtrlScenes::ID_LIGHTING_INTENSITY, "0.5");
+    ASSERT_TRUE(tab()->isModified());
+    const std::vector<std::string> blocks = blockIndex();
+    const std::string map = loadBlock("level.tmx");
+    std::vector<std::string> boxes;
+    {
+        FullDisk full(0);
+        clickReading(tabPanel(), CtrlBase::ID_SAVE, boxes);
+    }
+    ASSERT_EQ(boxes.size(), 1u) << joined(boxes);
+    std::string box = boxes[0];
+    std::replace(box.begin(), box.end(), '\n', ' ');
+    for (const char* said : {"The Scene was not stored: whether it would load again could not be tried.",
+                             "No scratch archive could be made beside the archive",
+                             "the disk took less than was written to it (it may be full)"})
+        EXPECT_NE(box.find(said), std::string::npos) << boxes[0];
+    EXPECT_EQ(box.find("would not load again"), std::string::npos) << boxes[0];
+    EXPECT_EQ(blockIndex(), blocks);
+    EXPECT_EQ(loadBlock("level.tmx"), map);
     EXPECT_TRUE(tab()->isModified());
 }
 

@@ -9,14 +9,12 @@
 #include <Kestrova/Sprite.h>
 #include <Kestrova/Tile.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 
 #include "editors/effects_ids.h"
+#include "full_disk.h"
 #include "stored_item_changes.h"
 #include "stored_items.h"
 
@@ -49,29 +47,6 @@ public:
         EXPECT_FALSE(tab(change.tabId).isModified());
         return panel;
     }
-};
-
-// The disk takes no more bytes than the archive file holds while it lives: the process's file
-// size limit, whose signal is ignored so that a write past it fails as on a full disk.
-class FullDisk {
-public:
-    explicit FullDisk(const std::string& path) {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(path));
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
 };
 
 void PrintTo(const Change& change, std::ostream* out) { *out << change.what; }
@@ -202,7 +177,8 @@ TEST_P(StoredItemFields, AWriteTheDiskRefusesSaysWhyAndLeavesTheStoredItem) {
     ASSERT_TRUE(on.isModified()) << "the change made no change";
     std::string box;
     {
-        FullDisk full(archivePath);
+        // The disk takes no more bytes than the archive file holds.
+        FullDisk full(std::filesystem::file_size(archivePath));
         box = clickAnswering(panel, CtrlBase::ID_SAVE, SDLK_O);
     }
     driver->catchUpWithRunningClock();

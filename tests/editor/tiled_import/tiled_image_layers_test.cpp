@@ -1,6 +1,8 @@
 // A Tiled map with image layers, imported and drawn from the archive: every layer stays in view,
 // each picture where the map places it, and the box names what a stored map cannot keep.
+#include <Kestrova/Image.h>
 #include <Kestrova/Scene.h>
+#include <Kestrova/SceneLayer.h>
 
 #include "tiled_import_fixture.h"
 
@@ -8,10 +10,11 @@ namespace {
 
 using namespace Kestrova;
 
-constexpr Uint32 RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF, YELLOW = 0xFFFFFF00, BLACK = 0xFF000000;
+constexpr Uint32 RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF, BLACK = 0xFF000000;
 
 class TiledImageLayersTest : public TiledImportTest {
 protected:
+    static constexpr int MAP_WIDTH = 192, MAP_HEIGHT = 128;
     // Plain colour rectangles side by side, one for each colour, `side` pixels square.
     void writeStrip(const std::string& name, std::initializer_list<Uint32> colours, int side) {
         SDL_Surface* strip = SDL_CreateSurface(side * int(colours.size()), side, SDL_PIXELFORMAT_ARGB8888);
@@ -24,16 +27,32 @@ protected:
         EXPECT_TRUE(SDL_SaveBMP(strip, (folder + "/" + name).c_str()));
         SDL_DestroySurface(strip);
     }
+    // The backdrop's colour at its pixel x, y: squares of 16 pixels, each of its own colour, so
+    // that a picture out of place shows.
+    static Uint32 backdropColour(int x, int y) {
+        return 0xFF000080u | Uint32((x / 16 * 37 + 40) & 0xFF) << 16 | Uint32((y / 16 * 53 + 40) & 0xFF) << 8;
+    }
+    void writeBackdrop(int width, int height) {
+        SDL_Surface* picture = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < height; y += 16)
+            for (int x = 0; x < width; x += 16) {
+                const SDL_Rect square{x, y, 16, 16};
+                SDL_FillSurfaceRect(picture, &square, backdropColour(x, y));
+            }
+        EXPECT_TRUE(SDL_SaveBMP(picture, (folder + "/sun.bmp").c_str()));
+        SDL_DestroySurface(picture);
+    }
     // A 6 x 4 map of 32-pixel cells: the image layer "Backdrop" (id 2, its attributes as given)
     // written before the tile layer "Ground" (id 1), which fills the top row and one cell of the
     // third.
-    static std::string gardenMap(const std::string& backdrop) {
+    static std::string gardenMap(const std::string& backdrop, int width, int height) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
                "renderorder=\"right-down\" width=\"6\" height=\"4\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" "
                "nextlayerid=\"3\" nextobjectid=\"1\">\n <tileset firstgid=\"1\" name=\"leafset\" tilewidth=\"32\" "
                "tileheight=\"32\" tilecount=\"3\" columns=\"3\">\n  <image source=\"leaf.bmp\" width=\"96\" "
                "height=\"32\"/>\n </tileset>\n <imagelayer id=\"2\" name=\"Backdrop\" " + backdrop +
-               ">\n  <image source=\"sun.bmp\" width=\"64\" height=\"32\"/>\n </imagelayer>\n"
+               ">\n  <image source=\"sun.bmp\" width=\"" + std::to_string(width) + "\" height=\"" +
+               std::to_string(height) + "\"/>\n </imagelayer>\n"
                " <layer id=\"1\" name=\"Ground\" width=\"6\" height=\"4\">\n  <data encoding=\"csv\">\n"
                "1,2,3,1,2,3,\n0,0,0,0,0,0,\n0,1,0,0,0,0,\n0,0,0,0,0,0\n</data>\n </layer>\n</map>\n";
     }
@@ -42,70 +61,102 @@ protected:
         SDL_ReadSurfacePixel(frame, x, y, &r, &g, &b, &a);
         return 0xFF000000u | Uint32(r) << 16 | Uint32(g) << 8 | b;
     }
+    // What Tiled shows at pixel x, y of the map: the backdrop (a picture of `width` x `height`
+    // at `offsetX`, `offsetY`, repeated across the map with `repeatX`) over the ground's tiles.
+    static Uint32 shownByTiled(int x, int y, int width, int height, int offsetX, int offsetY, bool repeatX) {
+        int px = x - offsetX;
+        if (repeatX) px = ((px % width) + width) % width;
+        const int py = y - offsetY;
+        if (px >= 0 && px < width && py >= 0 && py < height) return backdropColour(px, py);
+        if (y < 32) return (x / 32) % 3 == 0 ? RED : (x / 32) % 3 == 1 ? GREEN : BLUE;
+        if (y / 32 == 2 && x / 32 == 1) return RED;
+        return BLACK;
+    }
 };
 
+// Each map drawn from the archive at several cameras, pixel for pixel as Tiled shows it: the map
+// keeps its size, and every picture its place, past the map's edges too.
 TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt) {
     writeStrip("leaf.bmp", {RED, GREEN, BLUE}, 32);
-    writeStrip("sun.bmp", {YELLOW, YELLOW}, 32);
-    struct Point {
-        int x, y;
-        Uint32 colour;
-    };
     struct Case {
+        const char* what;
         std::string backdrop;
-        bool offsetNamed;  // the box says the offset was left out
-        std::vector<Point> drawn;
+        int width, height;      // the backdrop's picture
+        int offsetX, offsetY;   // where Tiled shows it
+        bool repeatX;
+        const char* leftOut;    // why the box says its offset was left out, or null
     };
-    const std::string offset = "The offset of image layer 'Backdrop' was left out";
     const Case cases[] = {
-        // At its offset, over the third row's tile (the stored map draws by id); nothing left of it.
-        {"offsetx=\"32\" offsety=\"64\"", false,
-         {{16, 16, RED}, {176, 16, BLUE}, {48, 80, YELLOW}, {80, 80, YELLOW}, {16, 80, BLACK}, {112, 80, BLACK},
-          {80, 112, BLACK}}},
-        // Left of the map: kept at the map's corner, which the box says.
-        {"offsetx=\"-32\" offsety=\"64\"", true,
-         {{16, 16, YELLOW}, {80, 16, BLUE}, {176, 16, BLUE}, {48, 80, RED}, {80, 80, BLACK}}},
-        // Repeated across the map at its height.
-        {"offsety=\"64\" repeatx=\"1\"", false,
-         {{16, 16, RED}, {176, 16, BLUE}, {16, 80, YELLOW}, {176, 80, YELLOW}, {16, 112, BLACK}}},
-        // Where the picture already is: the tiles beside it stay in view.
-        {"", false, {{16, 16, YELLOW}, {80, 16, BLUE}, {176, 16, BLUE}, {48, 80, RED}, {80, 80, BLACK}}},
+        {"inside the map", "offsetx=\"32\" offsety=\"64\"", 64, 32, 32, 64, false, nullptr},
+        {"left of the map", "offsetx=\"-32\" offsety=\"64\"", 64, 32, -32, 64, false, nullptr},
+        {"repeated across the map", "offsety=\"64\" repeatx=\"1\"", 64, 32, 0, 64, true, nullptr},
+        {"where the picture already is", "", 64, 32, 0, 0, false, nullptr},
+        {"past the right edge", "offsetx=\"160\" offsety=\"48\"", 64, 32, 160, 48, false, nullptr},
+        {"past the bottom edge", "offsetx=\"64\" offsety=\"112\"", 64, 32, 64, 112, false, nullptr},
+        {"over the top left corner", "offsetx=\"-40\" offsety=\"-20\"", 64, 48, -40, -20, false, nullptr},
+        {"over the bottom right corner", "offsetx=\"144\" offsety=\"112\"", 80, 32, 144, 112, false, nullptr},
+        {"larger than the map, centred", "offsetx=\"-32\" offsety=\"-32\"", 256, 192, -32, -32, false, nullptr},
+        {"repeated, offset along its repeat", "offsetx=\"16\" offsety=\"64\" repeatx=\"1\"", 64, 32, 0, 64, true,
+         "an image layer that repeats draws its picture from the map's edge along the axis it repeats on"},
     };
+    const SDL_Point cameras[] = {{0, 0}, {48, 32}, {96, 64}, {30, 10}};
     openTab();
     int count = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const std::string name = "garden" + std::to_string(++count) + ".tmx";
-        writeFile(folder + "/garden.tmx", gardenMap(c.backdrop));
+        writeBackdrop(c.width, c.height);
+        writeFile(folder + "/garden.tmx", gardenMap(c.backdrop, c.width, c.height));
         Kestrova::string report;
         ASSERT_EQ(tab()->importTmxScene((folder + "/garden.tmx").c_str(), name.c_str(), report), 0) << logText();
         const std::string box(report.c_str());
+        EXPECT_NE(box.find("Scene size: 192x128\n"), std::string::npos) << box;
         EXPECT_NE(box.find("Tile layers: 1\nObject layers: 0\nImage layers: 1"), std::string::npos) << box;
-        EXPECT_EQ(box.find(offset) != std::string::npos, c.offsetNamed) << c.backdrop << "\n" << box;
+        if (c.leftOut) {
+            EXPECT_NE(box.find("The offset of image layer 'Backdrop' was left out: " + std::string(c.leftOut)),
+                      std::string::npos)
+                << box;
+        } else {
+            EXPECT_EQ(box.find("The offset of image layer 'Backdrop'"), std::string::npos) << box;
+        }
         EXPECT_NE(box.find("The order of the layers 'Backdrop', 'Ground' in the file was left out: layers are drawn "
                            "by id, the lowest at the bottom, so from the bottom up they are 'Ground', 'Backdrop'."),
                   std::string::npos)
             << box;
 
-        for (const std::string& picture : activeBlocks("ZOV_IMAGE")) {
+        for (const std::string& picture : activeBlocks("ZOV_IMAGE"))
             EXPECT_EQ(picture.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";
-            // The sun and the leaves alone, none on a canvas of the map's 192 x 128 pixels.
-            const int stored = kit().imageMgr().load(status->archiveId, picture.c_str());
-            ASSERT_GT(stored, 0) << picture;
-            EXPECT_LE(kit().imageMgr().get(stored)->getWidth(), 96) << picture << " " << c.backdrop;
-            EXPECT_LE(kit().imageMgr().get(stored)->getHeight(), 32) << picture << " " << c.backdrop;
-            kit().imageMgr().close(stored);
-        }
 
         const int id = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
         ASSERT_GT(id, 0) << logText();
         Scene* scene = kit().sceneMgr().get(id);
-        SDL_Rect view{0, 0, 640, 480};
+        EXPECT_EQ(scene->getWidth(), MAP_WIDTH);
+        EXPECT_EQ(scene->getHeight(), MAP_HEIGHT);
+        // The backdrop alone, not on a canvas of the map's size.
+        const Image* backdrop = kit().imageMgr().get(scene->accessLayerImage(2)->getImageID());
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_EQ(backdrop->getWidth(), c.width);
+        EXPECT_EQ(backdrop->getHeight(), c.height);
+        SDL_Rect view{0, 0, 96, 64};
         ASSERT_TRUE(scene->setViewport(&view));
-        SDL_Surface* frame = drawScene(*scene);
-        ASSERT_NE(frame, nullptr);
-        for (const Point& p : c.drawn)
-            EXPECT_EQ(pixel(frame, p.x, p.y), p.colour) << c.backdrop << " at " << p.x << "," << p.y;
-        SDL_DestroySurface(frame);
+        for (const SDL_Point& camera : cameras) {
+            for (int layer : {1, 2}) EXPECT_TRUE(scene->setCameraPosition(layer, float(camera.x), float(camera.y), true));
+            EXPECT_EQ(scene->update(0), 0);
+            SDL_Surface* frame = drawScene(*scene);
+            ASSERT_NE(frame, nullptr);
+            int differing = 0;
+            std::string first;
+            for (int y = 0; y < view.h; ++y)
+                for (int x = 0; x < view.w; ++x) {
+                    const Uint32 shown = shownByTiled(x + camera.x, y + camera.y, c.width, c.height, c.offsetX,
+                                                      c.offsetY, c.repeatX);
+                    if (pixel(frame, x, y) == shown) continue;
+                    if (differing++ == 0)
+                        first = "first at " + std::to_string(x) + "," + std::to_string(y);
+                }
+            EXPECT_EQ(differing, 0) << "camera at " << camera.x << "," << camera.y << ", " << first;
+            SDL_DestroySurface(frame);
+        }
         kit().sceneMgr().close(id);
     }
 }

@@ -143,6 +143,70 @@ TEST_F(TiledImportTest, TemplatesAndTileSetsTakenAsTextLeaveTheArchiveAlone) {
 
 // A document taken as text belongs to no block until it is saved: it is named after its file,
 // never after the item open before, and a save over another stored document asks first.
+// A document the kit would not read in its encoding is refused by every import that reads a map,
+// tile set or template from a file, in a box that gives the line and the byte, as the XML tab
+// says it; nothing is stored and the tab keeps what it showed. One that declares an encoding
+// the kit reads comes in as its UTF-8 form.
+TEST_F(TiledImportTest, ADocumentNotInTheEncodingItDeclaresIsRefusedByEveryImport) {
+    openTab();
+    openBlock("tiles.tsx");
+    const std::string shown = getText(tab());
+    const std::vector<std::string> before = blockIndex();
+    const std::string latin1 = " <properties><property name=\"label\" value=\"Pl\xE2ne\"/></properties>\n";
+    const std::string tileSet = "<tileset version=\"1.10\" name=\"plane\" tilewidth=\"8\" tileheight=\"8\" "
+                                "tilecount=\"0\" columns=\"0\">\n" + latin1 + "</tileset>\n";
+    const std::string noEncoding =
+        "line 3: the document is not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding (the "
+        "byte 0xE2, which is not UTF-8).";
+    struct Case {
+        const char* what;
+        std::string file, bytes;
+        int mode;  // the tile set's import mode, 0 for none asked
+        std::string title;
+    } cases[] = {
+        {"Import TSX", "plane.tsx", "<?xml version=\"1.0\"?>\n" + tileSet, TSX_ONLY, "TileSet import"},
+        {"Import Full", "plane.tsx", "<?xml version=\"1.0\"?>\n" + tileSet, FULL_INTEGRATION, "TileSet import"},
+        {"a template", "plane.tx",
+         "<?xml version=\"1.0\"?>\n<template>\n <object name=\"Pl\xE2ne\" width=\"8\" height=\"8\"/>\n</template>\n", 0,
+         "Template import"},
+        {"a map", "plane.tmx",
+         "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+         "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"Pl\xE2ne\"/>\n</map>\n",
+         0, "TileMap import"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/" + c.file;
+        writeFile(path, c.bytes);
+        dialogAnswer() = path;
+        std::vector<Answer> answers;
+        if (c.mode) answers.push_back({0, c.mode});
+        answers.push_back({SDLK_O, 0});
+        std::vector<std::string> seen;
+        Kestrova::string report;
+        const int result = answeringAll(answers, seen, [&] {
+            return c.file.ends_with(".tmx") ? tab()->importTmxScene(path.c_str(), "plane.tmx", report)
+                                            : tab()->importTileSet();
+        });
+        EXPECT_EQ(result, -1);
+        // The box's lines as one.
+        std::string box = seen.empty() ? "" : seen.back();
+        std::replace(box.begin(), box.end(), '|', ' ');
+        EXPECT_EQ(box, c.title + " \"" + path + "\" was not imported: " + noEncoding);
+        EXPECT_EQ(blockIndex(), before) << "nothing was stored";
+        EXPECT_EQ(getText(tab()), shown);
+        EXPECT_FALSE(tab()->isModified());
+    }
+
+    // Declared, the same bytes are read as the kit reads them, and the tab shows them in UTF-8.
+    writeFile(folder + "/declared.tsx", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + tileSet);
+    dialogAnswer() = folder + "/declared.tsx";
+    std::vector<std::string> seen;
+    ASSERT_EQ(answeringAll({{0, TSX_ONLY}}, seen, [&] { return tab()->importTileSet(); }), 0);
+    EXPECT_NE(getText(tab()).find("value=\"Pl\xC3\xA2ne\""), std::string::npos) << getText(tab());
+    EXPECT_EQ(getText(tab()).find('\xE2'), std::string::npos) << getText(tab());
+}
+
 TEST_F(TiledImportTest, TextImportsAreNamedAfterTheirFileAndNeverReplaceAStoredDocumentUnasked) {
     openTab();
     openBlock("tiles.tsx");

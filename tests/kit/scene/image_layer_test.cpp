@@ -126,7 +126,9 @@ TEST_F(ImageLayers, ExportRefusesWhatItCannotDraw) {
 
 // A small picture placed on a larger layer draws what the same picture drew on a transparent
 // canvas of the layer's size (the form maps were stored in before), wherever the camera
-// stands, also along an axis that repeats; and a save into an archive keeps its place.
+// stands, also along an axis that repeats; and a save into an archive keeps its place. A
+// picture left of, above or past the layer's edges, or larger than the layer, draws what of it
+// lies on that canvas.
 TEST_F(ImageLayers, APlacedPictureDrawsAsOnACanvasOfTheLayersSize) {
     struct Case {
         uint32_t repeat;
@@ -138,6 +140,11 @@ TEST_F(ImageLayers, APlacedPictureDrawsAsOnACanvasOfTheLayersSize) {
         {0, 30, 0, 0, 0},
         {SLF_REPEAT_X, 0, 10, 0, 40},
         {SLF_REPEAT_Y, 16, 0, 64, 0},
+        {0, -8, -5, 64, 40},
+        {0, 50, 34, 64, 40},
+        {0, -10, -6, 16, 8},
+        {0, -6, 4, 0, 0},
+        {SLF_REPEAT_X, 0, -4, 0, 40},
     };
     const SDL_FPoint cameras[] = {{0, 0}, {5, 3}, {16, 10}, {30, 15}, {-7, -4}, {39, 21}, {70, 50}, {-70, -50}};
     const std::string archivePath = uniqueTempPath("placed") + ".kdc";
@@ -153,7 +160,7 @@ TEST_F(ImageLayers, APlacedPictureDrawsAsOnACanvasOfTheLayersSize) {
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 24; ++x)
                 SDL_WriteSurfacePixel(picture, x, y, uint8_t(x * 9), uint8_t(y * 20), 200, x == 3 ? 0 : 255);
-        const int canvasWidth = std::max(c.width, c.x + 24), canvasHeight = std::max(c.height, c.y + 12);
+        const int canvasWidth = c.width > 0 ? c.width : c.x + 24, canvasHeight = c.height > 0 ? c.height : c.y + 12;
         SDL_Surface* canvas = SDL_CreateSurface(canvasWidth, canvasHeight, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillSurfaceRect(canvas, nullptr, 0);
         SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
