@@ -60,6 +60,9 @@ public:
     bool isEncrypted() const { return (head.flags & kdc::kFlagEncryptedIndex) != 0; }
     bool isEncryptedBlocks() const { return (head.flags & kdc::kFlagEncryptedBlocks) != 0; }
     bool holdsKey(const uint8_t* key, uint32_t length) const;
+    // Copies the key installed into `key` (kdc::kUserKeyMax bytes), for opening other archives
+    // under it: its length, 0 when none is installed.
+    uint32_t copyKey(uint8_t* key) const;
     int encryptIndex();
     int decryptIndex();
 

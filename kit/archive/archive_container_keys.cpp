@@ -27,6 +27,12 @@ bool ArchiveContainer::holdsKey(const uint8_t* key, uint32_t length) const {
     return keyInstalled && key && length == userKeyLength && std::memcmp(key, userKey, length) == 0;
 }
 
+uint32_t ArchiveContainer::copyKey(uint8_t* key) const {
+    if (!keyInstalled) return 0;
+    std::memcpy(key, userKey, userKeyLength);
+    return userKeyLength;
+}
+
 int ArchiveContainer::setKey(const uint8_t* key, uint32_t length) {
     if (!key || length < 1 || length > kdc::kUserKeyMax) return AE_INVALID;
     // The key of an encrypted archive never changes: only the key it holds is accepted.

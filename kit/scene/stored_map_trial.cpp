@@ -90,7 +90,7 @@ Trial tryMap(Archive& archive, const StoredItemQuestion::User& map, const std::f
     refusal.clear();
     ArchiveMgr& archives = Main::instance().archiveMgr();
     const bool beside = !map.archive.empty();
-    const int holderId = beside ? openArchiveQuietly(map.archive) : 0;
+    const int holderId = beside ? openArchiveQuietly(map.archive, archive) : 0;
     Archive* holder = !beside ? &archive : holderId > 0 ? archives.get(holderId) : nullptr;
     if (!holder) {
         const int code = holderId < 0 ? holderId : EC_NOT_OPEN;
