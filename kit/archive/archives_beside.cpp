@@ -20,6 +20,12 @@ namespace Kestrova {
 
 namespace {
 
+// How far ArchivesBeside looks: folders below the parent, and what it reads at most.
+constexpr int kDeepestFolder = 3;
+constexpr unsigned kMostFolders = 256;
+constexpr unsigned kMostNames = 20000;
+constexpr unsigned kMostArchives = 256;
+
 bool endsWith(const string& text, const char* suffix) {
     const string tail(suffix);
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -99,22 +105,22 @@ vector<string> archiveFilesAround(const string& own) {
         string absolute;
         return !platform::absolutePath(path.empty() ? string(".") : path, absolute) || seen.insert(absolute).second;
     };
-    unsigned namesLeft = kMostNamesBeside;
-    unsigned foldersLeft = kMostFoldersBeside;
+    unsigned namesLeft = kMostNames;
+    unsigned foldersLeft = kMostFolders;
     const auto take = [&](const vector<string>& archives) {
         for (const string& path : archives)
-            if (found.size() < kMostArchivesBeside && !isSameArchiveFile(path, own)) found.push_back(path);
+            if (found.size() < kMostArchives && !isSameArchiveFile(path, own)) found.push_back(path);
     };
     firstVisit(folder);
     take(listFolder(folder, false, namesLeft).archives);
     --foldersLeft;
     // A folder with its depth below the parent.
     std::deque<std::pair<string, int>> waiting{ownFolderOnTop ? std::pair(folder, 1) : std::pair(parent, 0)};
-    while (!waiting.empty() && foldersLeft > 0 && namesLeft > 0 && found.size() < kMostArchivesBeside) {
+    while (!waiting.empty() && foldersLeft > 0 && namesLeft > 0 && found.size() < kMostArchives) {
         const auto [path, depth] = waiting.front();
         waiting.pop_front();
         --foldersLeft;
-        const FolderContents contents = listFolder(path, depth < kDeepestFolderBeside, namesLeft);
+        const FolderContents contents = listFolder(path, depth < kDeepestFolder, namesLeft);
         if (firstVisit(path)) take(contents.archives);
         for (const string& below : contents.folders) waiting.emplace_back(below, depth + 1);
     }

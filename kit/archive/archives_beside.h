@@ -10,24 +10,15 @@
 
 namespace Kestrova {
 
-// How far the archives beside one are looked for, so that an archive kept in a large folder
-// (a home or downloads folder) is answered for at a user's pace: the parent of the archive's
-// folder (its own folder when the parent is a root) and the folders under it, down to
-// kDeepestFolderBeside below that parent; at most
-// kMostFoldersBeside folders and kMostNamesBeside names of them are read, and
-// kMostArchivesBeside archives opened, the nearest first.
-inline constexpr int kDeepestFolderBeside = 3;
-inline constexpr unsigned kMostFoldersBeside = 256;
-inline constexpr unsigned kMostNamesBeside = 20000;
-inline constexpr unsigned kMostArchivesBeside = 256;
-
 class ArchivesBeside {
 public:
-    // Opens every "*.kdc" file of the archive's folder, of its parent folder and of the folders
-    // under that parent, within the bounds above, but the archive itself and the scratch files
-    // written beside archives (hidden ones, and those of growth and defragmentation); hidden
-    // folders are passed over too. An archive encrypted under the key `archive` holds is opened
-    // with it. Application thread only.
+    // Opens every "*.kdc" file of the archive's folder, of its parent folder (unless that is a
+    // root) and of the folders under that parent down to three levels, but the archive itself and
+    // the scratch files written beside archives (hidden ones, and those of growth and
+    // defragmentation); hidden folders are passed over too. So that an archive kept in a large
+    // folder is answered for at a user's pace, at most 256 folders and 20,000 names in them are
+    // read and 256 archives opened, the nearest first. An archive encrypted under the key
+    // `archive` holds is opened with it. Application thread only.
     explicit ArchivesBeside(const Archive& archive);
     // Closes what it opened.
     ~ArchivesBeside();

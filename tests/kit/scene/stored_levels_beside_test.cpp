@@ -4,11 +4,13 @@
 // there through the levels between, while files that are no archive this process can read, and
 // the scratch archives trials leave beside, are passed over without a word.
 // A map found beside is tried against the changed archive in scratch copies of both, which leave
-// both real files as they were.
+// both real files as they were. All of it holds alike for the archive opened by its file name
+// from its own folder, where the addresses of the other folders' maps name it by another path.
 #include <Kestrova/Particle.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -78,10 +80,32 @@ protected:
             if (entry.is_regular_file()) found[entry.path().string()] = readWholeFile(entry.path().string());
         return found;
     }
-    // Where the archive at `path` lies, seen from the folder of other.kdc.
+    // Where the archive at `path` (relative to the current folder) lies, seen from the folder of
+    // other.kdc.
     std::string fromHome(const char* path) const {
-        return std::filesystem::path(path).lexically_normal().lexically_relative(home).generic_string();
+        return std::filesystem::absolute(path).lexically_normal().lexically_relative(home).generic_string();
     }
+    // The levels that need the effect "ember" of `archive`, as "<archive from home>|<name>".
+    std::set<std::string> needingEmber(Archive& archive) const {
+        std::set<std::string> found;
+        for (const StoredItemQuestion::User& user : storedLevelsNeeding(archive, "ember", "ZOV_PARTICLE"))
+            found.insert(fromHome(user.archive.c_str()) + "|" + user.name.c_str());
+        return found;
+    }
+    // other.kdc opened read-only with the key "pw" by its file name from its own folder, as a game
+    // started there opens it, for `use`; the current folder is the test's again after.
+    void byFileName(const std::function<void(Archive&)>& use) {
+        const std::filesystem::path start = std::filesystem::current_path();
+        std::filesystem::current_path(home);
+        const int id = Main::instance().archiveMgr().load("other.kdc", AOM_READONLY, pw(), 2);
+        EXPECT_GT(id, 0);
+        if (id > 0) {
+            use(*Main::instance().archiveMgr().get(id));
+            Main::instance().archiveMgr().close(id);
+        }
+        std::filesystem::current_path(start);
+    }
+    static const uint8_t* pw() { return reinterpret_cast<const uint8_t*>("pw"); }
     static void encrypt(int archiveId, const char* key) {
         Archive& archive = *Main::instance().archiveMgr().get(archiveId);
         ASSERT_EQ(archive.setKey(reinterpret_cast<const uint8_t*>(key), unsigned(std::strlen(key))), 0);
@@ -142,7 +166,7 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         {"../.backup/game.kdc", "old.tmx", placing("kdc://../Effects/other.kdc/ember"), false},
         {"../a/b/c/d/deep.kdc", "deep.tmx", placing("kdc://../../../../Effects/other.kdc/ember"), false},
     };
-    ASSERT_EQ(other().setKey(reinterpret_cast<const uint8_t*>("pw"), 2), 0);
+    ASSERT_EQ(other().setKey(pw(), 2), 0);
     std::map<std::string, int> archives;
     for (const Level& level : levels) {
         int& archive = archives[level.archive];
@@ -160,13 +184,12 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
     std::ofstream(home + "/notes.kdc") << "not an archive\n";
     const std::string logBefore = logText();
 
-    std::set<std::string> found;
-    for (const StoredItemQuestion::User& user : storedLevelsNeeding(other(), "ember", "ZOV_PARTICLE"))
-        found.insert(fromHome(user.archive.c_str()) + "|" + user.name.c_str());
+    const std::set<std::string> found = needingEmber(other());
     for (const Level& level : levels) {
         SCOPED_TRACE(std::string(level.archive) + " " + level.name);
         EXPECT_EQ(found.count(std::string(level.archive) + "|" + level.name), level.needs ? 1u : 0u);
     }
+    byFileName([&](Archive& byName) { EXPECT_EQ(needingEmber(byName), found) << "opened by its file name"; });
     EXPECT_EQ(logText(), logBefore) << "a file beside was said to be wrong";
     EXPECT_NO_FATAL_FAILURE(put(archives["writer.kdc"], "later.tmx", "ZOV_XML", placing("ember")))
         << "the writer lost its archive";
@@ -188,7 +211,7 @@ struct MapBeside {
 };
 
 TEST_F(StoredLevelsBeside, AMapBesideIsTriedWithTheChangeLeavingBothFilesAsTheyWere) {
-    ASSERT_EQ(other().setKey(reinterpret_cast<const uint8_t*>("pw"), 2), 0);
+    ASSERT_EQ(other().setKey(pw(), 2), 0);
     for (const MapBeside& beside : {MapBeside{"game.kdc", "kdc://other.kdc/ember", nullptr},
                                     MapBeside{"../Levels/vault.kdc", "kdc://../Effects/other.kdc/ember", "pw"}}) {
         SCOPED_TRACE(beside.archive);
@@ -204,24 +227,28 @@ TEST_F(StoredLevelsBeside, AMapBesideIsTriedWithTheChangeLeavingBothFilesAsTheyW
         const std::map<std::string, std::string> before = files();
         for (const Change& change : {Change{"a record cut short", false}, Change{"another whole effect", true}}) {
             SCOPED_TRACE(change.what);
-            string refusal;
-            const int result = tryStoredMapWith(other(), map, [&](int scratchId) {
+            const auto tried = [&](Archive& from) {
+                string refusal;
+                const int result = tryStoredMapWith(from, map, [&](int scratchId) {
+                    if (change.loads) {
+                        effect(scratchId, "ember");
+                    } else {
+                        put(scratchId, "ember", "ZOV_PARTICLE", "cut");
+                    }
+                    return 0;
+                }, refusal);
                 if (change.loads) {
-                    effect(scratchId, "ember");
+                    EXPECT_EQ(result, 0) << refusal.c_str();
                 } else {
-                    put(scratchId, "ember", "ZOV_PARTICLE", "cut");
+                    EXPECT_LT(result, 0);
+                    EXPECT_NE(refusal.find("ember"), string::npos) << refusal.c_str();
+                    EXPECT_EQ(refusal.find("map-trial"), string::npos) << "the reason names a scratch archive: "
+                                                                        << refusal.c_str();
                 }
-                return 0;
-            }, refusal);
-            if (change.loads) {
-                EXPECT_EQ(result, 0) << refusal.c_str();
-            } else {
-                EXPECT_LT(result, 0);
-                EXPECT_NE(refusal.find("ember"), string::npos) << refusal.c_str();
-                EXPECT_EQ(refusal.find("map-trial"), string::npos) << "the reason names a scratch archive: "
-                                                                    << refusal.c_str();
-            }
-            EXPECT_TRUE(files() == before) << "a real file was written, or a scratch file left";
+                EXPECT_TRUE(files() == before) << "a real file was written, or a scratch file left";
+            };
+            tried(other());
+            byFileName(tried);
         }
     }
 }
