@@ -279,8 +279,8 @@ protected:
     const uint8_t* keyBytes() const { return reinterpret_cast<const uint8_t*>(besideKey.data()); }
     // The archive beside, opened with the row's key when it has one.
     int openBeside(eArchiveOpenMode mode) {
-        return besideKey.empty() ? kit().archiveMgr().load(besidePath.c_str(), mode)
-                                 : kit().archiveMgr().load(besidePath.c_str(), mode, keyBytes(), unsigned(besideKey.size()));
+        const unsigned keyLength = unsigned(besideKey.size());
+        return kit().archiveMgr().load(besidePath.c_str(), mode, keyLength > 0 ? keyBytes() : nullptr, keyLength);
     }
     // Stores the document `text` as `name` in the archive beside (encrypted under the row's key
     // when it has one) and closes it before the route, as another run of the editor leaves it.
