@@ -1,20 +1,30 @@
-// Opening the archives in the folder of an archive, for the stored items that use its blocks.
+// Opening the archives of the folder tree around an archive, for the stored items that use its
+// blocks.
 #include "archive/archives_beside.h"
 
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 #include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
+#include <deque>
+#include <set>
 
 #include "archive/archive_pimpl.h"
 #include "archive/scratch_files.h"
+#include "archive/secure_wipe.h"
+#include "core/platform/paths.h"
 #include "core/uri/archive_uri.h"
 
 namespace Kestrova {
 
 namespace {
+
+// How far ArchivesBeside looks: folders below the parent, and what it reads at most.
+constexpr int kDeepestFolder = 3;
+constexpr unsigned kMostFolders = 256;
+constexpr unsigned kMostNames = 20000;
+constexpr unsigned kMostArchives = 256;
 
 bool endsWith(const string& text, const char* suffix) {
     const string tail(suffix);
@@ -23,17 +33,117 @@ bool endsWith(const string& text, const char* suffix) {
 
 // Trials, growth and defragmentation write their scratch archives beside the archive, each a
 // copy of some of its items, which are no users of their own.
-bool isScratchFile(const string& fileName) {
-    string lower = fileName;
-    Main::instance().tool().strToLowerCase(lower);
-    return lower.empty() || lower[0] == '.' || endsWith(lower, kGrowthScratchSuffix) ||
-           endsWith(lower, kDefragScratchSuffix);
+bool isScratchFile(const string& lowerName) {
+    return lowerName.empty() || lowerName[0] == '.' || endsWith(lowerName, kGrowthScratchSuffix) ||
+           endsWith(lowerName, kDefragScratchSuffix);
+}
+
+string inFolder(const string& folder, const string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool isRoot(const string& path) {
+    return path == "/" || path == "//" || (path.size() == 3 && path[1] == ':' && path[2] == '/');
+}
+
+// One folder's archive files and the folders in it, each in the order of their names.
+struct FolderContents {
+    vector<string> archives;
+    vector<string> folders;
+};
+
+struct Listing {
+    Tool& tool;
+    const string& folder;
+    bool withFolders;
+    unsigned& namesLeft;
+    FolderContents contents{};
+};
+
+SDL_EnumerationResult SDLCALL listName(void* userdata, const char*, const char* fileName) {
+    Listing& listing = *static_cast<Listing*>(userdata);
+    if (listing.namesLeft == 0) return SDL_ENUM_SUCCESS;
+    --listing.namesLeft;
+    const string name(fileName);
+    string lower = name;
+    listing.tool.strToLowerCase(lower);
+    if (lower.empty() || lower[0] == '.') return SDL_ENUM_CONTINUE;
+    const string path = inFolder(listing.folder, name);
+    if (endsWith(lower, ".kdc") && !isScratchFile(lower) && listing.tool.fileExists(path))
+        listing.contents.archives.push_back(path);
+    else if (listing.withFolders && listing.tool.dirExists(path))
+        listing.contents.folders.push_back(path);
+    return SDL_ENUM_CONTINUE;
+}
+
+FolderContents listFolder(const string& folder, bool withFolders, unsigned& namesLeft) {
+    Listing listing{Main::instance().tool(), folder, withFolders, namesLeft};
+    SDL_EnumerateDirectory(folder.empty() ? "." : folder.c_str(), listName, &listing);
+    std::sort(listing.contents.archives.begin(), listing.contents.archives.end());
+    std::sort(listing.contents.folders.begin(), listing.contents.folders.end());
+    return listing.contents;
+}
+
+// The archive files an address of theirs can lead to the archive at `own` from: those of its
+// folder first, then of the parent folder and the folders under it, breadth first, within the
+// bounds of ArchivesBeside. An address climbs out of its folder ("../Effects/fire.kdc") or
+// down into one ("fx/effects.kdc") as far as the editor's "Open external KDC..." writes it, so
+// the archives of the parent and of every folder beside and below are reachable.
+vector<string> archiveFilesAround(const string& own) {
+    string folder;
+    Main::instance().tool().fileGetDir(own, folder);
+    const string parent = collapsePath(inFolder(folder.empty() ? "." : folder, ".."));
+    // No game keeps its folders right under a root, where the walk would read the whole system:
+    // there the archive's own folder is the top.
+    const bool ownFolderOnTop = isRoot(parent) || parent == collapsePath(folder);
+    vector<string> found;
+    // The folders whose archives are taken, as absolute paths: the walk from the parent comes
+    // back to the archive's own folder by another path.
+    std::set<string> seen;
+    const auto firstVisit = [&](const string& path) {
+        string absolute;
+        return !platform::absolutePath(path.empty() ? string(".") : path, absolute) || seen.insert(absolute).second;
+    };
+    unsigned namesLeft = kMostNames;
+    unsigned foldersLeft = kMostFolders;
+    const auto take = [&](const vector<string>& archives) {
+        for (const string& path : archives)
+            if (found.size() < kMostArchives && !isSameArchiveFile(path, own)) found.push_back(path);
+    };
+    firstVisit(folder);
+    take(listFolder(folder, false, namesLeft).archives);
+    --foldersLeft;
+    // A folder with its depth below the parent.
+    std::deque<std::pair<string, int>> waiting{ownFolderOnTop ? std::pair(folder, 1) : std::pair(parent, 0)};
+    while (!waiting.empty() && foldersLeft > 0 && namesLeft > 0 && found.size() < kMostArchives) {
+        const auto [path, depth] = waiting.front();
+        waiting.pop_front();
+        --foldersLeft;
+        const FolderContents contents = listFolder(path, depth < kDeepestFolder, namesLeft);
+        if (firstVisit(path)) take(contents.archives);
+        for (const string& below : contents.folders) waiting.emplace_back(below, depth + 1);
+    }
+    return found;
 }
 
 }  // namespace
 
-int openArchiveQuietly(const string& path) {
-    return partOf<ArchiveMgr::PIMPL>(Main::instance().archiveMgr()).load(path, AOM_READONLY, nullptr, 0, false);
+int openArchiveQuietly(const string& path, const Archive& keyHolder) {
+    ArchiveMgr::PIMPL& archives = partOf<ArchiveMgr::PIMPL>(Main::instance().archiveMgr());
+    ArchiveContainer& holder = partOf<Archive::PIMPL>(keyHolder).container;
+    uint8_t key[kdc::kUserKeyMax];
+    uint32_t keyLength = 0;
+    {
+        ArchiveFile::Lock guard(holder.file());
+        keyLength = holder.copyKey(key);
+    }
+    // Blocks encrypted under a plain index open without a key but read only with it; an archive
+    // under another key, or none, opens without one.
+    int id = keyLength > 0 ? archives.load(path, AOM_READONLY, key, keyLength, false) : 0;
+    secureWipe(key, sizeof key);
+    if (id <= 0) id = archives.load(path, AOM_READONLY, nullptr, 0, false);
+    return id;
 }
 
 string archiveFileName(const string& path) {
@@ -43,28 +153,17 @@ string archiveFileName(const string& path) {
 }
 
 bool isSameArchiveFile(const string& a, const string& b) {
-    return collapsePath(normalizeArchivePath(a)) == collapsePath(normalizeArchivePath(b));
+    const string first = collapsePath(normalizeArchivePath(a));
+    const string second = collapsePath(normalizeArchivePath(b));
+    if (first == second) return true;
+    string absoluteFirst, absoluteSecond;
+    return platform::absolutePath(first, absoluteFirst) && platform::absolutePath(second, absoluteSecond) &&
+           absoluteFirst == absoluteSecond;
 }
 
 ArchivesBeside::ArchivesBeside(const Archive& archive) {
-    Tool& tool = Main::instance().tool();
-    const string own = archive.getName();
-    string directory;
-    tool.fileGetDir(own, directory);
-    if (!directory.empty() && directory.back() != '/') directory += '/';
-    int count = 0;
-    char** names = SDL_GlobDirectory(directory.empty() ? "." : directory.c_str(), "*.kdc",
-                                     SDL_GLOB_CASEINSENSITIVE, &count);
-    if (!names) return;
-    vector<string> files;
-    for (int i = 0; i < count; ++i)
-        if (!isScratchFile(names[i])) files.push_back(names[i]);
-    SDL_free(names);
-    std::sort(files.begin(), files.end());
-    for (const string& file : files) {
-        const string path = directory + file;
-        if (isSameArchiveFile(path, own) || !tool.fileExists(path)) continue;
-        const int id = openArchiveQuietly(path);
+    for (const string& path : archiveFilesAround(archive.getName())) {
+        const int id = openArchiveQuietly(path, archive);
         Archive* beside = id > 0 ? Main::instance().archiveMgr().get(id) : nullptr;
         if (!beside) continue;
         ids.push_back(id);

@@ -1,25 +1,32 @@
 #pragma once
-// The archives in the folder of an archive: a map names another archive by a path relative to
-// its own ("kdc://other.kdc/ember"), so the archives beside one are where the stored items that
-// use its blocks from outside live. Each is opened read-only, without taking its writer lock;
-// a file that is no archive this process can read (another kind of file, or one encrypted with
-// a key it does not have) is left out without a word, as it is nobody's fault.
+// The archives that can reach an archive by an address: a map names another archive by a path
+// relative to its own ("kdc://other.kdc/ember", "kdc://../Effects/fire.kdc/smoke",
+// "kdc://fx/effects.kdc/ember"), so the archives of the game's folder tree around one are where
+// the stored items that use its blocks from outside live. Each is opened read-only, without
+// taking its writer lock; a file that is no archive this process can read (another kind of file,
+// or one encrypted with a key it does not have) is left out without a word, as it is nobody's
+// fault.
 #include <Kestrova/Archive.h>
 
 namespace Kestrova {
 
 class ArchivesBeside {
 public:
-    // Opens every "*.kdc" file in the folder of the open archive `archive` but the archive
-    // itself and the scratch files written beside archives (hidden ones, and those of growth
-    // and defragmentation). Application thread only.
+    // Opens every "*.kdc" file of the archive's folder, of its parent folder (unless that is a
+    // root) and of the folders under that parent down to three levels, but the archive itself and
+    // the scratch files written beside archives (hidden ones, and those of growth and
+    // defragmentation); hidden folders are passed over too. So that an archive kept in a large
+    // folder is answered for at a user's pace, at most 256 folders and 20,000 names in them are
+    // read and 256 archives opened, the nearest first. An archive encrypted under the key
+    // `archive` holds is opened with it. Application thread only.
     explicit ArchivesBeside(const Archive& archive);
     // Closes what it opened.
     ~ArchivesBeside();
     ArchivesBeside(const ArchivesBeside&) = delete;
     ArchivesBeside& operator=(const ArchivesBeside&) = delete;
 
-    // The archives opened, in the order of their file names.
+    // The archives opened: those of the archive's own folder, then of its parent, then of the
+    // folders under the parent the nearest first, each folder's in the order of their names.
     const vector<Archive*>& archives() const { return opened; }
 
 private:
@@ -27,14 +34,16 @@ private:
     vector<Archive*> opened;
 };
 
-// Opens the archive file at `path` read-only as ArchivesBeside does, saying nothing when it
-// cannot: the id, or the negative code of ArchiveMgr::load. Close it with ArchiveMgr::close.
-int openArchiveQuietly(const string& path);
+// Opens the archive file at `path` read-only as ArchivesBeside does, with the key `keyHolder`
+// holds when it is encrypted under that key, saying nothing when it cannot: the id, or the
+// negative code of ArchiveMgr::load. Close it with ArchiveMgr::close.
+int openArchiveQuietly(const string& path, const Archive& keyHolder);
 
 // The file name of the archive at `path`, as the user knows it among the archives beside it.
 string archiveFileName(const string& path);
 
-// Whether the archive files at `a` and `b` are one file, as their paths tell.
+// Whether the archive files at `a` and `b` are one file, as their paths tell (a relative path
+// read from the current folder).
 bool isSameArchiveFile(const string& a, const string& b);
 
 }  // namespace Kestrova

@@ -113,7 +113,7 @@ public:
     // Holds the archive judged open read-only while maps load from it as they stand, as a game
     // opens it. False when it cannot be opened so.
     bool readOwnArchive() {
-        if (ownReader <= 0) ownReader = openArchiveQuietly(path);
+        if (ownReader <= 0) ownReader = openArchiveQuietly(path, archive);
         return ownReader > 0;
     }
 
@@ -125,7 +125,7 @@ private:
         if (map.archive.empty()) return &archive;
         const string file = normalizeArchivePath(map.archive);
         auto at = opened.find(file);
-        if (at == opened.end()) at = opened.emplace(file, openArchiveQuietly(file)).first;
+        if (at == opened.end()) at = opened.emplace(file, openArchiveQuietly(file, archive)).first;
         Archive* holder = at->second > 0 ? Main::instance().archiveMgr().get(at->second) : nullptr;
         if (!holder) {
             const int code = at->second < 0 ? at->second : EC_NOT_OPEN;

@@ -1,6 +1,7 @@
 // Which archive answers for an archive address while a trial's scratch archive stands in.
 #include "core/uri/archive_stand_in.h"
 
+#include "core/platform/paths.h"
 #include "core/uri/archive_uri.h"
 
 namespace Kestrova {
@@ -10,6 +11,9 @@ namespace {
 struct StandIn {
     string archive;
     string standIn;
+    // The archive's absolute path: an address read from another folder than the current one
+    // names it by another relative path.
+    string absolute = string();
 };
 
 StandIn& current() {
@@ -20,14 +24,21 @@ StandIn& current() {
 }  // namespace
 
 ArchiveStandIn::ArchiveStandIn(const string& archive, const string& standIn) {
-    current() = StandIn{collapsePath(archive), standIn};
+    StandIn& now = current();
+    now = StandIn{collapsePath(archive), standIn};
+    if (!platform::absolutePath(now.archive, now.absolute)) now.absolute.clear();
 }
 
 ArchiveStandIn::~ArchiveStandIn() { current() = StandIn{}; }
 
 string archiveStandingFor(const string& path) {
     const StandIn& standIn = current();
-    return !standIn.archive.empty() && path == standIn.archive ? standIn.standIn : path;
+    if (standIn.archive.empty()) return path;
+    if (path == standIn.archive) return standIn.standIn;
+    string absolute;
+    return !standIn.absolute.empty() && platform::absolutePath(path, absolute) && absolute == standIn.absolute
+               ? standIn.standIn
+               : path;
 }
 
 }  // namespace Kestrova

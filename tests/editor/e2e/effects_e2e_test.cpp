@@ -232,15 +232,19 @@ TEST_F(EffectsProgram, AnEffectAStoredMapPlacesStaysAndTheMapStillLoads) {
     scenes.close(map);
 }
 
-// A map of game.kdc places the effect "ember" of other.kdc beside it, by the address the Scenes
-// tab's "Open external KDC..." stores; a map of other.kdc places its own "flame". EditorZov on
-// other.kdc: Delete of either is a box that OK closes (a refusal, not a question), the one of
-// "ember" naming, beside what the other names, the archive game.kdc; a file beside that is no
-// archive changes nothing. Both effects stay, and the kit loads the map of game.kdc with it.
+// A map of game.kdc places the effect "ember" of other.kdc beside it, and a map of cave.kdc in the
+// folder beside theirs the effect "smoke", by the addresses the Scenes tab's "Open external
+// KDC..." stores; a map of other.kdc places its own "flame". EditorZov on other.kdc: Delete of
+// each is a box that OK closes (a refusal, not a question), the ones of "ember" and "smoke"
+// naming, beside what the other names, the archive game.kdc or cave.kdc; a file beside that is no
+// archive changes nothing. The effects stay, and the kit loads the maps of game.kdc and cave.kdc
+// with them.
 TEST_F(EffectsProgram, AnEffectAMapOfAnArchiveBesidePlacesStaysAndThatMapStillLoads) {
     const std::string folder = uniqueTempPath("beside");
-    std::filesystem::create_directories(folder);
-    const std::string other = folder + "/other.kdc", game = folder + "/game.kdc";
+    std::filesystem::create_directories(folder + "/Effects");
+    std::filesystem::create_directories(folder + "/Levels");
+    const std::string other = folder + "/Effects/other.kdc", game = folder + "/Effects/game.kdc",
+                      cave = folder + "/Levels/cave.kdc";
     const auto mapPlacing = [](const std::string& effect) {
         return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
                "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"fx\">\n"
@@ -252,7 +256,7 @@ TEST_F(EffectsProgram, AnEffectAMapOfAnArchiveBesidePlacesStaysAndThatMapStillLo
         Kestrova::Main& kit = Kestrova::Main::instance();
         const int archive = kit.archiveMgr().create(other.c_str());
         ASSERT_GT(archive, 0);
-        for (const char* name : {"ember", "flame"}) {
+        for (const char* name : {"ember", "flame", "smoke"}) {
             const int effect = kit.particleMgr().create(name, 10);
             EXPECT_TRUE(kit.particleMgr().get(effect)->applyPreset(Kestrova::PEP_FIRE));
             EXPECT_EQ(kit.particleMgr().get(effect)->save(archive, name), 0);
@@ -263,8 +267,10 @@ TEST_F(EffectsProgram, AnEffectAMapOfAnArchiveBesidePlacesStaysAndThatMapStillLo
     // Map names of one length, so that the two refusals differ by the archive named alone.
     addTexts(other, {{"own.tmx", "ZOV_XML", mapPlacing("flame")}});
     addTexts(game, {{"lvl.tmx", "ZOV_XML", mapPlacing("kdc://other.kdc/ember")}});
-    std::ofstream(folder + "/notes.kdc") << "not an archive\n";
-    const std::string otherBytes = readWholeFile(other), gameBytes = readWholeFile(game);
+    addTexts(cave, {{"lvl.tmx", "ZOV_XML", mapPlacing("kdc://../Effects/other.kdc/smoke")}});
+    std::ofstream(folder + "/Effects/notes.kdc") << "not an archive\n";
+    const std::string otherBytes = readWholeFile(other), gameBytes = readWholeFile(game),
+                      caveBytes = readWholeFile(cave);
 
     const std::string window = showEditor({other});
     ASSERT_FALSE(window.empty());
@@ -289,20 +295,25 @@ TEST_F(EffectsProgram, AnEffectAMapOfAnArchiveBesidePlacesStaysAndThatMapStillLo
     };
     const int ember = refusalWidth(1);
     const int flame = refusalWidth(2);
+    const int smoke = refusalWidth(3);
     EXPECT_EQ(quitEditor(window), 0);
 
     ASSERT_GT(flame, 0) << "Delete of flame showed no box";
     // The first line of each names the map; ' of the archive "game.kdc"' is 26 characters more,
     // 100 pixels and more in the box's font.
     EXPECT_GT(ember, flame + 100) << "the refusal for ember names no other archive than the one for flame";
+    EXPECT_GT(smoke, flame + 100) << "the refusal for smoke names no other archive than the one for flame";
     EXPECT_EQ(readWholeFile(game), gameBytes) << "the archive beside was written";
+    EXPECT_EQ(readWholeFile(cave), caveBytes) << "the archive of the folder beside was written";
     EXPECT_EQ(readWholeFile(other), otherBytes) << "a refused delete wrote the open archive";
     Kestrova::SceneMgr& scenes = Kestrova::Main::instance().sceneMgr();
-    const int map = scenes.load(game.c_str(), "lvl.tmx", nullptr);
-    ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
-    Kestrova::SceneObject* torch = scenes.get(map)->accessLayerObject(1)->findFirstByName("torch");
-    EXPECT_TRUE(torch && torch->getParticleEmitter());
-    scenes.close(map);
+    for (const std::string& archive : {game, cave}) {
+        const int map = scenes.load(archive.c_str(), "lvl.tmx", nullptr);
+        ASSERT_GT(map, 0) << archive << ": " << scenes.getLoadError().c_str();
+        Kestrova::SceneObject* torch = scenes.get(map)->accessLayerObject(1)->findFirstByName("torch");
+        EXPECT_TRUE(torch && torch->getParticleEmitter()) << archive;
+        scenes.close(map);
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -43,10 +43,13 @@
 //
 // Some rows name the block as the kit's writer does, by the address of the map's own archive
 // ("kdc://<file>.kdc/tiles.tsx"), the others by the plain name a map stored there may use.
-// The rows "... a map beside ..." keep the map in another archive of the same folder, which names
-// the row's archive by its address relative to its own ("kdc://<file>.kdc/sparks"), as the Scenes
-// tab's "Open external KDC..." stores it: the guard looks there too, names the map with its
-// archive, and lets through a block of the same name that the map beside takes from its own.
+// The rows "... a map beside ..." keep the map in another archive of the same folder, of a folder
+// beside it or of the folder above it, which names the row's archive by its address relative to
+// its own ("kdc://<file>.kdc/sparks", "kdc://../inner/<file>.kdc/sparks",
+// "kdc://inner/<file>.kdc/sparks"), as the Scenes tab's "Open external KDC..." stores it; one is
+// encrypted under the key the row's archive is open with. The guard looks there too, names the
+// map with its archive, and lets through a block of the same name that the map beside takes from
+// its own.
 // A map names no sprite, font, cursor, sound or video, and an effect's own picture goes with the
 // effect (no tab lists it): the last row, a sprite of the name of a map's picture, is deleted
 // after the usual question.
@@ -121,6 +124,11 @@ struct Dependency {
     std::string harmlessTo{};
     // The map is stored in an archive beside the row's, which the refusals name as "<beside>".
     bool beside = false;
+    // The folder of that archive, from the row's archive's: "" the same one, "../levels" one
+    // beside it, ".." the one above it.
+    const char* besideFolder = "";
+    // The key the row's archive holds and the archive beside is encrypted under.
+    const char* key = nullptr;
 };
 
 class MapDependencyRoutes : public SceneFilesTest {
@@ -208,9 +216,13 @@ public:
     void document(const std::string& name, const std::string& text) { storeBlock(name, "ZOV_XML", ownArchive(text)); }
     // The text with "kdc://SELF/" naming the row's archive by its file name, as the kit's writer
     // names blocks of the archive a level is stored in.
-    std::string ownArchive(std::string text) const {
+    std::string ownArchive(const std::string& text) const { return namingTheRowArchive(text, archiveName); }
+    // The text of a level of the archive beside, "kdc://SELF/" naming the row's archive as "Open
+    // external KDC..." writes it there.
+    std::string fromBeside(const std::string& text) const { return namingTheRowArchive(text, besideAddress); }
+    static std::string namingTheRowArchive(std::string text, const std::string& address) {
         for (size_t at; (at = text.find("kdc://SELF/")) != std::string::npos;)
-            text.replace(at, 11, "kdc://" + archiveName + "/");
+            text.replace(at, 11, "kdc://" + address + "/");
         return text;
     }
     // A tile set of four 8x8 tiles cut from the picture `sheet`.
@@ -230,10 +242,20 @@ protected:
     // picture of its own.
     void storeRow(const Dependency& row, const std::string& route, bool records = false) {
         ASSERT_NO_FATAL_FAILURE(newArchive(std::string(row.what) + " " + route));
+        besideKey = row.key ? row.key : "";
+        if (!besideKey.empty()) {
+            ASSERT_EQ(archive()->setKey(keyBytes(), unsigned(besideKey.size())), 0);
+        }
         if (row.beside) {
-            besidePath = archiveFolder + "/beside" + std::to_string(++besideCount) + ".kdc";
+            besidePath = std::filesystem::path(archiveFolder + "/" + row.besideFolder + "/beside" +
+                                               std::to_string(++besideCount) + ".kdc")
+                             .lexically_normal()
+                             .string();
             besideId = kit().archiveMgr().create(besidePath.c_str());
             ASSERT_GT(besideId, 0) << besidePath;
+            Kestrova::string address;
+            ASSERT_TRUE(CtrlScenes::makeRelativeKdcPath(besidePath.c_str(), archivePath.c_str(), address));
+            besideAddress = address.c_str();
         }
         ASSERT_NO_FATAL_FAILURE(row.store(*this));
         std::string layers = row.layers, objects = row.objects;
@@ -249,7 +271,7 @@ protected:
                        "glow\"/></properties><point/>\n  </object>\n";
         }
         if (row.beside) {
-            ASSERT_NO_FATAL_FAILURE(storeBeside(MAP, ownArchive(mapText(layers, objects))));
+            ASSERT_NO_FATAL_FAILURE(storeBeside(MAP, fromBeside(mapText(layers, objects))));
         } else {
             storeBlock(MAP, "ZOV_XML", ownArchive(mapText(layers, objects)));
         }
@@ -257,24 +279,34 @@ protected:
         app->updateFrame();
         ASSERT_TRUE(mapLoads(row)) << "the map loads before the route";
     }
-    // Stores the document `text` as `name` in the archive beside and closes it before the route,
-    // as another run of the editor leaves it.
+    const uint8_t* keyBytes() const { return reinterpret_cast<const uint8_t*>(besideKey.data()); }
+    // The archive beside, opened with the row's key when it has one.
+    int openBeside(eArchiveOpenMode mode) {
+        const unsigned keyLength = unsigned(besideKey.size());
+        return kit().archiveMgr().load(besidePath.c_str(), mode, keyLength > 0 ? keyBytes() : nullptr, keyLength);
+    }
+    // Stores the document `text` as `name` in the archive beside (encrypted under the row's key
+    // when it has one) and closes it before the route, as another run of the editor leaves it.
     void storeBeside(const char* name, const std::string& text) {
-        if (besideId <= 0) besideId = kit().archiveMgr().load(besidePath.c_str(), AOM_READWRITE);
+        if (besideId <= 0) besideId = openBeside(AOM_READWRITE);
         ASSERT_GT(besideId, 0) << besidePath;
+        Archive& beside = *kit().archiveMgr().get(besideId);
+        if (!besideKey.empty() && !beside.isEncrypted()) {
+            ASSERT_EQ(beside.setKey(keyBytes(), unsigned(besideKey.size())), 0);
+            ASSERT_EQ(beside.encrypt(), 0);
+        }
         Archive::Block block;
         kit().tool().szCopy(block.name, name, sizeof block.name);
         kit().tool().szCopy(block.type, "ZOV_XML", sizeof block.type);
         block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text.data()));
         block.size = text.size();
-        EXPECT_EQ(kit().archiveMgr().get(besideId)->blockAdd(block), 0);
+        EXPECT_EQ(beside.blockAdd(block), 0);
         kit().archiveMgr().close(besideId);
         besideId = 0;
     }
     // The map as a game loads it from its archive, showing what the block gives it.
     bool mapLoads(const Dependency& row) {
-        const int archiveId =
-            row.beside ? kit().archiveMgr().load(besidePath.c_str(), AOM_READONLY) : status->archiveId;
+        const int archiveId = row.beside ? openBeside(AOM_READONLY) : status->archiveId;
         EXPECT_GT(archiveId, 0) << besidePath;
         const int id = kit().sceneMgr().load(archiveId, MAP, nullptr);
         Scene* map = id > 0 ? kit().sceneMgr().get(id) : nullptr;
@@ -425,7 +457,8 @@ protected:
             "  <object id=\"5\" name=\"ember\" type=\"ZovParticle\" x=\"2\" y=\"2\">\n"
             "   <properties><property name=\"zovscn_particle\" value=\"kdc://gone.kdc/ember\"/></properties><point/>\n"
             "  </object>\n";
-        const std::string text = ownArchive(mapText(row.layers, row.objects + gone));
+        const std::string map = mapText(row.layers, row.objects + gone);
+        const std::string text = row.beside ? fromBeside(map) : ownArchive(map);
         if (row.beside) {
             ASSERT_NO_FATAL_FAILURE(storeBeside(BROKEN_MAP, text));
         } else {
@@ -433,8 +466,7 @@ protected:
         }
         status->listsChanged = true;
         app->updateFrame();
-        const int archiveId =
-            row.beside ? kit().archiveMgr().load(besidePath.c_str(), AOM_READONLY) : status->archiveId;
+        const int archiveId = row.beside ? openBeside(AOM_READONLY) : status->archiveId;
         const int id = kit().sceneMgr().load(archiveId, BROKEN_MAP, nullptr);
         if (id > 0) kit().sceneMgr().close(id);
         if (row.beside) kit().archiveMgr().close(archiveId);
@@ -505,10 +537,13 @@ protected:
 
     std::string smallPicture;
     std::optional<RunningClock> running;
-    // The archive beside the row's, open while the row is stored.
+    // The archive beside the row's, open while the row is stored; how its levels name the row's
+    // archive, and the row's key.
     std::string besidePath;
     int besideId = 0;
     int besideCount = 0;
+    std::string besideAddress;
+    std::string besideKey;
 };
 
 bool showsImageLayer(Scene& map) { return map.accessLayerImage(2) && map.accessLayerImage(2)->getImageID() > 0; }
@@ -552,6 +587,31 @@ const std::string COLLECTION_HEAD =
 // A collection of one tile showing `source`.
 std::string collection(const char* source) {
     return COLLECTION_HEAD + " <tile id=\"0\">\n  <image source=\"" + source + "\"/>\n </tile>\n</tileset>\n";
+}
+
+// The effect "sparks" of the row's archive placed by a map of an archive beside, in `folder` from
+// the row's archive's, encrypted under `key` when one is given.
+Dependency effectPlacedBeside(const char* what, const char* folder, const char* key = nullptr) {
+    return {what, CtrlEffects::TAB_ID, "sparks", "ZOV_PARTICLE",
+            [](MapDependencyRoutes& t) {
+                t.effect("sparks");
+                t.effect("spare");
+            },
+            "", EFFECT_OBJECT, "", placesEffect, "placed by the map \"cove.tmx\" of the archive \"<beside>\"", false,
+            true, Outcome::STORED, "", "", false, "", "", true, folder, key};
+}
+
+// The same with the map beside placing an effect "sparks" of its own archive instead.
+Dependency effectOfItsOwnBeside(const char* what, const char* folder) {
+    Dependency row = effectPlacedBeside(what, folder);
+    row.store = [](MapDependencyRoutes& t) {
+        t.effect("sparks");
+        t.effect("spare");
+        t.effect("sparks", true);
+    };
+    row.objects = OWN_EFFECT_OBJECT;
+    row.refusal = "";
+    return row;
 }
 
 std::vector<Dependency> dependencies() {
@@ -633,13 +693,10 @@ std::vector<Dependency> dependencies() {
          },
          imageLayer("cove.tmx_sign.png"), "", imageLayer("cove.tmx_sign.png"), showsImageLayer, "", true, false,
          Outcome::STORED, "", ""},
-        {"an effect a map beside places", CtrlEffects::TAB_ID, "sparks", "ZOV_PARTICLE",
-         [](MapDependencyRoutes& t) {
-             t.effect("sparks");
-             t.effect("spare");
-         },
-         "", EFFECT_OBJECT, "", placesEffect, "placed by the map \"cove.tmx\" of the archive \"<beside>\"", false,
-         true, Outcome::STORED, "", "", false, "", "", true},
+        effectPlacedBeside("an effect a map beside places", ""),
+        effectPlacedBeside("an effect a map of a folder beside places", "../levels"),
+        effectPlacedBeside("an effect a map of the folder above places", ".."),
+        effectPlacedBeside("an effect a map beside encrypted under the archive's key places", "", "pw"),
         {"an image layer's picture a map beside shows", CtrlImages::TAB_ID, "cove.tmx_sign.png", "ZOV_IMAGE",
          [](MapDependencyRoutes& t) { t.picture("cove.tmx_sign.png", "background.png"); },
          imageLayer("kdc://SELF/cove.tmx_sign.png"), "", imageLayer("cove.tmx_sign.png"), showsImageLayer,
@@ -667,14 +724,8 @@ std::vector<Dependency> dependencies() {
          tileSet("wall") + ONE_TILE, showsTiles, "used by the map \"cove.tmx\" of the archive \"<beside>\"", true,
          true, Outcome::REFUSED, "", "", false, "", "", true},
         // The map beside places an effect of that name of its own archive: the row's goes.
-        {"an effect of the name a map beside places from its own archive", CtrlEffects::TAB_ID, "sparks",
-         "ZOV_PARTICLE",
-         [](MapDependencyRoutes& t) {
-             t.effect("sparks");
-             t.effect("spare");
-             t.effect("sparks", true);
-         },
-         "", OWN_EFFECT_OBJECT, "", placesEffect, "", false, true, Outcome::STORED, "", "", false, "", "", true},
+        effectOfItsOwnBeside("an effect of the name a map beside places from its own archive", ""),
+        effectOfItsOwnBeside("an effect of the name a map of a folder beside places from its own archive", "../levels"),
     };
 }
 

@@ -1,14 +1,18 @@
-// A map names another archive by a path relative to its own ("kdc://other.kdc/ember"), so the
-// levels that need a block of an archive live in it and in the archives of its folder: they are
-// found there through the levels between, while files of that folder that are no archive this
-// process can read, and the scratch archives trials leave beside, are passed over without a word.
-// A map found beside is tried against the changed archive in a scratch copy of it, which leaves
-// both real files as they were. A judgement of many maps loads each where it is stored as it
-// stands (no scratch archive), and a change is written once, into one scratch archive that
-// stands in for the changed archive for every map tried.
+// A map names another archive by a path relative to its own ("kdc://other.kdc/ember",
+// "kdc://../Effects/other.kdc/ember", "kdc://Effects/other.kdc/ember"), so the levels that need a
+// block of an archive live in it and in the archives of the folder tree around it: they are found
+// there through the levels between, while files that are no archive this process can read, and
+// the scratch archives trials leave beside, are passed over without a word.
+// A map found beside is tried against the changed archive in a scratch archive standing in for
+// it, which leaves both real files as they were. All of it holds alike for the archive opened by
+// its file name from its own folder, where the addresses of the other folders' maps name it by
+// another path. A judgement of many maps loads each where it is stored as it stands (no scratch
+// archive), and a change is written once, into one scratch archive that stands in for the changed
+// archive for every map tried.
 #include <Kestrova/Particle.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -34,6 +38,7 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         dir = freshDir("folder");
+        home = dir + "/Effects";
         otherId = create("other.kdc");
         ASSERT_GT(otherId, 0);
         effect(otherId, "ember");
@@ -43,8 +48,10 @@ protected:
         std::filesystem::remove_all(dir);
         LevelTest::TearDown();
     }
+    // An archive at `file`, a path from the folder of other.kdc.
     int create(const std::string& file) {
-        const int id = Main::instance().archiveMgr().create((dir + "/" + file).c_str());
+        const std::string path = std::filesystem::path(home + "/" + file).lexically_normal().string();
+        const int id = Main::instance().archiveMgr().create(path.c_str());
         if (id > 0) open.push_back(id);
         return id;
     }
@@ -69,25 +76,61 @@ protected:
         ASSERT_GE(Main::instance().archiveMgr().get(archiveId)->blockAdd(block), 0) << name;
     }
     Archive& other() { return *Main::instance().archiveMgr().get(otherId); }
-    // Every file of the folder with its bytes.
+    // Every file of the game's folders with its bytes.
     std::map<std::string, std::string> files() const {
         std::map<std::string, std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            found[entry.path().filename().string()] = readWholeFile(entry.path().string());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+            if (entry.is_regular_file()) found[entry.path().string()] = readWholeFile(entry.path().string());
         return found;
     }
+    // Where the archive at `path` (relative to the current folder) lies, seen from the folder of
+    // other.kdc.
+    std::string fromHome(const char* path) const {
+        return std::filesystem::absolute(path).lexically_normal().lexically_relative(home).generic_string();
+    }
+    // The levels that need the effect "ember" of `archive`, as "<archive from home>|<name>".
+    std::set<std::string> needingEmber(Archive& archive) const {
+        std::set<std::string> found;
+        for (const StoredItemQuestion::User& user : storedLevelsNeeding(archive, "ember", "ZOV_PARTICLE"))
+            found.insert(fromHome(user.archive.c_str()) + "|" + user.name.c_str());
+        return found;
+    }
+    // other.kdc opened read-only with the key "pw" by its file name from its own folder, as a game
+    // started there opens it, for `use`; the current folder is the test's again after.
+    void byFileName(const std::function<void(Archive&)>& use) {
+        const std::filesystem::path start = std::filesystem::current_path();
+        std::filesystem::current_path(home);
+        const int id = Main::instance().archiveMgr().load("other.kdc", AOM_READONLY, pw(), 2);
+        EXPECT_GT(id, 0);
+        if (id > 0) {
+            use(*Main::instance().archiveMgr().get(id));
+            Main::instance().archiveMgr().close(id);
+        }
+        std::filesystem::current_path(start);
+    }
+    static const uint8_t* pw() { return reinterpret_cast<const uint8_t*>("pw"); }
+    static void encrypt(int archiveId, const char* key) {
+        Archive& archive = *Main::instance().archiveMgr().get(archiveId);
+        ASSERT_EQ(archive.setKey(reinterpret_cast<const uint8_t*>(key), unsigned(std::strlen(key))), 0);
+        ASSERT_EQ(archive.encrypt(), 0);
+    }
 
+    // The game's folder, and the folder of other.kdc in it.
     std::string dir;
+    std::string home;
     int otherId = 0;
     std::vector<int> open;
 };
 
-// Where a level stands and what it names; whether it needs the effect "ember" of other.kdc.
+// Where a level stands (from the folder of other.kdc) and what it names; whether it needs the
+// effect "ember" of other.kdc, which is open with the key "pw". Its archive is encrypted under
+// `key` when one is given.
 struct Level {
     const char* archive;
     const char* name;
     std::string text;
     bool needs;
+    const char* key = nullptr;
 };
 
 TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
@@ -113,8 +156,20 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         // A trial's scratch copy is nobody's level.
         {".other.kdc.map-trial-7.kdc", "copy.tmx", placing("kdc://other.kdc/ember"), false},
         // One whose key this process does not have.
-        {"locked.kdc", "secret.tmx", placing("kdc://other.kdc/ember"), false},
+        {"locked.kdc", "secret.tmx", placing("kdc://other.kdc/ember"), false, "another key"},
+        // One encrypted under the key the open archive holds.
+        {"../Levels/vault.kdc", "vault.tmx", placing("kdc://../Effects/other.kdc/ember"), true, "pw"},
+        // In a folder beside, and above and below, by the addresses "Open external KDC..." writes.
+        {"../Levels/game.kdc", "cave.tmx", placing("kdc://../Effects/other.kdc/ember"), true},
+        {"../top.kdc", "hill.tmx", placing("kdc://Effects/other.kdc/ember"), true},
+        {"fx/deep/pit.kdc", "pit.tmx", placing("kdc://../../other.kdc/ember"), true},
+        // An archive of that name in a folder beside.
+        {"../Levels/game.kdc", "elsewhere.tmx", placing("kdc://../Fire/other.kdc/ember"), false},
+        // A hidden folder, and one deeper than the guard looks.
+        {"../.backup/game.kdc", "old.tmx", placing("kdc://../Effects/other.kdc/ember"), false},
+        {"../a/b/c/d/deep.kdc", "deep.tmx", placing("kdc://../../../../Effects/other.kdc/ember"), false},
     };
+    ASSERT_EQ(other().setKey(pw(), 2), 0);
     std::map<std::string, int> archives;
     for (const Level& level : levels) {
         int& archive = archives[level.archive];
@@ -122,21 +177,22 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         ASSERT_GT(archive, 0) << level.archive;
         put(archive, level.name, "ZOV_XML", level.text);
     }
-    Archive& locked = *Main::instance().archiveMgr().get(archives["locked.kdc"]);
-    ASSERT_EQ(locked.setKey(reinterpret_cast<const uint8_t*>("pw"), 2), 0);
-    ASSERT_EQ(locked.encrypt(), 0);
+    for (const Level& level : levels) {
+        if (level.key) {
+            ASSERT_NO_FATAL_FAILURE(encrypt(archives[level.archive], level.key));
+        }
+    }
     for (const auto& [file, id] : archives)
         if (file != "writer.kdc") close(id);
-    std::ofstream(dir + "/notes.kdc") << "not an archive\n";
+    std::ofstream(home + "/notes.kdc") << "not an archive\n";
     const std::string logBefore = logText();
 
-    std::set<std::string> found;
-    for (const StoredItemQuestion::User& user : storedLevelsNeeding(other(), "ember", "ZOV_PARTICLE"))
-        found.insert(std::filesystem::path(user.archive.c_str()).filename().string() + "|" + user.name.c_str());
+    const std::set<std::string> found = needingEmber(other());
     for (const Level& level : levels) {
         SCOPED_TRACE(std::string(level.archive) + " " + level.name);
         EXPECT_EQ(found.count(std::string(level.archive) + "|" + level.name), level.needs ? 1u : 0u);
     }
+    byFileName([&](Archive& byName) { EXPECT_EQ(needingEmber(byName), found) << "opened by its file name"; });
     EXPECT_EQ(logText(), logBefore) << "a file beside was said to be wrong";
     EXPECT_NO_FATAL_FAILURE(put(archives["writer.kdc"], "later.tmx", "ZOV_XML", placing("ember")))
         << "the writer lost its archive";
@@ -149,33 +205,54 @@ struct Change {
     bool loads;
 };
 
+// Where the map beside stands (from the folder of other.kdc, which is open with the key "pw"),
+// how it names other.kdc, and the key its archive is encrypted under.
+struct MapBeside {
+    const char* archive;
+    const char* address;
+    const char* key;
+};
+
 TEST_F(StoredLevelsBeside, AMapBesideIsTriedWithTheChangeLeavingBothFilesAsTheyWere) {
-    const int game = create("game.kdc");
-    ASSERT_GT(game, 0);
-    put(game, "lvl.tmx", "ZOV_XML", placing("kdc://other.kdc/ember"));
-    close(game);
-    const std::map<std::string, std::string> before = files();
-    const StoredItemQuestion::User map{"map", "lvl.tmx", (dir + "/game.kdc").c_str()};
-    for (const Change& change : {Change{"a record cut short", false}, Change{"another whole effect", true}}) {
-        SCOPED_TRACE(change.what);
-        string refusal;
-        const int result = tryStoredMapWith(other(), map, [&](int scratchId) {
-            if (change.loads) {
-                effect(scratchId, "ember");
-            } else {
-                put(scratchId, "ember", "ZOV_PARTICLE", "cut");
-            }
-            return 0;
-        }, refusal);
-        if (change.loads) {
-            EXPECT_EQ(result, 0) << refusal.c_str();
-        } else {
-            EXPECT_LT(result, 0);
-            EXPECT_NE(refusal.find("ember"), string::npos) << refusal.c_str();
-            EXPECT_EQ(refusal.find("map-trial"), string::npos) << "the reason names a scratch archive: "
-                                                                << refusal.c_str();
+    ASSERT_EQ(other().setKey(pw(), 2), 0);
+    for (const MapBeside& beside : {MapBeside{"game.kdc", "kdc://other.kdc/ember", nullptr},
+                                    MapBeside{"../Levels/vault.kdc", "kdc://../Effects/other.kdc/ember", "pw"}}) {
+        SCOPED_TRACE(beside.archive);
+        const int game = create(beside.archive);
+        ASSERT_GT(game, 0);
+        put(game, "lvl.tmx", "ZOV_XML", placing(beside.address));
+        if (beside.key) {
+            ASSERT_NO_FATAL_FAILURE(encrypt(game, beside.key));
         }
-        EXPECT_TRUE(files() == before) << "a real file was written, or a scratch file left";
+        const StoredItemQuestion::User map{
+            "map", "lvl.tmx", Main::instance().archiveMgr().get(game)->getName()};
+        close(game);
+        const std::map<std::string, std::string> before = files();
+        for (const Change& change : {Change{"a record cut short", false}, Change{"another whole effect", true}}) {
+            SCOPED_TRACE(change.what);
+            const auto tried = [&](Archive& from) {
+                string refusal;
+                const int result = tryStoredMapWith(from, map, [&](int scratchId) {
+                    if (change.loads) {
+                        effect(scratchId, "ember");
+                    } else {
+                        put(scratchId, "ember", "ZOV_PARTICLE", "cut");
+                    }
+                    return 0;
+                }, refusal);
+                if (change.loads) {
+                    EXPECT_EQ(result, 0) << refusal.c_str();
+                } else {
+                    EXPECT_LT(result, 0);
+                    EXPECT_NE(refusal.find("ember"), string::npos) << refusal.c_str();
+                    EXPECT_EQ(refusal.find("map-trial"), string::npos) << "the reason names a scratch archive: "
+                                                                        << refusal.c_str();
+                }
+                EXPECT_TRUE(files() == before) << "a real file was written, or a scratch file left";
+            };
+            tried(other());
+            byFileName(tried);
+        }
     }
 }
 
