@@ -301,9 +301,9 @@ TEST_F(GameScreenTest, AModalBoxOnTheDefaultScreenIsAskedWhereThePlayerSeesIt) {
     SDL_Event quit{};
     quit.type = SDL_EVENT_QUIT;
     SDL_PushEvent(&quit);
-    EXPECT_EQ(Main::instance().tool().messageBox("Leave", "Leave the run?", MB_BUTTON_YES | MB_BUTTON_NO,
-                                                 MB_TYPE_QUESTION),
-              MB_BUTTON_NONE);
+    EXPECT_EQ(
+        Main::instance().tool().messageBox("Leave", "Leave the run?", MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION),
+        MB_BUTTON_NONE);
     EXPECT_TRUE(SDL_HasEvent(SDL_EVENT_QUIT)) << "the box took the game's quit";
     EXPECT_NE(logText().find("messageBox has no shown screen"), std::string::npos);
 }

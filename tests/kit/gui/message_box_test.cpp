@@ -247,7 +247,8 @@ TEST_F(MessageBox, ACallersPanelKeepsItsLookAndStaysOpen) {
 TEST_F(MessageBox, ATimedBoxsPressesAreItsOwnAndNeverReachTheGame) {
     Panel* hud = makePanel("hud", 0, 0, 800, 40);
     ASSERT_NE(hud, nullptr);
-    for (const int id : {1, 2, 4, 8}) ASSERT_NE(makeButton(hud, ("slot" + std::to_string(id)).c_str(), id, id * 60, 5, 50, 30), nullptr);
+    for (const int id : {1, 2, 4, 8})
+        ASSERT_NE(makeButton(hud, ("slot" + std::to_string(id)).c_str(), id, id * 60, 5, 50, 30), nullptr);
     enum class Press { CLICK, KEY, FACE };
     const struct {
         eMsgBoxButton buttons;

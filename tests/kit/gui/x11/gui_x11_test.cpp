@@ -56,7 +56,8 @@ protected:
             SDL_Event event{};
             while (Main::instance().update(&event) == 1) {
                 if (event.type == KIT_EVENT && event.user.code >= KEC_WIDGET_ACTION)
-                    gameEvents.push_back({event.user.code, static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1))});
+                    gameEvents.push_back(
+                        {event.user.code, static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1))});
             }
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -519,7 +520,9 @@ TEST_F(GuiOnX11, ABoxAndANoteTakeThePressesOnThemAndAQuestionStandsWhereItIsSeen
             saveAndQuit->setOnAction([&quits](Widget&) { ++quits; });
             if (modal) dialog->setPanelType(PT_MODAL, 0);
             dialog->baseWidget().show();
-            if (!modal) ASSERT_EQ(gui().setPanelFocus(dialog->getID()), 0);
+            if (!modal) {
+                ASSERT_EQ(gui().setPanelFocus(dialog->getID()), 0);
+            }
             ASSERT_EQ(gui().getPanelFocus(), dialog->getID());
             gameEvents.clear();
 
