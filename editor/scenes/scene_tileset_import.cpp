@@ -16,6 +16,7 @@
 #include "importers/read_whole_file.h"
 #include "importers/tiled_file_names.h"
 #include "scenes/ctrl_scenes.h"
+#include "shell/editor_note.h"
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
 #include "shell/stored_level_guard.h"
@@ -265,8 +266,8 @@ int CtrlScenes::integrateTileSetFully(const string& path) {
         return -1;
     }
     replaceSceneText(text, length);
-    kit().tool().messageBox("Import successful", "TileSet and its pictures successfully integrated into KDC.",
-                            MB_BUTTON_NONE, MB_TYPE_INFO, NOTICE_LIFETIME);
+    showNote("Import successful", "TileSet and its pictures successfully integrated into KDC.", MB_TYPE_INFO,
+             NOTICE_LIFETIME);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText(name);
     globalStatus->listsChanged = true;
     refreshDocument();

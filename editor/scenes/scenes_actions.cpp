@@ -11,14 +11,13 @@
 #include <cmath>
 
 #include "scenes/ctrl_scenes.h"
+#include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "tabs/hex_color.h"
 
 using namespace Kestrova;
 
 namespace {
-
-Main& kit() { return Main::instance(); }
 
 void setEnabled(Panel& panel, int id, bool enabled) {
     Widget* widget = panel.getWidgetByID(id);
@@ -178,10 +177,10 @@ int CtrlScenes::onAction(int widgetId, int value) {
         const int reloaded = reloadFromText(&changed, refusal);
         textRefused = reloaded == -1 && loadedScene();
         if (reloaded == -1)
-            kit().tool().messageBox("TileMap",
-                                    "XML was modified but could not be reloaded as a Scene." +
-                                        (refusal.empty() ? string() : "\n\n" + refusal),
-                                    MB_BUTTON_NONE, MB_TYPE_WARNING, 2500);
+            showNote("TileMap",
+                     "XML was modified but could not be reloaded as a Scene." +
+                         (refusal.empty() ? string() : "\n\n" + refusal),
+                     MB_TYPE_WARNING, 2500);
         if (changed) setModified(true);
         break;
     }

@@ -17,6 +17,7 @@
 #include "scenes/map_viewport_text.h"
 #include "scenes/scene_load_back.h"
 #include "scenes/stored_document_replace.h"
+#include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/stored_level_guard.h"
@@ -176,7 +177,7 @@ void CtrlScenes::tellSceneRefused(bool untilClosed) {
     if (untilClosed)
         kit().tool().messageBox(NOUN, text, MB_BUTTON_OK, MB_TYPE_WARNING);
     else
-        kit().tool().messageBox(NOUN, text, MB_BUTTON_NONE, MB_TYPE_WARNING, REFUSAL_NOTE_LIFETIME);
+        showNote(NOUN, text, MB_TYPE_WARNING, REFUSAL_NOTE_LIFETIME);
 }
 
 int CtrlScenes::reloadFromText(bool* changed, Kestrova::string& refusal) {

@@ -19,6 +19,7 @@
 #include "scenes/map_viewport_scope.h"
 #include "scenes/scene_import_dialog.h"
 #include "shell/editor_log.h"
+#include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "tabs/export_file_name.h"
 #include "tabs/overwrite_question.h"
@@ -37,9 +38,7 @@ constexpr int SINGLE = 8;
 
 Main& kit() { return Main::instance(); }
 
-void note(const string& text, eMsgBoxType icon) {
-    kit().tool().messageBox(TITLE, text, MB_BUTTON_NONE, icon, NOTE_LIFETIME);
-}
+void note(const string& text, eMsgBoxType icon) { showNote(TITLE, text, icon, NOTE_LIFETIME); }
 
 void refuseName(const string& name) {
     note("Could not export the TileMap.\nThe name \"" + name + "\" would write outside the folder of the KDC file.",

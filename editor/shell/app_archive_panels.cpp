@@ -17,6 +17,7 @@
 #include "shell/edit_scroll.h"
 #include "shell/editor_app.h"
 #include "shell/editor_log.h"
+#include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
@@ -48,9 +49,8 @@ constexpr float NO_FRAGMENTATION = 2.220446e-16f;
 
 Main& kit() { return Main::instance(); }
 
-eMsgBoxButton showBox(const char* title, const char* text, eMsgBoxButton buttons, eMsgBoxType type,
-                      int lifetime = 0) {
-    return kit().tool().messageBox(title, text, buttons, type, lifetime);
+eMsgBoxButton showBox(const char* title, const char* text, eMsgBoxButton buttons, eMsgBoxType type) {
+    return kit().tool().messageBox(title, text, buttons, type);
 }
 
 Panel* panelFor(ResourceManager* resources, int code, int* id) {
@@ -180,8 +180,7 @@ int EditorApp::showEncryptionPanel() {
         }
         globalStatus->archiveEncrypted = archive->isEncrypted() || archive->isEncryptedBlocks();
         updateFrame();
-        showBox("KDC encryption", wasEncrypted ? "KDC index decrypted." : "KDC index encrypted.", MB_BUTTON_NONE,
-                MB_TYPE_INFO, 2000);
+        showNote("KDC encryption", wasEncrypted ? "KDC index decrypted." : "KDC index encrypted.", MB_TYPE_INFO, 2000);
         return 0;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "archive/archive_errors.h"
 #include "shell/ctrl_base.h"
+#include "shell/editor_note.h"
 #include "shell/global_status.h"
 
 using namespace Kestrova;
@@ -191,7 +192,7 @@ int CtrlBase::refuseSave(const Kestrova::string& noun, const Kestrova::string& w
 
 void CtrlBase::notifySaved(const Kestrova::string& noun) {
     markSaved();
-    tool().messageBox(noun + ": save to KDC", noun + " saved.", MB_BUTTON_NONE, MB_TYPE_INFO, SUCCESS_LIFETIME);
+    showNote(noun + ": save to KDC", noun + " saved.", MB_TYPE_INFO, SUCCESS_LIFETIME);
 }
 
 void CtrlBase::notifySavedWithFault(const Kestrova::string& noun, const Kestrova::string& text) {
@@ -203,16 +204,15 @@ void CtrlBase::notifySavedWithFault(const Kestrova::string& noun, const Kestrova
 void CtrlBase::markSaved() { setModified(false); }
 
 void CtrlBase::notifyExported(const Kestrova::string& noun, const Kestrova::string& path) {
-    tool().messageBox(noun + ": export", noun + " saved to \"" + path + "\".", MB_BUTTON_NONE, MB_TYPE_INFO,
-                      SUCCESS_LIFETIME);
+    showNote(noun + ": export", noun + " saved to \"" + path + "\".", MB_TYPE_INFO, SUCCESS_LIFETIME);
 }
 
 void CtrlBase::showSaveWarning(const Kestrova::string& noun, const Kestrova::string& text, int lifetime) {
-    tool().messageBox(noun + ": save to KDC", text, MB_BUTTON_NONE, MB_TYPE_WARNING, lifetime);
+    showNote(noun + ": save to KDC", text, MB_TYPE_WARNING, lifetime);
 }
 
 void CtrlBase::showSaveError(const Kestrova::string& noun, const Kestrova::string& text, int lifetime) {
-    tool().messageBox(noun + ": save to KDC", text, MB_BUTTON_NONE, MB_TYPE_ERROR, lifetime);
+    showNote(noun + ": save to KDC", text, MB_TYPE_ERROR, lifetime);
 }
 
 bool CtrlBase::requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text) {

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "gui/widget/widget_panel.h"
+#include "shell/editor_note.h"
 #include "shell/spaces_around.h"
 
 using namespace Kestrova;
@@ -80,10 +81,10 @@ string fieldDescription(const Widget& field) {
 void showTookInsteadNote(const char* title, const char* how, const Widget& field, const string& typed,
                          const string& took, const string& takes) {
     const string description = fieldDescription(field);
-    Main::instance().tool().messageBox(title,
-                                       "\"" + typed + "\" is " + how + " " + description + " takes.\n" + description +
-                                           " took " + took + "; it takes " + takes + ".",
-                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+    showNote(title,
+             "\"" + typed + "\" is " + how + " " + description + " takes.\n" + description + " took " + took +
+                 "; it takes " + takes + ".",
+             MB_TYPE_WARNING, NOTE_LIFETIME);
 }
 
 }  // namespace
@@ -126,10 +127,9 @@ bool wasTypedNumberRounded(const WidgetNumberEdit& field, const string& typed) {
 
 void showNotANumberNote(const Widget& field, const string& typed, const string& kept, const string& takes) {
     const string what = typed.empty() ? string("An empty field") : "\"" + typed + "\"";
-    Main::instance().tool().messageBox("Number not taken",
-                                       what + " is not a number.\n" + fieldDescription(field) + " keeps " + kept +
-                                           "; it takes " + takes + ".",
-                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+    showNote("Number not taken",
+             what + " is not a number.\n" + fieldDescription(field) + " keeps " + kept + "; it takes " + takes + ".",
+             MB_TYPE_WARNING, NOTE_LIFETIME);
 }
 
 void showLimitedNumberNote(const Widget& field, const string& typed, const string& took, const string& takes) {
@@ -144,7 +144,7 @@ void showKeptOtherNumberNote(const Widget& field, const string& typed, const str
     const string description = fieldDescription(field);
     string text = "\"" + typed + "\" became " + kept + " in " + description + ": the value it keeps for it.";
     if (!field.getTooltip().empty() && field.getTooltip() != description) text += "\n" + field.getTooltip() + ".";
-    Main::instance().tool().messageBox("Number changed", text, MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+    showNote("Number changed", text, MB_TYPE_WARNING, NOTE_LIFETIME);
 }
 
 namespace {
@@ -160,12 +160,10 @@ void showCutTextNote(const WidgetTextEdit& field) {
     lastShown = now;
     string leftOut;
     field.wasInputCut(&leftOut);
-    Main::instance().tool().messageBox("Text too long",
-                                       fieldDescription(field) + " holds at most " +
-                                           std::to_string(field.getMaxLength()).c_str() +
-                                           " bytes (a letter beyond plain ASCII takes two to four).\n\"" +
-                                           leftOut + "\" was left out.",
-                                       MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+    showNote("Text too long",
+             fieldDescription(field) + " holds at most " + std::to_string(field.getMaxLength()).c_str() +
+                 " bytes (a letter beyond plain ASCII takes two to four).\n\"" + leftOut + "\" was left out.",
+             MB_TYPE_WARNING, NOTE_LIFETIME);
 }
 
 }  // namespace

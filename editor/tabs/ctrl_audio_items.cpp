@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "shell/editor_note.h"
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -211,8 +212,7 @@ int CtrlAudioTracks::exportAudio(const Kestrova::string& archivePath) {
     if (exportFileName(itemName, base)) tool.fileGetName(base, bare);
     Kestrova::string stem;
     if (bare.empty() || !exportPathBesideArchive(archivePath, base, stem)) {
-        tool.messageBox("Audio export", "Could not export the audio.\nAn audio name is required.", MB_BUTTON_NONE,
-                        MB_TYPE_WARNING, 2000);
+        showNote("Audio export", "Could not export the audio.\nAn audio name is required.", MB_TYPE_WARNING, 2000);
         return -1;
     }
     AudioTrack* track = itemHandle > 0 ? tracks().get(itemHandle) : nullptr;

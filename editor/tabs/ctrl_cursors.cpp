@@ -10,6 +10,7 @@
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
+#include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "tabs/missing_item_parts.h"
@@ -101,9 +102,9 @@ int CtrlCursors::onAction(int widgetId, int value) {
         }
         Cursor* cursor = cursorOf(itemHandle);
         if (!cursor || cursor->assignImage(displayImageId, 1) != 0) {
-            kit().tool().messageBox("Cursor: import image",
-                                    cursor ? "The image could not be assigned to the cursor." : "Could not create the cursor.",
-                                    MB_BUTTON_NONE, MB_TYPE_WARNING, 2000);
+            showNote("Cursor: import image",
+                     cursor ? "The image could not be assigned to the cursor." : "Could not create the cursor.",
+                     MB_TYPE_WARNING, 2000);
             // A cursor that was open keeps its picture and stays shown; a new one goes.
             if (createdNow || !cursor || cursor->getImage() <= 0) {
                 newItem();

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "tabs/missing_item_parts.h"
@@ -116,8 +117,7 @@ bool CtrlFonts::takeImportedStrip() {
     }
     Font* font = fontOf(itemHandle);
     if (!font) {
-        kit().tool().messageBox("Font: import image", "Could not create the font.", MB_BUTTON_NONE, MB_TYPE_WARNING,
-                                2000);
+        showNote("Font: import image", "Could not create the font.", MB_TYPE_WARNING, 2000);
         newItem();
         return false;
     }

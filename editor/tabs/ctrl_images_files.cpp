@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/editor_note.h"
 #include "shell/file_choice.h"
 #include "tabs/ctrl_fonts.h"
 #include "tabs/ctrl_images.h"
@@ -103,8 +104,7 @@ int CtrlImages::exportImage(const string& archivePath) {
     if (itemName.empty())
         if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
     if (itemName.empty()) {
-        tool.messageBox("Image export", "Could not export the image.\nAn image name is required.", MB_BUTTON_NONE,
-                        MB_TYPE_WARNING, 2000);
+        showNote("Image export", "Could not export the image.\nAn image name is required.", MB_TYPE_WARNING, 2000);
         return -1;
     }
     string path;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "shell/editor_note.h"
 #include "tabs/ctrl_sprites.h"
 #include "tabs/sprite_alignment.h"
 
@@ -109,7 +110,7 @@ bool CtrlSprites::alignAnimation() {
                                 ? string("No alignment changes are needed. Empty frames are left unchanged.")
                                 : "No safe alignment movement is possible within the current cells. Limited frames:" +
                                       limited;
-        kit().tool().messageBox(TITLE, text, MB_BUTTON_NONE, MB_TYPE_INFO, 3000);
+        showNote(TITLE, text, MB_TYPE_INFO, 3000);
         return true;
     }
     if (!createPreviewPanel()) {
@@ -150,6 +151,6 @@ bool CtrlSprites::alignAnimation() {
     }
     string note = text;
     if (!limited.empty()) note += "\nBest fit preserved all pixels. Frames limited by cell boundaries:" + limited;
-    kit().tool().messageBox(TITLE, note, MB_BUTTON_NONE, MB_TYPE_INFO, 3000);
+    showNote(TITLE, note, MB_TYPE_INFO, 3000);
     return true;
 }

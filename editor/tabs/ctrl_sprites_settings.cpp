@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "shell/editor_note.h"
 #include "shell/placement.h"
 #include "tabs/ctrl_sprites.h"
 #include "tabs/packed_position.h"
@@ -300,7 +301,7 @@ void CtrlSprites::applyFrameTime(int widgetId) {
     if (widgetId != ID_TIME_TO_ALL) return;
     char text[96];
     std::snprintf(text, sizeof text, "Applied %d ms to all frames in the current animation.", ms);
-    kit().tool().messageBox("Sprite timing", text, MB_BUTTON_NONE, MB_TYPE_INFO, 3000);
+    showNote("Sprite timing", text, MB_TYPE_INFO, 3000);
 }
 
 int CtrlSprites::showItemInfo() {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/tool/whole_file_write.h"
+#include "shell/editor_note.h"
 #include "shell/file_choice.h"
 #include "tabs/ctrl_text_file.h"
 #include "tabs/export_file_name.h"
@@ -99,8 +100,8 @@ int CtrlTextFile::exportFile(const string& archivePath) {
         if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
     string path;
     if (!exportPathBesideArchive(archivePath, itemName, path)) {
-        tool().messageBox(descriptor.exportTitle, "Could not export the " + noun + ".\nA " + noun + " name is required.",
-                          MB_BUTTON_NONE, MB_TYPE_WARNING, NOTE_LIFETIME);
+        showNote(descriptor.exportTitle, "Could not export the " + noun + ".\nA " + noun + " name is required.",
+                 MB_TYPE_WARNING, NOTE_LIFETIME);
         return -1;
     }
     if (confirmOverwrite(path) != 0) return -1;
@@ -108,16 +109,15 @@ int CtrlTextFile::exportFile(const string& archivePath) {
     char* rebuilt = nullptr;
     int length = itemSize;
     if (bytesToWrite(&rebuilt, &length, true) != 0) {
-        tool().messageBox(descriptor.exportTitle, noun + " could not be exported:\ntext rebuild error.", MB_BUTTON_NONE,
-                          MB_TYPE_WARNING, NOTE_LIFETIME);
+        showNote(descriptor.exportTitle, noun + " could not be exported:\ntext rebuild error.", MB_TYPE_WARNING,
+                 NOTE_LIFETIME);
         return -1;
     }
     const void* bytes = rebuilt ? static_cast<const void*>(rebuilt) : itemBuffer;
     const char* failure = writeWholeFile(path, bytes, length);
     CMem::free(rebuilt);
     if (failure) {
-        tool().messageBox(descriptor.exportTitle, noun + " could not be exported:\n" + failure, MB_BUTTON_NONE,
-                          MB_TYPE_WARNING, NOTE_LIFETIME);
+        showNote(descriptor.exportTitle, noun + " could not be exported:\n" + failure, MB_TYPE_WARNING, NOTE_LIFETIME);
         return -1;
     }
     notifyExported(noun, path);

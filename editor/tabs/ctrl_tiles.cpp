@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
@@ -110,9 +111,8 @@ bool CtrlTiles::takeImportedImage() {
         setModified(true);
         return true;
     }
-    kit().tool().messageBox("Tile: import image",
-                            tile ? "The image could not be converted to a tile." : "Could not create the tile.",
-                            MB_BUTTON_NONE, MB_TYPE_WARNING, 2000);
+    showNote("Tile: import image", tile ? "The image could not be converted to a tile." : "Could not create the tile.",
+             MB_TYPE_WARNING, 2000);
     // A tile that was open keeps its picture and stays shown; a new one goes.
     if (createdNow || !tile || tile->getImage() <= 0) {
         newItem();

@@ -12,6 +12,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "shell/editor_note.h"
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
 #include "tabs/ctrl_videos.h"
@@ -226,14 +227,12 @@ int CtrlVideos::exportVideo(const Kestrova::string& archivePath) {
     if (itemName.empty()) itemName = selectedName();
     Kestrova::string fileName;
     if (!exportFileName(itemName, fileName)) {
-        tool.messageBox("Video export", "Could not export the video.\nA video name is required.", MB_BUTTON_NONE,
-                        MB_TYPE_WARNING, 2000);
+        showNote("Video export", "Could not export the video.\nA video name is required.", MB_TYPE_WARNING, 2000);
         return -1;
     }
     Video* video = openVideo();
     if (!video) {
-        tool.messageBox("Video export", "Video could not be exported:\nvideo resource is not opened.", MB_BUTTON_NONE,
-                        MB_TYPE_WARNING, 2000);
+        showNote("Video export", "Video could not be exported:\nvideo resource is not opened.", MB_TYPE_WARNING, 2000);
         return -1;
     }
     VideoInfo info;
@@ -245,8 +244,7 @@ int CtrlVideos::exportVideo(const Kestrova::string& archivePath) {
     if (!tool.fileCheckExtension(path, extension)) path += "." + extension;
     if (confirmOverwrite(path) != 0) return -1;
     if (video->saveToFile(path) != 0) {
-        tool.messageBox("Video export", "Video could not be exported:\nfile write error.", MB_BUTTON_NONE,
-                        MB_TYPE_WARNING, 2000);
+        showNote("Video export", "Video could not be exported:\nfile write error.", MB_TYPE_WARNING, 2000);
         return -1;
     }
     notifyExported(NOUN, path);

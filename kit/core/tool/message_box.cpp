@@ -9,6 +9,7 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSimple.h>
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_video.h>
 
 #include <algorithm>
 #include <atomic>
@@ -183,6 +184,48 @@ void addButtons(Panel& panel, int buttons) {
     }
 }
 
+bool isShown(ConfigMgr& screens, int id) {
+    const Screen* screen = screens.get(id);
+    return screen && screen->status() == GS_SHOWN;
+}
+
+// Where the player can answer a box: the screen asked for when it is shown, else the one that
+// holds the keyboard, else the first shown one; -1 when no screen is shown.
+int answerableScreen(Main& kit, int asked) {
+    ConfigMgr& screens = kit.configMgr();
+    if (isShown(screens, asked)) return asked;
+    if (const int focus = kit.getKeyboardFocus(); focus >= 0 && isShown(screens, focus)) return focus;
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    int found = -1;
+    for (int n = 0; windows && n < count && found < 0; ++n)
+        if (const Screen* screen = screens.get(windows[n]); screen && screen->status() == GS_SHOWN)
+            found = screen->getID();
+    SDL_free(windows);
+    return found;
+}
+
+// A timed box lives on among the game's panels: a press on it is its own and takes it away,
+// and nothing of it reaches the game's queue, where its buttons' ids (1, 2, 4, 8) would read as
+// the game's own widgets'.
+void keepTimedBoxToItself(Panel& box, bool closeWhenDismissed) {
+    box.setEventsQueued(false);
+    const int id = box.getID();
+    const Widget::Callback dismiss = [id, closeWhenDismissed](Widget&) {
+        GUIMgr& gui = Main::instance().guiMgr();
+        if (closeWhenDismissed) {
+            gui.close(id);
+        } else if (Panel* panel = gui.getPanel(id)) {
+            panel->baseWidget().hide();
+        }
+    };
+    // The frame answers the pointer only with events on; a press on a button is the button's.
+    box.baseWidget().setFeatures(WF_EVENTS, true);
+    box.baseWidget().setOnPressed(dismiss);
+    for (const ButtonKind& kind : kButtons)
+        if (Widget* button = box.getWidgetByID(kind.bit)) button->setOnAction(dismiss);
+}
+
 bool isBoxButton(int id) {
     return id == MB_BUTTON_OK || id == MB_BUTTON_CANCEL || id == MB_BUTTON_YES || id == MB_BUTTON_NO;
 }
@@ -234,13 +277,26 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
         if (Log* log = defaultLog()) log->msg(LL_WARNING, "\n[Tool Module] Warning: messageBox failed to get/create panel.\n");
         return MB_BUTTON_NONE;
     }
-    if (screen != -1) box->attachTo(screen);
+    const bool timed = lifetime >= 1;
+    if (screen != -1) {
+        box->attachTo(screen);
+    } else if (panel <= 0) {
+        // The default screen of a game that made and shows its own screen is never seen.
+        if (const int shown = answerableScreen(kit, box->getScreen()); shown != -1) box->attachTo(shown);
+    }
+    if (!timed && !isShown(kit.configMgr(), box->getScreen())) {
+        // Its loop would wait for an answer nobody can give.
+        if (Log* log = defaultLog())
+            log->msg(LL_WARNING, "\n[Tool Module] Warning: messageBox has no shown screen to be answered on.\n");
+        if (panel == -1) gui.close(panelId);
+        return MB_BUTTON_NONE;
+    }
 
     const int fontId = fonts.getBuiltin("Arial10Black");
     const Font* font = fontId > 0 ? fonts.get(fontId) : nullptr;
     const int lineHeight = font ? font->getHeight() : kFallbackLineHeight;
     vector<string> lines = splitLines(text);
-    if (const Screen* shown = kit.configMgr().get(screen == -1 ? 0 : screen); shown && shown->getHeight() > 0) {
+    if (const Screen* shown = kit.configMgr().get(box->getScreen()); shown && shown->getHeight() > 0) {
         if (font != nullptr) lines = linesWithinWidth(lines, *font, shown->getWidth() - 85);
         lines = linesThatFit(lines, static_cast<size_t>(std::max(shown->getHeight() - 100, 0) / (lineHeight + kLineGap)));
     }
@@ -252,7 +308,6 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
         if (linesHeight > 60) height = linesHeight + 100;
     }
 
-    const bool timed = lifetime >= 1;
     Widget& base = box->baseWidget();
     if (panel == -1) {
         base.setSize(width, height);
@@ -274,6 +329,7 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     if (type != MB_TYPE_NONE) addIcon(*box, type, gui, kit.imageMgr());
     addLines(*box, lines, fontId, lineHeight);
     addButtons(*box, buttons);
+    if (timed && panel <= 0) keepTimedBoxToItself(*box, panel == -1);
     base.show();
     if (timed) return MB_BUTTON_NONE;
 

@@ -1,5 +1,5 @@
 // One pass of the GUI: an event or logic tick routed from what is drawn on top down (the
-// consoles, the debug windows, the tooltip, the panels front to back), with
+// consoles, the debug windows, the tooltip, the timed notes, the panels front to back), with
 // the closes asked for meanwhile run at its end; the frame drawn back to front with the
 // tooltip, the debug windows and the consoles on top; and the panel in front and the field
 // holding the keyboard as the application sets them.
@@ -101,40 +101,41 @@ int GUIMgr::update(SDL_Event* event) {
     }
     if (onTooltip) route.takenAbove(false);
 
-    // A copy, so that panels created or reordered by callbacks do not disturb the walk. A timed
-    // note keeps its place in the order for input even when drawn over a panel brought forward
-    // after it (a dialog whose field it tells of stays usable under it); it never takes the
-    // front from the panel the user works in, nor the modal panel's hold on every event.
+    // A copy, so that panels created or reordered by callbacks do not disturb the walk. Timed
+    // notes are drawn over every other panel, so they are asked first, in the order they are
+    // drawn: what falls on a note is its own, also over a modal panel or one brought forward
+    // after it. A note never takes the front from the panel the user works in.
     const vector<int> order = p.panelOrder;
+    const auto isNote = [](Panel& panel) { return partOf<Panel::PIMPL>(panel).panelType == PT_EPHEMERAL; };
     int front = 0;
     bool first = true;
-    for (int id : order) {
-        Panel* panel = getPanel(id);
-        if (!panel) continue;
-        const int r = PanelAccess::update(*panel, route.current(), route.mouseFree());
-        if (r == 2) {
-            closes.push_back(id);
-            continue;
-        }
-        if (r == -1) continue;
-        if (r & 0x40) result = 1;
-        const bool note = partOf<Panel::PIMPL>(*panel).panelType == PT_EPHEMERAL;
-        if (first && !note) {
-            first = false;
-            if (partOf<Panel::PIMPL>(*panel).panelType == PT_MODAL) {
-                route.blankBehind();
+    for (const bool notes : {true, false})
+        for (int id : order) {
+            Panel* panel = getPanel(id);
+            if (!panel || isNote(*panel) != notes) continue;
+            const int r = PanelAccess::update(*panel, route.current(), route.mouseFree());
+            if (r == 2) {
+                closes.push_back(id);
                 continue;
             }
+            if (r == -1) continue;
+            if (r & 0x40) result = 1;
+            if (notes) {
+                // A note takes the pointer over it, as a debug window does.
+                if (r & 0x01) route.takenAbove(false);
+                continue;
+            }
+            if (first) {
+                first = false;
+                if (partOf<Panel::PIMPL>(*panel).panelType == PT_MODAL) {
+                    route.blankBehind();
+                    continue;
+                }
+            }
+            if ((r & 0x80) && front == 0) front = id;
+            // A panel that took an event hides it whole from the panels behind, moves and keys too.
+            if (r & 0x01) route.blankBehind();
         }
-        if ((r & 0x80) && front == 0 && !note) front = id;
-        // A note takes the pointer over it, as a debug window does; a panel that took an event
-        // hides it whole from the panels behind, moves and keys too.
-        if (!(r & 0x01)) continue;
-        if (note)
-            route.takenAbove(false);
-        else
-            route.blankBehind();
-    }
 
     p.inUpdate = 0;
     closes.insert(closes.end(), p.pendingCloses.begin(), p.pendingCloses.end());
@@ -147,9 +148,9 @@ int GUIMgr::update(SDL_Event* event) {
 
 int GUIMgr::render() {
     PIMPL& p = partOf<PIMPL>(*this);
-    // Timed notes over every other panel: a panel brought forward after a note was shown (a
-    // click in a dialog whose field the note is about) would hide it before it is read. The
-    // order of input stays the panels' own, so a modal dialog keeps every event.
+    // Timed notes over every other panel, as they take input: a panel brought forward after a
+    // note was shown (a click in a dialog whose field the note is about) would hide it before it
+    // is read.
     for (bool notes : {false, true})
         for (auto it = p.panelOrder.rbegin(); it != p.panelOrder.rend(); ++it)
             if (Panel* panel = getPanel(*it); panel && (panel->getPanelType() == PT_EPHEMERAL) == notes)

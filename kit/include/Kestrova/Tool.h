@@ -107,11 +107,20 @@ public:
     // A box drawn by the kit's GUI: a title bar (none for an empty title), an icon, the text's
     // lines ("\n" separates them) and the asked buttons (shortcut keys o, c, y, n). lifetime
     // 1 or more: the box closes itself after it and the call returns MB_BUTTON_NONE at once.
+    // Such a timed box is drawn over every panel and takes what falls on it: a press on its
+    // face or a button (or a button's key) takes it away and reaches nothing under it. The
+    // game receives no kit event at all from it (its buttons' ids would read as the game's
+    // own widgets 1, 2, 4 and 8), only the mouse and key events SDL gives every press.
     // Otherwise modal: the call runs Main::update until a button with id 1, 2, 4 or 8 acts
     // (its value is returned) or a quit arrives (MB_BUTTON_CANCEL, and the quit is pushed
-    // back for the application). Every event seen meanwhile belongs to the box. panel -1 makes
-    // and closes a panel "messageBox<n>" of the box's own look; an id above 0 fills that panel;
-    // 0 or below -1 makes a plain panel left open. screen -1 keeps the panel's screen.
+    // back for the application). Every event seen meanwhile belongs to the box, so the game
+    // receives nothing of it either. panel -1 makes and closes a panel "messageBox<n>" of the
+    // box's own look; an id above 0 fills that panel, whose events and screen stay as its
+    // owner set them; 0 or below -1 makes a plain panel left open. screen -1 keeps the panel's
+    // screen; for a panel the box makes, that is the default screen while it is shown, else
+    // the shown screen that has the keyboard, else the first shown one. A modal box whose
+    // screen is not shown could never be answered: the call then returns MB_BUTTON_NONE at
+    // once, with a warning in the default log, and leaves the queue's events to the game.
     eMsgBoxButton messageBox(const string& title, const string& text, eMsgBoxButton buttons, eMsgBoxType type,
                              int lifetime = 0, int panel = -1, int screen = -1);
 

@@ -371,8 +371,10 @@ protected:
         run(x("xdotool windowfocus " + window + " 2>/dev/null"));
         run(x("xdotool key --clearmodifiers " + name + " 2>/dev/null"));
     }
-    // The middle of the window, where the editor's boxes and notices show.
+    // The middle of the window, where the editor's boxes show.
     static constexpr SDL_Rect kBoxMiddle{550, 450, 300, 100};
+    // The lower right corner of the window, where the editor's notes show.
+    static constexpr SDL_Rect kNoteCorner{1100, 850, 250, 100};
     // Once the window stands still, answers the box in its middle with the key and waits until
     // the box is gone; false when it never went.
     bool answerBox(const std::string& window, const std::string& name) {

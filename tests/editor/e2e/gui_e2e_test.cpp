@@ -234,7 +234,7 @@ TEST_F(GuiTabProgram, ANameTypedPastTheLimitIsStoredAsItsFirst63Characters) {
     SDL_Surface* before = screenshot(window);
     run(x("xdotool type --delay 40 " + typed + " 2>/dev/null"));
     const bool noted =
-        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+        waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kNoteCorner) > 1000; });
     SDL_DestroySurface(before);
     EXPECT_TRUE(noted) << "no note said why the name stopped";
     ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, archive)) << "nothing was stored";

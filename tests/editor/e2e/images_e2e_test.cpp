@@ -113,13 +113,13 @@ protected:
     void openRow(const std::string& window, int py) {
         ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, py, FIELDS)) << "the row's fields never showed";
     }
-    // Clicks Save and waits for the notice it shows in the window's middle for a moment.
+    // Clicks Save and waits for the note it shows in the window's corner for a moment.
     void save(const std::string& window) {
         SDL_Surface* before = screenshot(window);
         ASSERT_NE(before, nullptr);
         click(window, SAVE_X, SAVE_Y);
         const bool noticed =
-            waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kBoxMiddle) > 1000; });
+            waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(before, shot, kNoteCorner) > 1000; });
         SDL_DestroySurface(before);
         ASSERT_TRUE(noticed) << "Save showed no notice";
     }

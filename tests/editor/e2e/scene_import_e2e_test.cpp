@@ -179,10 +179,9 @@ TEST_F(SceneImportProgram, TooLargeTilesNeverReplaceTheOpenMap) {
         ASSERT_TRUE(typeInto(window, dialog.x + fieldX, dialog.y + 157 + 9, field, "4097", true))
             << "the field at " << fieldX << " never changed";
     }
-    // Each side taken as 4096 says so in a note over the middle of the window for a few
-    // seconds; the dialog is looked at once the notes are gone.
-    const SDL_Rect notes{500, 440, 400, 120};
-    EXPECT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(loaded, shot, notes) < 50; }))
+    // Each side taken as 4096 says so in a note in the window's corner for a few seconds; the
+    // dialog is looked at once the notes are gone.
+    EXPECT_TRUE(waitForScreen(window, [&](SDL_Surface* shot) { return changedPixels(loaded, shot, kNoteCorner) < 50; }))
         << "the notes never went";
     SDL_DestroySurface(loaded);
     // The dialog is compared without the pointer on it: the tooltip of the field typed into

@@ -118,7 +118,7 @@ TEST_F(ShellProgram, AQuitWhileTheToolsPanelIsOpenAsksAndNoKeepsTheTypedText) {
     SDL_Surface* beforeSave = screenshot(window);
     ASSERT_NE(beforeSave, nullptr);
     click(window, SAVE_X, SAVE_Y);
-    EXPECT_TRUE(waitForArea(window, beforeSave, MIDDLE, true)) << "Save showed no notice";
+    EXPECT_TRUE(waitForArea(window, beforeSave, kNoteCorner, true)) << "Save showed no notice";
     SDL_DestroySurface(beforeSave);
     EXPECT_EQ(quitEditor(window), 0);
     EXPECT_FALSE(std::filesystem::exists(archive + ".lock"));

@@ -5,12 +5,14 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/GUI.h>
+#include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSimple.h>
 
 #include <cstdio>
 
 #include "gui/console/console_pimpl.h"
 #include "gui_driver.h"
+#include "running_clock.h"
 
 #include "../core/kit_fixture.h"
 
@@ -249,6 +251,61 @@ TEST_F(GameScreenTest, AFullscreenScreenKeepsTheConsoleOnItsLetterboxedPicture) 
     EXPECT_EQ(frame.getHeight(), 450);
     EXPECT_EQ(frame.getX(), 0);
     EXPECT_EQ(frame.getY(), (600 - 450) / 2);
+}
+
+// A game that made and shows its own screen asks a question with the header's default screen:
+// the box stands on the game's screen, where a key or a click answers it. With no screen shown
+// the call answers at once, and a quit waiting in the queue stays the game's.
+TEST_F(GameScreenTest, AModalBoxOnTheDefaultScreenIsAskedWhereThePlayerSeesIt) {
+    RunningClock running;
+    constexpr int kGiveUp = 300;  // frames; then a quit ends a box nobody can answer
+    enum class Answer { KEY, CLICK };
+    for (const Answer answer : {Answer::KEY, Answer::CLICK}) {
+        SCOPED_TRACE(answer == Answer::KEY ? "key" : "click");
+        int frames = 0, boxScreen = -2;
+        float x = 0, y = 0;
+        driver->screen().setRenderCallback([&](int) {
+            ++frames;
+            Panel* box = gui().getPanel(gui().getPanelFocus());
+            if (frames == 3 && box) {
+                boxScreen = box->getScreen();
+                if (Widget* no = box->getWidgetByID(MB_BUTTON_NO)) {
+                    x = static_cast<float>(box->baseWidget().getX() + no->getX() + no->getWidth() / 2);
+                    y = static_cast<float>(box->baseWidget().getY() + no->getY() + no->getHeight() / 2);
+                }
+                if (answer == Answer::KEY) {
+                    driver->keyDown(SDLK_N);
+                    driver->keyUp(SDLK_N);
+                } else {
+                    SDL_WarpMouseInWindow(game->getWindow(), x, y);
+                }
+            }
+            if (answer == Answer::CLICK && frames == 8) driver->press(x, y);
+            if (answer == Answer::CLICK && frames == 10) driver->release(x, y);
+            if (frames == kGiveUp) {
+                SDL_Event quit{};
+                quit.type = SDL_EVENT_QUIT;
+                SDL_PushEvent(&quit);
+            }
+            return 0;
+        });
+        EXPECT_EQ(Main::instance().tool().messageBox("Leave", "Leave the run?", MB_BUTTON_YES | MB_BUTTON_NO,
+                                                     MB_TYPE_QUESTION),
+                  MB_BUTTON_NO);
+        EXPECT_EQ(boxScreen, gameId);
+        EXPECT_LT(frames, kGiveUp);
+        SDL_FlushEvent(SDL_EVENT_QUIT);
+    }
+
+    ASSERT_TRUE(game->hide());
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(
+        Main::instance().tool().messageBox("Leave", "Leave the run?", MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION),
+        MB_BUTTON_NONE);
+    EXPECT_TRUE(SDL_HasEvent(SDL_EVENT_QUIT)) << "the box took the game's quit";
+    EXPECT_NE(logText().find("messageBox has no shown screen"), std::string::npos);
 }
 
 }  // namespace

@@ -241,6 +241,63 @@ TEST_F(MessageBox, ACallersPanelKeepsItsLookAndStaysOpen) {
     EXPECT_EQ(title->getWidth(), 400);
 }
 
+// A game numbers its widgets from 1, as a box numbers its buttons. A press on a timed box, on
+// each of its buttons (clicked or by its key) or on its face, takes the box away and puts
+// nothing into the game's queue; the game's own button 1 still reaches it.
+TEST_F(MessageBox, ATimedBoxsPressesAreItsOwnAndNeverReachTheGame) {
+    Panel* hud = makePanel("hud", 0, 0, 800, 40);
+    ASSERT_NE(hud, nullptr);
+    for (const int id : {1, 2, 4, 8})
+        ASSERT_NE(makeButton(hud, ("slot" + std::to_string(id)).c_str(), id, id * 60, 5, 50, 30), nullptr);
+    enum class Press { CLICK, KEY, FACE };
+    const struct {
+        eMsgBoxButton buttons;
+        Press press;
+        SDL_Keycode key;
+    } rows[] = {
+        {MB_BUTTON_OK, Press::CLICK, 0},     {MB_BUTTON_OK, Press::KEY, SDLK_O},
+        {MB_BUTTON_CANCEL, Press::CLICK, 0}, {MB_BUTTON_CANCEL, Press::KEY, SDLK_C},
+        {MB_BUTTON_YES, Press::CLICK, 0},    {MB_BUTTON_YES, Press::KEY, SDLK_Y},
+        {MB_BUTTON_NO, Press::CLICK, 0},     {MB_BUTTON_NO, Press::KEY, SDLK_N},
+        {MB_BUTTON_OK | MB_BUTTON_CANCEL | MB_BUTTON_YES | MB_BUTTON_NO, Press::FACE, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("buttons " + std::to_string(row.buttons) + ", " +
+                     (row.press == Press::CLICK ? "click" : row.press == Press::KEY ? "key" : "face"));
+        EXPECT_EQ(tool().messageBox("Wave 3", "Wave 3 incoming", row.buttons, MB_TYPE_INFO, 60000), MB_BUTTON_NONE);
+        Panel* box = gui().getPanel(gui().getPanelFocus());
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->getPanelType(), PT_EPHEMERAL);
+        const int boxId = box->getID();
+        driver->runFrames(GuiDriver::FRAME_RATE / 2);  // faded in
+        driver->kitEvents.clear();
+        switch (row.press) {
+            case Press::CLICK: {
+                Widget* button = box->getWidgetByID(row.buttons);
+                ASSERT_NE(button, nullptr);
+                driver->click(centreX(box, button), centreY(box, button));
+                break;
+            }
+            case Press::KEY: driver->pressKey(row.key); break;
+            case Press::FACE:
+                driver->click(static_cast<float>(box->baseWidget().getX() + 20),
+                              static_cast<float>(box->baseWidget().getY() + 40));
+                break;
+        }
+        driver->runFrames(1);
+        EXPECT_EQ(gui().getPanel(boxId), nullptr) << "the box stayed";
+        for (const auto& event : driver->kitEvents)
+            ADD_FAILURE() << "the game received code " << event.code << " from widget " << event.widgetId;
+    }
+    WidgetButton* first = hud->getButton(1);
+    ASSERT_NE(first, nullptr);
+    driver->kitEvents.clear();
+    driver->click(centreX(hud, first), centreY(hud, first));
+    const auto actions = driver->kitEventsWithCode(KEC_WIDGET_ACTION);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].widgetId, 1);
+}
+
 TEST_F(MessageBox, UnknownPanelIsAWarningAndNoBox) {
     EXPECT_EQ(tool().messageBox("", "x", MB_BUTTON_OK, MB_TYPE_NONE, 0, 0x42FFFFFF), MB_BUTTON_NONE);
     EXPECT_NE(logText().find("[Tool Module] Warning: messageBox failed to get/create panel."), std::string::npos);

@@ -151,9 +151,10 @@ protected:
                 const int shown = tool().messageBox("Saved", "The game was saved.", MB_BUTTON_NONE, MB_TYPE_NONE,
                                                     60000);
                 EXPECT_EQ(shown, MB_BUTTON_NONE);
-                box = gui().getPanel(gui().getPanelFocus());
+                Panel* box = gui().getPanel(gui().getPanelFocus());
                 ASSERT_NE(box, nullptr);
                 ASSERT_EQ(box->getPanelType(), PT_EPHEMERAL);
+                boxId = box->getID();
                 break;
             }
             case Top::OVERLAPPING_WIDGET: placeCheckBox(small, 20, 30, 80, 40); break;
@@ -183,6 +184,11 @@ protected:
     // under it on top.
     static bool picks(Top top, Input input) {
         return top == Top::COMBO_LIST && (input == Input::CLICK || input == Input::ARROW_KEYS_AFTER_A_LIST_CLICK);
+    }
+
+    // What a press takes away leaves what lay under it bare for the moves after it.
+    static bool goesAway(Top top, Input input) {
+        return picks(top, input) || (top == Top::MESSAGE_BOX && input != Input::WHEEL);
     }
 
     void give(Input input) {
@@ -228,7 +234,9 @@ protected:
                 EXPECT_EQ(first, comboFirstBefore + (input == Input::WHEEL ? 1 : 0)) << "the drop-down's scroll";
                 break;
             }
-            case Top::MESSAGE_BOX: EXPECT_NE(gui().getPanel(box->getID()), nullptr); break;
+            case Top::MESSAGE_BOX:
+                EXPECT_EQ(gui().getPanel(boxId) != nullptr, !goesAway(top, input)) << "a press takes the box away";
+                break;
             case Top::OVERLAPPING_WIDGET:
             case Top::CLAMPED_WIDGET: {
                 const bool clicked = input == Input::CLICK || input == Input::ARROW_KEYS_AFTER_A_LIST_CLICK;
@@ -251,7 +259,7 @@ protected:
         console = nullptr;
         window = nullptr;
         combo = underCombo = nullptr;
-        box = nullptr;
+        boxId = 0;
         checkBox = nullptr;
         watched = nullptr;
         topPressed = 0;
@@ -262,7 +270,7 @@ protected:
     DebugWindow* window = nullptr;
     WidgetComboBox* combo = nullptr;
     WidgetComboBox* underCombo = nullptr;
-    Panel* box = nullptr;
+    int boxId = 0;
     WidgetCheckBox* checkBox = nullptr;
     WidgetList* watched = nullptr;
     int topPressed = 0;
@@ -305,7 +313,7 @@ TEST_F(TopTakesInput, OnePressActsOnceOnWhatIsDrawnOnTop) {
                     ASSERT_TRUE(watched->getScroll(&first));
                     EXPECT_EQ(first, firstBefore) << "the list under it scrolled";
                     EXPECT_EQ(sight.pressed, 0) << "the list under it was pressed";
-                    if (!picks(top, input)) {
+                    if (!goesAway(top, input)) {
                         EXPECT_EQ(sight.hovered, 0) << "the list under it was hovered";
                     }
                 }
@@ -315,7 +323,9 @@ TEST_F(TopTakesInput, OnePressActsOnceOnWhatIsDrawnOnTop) {
                 }
                 for (const auto& event : driver->kitEvents)
                     EXPECT_TRUE(event.widgetId == TOP_ID) << "code " << event.code << " from " << event.widgetId;
-                EXPECT_EQ(panelOrder(), orderBefore) << "the panels changed their order";
+                vector<int> orderAfter = orderBefore;
+                if (top == Top::MESSAGE_BOX && goesAway(top, input)) std::erase(orderAfter, boxId);
+                EXPECT_EQ(panelOrder(), orderAfter) << "the panels changed their order";
 
                 if (input == Input::DRAG_START) {
                     driver->release(AT_X + DRAG_X, AT_Y + DRAG_Y);
@@ -425,6 +435,67 @@ TEST_F(TopTakesInput, APressOnTheTooltipTakesItAwayAndReachesNothingUnderIt) {
     driver->click(212, 172);
     EXPECT_NE(list->getSelectedIndex(), 0);
     EXPECT_EQ(sight.pressed, 1) << "the next click missed the list";
+}
+
+// A timed note shown first, then a dialog brought forward over it (a pause menu shown modal, a
+// settings dialog clicked into): the note is still drawn on top, so a press on its button or its
+// face is its own and takes it away; nothing of the dialog under it fires, nothing reaches the
+// game's queue, and the dialog keeps the front. The next press there is the dialog's.
+TEST_F(TopTakesInput, ANoteDrawnOverAPanelBroughtForwardAfterItTakesThePressesOnIt) {
+    enum class Dialog { MODAL, MODELESS };
+    enum class On { BUTTON, FACE };
+    for (const Dialog kind : {Dialog::MODAL, Dialog::MODELESS})
+        for (const On on : {On::BUTTON, On::FACE}) {
+            SCOPED_TRACE(std::string(kind == Dialog::MODAL ? "modal" : "modeless") + " dialog, note's " +
+                         (on == On::BUTTON ? "button" : "face"));
+            driver->moveMouse(5, 5);
+            EXPECT_EQ(tool().messageBox("Wave 3", "Wave 3 incoming", MB_BUTTON_OK, MB_TYPE_INFO, 60000),
+                      MB_BUTTON_NONE);
+            Panel* note = gui().getPanel(gui().getPanelFocus());
+            ASSERT_NE(note, nullptr);
+            ASSERT_EQ(note->getPanelType(), PT_EPHEMERAL);
+            const int noteId = note->getID();
+            Widget* ok = note->getWidgetByID(MB_BUTTON_OK);
+            ASSERT_NE(ok, nullptr);
+            const float x = on == On::BUTTON ? centreX(note, ok) : static_cast<float>(note->baseWidget().getX() + 20);
+            const float y = on == On::BUTTON ? centreY(note, ok) : static_cast<float>(note->baseWidget().getY() + 40);
+
+            // A dialog over the whole screen, its button (numbered 1, as the game's widgets are)
+            // and a check box under the note.
+            Panel* dialog = makePanel("dialog", 0, 0, 800, 600);
+            ASSERT_NE(dialog, nullptr);
+            WidgetButton* quit = makeButton(dialog, "saveAndQuit", 1, 0, 0, 800, 300);
+            ASSERT_NE(quit, nullptr);
+            WidgetCheckBox* letterbox = dialog->createCheckBox("letterbox", 2);
+            ASSERT_NE(letterbox, nullptr);
+            letterbox->setSize(800, 300);
+            letterbox->setPosition(absolute(0), absolute(300));
+            int fired = 0;
+            quit->setOnAction([&fired](Widget&) { ++fired; });
+            letterbox->setOnToggled([&fired](Widget&) { ++fired; });
+            if (kind == Dialog::MODAL) {
+                dialog->setPanelType(PT_MODAL, 0);
+                dialog->baseWidget().hide();
+                dialog->baseWidget().show();
+            } else {
+                ASSERT_EQ(gui().setPanelFocus(dialog->getID()), 0);
+            }
+            driver->runFrames(GuiDriver::FRAME_RATE / 2);  // the note faded in
+            ASSERT_EQ(gui().getPanelFocus(), dialog->getID());
+            driver->kitEvents.clear();
+
+            driver->click(x, y);
+            EXPECT_EQ(fired, 0) << "the dialog under the note fired";
+            EXPECT_FALSE(letterbox->isChecked());
+            for (const auto& event : driver->kitEvents)
+                ADD_FAILURE() << "the game received code " << event.code << " from widget " << event.widgetId;
+            EXPECT_EQ(gui().getPanel(noteId), nullptr) << "the note stayed";
+            EXPECT_EQ(gui().getPanelFocus(), dialog->getID()) << "the dialog lost the front";
+
+            driver->click(x, y);
+            EXPECT_EQ(fired, 1) << "the next press missed the dialog";
+            closeAll();
+        }
 }
 
 }  // namespace

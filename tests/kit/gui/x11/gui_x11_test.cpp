@@ -7,6 +7,7 @@
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
 #include <Kestrova/Timer.h>
+#include <Kestrova/Tool.h>
 #include <Kestrova/Widget.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetTextEdit.h>
@@ -47,12 +48,16 @@ protected:
 
     GUIMgr& gui() { return Main::instance().guiMgr(); }
 
-    // Runs the update loop until `done` holds; the X server may be slow on a busy machine.
-    static bool runUntil(const std::function<bool()>& done) {
+    // Runs the update loop until `done` holds; the X server may be slow on a busy machine. The
+    // widgets' kit events the game receives meanwhile go into `gameEvents`.
+    bool runUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
             SDL_Event event{};
             while (Main::instance().update(&event) == 1) {
+                if (event.type == KIT_EVENT && event.user.code >= KEC_WIDGET_ACTION)
+                    gameEvents.push_back(
+                        {event.user.code, static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1))});
             }
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -95,6 +100,18 @@ protected:
         ASSERT_EQ(std::system(move.c_str()), 0);
         CursorMgr& cursors = Main::instance().cursorMgr();
         ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
+    }
+
+    struct GameEvent {
+        int code, widgetId;
+    };
+    std::vector<GameEvent> gameEvents;
+
+    // A click of the X server's mouse there, seen by the kit with everything before it.
+    void clickAt(int x, int y) {
+        movePointer(x, y);
+        ASSERT_EQ(std::system("xdotool click 1"), 0);
+        movePointer(x + 1, y + 1);
     }
 
     Console* makeConsole() {
@@ -428,4 +445,120 @@ TEST_F(GuiOnX11, TheConsoleAndADebugWindowTakeThePressesOverTheMenusUnderThem) {
     EXPECT_EQ(window->baseWidget().getY(), 100);
     EXPECT_EQ(acted, 0) << "a button under the dragged window acted";
     EXPECT_EQ(gui().getPanelFocus(), pause->getID()) << "the drag brought the title menu to the front";
+}
+
+// A game on a screen of its own (the default one never shown) whose HUD button, numbered 1 as
+// the game's widgets are, covers the screen; the X server's mouse and keyboard drive it. A
+// timed box's every button and its face take the box away, and the game receives nothing; a
+// note shown before a pause menu (modal) or a settings dialog (modeless) brought forward over
+// it takes the clicks on its button and its face; a question asked with the default screen
+// stands on the game's screen and a key answers it.
+TEST_F(GuiOnX11, ABoxAndANoteTakeThePressesOnThemAndAQuestionStandsWhereItIsSeen) {
+    ConfigMgr& screens = Main::instance().configMgr();
+    screen = screens.get(screens.create("game"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->setDriver(CRD_SOFTWARE), 0);
+    showScreen(800, 600);
+    WidgetButton* play = makeScreenPanelButton("hud", "play");
+    ASSERT_NE(play, nullptr);
+    int acted = 0;
+    play->setOnAction([&acted](Widget&) { ++acted; });
+    Tool& tool = Main::instance().tool();
+    // The note in front, faded in; its id.
+    const auto showNote = [&](eMsgBoxButton buttons) {
+        EXPECT_EQ(tool.messageBox("Wave 3", "Wave 3 incoming", buttons, MB_TYPE_INFO, 60000), MB_BUTTON_NONE);
+        Panel* note = gui().getPanel(gui().getPanelFocus());
+        EXPECT_NE(note, nullptr);
+        if (!note) return 0;
+        EXPECT_EQ(note->getPanelType(), PT_EPHEMERAL);
+        const auto shown = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        EXPECT_TRUE(runUntil([&] { return std::chrono::steady_clock::now() > shown; }));
+        return note->getID();
+    };
+    const auto buttonCentre = [&](int noteId, int button) {
+        Panel* note = gui().getPanel(noteId);
+        Widget* widget = note ? note->getWidgetByID(button) : nullptr;
+        EXPECT_NE(widget, nullptr) << button;
+        if (!widget) return Corner{0, 0};
+        return Corner{note->baseWidget().getX() + widget->getX() + widget->getWidth() / 2,
+                      note->baseWidget().getY() + widget->getY() + widget->getHeight() / 2};
+    };
+    const auto face = [&](int noteId) {
+        Panel* note = gui().getPanel(noteId);
+        return note ? Corner{note->baseWidget().getX() + 20, note->baseWidget().getY() + 40} : Corner{0, 0};
+    };
+
+    for (const eMsgBoxButton button : {MB_BUTTON_OK, MB_BUTTON_CANCEL, MB_BUTTON_YES, MB_BUTTON_NO, MB_BUTTON_NONE}) {
+        SCOPED_TRACE(button == MB_BUTTON_NONE ? std::string("the box's face") : "button " + std::to_string(button));
+        const int noteId = showNote(button == MB_BUTTON_NONE ? MB_BUTTON_OK : button);
+        ASSERT_GT(noteId, 0);
+        const Corner at = button == MB_BUTTON_NONE ? face(noteId) : buttonCentre(noteId, button);
+        gameEvents.clear();
+        clickAt(at.x, at.y);
+        EXPECT_TRUE(runUntil([&] { return gui().getPanel(noteId) == nullptr; })) << "the box stayed";
+        EXPECT_EQ(acted, 0) << "the HUD's button under the box acted";
+        for (const GameEvent& event : gameEvents)
+            ADD_FAILURE() << "the game received code " << event.code << " from widget " << event.widgetId;
+    }
+
+    for (const bool modal : {true, false})
+        for (const bool onButton : {true, false}) {
+            SCOPED_TRACE(std::string(modal ? "pause menu" : "settings dialog") + ", the note's " +
+                         (onButton ? "button" : "face"));
+            const int noteId = showNote(MB_BUTTON_OK);
+            ASSERT_GT(noteId, 0);
+            const Corner at = onButton ? buttonCentre(noteId, MB_BUTTON_OK) : face(noteId);
+            Panel* dialog = gui().getPanel(gui().create("dialog", GUIMgr::KIND_PANEL));
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->attachTo(screen->getID()), 0);
+            dialog->baseWidget().setSize(500, 400);
+            dialog->baseWidget().setPosition(anchored(Position::CENTER), anchored(Position::CENTER));
+            WidgetButton* saveAndQuit = dialog->createButton("saveAndQuit", 1);
+            ASSERT_NE(saveAndQuit, nullptr);
+            saveAndQuit->setSize(500, 400);
+            int quits = 0;
+            saveAndQuit->setOnAction([&quits](Widget&) { ++quits; });
+            if (modal) dialog->setPanelType(PT_MODAL, 0);
+            dialog->baseWidget().show();
+            if (!modal) {
+                ASSERT_EQ(gui().setPanelFocus(dialog->getID()), 0);
+            }
+            ASSERT_EQ(gui().getPanelFocus(), dialog->getID());
+            gameEvents.clear();
+
+            clickAt(at.x, at.y);
+            EXPECT_TRUE(runUntil([&] { return gui().getPanel(noteId) == nullptr; })) << "the note stayed";
+            EXPECT_EQ(quits, 0) << "the dialog's button under the note acted";
+            EXPECT_EQ(acted, 0);
+            for (const GameEvent& event : gameEvents)
+                ADD_FAILURE() << "the game received code " << event.code << " from widget " << event.widgetId;
+            EXPECT_EQ(gui().getPanelFocus(), dialog->getID()) << "the dialog lost the front";
+            ASSERT_EQ(gui().close(dialog->getID()), 0);
+        }
+
+    // The question: the keyboard on the game's window, a key sent once the box is up.
+    const std::string focus = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen));
+    ASSERT_EQ(std::system(focus.c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    int boxScreen = -2;
+    std::thread key;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    screen->setRenderCallback([&](int) {
+        Panel* box = gui().getPanel(gui().getPanelFocus());
+        if (!key.joinable() && box && box->getPanelType() == PT_MODAL) {
+            boxScreen = box->getScreen();
+            key = std::thread([] { EXPECT_EQ(std::system("xdotool key n"), 0); });
+        }
+        if (std::chrono::steady_clock::now() > giveUp) {
+            SDL_Event quit{};
+            quit.type = SDL_EVENT_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return 0;
+    });
+    EXPECT_EQ(tool.messageBox("Leave", "Leave the run?", MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION),
+              MB_BUTTON_NO);
+    if (key.joinable()) key.join();
+    EXPECT_EQ(boxScreen, screen->getID());
+    EXPECT_EQ(acted, 0);
 }
