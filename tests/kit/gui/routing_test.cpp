@@ -284,8 +284,8 @@ TEST_F(GuiTest, ADraggedThingStaysUnderItsGrabAtEveryScale) {
         const char* scale;
         int windowWidth, windowHeight, logicalWidth, logicalHeight;
     } scales[] = {
-        {"1", 800, 600, 800, 600},     {"1.04", 1040, 780, 1000, 750}, {"1.5625", 1000, 750, 640, 480},
-        {"2", 800, 600, 400, 300},     {"3", 960, 720, 320, 240},
+        {"1", 800, 600, 800, 600}, {"1.04", 1040, 780, 1000, 750}, {"1.5625", 1000, 750, 640, 480},
+        {"2", 800, 600, 400, 300}, {"3", 960, 720, 320, 240},
     };
     const struct {
         const char* speed;
@@ -309,13 +309,16 @@ TEST_F(GuiTest, ADraggedThingStaysUnderItsGrabAtEveryScale) {
                         ASSERT_NE(window, nullptr);
                         window->baseWidget().setPosition(absolute(40), absolute(40));
                         window->baseWidget().show();
-                        corner = [window] { return SDL_Point{window->baseWidget().getX(), window->baseWidget().getY()}; };
+                        corner = [window] {
+                            return SDL_Point{window->baseWidget().getX(), window->baseWidget().getY()};
+                        };
                         break;
                     }
                     case Dragged::MODAL_BOX:
                         corner = [this] {
                             Panel* box = gui().getPanel(gui().getPanelFocus());
-                            return box ? SDL_Point{box->baseWidget().getX(), box->baseWidget().getY()} : SDL_Point{-1, -1};
+                            return box ? SDL_Point{box->baseWidget().getX(), box->baseWidget().getY()}
+                                       : SDL_Point{-1, -1};
                         };
                         break;
                     case Dragged::WIDGET_WITH_DRAG: {
@@ -345,7 +348,8 @@ TEST_F(GuiTest, ADraggedThingStaysUnderItsGrabAtEveryScale) {
                     const SDL_Point at = corner();
                     const float pointerX = (grabX + float(move * speed.pixels)) / factor;
                     const float pointerY = (grabY + float(move * speed.pixels)) / factor;
-                    if (std::abs(float(at.x + GRAB_X) - pointerX) < 1.0f && std::abs(float(at.y + GRAB_Y) - pointerY) < 1.0f)
+                    if (std::abs(float(at.x + GRAB_X) - pointerX) < 1.0f &&
+                        std::abs(float(at.y + GRAB_Y) - pointerY) < 1.0f)
                         return true;
                     ADD_FAILURE() << "after motion " << move << " the grab is at " << at.x + GRAB_X << ","
                                   << at.y + GRAB_Y << ", the pointer at " << pointerX << "," << pointerY;
@@ -353,7 +357,8 @@ TEST_F(GuiTest, ADraggedThingStaysUnderItsGrabAtEveryScale) {
                     return false;
                 };
                 const auto warpToMove = [&] {
-                    SDL_WarpMouseInWindow(window, grabX + float(move * speed.pixels), grabY + float(move * speed.pixels));
+                    SDL_WarpMouseInWindow(window, grabX + float(move * speed.pixels),
+                                          grabY + float(move * speed.pixels));
                 };
                 const auto grabAtCorner = [&] {
                     const SDL_Point start = corner();

@@ -521,7 +521,9 @@ TEST_F(TopTakesInput, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBe
             case Taker::CONSOLE_OPENED_BY_ITS_KEY: EXPECT_EQ(shellLine(), ">hi"); break;
             case Taker::TEXT_FIELD_CLICKED: EXPECT_EQ(fieldText(), "hi"); break;
             case Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK: EXPECT_EQ(fieldText(), "dhi"); break;
-            case Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK: EXPECT_EQ(players->getSelectedIndex(), picked + 2); break;
+            case Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK:
+                EXPECT_EQ(players->getSelectedIndex(), picked + 2);
+                break;
         }
         TearDown();
         SetUp();

@@ -185,7 +185,8 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
     };
     const std::string absent = levelData("absent.tmx");
     EXPECT_LT(scenes().loadFromFile(absent.c_str(), nullptr), 0);
-    EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(absent, "Error=XML_ERROR_FILE_NOT_FOUND ErrorID=3 (0x3) Line number=0: filename=" + absent));
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
+              notXml(absent, "Error=XML_ERROR_FILE_NOT_FOUND ErrorID=3 (0x3) Line number=0: filename=" + absent));
     const struct {
         const char* what;
         std::string text;

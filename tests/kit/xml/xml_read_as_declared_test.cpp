@@ -293,7 +293,8 @@ TEST_F(XMLReadAsDeclared, DocumentsNotReadAsWrittenAreRefusedWithTheirLine) {
          "the control character U+000B", true},
         // Line ends as other systems write them: CR alone, CR LF, and both mixed.
         {"ISO-8859-1 bytes on the fifth of lines ended by CR",
-         "<menu>\r<a/>\r<b/>\r<c/>\r<item label=\"Caf\xE9\"/>\r</menu>\r", 5, "(the byte 0xE9, which is not UTF-8)", true},
+         "<menu>\r<a/>\r<b/>\r<c/>\r<item label=\"Caf\xE9\"/>\r</menu>\r", 5, "(the byte 0xE9, which is not UTF-8)",
+         true},
         {"ISO-8859-1 bytes on the fifth of lines ended by CR LF",
          "<menu>\r\n<a/>\r\n<b/>\r\n<c/>\r\n<item label=\"Caf\xE9\"/>\r\n</menu>\r\n", 5,
          "(the byte 0xE9, which is not UTF-8)", true},

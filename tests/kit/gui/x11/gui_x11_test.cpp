@@ -445,7 +445,13 @@ TEST_F(GuiOnX11, TheConsoleAndADebugWindowTakeThePressesOverTheMenusUnderThem) {
 // game receives the release of every press it received and no other, and the keys typed after
 // reach what holds the keyboard: the console, or the field or list it handed them back to.
 TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween) {
-    enum class Taker { CONSOLE_UNDER_THE_POINTER, CONSOLE_BY_ITS_KEY, FIELD_CLICKED, CONSOLE_AFTER_FIELD, CONSOLE_AFTER_LIST };
+    enum class Taker {
+        CONSOLE_UNDER_THE_POINTER,
+        CONSOLE_BY_ITS_KEY,
+        FIELD_CLICKED,
+        CONSOLE_AFTER_FIELD,
+        CONSOLE_AFTER_LIST
+    };
     const struct {
         const char* what;
         Taker taker;
@@ -456,7 +462,9 @@ TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween
         {"console typed into after a field click", Taker::CONSOLE_AFTER_FIELD},
         {"console typed into after a list click", Taker::CONSOLE_AFTER_LIST},
     };
-    const auto run = [](const std::string& command) { ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command; };
+    const auto run = [](const std::string& command) {
+        ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         showScreen(800, 600);
@@ -579,8 +587,8 @@ TEST_F(GuiOnX11, ADraggedThingStaysUnderItsGrabAtEveryScale) {
         const char* scale;
         int windowWidth, windowHeight, logicalWidth, logicalHeight;
     } scales[] = {
-        {"1", 800, 600, 800, 600},     {"1.04", 1040, 780, 1000, 750}, {"1.5625", 1000, 750, 640, 480},
-        {"2", 800, 600, 400, 300},     {"3", 960, 720, 320, 240},
+        {"1", 800, 600, 800, 600}, {"1.04", 1040, 780, 1000, 750}, {"1.5625", 1000, 750, 640, 480},
+        {"2", 800, 600, 400, 300}, {"3", 960, 720, 320, 240},
     };
     const struct {
         const char* speed;
@@ -606,7 +614,8 @@ TEST_F(GuiOnX11, ADraggedThingStaysUnderItsGrabAtEveryScale) {
                     ASSERT_NE(board, nullptr);
                     ASSERT_EQ(board->attachTo(screen->getID()), 0);
                     board->baseWidget().setSize(scale.logicalWidth, scale.logicalHeight);
-                    board->baseWidget().setPosition(Position{0.0f, Position::ABSOLUTE}, Position{0.0f, Position::ABSOLUTE});
+                    board->baseWidget().setPosition(Position{0.0f, Position::ABSOLUTE},
+                                                    Position{0.0f, Position::ABSOLUTE});
                     board->baseWidget().show();
                     dragged = board->createButton("token", 1);
                     ASSERT_NE(dragged, nullptr);
@@ -617,8 +626,8 @@ TEST_F(GuiOnX11, ADraggedThingStaysUnderItsGrabAtEveryScale) {
                 dragged->show();
                 CursorMgr& cursors = Main::instance().cursorMgr();
                 const auto pointTo = [&](int x, int y) {
-                    const std::string move = "xdotool mousemove --window " + std::to_string(x11WindowOf(*screen)) + " " +
-                                             std::to_string(x) + " " + std::to_string(y);
+                    const std::string move = "xdotool mousemove --window " + std::to_string(x11WindowOf(*screen)) +
+                                             " " + std::to_string(x) + " " + std::to_string(y);
                     ASSERT_EQ(std::system(move.c_str()), 0);
                     ASSERT_TRUE(runUntil([&] {
                         return std::abs(cursors.getX() - float(x) / factor) < 0.01f &&
@@ -633,16 +642,19 @@ TEST_F(GuiOnX11, ADraggedThingStaysUnderItsGrabAtEveryScale) {
                 std::string moves = "xdotool";
                 for (int move = 1; move <= speed.moves; ++move)
                     moves += " mousemove --window " + std::to_string(x11WindowOf(*screen)) + " " +
-                             std::to_string(grabX + move * speed.pixels) + " " + std::to_string(grabY + move * speed.pixels);
+                             std::to_string(grabX + move * speed.pixels) + " " +
+                             std::to_string(grabY + move * speed.pixels);
                 ASSERT_EQ(std::system(moves.c_str()), 0);
                 const int endX = grabX + speed.moves * speed.pixels, endY = grabY + speed.moves * speed.pixels;
                 pointTo(endX, endY);
                 ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
                 pointTo(endX + 1, endY + 1);  // after the release the thing stays
                 EXPECT_LT(std::abs(float(dragged->getX()) + offsetX - float(endX) / factor), 1.0f)
-                    << "the grab is at " << dragged->getX() << " + " << offsetX << ", the pointer at " << float(endX) / factor;
+                    << "the grab is at " << dragged->getX() << " + " << offsetX << ", the pointer at "
+                    << float(endX) / factor;
                 EXPECT_LT(std::abs(float(dragged->getY()) + offsetY - float(endY) / factor), 1.0f)
-                    << "the grab is at " << dragged->getY() << " + " << offsetY << ", the pointer at " << float(endY) / factor;
+                    << "the grab is at " << dragged->getY() << " + " << offsetY << ", the pointer at "
+                    << float(endY) / factor;
                 Main::terminate();
                 SetUp();
             }
