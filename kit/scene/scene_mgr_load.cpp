@@ -33,7 +33,9 @@ int unreadableDocument(int code, const string& where) {
             sentence += " Levels are stored under their file name: was '" + where + ".tmx' meant?";
         noteSceneLoadProblem(sentence);
     } else {
-        noteSceneLoadProblem("'" + where + "' could not be read as an XML document.");
+        const string fault = ownDocumentParseFault();
+        noteSceneLoadProblem("'" + where + "' could not be read as an XML document" +
+                             (fault.empty() ? string(".") : ": " + fault + "."));
     }
     return code;
 }

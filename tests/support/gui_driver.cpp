@@ -27,6 +27,7 @@ void GuiDriver::runFrames(int count) {
         for (int call = 0; call < 10000 && !drawn; ++call) {
             SDL_Event event{};
             Kestrova::Main::instance().update(&event);
+            if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) gameKeys.push_back(event.key);
             if (event.type != Kestrova::kKitEventType) continue;
             if (event.user.code == Kestrova::kKitEventFrameDrawn) drawn = true;
             if (event.user.code >= Kestrova::kKitEventAction)
@@ -90,13 +91,15 @@ void GuiDriver::wheel(float amount) {
     push(event);
 }
 
-void GuiDriver::keyDown(SDL_Keycode key, SDL_Keymod modifiers) {
+void GuiDriver::keyDown(SDL_Keycode key, SDL_Keymod modifiers, bool repeat) {
     SDL_Event event{};
     event.type = SDL_EVENT_KEY_DOWN;
     event.key.windowID = windowId();
     event.key.key = key;
+    event.key.scancode = SDL_GetScancodeFromKey(key, nullptr);
     event.key.mod = modifiers;
     event.key.down = true;
+    event.key.repeat = repeat;
     push(event);
 }
 
@@ -105,6 +108,7 @@ void GuiDriver::keyUp(SDL_Keycode key, SDL_Keymod modifiers) {
     event.type = SDL_EVENT_KEY_UP;
     event.key.windowID = windowId();
     event.key.key = key;
+    event.key.scancode = SDL_GetScancodeFromKey(key, nullptr);
     event.key.mod = modifiers;
     push(event);
 }

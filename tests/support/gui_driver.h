@@ -42,7 +42,9 @@ public:
     // Move there, press, one frame, release, one frame.
     void click(float x, float y);
     void wheel(float amount);
-    void keyDown(SDL_Keycode key, SDL_Keymod modifiers = SDL_KMOD_NONE);
+    // A key of the keyboard's US layout, named by its scancode as SDL names every real key;
+    // `repeat` as SDL sends a held key again.
+    void keyDown(SDL_Keycode key, SDL_Keymod modifiers = SDL_KMOD_NONE, bool repeat = false);
     void keyUp(SDL_Keycode key, SDL_Keymod modifiers = SDL_KMOD_NONE);
     // Down, one frame, up, one frame.
     void pressKey(SDL_Keycode key, SDL_Keymod modifiers = SDL_KMOD_NONE);
@@ -58,6 +60,8 @@ public:
     };
     std::vector<KitEvent> kitEvents;
     std::vector<KitEvent> kitEventsWithCode(int code) const;
+    // The key events the application received, presses, repeats and releases in their order.
+    std::vector<SDL_KeyboardEvent> gameKeys;
 
     // The colour of a pixel of the last drawn frame.
     SDL_Color pixel(int x, int y);

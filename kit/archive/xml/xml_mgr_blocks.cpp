@@ -48,7 +48,7 @@ int XMLMgr::PIMPL::loadBlock(XMLMgr& manager, int archiveId, const string& block
     const int parsed = document.tree.parse(reinterpret_cast<const char*>(block.data), block.size);
     archive->blockFree(block);
     if (parsed != 0) {
-        logParseFailure(archive->getName() + "|" + blockName, document.tree);
+        lastParseFault = logParseFailure(archive->getName() + "|" + blockName, document.tree);
         manager.close(id);
         return parsed;
     }

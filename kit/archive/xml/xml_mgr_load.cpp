@@ -18,7 +18,7 @@ int XMLMgr::loadFromBuffer(const void* data, int len, const string& name) {
     XML::PIMPL& document = documentPart(*get(id));
     const int parsed = document.tree.parse(static_cast<const char*>(data), static_cast<size_t>(len));
     if (parsed != 0) {
-        logParseFailure(name + " (from a buffer)", document.tree);
+        p.lastParseFault = logParseFailure(name + " (from a buffer)", document.tree);
         close(id);
         return parsed;
     }
@@ -40,7 +40,7 @@ int XMLMgr::loadFromFile(const string& file, const string& name) {
     XML::PIMPL& document = documentPart(*get(id));
     const int parsed = document.tree.parseFile(path);
     if (parsed != 0) {
-        logParseFailure(path, document.tree);
+        p.lastParseFault = logParseFailure(path, document.tree);
         close(id);
         return parsed;
     }

@@ -18,6 +18,9 @@ public:
     // The ZOV_XML block `blockName` of the open archive `archiveId` as the document
     // `documentName` of `manager`. The id, or load's errors.
     int loadBlock(XMLMgr& manager, int archiveId, const string& blockName, const string& documentName);
+
+    // Why the last document whose text was refused could not be read, as parseFaultText says.
+    string lastParseFault;
 };
 
 inline XMLMgr::PIMPL& managerPart(const XMLMgr& manager) { return partOf<XMLMgr::PIMPL>(manager); }

@@ -26,6 +26,12 @@ string unheldName() {
     return name;
 }
 
+// A refusal of an earlier load is no reason for the next.
+XMLMgr& documentsForLoad() {
+    managerPart(documents()).lastParseFault.clear();
+    return documents();
+}
+
 }  // namespace
 
 int createOwnDocument(const string& rootName) {
@@ -40,7 +46,7 @@ int createOwnDocument(const string& rootName) {
 }
 
 int loadOwnDocument(int archiveId, const string& blockName) {
-    return managerPart(documents()).loadBlock(documents(), archiveId, blockName, unheldName());
+    return managerPart(documentsForLoad()).loadBlock(documents(), archiveId, blockName, unheldName());
 }
 
 int loadOwnDocument(const string& archivePath, const string& blockName) {
@@ -53,8 +59,12 @@ int loadOwnDocument(const string& archivePath, const string& blockName) {
     return result;
 }
 
-int loadOwnDocumentFile(const string& path) { return documents().loadFromFile(path, unheldName()); }
+int loadOwnDocumentFile(const string& path) { return documentsForLoad().loadFromFile(path, unheldName()); }
 
-int loadOwnDocumentBuffer(const void* data, int size) { return documents().loadFromBuffer(data, size, unheldName()); }
+int loadOwnDocumentBuffer(const void* data, int size) {
+    return documentsForLoad().loadFromBuffer(data, size, unheldName());
+}
+
+string ownDocumentParseFault() { return managerPart(documents()).lastParseFault; }
 
 }  // namespace Kestrova

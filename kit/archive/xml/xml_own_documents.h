@@ -16,5 +16,9 @@ int loadOwnDocument(const string& archivePath, const string& blockName);
 // The document in the file `path`, or in `size` bytes at `data`. The id, or load's errors.
 int loadOwnDocumentFile(const string& path);
 int loadOwnDocumentBuffer(const void* data, int size);
+// After one of these loads failed: why the document's text could not be read ("line 5: ...",
+// what the reader met and what to do), as the log says it; empty when the load failed before
+// the text was read (no such block, no memory).
+string ownDocumentParseFault();
 
 }  // namespace Kestrova

@@ -58,17 +58,17 @@ string notWellFormedReason(const char* text, size_t length) {
     return parseFaultText(tree);
 }
 
-void logParseFailure(const string& source, const XMLTree& tree) {
+string logParseFailure(const string& source, const XMLTree& tree) {
+    const string reason = parseFaultText(tree);
     Log* log = defaultLog();
-    if (!log) return;
+    if (!log) return reason;
     if (tree.refusedByCheck())
-        log->msg(LL_ERROR, "\n[XMLMgr] Error: '%s' cannot be read as written: %s.\n", source.c_str(),
-                 parseFaultText(tree).c_str());
+        log->msg(LL_ERROR, "\n[XMLMgr] Error: '%s' cannot be read as written: %s.\n", source.c_str(), reason.c_str());
     else if (tree.errorLine() > 0)
-        log->msg(LL_ERROR, "\n[XMLMgr] Error: '%s' is not well-formed XML: %s.\n", source.c_str(),
-                 parseFaultText(tree).c_str());
+        log->msg(LL_ERROR, "\n[XMLMgr] Error: '%s' is not well-formed XML: %s.\n", source.c_str(), reason.c_str());
     else
         log->msg(LL_ERROR, "\n[XMLMgr] Error: couldn't parse '%s' XML (%s).\n", source.c_str(), tree.errorText());
+    return reason;
 }
 
 }  // namespace Kestrova

@@ -15,7 +15,8 @@ class XMLTree;
 string parseFaultText(const XMLTree& tree);
 // The same for a text parsed here; empty when the text is well-formed XML.
 string notWellFormedReason(const char* text, size_t length);
-// Logs the failed parse of the document read from `source` (a path, or "archive|block").
-void logParseFailure(const string& source, const XMLTree& tree);
+// Logs the failed parse of the document read from `source` (a path, or "archive|block") and
+// returns its reason, as parseFaultText says it.
+string logParseFailure(const string& source, const XMLTree& tree);
 
 }  // namespace Kestrova

@@ -436,9 +436,14 @@ void checkXMLText(std::string_view text, XMLTextCheck& check) {
     std::erase_if(declared, [](const DeclaredAttribute& d) { return !d.hasDefault && !d.tokenized; });
 }
 
+// A line ends at LF, CR or CR LF, as XML reads line ends: the CR of a CR LF is not a line of
+// its own.
 int lineAt(std::string_view text, size_t offset) {
     const std::string_view before = text.substr(0, offset);
-    return 1 + int(std::count(before.begin(), before.end(), '\n'));
+    int line = 1;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] == '\n' || (before[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    return line;
 }
 
 }  // namespace Kestrova

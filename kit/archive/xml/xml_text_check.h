@@ -62,8 +62,8 @@ struct XMLTextCheck {
 // library's to refuse.
 void checkXMLText(std::string_view text, XMLTextCheck& check);
 
-// The line of the text's byte at offset, the first being 1: line breaks are counted as the
-// library counts them.
+// The line of the text's byte at offset, the first being 1: a line ends at LF, CR or CR LF
+// (the library counts LF alone, so a file with CR line ends is one line to it).
 int lineAt(std::string_view text, size_t offset);
 
 }  // namespace Kestrova

@@ -11,6 +11,7 @@
 #include "archive/xml/xml_text_check.h"
 #include "core/tool/whole_file_write.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -84,8 +85,11 @@ int XMLTree::parse(const char* text, size_t length) {
         const bool read = document->Parse(given.data(), given.size()) == tinyxml2::XML_SUCCESS;
         // The first fault of the text is said, the library's or the check's.
         if (!check.fault.empty()) {
-            const int line = lineAt(source, check.faultAt);
-            if (read || (!check.libraryWords && line <= document->ErrorLineNum())) refuse(line, check.fault);
+            // The library counts its lines by LF alone: the check's fault comes first when fewer
+            // LFs stand before it than before the library's.
+            const auto lfsBefore = std::count(source.begin(), source.begin() + std::ptrdiff_t(check.faultAt), '\n');
+            if (read || (!check.libraryWords && lfsBefore < document->ErrorLineNum()))
+                refuse(lineAt(source, check.faultAt), check.fault);
             return kXMLParseFailed;
         }
         if (!read) return kXMLParseFailed;

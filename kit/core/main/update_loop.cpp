@@ -38,15 +38,30 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     }
     if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE) kit.toggleConsole();
     kit.noticeEvent(*event);
+    const bool key = isKeyEvent(*event);
+    const KeyOwners::Owner owner = key ? keyOwners.ownerOf(event->key) : KeyOwners::Owner::NONE;
+    // A key the game holds repeats, and types, for the game alone: a field clicked or the
+    // console shown meanwhile would fill with the letter of the key that walks.
+    const bool gamesRepeat = event->type == SDL_EVENT_KEY_DOWN && owner == KeyOwners::Owner::GAME;
+    if (gamesRepeat || (event->type == SDL_EVENT_TEXT_INPUT && textOfGamesKey)) {
+        textOfGamesKey = true;
+        return 1;
+    }
     const bool consumed = kit.guiUpdate(event) == 1;
     // SDL turns a key into text only while text input is on when it reads the key, so it must
     // stay on as long as a field holds the keyboard: an event no field sees (a widget's kit
     // event, a window event) read between a click into a field and the first key would
     // otherwise lose that key's character.
     kit.setTextInput(consumed || kit.fieldHoldsKeyboard());
-    // The focused text field consumed the key; the record keeps its bytes but no longer reads
-    // as a key.
-    if (consumed && isKeyEvent(*event)) {
+    if (!key) return 1;
+    // The release of a press the game saw ends the game's pair, whoever holds the keyboard now
+    // (the release still reaches the GUI: a button's shortcut acts on it); the release of a
+    // press a field or the console took is theirs even when they no longer hold the keyboard.
+    const bool guisKey = owner == KeyOwners::Owner::NONE ? consumed : owner == KeyOwners::Owner::GUI;
+    keyOwners.note(event->key, guisKey ? KeyOwners::Owner::GUI : KeyOwners::Owner::GAME);
+    textOfGamesKey = event->type == SDL_EVENT_KEY_DOWN && !guisKey;
+    // The record keeps its bytes but no longer reads as a key.
+    if (guisKey) {
         event->type = kKitEventType;
         event->user.code = kKitEventNothing;
     }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/main/key_owners.h"
+
 namespace Kestrova {
 
 class Timer;
@@ -83,6 +85,9 @@ private:
 
     // The console's key is down and toggles the console: the text SDL makes of it comes next.
     bool consoleKeyDown = false;
+    KeyOwners keyOwners;
+    // The last key pressed is the game's: the text SDL makes of it is not typed into the GUI.
+    bool textOfGamesKey = false;
 };
 
 }  // namespace Kestrova

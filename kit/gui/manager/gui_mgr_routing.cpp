@@ -35,10 +35,15 @@ bool isRouted(const SDL_Event& event) {
 // that nothing there is hovered, pressed or clicked; a press or a wheel turn reaches nothing
 // under it (the neutral event instead), nor do keys and typed text when the object takes
 // them, while a move, a release or the logic tick still reach the objects under it, so that a
-// drag one of them holds follows the pointer and ends with the release.
+// drag one of them holds follows the pointer and ends with the release. Keys taken above reach
+// what lies under it as no event at all, not as a press elsewhere: a list or a field that held
+// the keys before the console took them holds them again when the console goes.
 class TopFirstRoute {
 public:
-    TopFirstRoute(SDL_Event& event, SDL_Event& blank) : current_(&event), blank_(&blank) {}
+    TopFirstRoute(SDL_Event& event, SDL_Event& blank) : current_(&event), blank_(&blank) {
+        keysTaken_.type = kKitEventType;
+        keysTaken_.user.code = kKitEventNothing;
+    }
 
     SDL_Event* current() const { return current_; }
     int mouseFree() const { return mouseFree_; }
@@ -48,7 +53,10 @@ public:
         const Uint32 type = current_->type;
         const bool press = type == SDL_EVENT_MOUSE_BUTTON_DOWN || type == SDL_EVENT_MOUSE_WHEEL;
         const bool typing = type == SDL_EVENT_KEY_DOWN || type == SDL_EVENT_KEY_UP || type == SDL_EVENT_TEXT_INPUT;
-        if (press || (takesKeys && typing)) current_ = blank_;
+        if (press)
+            current_ = blank_;
+        else if (takesKeys && typing)
+            current_ = &keysTaken_;
     }
     // Between panels every event a panel took is its alone, moves included.
     void blankBehind() { current_ = blank_; }
@@ -56,6 +64,7 @@ public:
 private:
     SDL_Event* current_;
     SDL_Event* blank_;
+    SDL_Event keysTaken_{};
     int mouseFree_ = 1;
 };
 

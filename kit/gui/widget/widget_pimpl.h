@@ -210,7 +210,8 @@ public:
     Panel* panel;
     uint64_t fadeStart = 0, fadeNow = 0;
     bool dragging = false;
-    float dragAnchorX = 0.0f, dragAnchorY = 0.0f;
+    // Where the pointer grabbed the widget, from its position (x, y).
+    float dragGrabX = 0.0f, dragGrabY = 0.0f;
     int32_t absoluteX = 0, absoluteY = 0;
     int32_t absoluteTextX = 0, absoluteTextY = 0;
     uint8_t currentAlpha = 255;

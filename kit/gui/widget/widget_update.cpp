@@ -92,11 +92,10 @@ int Widget::update(SDL_Event* event, int mouseFree) {
     }
 
     if (event->type == SDL_EVENT_MOUSE_MOTION && (p.features & WF_DRAGDROP) && p.dragging) {
-        const float moveX = event->motion.x - p.dragAnchorX + static_cast<float>(p.x);
-        const float moveY = event->motion.y - p.dragAnchorY + static_cast<float>(p.y);
-        p.dragAnchorX = event->motion.x;
-        p.dragAnchorY = event->motion.y;
-        setPosition(Position{moveX, Position::ABSOLUTE}, Position{moveY, Position::ABSOLUTE});
+        // From the grab and the pointer alone: in a scaled presentation a motion moves a
+        // fraction of a pixel, which a whole-pixel position taking each step would drop.
+        setPosition(Position{event->motion.x - p.dragGrabX, Position::ABSOLUTE},
+                    Position{event->motion.y - p.dragGrabY, Position::ABSOLUTE});
         result |= 0x20;
     } else if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && event->button.button == SDL_BUTTON_LEFT) {
         if (p.state == WS_HOVERED) {
@@ -105,8 +104,8 @@ int Widget::update(SDL_Event* event, int mouseFree) {
         }
         if ((p.features & WF_DRAGDROP) && over && !p.dragging) {
             p.dragging = true;
-            p.dragAnchorX = event->button.x;
-            p.dragAnchorY = event->button.y;
+            p.dragGrabX = event->button.x - static_cast<float>(p.x);
+            p.dragGrabY = event->button.y - static_cast<float>(p.y);
             result |= 0x20;
         }
     } else if (event->type == SDL_EVENT_MOUSE_BUTTON_UP && event->button.button == SDL_BUTTON_LEFT) {

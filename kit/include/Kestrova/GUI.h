@@ -128,7 +128,9 @@ public:
     // A new child, shown, with WF_ENCLOSE (and WF_EVENTS for the kinds that take input).
     // The name is cut to leave room for "PanelName/" within 63 characters. Null (with a
     // warning in the default log) for an empty, used or roomless name, a used id, or a
-    // kind this kit does not build.
+    // kind this kit does not build. A child's setSize is limited to the size the panel's
+    // frame has at that moment (a new frame is 15 by 15): size the frame first. A child
+    // sized before keeps the limited size when the frame grows; set its size again then.
     Widget* createWidgetByType(const string& name, eWidgetType type, int id);
     WidgetButton* createButton(const string& name, int id);
     WidgetLabel* createLabel(const string& name, int id);

@@ -25,7 +25,7 @@ namespace Kestrova {
 inline constexpr uint32_t KIT_EVENT = 0xE5A3;
 
 enum eKitEventCode : int32_t {
-    KEC_NOTHING = 0,           // no SDL event was pending, or a key went to a focused text field
+    KEC_NOTHING = 0,           // no SDL event was pending, or a key went to a text field or the console
     KEC_LOGIC_TICK = 1,        // seen by the GUI only, never by the application
     KEC_FRAME_DRAWN = 2,       // every shown screen was drawn and presented
     KEC_WIDGET_ACTION = 3,     // widget events: `user.data1` the widget's id, `user.data2` its value
@@ -81,6 +81,10 @@ public:
     // The grave key's release shows or hides the default console (a disabled console stays as
     // it is); while it toggles the console, the text the key types reaches no field and is
     // handed over as a KIT_EVENT of code KEC_NOTHING.
+    // A key's press, its repeats and its release go to one owner: a key whose press a text
+    // field or the console took is handed over as KEC_NOTHING up to its release, and a key
+    // whose press the game received reaches the game (and no field) up to its release, whoever
+    // takes the keyboard meanwhile.
     int update(SDL_Event* event);
     bool info(int key) override;
 

@@ -1,7 +1,15 @@
 // Input as a user gives it: clicks on buttons, panels in front and behind, modal panels,
 // shortcut keys, and callbacks that close what they belong to.
+#include <Kestrova/Timer.h>
+#include <Kestrova/Tool.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "core/main/update_loop.h"
 #include "gui_fixture.h"
+#include "running_clock.h"
 
 using namespace Kestrova;
 
@@ -250,6 +258,163 @@ TEST_F(GuiTest, DraggingAPanelMovesItsChildren) {
     EXPECT_EQ(panel->baseWidget().getY(), 130);
     driver->click(centreX(panel, button), centreY(panel, button));
     EXPECT_EQ(driver->kitEventsWithCode(kKitEventAction).size(), 1u);
+}
+
+enum class Dragged { DEBUG_WINDOW, MODAL_BOX, WIDGET_WITH_DRAG, PANEL_WITH_DRAG };
+
+const char* nameOf(Dragged dragged) {
+    switch (dragged) {
+        case Dragged::DEBUG_WINDOW: return "debug window";
+        case Dragged::MODAL_BOX: return "modal box";
+        case Dragged::WIDGET_WITH_DRAG: return "widget with the drag feature";
+        case Dragged::PANEL_WITH_DRAG: return "panel with the drag feature";
+    }
+    return "?";
+}
+
+// Where the pointer grabs, from the dragged thing's corner, in the picture's pixels.
+constexpr int GRAB_X = 6, GRAB_Y = 5;
+
+// A drag in a logical presentation: every window pixel the pointer moves is a fraction of a
+// picture pixel. Whatever drags (a debug window, a modal box, a widget or a panel with the drag
+// feature), at every scale and however slowly the pointer moves, the thing stays under the
+// point where it was grabbed.
+TEST_F(GuiTest, ADraggedThingStaysUnderItsGrabAtEveryScale) {
+    const struct {
+        const char* scale;
+        int windowWidth, windowHeight, logicalWidth, logicalHeight;
+    } scales[] = {
+        {"1", 800, 600, 800, 600}, {"1.04", 1040, 780, 1000, 750}, {"1.5625", 1000, 750, 640, 480},
+        {"2", 800, 600, 400, 300}, {"3", 960, 720, 320, 240},
+    };
+    const struct {
+        const char* speed;
+        int pixels, moves;  // window pixels per motion, on each axis
+    } speeds[] = {{"slow", 1, 40}, {"fast", 7, 12}};
+    for (const Dragged dragged :
+         {Dragged::DEBUG_WINDOW, Dragged::MODAL_BOX, Dragged::WIDGET_WITH_DRAG, Dragged::PANEL_WITH_DRAG})
+        for (const auto& scale : scales)
+            for (const auto& speed : speeds) {
+                SCOPED_TRACE(std::string(nameOf(dragged)) + " at x" + scale.scale + ", " + speed.speed);
+                Screen& screen = driver->screen();
+                ASSERT_EQ(screen.setSize(scale.windowWidth, scale.windowHeight), 0);
+                ASSERT_TRUE(screen.setLogicalPresentation(scale.logicalWidth, scale.logicalHeight,
+                                                          SDL_LOGICAL_PRESENTATION_LETTERBOX));
+                const float factor = float(scale.windowWidth) / float(scale.logicalWidth);
+                // The dragged thing's corner in the picture.
+                std::function<SDL_Point()> corner;
+                switch (dragged) {
+                    case Dragged::DEBUG_WINDOW: {
+                        DebugWindow* window = gui().getDebugWindow(gui().create("stats", GUIMgr::KIND_DEBUGWINDOW));
+                        ASSERT_NE(window, nullptr);
+                        window->baseWidget().setPosition(absolute(40), absolute(40));
+                        window->baseWidget().show();
+                        corner = [window] {
+                            return SDL_Point{window->baseWidget().getX(), window->baseWidget().getY()};
+                        };
+                        break;
+                    }
+                    case Dragged::MODAL_BOX:
+                        corner = [this] {
+                            Panel* box = gui().getPanel(gui().getPanelFocus());
+                            return box ? SDL_Point{box->baseWidget().getX(), box->baseWidget().getY()}
+                                       : SDL_Point{-1, -1};
+                        };
+                        break;
+                    case Dragged::WIDGET_WITH_DRAG: {
+                        Panel* board = makePanel("board", 0, 0, scale.logicalWidth, scale.logicalHeight);
+                        ASSERT_NE(board, nullptr);
+                        WidgetButton* token = makeButton(board, "token", 1, 40, 40, 40, 30);
+                        ASSERT_NE(token, nullptr);
+                        token->setFeatures(WF_DRAGDROP, true);
+                        corner = [token] { return SDL_Point{token->getX(), token->getY()}; };
+                        break;
+                    }
+                    case Dragged::PANEL_WITH_DRAG: {
+                        Panel* panel = makePanel("inventory", 40, 40, 120, 80);
+                        ASSERT_NE(panel, nullptr);
+                        panel->baseWidget().setFeatures(WF_DRAGDROP, true);
+                        corner = [panel] { return SDL_Point{panel->baseWidget().getX(), panel->baseWidget().getY()}; };
+                        break;
+                    }
+                }
+                SDL_Window* window = screen.getWindow();
+                float grabX = 0, grabY = 0;
+                int move = 0;
+                bool behind = false;
+                // After each motion: the grabbed point of the thing lies under the pointer, to
+                // within the whole pixel a position is.
+                const auto followed = [&] {
+                    const SDL_Point at = corner();
+                    const float pointerX = (grabX + float(move * speed.pixels)) / factor;
+                    const float pointerY = (grabY + float(move * speed.pixels)) / factor;
+                    if (std::abs(float(at.x + GRAB_X) - pointerX) < 1.0f &&
+                        std::abs(float(at.y + GRAB_Y) - pointerY) < 1.0f)
+                        return true;
+                    ADD_FAILURE() << "after motion " << move << " the grab is at " << at.x + GRAB_X << ","
+                                  << at.y + GRAB_Y << ", the pointer at " << pointerX << "," << pointerY;
+                    behind = true;
+                    return false;
+                };
+                const auto warpToMove = [&] {
+                    SDL_WarpMouseInWindow(window, grabX + float(move * speed.pixels),
+                                          grabY + float(move * speed.pixels));
+                };
+                const auto grabAtCorner = [&] {
+                    const SDL_Point start = corner();
+                    grabX = float(start.x + GRAB_X) * factor;
+                    grabY = float(start.y + GRAB_Y) * factor;
+                };
+                if (dragged != Dragged::MODAL_BOX) {
+                    driver->runFrames(1);
+                    grabAtCorner();
+                    driver->moveMouse(grabX, grabY);
+                    driver->press(grabX, grabY);
+                    driver->runFrames(1);
+                    for (move = 1; move <= speed.moves && !behind; ++move) {
+                        warpToMove();
+                        driver->runFrames(1);
+                        followed();
+                    }
+                    driver->release(grabX, grabY);
+                    driver->runFrames(1);
+                } else {
+                    // The box runs its own loop: the frames it draws grab it and move the pointer.
+                    RunningClock running;
+                    ASSERT_TRUE(Main::instance().timer().setRate(500, 500));
+                    int phase = 0;
+                    screen.setRenderCallback([&](int) {
+                        screen.clear(0, 0, 0, 255);
+                        if (phase == 0) {
+                            grabAtCorner();
+                            warpToMove();
+                        } else if (phase == 1) {
+                            driver->press(grabX, grabY);
+                        } else if (phase == 2) {
+                            move = 1;
+                            warpToMove();
+                        } else if (phase == 3) {
+                            if (followed() && move < speed.moves) {
+                                ++move;
+                                warpToMove();
+                                return 0;
+                            }
+                            driver->release(grabX, grabY);
+                        } else if (phase == 4) {
+                            SDL_Event quit{};
+                            quit.type = SDL_EVENT_QUIT;
+                            SDL_PushEvent(&quit);
+                        }
+                        ++phase;
+                        return 0;
+                    });
+                    EXPECT_EQ(Main::instance().tool().messageBox("", "Paused", MB_BUTTON_OK, MB_TYPE_NONE),
+                              MB_BUTTON_CANCEL);
+                    EXPECT_EQ(move, speed.moves) << "the drag did not run to its end";
+                }
+                TearDown();
+                SetUp();
+            }
 }
 
 }  // namespace

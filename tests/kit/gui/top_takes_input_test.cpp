@@ -6,11 +6,14 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetList.h>
+#include <Kestrova/WidgetTextEdit.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/main/update_loop.h"
+#include "gui/console/console_pimpl.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui_fixture.h"
 
@@ -391,6 +394,149 @@ TEST_F(TopTakesInput, EveryKeyTheConsoleTakesIsKeptFromTheGame) {
             driver->keyUp(key);
             driver->runFrames(1);
         }
+    }
+}
+
+// What takes the keyboard while a key is held.
+enum class Taker {
+    CONSOLE_UNDER_THE_POINTER,
+    CONSOLE_OPENED_BY_ITS_KEY,
+    TEXT_FIELD_CLICKED,
+    CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK,
+    CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK,
+};
+
+// The key pairs a game that keeps its own held keys makes of what it received: every release
+// ends a press it saw, and no press stays held.
+void expectWholePairs(const std::vector<SDL_KeyboardEvent>& keys) {
+    std::set<SDL_Scancode> held;
+    for (const SDL_KeyboardEvent& key : keys) {
+        if (key.type == SDL_EVENT_KEY_DOWN && !key.repeat) held.insert(key.scancode);
+        if (key.type == SDL_EVENT_KEY_UP) {
+            EXPECT_EQ(held.erase(key.scancode), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
+        }
+    }
+    for (const SDL_Scancode code : held) ADD_FAILURE() << "still held: " << SDL_GetScancodeName(code);
+}
+
+bool received(const std::vector<SDL_KeyboardEvent>& keys, SDL_Keycode which, bool repeat) {
+    for (const SDL_KeyboardEvent& key : keys)
+        if (key.key == which && key.type == SDL_EVENT_KEY_DOWN && key.repeat == repeat) return true;
+    return false;
+}
+
+// A game that walks while D is held: whatever takes the keyboard between D's press and its
+// release, the release (and every repeat between) goes where the press went, and the keys
+// typed afterwards reach what holds the keyboard, never the game. The console typed into
+// hands the keys back to the field or list that held them when it closes.
+TEST_F(TopTakesInput, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween) {
+    const struct {
+        const char* what;
+        Taker taker;
+    } cases[] = {
+        {"console under the pointer", Taker::CONSOLE_UNDER_THE_POINTER},
+        {"console opened by its key", Taker::CONSOLE_OPENED_BY_ITS_KEY},
+        {"text field clicked", Taker::TEXT_FIELD_CLICKED},
+        {"console typed into after a field click", Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK},
+        {"console typed into after a list click", Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK},
+    };
+    const auto pressGrave = [this] {
+        driver->keyDown(SDLK_GRAVE);
+        driver->typeText("`");
+        driver->keyUp(SDLK_GRAVE);
+        driver->runFrames(2);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A chat line along the bottom, below the console: a field and a list of players.
+        Panel* chat = makePanel("chat", 0, 540, 800, 60);
+        ASSERT_NE(chat, nullptr);
+        WidgetTextEdit* field = chat->createTextEdit("say", 1);
+        ASSERT_NE(field, nullptr);
+        field->setSize(380, 50);
+        field->setPosition(absolute(5), absolute(5));
+        ASSERT_TRUE(field->setText(""));
+        WidgetList* players = makeWatchedList(chat, 410, 5, 380, 50);
+        ASSERT_NE(players, nullptr);
+        Console* shell = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+        ASSERT_NE(shell, nullptr);
+        const auto shellLine = [shell] {
+            const string& line = partOf<Console::PIMPL>(*shell).inputLine;
+            return std::string(line.data(), line.size());
+        };
+        const auto fieldText = [field] {
+            string text;
+            field->getText(text);
+            return std::string(text.c_str(), text.size());
+        };
+
+        const bool gamesPress = c.taker == Taker::CONSOLE_UNDER_THE_POINTER ||
+                                c.taker == Taker::CONSOLE_OPENED_BY_ITS_KEY || c.taker == Taker::TEXT_FIELD_CLICKED;
+        int picked = 0;
+        if (c.taker == Taker::CONSOLE_UNDER_THE_POINTER) shell->baseWidget().show();
+        if (c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK) driver->click(100, 570);
+        if (c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK) {
+            driver->click(500, 565);
+            picked = players->getSelectedIndex();
+            ASSERT_GT(picked, 0);
+        }
+        // Above the console, off every widget.
+        driver->moveMouse(400, 30);
+        driver->gameKeys.clear();
+
+        driver->keyDown(SDLK_D);
+        driver->typeText("d");
+        driver->runFrames(1);
+        switch (c.taker) {
+            case Taker::CONSOLE_UNDER_THE_POINTER: driver->moveMouse(AT_X, AT_Y); break;
+            case Taker::CONSOLE_OPENED_BY_ITS_KEY:
+                driver->moveMouse(AT_X, AT_Y);
+                pressGrave();
+                break;
+            case Taker::TEXT_FIELD_CLICKED: driver->click(100, 570); break;
+            case Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK:
+            case Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK:
+                driver->moveMouse(AT_X, AT_Y);
+                pressGrave();
+                typeKeys("x");
+                EXPECT_EQ(shellLine(), ">x");
+                break;
+        }
+        ASSERT_EQ(shell->baseWidget().status(), c.taker == Taker::TEXT_FIELD_CLICKED ? GS_HIDDEN : GS_SHOWN);
+        driver->keyDown(SDLK_D, SDL_KMOD_NONE, true);
+        driver->typeText("d");
+        driver->runFrames(1);
+        driver->keyUp(SDLK_D);
+        driver->runFrames(1);
+        const bool consoleCloses = c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK ||
+                                   c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK;
+        if (consoleCloses) {
+            pressGrave();
+            ASSERT_EQ(shell->baseWidget().status(), GS_HIDDEN);
+        }
+        if (c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK) {
+            driver->pressKey(SDLK_DOWN);
+            driver->pressKey(SDLK_DOWN);
+        } else {
+            typeKeys("hi");
+        }
+
+        expectWholePairs(driver->gameKeys);
+        EXPECT_EQ(received(driver->gameKeys, SDLK_D, false), gamesPress) << "the press of D";
+        EXPECT_EQ(received(driver->gameKeys, SDLK_D, true), gamesPress) << "the repeat of D";
+        for (const SDL_Keycode typed : {SDLK_H, SDLK_I, SDLK_X, SDLK_DOWN})
+            EXPECT_FALSE(received(driver->gameKeys, typed, false)) << "the game received " << SDL_GetKeyName(typed);
+        switch (c.taker) {
+            case Taker::CONSOLE_UNDER_THE_POINTER:
+            case Taker::CONSOLE_OPENED_BY_ITS_KEY: EXPECT_EQ(shellLine(), ">hi"); break;
+            case Taker::TEXT_FIELD_CLICKED: EXPECT_EQ(fieldText(), "hi"); break;
+            case Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK: EXPECT_EQ(fieldText(), "dhi"); break;
+            case Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK:
+                EXPECT_EQ(players->getSelectedIndex(), picked + 2);
+                break;
+        }
+        TearDown();
+        SetUp();
     }
 }
 

@@ -179,18 +179,33 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
         if (result > 0) scenes().close(result);
         EXPECT_EQ(std::string(scenes().getLoadError().c_str()), c.reason);
     }
-    // A level that is no XML document at all, by each load.
-    const auto notXml = [](const std::string& path) {
-        std::string reason = "'";
-        reason += path;
-        reason += "' could not be read as an XML document.";
-        return reason;
+    // A level that is no XML document at all, by each load: the reader's reason, with its line.
+    const auto notXml = [](const std::string& path, const std::string& why) {
+        return "'" + path + "' could not be read as an XML document: " + why + ".";
     };
     const std::string absent = levelData("absent.tmx");
     EXPECT_LT(scenes().loadFromFile(absent.c_str(), nullptr), 0);
-    EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(absent));
-    EXPECT_LT(loadText("<map", levelData("broken.tmx")), 0);
-    EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(levelData("broken.tmx")));
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
+              notXml(absent, "Error=XML_ERROR_FILE_NOT_FOUND ErrorID=3 (0x3) Line number=0: filename=" + absent));
+    const struct {
+        const char* what;
+        std::string text;
+        std::string why;
+    } unreadable[] = {
+        {"cut short", "<map",
+         "line 1: a tag is not closed or not well written (XML_ERROR_PARSING_ELEMENT, XMLElement name=map)"},
+        {"Latin-1 on line 2", "<?xml version=\"1.0\"?>\n<map name=\"Caf\xE9\"/>\n",
+         "line 2: the document is not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding (the "
+         "byte 0xE9, which is not UTF-8)"},
+        {"Latin-1 on line 3 of lines ended by CR", "<?xml version=\"1.0\"?>\r<map>\r<!-- Caf\xE9 -->\r</map>\r",
+         "line 3: the document is not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding (the "
+         "byte 0xE9, which is not UTF-8)"},
+    };
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(loadText(c.text, levelData("broken.tmx")), 0);
+        EXPECT_EQ(std::string(scenes().getLoadError().c_str()), notXml(levelData("broken.tmx"), c.why));
+    }
     // A level's scene takes its file's name: a saved level loaded again while the scene it was
     // saved from is open is refused, and the reason says what to do.
     const int running = loadText(map(kTileSet + kTiles), levelData("case.tmx"));

@@ -291,6 +291,17 @@ TEST_F(XMLReadAsDeclared, DocumentsNotReadAsWrittenAreRefusedWithTheirLine) {
         {"a sequence beyond U+10FFFF in a name", "<r>\n\n<a\xF4\x90\x80\x80/></r>", 3, "(the byte 0xF4", true},
         {"a byte that is no UTF-8 after a character XML does not allow", "<r>\x0B\n\xE9</r>", 1,
          "the control character U+000B", true},
+        // Line ends as other systems write them: CR alone, CR LF, and both mixed.
+        {"ISO-8859-1 bytes on the fifth of lines ended by CR",
+         "<menu>\r<a/>\r<b/>\r<c/>\r<item label=\"Caf\xE9\"/>\r</menu>\r", 5, "(the byte 0xE9, which is not UTF-8)",
+         true},
+        {"ISO-8859-1 bytes on the fifth of lines ended by CR LF",
+         "<menu>\r\n<a/>\r\n<b/>\r\n<c/>\r\n<item label=\"Caf\xE9\"/>\r\n</menu>\r\n", 5,
+         "(the byte 0xE9, which is not UTF-8)", true},
+        {"a vertical tab after lines ended by CR, CR LF and LF", "<r>\r\r\n\n\x0B</r>", 4,
+         "the control character U+000B", true},
+        {"a control character before a fault further on, lines ended by CR", "<r>\r\x0B\r&bad;</r>", 2,
+         "the control character U+000B", true},
     };
     std::vector<std::string> files;
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -10,18 +10,23 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/Widget.h>
 #include <Kestrova/WidgetComboBox.h>
+#include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
 #include "../../core/kit_fixture.h"
+#include "gui/console/console_pimpl.h"
 #include "gui_driver.h"
 #include "kit_on_x11.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,7 +54,8 @@ protected:
     GUIMgr& gui() { return Main::instance().guiMgr(); }
 
     // Runs the update loop until `done` holds; the X server may be slow on a busy machine. The
-    // widgets' kit events the game receives meanwhile go into `gameEvents`.
+    // widgets' kit events the game receives meanwhile go into `gameEvents`, its key events into
+    // `gameKeys`.
     bool runUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
@@ -58,6 +64,7 @@ protected:
                 if (event.type == KIT_EVENT && event.user.code >= KEC_WIDGET_ACTION)
                     gameEvents.push_back(
                         {event.user.code, static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1))});
+                if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) gameKeys.push_back(event.key);
             }
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -113,6 +120,8 @@ protected:
         ASSERT_EQ(std::system("xdotool click 1"), 0);
         movePointer(x + 1, y + 1);
     }
+
+    std::vector<SDL_KeyboardEvent> gameKeys;
 
     Console* makeConsole() {
         Console* console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
@@ -561,4 +570,224 @@ TEST_F(GuiOnX11, ABoxAndANoteTakeThePressesOnThemAndAQuestionStandsWhereItIsSeen
     if (key.joinable()) key.join();
     EXPECT_EQ(boxScreen, screen->getID());
     EXPECT_EQ(acted, 0);
+
+// A game that walks while D is held, on the X server's keyboard: whatever takes the keyboard
+// between D's press and its release (the console under the pointer, the console shown by its
+// key, a chat field clicked, the console typed into after the field or a list was clicked), the
+// game receives the release of every press it received and no other, and the keys typed after
+// reach what holds the keyboard: the console, or the field or list it handed them back to.
+TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween) {
+    enum class Taker {
+        CONSOLE_UNDER_THE_POINTER,
+        CONSOLE_BY_ITS_KEY,
+        FIELD_CLICKED,
+        CONSOLE_AFTER_FIELD,
+        CONSOLE_AFTER_LIST
+    };
+    const struct {
+        const char* what;
+        Taker taker;
+    } cases[] = {
+        {"console under the pointer", Taker::CONSOLE_UNDER_THE_POINTER},
+        {"console opened by its key", Taker::CONSOLE_BY_ITS_KEY},
+        {"text field clicked", Taker::FIELD_CLICKED},
+        {"console typed into after a field click", Taker::CONSOLE_AFTER_FIELD},
+        {"console typed into after a list click", Taker::CONSOLE_AFTER_LIST},
+    };
+    const auto run = [](const std::string& command) {
+        ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showScreen(800, 600);
+        const std::string focus = "windowfocus --sync " + std::to_string(x11WindowOf(*screen));
+        run(focus);
+        ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+        // A chat line along the bottom, below the console: a field and a list of players.
+        Panel* chat = gui().getPanel(gui().create("chat", GUIMgr::KIND_PANEL));
+        ASSERT_NE(chat, nullptr);
+        ASSERT_EQ(chat->attachTo(screen->getID()), 0);
+        chat->baseWidget().setSize(800, 60);
+        chat->baseWidget().setPosition(Position{0.0f, Position::ABSOLUTE}, Position{540.0f, Position::ABSOLUTE});
+        chat->baseWidget().show();
+        WidgetTextEdit* field = chat->createTextEdit("say", 1);
+        WidgetList* players = chat->createList("players", 2);
+        ASSERT_TRUE(field && players);
+        field->setSize(380, 50);
+        field->setPosition(Position{5.0f, Position::ABSOLUTE}, Position{5.0f, Position::ABSOLUTE});
+        ASSERT_TRUE(field->setText(""));
+        players->setSize(380, 50);
+        players->setPosition(Position{410.0f, Position::ABSOLUTE}, Position{5.0f, Position::ABSOLUTE});
+        for (int row = 1; row <= 30; ++row) players->addItem(("player " + std::to_string(row)).c_str());
+        Console* shell = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+        ASSERT_EQ(shell->attachTo(screen->getID()), 0);
+        const auto shellLine = [shell] {
+            const Kestrova::string& line = partOf<Console::PIMPL>(*shell).inputLine;
+            return std::string(line.data(), line.size());
+        };
+        const auto fieldText = [field] {
+            Kestrova::string text;
+            field->getText(text);
+            return std::string(text.c_str(), text.size());
+        };
+        const auto shown = [shell] { return shell->baseWidget().status() == GS_SHOWN; };
+
+        int picked = 0;
+        if (c.taker == Taker::CONSOLE_UNDER_THE_POINTER) shell->baseWidget().show();
+        if (c.taker == Taker::CONSOLE_AFTER_FIELD) {
+            movePointer(100, 570);
+            run("click 1");
+            ASSERT_TRUE(runUntil([&] { return SDL_TextInputActive(screen->getWindow()); }));
+        }
+        if (c.taker == Taker::CONSOLE_AFTER_LIST) {
+            movePointer(500, 565);
+            run("click 1");
+            ASSERT_TRUE(runUntil([&] { return players->getSelectedIndex() > 0; }));
+            picked = players->getSelectedIndex();
+        }
+        // Above the console, off every widget; each move waits for what the server sent before.
+        movePointer(400, 30);
+        gameKeys.clear();
+
+        run("keydown d");
+        switch (c.taker) {
+            case Taker::CONSOLE_UNDER_THE_POINTER: movePointer(400, 300); break;
+            case Taker::CONSOLE_BY_ITS_KEY:
+                movePointer(400, 300);
+                run("key grave");
+                ASSERT_TRUE(runUntil(shown));
+                break;
+            case Taker::FIELD_CLICKED:
+                movePointer(100, 570);
+                run("click 1");
+                ASSERT_TRUE(runUntil([&] { return SDL_TextInputActive(screen->getWindow()); }));
+                break;
+            case Taker::CONSOLE_AFTER_FIELD:
+            case Taker::CONSOLE_AFTER_LIST:
+                movePointer(400, 300);
+                run("key grave");
+                ASSERT_TRUE(runUntil(shown));
+                run("type x");
+                EXPECT_TRUE(runUntil([&] { return shellLine().find('x') != std::string::npos; })) << shellLine();
+                break;
+        }
+        run("keyup d");
+        movePointer(401, 301);
+        const bool consoleCloses = c.taker == Taker::CONSOLE_AFTER_FIELD || c.taker == Taker::CONSOLE_AFTER_LIST;
+        if (consoleCloses) {
+            run("key grave");
+            ASSERT_TRUE(runUntil([&] { return !shown(); }));
+        }
+        // The X server repeats a held key: the repeats of a key a field took are the field's.
+        const std::regex typedHi(c.taker == Taker::CONSOLE_AFTER_FIELD ? "d+hi" : ">?hi");
+        if (c.taker == Taker::CONSOLE_AFTER_LIST) {
+            run("key Down Down");
+            EXPECT_TRUE(runUntil([&] { return players->getSelectedIndex() == picked + 2; }));
+        } else if (c.taker == Taker::CONSOLE_UNDER_THE_POINTER || c.taker == Taker::CONSOLE_BY_ITS_KEY) {
+            run("type hi");
+            EXPECT_TRUE(runUntil([&] { return std::regex_match(shellLine(), typedHi); })) << shellLine();
+        } else {
+            run("type hi");
+            EXPECT_TRUE(runUntil([&] { return std::regex_match(fieldText(), typedHi); })) << fieldText();
+        }
+        movePointer(400, 300);
+
+        std::set<SDL_Scancode> held;
+        bool gameSawD = false;
+        for (const SDL_KeyboardEvent& key : gameKeys) {
+            EXPECT_TRUE(key.key == SDLK_D || key.key == SDLK_GRAVE) << "the game received " << SDL_GetKeyName(key.key);
+            gameSawD |= key.key == SDLK_D;
+            if (key.type == SDL_EVENT_KEY_DOWN && !key.repeat) held.insert(key.scancode);
+            if (key.type == SDL_EVENT_KEY_UP) {
+                EXPECT_EQ(held.erase(key.scancode), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
+            }
+        }
+        for (const SDL_Scancode code : held) ADD_FAILURE() << "the game still holds " << SDL_GetScancodeName(code);
+        EXPECT_EQ(gameSawD, !consoleCloses) << "where the press of D went";
+
+        Main::terminate();
+        SetUp();
+    }
+}
+
+// A drag with the X server's mouse in a logical presentation, where each window pixel the
+// pointer moves is a fraction of a picture pixel: a debug window and a widget with the drag
+// feature end under the point where they were grabbed at every scale, however slowly the
+// pointer moved.
+TEST_F(GuiOnX11, ADraggedThingStaysUnderItsGrabAtEveryScale) {
+    const struct {
+        const char* scale;
+        int windowWidth, windowHeight, logicalWidth, logicalHeight;
+    } scales[] = {
+        {"1", 800, 600, 800, 600}, {"1.04", 1040, 780, 1000, 750}, {"1.5625", 1000, 750, 640, 480},
+        {"2", 800, 600, 400, 300}, {"3", 960, 720, 320, 240},
+    };
+    const struct {
+        const char* speed;
+        int pixels, moves;  // window pixels per motion, on each axis
+    } speeds[] = {{"slow", 1, 40}, {"fast", 7, 12}};
+    for (const bool debugWindow : {true, false})
+        for (const auto& scale : scales)
+            for (const auto& speed : speeds) {
+                SCOPED_TRACE(std::string(debugWindow ? "debug window" : "widget with the drag feature") + " at x" +
+                             scale.scale + ", " + speed.speed);
+                showScreen(scale.windowWidth, scale.windowHeight);
+                ASSERT_TRUE(screen->setLogicalPresentation(scale.logicalWidth, scale.logicalHeight,
+                                                           SDL_LOGICAL_PRESENTATION_LETTERBOX));
+                const float factor = float(scale.windowWidth) / float(scale.logicalWidth);
+                Widget* dragged = nullptr;
+                if (debugWindow) {
+                    DebugWindow* window = gui().getDebugWindow(gui().create("stats", GUIMgr::KIND_DEBUGWINDOW));
+                    ASSERT_NE(window, nullptr);
+                    ASSERT_EQ(window->attachTo(screen->getID()), 0);
+                    dragged = &window->baseWidget();
+                } else {
+                    Panel* board = gui().getPanel(gui().create("board", GUIMgr::KIND_PANEL));
+                    ASSERT_NE(board, nullptr);
+                    ASSERT_EQ(board->attachTo(screen->getID()), 0);
+                    board->baseWidget().setSize(scale.logicalWidth, scale.logicalHeight);
+                    board->baseWidget().setPosition(Position{0.0f, Position::ABSOLUTE},
+                                                    Position{0.0f, Position::ABSOLUTE});
+                    board->baseWidget().show();
+                    dragged = board->createButton("token", 1);
+                    ASSERT_NE(dragged, nullptr);
+                    dragged->setSize(40, 30);
+                    dragged->setFeatures(WF_DRAGDROP, true);
+                }
+                dragged->setPosition(Position{40.0f, Position::ABSOLUTE}, Position{40.0f, Position::ABSOLUTE});
+                dragged->show();
+                CursorMgr& cursors = Main::instance().cursorMgr();
+                const auto pointTo = [&](int x, int y) {
+                    const std::string move = "xdotool mousemove --window " + std::to_string(x11WindowOf(*screen)) +
+                                             " " + std::to_string(x) + " " + std::to_string(y);
+                    ASSERT_EQ(std::system(move.c_str()), 0);
+                    ASSERT_TRUE(runUntil([&] {
+                        return std::abs(cursors.getX() - float(x) / factor) < 0.01f &&
+                               std::abs(cursors.getY() - float(y) / factor) < 0.01f;
+                    }));
+                };
+                // The grab, in window pixels, 6 and 5 picture pixels into the corner.
+                const int grabX = int(46.0f * factor), grabY = int(45.0f * factor);
+                const float offsetX = float(grabX) / factor - 40.0f, offsetY = float(grabY) / factor - 40.0f;
+                pointTo(grabX, grabY);
+                ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+                std::string moves = "xdotool";
+                for (int move = 1; move <= speed.moves; ++move)
+                    moves += " mousemove --window " + std::to_string(x11WindowOf(*screen)) + " " +
+                             std::to_string(grabX + move * speed.pixels) + " " +
+                             std::to_string(grabY + move * speed.pixels);
+                ASSERT_EQ(std::system(moves.c_str()), 0);
+                const int endX = grabX + speed.moves * speed.pixels, endY = grabY + speed.moves * speed.pixels;
+                pointTo(endX, endY);
+                ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+                pointTo(endX + 1, endY + 1);  // after the release the thing stays
+                EXPECT_LT(std::abs(float(dragged->getX()) + offsetX - float(endX) / factor), 1.0f)
+                    << "the grab is at " << dragged->getX() << " + " << offsetX << ", the pointer at "
+                    << float(endX) / factor;
+                EXPECT_LT(std::abs(float(dragged->getY()) + offsetY - float(endY) / factor), 1.0f)
+                    << "the grab is at " << dragged->getY() << " + " << offsetY << ", the pointer at "
+                    << float(endY) / factor;
+                Main::terminate();
+                SetUp();
+            }
 }
