@@ -570,6 +570,7 @@ TEST_F(GuiOnX11, ABoxAndANoteTakeThePressesOnThemAndAQuestionStandsWhereItIsSeen
     if (key.joinable()) key.join();
     EXPECT_EQ(boxScreen, screen->getID());
     EXPECT_EQ(acted, 0);
+}
 
 // A game that walks while D is held, on the X server's keyboard: whatever takes the keyboard
 // between D's press and its release (the console under the pointer, the console shown by its
