@@ -524,7 +524,10 @@ protected:
                                        unsigned(std::strlen(PASSWORD)));
         EXPECT_GT(game, 0) << "the password opens the archive";
         const std::string from = row.beside ? besidePath : archivePath;
-        const int fromId = row.beside ? archives.load(besidePath.c_str(), AOM_READONLY) : game;
+        // An archive beside under a key of its own is opened with it, as the game that ships it does.
+        const uint8_t* besideBytes = besideKey.empty() ? nullptr : keyBytes();
+        const int fromId =
+            row.beside ? archives.load(besidePath.c_str(), AOM_READONLY, besideBytes, unsigned(besideKey.size())) : game;
         const int id = byPath ? kit().sceneMgr().load(from.c_str(), MAP, nullptr) : kit().sceneMgr().load(fromId, MAP, nullptr);
         Scene* map = id > 0 ? kit().sceneMgr().get(id) : nullptr;
         const bool shown = map && row.shows(*map);
@@ -1068,7 +1071,9 @@ TEST_F(MapDependencyRoutes, EveryMapLoadsWithThePasswordOnceEitherButtonEncrypts
             EXPECT_TRUE(gameLoads(row, false)) << "by the archive's id";
             EXPECT_TRUE(gameLoads(row, true)) << "by the archive's path";
             EXPECT_TRUE(mapLoads(row)) << "in the editor";
-            if (row.refusal.empty()) continue;
+            // The password now differs from the key of an archive beside that has one: such an
+            // archive is out of the guard's sight, as any under another key.
+            if (row.refusal.empty() || row.key) continue;
             const std::vector<std::string> said = deleteInItsTab(row);
             ASSERT_FALSE(said.empty());
             EXPECT_EQ(said.back(), refusalBox(row, deleteTitle(row)));
