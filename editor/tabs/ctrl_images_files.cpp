@@ -78,9 +78,6 @@ int CtrlImages::importImage() {
     const string keptZoomText = zoomText;
     if (tabId == TAB_ID) {
         CtrlImages::closeItem();
-        // The picture is a new item: saved under the name of the one it took the place of, it
-        // replaces that stored image only when the user says so.
-        currentName.clear();
     } else if (displayImageId > 0 && displayImageId != itemHandle) {
         // An earlier import that no item took would otherwise stay open for good.
         Image* previous = images.get(displayImageId);

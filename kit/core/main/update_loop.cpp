@@ -118,6 +118,11 @@ int UpdateLoop::render(SDL_Event* event, LoopSubsystems& kit, uint64_t now) {
 int UpdateLoop::step(SDL_Event* event, LoopSubsystems& kit) {
     SDL_Event local;
     if (!event) event = &local;
+    if (!owed.empty()) {
+        *event = owed.front();
+        owed.erase(owed.begin());
+        return 1;
+    }
     if (SDL_PollEvent(event)) return passOn(event, kit);
 
     event->type = kKitEventType;

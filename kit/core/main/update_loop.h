@@ -73,6 +73,8 @@ public:
     uint64_t renderAccumulator = 0;
     // SDL's key-state array, fetched at the first logic tick.
     const bool* keyboardState = nullptr;
+    // Handed out before anything else (core/main/events_owed.h).
+    vector<SDL_Event> owed;
 
 private:
     int passOn(SDL_Event* event, LoopSubsystems& kit);

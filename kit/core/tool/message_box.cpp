@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
 #include "core/log/default_log.h"
+#include "core/main/events_owed.h"
+#include "core/tool/tool_pimpl.h"
 
 namespace Kestrova {
 
@@ -205,19 +208,14 @@ int answerableScreen(Main& kit, int asked) {
     return found;
 }
 
-// A timed box lives on among the game's panels: a press on it is its own and takes it away,
-// and nothing of it reaches the game's queue, where its buttons' ids (1, 2, 4, 8) would read as
-// the game's own widgets'.
+// A timed box lives on among the game's panels: a press on it is its own and takes it away once
+// the press is over, and nothing of it reaches the game's queue, where its buttons' ids (1, 2,
+// 4, 8) would read as the game's own widgets'.
 void keepTimedBoxToItself(Panel& box, bool closeWhenDismissed) {
     box.setEventsQueued(false);
     const int id = box.getID();
     const Widget::Callback dismiss = [id, closeWhenDismissed](Widget&) {
-        GUIMgr& gui = Main::instance().guiMgr();
-        if (closeWhenDismissed) {
-            gui.close(id);
-        } else if (Panel* panel = gui.getPanel(id)) {
-            panel->baseWidget().hide();
-        }
+        partOf<Tool::PIMPL>(Main::instance().tool()).timedBoxes.dismissAfterPress(id, closeWhenDismissed);
     };
     // The frame answers the pointer only with events on; a press on a button is the button's.
     box.baseWidget().setFeatures(WF_EVENTS, true);
@@ -230,12 +228,18 @@ bool isBoxButton(int id) {
     return id == MB_BUTTON_OK || id == MB_BUTTON_CANCEL || id == MB_BUTTON_YES || id == MB_BUTTON_NO;
 }
 
-// Runs update passes until a button or a quit answers; every event seen is the box's, but the
-// commits of fields outside it: the field that lost the keyboard to the click that opened the
-// box committed just before, and what it took belongs to the application, so those go into
-// `outside`, to be queued again once the box is gone.
-eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL_Event>& outside) {
+// Runs update passes until a button or a quit answers; every event seen is the box's, but what
+// ends or carries on something of the application's: the commits of fields outside it (the
+// field that lost the keyboard to the click that opened the box committed just before), and the
+// release of a key or pointer button pressed before the box came (the game saw the press, so the
+// release ends its pair). The commits go into `outside`, to be queued again once the box is
+// gone; the releases into `releases`, owed to the game as they are once the box is gone.
+eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL_Event>& outside,
+                            vector<SDL_Event>& releases) {
     eMsgBoxButton result = MB_BUTTON_NONE;
+    // The presses made while the box is up, which the game never saw.
+    std::bitset<SDL_SCANCODE_COUNT> keysPressedHere;
+    uint32_t buttonsPressedHere = 0;
     while (result == MB_BUTTON_NONE) {
         SDL_Event event;
         int more = 0;
@@ -245,6 +249,19 @@ eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL
                 result = MB_BUTTON_CANCEL;
                 endedByQuit = true;
                 continue;
+            }
+            // A key the GUI took comes out as a kit event; these are the game's keys.
+            const bool namedKey = event.key.scancode > SDL_SCANCODE_UNKNOWN && event.key.scancode < SDL_SCANCODE_COUNT;
+            if (event.type == SDL_EVENT_KEY_DOWN && namedKey) keysPressedHere.set(event.key.scancode);
+            if (event.type == SDL_EVENT_KEY_UP && namedKey) {
+                if (!keysPressedHere.test(event.key.scancode)) releases.push_back(event);
+                keysPressedHere.reset(event.key.scancode);
+            }
+            const uint32_t button = event.button.button < 32 ? 1u << event.button.button : 0;
+            if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) buttonsPressedHere |= button;
+            if (event.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+                if (!(buttonsPressedHere & button)) releases.push_back(event);
+                buttonsPressedHere &= ~button;
             }
             if (event.type != KIT_EVENT) continue;
             const int widgetId = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
@@ -334,11 +351,12 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     if (timed) return MB_BUTTON_NONE;
 
     bool endedByQuit = false;
-    vector<SDL_Event> outside;
-    const eMsgBoxButton result = waitForAnswer(kit, *box, endedByQuit, outside);
+    vector<SDL_Event> outside, releases;
+    const eMsgBoxButton result = waitForAnswer(kit, *box, endedByQuit, outside, releases);
     base.hide();
     if (panel == -1) gui.close(panelId);
     for (SDL_Event& commit : outside) SDL_PushEvent(&commit);
+    for (const SDL_Event& release : releases) oweToGame(release);
     if (endedByQuit) {
         SDL_Event quit{};
         quit.type = SDL_EVENT_QUIT;

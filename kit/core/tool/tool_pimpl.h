@@ -1,8 +1,10 @@
 #pragma once
-// State of the tool box: the built-in random streams and the last file dialog's failure.
+// State of the tool box: the built-in random streams, the last file dialog's failure and the
+// timed boxes the player pressed.
 #include <Kestrova/Tool.h>
 
 #include "core/framework/pimpl.h"
+#include "core/tool/timed_box_dismissal.h"
 
 #include <cstdint>
 
@@ -19,6 +21,7 @@ public:
     uint64_t pcgIncrement = 0xda3e39cb94b95bdbULL;
     // Why the last file dialog could not be shown; empty when it was answered or cancelled.
     string fileDialogFailure;
+    TimedBoxDismissal timedBoxes;
 };
 
 }  // namespace Kestrova

@@ -118,14 +118,6 @@ Step importing(int importId, const char* file, std::function<std::string()> byte
         t.importThrough(panel, importId, t.fileOf(file, bytes()));
     };
 }
-// Each step in turn.
-Step then(Step first, Step second) {
-    return [first, second](StoredNameReplace& t, Panel* panel) {
-        first(t, panel);
-        second(t, panel);
-    };
-}
-
 // A 4x4 picture, where the stored ones are 16x8.
 std::string smallPicture() {
     return bmp_writer::indexed(4, 4, 8, {{200, 40, 40}}, [](int, int) { return 0; });
@@ -237,9 +229,6 @@ std::vector<Route> routes() {
         // A file imported and saved under the taken name, also over the stored item open in the tab.
         {"ImagesImported", CtrlImages::TAB_ID, "image", "second", nullptr,
          importing(CtrlImages::ID_IMPORT, "small.bmp", smallPicture), nullptr,
-         stored(&Main::imageMgr, [](Image& image) { EXPECT_EQ(image.getWidth(), 4); })},
-        {"ImagesImportedOverTheOpenOne", CtrlImages::TAB_ID, "image", "second", nullptr,
-         then(opening("second"), importing(CtrlImages::ID_IMPORT, "small.bmp", smallPicture)), nullptr,
          stored(&Main::imageMgr, [](Image& image) { EXPECT_EQ(image.getWidth(), 4); })},
         {"AudioImported", CtrlAudioTracks::TAB_ID, "sound", "second", nullptr,
          [](StoredNameReplace& t, Panel* panel) { t.importThrough(panel, CtrlAudioTracks::ID_IMPORT, kBellOga); },

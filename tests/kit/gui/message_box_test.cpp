@@ -271,17 +271,35 @@ TEST_F(MessageBox, ATimedBoxsPressesAreItsOwnAndNeverReachTheGame) {
         const int boxId = box->getID();
         driver->runFrames(GuiDriver::FRAME_RATE / 2);  // faded in
         driver->kitEvents.clear();
+        // The game is handed the press and its release with the box still shown, so that it
+        // can tell they fell on the box.
+        const auto handedWithTheBoxShown = [&](float x, float y) {
+            driver->moveMouse(x, y);
+            for (const bool down : {true, false}) {
+                if (down)
+                    driver->press(x, y);
+                else
+                    driver->release(x, y);
+                SDL_Event event{};
+                const SDL_EventType type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+                for (int call = 0; call < 1000 && event.type != type; ++call) Main::instance().update(&event);
+                ASSERT_EQ(event.type, type);
+                Panel* shown = gui().getPanel(boxId);
+                EXPECT_TRUE(shown && shown->baseWidget().status() == GS_SHOWN)
+                    << "the game was handed the " << (down ? "press" : "release") << " with the box gone";
+            }
+        };
         switch (row.press) {
             case Press::CLICK: {
                 Widget* button = box->getWidgetByID(row.buttons);
                 ASSERT_NE(button, nullptr);
-                driver->click(centreX(box, button), centreY(box, button));
+                handedWithTheBoxShown(centreX(box, button), centreY(box, button));
                 break;
             }
             case Press::KEY: driver->pressKey(row.key); break;
             case Press::FACE:
-                driver->click(static_cast<float>(box->baseWidget().getX() + 20),
-                              static_cast<float>(box->baseWidget().getY() + 40));
+                handedWithTheBoxShown(static_cast<float>(box->baseWidget().getX() + 20),
+                                      static_cast<float>(box->baseWidget().getY() + 40));
                 break;
         }
         driver->runFrames(1);
@@ -296,6 +314,45 @@ TEST_F(MessageBox, ATimedBoxsPressesAreItsOwnAndNeverReachTheGame) {
     const auto actions = driver->kitEventsWithCode(KEC_WIDGET_ACTION);
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0].widgetId, 1);
+}
+
+// A modal box runs the loop itself while the player may hold keys and buttons pressed before
+// it came: the game was handed those presses, so it is handed their releases once the box is
+// gone; what is pressed and released while the box is up is the box's alone.
+TEST_F(MessageBox, AModalBoxHandsTheGameTheReleasesOfWhatItSawPressed) {
+    constexpr float kX = 700, kY = 500;  // clear of the box
+    driver->keyDown(SDLK_D);
+    driver->press(kX, kY);
+    driver->runFrames(1);
+    driver->gameKeys.clear();
+    driver->screen().setRenderCallback([this, pushed = false](int) mutable {
+        if (pushed) return 0;
+        pushed = true;
+        driver->keyUp(SDLK_D);
+        driver->release(kX, kY);
+        driver->keyDown(SDLK_X);
+        driver->keyUp(SDLK_X);
+        driver->keyDown(SDLK_O);
+        driver->keyUp(SDLK_O);
+        return 0;
+    });
+    {
+        RunningClock running;
+        EXPECT_EQ(tool().messageBox("Saved", "Saved to slot 2", MB_BUTTON_OK, MB_TYPE_INFO), MB_BUTTON_OK);
+    }
+    EXPECT_TRUE(driver->gameKeys.empty()) << "the box handed out keys while it was up";
+    std::vector<SDL_Event> handed;
+    for (int call = 0; call < 1000; ++call) {
+        SDL_Event event{};
+        if (Main::instance().update(&event) != 1) break;
+        if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP || event.type == SDL_EVENT_MOUSE_BUTTON_UP)
+            handed.push_back(event);
+    }
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0].type, SDL_EVENT_KEY_UP);
+    EXPECT_EQ(handed[0].key.key, SDLK_D);
+    EXPECT_EQ(handed[1].type, SDL_EVENT_MOUSE_BUTTON_UP);
+    EXPECT_EQ(handed[1].button.button, SDL_BUTTON_LEFT);
 }
 
 TEST_F(MessageBox, UnknownPanelIsAWarningAndNoBox) {

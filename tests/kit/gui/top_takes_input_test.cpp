@@ -190,8 +190,9 @@ protected:
     }
 
     // What a press takes away leaves what lay under it bare for the moves after it.
+    // While a drag's button is held the press is not over: a box pressed goes with its release.
     static bool goesAway(Top top, Input input) {
-        return picks(top, input) || (top == Top::MESSAGE_BOX && input != Input::WHEEL);
+        return picks(top, input) || (top == Top::MESSAGE_BOX && input != Input::WHEEL && input != Input::DRAG_START);
     }
 
     void give(Input input) {
@@ -333,6 +334,9 @@ TEST_F(TopTakesInput, OnePressActsOnceOnWhatIsDrawnOnTop) {
                 if (input == Input::DRAG_START) {
                     driver->release(AT_X + DRAG_X, AT_Y + DRAG_Y);
                     driver->runFrames(1);
+                    if (top == Top::MESSAGE_BOX) {
+                        EXPECT_EQ(gui().getPanel(boxId), nullptr) << "the box stayed after the press was over";
+                    }
                 }
                 closeAll();
             }
