@@ -2,8 +2,6 @@
 // with what they would not load with.
 #include "shell/stored_level_guard.h"
 
-#include "archive/archives_beside.h"
-
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
@@ -18,10 +16,9 @@
 
 using namespace Kestrova;
 
-StoredUsers levelsNeeding(int archiveId, const string& blockName, const char* blockType, const string& exceptName,
-                          vector<string>* lockedOut) {
+StoredUsers levelsNeeding(int archiveId, const string& blockName, const char* blockType, const string& exceptName) {
     Archive* archive = archiveId > 0 ? Main::instance().archiveMgr().get(archiveId) : nullptr;
-    return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName, lockedOut) : StoredUsers();
+    return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName) : StoredUsers();
 }
 
 namespace {
@@ -60,27 +57,6 @@ struct JudgedMaps {
     }
 };
 
-// The line a delete's question adds for the archives around it whose maps could not be searched:
-// a user who shipped an archive encrypted is told that its maps may still use the block.
-string unsearchedNote(const vector<string>& lockedOut) {
-    if (lockedOut.empty()) return string();
-    string names;
-    for (size_t i = 0; i < lockedOut.size(); ++i) {
-        if (i > 0) names += i + 1 == lockedOut.size() ? " and " : ", ";
-        names += '"';
-        names += archiveFileName(lockedOut[i]);
-        names += '"';
-    }
-    const bool one = lockedOut.size() == 1;
-    string note(one ? "\nThe archive " : "\nThe archives ");
-    note += names;
-    note += one ? " is" : " are";
-    note += " encrypted under a key this archive does not hold, so ";
-    note += one ? "its" : "their";
-    note += " maps could not be searched: they may still use it.";
-    return note;
-}
-
 bool isMap(const StoredItemQuestion::User& level) { return level.kind == "map"; }
 
 StoredUsers mapsAmong(const StoredUsers& levels) {
@@ -118,13 +94,8 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
                              string& questionNote, const char* how) {
     questionNote.clear();
     std::optional<GuardWorkingNote> note(std::in_place);
-    vector<string> lockedOut;
-    const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType, string(), &lockedOut);
-    const string unsearched = unsearchedNote(lockedOut);
-    if (levels.empty()) {
-        questionNote = unsearched;
-        return false;
-    }
+    const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType);
+    if (levels.empty()) return false;
     // A delete takes the block from each map as it stands: a map that does not load already
     // loses nothing by it.
     JudgedMaps maps;
@@ -138,7 +109,7 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
         if (!isListed(maps.brokenBefore, level))
             counted.push_back(level);
     if (counted.empty()) {
-        questionNote = maps.unloadableUsersNote() + unsearched;
+        questionNote = maps.unloadableUsersNote();
         return false;
     }
     note.reset();

@@ -28,14 +28,10 @@ public:
     // The archives opened: those of the archive's own folder, then of its parent, then of the
     // folders under the parent the nearest first, each folder's in the order of their names.
     const vector<Archive*>& archives() const { return opened; }
-    // The paths of the archives passed over because they are encrypted under a key this process
-    // does not hold: their stored items were not read.
-    const vector<string>& lockedOut() const { return locked; }
 
 private:
     vector<int> ids;
     vector<Archive*> opened;
-    vector<string> locked;
 };
 
 // Opens the archive file at `path` read-only as ArchivesBeside does, with the key `keyHolder`

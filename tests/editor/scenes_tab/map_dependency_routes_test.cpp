@@ -63,7 +63,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -1072,22 +1071,9 @@ TEST_F(MapDependencyRoutes, EveryMapLoadsWithThePasswordOnceEitherButtonEncrypts
             EXPECT_TRUE(gameLoads(row, false)) << "by the archive's id";
             EXPECT_TRUE(gameLoads(row, true)) << "by the archive's path";
             EXPECT_TRUE(mapLoads(row)) << "in the editor";
-            if (row.refusal.empty()) continue;
-            if (row.key) {
-                // The password now differs from the key of the archive beside: its maps cannot be
-                // searched, and the delete's question says so.
-                openIn(row.tab, row.name);
-                const std::vector<std::string> asked = clickAnswering(row.tab, CtrlBase::ID_DELETE, {key(SDLK_N)});
-                ASSERT_FALSE(asked.empty());
-                const std::string& question = asked.back();
-                EXPECT_NE(question.find("\"" + std::filesystem::path(besidePath).filename().string() + "\""),
-                          std::string::npos)
-                    << question;
-                EXPECT_NE(question.find("encrypted under a key this archive does not hold"), std::string::npos)
-                    << question;
-                EXPECT_NE(stored(row), "") << "No deleted it";
-                continue;
-            }
+            // The password now differs from the key of an archive beside that has one: such an
+            // archive is out of the guard's sight, as any under another key.
+            if (row.refusal.empty() || row.key) continue;
             const std::vector<std::string> said = deleteInItsTab(row);
             ASSERT_FALSE(said.empty());
             EXPECT_EQ(said.back(), refusalBox(row, deleteTitle(row)));
