@@ -151,11 +151,15 @@ void FullDeleteScan::weighTileSets(Archive& archive, int archiveId) {
         // Every level that needs it is named: the maps that read it through a template too, and
         // a level the scan does not read (one stored without a map's or template's name).
         const auto user = tileSetUsers.find(tileSet);
-        if (const auto levels = levelsNeeding(archiveId, tileSet, XML_TYPE, selectedName); !levels.empty()) {
+        if (const auto levels = levelsNeeding(archiveId, tileSet, XML_TYPE, selectedName, &lockedOut); !levels.empty()) {
             keptReport.insert("TileSet " + tileSet + " - still used by " + storedUsersPhrase(levels));
             kept = true;
         } else if (user != tileSetUsers.end()) {
             keptReport.insert("TileSet " + tileSet + " - still used by " + user->second);
+            kept = true;
+        } else if (!lockedOut.empty()) {
+            // Unknown is no leave: a full delete takes only what nothing is known to use.
+            keptReport.insert("TileSet " + tileSet + " - may still be used by " + unsearchedArchivesPhrase(lockedOut));
             kept = true;
         }
         if (!isStored(archive, tileSet, XML_TYPE)) {
@@ -207,7 +211,7 @@ void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
         string usedBy = user != imageUsers.end() ? user->second : string();
         // A level the scan does not read (a tile set of a map's own, a picture taken as a tile
         // set) needs it all the same.
-        if (const auto levels = usedBy.empty() ? levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName)
+        if (const auto levels = usedBy.empty() ? levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName, &lockedOut)
                                                : StoredUsers();
             !levels.empty())
             usedBy = levels.front().name;
@@ -224,8 +228,8 @@ void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
         const string users = storedUsersList(archiveId, image, IMAGE_TYPE, selectedName);
         question += "\n- " + image + (users.empty() ? string() : " (used by " + users + ")");
     }
-    question += "\n\nNo other TSX or map image layer was found using them. Other resources may still use them. "
-                "Delete the images?";
+    question += "\n\nNo other TSX or map image layer was found using them. Other resources may still use them." +
+                unsearchedArchivesNote(lockedOut, "They") + " Delete the images?";
     if (Main::instance().tool().messageBox("Full TileSet Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,
                                            MB_TYPE_WARNING) == MB_BUTTON_YES) {
         imagesToDelete = candidates;
@@ -239,7 +243,8 @@ bool FullDeleteScan::chooseLayerImages(Archive& archive, int archiveId) {
     for (const string& image : selectedLayerImages) {
         string users = storedUsersList(archiveId, image, IMAGE_TYPE, selectedName);
         // The maps of the archives beside that show it by its address.
-        if (users.empty()) users = storedUsersPhrase(levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName));
+        if (users.empty())
+            users = storedUsersPhrase(levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName, &lockedOut));
         if (!users.empty())
             keptReport.insert("Image " + image + " - still used by " + users);
         else if (!isStored(archive, image, IMAGE_TYPE))
@@ -252,7 +257,8 @@ bool FullDeleteScan::chooseLayerImages(Archive& archive, int archiveId) {
     if (!archiveScanned && !scanArchive(archive, archiveId)) return false;
     string question = "Delete these images that only the map's image layers show?";
     for (const string& image : candidates) question += "\n- " + image;
-    question += "\n\nNo other map, tile set, template or panel of the KDC uses them. Delete the images?";
+    question += "\n\nNo other map, tile set, template or panel of the KDC uses them." +
+                unsearchedArchivesNote(lockedOut, "They") + " Delete the images?";
     if (Main::instance().tool().messageBox("Full Map Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,
                                            MB_TYPE_WARNING) == MB_BUTTON_YES) {
         imagesToDelete.insert(imagesToDelete.end(), candidates.begin(), candidates.end());

@@ -41,6 +41,8 @@ struct FullDeleteScan {
     Kestrova::map<Kestrova::string, SortedNames> imagesOfTileSetsToDelete;
     // Pictures to remove once the selected resource is gone.
     Kestrova::vector<Kestrova::string> imagesToDelete;
+    // The archives around whose maps could not be searched for users, for want of their key.
+    Kestrova::vector<Kestrova::string> lockedOut;
 
     bool deletingTileSet() const { return selectedExtension == "tsx"; }
     // Collects the references of the map or template `xml` named `documentName`; `selected`
@@ -55,15 +57,18 @@ struct FullDeleteScan {
     // read, when an index entry or a document cannot be read.
     bool scanArchive(Kestrova::Archive& archive, int archiveId);
     // Decides for each tile set of selectedTileSets whether it stays (and with it, the selected
-    // tile set: `proceed`), and reports the pictures the tile sets name.
+    // tile set: `proceed`), and reports the pictures the tile sets name. One that the maps of an
+    // archive around might use, as they could not be searched, stays.
     void weighTileSets(Kestrova::Archive& archive, int archiveId);
     // Deleting a tile set: its pictures that no other level names and the archive holds go with
     // it when the user says Yes to the question, which names the other stored items that use
-    // one (archive `archiveId`); the others are reported.
+    // one (archive `archiveId`) and the archives around that could not be searched; the others
+    // are reported.
     void chooseImages(Kestrova::Archive& archive, int archiveId);
     // Deleting a map: the pictures its image layers show that no other stored item uses and
-    // the archive holds go with it when the user says Yes to the question; the others are
-    // reported with the stored items that still use them (archive `archiveId`). Before asking,
+    // the archive holds go with it when the user says Yes to the question, which names the
+    // archives around that could not be searched; the others are reported with the stored items
+    // that still use them (archive `archiveId`). Before asking,
     // the archive's maps and templates must all read (scanArchive): false, after its box, when
     // one does not, and nothing may be deleted.
     bool chooseLayerImages(Kestrova::Archive& archive, int archiveId);

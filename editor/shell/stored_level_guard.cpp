@@ -16,9 +16,10 @@
 
 using namespace Kestrova;
 
-StoredUsers levelsNeeding(int archiveId, const string& blockName, const char* blockType, const string& exceptName) {
+StoredUsers levelsNeeding(int archiveId, const string& blockName, const char* blockType, const string& exceptName,
+                          vector<string>* lockedOut) {
     Archive* archive = archiveId > 0 ? Main::instance().archiveMgr().get(archiveId) : nullptr;
-    return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName) : StoredUsers();
+    return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName, lockedOut) : StoredUsers();
 }
 
 namespace {
@@ -94,8 +95,13 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
                              string& questionNote, const char* how) {
     questionNote.clear();
     std::optional<GuardWorkingNote> note(std::in_place);
-    const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType);
-    if (levels.empty()) return false;
+    vector<string> lockedOut;
+    const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType, string(), &lockedOut);
+    const string unsearched = unsearchedArchivesNote(lockedOut);
+    if (levels.empty()) {
+        questionNote = unsearched;
+        return false;
+    }
     // A delete takes the block from each map as it stands: a map that does not load already
     // loses nothing by it.
     JudgedMaps maps;
@@ -109,7 +115,7 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
         if (!isListed(maps.brokenBefore, level))
             counted.push_back(level);
     if (counted.empty()) {
-        questionNote = maps.unloadableUsersNote();
+        questionNote = maps.unloadableUsersNote() + unsearched;
         return false;
     }
     note.reset();

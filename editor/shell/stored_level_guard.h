@@ -19,15 +19,18 @@
 // deleted together with the block, is left out with what only it needs. Empty when none does or
 // the archive is not open.
 using StoredUsers = Kestrova::vector<Kestrova::StoredItemQuestion::User>;
+// `lockedOut`, when given, receives the archives around it that could not be read for their key.
 StoredUsers levelsNeeding(int archiveId, const Kestrova::string& blockName, const char* blockType,
-                          const Kestrova::string& exceptName = Kestrova::string());
+                          const Kestrova::string& exceptName = Kestrova::string(),
+                          Kestrova::vector<Kestrova::string>* lockedOut = nullptr);
 
 // True, after an error box titled `title` that says "blockName" cannot be deleted because it is
 // used by (or `how`, "placed by") the levels that would no longer load without it, what the user
 // can do about it, and that nothing was deleted; false, showing nothing, when no stored level
 // needs it but maps that do not load as they stand. Those maps are then named in `questionNote`,
 // a line for the delete's question that says they use it and do not load now, and why the first
-// does not ("" when there are none). Waits for the user.
+// does not ("" when there are none); so are the archives around it that could not be searched for
+// users of the block, being encrypted under a key this archive does not hold. Waits for the user.
 bool refusedAsNeededByLevels(const Kestrova::string& title, int archiveId, const Kestrova::string& blockName,
                              const char* blockType, Kestrova::string& questionNote, const char* how = "used by");
 

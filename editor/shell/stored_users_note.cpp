@@ -12,22 +12,52 @@ namespace {
 
 constexpr size_t NAMED_AT_MOST = 8;
 
-}  // namespace
-
-string storedUsersPhrase(const vector<StoredItemQuestion::User>& users) {
+// The names `nameAt(0..count-1)` as "a, b and c": at most eight, then how many more.
+template <class NameAt>
+string namedAtMost(size_t count, const NameAt& nameAt) {
     string list;
-    const size_t shown = users.size() > NAMED_AT_MOST ? NAMED_AT_MOST - 1 : users.size();
+    const size_t shown = count > NAMED_AT_MOST ? NAMED_AT_MOST - 1 : count;
     for (size_t i = 0; i < shown; ++i) {
-        if (i > 0) list += i + 1 == users.size() ? " and " : ", ";
-        list += "the " + users[i].kind + " \"" + users[i].name + "\"";
-        if (!users[i].archive.empty()) list += " of the archive \"" + archiveFileName(users[i].archive) + "\"";
+        if (i > 0) list += i + 1 == count ? " and " : ", ";
+        list += nameAt(i);
     }
-    if (shown < users.size()) {
+    if (shown < count) {
         string more;
-        Main::instance().tool().intToStrDec(static_cast<int>(users.size() - shown), more);
+        Main::instance().tool().intToStrDec(static_cast<int>(count - shown), more);
         list += " and " + more + " more";
     }
     return list;
+}
+
+}  // namespace
+
+string storedUsersPhrase(const vector<StoredItemQuestion::User>& users) {
+    return namedAtMost(users.size(), [&](size_t i) {
+        string user = "the " + users[i].kind + " \"" + users[i].name + "\"";
+        if (!users[i].archive.empty()) user += " of the archive \"" + archiveFileName(users[i].archive) + "\"";
+        return user;
+    });
+}
+
+string unsearchedArchivesPhrase(const vector<string>& lockedOut) {
+    if (lockedOut.empty()) return string();
+    return string(lockedOut.size() == 1 ? "the maps of the archive " : "the maps of the archives ") +
+           namedAtMost(lockedOut.size(),
+                       [&](size_t i) {
+                           const string name = archiveFileName(lockedOut[i]);
+                           return "\"" + name + "\"";
+                       }) +
+           ": they are encrypted under a key this archive does not hold, so they could not be searched";
+}
+
+string unsearchedArchivesNote(const vector<string>& lockedOut, const char* subject) {
+    if (lockedOut.empty()) return string();
+    string note(1, '\n');
+    note += subject;
+    note += " may still be used by ";
+    note += unsearchedArchivesPhrase(lockedOut);
+    note += '.';
+    return note;
 }
 
 string storedUsersList(int archiveId, const string& blockName, const char* blockType, const string& exceptName) {

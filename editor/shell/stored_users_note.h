@@ -11,6 +11,15 @@
 // more; "" for none.
 Kestrova::string storedUsersPhrase(const Kestrova::vector<Kestrova::StoredItemQuestion::User>& users);
 
+// The archives around the open one whose maps could not be searched for the users of a block,
+// being encrypted under a key it does not hold (storedLevelsNeeding's `lockedOut`): "the maps of
+// the archive "game.kdc": they are encrypted under a key this archive does not hold, so they
+// could not be searched", at most eight named; "" for none.
+Kestrova::string unsearchedArchivesPhrase(const Kestrova::vector<Kestrova::string>& lockedOut);
+// That phrase as the line a delete's question adds under what it names: "It may still be used
+// by the maps of ...", `subject` being "It" or "They"; "" for none.
+Kestrova::string unsearchedArchivesNote(const Kestrova::vector<Kestrova::string>& lockedOut, const char* subject = "It");
+
 // The stored items of archive `archiveId` that use its block `blockName` of type `blockType`,
 // leaving out `exceptName` (an item deleted together with it), as storedUsersPhrase says them;
 // "" when none does or the archive is not open.

@@ -2,6 +2,7 @@
 // blocks.
 #include "archive/archives_beside.h"
 
+#include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 #include <SDL3/SDL_filesystem.h>
@@ -165,6 +166,7 @@ ArchivesBeside::ArchivesBeside(const Archive& archive) {
     for (const string& path : archiveFilesAround(archive.getName())) {
         const int id = openArchiveQuietly(path, archive);
         Archive* beside = id > 0 ? Main::instance().archiveMgr().get(id) : nullptr;
+        if (id == EC_KEY_NEEDED || id == EC_WRONG_KEY) locked.push_back(path);
         if (!beside) continue;
         ids.push_back(id);
         opened.push_back(beside);

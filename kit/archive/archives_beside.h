@@ -3,9 +3,9 @@
 // relative to its own ("kdc://other.kdc/ember", "kdc://../Effects/fire.kdc/smoke",
 // "kdc://fx/effects.kdc/ember"), so the archives of the game's folder tree around one are where
 // the stored items that use its blocks from outside live. Each is opened read-only, without
-// taking its writer lock; a file that is no archive this process can read (another kind of file,
-// or one encrypted with a key it does not have) is left out without a word, as it is nobody's
-// fault.
+// taking its writer lock; a file that is no archive this process can read is left out without a
+// word, as it is nobody's fault, but one encrypted with a key it does not have is told apart
+// (lockedOut), as its maps may still use the blocks asked about.
 #include <Kestrova/Archive.h>
 
 namespace Kestrova {
@@ -28,10 +28,14 @@ public:
     // The archives opened: those of the archive's own folder, then of its parent, then of the
     // folders under the parent the nearest first, each folder's in the order of their names.
     const vector<Archive*>& archives() const { return opened; }
+    // The paths of the archives passed over because they are encrypted under a key this process
+    // does not hold: their stored items were not read.
+    const vector<string>& lockedOut() const { return locked; }
 
 private:
     vector<int> ids;
     vector<Archive*> opened;
+    vector<string> locked;
 };
 
 // Opens the archive file at `path` read-only as ArchivesBeside does, with the key `keyHolder`

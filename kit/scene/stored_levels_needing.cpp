@@ -17,8 +17,9 @@ bool isLevel(const StoredItemQuestion::User& user) {
 }  // namespace
 
 vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const string& blockName, const char* blockType,
-                                                     const string& exceptName) {
+                                                     const string& exceptName, vector<string>* lockedOut) {
     const ArchivesBeside beside(archive);
+    if (lockedOut) *lockedOut = beside.lockedOut();
     const string& ownPath = archive.getName();
     vector<StoredItemQuestion::User> levels;
     // The levels of every archive here that use the block `name` of the archive at `path` (this

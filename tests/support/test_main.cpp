@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 int main(int argc, char** argv) {
     // Both of SDL's names for the video driver: a shell's SDL_VIDEO_DRIVER would win otherwise.
@@ -12,6 +15,22 @@ int main(int argc, char** argv) {
     // The software renderer presents straight from the window's pixels, not through a GL
     // context the offscreen driver would open on the system's EGL.
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    // A program's files live in a folder of its own, one level under a folder of its own: what
+    // walks the folders around a test's file (the guard reading the archives beside one, up to
+    // the folder above) then meets that program's files alone, never another test's.
+    // What one program makes for all (shared_temp_dir.h) stays in the system's folder.
+    const std::filesystem::path system = std::filesystem::temp_directory_path();
+    setenv("KESTROVA_SHARED_TMPDIR", (system.string() + "/").c_str(), 0);
+    std::string own = (system / "kestrova-tests-XXXXXX").string();
+    if (!mkdtemp(own.data())) return 2;
+    const std::string files = own + "/files/";
+    std::filesystem::create_directory(files);
+    setenv("TEST_TMPDIR", files.c_str(), 1);
+    setenv("TMPDIR", files.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A failed run keeps its files (logs, archives) for whoever reads the failure.
+    std::error_code ignored;
+    if (result == 0) std::filesystem::remove_all(own, ignored);
+    return result;
 }

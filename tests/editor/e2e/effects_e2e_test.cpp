@@ -90,6 +90,24 @@ protected:
         while (right + 1 < shown->w && sameColour(at(shown, right + 1, top + 2), bar)) ++right;
         return right - left + 1;
     }
+    // The width of the box Delete shows for the effect of the list's row `row`, 0 when none
+    // showed; the key `answer` (xdotool's name) closes it.
+    int deleteBoxWidth(const std::string& window, int row, const char* answer) {
+        EXPECT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y + ROW_HEIGHT * (row - 1), FIELDS))
+            << "the effect's fields never showed";
+        run(x("xdotool mousemove --window " + window + " 1350 950"));
+        EXPECT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* before = screenshot(window);
+        int width = 0;
+        if (before && clickShowsBox(window, DELETE_X, DELETE_Y) && waitUntilStill(window, kFlickerPixels)) {
+            SDL_Surface* shown = screenshot(window);
+            if (shown) width = boxWidth(before, shown);
+            SDL_DestroySurface(shown);
+        }
+        SDL_DestroySurface(before);
+        EXPECT_TRUE(answerBox(window, answer)) << "\"" << answer << "\" did not close the box of row " << row;
+        return width;
+    }
     static bool inRect(const SDL_Rect& rect, int px, int py) {
         return px >= rect.x && px < rect.x + rect.w && py >= rect.y && py < rect.y + rect.h;
     }
@@ -275,27 +293,10 @@ TEST_F(EffectsProgram, AnEffectAMapOfAnArchiveBesidePlacesStaysAndThatMapStillLo
     const std::string window = showEditor({other});
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(clickAndWait(window, tabX(TAB_EFFECTS), MENU_Y, TAB_PANEL)) << "the Effects tab never showed";
-    // The width of the refusal box of Delete for the effect of the list's row `row`; OK closes it.
-    const auto refusalWidth = [&](int row) {
-        EXPECT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y + ROW_HEIGHT * (row - 1), FIELDS))
-            << "the effect's fields never showed";
-        run(x("xdotool mousemove --window " + window + " 1350 950"));
-        EXPECT_TRUE(waitUntilStill(window, kFlickerPixels));
-        SDL_Surface* before = screenshot(window);
-        int width = 0;
-        if (before && clickShowsBox(window, DELETE_X, DELETE_Y) && waitUntilStill(window, kFlickerPixels)) {
-            SDL_Surface* shown = screenshot(window);
-            if (shown) width = boxWidth(before, shown);
-            SDL_DestroySurface(shown);
-        }
-        SDL_DestroySurface(before);
-        EXPECT_TRUE(answerBox(window, "o")) << "OK did not close the box of row " << row
-                                            << ": it asked instead of saying why";
-        return width;
-    };
-    const int ember = refusalWidth(1);
-    const int flame = refusalWidth(2);
-    const int smoke = refusalWidth(3);
+    // OK closes each: a refusal, not a question.
+    const int ember = deleteBoxWidth(window, 1, "o");
+    const int flame = deleteBoxWidth(window, 2, "o");
+    const int smoke = deleteBoxWidth(window, 3, "o");
     EXPECT_EQ(quitEditor(window), 0);
 
     ASSERT_GT(flame, 0) << "Delete of flame showed no box";
@@ -314,6 +315,53 @@ TEST_F(EffectsProgram, AnEffectAMapOfAnArchiveBesidePlacesStaysAndThatMapStillLo
         EXPECT_TRUE(torch && torch->getParticleEmitter()) << archive;
         scenes.close(map);
     }
+    std::filesystem::remove_all(folder);
+}
+
+// The levels of a game made ready to ship, encrypted under a key the effects' archive does not
+// hold, in the folder beside: EditorZov on the effects' archive cannot search their maps, so the
+// Delete of an effect no map it can read places asks, its question naming that archive (wider by
+// that line than the same question without it, once the archive is gone); No keeps the effect,
+// Yes deletes it.
+TEST_F(EffectsProgram, ADeleteAsksNamingTheArchiveBesideItCouldNotSearch) {
+    const std::string folder = uniqueTempPath("shipped");
+    std::filesystem::create_directories(folder + "/Effects");
+    std::filesystem::create_directories(folder + "/Levels");
+    const std::string effects = folder + "/Effects/fire.kdc", shipped = folder + "/Levels/game.kdc";
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    {
+        const int archive = kit.archiveMgr().create(effects.c_str());
+        ASSERT_GT(archive, 0);
+        const int effect = kit.particleMgr().create("smoke", 10);
+        EXPECT_TRUE(kit.particleMgr().get(effect)->applyPreset(Kestrova::PEP_SMOKE));
+        EXPECT_EQ(kit.particleMgr().get(effect)->save(archive, "smoke"), 0);
+        kit.particleMgr().close(effect);
+        kit.archiveMgr().close(archive);
+        const int levels = kit.archiveMgr().create(shipped.c_str());
+        ASSERT_GT(levels, 0);
+        const std::string key = "shipping key";
+        ASSERT_EQ(kit.archiveMgr().get(levels)->setKey(reinterpret_cast<const uint8_t*>(key.data()),
+                                                       unsigned(key.size())),
+                  0);
+        ASSERT_EQ(kit.archiveMgr().get(levels)->encrypt(), 0);
+        kit.archiveMgr().close(levels);
+    }
+    const auto askedWidth = [&](const char* answer) {
+        const std::string window = showEditor({effects});
+        if (window.empty()) return 0;
+        EXPECT_TRUE(clickAndWait(window, tabX(TAB_EFFECTS), MENU_Y, TAB_PANEL)) << "the Effects tab never showed";
+        const int width = deleteBoxWidth(window, 1, answer);
+        EXPECT_EQ(quitEditor(window), 0);
+        return width;
+    };
+    const int naming = askedWidth("n");
+    EXPECT_TRUE(storedBlock(effects, "smoke", "ZOV_PARTICLE").has_value()) << "No deleted the effect";
+    std::filesystem::remove(shipped);
+    const int plain = askedWidth("y");
+    EXPECT_FALSE(storedBlock(effects, "smoke", "ZOV_PARTICLE").has_value()) << "Yes kept the effect";
+    ASSERT_GT(plain, 0) << "Delete asked nothing";
+    // The line naming "game.kdc" is over 140 characters, the question alone under 50.
+    EXPECT_GT(naming, plain + 200) << "the question names no archive it could not search";
     std::filesystem::remove_all(folder);
 }
 

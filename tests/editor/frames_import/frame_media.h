@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "shared_temp_dir.h"
+
 class FrameMedia {
 public:
     // The folder holding the sources, or "" with `missing` naming the tool that is not installed.
@@ -40,7 +42,7 @@ private:
     }
     static std::string make() {
         // Bump the number when the sources change.
-        const std::string shared = testing::TempDir() + "kestrova_frame_sources_1";
+        const std::string shared = sharedTempDir() + "kestrova_frame_sources_1";
         if (std::filesystem::exists(shared + "/ready")) return shared;
         const std::string dir = shared + "." + std::to_string(getpid());
         std::filesystem::remove_all(dir);

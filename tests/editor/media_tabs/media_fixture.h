@@ -21,6 +21,7 @@
 #include "../shell/editor_fixture.h"
 #include "tabs/ctrl_audio_tracks.h"
 #include "tabs/ctrl_videos.h"
+#include "shared_temp_dir.h"
 
 // Debian's alsa-utils (48000 Hz mono) and sound-theme-freedesktop (Ogg Vorbis, 44100 Hz stereo).
 inline const char* const kAlsaWav = "/usr/share/sounds/alsa/Front_Center.wav";
@@ -51,7 +52,7 @@ inline const std::string& mediaDir() {
             "-c:a pcm_s16le odd.avi && "
             "ff -f lavfi -i testsrc=size=160x120:rate=25:duration=0.4" + video + "-f h264 raw.h264";
         const std::string ready =
-            testing::TempDir() + "kestrova_editor_media_" + std::to_string(std::hash<std::string>{}(commands));
+            sharedTempDir() + "kestrova_editor_media_" + std::to_string(std::hash<std::string>{}(commands));
         if (!std::filesystem::exists(ready + "/done")) {
             const std::string making = ready + ".making." + std::to_string(getpid());
             std::filesystem::create_directories(making);

@@ -63,6 +63,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -1056,6 +1057,43 @@ TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
     }
 }
 
+// An archive beside under a key the row's archive does not hold (a game's levels made ready to
+// ship beside its effects and pictures) could not be searched: the Delete of each kind's tab, on
+// a block no map it can read uses, asks saying that archive's maps may still use it, and the
+// answer stands.
+TEST_F(MapDependencyRoutes, TheTabsDeleteSaysAnArchiveBesideUnderAnotherKeyMayStillUseTheBlock) {
+    for (const Dependency& row : dependencies()) {
+        // Rows whose block only the map needs: a tile set or template between them still would.
+        if (row.beside || row.refusal.find(" by the map ") == std::string::npos ||
+            row.refusal.find(" and ") != std::string::npos)
+            continue;
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(storeRow(row, "locked beside, delete"));
+        // The map here no longer uses the block; what the shipped archive's maps do is not known.
+        storeBlock(MAP, "ZOV_XML", mapText("", ""));
+        const std::string shipped = archiveFolder + "/shipped" + std::to_string(++besideCount) + ".kdc";
+        ASSERT_NO_FATAL_FAILURE(storeLockedArchive(shipped));
+        const std::string note = "\nIt may still be used by the maps of the archive \"" +
+                                 std::filesystem::path(shipped).filename().string() +
+                                 "\": they are encrypted under a key this archive does not hold, so they could not "
+                                 "be searched.";
+        openIn(row.tab, row.name);
+        const bool tileSet = row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx");
+        for (const SDL_Keycode answer : {SDLK_N, SDLK_Y}) {
+            std::vector<Answer> answers;
+            if (tileSet) answers.push_back(this->row(SINGLE));
+            answers.push_back(key(answer));
+            const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_DELETE, answers);
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(said.back().rfind(deleteTitle(row) + "|Are you sure you want to delete \"" + row.name + "\"", 0), 0u)
+                << said.back();
+            EXPECT_TRUE(said.back().ends_with(note)) << said.back();
+            EXPECT_EQ(stored(row).empty(), answer == SDLK_Y);
+        }
+        std::filesystem::remove(shipped);
+    }
+}
+
 // An archive made ready to ship with either of the Lk panel's buttons: every map of it, and every
 // map beside that names its blocks, loads in a game that opens it with the password, by the
 // archive's id and by its path, showing what the block gives it (the map naming it by its own
@@ -1071,9 +1109,22 @@ TEST_F(MapDependencyRoutes, EveryMapLoadsWithThePasswordOnceEitherButtonEncrypts
             EXPECT_TRUE(gameLoads(row, false)) << "by the archive's id";
             EXPECT_TRUE(gameLoads(row, true)) << "by the archive's path";
             EXPECT_TRUE(mapLoads(row)) << "in the editor";
-            // The password now differs from the key of an archive beside that has one: such an
-            // archive is out of the guard's sight, as any under another key.
-            if (row.refusal.empty() || row.key) continue;
+            if (row.refusal.empty()) continue;
+            if (row.key) {
+                // The password now differs from the key of the archive beside: its maps cannot be
+                // searched, and the delete's question says so.
+                openIn(row.tab, row.name);
+                const std::vector<std::string> asked = clickAnswering(row.tab, CtrlBase::ID_DELETE, {key(SDLK_N)});
+                ASSERT_FALSE(asked.empty());
+                const std::string& question = asked.back();
+                EXPECT_NE(question.find("\"" + std::filesystem::path(besidePath).filename().string() + "\""),
+                          std::string::npos)
+                    << question;
+                EXPECT_NE(question.find("encrypted under a key this archive does not hold"), std::string::npos)
+                    << question;
+                EXPECT_NE(stored(row), "") << "No deleted it";
+                continue;
+            }
             const std::vector<std::string> said = deleteInItsTab(row);
             ASSERT_FALSE(said.empty());
             EXPECT_EQ(said.back(), refusalBox(row, deleteTitle(row)));

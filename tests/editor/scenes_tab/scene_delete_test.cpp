@@ -71,16 +71,37 @@ protected:
         std::erase_if(blocks, [&](const std::string& entry) { return gone.count(entry.substr(0, entry.find('|'))) > 0; });
         return blocks;
     }
-};
-
-TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
-    const struct {
+    // One delete on the fixture in an archive of its own: what each box says ("" not read),
+    // and the blocks it takes.
+    struct DeleteCase {
         const char* what;
         std::string name;
         std::vector<Answer> answers;
         std::vector<std::string> boxes;
         std::set<std::string> gone;
-    } cases[] = {
+    };
+    void expectDelete(const DeleteCase& c) {
+        useArchive(archiveFolder + "/case" + std::to_string(++cases) + ".kdc");
+        storeFixture();
+        const std::vector<std::string> before = activeBlocks();
+        std::vector<std::string> said;
+        deleteAnswering(c.name, c.answers, said);
+        for (size_t i = 0; i < c.boxes.size() && i < said.size(); ++i) {
+            if (!c.boxes[i].empty()) {
+                EXPECT_EQ(said[i], c.boxes[i]) << c.what << ", box " << i;
+            }
+        }
+        EXPECT_EQ(activeBlocks(), without(before, c.gone)) << c.what;
+        const std::vector<std::string> names = listed();
+        EXPECT_EQ(std::count(names.begin(), names.end(), c.name), c.gone.count(c.name) ? 0 : 1)
+            << c.what << ": the list follows the archive";
+    }
+
+    int cases = 0;
+};
+
+TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
+    const DeleteCase cases[] = {
         {"full map: its own tile set goes, the shared one and every picture stay",
          "a.tmx",
          {row(FULL), key(SDLK_O)},
@@ -161,23 +182,50 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
          {}},
     };
     openTab();
-    int n = 0;
-    for (const auto& c : cases) {
-        useArchive(archiveFolder + "/case" + std::to_string(n++) + ".kdc");
-        storeFixture();
-        const std::vector<std::string> before = activeBlocks();
-        std::vector<std::string> said;
-        deleteAnswering(c.name, c.answers, said);
-        for (size_t i = 0; i < c.boxes.size() && i < said.size(); ++i) {
-            if (!c.boxes[i].empty()) {
-                EXPECT_EQ(said[i], c.boxes[i]) << c.what << ", box " << i;
-            }
-        }
-        EXPECT_EQ(activeBlocks(), without(before, c.gone)) << c.what;
-        const std::vector<std::string> names = listed();
-        EXPECT_EQ(std::count(names.begin(), names.end(), c.name), c.gone.count(c.name) ? 0 : 1)
-            << c.what << ": the list follows the archive";
-    }
+    for (const DeleteCase& c : cases) expectDelete(c);
+}
+
+// The maps of an archive beside under another key (a game's levels made ready to ship) could not
+// be searched for users: a full delete keeps a tile set they might read and says so; a question
+// says they may still use what it would delete, and the user's answer stands.
+TEST_F(SceneDelete, WhatAnArchiveBesideUnderAnotherKeyMightUseIsKeptOrAskedAbout) {
+    const std::string locked = ": they are encrypted under a key this archive does not hold, so they could not be searched";
+    const std::string lockedLine = "\nIt may still be used by the maps of the archive \"shipped.kdc\"" + locked + ".";
+    const DeleteCase cases[] = {
+        {"full map: its own tile set stays",
+         "a.tmx",
+         {row(FULL), key(SDLK_O)},
+         {"Delete Tiled Map|",
+          KEPT + "\nImage layer.png - still used by the tile set \"lonely.tsx\"\nImage own.png - referenced by TileSet only.tsx"
+                 "\nImage shared.png - referenced by TileSet shared.tsx"
+                 "\nTileSet kdc://other.kdc/ext.tsx - external dependency of a.tmx"
+                 "\nTileSet only.tsx - may still be used by the maps of the archive \"shipped.kdc\"" + locked +
+                 "\nTileSet shared.tsx - still used by the map \"b.tmx\"" + NOTE},
+         {"a.tmx"}},
+        {"full map: the picture only its image layer shows goes on Yes",
+         "e.tmx",
+         {row(FULL), key(SDLK_Y), key(SDLK_O)},
+         {"Delete Tiled Map|",
+          "Full Map Delete|Delete these images that only the map's image layers show?\n- sky.png\n\nNo other map, "
+          "tile set, template or panel of the KDC uses them.\nThey may still be used by the maps of the archive "
+          "\"shipped.kdc\"" + locked + ". Delete the images?"},
+         {"e.tmx", "sky.png"}},
+        {"full unused tile set: nothing goes",
+         "lonely.tsx",
+         {row(FULL), key(SDLK_O)},
+         {"Delete Tiled TileSet|",
+          NOT_DELETED + "\nImage kdc://other.kdc/x.png - referenced by TileSet lonely.tsx\nTileSet lonely.tsx - may "
+                        "still be used by the maps of the archive \"shipped.kdc\"" + locked + NOTE},
+         {}},
+        {"TSX only of a tile set nothing here uses, after the question", "lonely.tsx", {row(SINGLE), key(SDLK_Y)},
+         {"Delete Tiled TileSet|", "Delete Tiled TileSet|Are you sure you want to delete \"lonely.tsx\"?" + lockedLine},
+         {"lonely.tsx"}},
+        {"template nothing here uses, declined", "spare.tx", {key(SDLK_N)},
+         {"Delete Tiled Template|Are you sure you want to delete \"spare.tx\"?" + lockedLine}, {}},
+    };
+    ASSERT_NO_FATAL_FAILURE(storeLockedArchive(archiveFolder + "/shipped.kdc"));
+    openTab();
+    for (const DeleteCase& c : cases) expectDelete(c);
 }
 
 TEST_F(SceneDelete, AnUnreadableDocumentStopsAFullDeleteButNotOneThatNeedsNoScan) {

@@ -62,6 +62,18 @@ protected:
     }
     std::string kdc(const std::string& entry) const { return "kdc://" + archiveName + "/" + entry; }
 
+    // An archive at `path` encrypted under a key the open one does not hold, as a game's levels
+    // are once made ready to ship: nothing around can read its maps.
+    void storeLockedArchive(const std::string& path) {
+        const int id = kit().archiveMgr().create(path.c_str());
+        ASSERT_GT(id, 0) << path;
+        Kestrova::Archive& locked = *kit().archiveMgr().get(id);
+        const std::string key = "shipping key";
+        ASSERT_EQ(locked.setKey(reinterpret_cast<const uint8_t*>(key.data()), unsigned(key.size())), 0);
+        ASSERT_EQ(locked.encrypt(), 0);
+        kit().archiveMgr().close(id);
+    }
+
     // Active blocks as "name|type", sorted.
     std::vector<std::string> activeBlocks() {
         std::vector<std::string> names;

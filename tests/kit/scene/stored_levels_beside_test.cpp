@@ -192,6 +192,11 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         SCOPED_TRACE(std::string(level.archive) + " " + level.name);
         EXPECT_EQ(found.count(std::string(level.archive) + "|" + level.name), level.needs ? 1u : 0u);
     }
+    // The one archive whose key this process does not have is said to be passed over.
+    Kestrova::vector<Kestrova::string> lockedOut;
+    storedLevelsNeeding(other(), "ember", "ZOV_PARTICLE", Kestrova::string(), &lockedOut);
+    ASSERT_EQ(lockedOut.size(), 1u);
+    EXPECT_EQ(fromHome(lockedOut[0].c_str()), "locked.kdc");
     byFileName([&](Archive& byName) { EXPECT_EQ(needingEmber(byName), found) << "opened by its file name"; });
     EXPECT_EQ(logText(), logBefore) << "a file beside was said to be wrong";
     EXPECT_NO_FATAL_FAILURE(put(archives["writer.kdc"], "later.tmx", "ZOV_XML", placing("ember")))

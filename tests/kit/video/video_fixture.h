@@ -7,6 +7,7 @@
 #include "../audio/audio_fixture.h"
 #include "media/video/video_mgr_pimpl.h"
 #include "media/video/video_pimpl.h"
+#include "shared_temp_dir.h"
 
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ inline const std::string& videoDir() {
     static const std::string dir = [] {
         const std::string script = std::string(KESTROVA_TEST_DATA) + "/video/make_videos.sh";
         const std::string ready =
-            testing::TempDir() + "kestrova_videos_" + std::to_string(std::hash<std::string>{}(readWholeFile(script)));
+            sharedTempDir() + "kestrova_videos_" + std::to_string(std::hash<std::string>{}(readWholeFile(script)));
         if (!std::filesystem::exists(ready + "/done")) {
             // Made aside and renamed into place, so that test processes running at once never
             // see half a set.
