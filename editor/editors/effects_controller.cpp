@@ -438,9 +438,11 @@ int CtrlEffects::saveItem() {
         showSaveWarning(NOUN, COMPANION_NAME_NOTE, SAVE_NOTE_LIFETIME);
         return -1;
     }
-    if (itemName != currentName && particles().exists(globalStatus->archiveId, itemName) &&
-        confirmReplaceStoredItem("particle effect", itemName) != 0)
-        return -1;
+    if (itemName != currentName && particles().exists(globalStatus->archiveId, itemName)) {
+        Kestrova::string unsearched;
+        const Kestrova::string users = levelsNeedingPhrase(globalStatus->archiveId, itemName, "ZOV_PARTICLE", unsearched);
+        if (confirmReplaceStoredItem("particle effect", itemName, users, unsearched) != 0) return -1;
+    }
     if (const int renamed = particles().setName(itemHandle, itemName); renamed < 0)
         return refuseRename(NOUN, NameKeeper::EFFECTS, renamed, itemName);
     const int saved = open->save(globalStatus->archiveId, itemName);

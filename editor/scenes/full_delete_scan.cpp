@@ -30,6 +30,13 @@ bool isStored(Archive& archive, const string& name, const char* type) {
     return archive.blockSearch(block) >= 0;
 }
 
+// The end of a full delete's question over pictures: the archives around whose maps could not be
+// searched, then the question itself.
+string closingImagesQuestion(const vector<string>& lockedOut) {
+    const string unsearched = unsearchedArchivesNote(lockedOut, "They");
+    return unsearched + (unsearched.empty() ? " " : "\n") + "Delete the images?";
+}
+
 string nameOf(XML& xml) {
     string name;
     xml.nodeGetName(name);
@@ -229,7 +236,7 @@ void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
         question += "\n- " + image + (users.empty() ? string() : " (used by " + users + ")");
     }
     question += "\n\nNo other TSX or map image layer was found using them. Other resources may still use them." +
-                unsearchedArchivesNote(lockedOut, "They") + " Delete the images?";
+                closingImagesQuestion(lockedOut);
     if (Main::instance().tool().messageBox("Full TileSet Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,
                                            MB_TYPE_WARNING) == MB_BUTTON_YES) {
         imagesToDelete = candidates;
@@ -258,7 +265,7 @@ bool FullDeleteScan::chooseLayerImages(Archive& archive, int archiveId) {
     string question = "Delete these images that only the map's image layers show?";
     for (const string& image : candidates) question += "\n- " + image;
     question += "\n\nNo other map, tile set, template or panel of the KDC uses them." +
-                unsearchedArchivesNote(lockedOut, "They") + " Delete the images?";
+                closingImagesQuestion(lockedOut);
     if (Main::instance().tool().messageBox("Full Map Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,
                                            MB_TYPE_WARNING) == MB_BUTTON_YES) {
         imagesToDelete.insert(imagesToDelete.end(), candidates.begin(), candidates.end());

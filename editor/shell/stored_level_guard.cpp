@@ -22,6 +22,13 @@ StoredUsers levelsNeeding(int archiveId, const string& blockName, const char* bl
     return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName, lockedOut) : StoredUsers();
 }
 
+string levelsNeedingPhrase(int archiveId, const string& blockName, const char* blockType, string& unsearchedNote) {
+    vector<string> lockedOut;
+    const string phrase = storedUsersPhrase(levelsNeeding(archiveId, blockName, blockType, string(), &lockedOut));
+    unsearchedNote = unsearchedArchivesNote(lockedOut);
+    return phrase;
+}
+
 namespace {
 
 // The maps among `levels` as each change judges them, against the map as it stands before it:

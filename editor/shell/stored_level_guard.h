@@ -24,6 +24,11 @@ StoredUsers levelsNeeding(int archiveId, const Kestrova::string& blockName, cons
                           const Kestrova::string& exceptName = Kestrova::string(),
                           Kestrova::vector<Kestrova::string>* lockedOut = nullptr);
 
+// Those levels as storedUsersPhrase names them, for a question; `unsearchedNote` gets the line
+// for the archives around whose maps could not be searched (unsearchedArchivesNote).
+Kestrova::string levelsNeedingPhrase(int archiveId, const Kestrova::string& blockName, const char* blockType,
+                                     Kestrova::string& unsearchedNote);
+
 // True, after an error box titled `title` that says "blockName" cannot be deleted because it is
 // used by (or `how`, "placed by") the levels that would no longer load without it, what the user
 // can do about it, and that nothing was deleted; false, showing nothing, when no stored level

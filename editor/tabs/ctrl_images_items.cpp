@@ -73,10 +73,10 @@ bool CtrlImages::maySaveUnder(const string& kind, const string& itemName) {
     Archive::Block stored = namedBlock(itemName, blockType);
     if (!archive || archive->blockSearch(stored) < 0) return true;
     // The maps that read it through a tile set are named too, as the delete names them.
-    const StoredUsers levels = levelsNeeding(globalStatus->archiveId, itemName, blockType);
-    return confirmReplaceStoredItem(kind, itemName,
-                                    levels.empty() ? storedUsersList(globalStatus->archiveId, itemName, blockType)
-                                                   : storedUsersPhrase(levels)) == 0;
+    string unsearched;
+    string users = levelsNeedingPhrase(globalStatus->archiveId, itemName, blockType, unsearched);
+    if (users.empty()) users = storedUsersList(globalStatus->archiveId, itemName, blockType);
+    return confirmReplaceStoredItem(kind, itemName, users, unsearched) == 0;
 }
 
 int CtrlImages::saveItem() {

@@ -96,9 +96,13 @@ int CtrlTextFile::saveItem() {
         showSaveWarning(noun, EMPTY_TEXT, NOTE_LIFETIME);
         return -1;
     }
-    if (itemName != currentName && storedUnder(itemName) && confirmReplaceStoredItem(descriptor.kind, itemName) != 0) {
-        CMem::free(rebuilt);
-        return -1;
+    if (itemName != currentName && storedUnder(itemName)) {
+        string unsearched;
+        const string users = levelsNeedingPhrase(globalStatus->archiveId, itemName, blockType, unsearched);
+        if (confirmReplaceStoredItem(descriptor.kind, itemName, users, unsearched) != 0) {
+            CMem::free(rebuilt);
+            return -1;
+        }
     }
     block.data = rebuilt ? reinterpret_cast<uint8_t*>(rebuilt) : itemBuffer;
     block.size = static_cast<uint64_t>(length);

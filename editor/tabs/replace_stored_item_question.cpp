@@ -16,10 +16,10 @@ string withArticle(const string& noun) {
 
 }  // namespace
 
-int confirmReplaceStoredItem(const string& kind, const string& name, const string& users) {
+int confirmReplaceStoredItem(const string& kind, const string& name, const string& users, const string& note) {
     const string text = "The archive already holds " + withArticle(kind) + " named \"" + name + "\"" +
-                        (users.empty() ? string() : ", used by " + users + ", which will read the new one") +
-                        ".\nDo you want to replace it?";
+                        (users.empty() ? string() : ", used by " + users + ", which will read the new one") + "." +
+                        note + "\nDo you want to replace it?";
     const eMsgBoxButton answer = Main::instance().tool().messageBox("Replace " + kind, text,
                                                                     MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION);
     return answer == MB_BUTTON_YES ? 0 : -1;

@@ -7,6 +7,8 @@
 // is asked to quit while the question is open. `kind` is the item's kind as the tab calls it
 // ("sprite", "tile", "particle effect"), `name` the exact name the save will write. Waits for
 // the user. Callers ask only when the stored item is not the one open in the tab. `users`, when
-// given, names the stored items that read it (storedUsersList), which will read the new one.
+// given, names the stored items that read it (storedUsersList), which will read the new one;
+// `note`, a line of its own under it (unsearchedArchivesNote).
 int confirmReplaceStoredItem(const Kestrova::string& kind, const Kestrova::string& name,
-                             const Kestrova::string& users = Kestrova::string());
+                             const Kestrova::string& users = Kestrova::string(),
+                             const Kestrova::string& note = Kestrova::string());

@@ -37,6 +37,10 @@ public:
     // Opens an existing file, read-only (mode 0) or read-write (mode 1, which takes the
     // writer lock), checks its header and index, and installs the key when one is given.
     int open(const char* path, int mode, const uint8_t* key, uint32_t keyLength);
+    // Opens an existing file read-only without a key although some of its blocks are encrypted:
+    // its plain blocks read, its encrypted ones are refused (AE_INVALID). An encrypted index
+    // still needs its key.
+    int openWithoutBlockKey(const char* path);
     // Writes a new file with max(entries, 512) index slots and keeps it open read-write.
     int create(const char* path, uint64_t entries);
     // Brings the file up to the header and index in memory (the commit of every change).
@@ -97,6 +101,8 @@ private:
     // gated: the open holds the commit gate.
     int readContents(const uint8_t* key, uint32_t keyLength, bool gated);
     bool headerChangedSinceRead(const char* path);
+    // Set by openWithoutBlockKey.
+    bool withoutBlockKey = false;
     int readAndCheckHeader();
     int readIndex();
     int recoverInterruptedCommit(int failure);

@@ -39,6 +39,11 @@ int ArchiveContainer::allocateIndex(uint64_t capacity) {
     return index ? 0 : AE_NO_MEMORY_INDEX;
 }
 
+int ArchiveContainer::openWithoutBlockKey(const char* path) {
+    withoutBlockKey = true;
+    return open(path, 0, nullptr, 0);
+}
+
 int ArchiveContainer::open(const char* path, int mode, const uint8_t* key, uint32_t keyLength) {
     if (mode != 0 && mode != 1) return AE_INVALID;
     if (mode == 1) {
@@ -85,7 +90,7 @@ int ArchiveContainer::readContents(const uint8_t* key, uint32_t keyLength, bool 
     result = storedIndexMatches(reinterpret_cast<uint8_t*>(index));
     if (result != 0) result = recoverInterruptedCommit(result);
     if (result != 0) return result;
-    if (isEncryptedBlocks() && !keyInstalled) return AE_INVALID;
+    if (isEncryptedBlocks() && !keyInstalled && !withoutBlockKey) return AE_INVALID;
 
     committedHeader = head;
     dirtyFrom = UINT64_MAX;

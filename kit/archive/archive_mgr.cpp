@@ -50,7 +50,7 @@ ArchiveMgr::PIMPL::PIMPL() : PIMPL_M(kArchiveTag, ZeroId::FirstObject) {}
 Archive* ArchiveMgr::PIMPL::findOpen(const string& name, bool readOnly) const {
     for (const auto& [id, object] : registry) {
         Archive::PIMPL& a = archivePart(object);
-        if (a.name == name && a.container.isReadOnly() == readOnly) return static_cast<Archive*>(object);
+        if (a.name == name && a.container.isReadOnly() == readOnly && !a.unshared) return static_cast<Archive*>(object);
     }
     return nullptr;
 }
@@ -156,6 +156,29 @@ int ArchiveMgr::PIMPL::load(const string& path, eArchiveOpenMode mode, const uin
         return opened;
     }
     return registerOpened(archive, key, keyLength, kErrDuplicateLoad);
+}
+
+int ArchiveMgr::PIMPL::loadWithoutBlockKey(const string& path) {
+    if (path.empty() || hasNul(path)) return AE_INVALID;
+    const string name = normalizeArchivePath(path);
+    Archive* archive = new (std::nothrow) Archive(name);
+    if (!archive) return kErrNoMemoryLoad;
+    Archive::PIMPL& a = archivePart(archive);
+    a.unshared = true;
+    const int opened = a.container.openWithoutBlockKey(name.c_str());
+    if (opened != 0) {
+        delete archive;
+        return opened;
+    }
+    RegistryLock registryLock;
+    const int id = nextObjectId();
+    if (id < 0) {
+        delete archive;
+        return id;
+    }
+    a.id = static_cast<uint32_t>(id);
+    const int added = add(id, archive, kErrDuplicateLoad);
+    return added < 0 ? added : id;
 }
 
 int ArchiveMgr::create(const string& path, unsigned entries) {

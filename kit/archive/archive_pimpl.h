@@ -20,6 +20,8 @@ public:
     // Both change only under the archive registry mutex.
     uint32_t ownerRefs = 1;
     uint32_t streamRefs = 0;
+    // Opened without the key of its encrypted blocks (loadWithoutBlockKey): no load shares it.
+    bool unshared = false;
 };
 
 class ArchiveMgr::PIMPL : public PIMPL_M {
@@ -28,6 +30,11 @@ public:
 
     // ArchiveMgr::load, which also logs why a file could not be opened when `reportFailure`.
     int load(const string& path, eArchiveOpenMode mode, const uint8_t* key, unsigned keyLength, bool reportFailure);
+    // Opens the archive file at `path` read-only, without a key, for its plain blocks, though
+    // some of its blocks are encrypted (ArchiveContainer::openWithoutBlockKey), as an archive of
+    // its own that no load shares: what reads the stored items of an archive it has no key for.
+    // Says nothing when it cannot. The id, or a negative code.
+    int loadWithoutBlockKey(const string& path);
     // The registered archive of that name and mode, or null. Under the registry mutex.
     Archive* findOpen(const string& name, bool readOnly) const;
     // A registered archive that has the file at path open, whatever name it used (links, hard

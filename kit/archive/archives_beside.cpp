@@ -8,6 +8,7 @@
 #include <SDL3/SDL_filesystem.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <set>
 
@@ -26,6 +27,8 @@ constexpr int kDeepestFolder = 3;
 constexpr unsigned kMostFolders = 256;
 constexpr unsigned kMostNames = 20000;
 constexpr unsigned kMostArchives = 256;
+// The blocks stored items are kept in.
+constexpr char kDocumentType[] = "ZOV_XML";
 
 bool endsWith(const string& text, const char* suffix) {
     const string tail(suffix);
@@ -128,6 +131,21 @@ vector<string> archiveFilesAround(const string& own) {
     return found;
 }
 
+// Whether an archive opened without the key of its encrypted blocks holds a document among them,
+// which no reader here can search.
+bool holdsLockedDocuments(Archive& archive) {
+    ArchiveContainer& c = partOf<Archive::PIMPL>(archive).container;
+    ArchiveFile::Lock guard(c.file());
+    if (c.hasKey() || !c.isEncryptedBlocks()) return false;
+    for (uint64_t slot = 0; slot < c.header().used; ++slot) {
+        const kdc::Entry& entry = c.entry(slot);
+        if (entry.state == kdc::kStateActive && entry.encrypted &&
+            std::strncmp(entry.type, kDocumentType, sizeof entry.type) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int openArchiveQuietly(const string& path, const Archive& keyHolder) {
@@ -153,6 +171,52 @@ string archiveFileName(const string& path) {
     return slash == string::npos ? normal : normal.substr(slash + 1);
 }
 
+vector<string> archiveNamesApart(const vector<string>& paths) {
+    // Each path's folders and file name, the file name first.
+    vector<vector<string>> parts;
+    for (const string& path : paths) {
+        if (path.empty()) {
+            parts.emplace_back();
+            continue;
+        }
+        string whole = collapsePath(normalizeArchivePath(path));
+        string absolute;
+        if (platform::absolutePath(whole, absolute)) whole = absolute;
+        vector<string> reversed;
+        size_t end = whole.size();
+        while (end > 0) {
+            const size_t slash = whole.find_last_of('/', end - 1);
+            const size_t start = slash == string::npos ? 0 : slash + 1;
+            if (end > start) reversed.push_back(whole.substr(start, end - start));
+            if (slash == string::npos) break;
+            end = slash;
+        }
+        parts.push_back(reversed);
+    }
+    vector<string> names;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].empty()) {
+            names.push_back(string());
+            continue;
+        }
+        // The fewest trailing parts no other file's path ends with.
+        size_t count = 1;
+        for (size_t j = 0; j < parts.size(); ++j) {
+            if (parts[j] == parts[i]) continue;
+            size_t shared = 0;
+            while (shared < parts[i].size() && shared < parts[j].size() && parts[i][shared] == parts[j][shared]) ++shared;
+            count = std::max(count, std::min(shared + 1, parts[i].size()));
+        }
+        string name;
+        for (size_t k = count; k-- > 0;) {
+            name += parts[i][k];
+            if (k > 0) name += '/';
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool isSameArchiveFile(const string& a, const string& b) {
     const string first = collapsePath(normalizeArchivePath(a));
     const string second = collapsePath(normalizeArchivePath(b));
@@ -164,9 +228,14 @@ bool isSameArchiveFile(const string& a, const string& b) {
 
 ArchivesBeside::ArchivesBeside(const Archive& archive) {
     for (const string& path : archiveFilesAround(archive.getName())) {
-        const int id = openArchiveQuietly(path, archive);
+        int id = openArchiveQuietly(path, archive);
+        // Blocks encrypted under another key beside a plain index (a file stored encrypted after
+        // "Set key"): the archive's plain maps are searched all the same.
+        if (id == EC_KEY_NEEDED)
+            id = partOf<ArchiveMgr::PIMPL>(Main::instance().archiveMgr()).loadWithoutBlockKey(path);
         Archive* beside = id > 0 ? Main::instance().archiveMgr().get(id) : nullptr;
-        if (id == EC_KEY_NEEDED || id == EC_WRONG_KEY) locked.push_back(path);
+        if (id == EC_KEY_NEEDED || id == EC_WRONG_KEY || (beside && holdsLockedDocuments(*beside)))
+            locked.push_back(path);
         if (!beside) continue;
         ids.push_back(id);
         opened.push_back(beside);

@@ -46,6 +46,11 @@ int openArchiveQuietly(const string& path, const Archive& keyHolder);
 // The file name of the archive at `path`, as the user knows it among the archives beside it.
 string archiveFileName(const string& path);
 
+// The names by which the user tells the archives at `paths` apart, in their order: each its file
+// name, or, where archives of other folders share it, as much of its path as sets it apart
+// ("Levels/game.kdc", "Backup/game.kdc"); "" for an empty path.
+vector<string> archiveNamesApart(const vector<string>& paths);
+
 // Whether the archive files at `a` and `b` are one file, as their paths tell (a relative path
 // read from the current folder).
 bool isSameArchiveFile(const string& a, const string& b);

@@ -79,6 +79,17 @@ const char* kindOf(const string& root) {
 
 }  // namespace
 
+bool levelsCanName(const char* blockType) {
+    for (const char* named : {"ZOV_IMAGE", "ZOV_TILE", kDocumentType, kParticleType})
+        if (std::strcmp(blockType, named) == 0) return true;
+    return false;
+}
+
+bool levelsBesideCanNeed(const char* blockType, const string& blockName) {
+    if (std::strcmp(blockType, kDocumentType) == 0) return fileExtension(blockName) == "tsx";
+    return levelsCanName(blockType);
+}
+
 const char* sceneDocumentUses(XMLTree& level, const string& archivePath, const StoredItemQuestion& question) {
     if (!level.nodeFirst()) return nullptr;
     string root;

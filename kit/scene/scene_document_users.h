@@ -14,6 +14,15 @@ namespace Kestrova {
 // ("map", "tile set", "template"); null otherwise.
 const char* sceneDocumentUses(XMLTree& level, const string& archivePath, const StoredItemQuestion& question);
 
+// Whether a level can name a block of type `blockType`: pictures, tiles, documents (tile sets and
+// templates) and particle effects; never a sprite, font, cursor, sound, video or panel.
+bool levelsCanName(const char* blockType);
+// Whether a level of another archive can need the block `blockName` of type `blockType`, naming it
+// by address or through a level of the block's archive it names so: a picture, a tile, an effect
+// or a tile set (a document named ".tsx"), never a template, as a map's templates are read from
+// its own archive only.
+bool levelsBesideCanNeed(const char* blockType, const string& blockName);
+
 // The reader of storedItemReaders() for levels stored as ZOV_XML blocks.
 void readSceneDocumentUsers(StoredRecord& record, StoredItemQuestion& question);
 

@@ -3,6 +3,7 @@
 #include "scene/stored_levels_needing.h"
 
 #include "archive/archives_beside.h"
+#include "scene/scene_document_users.h"
 
 namespace Kestrova {
 
@@ -18,10 +19,13 @@ bool isLevel(const StoredItemQuestion::User& user) {
 
 vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const string& blockName, const char* blockType,
                                                      const string& exceptName, vector<string>* lockedOut) {
-    const ArchivesBeside beside(archive);
-    if (lockedOut) *lockedOut = beside.lockedOut();
-    const string& ownPath = archive.getName();
     vector<StoredItemQuestion::User> levels;
+    if (lockedOut) lockedOut->clear();
+    // No archive around needs opening for a kind no level names.
+    if (!levelsCanName(blockType)) return levels;
+    const ArchivesBeside beside(archive);
+    if (lockedOut && levelsBesideCanNeed(blockType, blockName)) *lockedOut = beside.lockedOut();
+    const string& ownPath = archive.getName();
     // The levels of every archive here that use the block `name` of the archive at `path` (this
     // one when empty).
     const auto addUsersOf = [&](const string& name, const char* type, const string& path) {

@@ -11,9 +11,10 @@ namespace Kestrova {
 // block `blockName` of type `blockType`: those that name it, then the levels that name one of
 // those, and so on, each once; a level of another archive has that archive's path in
 // User::archive. `exceptName`, a level of `archive` going together with the block, is left out
-// with what only it needs. Empty when none does. `lockedOut`, when given, receives the paths of
-// the archives around it that could not be read for their key (ArchivesBeside::lockedOut).
-// Application thread only.
+// with what only it needs. Empty when none does, or when no level can name a block of that type
+// (levelsCanName). `lockedOut`, when given, receives the paths of the archives around it that
+// could not be read for their key (ArchivesBeside::lockedOut), whose levels may still need it;
+// none for a block no level beside can need (levelsBesideCanNeed). Application thread only.
 vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const string& blockName, const char* blockType,
                                                      const string& exceptName = string(),
                                                      vector<string>* lockedOut = nullptr);

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     setenv("KESTROVA_SHARED_TMPDIR", (system.string() + "/").c_str(), 0);
     std::string own = (system / "kestrova-tests-XXXXXX").string();
     if (!mkdtemp(own.data())) return 2;
+    // As open as a folder made in the system's one: a test may act as another user in it.
+    std::filesystem::permissions(own, std::filesystem::perms(0755));
     const std::string files = own + "/files/";
     std::filesystem::create_directory(files);
     setenv("TEST_TMPDIR", files.c_str(), 1);

@@ -238,7 +238,13 @@ int WidgetTextEdit::update(SDL_Event* event, int mouseFree) {
     if (event->type == kGuiNeutralEventType) {
         TextEditAccess::loseFocus(*this);
     } else if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && event->button.button == SDL_BUTTON_LEFT) {
-        if (isPointerOnWidget(base.state)) {
+        if (isPointerOnWidget(base.state) && p.masked && !p.focused) {
+            // Stars hide where in the text a click falls: the click that gives a masked field
+            // the keyboard selects all of it, so a password typed again replaces the one shown
+            // instead of lengthening it unseen.
+            TextEditAccess::takeKeyboard(*this);
+            follow = true;
+        } else if (isPointerOnWidget(base.state)) {
             p.focused = 1;
             p.mouseSelecting = 1;
             placeCursorAt(p, base, event->button.x, event->button.y);

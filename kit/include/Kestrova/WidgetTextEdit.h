@@ -20,7 +20,8 @@ enum eWidgetTextAlign : int {
 // A text field, created by its panel (Panel::createTextEdit), showing "TextEdit_0x" and its id
 // in hexadecimal ("TextEdit_0x1") until setText gives it its own (setText("") for an empty
 // field a player types into). It takes the keyboard after a
-// left click on it and gives it up on a click elsewhere, Escape, hide or disable; Tab in a
+// left click on it (a masked field with its whole text selected, as its stars hide where the
+// click fell) and gives it up on a click elsewhere, Escape, hide or disable; Tab in a
 // single-line field hands it to the next editable single-line field of the panel in reading
 // order (Shift+Tab to the one before), whose text is then selected. While it holds the
 // keyboard: Ctrl+A selects all, Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes (CR LF and CR

@@ -484,6 +484,35 @@ TEST_F(ArchiveDialogs, EncryptingTheIndexSwapsTheLocksAndTheKeyCannotChangeAfter
     if (game > 0) archives().close(game);
 }
 
+// The panel shows the key set earlier as stars: a user who clicks into the field and types the
+// password again before "Encrypt index" has the archive encrypted under that password, which a
+// game then opens it with, not under the password twice.
+TEST_F(ArchiveDialogs, APasswordTypedAgainOverTheKeyShownIsTheKey) {
+    const std::string path = makeArchive(uniqueTempPath("plain") + ".kdc", {"one"});
+    RunningClock running;
+    ASSERT_EQ(app->openArchive(path.c_str()), 0);
+    {
+        auto owner = answering();
+        typeKey(*owner, "ship2026");
+        owner->click([] { return centreOfWidget(SET_KEY); });
+        owner->click([] { return centreOfWidget(SECURE_CANCEL); });
+        ASSERT_EQ(app->showEncryptionPanel(), 0);
+    }
+    {
+        auto owner = answering();
+        typeKey(*owner, "ship2026");
+        owner->click([] { return centreOfWidget(INDEX_LOCK); });
+        ASSERT_EQ(app->showEncryptionPanel(), 0);
+    }
+    ASSERT_NE(openArchive(), nullptr);
+    EXPECT_TRUE(openArchive()->isEncrypted());
+    ASSERT_EQ(archives().close(status->archiveId), 0);
+    status->reset();
+    const int game = archives().load(path.c_str(), AOM_READONLY, reinterpret_cast<const uint8_t*>("ship2026"), 8);
+    EXPECT_GT(game, 0) << "the archive does not open with the password typed";
+    if (game > 0) archives().close(game);
+}
+
 TEST_F(ArchiveDialogs, DefragmentingDropsDeletedBlocksAndReopensTheSameFile) {
     RunningClock running;
     const std::string longName = "forty-characters-long-name-of-a-block-ok";

@@ -1058,28 +1058,70 @@ TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
 }
 
 // An archive beside under a key the row's archive does not hold (a game's levels made ready to
-// ship beside its effects and pictures) could not be searched: the Delete of each kind's tab, on
-// a block no map it can read uses, asks saying that archive's maps may still use it, and the
-// answer stands.
-TEST_F(MapDependencyRoutes, TheTabsDeleteSaysAnArchiveBesideUnderAnotherKeyMayStillUseTheBlock) {
+// ship beside its effects and pictures) could not be searched: each kind's tab, on a block no map
+// it can read uses, asks before a save replaces it under its name and before its Delete, saying
+// that archive's maps may still use it, and the answer stands. A sprite, which no map names, and
+// a template, which a map reads from its own archive only, get the usual questions.
+TEST_F(MapDependencyRoutes, TheTabsQuestionsSayAnArchiveBesideUnderAnotherKeyMayStillUseTheBlock) {
+    const std::string shipped = archiveFolder + "/shipped.kdc";
+    ASSERT_NO_FATAL_FAILURE(storeLockedArchive(shipped));
+    const std::string note = "\nIt may still be used by the maps of the archive \"shipped.kdc\": they are encrypted "
+                             "under a key this archive does not hold, so they could not be searched.";
     for (const Dependency& row : dependencies()) {
+        // A map of another archive names no sprite, and reads its templates from its own archive.
+        const std::string type = row.type;
+        const bool mapsNameIt =
+            type != "ZOV_SPRITE" && (type != "ZOV_XML" || std::string(row.name).ends_with(".tsx"));
         // Rows whose block only the map needs: a tile set or template between them still would.
-        if (row.beside || row.refusal.find(" by the map ") == std::string::npos ||
-            row.refusal.find(" and ") != std::string::npos)
-            continue;
+        const bool onlyTheMapNeedsIt =
+            row.refusal.find(" by the map ") != std::string::npos && row.refusal.find(" and ") == std::string::npos;
+        if (row.beside || (mapsNameIt && !onlyTheMapNeedsIt)) continue;
         SCOPED_TRACE(row.what);
-        ASSERT_NO_FATAL_FAILURE(storeRow(row, "locked beside, delete"));
-        // The map here no longer uses the block; what the shipped archive's maps do is not known.
-        storeBlock(MAP, "ZOV_XML", mapText("", ""));
-        const std::string shipped = archiveFolder + "/shipped" + std::to_string(++besideCount) + ".kdc";
-        ASSERT_NO_FATAL_FAILURE(storeLockedArchive(shipped));
-        const std::string note = "\nIt may still be used by the maps of the archive \"" +
-                                 std::filesystem::path(shipped).filename().string() +
-                                 "\": they are encrypted under a key this archive does not hold, so they could not "
-                                 "be searched.";
+        // The row's archive, whose map no longer uses the block: what the shipped archive's maps
+        // do is not known.
+        const auto prepare = [&](const char* route) {
+            storeRow(row, route);
+            storeBlock(MAP, "ZOV_XML", mapText("", ""));
+        };
+        const auto says = [&](const std::string& box, const std::string& tail) {
+            if (mapsNameIt) {
+                EXPECT_TRUE(box.ends_with(note + tail)) << box;
+            } else {
+                EXPECT_EQ(box.find("could not be searched"), std::string::npos) << box;
+            }
+        };
+        std::vector<Answer> replacing;
+        {
+            SCOPED_TRACE("replaced under its name, declined");
+            ASSERT_NO_FATAL_FAILURE(prepare("locked beside, replace"));
+            const std::string before = stored(row);
+            if (row.tab == CtrlImages::TAB_ID || row.tab == CtrlEffects::TAB_ID) {
+                // A new picture, or the effect "spare", saved under the name.
+                replacing = changeUnderItsName(row);
+            } else if (type == "ZOV_XML") {
+                // Another document saved under the name.
+                const std::string spare = "spare_" + std::string(row.name);
+                document(spare, before);
+                status->listsChanged = true;
+                app->updateFrame();
+                openIn(row.tab, spare);
+                typeInto(panelOf(row.tab), CtrlBase::ID_NAME_FIELD, row.name);
+                replacing = {key(SDLK_Y)};
+            }
+            if (!replacing.empty()) {
+                replacing.back() = key(SDLK_N);
+                const std::vector<std::string> said = clickAnswering(row.tab, CtrlBase::ID_SAVE, replacing);
+                ASSERT_FALSE(said.empty());
+                EXPECT_EQ(said.back().find("|The archive already holds "), said.back().find('|')) << said.back();
+                says(said.back(), "\nDo you want to replace it?");
+                EXPECT_TRUE(stored(row) == before) << "No replaced it";
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(prepare("locked beside, delete"));
         openIn(row.tab, row.name);
         const bool tileSet = row.tab == CtrlScenes::TAB_ID && std::string(row.name).ends_with(".tsx");
         for (const SDL_Keycode answer : {SDLK_N, SDLK_Y}) {
+            SCOPED_TRACE(answer == SDLK_N ? "deleted, declined" : "deleted");
             std::vector<Answer> answers;
             if (tileSet) answers.push_back(this->row(SINGLE));
             answers.push_back(key(answer));
@@ -1087,11 +1129,11 @@ TEST_F(MapDependencyRoutes, TheTabsDeleteSaysAnArchiveBesideUnderAnotherKeyMaySt
             ASSERT_FALSE(said.empty());
             EXPECT_EQ(said.back().rfind(deleteTitle(row) + "|Are you sure you want to delete \"" + row.name + "\"", 0), 0u)
                 << said.back();
-            EXPECT_TRUE(said.back().ends_with(note)) << said.back();
+            says(said.back(), "");
             EXPECT_EQ(stored(row).empty(), answer == SDLK_Y);
         }
-        std::filesystem::remove(shipped);
     }
+    std::filesystem::remove(shipped);
 }
 
 // An archive made ready to ship with either of the Lk panel's buttons: every map of it, and every

@@ -187,7 +187,8 @@ TEST_F(SceneDelete, EachWayOfDeletingRemovesWhatItSaysAndReportsWhatItKept) {
 
 // The maps of an archive beside under another key (a game's levels made ready to ship) could not
 // be searched for users: a full delete keeps a tile set they might read and says so; a question
-// says they may still use what it would delete, and the user's answer stands.
+// says they may still use what it would delete, and the user's answer stands; a template, which
+// no map of another archive reads, is asked about as ever.
 TEST_F(SceneDelete, WhatAnArchiveBesideUnderAnotherKeyMightUseIsKeptOrAskedAbout) {
     const std::string locked = ": they are encrypted under a key this archive does not hold, so they could not be searched";
     const std::string lockedLine = "\nIt may still be used by the maps of the archive \"shipped.kdc\"" + locked + ".";
@@ -208,7 +209,7 @@ TEST_F(SceneDelete, WhatAnArchiveBesideUnderAnotherKeyMightUseIsKeptOrAskedAbout
          {"Delete Tiled Map|",
           "Full Map Delete|Delete these images that only the map's image layers show?\n- sky.png\n\nNo other map, "
           "tile set, template or panel of the KDC uses them.\nThey may still be used by the maps of the archive "
-          "\"shipped.kdc\"" + locked + ". Delete the images?"},
+          "\"shipped.kdc\"" + locked + ".\nDelete the images?"},
          {"e.tmx", "sky.png"}},
         {"full unused tile set: nothing goes",
          "lonely.tsx",
@@ -220,8 +221,9 @@ TEST_F(SceneDelete, WhatAnArchiveBesideUnderAnotherKeyMightUseIsKeptOrAskedAbout
         {"TSX only of a tile set nothing here uses, after the question", "lonely.tsx", {row(SINGLE), key(SDLK_Y)},
          {"Delete Tiled TileSet|", "Delete Tiled TileSet|Are you sure you want to delete \"lonely.tsx\"?" + lockedLine},
          {"lonely.tsx"}},
+        // A map's templates are read from its own archive only.
         {"template nothing here uses, declined", "spare.tx", {key(SDLK_N)},
-         {"Delete Tiled Template|Are you sure you want to delete \"spare.tx\"?" + lockedLine}, {}},
+         {"Delete Tiled Template|Are you sure you want to delete \"spare.tx\"?"}, {}},
     };
     ASSERT_NO_FATAL_FAILURE(storeLockedArchive(archiveFolder + "/shipped.kdc"));
     openTab();

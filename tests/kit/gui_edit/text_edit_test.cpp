@@ -812,6 +812,33 @@ TEST_F(TextEditTest, AMaskedFieldDrawsStarsNeverCopiesOrUndoesAndLogsNoSecret) {
     EXPECT_EQ(log.find("Wq7"), std::string::npos);
 }
 
+// Stars hide where in a masked field a click falls: the click that gives it the keyboard selects
+// its whole text, so a password typed again replaces the one it shows, as Tab into it does; a
+// click while it holds the keyboard places the cursor, as in a plain field, whose first click
+// does too.
+TEST_F(TextEditTest, AClickGivingAMaskedFieldTheKeyboardSelectsItsTextToBeTypedOver) {
+    const struct {
+        bool masked;
+        int clicks;
+        const char* typed;
+    } cases[] = {
+        {true, 1, "ship2026"},
+        {true, 2, "ship2026ship2026"},
+        {false, 1, "ship2026ship2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.masked ? "masked, " : "plain, ") + std::to_string(c.clicks) + " clicks");
+        WidgetTextEdit* edit = place(panel->createTextEdit("text", 1), 20, 20, 300, 40);
+        ASSERT_EQ(edit->setMasked(c.masked), 0);
+        edit->setText("ship2026");
+        // Right of the text, where a click puts the cursor at its end.
+        for (int i = 0; i < c.clicks; ++i) clickAt(*edit, 290, 20);
+        typeKeys("ship2026");
+        EXPECT_EQ(textOf(*edit), c.typed);
+        panel->closeWidget(1);
+    }
+}
+
 // The application hides or disables a field that holds uncommitted text: the commit runs its
 // callback, which closes the panel. The close waits until the application's call is over,
 // since that call goes on with the field after the callback.

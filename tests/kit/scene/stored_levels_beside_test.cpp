@@ -67,8 +67,10 @@ protected:
         ASSERT_EQ(effects.get(emitter)->save(archiveId, name), 0);
         effects.close(emitter);
     }
-    static void put(int archiveId, const std::string& name, const char* type, const std::string& bytes) {
+    static void put(int archiveId, const std::string& name, const char* type, const std::string& bytes,
+                    eArchiveBlockStore store = ABS_RAW) {
         Archive::Block block;
+        block.store = store;
         std::snprintf(block.name, sizeof block.name, "%s", name.c_str());
         std::snprintf(block.type, sizeof block.type, "%s", type);
         block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data()));
@@ -124,13 +126,16 @@ protected:
 
 // Where a level stands (from the folder of other.kdc) and what it names; whether it needs the
 // effect "ember" of other.kdc, which is open with the key "pw". Its archive is encrypted under
-// `key` when one is given.
+// `key` when one is given; its archive holds blocks encrypted under `blockKey` beside a plain
+// index ("Set key"), the level itself among them when `sealed`.
 struct Level {
     const char* archive;
     const char* name;
     std::string text;
     bool needs;
     const char* key = nullptr;
+    const char* blockKey = nullptr;
+    bool sealed = false;
 };
 
 TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
@@ -159,6 +164,10 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         {"locked.kdc", "secret.tmx", placing("kdc://other.kdc/ember"), false, "another key"},
         // One encrypted under the key the open archive holds.
         {"../Levels/vault.kdc", "vault.tmx", placing("kdc://../Effects/other.kdc/ember"), true, "pw"},
+        // A plain map beside a file stored encrypted under another key is read; one stored
+        // encrypted is not.
+        {"diary.kdc", "plain.tmx", placing("kdc://other.kdc/ember"), true, nullptr, "another key"},
+        {"sealed.kdc", "sealed.tmx", placing("kdc://other.kdc/ember"), false, nullptr, "another key", true},
         // In a folder beside, and above and below, by the addresses "Open external KDC..." writes.
         {"../Levels/game.kdc", "cave.tmx", placing("kdc://../Effects/other.kdc/ember"), true},
         {"../top.kdc", "hill.tmx", placing("kdc://Effects/other.kdc/ember"), true},
@@ -175,7 +184,13 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         int& archive = archives[level.archive];
         if (archive == 0) archive = create(level.archive);
         ASSERT_GT(archive, 0) << level.archive;
-        put(archive, level.name, "ZOV_XML", level.text);
+        if (level.blockKey) {
+            Archive& holder = *Main::instance().archiveMgr().get(archive);
+            ASSERT_EQ(holder.setKey(reinterpret_cast<const uint8_t*>(level.blockKey), unsigned(std::strlen(level.blockKey))),
+                      0);
+            put(archive, "notes.txt", "ZOV_FILE", "kept secret", ABS_ENCRYPTED);
+        }
+        put(archive, level.name, "ZOV_XML", level.text, level.sealed ? ABS_ENCRYPTED : ABS_RAW);
     }
     for (const Level& level : levels) {
         if (level.key) {
@@ -192,11 +207,28 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         SCOPED_TRACE(std::string(level.archive) + " " + level.name);
         EXPECT_EQ(found.count(std::string(level.archive) + "|" + level.name), level.needs ? 1u : 0u);
     }
-    // The one archive whose key this process does not have is said to be passed over.
-    Kestrova::vector<Kestrova::string> lockedOut;
-    storedLevelsNeeding(other(), "ember", "ZOV_PARTICLE", Kestrova::string(), &lockedOut);
-    ASSERT_EQ(lockedOut.size(), 1u);
-    EXPECT_EQ(fromHome(lockedOut[0].c_str()), "locked.kdc");
+    // The archives whose levels could not all be read for want of their key are said to be passed
+    // over, for the kinds a level of another archive can need: not for a template, read from a
+    // map's own archive only, nor for a sprite, which no level names.
+    const struct {
+        const char* name;
+        const char* type;
+        std::vector<std::string> passedOver;
+    } asked[] = {
+        {"ember", "ZOV_PARTICLE", {"locked.kdc", "sealed.kdc"}},
+        {"tiles.tsx", "ZOV_XML", {"locked.kdc", "sealed.kdc"}},
+        {"sheet.png", "ZOV_IMAGE", {"locked.kdc", "sealed.kdc"}},
+        {"chest.tx", "ZOV_XML", {}},
+        {"hero", "ZOV_SPRITE", {}},
+    };
+    for (const auto& question : asked) {
+        SCOPED_TRACE(question.name);
+        Kestrova::vector<Kestrova::string> lockedOut;
+        storedLevelsNeeding(other(), question.name, question.type, Kestrova::string(), &lockedOut);
+        std::vector<std::string> passedOver;
+        for (const Kestrova::string& path : lockedOut) passedOver.push_back(fromHome(path.c_str()));
+        EXPECT_EQ(passedOver, question.passedOver);
+    }
     byFileName([&](Archive& byName) { EXPECT_EQ(needingEmber(byName), found) << "opened by its file name"; });
     EXPECT_EQ(logText(), logBefore) << "a file beside was said to be wrong";
     EXPECT_NO_FATAL_FAILURE(put(archives["writer.kdc"], "later.tmx", "ZOV_XML", placing("ember")))
