@@ -3,6 +3,7 @@
 
 #include "../core/kit_fixture.h"
 #include "archive/archive_errors.h"
+#include "archive/archive_pimpl.h"
 #include "container_test_support.h"
 
 #include <algorithm>
@@ -195,6 +196,38 @@ TEST_F(ArchiveManager, AKeylessOpenReadsWhatThisProcessHoldsOpenWithItsKey) {
         EXPECT_EQ(manager().getCount(), 0);
         EXPECT_EQ(manager().load(path, AOM_READONLY), EC_KEY_NEEDED) << "once the holder is closed";
     }
+}
+
+// What reads the stored items of the archives around one opens an archive whose blocks are
+// partly encrypted under a key it does not have for its plain blocks alone; no load shares that
+// archive, so a keyless load is still refused and a load with the key reads every block.
+TEST_F(ArchiveManager, AnArchiveReadForItsPlainBlocksIsSharedByNoLoad) {
+    const string path = at("notes.kdc");
+    {
+        const int id = manager().create(path, 0);
+        ASSERT_EQ(manager().get(id)->setKey(bytes("right"), 5), 0);
+        ASSERT_EQ(addText(*manager().get(id), "doc", "classified", ABS_ENCRYPTED), 0);
+        ASSERT_EQ(addText(*manager().get(id), "map", "plain", ABS_RAW), 0);
+        ASSERT_EQ(manager().close(id), 0);
+    }
+    const auto reads = [&](int id, const char* name) {
+        Archive::Block block = blockNamed(name);
+        const int loaded = manager().get(id)->blockLoad(block);
+        manager().get(id)->blockFree(block);
+        return loaded;
+    };
+    const int plain = partOf<ArchiveMgr::PIMPL>(manager()).loadWithoutBlockKey(path);
+    ASSERT_GT(plain, 0);
+    EXPECT_EQ(reads(plain, "map"), 0);
+    EXPECT_EQ(reads(plain, "doc"), EC_KEY_NEEDED);
+    EXPECT_EQ(manager().load(path, AOM_READONLY), EC_KEY_NEEDED);
+    const int keyed = manager().load(path, AOM_READONLY, bytes("right"), 5);
+    ASSERT_GT(keyed, 0);
+    EXPECT_NE(keyed, plain);
+    EXPECT_EQ(reads(keyed, "doc"), 0);
+    EXPECT_EQ(manager().close(keyed), 0);
+    EXPECT_EQ(manager().close(plain), 0);
+    EXPECT_EQ(manager().getCount(), 0);
 }
 
 // Blocks encrypted under a plain index: the index opens under any key, so the key is tried on a
