@@ -19,7 +19,8 @@
 // deleted together with the block, is left out with what only it needs. Empty when none does or
 // the archive is not open.
 using StoredUsers = Kestrova::vector<Kestrova::StoredItemQuestion::User>;
-// `lockedOut`, when given, receives the archives around it that could not be read for their key.
+// `lockedOut`, when given, receives the names of the archives around it whose maps could not be
+// read for their key (storedLevelsNeeding).
 StoredUsers levelsNeeding(int archiveId, const Kestrova::string& blockName, const char* blockType,
                           const Kestrova::string& exceptName = Kestrova::string(),
                           Kestrova::vector<Kestrova::string>* lockedOut = nullptr);

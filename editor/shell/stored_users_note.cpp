@@ -32,22 +32,20 @@ string namedAtMost(size_t count, const NameAt& nameAt) {
 }  // namespace
 
 string storedUsersPhrase(const vector<StoredItemQuestion::User>& users) {
-    vector<string> archives;
-    for (const StoredItemQuestion::User& user : users) archives.push_back(user.archive);
-    // Users of the open archive have no path: their names are not used.
-    const vector<string> archiveNames = archiveNamesApart(archives);
     return namedAtMost(users.size(), [&](size_t i) {
-        string user = "the " + users[i].kind + " \"" + users[i].name + "\"";
-        if (!users[i].archive.empty()) user += " of the archive \"" + archiveNames[i] + "\"";
+        const StoredItemQuestion::User& named = users[i];
+        string user = "the " + named.kind + " \"" + named.name + "\"";
+        if (!named.archive.empty())
+            user += " of the archive \"" +
+                    (named.archiveName.empty() ? archiveFileName(named.archive) : named.archiveName) + "\"";
         return user;
     });
 }
 
 string unsearchedArchivesPhrase(const vector<string>& lockedOut) {
     if (lockedOut.empty()) return string();
-    const vector<string> names = archiveNamesApart(lockedOut);
     return string(lockedOut.size() == 1 ? "the maps of the archive " : "the maps of the archives ") +
-           namedAtMost(lockedOut.size(), [&](size_t i) { return "\"" + names[i] + "\""; }) +
+           namedAtMost(lockedOut.size(), [&](size_t i) { return "\"" + lockedOut[i] + "\""; }) +
            ": they are encrypted under a key this archive does not hold, so they could not be searched";
 }
 

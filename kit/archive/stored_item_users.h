@@ -54,9 +54,14 @@ public:
         // The path of the archive that stores it, where a caller gathers users from several
         // archives and it is not the archive of the block asked about; empty otherwise.
         string archive = string();
+        // That archive as the user tells it apart from the archive asked about and those around
+        // (archiveNamesApart), where the caller gave one; else its file name is.
+        string archiveName = string();
 
         // The same item: of the same kind, name and archive.
-        bool operator==(const User&) const = default;
+        bool operator==(const User& other) const {
+            return kind == other.kind && name == other.name && archive == other.archive;
+        }
     };
 
     // `usedArchive`, the path of the archive that stores the block; empty for whichever archive

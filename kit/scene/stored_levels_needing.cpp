@@ -2,6 +2,8 @@
 // archive and the archives beside it.
 #include "scene/stored_levels_needing.h"
 
+#include <algorithm>
+
 #include "archive/archives_beside.h"
 #include "scene/scene_document_users.h"
 
@@ -24,8 +26,18 @@ vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const str
     // No archive around needs opening for a kind no level names.
     if (!levelsCanName(blockType)) return levels;
     const ArchivesBeside beside(archive);
-    if (lockedOut && levelsBesideCanNeed(blockType, blockName)) *lockedOut = beside.lockedOut();
     const string& ownPath = archive.getName();
+    // Each archive around as the user tells it apart from the others and from this one (a backup
+    // of this one in the folder beside has its file name).
+    vector<string> around{ownPath};
+    for (const Archive* other : beside.archives()) around.push_back(other->getName());
+    around.insert(around.end(), beside.lockedOut().begin(), beside.lockedOut().end());
+    const vector<string> names = archiveNamesApart(around);
+    const auto nameOf = [&](const string& path) {
+        return names[size_t(std::find(around.begin(), around.end(), path) - around.begin())];
+    };
+    if (lockedOut && levelsBesideCanNeed(blockType, blockName))
+        for (const string& path : beside.lockedOut()) lockedOut->push_back(nameOf(path));
     // The levels of every archive here that use the block `name` of the archive at `path` (this
     // one when empty).
     const auto addUsersOf = [&](const string& name, const char* type, const string& path) {
@@ -33,6 +45,7 @@ vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const str
             const bool own = &reader == &archive;
             for (StoredItemQuestion::User& user : storedItemsUsing(reader, name, type, path.empty() ? ownPath : path)) {
                 user.archive = own ? string() : reader.getName();
+                if (!own) user.archiveName = nameOf(user.archive);
                 if (!isLevel(user) || (own && user.name == exceptName) || isListed(levels, user)) continue;
                 levels.push_back(user);
             }

@@ -230,6 +230,38 @@ TEST_F(SceneDelete, WhatAnArchiveBesideUnderAnotherKeyMightUseIsKeptOrAskedAbout
     for (const DeleteCase& c : cases) expectDelete(c);
 }
 
+// A backup of the open archive in a folder beside has its file name: the boxes name it with its
+// folder, whether its map is named or it could not be searched.
+TEST_F(SceneDelete, AnArchiveOfTheOpenOnesFileNameIsNamedWithItsFolder) {
+    openTab();
+    storeFixture();
+    const std::string backup = folder + "/outer/Backup/game.kdc";
+    {
+        const int id = kit().archiveMgr().create(backup.c_str());
+        ASSERT_GT(id, 0);
+        const std::string map = "<map><tileset firstgid=\"1\" source=\"kdc://../inner/game.kdc/lonely.tsx\"/></map>";
+        Archive::Block block;
+        std::snprintf(block.name, sizeof block.name, "%s", "old.tmx");
+        std::snprintf(block.type, sizeof block.type, "%s", "ZOV_XML");
+        block.data = reinterpret_cast<uint8_t*>(const_cast<char*>(map.data()));
+        block.size = map.size();
+        ASSERT_GE(kit().archiveMgr().get(id)->blockAdd(block), 0);
+        kit().archiveMgr().close(id);
+    }
+    std::vector<std::string> said;
+    // That map does not load (it has no orientation): the question names it.
+    deleteAnswering("lonely.tsx", {row(SINGLE), key(SDLK_N)}, said);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find("The map \"old.tmx\" of the archive \"Backup/game.kdc\""), std::string::npos) << said[1];
+    std::filesystem::remove(backup);
+    ASSERT_NO_FATAL_FAILURE(storeLockedArchive(backup));
+    deleteAnswering("lonely.tsx", {row(SINGLE), key(SDLK_N)}, said);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find("the maps of the archive \"Backup/game.kdc\": they are encrypted"), std::string::npos)
+        << said[1];
+    EXPECT_NE(loadBlock("lonely.tsx"), "<missing>");
+}
+
 TEST_F(SceneDelete, AnUnreadableDocumentStopsAFullDeleteButNotOneThatNeedsNoScan) {
     openTab();
     storeFixture();

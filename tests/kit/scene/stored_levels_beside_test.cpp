@@ -207,6 +207,12 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         SCOPED_TRACE(std::string(level.archive) + " " + level.name);
         EXPECT_EQ(found.count(std::string(level.archive) + "|" + level.name), level.needs ? 1u : 0u);
     }
+    // Archives of one file name are told apart by as much of their folders as it takes.
+    const std::map<std::string, std::string> archiveNames = {
+        {"lvl.tmx", "Effects/game.kdc"}, {"cave.tmx", "Levels/game.kdc"}, {"vault.tmx", "vault.kdc"}};
+    for (const StoredItemQuestion::User& user : storedLevelsNeeding(other(), "ember", "ZOV_PARTICLE"))
+        if (const auto named = archiveNames.find(user.name.c_str()); named != archiveNames.end())
+            EXPECT_EQ(user.archiveName.c_str(), named->second) << user.name.c_str();
     // The archives whose levels could not all be read for want of their key are said to be passed
     // over, for the kinds a level of another archive can need: not for a template, read from a
     // map's own archive only, nor for a sprite, which no level names.
@@ -225,9 +231,7 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         SCOPED_TRACE(question.name);
         Kestrova::vector<Kestrova::string> lockedOut;
         storedLevelsNeeding(other(), question.name, question.type, Kestrova::string(), &lockedOut);
-        std::vector<std::string> passedOver;
-        for (const Kestrova::string& path : lockedOut) passedOver.push_back(fromHome(path.c_str()));
-        EXPECT_EQ(passedOver, question.passedOver);
+        EXPECT_EQ(std::vector<std::string>(lockedOut.begin(), lockedOut.end()), question.passedOver);
     }
     byFileName([&](Archive& byName) { EXPECT_EQ(needingEmber(byName), found) << "opened by its file name"; });
     EXPECT_EQ(logText(), logBefore) << "a file beside was said to be wrong";
