@@ -6,6 +6,8 @@
 
 #include "archive/archives_beside.h"
 
+#include <algorithm>
+
 using namespace Kestrova;
 
 namespace {
@@ -31,7 +33,11 @@ string namedAtMost(size_t count, const NameAt& nameAt) {
 
 }  // namespace
 
-string storedUsersPhrase(const vector<StoredItemQuestion::User>& users) {
+string storedUsersPhrase(const vector<StoredItemQuestion::User>& found) {
+    // The open archive's own first, so that none reads as another archive's.
+    vector<StoredItemQuestion::User> users = found;
+    std::stable_partition(users.begin(), users.end(),
+                          [](const StoredItemQuestion::User& user) { return user.archive.empty(); });
     return namedAtMost(users.size(), [&](size_t i) {
         const StoredItemQuestion::User& named = users[i];
         string user = "the " + named.kind + " \"" + named.name + "\"";

@@ -7,8 +7,8 @@
 #include "archive/stored_item_users.h"
 
 // `users` as "the panel "Hud", the map "lvl.tmx" and the template "crate.tx"", a user of an
-// archive beside as "the map "lvl.tmx" of the archive "game.kdc"": at most eight, then how many
-// more; "" for none.
+// archive beside as "the map "lvl.tmx" of the archive "../Levels/game.kdc"" (after the open
+// archive's own): at most eight, then how many more; "" for none.
 Kestrova::string storedUsersPhrase(const Kestrova::vector<Kestrova::StoredItemQuestion::User>& users);
 
 // The archives around the open one whose maps could not be searched for the users of a block,

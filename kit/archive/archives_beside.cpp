@@ -171,50 +171,33 @@ string archiveFileName(const string& path) {
     return slash == string::npos ? normal : normal.substr(slash + 1);
 }
 
-vector<string> archiveNamesApart(const vector<string>& paths) {
-    // Each path's folders and file name, the file name first.
-    vector<vector<string>> parts;
-    for (const string& path : paths) {
-        if (path.empty()) {
-            parts.emplace_back();
-            continue;
-        }
-        string whole = collapsePath(normalizeArchivePath(path));
+string archivePathFrom(const string& path, const string& fromArchive) {
+    // Both absolute, as folders: "a/b" and "a/c" part after "a".
+    const auto foldersOf = [](const string& file) {
+        string whole = collapsePath(normalizeArchivePath(file));
         string absolute;
         if (platform::absolutePath(whole, absolute)) whole = absolute;
-        vector<string> reversed;
-        size_t end = whole.size();
-        while (end > 0) {
-            const size_t slash = whole.find_last_of('/', end - 1);
-            const size_t start = slash == string::npos ? 0 : slash + 1;
-            if (end > start) reversed.push_back(whole.substr(start, end - start));
-            if (slash == string::npos) break;
-            end = slash;
+        vector<string> parts;
+        for (size_t start = 0; start <= whole.size();) {
+            const size_t slash = std::min(whole.find('/', start), whole.size());
+            if (slash > start) parts.push_back(whole.substr(start, slash - start));
+            start = slash + 1;
         }
-        parts.push_back(reversed);
+        return parts;
+    };
+    const vector<string> target = foldersOf(path);
+    vector<string> from = foldersOf(fromArchive);
+    if (target.empty() || from.empty()) return archiveFileName(path);
+    from.pop_back();
+    size_t shared = 0;
+    while (shared < from.size() && shared + 1 < target.size() && from[shared] == target[shared]) ++shared;
+    string relative;
+    for (size_t i = shared; i < from.size(); ++i) relative += "../";
+    for (size_t i = shared; i < target.size(); ++i) {
+        relative += target[i];
+        if (i + 1 < target.size()) relative += '/';
     }
-    vector<string> names;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].empty()) {
-            names.push_back(string());
-            continue;
-        }
-        // The fewest trailing parts no other file's path ends with.
-        size_t count = 1;
-        for (size_t j = 0; j < parts.size(); ++j) {
-            if (parts[j] == parts[i]) continue;
-            size_t shared = 0;
-            while (shared < parts[i].size() && shared < parts[j].size() && parts[i][shared] == parts[j][shared]) ++shared;
-            count = std::max(count, std::min(shared + 1, parts[i].size()));
-        }
-        string name;
-        for (size_t k = count; k-- > 0;) {
-            name += parts[i][k];
-            if (k > 0) name += '/';
-        }
-        names.push_back(name);
-    }
-    return names;
+    return relative;
 }
 
 bool isSameArchiveFile(const string& a, const string& b) {

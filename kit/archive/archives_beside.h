@@ -46,10 +46,10 @@ int openArchiveQuietly(const string& path, const Archive& keyHolder);
 // The file name of the archive at `path`, as the user knows it among the archives beside it.
 string archiveFileName(const string& path);
 
-// The names by which the user tells the archives at `paths` apart, in their order: each its file
-// name, or, where archives of other folders share it, as much of its path as sets it apart
-// ("Levels/game.kdc", "Backup/game.kdc"); "" for an empty path.
-vector<string> archiveNamesApart(const vector<string>& paths);
+// The archive at `path` as the user finds it from the archive at `fromArchive`: its path from that
+// archive's folder, as a map there addresses it ("game.kdc", "../Backup/game.kdc",
+// "art/pics.kdc"), the same whatever else lies around.
+string archivePathFrom(const string& path, const string& fromArchive);
 
 // Whether the archive files at `a` and `b` are one file, as their paths tell (a relative path
 // read from the current folder).

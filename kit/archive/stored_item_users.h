@@ -54,8 +54,8 @@ public:
         // The path of the archive that stores it, where a caller gathers users from several
         // archives and it is not the archive of the block asked about; empty otherwise.
         string archive = string();
-        // That archive as the user tells it apart from the archive asked about and those around
-        // (archiveNamesApart), where the caller gave one; else its file name is.
+        // That archive as the user finds it from the archive asked about (archivePathFrom), where
+        // the caller gave it; else its file name is.
         string archiveName = string();
 
         // The same item: of the same kind, name and archive.

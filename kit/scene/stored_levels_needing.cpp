@@ -2,8 +2,6 @@
 // archive and the archives beside it.
 #include "scene/stored_levels_needing.h"
 
-#include <algorithm>
-
 #include "archive/archives_beside.h"
 #include "scene/scene_document_users.h"
 
@@ -27,15 +25,9 @@ vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const str
     if (!levelsCanName(blockType)) return levels;
     const ArchivesBeside beside(archive);
     const string& ownPath = archive.getName();
-    // Each archive around as the user tells it apart from the others and from this one (a backup
-    // of this one in the folder beside has its file name).
-    vector<string> around{ownPath};
-    for (const Archive* other : beside.archives()) around.push_back(other->getName());
-    around.insert(around.end(), beside.lockedOut().begin(), beside.lockedOut().end());
-    const vector<string> names = archiveNamesApart(around);
-    const auto nameOf = [&](const string& path) {
-        return names[size_t(std::find(around.begin(), around.end(), path) - around.begin())];
-    };
+    // Each archive around by its path from this one's folder: a backup of this one in the folder
+    // beside has its file name, and only the path tells it from this one.
+    const auto nameOf = [&](const string& path) { return archivePathFrom(path, ownPath); };
     if (lockedOut && levelsBesideCanNeed(blockType, blockName))
         for (const string& path : beside.lockedOut()) lockedOut->push_back(nameOf(path));
     // The levels of every archive here that use the block `name` of the archive at `path` (this

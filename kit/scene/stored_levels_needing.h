@@ -10,10 +10,10 @@ namespace Kestrova {
 // The stored levels of `archive` and of the archives in its folder (ArchivesBeside) that need its
 // block `blockName` of type `blockType`: those that name it, then the levels that name one of
 // those, and so on, each once; a level of another archive has that archive's path in
-// User::archive, and the name that tells it apart from `archive` and the archives around in
-// User::archiveName. `exceptName`, a level of `archive` going together with the block, is left out
+// User::archive, and its path from the folder of `archive` in User::archiveName
+// (archivePathFrom). `exceptName`, a level of `archive` going together with the block, is left out
 // with what only it needs. Empty when none does, or when no level can name a block of that type
-// (levelsCanName). `lockedOut`, when given, receives the names, told apart so, of the archives
+// (levelsCanName). `lockedOut`, when given, receives the paths, from there, of the archives
 // around it that could not be read for their key (ArchivesBeside::lockedOut), whose levels may
 // still need it; none for a block no level beside can need (levelsBesideCanNeed). Application
 // thread only.

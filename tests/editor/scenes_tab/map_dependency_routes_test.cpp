@@ -424,7 +424,10 @@ protected:
     std::string theMap(const Dependency& row) const {
         return "the map \"cove.tmx\"" + (row.beside ? " of the archive \"" + besideName() + "\"" : std::string());
     }
-    std::string besideName() const { return std::filesystem::path(besidePath).filename().string(); }
+    // As the boxes name it: its path from the row's archive's folder.
+    std::string besideName() const {
+        return std::filesystem::path(besidePath).lexically_relative(archiveFolder).generic_string();
+    }
     // How the box that refuses a store over the block begins.
     std::string storeRefusal(const Dependency& row) const {
         const std::string name = row.name;
@@ -1159,7 +1162,7 @@ TEST_F(MapDependencyRoutes, EveryMapLoadsWithThePasswordOnceEitherButtonEncrypts
                 const std::vector<std::string> asked = clickAnswering(row.tab, CtrlBase::ID_DELETE, {key(SDLK_N)});
                 ASSERT_FALSE(asked.empty());
                 const std::string& question = asked.back();
-                EXPECT_NE(question.find("\"" + std::filesystem::path(besidePath).filename().string() + "\""),
+                EXPECT_NE(question.find("\"" + besideName() + "\""),
                           std::string::npos)
                     << question;
                 EXPECT_NE(question.find("encrypted under a key this archive does not hold"), std::string::npos)

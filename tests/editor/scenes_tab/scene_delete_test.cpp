@@ -230,8 +230,8 @@ TEST_F(SceneDelete, WhatAnArchiveBesideUnderAnotherKeyMightUseIsKeptOrAskedAbout
     for (const DeleteCase& c : cases) expectDelete(c);
 }
 
-// A backup of the open archive in a folder beside has its file name: the boxes name it with its
-// folder, whether its map is named or it could not be searched.
+// A backup of the open archive in a folder beside has its file name: the boxes name it by its
+// path from the open archive's folder, whether its map is named or it could not be searched.
 TEST_F(SceneDelete, AnArchiveOfTheOpenOnesFileNameIsNamedWithItsFolder) {
     openTab();
     storeFixture();
@@ -252,12 +252,12 @@ TEST_F(SceneDelete, AnArchiveOfTheOpenOnesFileNameIsNamedWithItsFolder) {
     // That map does not load (it has no orientation): the question names it.
     deleteAnswering("lonely.tsx", {row(SINGLE), key(SDLK_N)}, said);
     ASSERT_EQ(said.size(), 2u);
-    EXPECT_NE(said[1].find("The map \"old.tmx\" of the archive \"Backup/game.kdc\""), std::string::npos) << said[1];
+    EXPECT_NE(said[1].find("The map \"old.tmx\" of the archive \"../Backup/game.kdc\""), std::string::npos) << said[1];
     std::filesystem::remove(backup);
     ASSERT_NO_FATAL_FAILURE(storeLockedArchive(backup));
     deleteAnswering("lonely.tsx", {row(SINGLE), key(SDLK_N)}, said);
     ASSERT_EQ(said.size(), 2u);
-    EXPECT_NE(said[1].find("the maps of the archive \"Backup/game.kdc\": they are encrypted"), std::string::npos)
+    EXPECT_NE(said[1].find("the maps of the archive \"../Backup/game.kdc\": they are encrypted"), std::string::npos)
         << said[1];
     EXPECT_NE(loadBlock("lonely.tsx"), "<missing>");
 }

@@ -207,12 +207,14 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         SCOPED_TRACE(std::string(level.archive) + " " + level.name);
         EXPECT_EQ(found.count(std::string(level.archive) + "|" + level.name), level.needs ? 1u : 0u);
     }
-    // Archives of one file name are told apart by as much of their folders as it takes.
+    // Each archive is named by its path from the folder of other.kdc, so two of one file name are
+    // told apart.
     const std::map<std::string, std::string> archiveNames = {
-        {"lvl.tmx", "Effects/game.kdc"}, {"cave.tmx", "Levels/game.kdc"}, {"vault.tmx", "vault.kdc"}};
+        {"lvl.tmx", "game.kdc"}, {"cave.tmx", "../Levels/game.kdc"}, {"pit.tmx", "fx/deep/pit.kdc"}};
     for (const StoredItemQuestion::User& user : storedLevelsNeeding(other(), "ember", "ZOV_PARTICLE"))
-        if (const auto named = archiveNames.find(user.name.c_str()); named != archiveNames.end())
+        if (const auto named = archiveNames.find(user.name.c_str()); named != archiveNames.end()) {
             EXPECT_EQ(user.archiveName.c_str(), named->second) << user.name.c_str();
+        }
     // The archives whose levels could not all be read for want of their key are said to be passed
     // over, for the kinds a level of another archive can need: not for a template, read from a
     // map's own archive only, nor for a sprite, which no level names.
