@@ -172,8 +172,8 @@ string archiveFileName(const string& path) {
 }
 
 string archivePathFrom(const string& path, const string& fromArchive) {
-    // Both absolute, as folders: "a/b" and "a/c" part after "a".
-    const auto foldersOf = [](const string& file) {
+    // Each path made absolute, as its folders and file name: "/g/a/x" and "/g/b/y" part after "g".
+    const auto partsOf = [](const string& file) {
         string whole = collapsePath(normalizeArchivePath(file));
         string absolute;
         if (platform::absolutePath(whole, absolute)) whole = absolute;
@@ -185,8 +185,8 @@ string archivePathFrom(const string& path, const string& fromArchive) {
         }
         return parts;
     };
-    const vector<string> target = foldersOf(path);
-    vector<string> from = foldersOf(fromArchive);
+    const vector<string> target = partsOf(path);
+    vector<string> from = partsOf(fromArchive);
     if (target.empty() || from.empty()) return archiveFileName(path);
     from.pop_back();
     size_t shared = 0;

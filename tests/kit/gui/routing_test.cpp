@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/main/update_loop.h"
+#include "drag_scales.h"
 #include "gui_fixture.h"
 #include "running_clock.h"
 
@@ -280,21 +281,10 @@ constexpr int GRAB_X = 6, GRAB_Y = 5;
 // feature), at every scale and however slowly the pointer moves, the thing stays under the
 // point where it was grabbed.
 TEST_F(GuiTest, ADraggedThingStaysUnderItsGrabAtEveryScale) {
-    const struct {
-        const char* scale;
-        int windowWidth, windowHeight, logicalWidth, logicalHeight;
-    } scales[] = {
-        {"1", 800, 600, 800, 600}, {"1.04", 1040, 780, 1000, 750}, {"1.5625", 1000, 750, 640, 480},
-        {"2", 800, 600, 400, 300}, {"3", 960, 720, 320, 240},
-    };
-    const struct {
-        const char* speed;
-        int pixels, moves;  // window pixels per motion, on each axis
-    } speeds[] = {{"slow", 1, 40}, {"fast", 7, 12}};
     for (const Dragged dragged :
          {Dragged::DEBUG_WINDOW, Dragged::MODAL_BOX, Dragged::WIDGET_WITH_DRAG, Dragged::PANEL_WITH_DRAG})
-        for (const auto& scale : scales)
-            for (const auto& speed : speeds) {
+        for (const DragScale& scale : kDragScales)
+            for (const DragSpeed& speed : kDragSpeeds) {
                 SCOPED_TRACE(std::string(nameOf(dragged)) + " at x" + scale.scale + ", " + speed.speed);
                 Screen& screen = driver->screen();
                 ASSERT_EQ(screen.setSize(scale.windowWidth, scale.windowHeight), 0);

@@ -14,6 +14,7 @@
 #include <Kestrova/WidgetTextEdit.h>
 
 #include "../../core/kit_fixture.h"
+#include "../drag_scales.h"
 #include "gui/console/console_pimpl.h"
 #include "gui_driver.h"
 #include "kit_on_x11.h"
@@ -716,20 +717,9 @@ TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween
 // feature end under the point where they were grabbed at every scale, however slowly the
 // pointer moved.
 TEST_F(GuiOnX11, ADraggedThingStaysUnderItsGrabAtEveryScale) {
-    const struct {
-        const char* scale;
-        int windowWidth, windowHeight, logicalWidth, logicalHeight;
-    } scales[] = {
-        {"1", 800, 600, 800, 600}, {"1.04", 1040, 780, 1000, 750}, {"1.5625", 1000, 750, 640, 480},
-        {"2", 800, 600, 400, 300}, {"3", 960, 720, 320, 240},
-    };
-    const struct {
-        const char* speed;
-        int pixels, moves;  // window pixels per motion, on each axis
-    } speeds[] = {{"slow", 1, 40}, {"fast", 7, 12}};
     for (const bool debugWindow : {true, false})
-        for (const auto& scale : scales)
-            for (const auto& speed : speeds) {
+        for (const DragScale& scale : kDragScales)
+            for (const DragSpeed& speed : kDragSpeeds) {
                 SCOPED_TRACE(std::string(debugWindow ? "debug window" : "widget with the drag feature") + " at x" +
                              scale.scale + ", " + speed.speed);
                 showScreen(scale.windowWidth, scale.windowHeight);
