@@ -267,8 +267,9 @@ private:
     void refreshControls();
     // The Import button's choice between a new scene and a tile set or template.
     void chooseImport();
-    // A new scene may take `name`: no such block yet, or the user agreed to replace it.
-    bool mayReplaceScene(const Kestrova::string& name);
+    // A new scene from `settings` may take `name`: no such block yet, or the user agreed to
+    // replace it, told which objects, lights and effects of the stored map the new one has not.
+    bool mayReplaceScene(const SceneImportSettings& settings, const Kestrova::string& name);
     void setRenderEnabled(bool on);
     void applyLayerSelection(int layer);
     void onLightingIntensity();
@@ -337,6 +338,9 @@ private:
     bool sceneChanged = false;
     // The editor holds a map text the scene loader refused; Save stays off until it loads.
     bool textRefused = false;
+    // The stored map that the running New Scene was allowed to replace: its store deletes the
+    // old block first, so that the Undelete tab can bring it back. Empty outside New Scene.
+    Kestrova::string replacingStoredMap;
     // Why the last build of the preview's Scene failed, for the user; empty after one that built.
     Kestrova::string sceneRefusal;
     int restoreLayerIndex = 0;

@@ -11,7 +11,6 @@
 
 #include <SDL3/SDL_error.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +20,7 @@
 #include "scenes/scene_image_import.h"
 #include "scenes/scene_import_dialog.h"
 #include "scenes/scene_import_settings.h"
+#include "scenes/replaced_map_losses.h"
 #include "scenes/scene_load_back.h"
 #include "scenes/stored_document_replace.h"
 #include "scenes/tmx_image_layer_placement.h"
@@ -96,6 +96,34 @@ bool askUntilValid(Validate validate, Run run) {
     return true;
 }
 
+// What the stored map `name` holds that the new scene from `settings` will not (replacedMapLosses):
+// a Tiled file brings its own objects back, a picture, video or empty scene none. Empty when
+// there is no such map, when either cannot be read, or for a Universal VTT file, so that nothing
+// is claimed that may not be so.
+string lossesOfReplacing(Archive& archive, const string& archivePath, const string& name,
+                         const SceneImportSettings& settings) {
+    Archive::Block stored;
+    stored.data = nullptr;
+    kit().tool().szCopy(stored.name, name.c_str(), sizeof stored.name);
+    kit().tool().szCopy(stored.type, "ZOV_XML", sizeof stored.type);
+    if (archive.blockSearch(stored) < 0 || stored.size > MAX_SCENE_TEXT || archive.blockLoad(stored) != 0) return string();
+    SceneMgr& scenes = kit().sceneMgr();
+    // The file first, under its own name; the stored copy then goes by a name of its own.
+    const bool tiled = settings.sourceKind == SceneImportSettings::SOURCE_TMX;
+    const int incoming = tiled ? scenes.loadFromFile(settings.sourcePath, nullptr) : 0;
+    const int storedId =
+        scenes.loadFromBuffer(stored.data, int(stored.size), "__replaced_map.tmx", archivePath, nullptr);
+    archive.blockFree(stored);
+    Scene* storedMap = storedId > 0 ? scenes.get(storedId) : nullptr;
+    Scene* incomingMap = incoming > 0 ? scenes.get(incoming) : nullptr;
+    // A Universal VTT file builds lights and walls of its own, which no id ties to the stored ones.
+    const bool known = tiled ? incomingMap != nullptr : settings.sourceKind != SceneImportSettings::SOURCE_UVTT;
+    const string losses = storedMap && known ? replacedMapLosses(*storedMap, incomingMap) : string();
+    if (storedId > 0) scenes.close(storedId);
+    if (incoming > 0) scenes.close(incoming);
+    return losses;
+}
+
 // The resource name of a new scene: the name typed, with ".tmx" unless it ends so already.
 string newSceneName(const SceneImportSettings& settings) {
     string name = settings.name;
@@ -105,10 +133,11 @@ string newSceneName(const SceneImportSettings& settings) {
 
 }  // namespace
 
-bool CtrlScenes::mayReplaceScene(const string& name) {
+bool CtrlScenes::mayReplaceScene(const SceneImportSettings& settings, const string& name) {
     Archive* archive = globalStatus->archiveId > 0 ? kit().archiveMgr().get(globalStatus->archiveId) : nullptr;
     // The new scene belongs to no block yet: any stored map of its name would be replaced.
-    return mayReplaceStoredDocument(archive, name, string());
+    return mayReplaceStoredDocument(archive, name, string(),
+                                    archive ? lossesOfReplacing(*archive, globalStatus->filePath, name, settings) : string());
 }
 
 int CtrlScenes::importNewScene() {
@@ -116,13 +145,18 @@ int CtrlScenes::importNewScene() {
     if (!askUntilValid(
             [&](string& title, string& error) {
                 return validateImportSettings(nullptr, settings, true, title, error) &&
-                       mayReplaceScene(newSceneName(settings));
+                       mayReplaceScene(settings, newSceneName(settings));
             },
             [&] { return runImportDialog(settings, nullptr, true); }))
         return -1;
     const string sceneName = newSceneName(settings);
     // The new scene takes the tab's place, and with it what is unsaved there.
     if (!confirmLoseChanges("importing the Scene \"" + sceneName + "\"")) return -1;
+    replacingStoredMap = sceneName;
+    struct ReplaceEnds {
+        string& name;
+        ~ReplaceEnds() { name.clear(); }
+    } replaceEnds{replacingStoredMap};
     WidgetTextEdit* nameField = panel->getTextEdit(ID_NAME_FIELD);
 
     if (settings.sourceKind == SceneImportSettings::SOURCE_TMX) {
@@ -342,16 +376,18 @@ int CtrlScenes::addImportedLayers(Scene* scene, SceneImportSettings& settings) {
         return -1;
     }
     buildImageImportReport(report, scene, settings, settings.name);
-    // A picture smaller than the map is a layer of the map's size, the picture at its corner:
-    // only the picture's pixels are kept and stored. A larger one keeps its own size.
+    // The layer is as large as the map, the picture at its corner, as a Tiled map's image layers
+    // are: a picture larger than the map does not enlarge it, and only the picture's pixels are
+    // stored. A map without a size yet takes the picture's.
     if (SceneLayerImage* picture = scene->accessLayerImage(settings.targetLayer)) {
         const float width = picture->getTotalWidth(), height = picture->getTotalHeight();
-        placeImageLayerPicture(*scene, settings.targetLayer, std::max<int64_t>(mapWidth, int64_t(width)),
-                               std::max<int64_t>(mapHeight, int64_t(height)), 0, 0);
+        placeImageLayerPicture(*scene, settings.targetLayer, mapWidth, mapHeight, 0, 0);
         if (picture->getTotalWidth() != width || picture->getTotalHeight() != height) {
-            char layerSize[96];
-            std::snprintf(layerSize, sizeof layerSize, "\nLayer size: %dx%d, the map's, the picture at its top left",
-                          int(picture->getTotalWidth()), int(picture->getTotalHeight()));
+            const bool cut = picture->getTotalWidth() < width || picture->getTotalHeight() < height;
+            char layerSize[160];
+            std::snprintf(layerSize, sizeof layerSize, "\nLayer size: %dx%d, the map's, the picture at its top left%s",
+                          int(picture->getTotalWidth()), int(picture->getTotalHeight()),
+                          cut ? "; what lies past the map's edges is not drawn" : "");
             report += layerSize;
         }
     }

@@ -14,6 +14,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "scenes/map_viewport_scope.h"
 #include "scenes/scene_load_back.h"
+#include "scenes/stored_document_set_aside.h"
 #include "scenes/stored_layer_order.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -56,10 +57,12 @@ int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const strin
     prepareSceneBlock(name);
     block.data = text;
     block.size = uint64_t(length);
+    const int64_t replaced = name == replacingStoredMap ? setAsideStoredDocument(*archive, name) : -1;
     const int added = archive->blockAdd(block);
     CMem::free(text);
     block.data = nullptr;
     if (added != 0) {
+        putBackStoredDocument(*archive, replaced, name);
         return refuseSave(noun, "Scene could not be saved to the KDC.", added);
     }
     globalStatus->listsChanged = true;

@@ -17,6 +17,7 @@
 #include "scenes/map_viewport_text.h"
 #include "scenes/scene_load_back.h"
 #include "scenes/stored_document_replace.h"
+#include "scenes/stored_document_set_aside.h"
 #include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -341,9 +342,13 @@ int CtrlScenes::saveItem() {
         block.data = nullptr;
         return -1;
     }
+    // Another stored document of the name, which the user agreed to replace, stays where the
+    // Undelete tab finds it.
+    const int64_t replaced = name != currentName ? setAsideStoredDocument(*archive, name) : -1;
     const int added = archive->blockAdd(block);
     block.data = nullptr;
     if (added != 0) {
+        putBackStoredDocument(*archive, replaced, name);
         return refuseSave(noun, Kestrova::string(noun) + " could not be saved.", added);
     }
     Archive::Block stored;

@@ -24,7 +24,7 @@ const char* documentKind(const string& name) {
 
 }  // namespace
 
-bool mayReplaceStoredDocument(Archive* archive, const string& name, const string& openName) {
+bool mayReplaceStoredDocument(Archive* archive, const string& name, const string& openName, const string& losses) {
     if (!archive || name == openName) return true;
     Archive::Block stored;
     Main::instance().tool().szCopy(stored.name, name.c_str(), sizeof stored.name);
@@ -32,5 +32,5 @@ bool mayReplaceStoredDocument(Archive* archive, const string& name, const string
     if (archive->blockSearch(stored) < 0) return true;
     vector<string> lockedOut;
     const string users = storedUsersPhrase(storedLevelsNeeding(*archive, name, "ZOV_XML", string(), &lockedOut));
-    return confirmReplaceStoredItem(documentKind(name), name, users, unsearchedArchivesNote(lockedOut)) == 0;
+    return confirmReplaceStoredItem(documentKind(name), name, users, losses + unsearchedArchivesNote(lockedOut)) == 0;
 }

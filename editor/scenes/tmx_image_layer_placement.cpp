@@ -1,6 +1,8 @@
 // Image layers made as large as the map, their pictures at the offsets the map gives them.
 #include "scenes/tmx_image_layer_placement.h"
 
+#include <Kestrova/Image.h>
+#include <Kestrova/Main.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
 #include <Kestrova/XML.h>
@@ -23,17 +25,15 @@ int64_t offsetOf(XML& layer, const char* name) {
 
 // One axis of a layer's place: the layer as large as the map, the picture at the offset, past
 // the map's edges too (what lies beyond them is not drawn, as Tiled shows the map in a game).
-// Along an axis the layer repeats on, the picture keeps its own size and its corner: what
-// repeats is the picture alone. Whether the picture stands at the offset.
-bool placeAlong(bool repeats, int64_t mapSide, int64_t offset, int& place, int& side) {
-    if (repeats) {
-        place = 0;
-        return offset == 0;
-    }
-    const bool reachable = offset >= -INT_MAX / 2 && offset <= INT_MAX / 2;
-    place = reachable ? int(offset) : 0;
+// Along an axis the layer repeats on, Tiled lays the picture end to end through the offset, so
+// the offset is where the pattern starts: one a whole number of pictures away is the same
+// pattern, and keeps the place within reach. Whether the picture stands at the offset.
+bool placeAlong(bool repeats, int64_t mapSide, int64_t offset, int64_t picture, int& place, int& side) {
     if (mapSide > 0) side = int(std::min<int64_t>(mapSide, INT_MAX));
-    return reachable;
+    const auto reachable = [](int64_t value) { return value >= -INT_MAX / 2 && value <= INT_MAX / 2; };
+    if (repeats && picture > 0 && !reachable(offset)) offset %= picture;
+    place = reachable(offset) ? int(offset) : 0;
+    return reachable(offset);
 }
 
 int64_t mapSide(XML& map, const char* cells, const char* cell) {
@@ -62,11 +62,13 @@ bool placeImageLayerPicture(Scene& scene, int id, int64_t mapWidth, int64_t mapH
                             int64_t offsetY) {
     SceneLayerImage* layer = id > 0 ? scene.accessLayerImage(id) : nullptr;
     if (!layer || !layer->getImageID()) return false;
+    const Image* picture = Main::instance().imageMgr().get(layer->getImageID());
+    if (!picture) return false;
     const eSceneLayerFeature features = scene.getLayerFeatures(id);
     int x = 0, y = 0, width = 0, height = 0;
     layer->getPlace(x, y, width, height);
-    const bool heldX = placeAlong((features & SLF_REPEAT_X) != 0, mapWidth, offsetX, x, width);
-    const bool heldY = placeAlong((features & SLF_REPEAT_Y) != 0, mapHeight, offsetY, y, height);
+    const bool heldX = placeAlong((features & SLF_REPEAT_X) != 0, mapWidth, offsetX, picture->getWidth(), x, width);
+    const bool heldY = placeAlong((features & SLF_REPEAT_Y) != 0, mapHeight, offsetY, picture->getHeight(), y, height);
     return layer->setPlace(x, y, width, height) && heldX && heldY;
 }
 

@@ -86,15 +86,11 @@ bool offsetHeld(const LeftOutReading& reading, XML& layer, eSceneLayerType type)
                                     reading.heldImageOffsets.end();
 }
 
-// Why a layer's offset is not kept: the kit places an image layer's picture, but not along an axis
-// it repeats on, nor farther off the map than it can place a picture.
-string offsetLeftOutReason(XML& layer, eSceneLayerType type) {
-    if (type != SLT_IMAGE) return "offsets of layers are not read";
-    const bool repeatedX = layer.getAttributeInt("repeatx", 0) != 0 && layer.getAttributeFloat("offsetx", 0.0f) != 0.0f;
-    const bool repeatedY = layer.getAttributeInt("repeaty", 0) != 0 && layer.getAttributeFloat("offsety", 0.0f) != 0.0f;
-    if (repeatedX || repeatedY)
-        return "an image layer that repeats draws its picture from the map's edge along the axis it repeats on";
-    return "it lies farther off the map than a picture can be placed";
+// Why a layer's offset is not kept: the kit places an image layer's picture, but not farther off
+// the map than it can place a picture.
+string offsetLeftOutReason(eSceneLayerType type) {
+    return type == SLT_IMAGE ? "it lies farther off the map than a picture can be placed"
+                             : "offsets of layers are not read";
 }
 
 // What the reader passes over in a layer it keeps: its class, properties not its own, offset
@@ -106,7 +102,7 @@ void describeLayerParts(LeftOutReading& reading, XML& layer, const string& layer
     reading.addForeignProperties(layer, layerName, "properties of a layer other than the kit's own are not read");
     if ((layer.getAttributeFloat("offsetx", 0.0f) != 0.0f || layer.getAttributeFloat("offsety", 0.0f) != 0.0f) &&
         !offsetHeld(reading, layer, type))
-        reading.add("The offset of " + layerName, offsetLeftOutReason(layer, type));
+        reading.add("The offset of " + layerName, offsetLeftOutReason(type));
     if (layer.hasAttribute("tintcolor")) reading.add("The tint colour of " + layerName, "tints of layers are not read");
 }
 

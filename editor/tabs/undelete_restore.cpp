@@ -7,6 +7,7 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetList.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -115,11 +116,20 @@ int CtrlUndelete::restoreBlock() {
 
     if (isActive(*archive, entryName.c_str(), type.c_str())) {
         if (prefix) return refuse("It has an associated image and already exist.\nCan not be renamed.");
-        if (!parts.empty())
+        // A map, tile set or template names its parts by their own names, so it alone takes a
+        // new name (as a replaced one must, beside the document that replaced it), and keeps its
+        // extension, which says what it is.
+        const bool document = type == "ZOV_XML" && isSceneDocument(entryName);
+        if (!parts.empty() && !document)
             return refuse("A block of that name and type already exists, and the blocks stored with it cannot be "
                           "renamed.");
-        entryName += std::to_string(Main::instance().tool().randMWC() % 9999).c_str();
-        if (entryName.size() >= sizeof block.name) entryName.resize(sizeof block.name - 1);
+        const string digits = std::to_string(Main::instance().tool().randMWC() % 9999).c_str();
+        const size_t dot = document ? entryName.rfind('.') : string::npos;
+        const string extension = dot == string::npos ? string() : entryName.substr(dot);
+        entryName = entryName.substr(0, dot) + digits;
+        if (entryName.size() + extension.size() >= sizeof block.name)
+            entryName.resize(sizeof block.name - 1 - std::min(extension.size(), sizeof block.name - 1));
+        entryName += extension;
         std::snprintf(block.name, sizeof block.name, "%s", entryName.c_str());
     }
     const string missing = missingParts(parts);

@@ -1,7 +1,8 @@
 // What an Add layer import stores into the map open in the tab, read back from the archive: a
 // picture taken as an image layer is shown, the map keeps its own viewport under the preview's,
-// a map holding image layers still takes text edits, further imports and saves, and a small
-// picture on a large map is stored as itself and drawn as before.
+// a map holding image layers still takes text edits, further imports and saves, a picture larger
+// than the map keeps the map's size, and a small picture on a large map is stored as itself and
+// drawn as before.
 #include <gtest/gtest.h>
 
 #include <Kestrova/Image.h>
@@ -121,6 +122,51 @@ TEST_F(AddLayerTest, AMapWithAnImageLayerTakesTextEditsFurtherImportsAndSaves) {
         EXPECT_TRUE(map.getLayerName(layer, name) && name == wanted) << wanted;
     }
     kit().sceneMgr().close(stored);
+}
+
+// A picture larger than the map, added as an image layer, keeps the map's size, as a Tiled map's
+// image layers do: the stored map is as large as before, the box says the layer is the map's
+// size, and the picture is drawn from the map's corner up to its edges, not past them.
+TEST_F(AddLayerTest, APictureLargerThanTheMapKeepsTheMapsSize) {
+    struct Row {
+        const char* map;
+        int width, height;  // the picture's
+    };
+    const Row rows[] = {{"Wide.tmx", 48, 16}, {"Tall.tmx", 16, 48}, {"Both.tmx", 56, 40}};
+    for (const Row& row : rows) storeBlock(row.map, "ZOV_XML", mapText(4, 4, ""));
+    openTab();
+    constexpr uint32_t PICTURE = 0xFF3366CC;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.map);
+        openBlock(row.map);
+        const std::string report =
+            addPicture("Sky", writePicture("Sky" + std::to_string(row.width) + ".bmp", row.width, row.height, PICTURE));
+        EXPECT_NE(report.find("Layer size: 32x32, the map's, the picture at its top left; what lies past the map's "
+                              "edges is not drawn"),
+                  std::string::npos)
+            << report;
+        const int id = kit().sceneMgr().load(status->archiveId, row.map, nullptr);
+        ASSERT_GT(id, 0) << kit().sceneMgr().getLoadError().c_str();
+        Kestrova::Scene& map = *kit().sceneMgr().get(id);
+        EXPECT_EQ(map.getWidth(), 32);
+        EXPECT_EQ(map.getHeight(), 32);
+        SDL_Rect view{0, 0, 64, 64};
+        ASSERT_TRUE(map.setViewport(&view));
+        EXPECT_EQ(map.update(0), 0);
+        SDL_Surface* frame = drawScene(map);
+        ASSERT_NE(frame, nullptr);
+        const auto shows = [frame](int x, int y) {
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            SDL_ReadSurfacePixel(frame, x, y, &r, &g, &b, &a);
+            return (0xFF000000u | Uint32(r) << 16 | Uint32(g) << 8 | b) == PICTURE;
+        };
+        EXPECT_TRUE(shows(4, 4));
+        EXPECT_TRUE(shows(std::min(row.width, 32) - 2, std::min(row.height, 32) - 2));
+        for (const SDL_Point past : {SDL_Point{40, 4}, SDL_Point{4, 36}, SDL_Point{50, 36}})
+            EXPECT_FALSE(shows(past.x, past.y)) << "drawn past the map's edge at " << past.x << "," << past.y;
+        SDL_DestroySurface(frame);
+        kit().sceneMgr().close(id);
+    }
 }
 
 }  // namespace

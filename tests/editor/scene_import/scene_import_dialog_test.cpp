@@ -1,8 +1,15 @@
 // The import commands and dialog as a user meets them: the Import choice, the dialog's fields,
-// its tips buttons and its refusals.
+// its tips buttons and its refusals, and a replace of a stored map that says what it drops and
+// can be undone from the Undelete tab.
 #include <gtest/gtest.h>
 
+#include <Kestrova/Particle.h>
+#include <Kestrova/SceneLayer.h>
+#include <Kestrova/SceneObject.h>
+#include <Kestrova/WidgetList.h>
+
 #include "scene_import_fixture.h"
+#include "tabs/ctrl_undelete.h"
 
 namespace {
 
@@ -86,6 +93,142 @@ TEST_F(SceneImportTest, AnExistingSceneIsReplacedOnlyWhenTheUserSaysSo) {
             EXPECT_NE(loadBlock("Level.tmx"), original);
             EXPECT_NE(info.find("Empty Scene was created."), std::string::npos) << info;
         }
+    }
+}
+
+// A stored map with a Tiled object and a light and an effect placed on it in the editor, replaced
+// by New Scene: the question names what the stored map has and the new one has not; No keeps it,
+// Yes stores the new one and the old map comes back whole from the Undelete tab, under a name
+// of its own beside the new one, loading and drawing as it did.
+TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
+    const int emitter = kit().particleMgr().create("ember", 10);
+    ASSERT_GT(emitter, 0);
+    ASSERT_TRUE(kit().particleMgr().get(emitter)->applyPreset(Kestrova::PEP_FIRE));
+    ASSERT_EQ(kit().particleMgr().get(emitter)->save(status->archiveId, "ember"), 0);
+    kit().particleMgr().close(emitter);
+    const std::string placed =
+        "  <object id=\"1\" name=\"Chest\" x=\"8\" y=\"8\" width=\"8\" height=\"8\"/>\n"
+        "  <object id=\"2\" name=\"Torch\" type=\"ZovLight\" x=\"16\" y=\"8\" width=\"24\" height=\"24\"/>\n"
+        "  <object id=\"3\" name=\"Smoke\" type=\"ZovParticle\" x=\"8\" y=\"16\"><properties><property "
+        "name=\"zovscn_particle\" value=\"ember\"/></properties><point/></object>\n";
+    // The level as Tiled saves it after an edit: its chest moved, no light or effect.
+    const std::string edited = writeFile(
+        "level1.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
+                      "width=\"4\" height=\"4\" tilewidth=\"8\" tileheight=\"8\" nextobjectid=\"2\">\n"
+                      " <objectgroup id=\"2\" name=\"things\">\n  <object id=\"1\" name=\"Chest\" x=\"24\" "
+                      "y=\"8\" width=\"8\" height=\"8\"/>\n </objectgroup>\n</map>\n");
+    struct Row {
+        const char* what;
+        const char* map;
+        bool tiled;  // re-imports the edited level; else an empty scene
+        const char* drops;
+    };
+    const Row rows[] = {
+        {"the edited Tiled level", "level1.tmx", true, "1 light (\"Torch\") and 1 particle effect (\"Smoke\")"},
+        {"an empty scene", "level2.tmx", false,
+         "1 object (\"Chest\"), 1 light (\"Torch\") and 1 particle effect (\"Smoke\")"},
+    };
+    for (const Row& row : rows) storeBlock(row.map, "ZOV_XML", mapText(4, 4, placed));
+    storeBlock("original.tmx", "ZOV_XML", mapText(4, 4, placed));
+    openTab();
+    const auto drawStored = [this](const std::string& name) -> SDL_Surface* {
+        const int id = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
+        EXPECT_GT(id, 0) << name << ": " << kit().sceneMgr().getLoadError().c_str();
+        Kestrova::Scene* map = id > 0 ? kit().sceneMgr().get(id) : nullptr;
+        if (!map) return nullptr;
+        SDL_Rect view{0, 0, 64, 64};
+        EXPECT_TRUE(map->setViewport(&view));
+        EXPECT_EQ(map->update(0), 0);
+        SDL_Surface* frame = drawScene(*map);
+        kit().sceneMgr().close(id);
+        return frame;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string original = loadBlock(row.map);
+        const std::string stem = std::string(row.map).substr(0, std::string(row.map).find('.'));
+        for (const SDL_Keycode answer : {SDLK_N, SDLK_Y}) {
+            std::string question, info;
+            if (row.tiled) dialogAnswer() = edited;
+            const int result = withUser(
+                [&](ModalScript& user) {
+                    if (row.tiled)
+                        press(user, LOAD_SOURCE);
+                    else
+                        retype(user, LAYER_NAME, stem);
+                    press(user, OK);
+                    readBox(user, question);  // answered with 'o', which the question ignores
+                    user.key(answer).wait(4);
+                    if (answer == SDLK_N)
+                        press(user, CANCEL);  // the dialog came back
+                    else
+                        readBox(user, info);
+                },
+                [&] { return tab()->importNewScene(); });
+            EXPECT_NE(question.find(std::string("The archive already holds a map named \"") + row.map + "\""),
+                      std::string::npos)
+                << question;
+            EXPECT_NE(question.find(std::string("Yes drops what the stored map has and the new one has not: ") +
+                                    row.drops + ". The replaced map can be brought back from the Undelete tab."),
+                      std::string::npos)
+                << question;
+            if (answer == SDLK_N) {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(loadBlock(row.map), original) << "No replaced the map";
+            } else {
+                EXPECT_EQ(result, 0) << info;
+                EXPECT_NE(loadBlock(row.map), original) << "Yes stored nothing";
+            }
+        }
+
+        // The Undelete tab offers the replaced map and brings it back beside the new one.
+        status->listsChanged = true;
+        app->updateFrame();
+        clickTab(CtrlUndelete::TAB_ID);
+        ASSERT_EQ(app->getCurrentTab(), CtrlUndelete::TAB_ID);
+        Kestrova::Panel* undelete = nullptr;
+        for (CtrlBase* controller : app->getControllers())
+            if (controller->getTabId() == CtrlUndelete::TAB_ID) undelete = panelNamed(controller->getName().c_str());
+        Kestrova::WidgetList* list = undelete ? undelete->getList(CtrlBase::ID_LIST) : nullptr;
+        ASSERT_NE(list, nullptr);
+        int entry = 0;
+        std::string rows;
+        for (int i = 1; i <= list->getItemCount() && entry == 0; ++i) {
+            Kestrova::string text;
+            list->getItemText(i, &text);
+            rows += std::string(text.c_str()) + "|";
+            if (std::string(text.c_str()).rfind(row.map, 0) == 0) entry = i;
+        }
+        ASSERT_GT(entry, 0) << "the replaced map is not in the Undelete tab: " << rows;
+        list->setSelectedIndex(entry);
+        app->onAction(CtrlBase::ID_LIST, entry);
+        std::string recovered;
+        withUser([&](ModalScript& user) { readBox(user, recovered); },
+                 [&] { return app->onAction(CtrlUndelete::ID_UNDELETE, 0); });
+        const size_t named = recovered.find("Name: " + stem);
+        ASSERT_NE(named, std::string::npos) << recovered;
+        const std::string back = recovered.substr(named + 6, recovered.find(".tmx", named) + 4 - named - 6);
+        ASSERT_NE(back, row.map) << recovered;
+        EXPECT_EQ(loadBlock(back), original) << back;
+        EXPECT_NE(loadBlock(row.map), original) << "the new map stays";
+
+        const int id = kit().sceneMgr().load(status->archiveId, back.c_str(), nullptr);
+        ASSERT_GT(id, 0) << kit().sceneMgr().getLoadError().c_str();
+        Kestrova::SceneLayerObject* things = kit().sceneMgr().get(id)->accessLayerObject(2);
+        ASSERT_NE(things, nullptr);
+        for (const char* name : {"Chest", "Torch", "Smoke"}) EXPECT_NE(things->findFirstByName(name), nullptr) << name;
+        EXPECT_NE(things->findFirstByName("Smoke")->getParticleEmitter(), nullptr) << "the effect is not placed";
+        kit().sceneMgr().close(id);
+        SDL_Surface* first = drawStored(back);
+        SDL_Surface* second = drawStored("original.tmx");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        const auto [differing, drawn] = compareFrames(first, second);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 0);
+        SDL_DestroySurface(first);
+        SDL_DestroySurface(second);
+        openTab();
     }
 }
 

@@ -62,11 +62,14 @@ protected:
         return 0xFF000000u | Uint32(r) << 16 | Uint32(g) << 8 | b;
     }
     // What Tiled shows at pixel x, y of the map: the backdrop (a picture of `width` x `height`
-    // at `offsetX`, `offsetY`, repeated across the map with `repeatX`) over the ground's tiles.
-    static Uint32 shownByTiled(int x, int y, int width, int height, int offsetX, int offsetY, bool repeatX) {
+    // at `offsetX`, `offsetY`, laid end to end through that place along x with `repeatX` and
+    // along y with `repeatY`) over the ground's tiles.
+    static Uint32 shownByTiled(int x, int y, int width, int height, int offsetX, int offsetY, bool repeatX,
+                               bool repeatY) {
         int px = x - offsetX;
         if (repeatX) px = ((px % width) + width) % width;
-        const int py = y - offsetY;
+        int py = y - offsetY;
+        if (repeatY) py = ((py % height) + height) % height;
         if (px >= 0 && px < width && py >= 0 && py < height) return backdropColour(px, py);
         if (y < 32) return (x / 32) % 3 == 0 ? RED : (x / 32) % 3 == 1 ? GREEN : BLUE;
         if (y / 32 == 2 && x / 32 == 1) return RED;
@@ -75,7 +78,8 @@ protected:
 };
 
 // Each map drawn from the archive at several cameras, pixel for pixel as Tiled shows it: the map
-// keeps its size, and every picture its place, past the map's edges too.
+// keeps its size, and every picture its place, past the map's edges too; a repeating picture
+// larger than the map does not enlarge it, and Export Full writes the map's own size back.
 TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt) {
     writeStrip("leaf.bmp", {RED, GREEN, BLUE}, 32);
     struct Case {
@@ -83,21 +87,35 @@ TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt
         std::string backdrop;
         int width, height;      // the backdrop's picture
         int offsetX, offsetY;   // where Tiled shows it
-        bool repeatX;
+        bool repeatX, repeatY;
         const char* leftOut;    // why the box says its offset was left out, or null
     };
     const Case cases[] = {
-        {"inside the map", "offsetx=\"32\" offsety=\"64\"", 64, 32, 32, 64, false, nullptr},
-        {"left of the map", "offsetx=\"-32\" offsety=\"64\"", 64, 32, -32, 64, false, nullptr},
-        {"repeated across the map", "offsety=\"64\" repeatx=\"1\"", 64, 32, 0, 64, true, nullptr},
-        {"where the picture already is", "", 64, 32, 0, 0, false, nullptr},
-        {"past the right edge", "offsetx=\"160\" offsety=\"48\"", 64, 32, 160, 48, false, nullptr},
-        {"past the bottom edge", "offsetx=\"64\" offsety=\"112\"", 64, 32, 64, 112, false, nullptr},
-        {"over the top left corner", "offsetx=\"-40\" offsety=\"-20\"", 64, 48, -40, -20, false, nullptr},
-        {"over the bottom right corner", "offsetx=\"144\" offsety=\"112\"", 80, 32, 144, 112, false, nullptr},
-        {"larger than the map, centred", "offsetx=\"-32\" offsety=\"-32\"", 256, 192, -32, -32, false, nullptr},
-        {"repeated, offset along its repeat", "offsetx=\"16\" offsety=\"64\" repeatx=\"1\"", 64, 32, 0, 64, true,
-         "an image layer that repeats draws its picture from the map's edge along the axis it repeats on"},
+        {"inside the map", "offsetx=\"32\" offsety=\"64\"", 64, 32, 32, 64, false, false, nullptr},
+        {"left of the map", "offsetx=\"-32\" offsety=\"64\"", 64, 32, -32, 64, false, false, nullptr},
+        {"repeated across the map", "offsety=\"64\" repeatx=\"1\"", 64, 32, 0, 64, true, false, nullptr},
+        {"where the picture already is", "", 64, 32, 0, 0, false, false, nullptr},
+        {"past the right edge", "offsetx=\"160\" offsety=\"48\"", 64, 32, 160, 48, false, false, nullptr},
+        {"past the bottom edge", "offsetx=\"64\" offsety=\"112\"", 64, 32, 64, 112, false, false, nullptr},
+        {"over the top left corner", "offsetx=\"-40\" offsety=\"-20\"", 64, 48, -40, -20, false, false, nullptr},
+        {"over the bottom right corner", "offsetx=\"144\" offsety=\"112\"", 80, 32, 144, 112, false, false,
+         nullptr},
+        {"larger than the map, centred", "offsetx=\"-32\" offsety=\"-32\"", 256, 192, -32, -32, false, false,
+         nullptr},
+        {"repeated, offset along its repeat", "offsetx=\"16\" offsety=\"64\" repeatx=\"1\"", 64, 32, 16, 64, true,
+         false, nullptr},
+        {"repeated down, offset along its repeat", "offsetx=\"48\" offsety=\"-20\" repeaty=\"1\"", 64, 32, 48,
+         -20, false, true, nullptr},
+        {"larger than the map, repeated across", "repeatx=\"1\"", 256, 192, 0, 0, true, false, nullptr},
+        {"larger than the map, repeated across, offset", "offsetx=\"-40\" offsety=\"16\" repeatx=\"1\"", 256, 192,
+         -40, 16, true, false, nullptr},
+        {"larger than the map, repeated down", "repeaty=\"1\"", 256, 192, 0, 0, false, true, nullptr},
+        {"larger than the map, repeated down, offset", "offsetx=\"24\" offsety=\"-50\" repeaty=\"1\"", 256, 192,
+         24, -50, false, true, nullptr},
+        {"larger than the map, repeated both ways", "repeatx=\"1\" repeaty=\"1\"", 256, 192, 0, 0, true, true,
+         nullptr},
+        {"larger than the map, repeated both ways, offset",
+         "offsetx=\"70\" offsety=\"-30\" repeatx=\"1\" repeaty=\"1\"", 256, 192, 70, -30, true, true, nullptr},
     };
     const SDL_Point cameras[] = {{0, 0}, {48, 32}, {96, 64}, {30, 10}};
     openTab();
@@ -149,7 +167,7 @@ TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt
             for (int y = 0; y < view.h; ++y)
                 for (int x = 0; x < view.w; ++x) {
                     const Uint32 shown = shownByTiled(x + camera.x, y + camera.y, c.width, c.height, c.offsetX,
-                                                      c.offsetY, c.repeatX);
+                                                      c.offsetY, c.repeatX, c.repeatY);
                     if (pixel(frame, x, y) == shown) continue;
                     if (differing++ == 0)
                         first = "first at " + std::to_string(x) + "," + std::to_string(y);
@@ -158,6 +176,15 @@ TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt
             SDL_DestroySurface(frame);
         }
         kit().sceneMgr().close(id);
+
+        const std::string out = folder + "/out" + std::to_string(count);
+        Kestrova::vector<Kestrova::string> written;
+        ASSERT_EQ(tab()->exportMapFull((out + "/garden.tmx").c_str(), name.c_str(), written), 0) << logText();
+        const std::string exported = fileText(out + "/garden.tmx");
+        const size_t map = exported.find("<map ");
+        ASSERT_NE(map, std::string::npos) << exported;
+        const std::string mapElement = exported.substr(map, exported.find('>', map) - map);
+        EXPECT_NE(mapElement.find(" width=\"6\" height=\"4\""), std::string::npos) << mapElement;
     }
 }
 
