@@ -2,7 +2,8 @@
 // a name (a stored item saved under another name, a new item, an import), a save under the name
 // another stored item of its kind holds asks first, naming that item. No keeps both as they
 // were; Yes replaces that one item, with what the tab shows, and leaves every other block of the
-// archive as it was; what the replaced item had beside (a panel's widgets) can be undeleted.
+// archive as it was; what the replaced item had beside (a panel's widgets), and a replaced map,
+// tile set or template itself, can be undeleted.
 // What is stored is read back with the kit from the archive file.
 #include <Kestrova/Particle.h>
 
@@ -40,6 +41,8 @@ struct Route {
     ExpectStored replaced;
     // Stored in an earlier run: the editor started again on the archive before the tab opens.
     bool earlier = true;
+    // The replaced item itself goes where a deleted block goes, beside the one that replaced it.
+    bool replacedUndeletable = false;
 };
 
 class StoredNameReplace : public StoredItemsTest, public ::testing::WithParamInterface<Route> {
@@ -213,11 +216,11 @@ std::vector<Route> routes() {
         {"GUIPanelRenamed", CtrlGUI::TAB_ID, "panel", "second", nullptr, nullptr,
          typing(GuiTabIds::ALPHA, "100"), panelWithWidgets(10, 100)},
         {"ScenesMapRenamed", CtrlScenes::TAB_ID, "map", "second.tmx", storedMaps, opening("first.tmx"), nullptr,
-         sameDocumentAs("first.tmx")},
+         sameDocumentAs("first.tmx"), true, true},
         {"ScenesTileSetRenamed", CtrlScenes::TAB_ID, "tile set", "second.tsx", documents(".tsx", tileSetText),
-         opening("first.tsx"), nullptr, sameDocumentAs("first.tsx")},
+         opening("first.tsx"), nullptr, sameDocumentAs("first.tsx"), true, true},
         {"ScenesTemplateRenamed", CtrlScenes::TAB_ID, "template", "second.tx", documents(".tx", templateText),
-         opening("first.tx"), nullptr, sameDocumentAs("first.tx")},
+         opening("first.tx"), nullptr, sameDocumentAs("first.tx"), true, true},
         // A new item ("+") saved under the taken name.
         {"GUIPanelNew", CtrlGUI::TAB_ID, "panel", "second", only(CtrlGUI::TAB_ID), newItem(), nullptr,
          panelWithWidgets(0, 255)},
@@ -311,6 +314,10 @@ TEST_P(StoredNameReplace, AsksNamingItNoKeepsBothYesReplacesItAlone) {
             EXPECT_NE(std::find(deleted.begin(), deleted.end(), block(entry)), deleted.end())
                 << block(entry) << " cannot be undeleted";
         }
+    }
+    if (route.replacedUndeletable) {
+        EXPECT_NE(std::find(deleted.begin(), deleted.end(), route.taken + ":ZOV_XML"), deleted.end())
+            << route.taken << " itself cannot be undeleted";
     }
     for (const std::string& entry : after) {
         EXPECT_TRUE(ofItem(entry, route.taken) || std::find(before.begin(), before.end(), entry) != before.end())
