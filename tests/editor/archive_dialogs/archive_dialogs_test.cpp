@@ -490,10 +490,11 @@ TEST_F(ArchiveDialogs, EncryptingTheIndexSwapsTheLocksAndTheKeyCannotChangeAfter
 // with, not under the password twice or joined to part of the one shown.
 TEST_F(ArchiveDialogs, APasswordTypedAgainOverTheKeyShownIsTheKey) {
     const auto field = [] { return centreOfWidget(KEY_FIELD); };
-    const auto fieldStart = [] {
+    // Among the stars, a few characters from the start.
+    const auto intoTheStars = [] {
         SDL_FPoint at = centreOfWidget(KEY_FIELD);
         const Widget* widget = frontPanel() ? frontPanel()->getWidgetByID(KEY_FIELD) : nullptr;
-        if (widget) at.x -= static_cast<float>(widget->getWidth() / 2 - 4);
+        if (widget) at.x -= static_cast<float>(widget->getWidth() / 2 - 20);
         return at;
     };
     const struct {
@@ -503,7 +504,7 @@ TEST_F(ArchiveDialogs, APasswordTypedAgainOverTheKeyShownIsTheKey) {
         {"one click", [&](ModalScript& script) { script.click(field); }},
         {"two clicks", [&](ModalScript& script) { script.click(field).click(field); }},
         {"three clicks", [&](ModalScript& script) { script.click(field).click(field).click(field); }},
-        {"a click, then a drag", [&](ModalScript& script) { script.click(field).drag(field, fieldStart); }},
+        {"a click, then a drag", [&](ModalScript& script) { script.click(field).drag(field, intoTheStars); }},
     };
     RunningClock running;
     for (const auto& c : cases) {

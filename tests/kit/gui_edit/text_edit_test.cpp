@@ -628,12 +628,16 @@ TEST_F(TextEditTest, TheFirstKeyAfterTheGameTookTheKeyboardFromAFieldIsAKeyAgain
         driver->click(centreX(form, field), centreY(form, field));
         typeKeys("Ada");
         ASSERT_EQ(textOf(*field), "Ada");
+        // Committed: the take pushes no kit event of its own, which the kit would read first.
+        driver->pressKey(SDLK_RETURN);
         r.take(*form, *field);
         driver->kitEvents.clear();
         driver->pressKey(SDLK_SPACE);
         const auto actions = driver->kitEventsWithCode(KEC_WIDGET_ACTION);
-        ASSERT_EQ(actions.size(), 1u);
-        EXPECT_EQ(actions[0].widgetId, form->baseWidget().status() == GS_SHOWN ? 6 : 5);
+        EXPECT_EQ(actions.size(), 1u);
+        if (actions.size() == 1) {
+            EXPECT_EQ(actions[0].widgetId, form->baseWidget().status() == GS_SHOWN ? 6 : 5);
+        }
         gui().close(form->getID());
         driver->runFrames(1);
     }

@@ -835,8 +835,9 @@ TEST_F(GuiOnX11, APasswordTypedAfterEveryClickOrDragInAMaskedFieldReplacesTheOne
         movePointer(left + 280, y);
         run("click --repeat " + std::to_string(c.clicks) + " --delay 80 1");
         if (c.drag) {
+            // Into the stars: a drag there selects only the last characters of a plain text.
             run("mousedown 1");
-            movePointer(left + 8, y);
+            movePointer(left + 20, y);
             run("mouseup 1");
         }
         movePointer(left + 282, y + 2);
