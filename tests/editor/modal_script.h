@@ -75,11 +75,16 @@ public:
     }
     // The place is asked for when the click begins, so it can be read from the open dialog.
     ModalScript& click(std::function<SDL_FPoint()> where) {
-        then([this, where] {
-            point = where();
-            SDL_WarpMouseInWindow(screen.getWindow(), point.x, point.y);
-        }).wait(2);
+        moveTo(std::move(where));
         then([this] { pushButton(SDL_EVENT_MOUSE_BUTTON_DOWN, point.x, point.y); }).wait(1);
+        return then([this] { pushButton(SDL_EVENT_MOUSE_BUTTON_UP, point.x, point.y); }).wait(1);
+    }
+    // The left button pressed at one place and released at the other, the pointer moved there
+    // with the button held.
+    ModalScript& drag(std::function<SDL_FPoint()> from, std::function<SDL_FPoint()> to) {
+        moveTo(std::move(from));
+        then([this] { pushButton(SDL_EVENT_MOUSE_BUTTON_DOWN, point.x, point.y); }).wait(1);
+        moveTo(std::move(to));
         return then([this] { pushButton(SDL_EVENT_MOUSE_BUTTON_UP, point.x, point.y); }).wait(1);
     }
     ModalScript& key(SDL_Keycode key, SDL_Keymod modifiers = SDL_KMOD_NONE) {
@@ -107,6 +112,13 @@ public:
     }
 
 private:
+    // The pointer is moved and given frames to reach the cursor manager and the widgets.
+    void moveTo(std::function<SDL_FPoint()> where) {
+        then([this, where = std::move(where)] {
+            point = where();
+            SDL_WarpMouseInWindow(screen.getWindow(), point.x, point.y);
+        }).wait(2);
+    }
     void pushButton(SDL_EventType type, float x, float y) {
         SDL_Event event{};
         event.type = type;

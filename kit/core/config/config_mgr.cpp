@@ -146,7 +146,7 @@ int ConfigMgr::PIMPL::callRenderCallbacks(int arg) {
 int ConfigMgr::PIMPL::setTextInput(bool on) {
     for (const auto& entry : registry) {
         Screen::PIMPL& screen = screenPart(*static_cast<Screen*>(entry.second));
-        if (!screen.isShown()) continue;
+        if (!screen.isShown() || SDL_TextInputActive(screen.window) == on) continue;
         if (on)
             SDL_StartTextInput(screen.window);
         else

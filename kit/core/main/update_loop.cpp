@@ -123,6 +123,11 @@ int UpdateLoop::step(SDL_Event* event, LoopSubsystems& kit) {
         owed.erase(owed.begin());
         return 1;
     }
+    // SDL makes a key's text when it reads the key, here: the keyboard may have changed hands
+    // since the last event without one (the game hid a panel or released the field, a console
+    // came under the resting pointer at a tick), and the first key after that must find text
+    // input as its new holder needs it.
+    kit.setTextInput(kit.fieldHoldsKeyboard());
     if (SDL_PollEvent(event)) return passOn(event, kit);
 
     event->type = kKitEventType;

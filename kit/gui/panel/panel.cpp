@@ -74,6 +74,14 @@ Widget* Panel::PIMPL::child(int id) const {
     return found == widgets.end() ? nullptr : found->second;
 }
 
+void Panel::PIMPL::releaseChildren() {
+    // By id, as a field's commit callback may close or create widgets meanwhile.
+    vector<int> ids;
+    for (const auto& [id, child] : widgets) ids.push_back(id);
+    for (int id : ids)
+        if (Widget* widget = child(id)) WidgetAccess::dropHeld(*widget);
+}
+
 int Panel::PIMPL::childNameRoom() const { return std::max(0, kChildNameBudget - static_cast<int>(name.size())); }
 
 Screen* Panel::PIMPL::screen() const {

@@ -50,6 +50,10 @@ public:
     // field Tab reaches in reading order (the one before when `backwards`) takes it, `from`
     // itself when there is no other. False when `from` holds no keyboard or is multi-line.
     bool passKeyboardOn(WidgetTextEdit& from, bool backwards);
+    // The frame hidden or disabled: each child drops what it holds as on its own hide (a
+    // field the keyboard, committing; a list the keys; a drop-down its open list), so that the
+    // panel shown or enabled again holds none of them unasked.
+    void releaseChildren();
     // Whether the pointer at (x, y) of the screen reaches the panel: always, unless the panel is
     // cut to a view area (gui/panel/panel_view_area.h) that does not hold the point.
     bool reachesPointer(float x, float y) const;

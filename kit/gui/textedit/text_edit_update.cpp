@@ -81,6 +81,8 @@ bool navigate(WidgetTextEdit::PIMPL& p, SDL_Keycode key) {
         case SDLK_PAGEDOWN: p.cursorLine = std::min(p.cursorLine + page, p.lineCount()); break;
         default: return false;
     }
+    // Nor do the keys put a masked field's cursor among its stars: it stays after the text.
+    if (p.masked) p.cursorColumn = length + 1;
     p.cursorColumn = p.snappedColumn(p.cursorLine, p.cursorColumn);
     p.anchorToCursor();
     return true;
@@ -238,10 +240,11 @@ int WidgetTextEdit::update(SDL_Event* event, int mouseFree) {
     if (event->type == kGuiNeutralEventType) {
         TextEditAccess::loseFocus(*this);
     } else if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && event->button.button == SDL_BUTTON_LEFT) {
-        if (isPointerOnWidget(base.state) && p.masked && !p.focused) {
-            // Stars hide where in the text a click falls: the click that gives a masked field
-            // the keyboard selects all of it, so a password typed again replaces the one shown
-            // instead of lengthening it unseen.
+        if (isPointerOnWidget(base.state) && p.masked) {
+            // Stars hide where in the text a click falls: every click on a masked field (the
+            // one that gives it the keyboard, a second, a double click, the start of a drag)
+            // selects all of it, so a password typed again replaces the one shown instead of
+            // joining it unseen.
             TextEditAccess::takeKeyboard(*this);
             follow = true;
         } else if (isPointerOnWidget(base.state)) {

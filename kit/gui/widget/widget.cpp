@@ -261,7 +261,10 @@ bool Widget::disable() {
     return true;
 }
 
-void Widget::onDisabled() {}
+void Widget::onDisabled() {
+    if (pImpl->panel) return;
+    if (Panel* framed = pImpl->themePanel()) partOf<Panel::PIMPL>(*framed).releaseChildren();
+}
 
 #define WIDGET_CALLBACK_SETTER(setter, field)  \
     bool Widget::setter(Callback callback) {   \

@@ -242,6 +242,7 @@ struct WidgetAccess {
     static int update(Widget& widget, SDL_Event* event, int mouseFree) { return widget.update(event, mouseFree); }
     static int render(Widget& widget, int target, int alphaLimit) { return widget.render(target, alphaLimit); }
     static int save(Widget& widget, int archiveId) { return widget.save(archiveId); }
+    static void dropHeld(Widget& widget) { widget.onDisabled(); }
 };
 
 // An alpha lowered by an opacity of 0..255.

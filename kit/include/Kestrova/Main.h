@@ -85,6 +85,9 @@ public:
     // field or the console took is handed over as KEC_NOTHING up to its release, and a key
     // whose press the game received reaches the game (and no field) up to its release, whoever
     // takes the keyboard meanwhile.
+    // SDL's text input is the kit's: on while a text field or the console holds the keyboard,
+    // off otherwise (set before each event is read), so a game's own name entry reading
+    // SDL_EVENT_TEXT_INPUT gets no text; a WidgetTextEdit takes it.
     int update(SDL_Event* event);
     bool info(int key) override;
 

@@ -20,8 +20,13 @@ enum eWidgetTextAlign : int {
 // A text field, created by its panel (Panel::createTextEdit), showing "TextEdit_0x" and its id
 // in hexadecimal ("TextEdit_0x1") until setText gives it its own (setText("") for an empty
 // field a player types into). It takes the keyboard after a
-// left click on it (a masked field with its whole text selected, as its stars hide where the
-// click fell) and gives it up on a click elsewhere, Escape, hide or disable; Tab in a
+// left click on it (a masked field with its whole text selected at every click, a second,
+// double or triple click and a drag included, as its stars hide where the click fell; its
+// arrow, Home and Page keys leave the cursor after the text) and gives it up on a click
+// elsewhere, Escape, hide or disable, its own or its panel frame's: a field left by Return
+// keeps the keyboard only while its panel stays shown, and a panel shown or enabled again
+// holds no field's keyboard until the player clicks one. While a field shows its caret, every
+// key typed reaches it with its character, the first after a click or a show too. Tab in a
 // single-line field hands it to the next editable single-line field of the panel in reading
 // order (Shift+Tab to the one before), whose text is then selected. While it holds the
 // keyboard: Ctrl+A selects all, Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes (CR LF and CR

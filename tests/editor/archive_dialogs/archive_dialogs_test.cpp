@@ -484,33 +484,55 @@ TEST_F(ArchiveDialogs, EncryptingTheIndexSwapsTheLocksAndTheKeyCannotChangeAfter
     if (game > 0) archives().close(game);
 }
 
-// The panel shows the key set earlier as stars: a user who clicks into the field and types the
-// password again before "Encrypt index" has the archive encrypted under that password, which a
-// game then opens it with, not under the password twice.
+// The panel shows the key set earlier as stars: a user who clicks into the field (once, twice,
+// three times, or a click and a drag over the stars) and types the password again before
+// "Encrypt index" has the archive encrypted under that password, which a game then opens it
+// with, not under the password twice or joined to part of the one shown.
 TEST_F(ArchiveDialogs, APasswordTypedAgainOverTheKeyShownIsTheKey) {
-    const std::string path = makeArchive(uniqueTempPath("plain") + ".kdc", {"one"});
+    const auto field = [] { return centreOfWidget(KEY_FIELD); };
+    // Among the stars, a few characters from the start.
+    const auto intoTheStars = [] {
+        SDL_FPoint at = centreOfWidget(KEY_FIELD);
+        const Widget* widget = frontPanel() ? frontPanel()->getWidgetByID(KEY_FIELD) : nullptr;
+        if (widget) at.x -= static_cast<float>(widget->getWidth() / 2 - 20);
+        return at;
+    };
+    const struct {
+        const char* route;
+        std::function<void(ModalScript&)> clicks;
+    } cases[] = {
+        {"one click", [&](ModalScript& script) { script.click(field); }},
+        {"two clicks", [&](ModalScript& script) { script.click(field).click(field); }},
+        {"three clicks", [&](ModalScript& script) { script.click(field).click(field).click(field); }},
+        {"a click, then a drag", [&](ModalScript& script) { script.click(field).drag(field, intoTheStars); }},
+    };
     RunningClock running;
-    ASSERT_EQ(app->openArchive(path.c_str()), 0);
-    {
-        auto owner = answering();
-        typeKey(*owner, "ship2026");
-        owner->click([] { return centreOfWidget(SET_KEY); });
-        owner->click([] { return centreOfWidget(SECURE_CANCEL); });
-        ASSERT_EQ(app->showEncryptionPanel(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        const std::string path = makeArchive(uniqueTempPath("plain") + ".kdc", {"one"});
+        ASSERT_EQ(app->openArchive(path.c_str()), 0);
+        {
+            auto owner = answering();
+            typeKey(*owner, "ship2026");
+            owner->click([] { return centreOfWidget(SET_KEY); });
+            owner->click([] { return centreOfWidget(SECURE_CANCEL); });
+            ASSERT_EQ(app->showEncryptionPanel(), 0);
+        }
+        {
+            auto owner = answering();
+            c.clicks(*owner);
+            owner->type("ship2026");
+            owner->click([] { return centreOfWidget(INDEX_LOCK); });
+            ASSERT_EQ(app->showEncryptionPanel(), 0);
+        }
+        ASSERT_NE(openArchive(), nullptr);
+        EXPECT_TRUE(openArchive()->isEncrypted());
+        ASSERT_EQ(archives().close(status->archiveId), 0);
+        status->reset();
+        const int game = archives().load(path.c_str(), AOM_READONLY, reinterpret_cast<const uint8_t*>("ship2026"), 8);
+        EXPECT_GT(game, 0) << "the archive does not open with the password typed";
+        if (game > 0) archives().close(game);
     }
-    {
-        auto owner = answering();
-        typeKey(*owner, "ship2026");
-        owner->click([] { return centreOfWidget(INDEX_LOCK); });
-        ASSERT_EQ(app->showEncryptionPanel(), 0);
-    }
-    ASSERT_NE(openArchive(), nullptr);
-    EXPECT_TRUE(openArchive()->isEncrypted());
-    ASSERT_EQ(archives().close(status->archiveId), 0);
-    status->reset();
-    const int game = archives().load(path.c_str(), AOM_READONLY, reinterpret_cast<const uint8_t*>("ship2026"), 8);
-    EXPECT_GT(game, 0) << "the archive does not open with the password typed";
-    if (game > 0) archives().close(game);
 }
 
 TEST_F(ArchiveDialogs, DefragmentingDropsDeletedBlocksAndReopensTheSameFile) {

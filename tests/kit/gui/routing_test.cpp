@@ -2,6 +2,7 @@
 // shortcut keys, and callbacks that close what they belong to.
 #include <Kestrova/Timer.h>
 #include <Kestrova/Tool.h>
+#include <Kestrova/WidgetTextEdit.h>
 
 #include <cmath>
 #include <functional>
@@ -205,8 +206,13 @@ TEST_F(GuiTest, AShortcutKeyPressesAndActsAndLeavesTheButtonNormal) {
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(button->getState(), WS_NORMAL);
 
-    // With text input active in the window the key belongs to the text.
-    ASSERT_TRUE(SDL_StartTextInput(driver->screen().getWindow()));
+    // While a field holds the keyboard, text input is on and the key belongs to the text.
+    Kestrova::WidgetTextEdit* field = panel->createTextEdit("name", 4);
+    ASSERT_NE(field, nullptr);
+    field->setSize(100, 30);
+    field->setPosition(absolute(10), absolute(100));
+    driver->click(centreX(panel, field), centreY(panel, field));
+    ASSERT_TRUE(SDL_TextInputActive(driver->screen().getWindow()));
     driver->pressKey(SDLK_RETURN);
     EXPECT_EQ(actions, 1);
 }

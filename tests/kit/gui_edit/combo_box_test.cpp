@@ -122,6 +122,52 @@ TEST_F(ComboBoxTest, AClickInTheOpenListReachesOnlyTheComboBox) {
     EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size(), 2u);
 }
 
+// A HUD's weapon box, its list hanging past the HUD's frame over the map: a game that tells a
+// press the GUI took as the README says (the pointer inside a shown panel's frame, or one of
+// its combo boxes open when the press comes) leaves a pick from the list to the box and fires
+// on the map only while the list is closed.
+TEST_F(ComboBoxTest, APressTheReadmeCallsTheGuisIsOnTheFrameOrWhileTheListIsOpen) {
+    panel->baseWidget().hide();
+    Panel* hud = makePanel("hud", 0, 0, 200, 30);
+    WidgetComboBox* weapons = place(hud->createComboBox("weapons", 5), 20, 5, 160, 10);
+    for (const char* weapon : {"sword", "bow", "axe", "spear"}) weapons->addItem(weapon);
+    const auto guiTook = [&](float x, float y) {
+        const Widget& frame = hud->baseWidget();
+        const bool onFrame = frame.status() == GS_SHOWN && x >= frame.getX() && x < frame.getX() + frame.getWidth() &&
+                             y >= frame.getY() && y < frame.getY() + frame.getHeight();
+        return onFrame || weapons->isOpen();
+    };
+    const float boxX = 60.0f, boxY = 5.0f + weapons->getHeight() / 2.0f;
+    const int listTop = weapons->getY() + weapons->getHeight();
+    const struct {
+        const char* press;
+        bool open;  // the list is open before the press
+        float x, y;
+        bool gui;
+        int picked;  // the selection after the release
+    } cases[] = {
+        {"on the third row, past the frame", true, 60.0f, float(rowMiddle(*weapons, listTop, 3)), true, 3},
+        {"on the map beside the open list", true, 400.0f, 300.0f, true, 1},
+        {"on the box", false, boxX, boxY, true, 1},
+        {"on the map", false, 400.0f, 300.0f, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        weapons->setSelectedIndex(1);
+        if (c.open) {
+            ASSERT_EQ(weapons->open(), 0);
+        }
+        driver->moveMouse(c.x, c.y);
+        driver->press(c.x, c.y);
+        driver->runFrames(1);
+        EXPECT_EQ(guiTook(c.x, c.y), c.gui);
+        driver->release(c.x, c.y);
+        driver->runFrames(1);
+        EXPECT_EQ(weapons->getSelectedIndex(), c.picked);
+        weapons->close();
+    }
+}
+
 // A screen drawing a picture half its window's size: the pointer's window pixels are taken in
 // the picture, so a click on a row of the open list picks that row.
 TEST_F(ComboBoxTest, OnAScreenDrawingInALogicalSizeAClickPicksTheRowUnderThePointer) {

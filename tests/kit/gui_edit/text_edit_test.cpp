@@ -519,6 +519,130 @@ TEST_F(TextEditTest, ReturnAndEscapeInAFieldOfAModalDialogPressItsButtons) {
     }
 }
 
+// A game's name entry: a modal panel with a field and an OK whose key is Return, hidden by the
+// game once answered and shown again later. Whichever way the player left the field, the panel
+// shown (or enabled) again holds no field's keyboard: what the player types at once, or after
+// moving the mouse, is the game's; a click on the field gives it the keyboard, and the keys
+// typed at once after that click reach it whole.
+TEST_F(TextEditTest, AFieldOfAPanelShownAgainTakesTheKeysOnlyOnceClickedAndThenEveryOne) {
+    struct Kind {
+        const char* name;
+        std::function<WidgetTextEdit*(Panel&)> make;
+        const char* text;   // the field's text when the panel is shown again
+        const char* typed;  // what the player types each time
+        const char* after;  // the field's text once clicked and typed into
+    };
+    const Kind kinds[] = {
+        {"text", [](Panel& p) { return p.createTextEdit("name", 1); }, "Kit", "Zed", "KitZed"},
+        {"masked",
+         [](Panel& p) {
+             WidgetTextEdit* edit = p.createTextEdit("name", 1);
+             edit->setMasked(true);
+             return edit;
+         },
+         "s3cret", "pw123", "pw123"},
+        {"number", [](Panel& p) { return p.createNumberEdit("name", 1); }, "12", "34", "1234"},
+    };
+    enum Leave { RETURN, OK_CLICK, CLICK_ELSEWHERE };
+    const struct {
+        Leave leave;
+        bool disable;  // the game disables and enables the panel instead of hiding and showing it
+        const char* route;
+    } routes[] = {
+        {RETURN, false, "left by Return"},
+        {OK_CLICK, false, "left by OK"},
+        {CLICK_ELSEWHERE, false, "left by a click elsewhere"},
+        {RETURN, true, "left by Return, disabled"},
+    };
+    panel->baseWidget().hide();
+    for (const Kind& kind : kinds)
+        for (const auto& r : routes) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + r.route);
+            Panel* entry = makePanel("entry", 100, 100, 400, 200);
+            entry->setPanelType(PT_MODAL, 0);
+            WidgetTextEdit* field = place(kind.make(*entry), 20, 20, 300, 30);
+            field->setText(kind.text);
+            WidgetButton* ok = makeButton(entry, "ok", 7, 20, 120, 80, 30);
+            ok->setKey(SDLK_RETURN);
+            Widget& frame = entry->baseWidget();
+            const bool disable = r.disable;
+            const auto putAway = [&frame, disable] { disable ? frame.disable() : frame.hide(); };
+            ok->setOnAction([&putAway](Widget&) { putAway(); });
+            const float fieldX = centreX(entry, field), fieldY = centreY(entry, field);
+            driver->click(fieldX, fieldY);
+            if (r.leave == RETURN) driver->pressKey(SDLK_RETURN);
+            if (r.leave == OK_CLICK) driver->click(centreX(entry, ok), centreY(entry, ok));
+            if (r.leave == CLICK_ELSEWHERE) {
+                driver->click(400, 250);
+                putAway();
+            }
+            ASSERT_EQ(frame.status(), disable ? GS_NONE : GS_HIDDEN);
+            driver->runFrames(1);
+            field->setText(kind.text);
+            disable ? frame.enable() : frame.show();
+            driver->runFrames(1);
+
+            const auto typedAtGame = [&](const char* when) {
+                SCOPED_TRACE(when);
+                driver->gameKeys.clear();
+                typeKeys(kind.typed);
+                EXPECT_EQ(textOf(*field), kind.text);
+                ASSERT_FALSE(driver->gameKeys.empty());
+                EXPECT_EQ(driver->gameKeys.front().key, static_cast<SDL_Keycode>(kind.typed[0]));
+            };
+            typedAtGame("typed at once");
+            driver->moveMouse(400, 250);
+            typedAtGame("typed after a motion");
+            // Right of the text, where the click puts the cursor at its end.
+            driver->click(fieldX + 140, fieldY);
+            typeKeys(kind.typed);
+            EXPECT_EQ(textOf(*field), kind.after) << "clicked, then typed at once";
+            gui().close(entry->getID());
+            driver->runFrames(1);
+        }
+}
+
+// The game takes the keyboard from a field without an event between (it releases it, or hides
+// or disables the field or its panel): the first key the player presses then is a key again,
+// and a button's shortcut acts on it.
+TEST_F(TextEditTest, TheFirstKeyAfterTheGameTookTheKeyboardFromAFieldIsAKeyAgain) {
+    const struct {
+        const char* route;
+        std::function<void(Panel&, WidgetTextEdit&)> take;
+    } routes[] = {
+        {"released", [this](Panel&, WidgetTextEdit&) { EXPECT_NE(gui().releaseKeyboard(), nullptr); }},
+        {"field hidden", [](Panel&, WidgetTextEdit& field) { field.hide(); }},
+        {"field disabled", [](Panel&, WidgetTextEdit& field) { field.disable(); }},
+        {"panel hidden", [](Panel& form, WidgetTextEdit&) { form.baseWidget().hide(); }},
+        {"panel disabled", [](Panel& form, WidgetTextEdit&) { form.baseWidget().disable(); }},
+    };
+    panel->baseWidget().hide();
+    makeButton(makePanel("hud", 500, 500, 100, 50), "jump", 5, 10, 10, 80, 30)->setKey(SDLK_SPACE);
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        Panel* form = makePanel("form", 100, 100, 300, 100);
+        WidgetTextEdit* field = place(form->createTextEdit("name", 1), 10, 10, 200, 30);
+        // The keys go to the panel under the pointer while it is shown.
+        makeButton(form, "jump", 6, 220, 10, 60, 30)->setKey(SDLK_SPACE);
+        field->setText("");
+        driver->click(centreX(form, field), centreY(form, field));
+        typeKeys("Ada");
+        ASSERT_EQ(textOf(*field), "Ada");
+        // Committed: the take pushes no kit event of its own, which the kit would read first.
+        driver->pressKey(SDLK_RETURN);
+        r.take(*form, *field);
+        driver->kitEvents.clear();
+        driver->pressKey(SDLK_SPACE);
+        const auto actions = driver->kitEventsWithCode(KEC_WIDGET_ACTION);
+        EXPECT_EQ(actions.size(), 1u);
+        if (actions.size() == 1) {
+            EXPECT_EQ(actions[0].widgetId, form->baseWidget().status() == GS_SHOWN ? 6 : 5);
+        }
+        gui().close(form->getID());
+        driver->runFrames(1);
+    }
+}
+
 TEST_F(TextEditTest, ReturnSplitsAMultiLineFieldAndTheWheelScrollsWithoutTheCursor) {
     WidgetTextEdit* edit = focusedEdit(true, "abcd", 3);
     driver->pressKey(SDLK_RETURN);
@@ -812,28 +936,57 @@ TEST_F(TextEditTest, AMaskedFieldDrawsStarsNeverCopiesOrUndoesAndLogsNoSecret) {
     EXPECT_EQ(log.find("Wq7"), std::string::npos);
 }
 
-// Stars hide where in a masked field a click falls: the click that gives it the keyboard selects
-// its whole text, so a password typed again replaces the one it shows, as Tab into it does; a
-// click while it holds the keyboard places the cursor, as in a plain field, whose first click
-// does too.
-TEST_F(TextEditTest, AClickGivingAMaskedFieldTheKeyboardSelectsItsTextToBeTypedOver) {
+// Stars hide where in a masked field a click falls: each click on it selects its whole text
+// (the one that gives it the keyboard, a second, a double or triple click, a drag), so a
+// password typed again replaces the one it shows, as Tab into it does; the cursor keys leave
+// its cursor after the text. A plain field's clicks and keys place the cursor where they fall.
+TEST_F(TextEditTest, AMaskedFieldKeepsItsTextWholeAtEveryClickDragAndCursorKey) {
+    const auto clicks = [this](int count) {
+        return [this, count](WidgetTextEdit& edit) {
+            for (int i = 0; i < count; ++i) clickAt(edit, 290, 20);
+        };
+    };
+    // Right of the text, where a click puts the cursor at its end, then keys or a drag leftwards.
+    const auto clickThenKey = [this](SDL_Keycode key) {
+        return [this, key](WidgetTextEdit& edit) {
+            clickAt(edit, 290, 20);
+            driver->pressKey(key);
+        };
+    };
+    // A click, then a drag from the end leftwards with the button held.
+    const auto clickThenDrag = [this](WidgetTextEdit& edit) {
+        clickAt(edit, 290, 20);
+        const float y = static_cast<float>(panel->baseWidget().getY() + edit.getY() + 20);
+        const float left = static_cast<float>(panel->baseWidget().getX() + edit.getX());
+        driver->press(left + 290, y);
+        driver->runFrames(1);
+        driver->moveMouse(left + 12, y);
+        driver->release(left + 12, y);
+        driver->runFrames(1);
+    };
     const struct {
         bool masked;
-        int clicks;
+        const char* route;
+        std::function<void(WidgetTextEdit&)> act;
         const char* typed;
     } cases[] = {
-        {true, 1, "ship2026"},
-        {true, 2, "ship2026ship2026"},
-        {false, 1, "ship2026ship2026"},
+        {true, "one click", clicks(1), "pw"},
+        {true, "two clicks", clicks(2), "pw"},
+        {true, "three clicks", clicks(3), "pw"},
+        {true, "a click, then a drag", clickThenDrag, "pw"},
+        {true, "a click, then Home", clickThenKey(SDLK_HOME), "ship2026pw"},
+        {true, "a click, then Left", clickThenKey(SDLK_LEFT), "ship2026pw"},
+        {false, "one click", clicks(1), "ship2026pw"},
+        {false, "two clicks", clicks(2), "ship2026pw"},
+        {false, "a click, then Home", clickThenKey(SDLK_HOME), "pwship2026"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.masked ? "masked, " : "plain, ") + std::to_string(c.clicks) + " clicks");
+        SCOPED_TRACE(std::string(c.masked ? "masked, " : "plain, ") + c.route);
         WidgetTextEdit* edit = place(panel->createTextEdit("text", 1), 20, 20, 300, 40);
         ASSERT_EQ(edit->setMasked(c.masked), 0);
         edit->setText("ship2026");
-        // Right of the text, where a click puts the cursor at its end.
-        for (int i = 0; i < c.clicks; ++i) clickAt(*edit, 290, 20);
-        typeKeys("ship2026");
+        c.act(*edit);
+        typeKeys("pw");
         EXPECT_EQ(textOf(*edit), c.typed);
         panel->closeWidget(1);
     }

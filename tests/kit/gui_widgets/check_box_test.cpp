@@ -1,5 +1,6 @@
 // Check boxes and radio groups, clicked and keyed as a user does.
 #include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetTextEdit.h>
 
 #include "../gui/gui_fixture.h"
 #include "core/main/update_loop.h"
@@ -102,7 +103,13 @@ TEST_F(CheckBoxTest, ItsKeyTogglesItUnlessTextInputIsActive) {
     EXPECT_EQ(box->getState(), WS_NORMAL);
     EXPECT_EQ(takeToggles(), (Toggles{{1, 1}}));
 
-    ASSERT_TRUE(SDL_StartTextInput(driver->screen().getWindow()));
+    // A field holding the keyboard turns text input on.
+    WidgetTextEdit* field = panel->createTextEdit("name", 9);
+    ASSERT_NE(field, nullptr);
+    field->setSize(80, 20);
+    field->setPosition(absolute(100), absolute(30));
+    driver->click(centreX(panel, field), centreY(panel, field));
+    ASSERT_TRUE(SDL_TextInputActive(driver->screen().getWindow()));
     driver->keyDown(SDLK_C);
     driver->runFrames(1);
     EXPECT_EQ(box->getState(), WS_NORMAL);
@@ -110,7 +117,6 @@ TEST_F(CheckBoxTest, ItsKeyTogglesItUnlessTextInputIsActive) {
     driver->runFrames(1);
     EXPECT_TRUE(takeToggles().empty());
     EXPECT_TRUE(box->isChecked());
-    SDL_StopTextInput(driver->screen().getWindow());
 }
 
 TEST_F(CheckBoxTest, ACheckedBoxDrawsItsMarkInTheActionColour) {

@@ -22,7 +22,7 @@ public:
         guiEvents.push_back(*event);
         return textFocus;
     }
-    bool fieldHoldsKeyboard() override { return false; }
+    bool fieldHoldsKeyboard() override { return textFocus == 1; }
     void setTextInput(bool on) override { textInput.push_back(on); }
     void tickModules(float step) override { tickSteps.push_back(step); }
     void drawFrame(int ticksRan) override { frames.push_back(ticksRan); }
@@ -192,7 +192,7 @@ TEST_F(UpdateLoopTest, EventsArePassedOnWithoutTouchingTheTiming) {
     EXPECT_EQ(event.button.windowID, 7u);
     EXPECT_EQ(loop.frameNow, 0u);
     EXPECT_TRUE(kit.tickSteps.empty());
-    EXPECT_EQ(kit.textInput, std::vector<bool>{false});
+    EXPECT_EQ(kit.textInput, (std::vector<bool>{false, false}));
 }
 
 TEST_F(UpdateLoopTest, KeysConsumedByAFocusedTextFieldBecomeKitEvents) {
@@ -207,12 +207,12 @@ TEST_F(UpdateLoopTest, KeysConsumedByAFocusedTextFieldBecomeKitEvents) {
     ASSERT_TRUE(SDL_PushEvent(&click));
 
     SDL_Event event{};
-    for (int call = 0; call < 4 && kit.textInput.empty(); ++call) EXPECT_EQ(loop.step(&event, kit), 1);
+    for (int call = 0; call < 4 && kit.guiEvents.empty(); ++call) EXPECT_EQ(loop.step(&event, kit), 1);
     EXPECT_EQ(event.type, kKitEventType);
     EXPECT_EQ(event.user.code, 0);
     EXPECT_EQ(event.user.windowID, 3u);
     EXPECT_EQ(nextPassedOn().type, SDL_EVENT_MOUSE_BUTTON_DOWN);
-    EXPECT_EQ(kit.textInput, (std::vector<bool>{true, true}));
+    EXPECT_EQ(kit.textInput, (std::vector<bool>{true, true, true, true}));
 }
 
 TEST_F(UpdateLoopTest, OnlyTheGraveKeysReleaseTogglesTheConsole) {

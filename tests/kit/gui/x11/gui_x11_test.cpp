@@ -712,6 +712,147 @@ TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween
     }
 }
 
+// A game's name entry from the X server's keyboard and mouse: a modal panel with a field and
+// an OK whose key is Return, hidden by the game once answered and shown again at the next game
+// over. Whichever way the player left the field, what the player types into the panel shown
+// again, at once or after moving the mouse, is the game's; a click on the field gives it the
+// keyboard, and every key typed at once after the click reaches it with its character.
+TEST_F(GuiOnX11, AFieldOfANameEntryShownAgainTakesTheKeysOnlyOnceClickedAndThenEveryOne) {
+    enum Leave { RETURN, OK_CLICK, CLICK_ELSEWHERE };
+    const struct {
+        const char* route;
+        Leave leave;
+    } cases[] = {
+        {"left by Return", RETURN},
+        {"left by OK", OK_CLICK},
+        {"left by a click elsewhere", CLICK_ELSEWHERE},
+    };
+    const auto run = [](const std::string& command) {
+        ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        showScreen(800, 600);
+        run("windowfocus --sync " + std::to_string(x11WindowOf(*screen)));
+        ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+        Panel* entry = makeAnchoredPanel("entry", 400, 200, Position::CENTER);
+        ASSERT_NE(entry, nullptr);
+        entry->setPanelType(PT_MODAL, 0);
+        WidgetTextEdit* field = entry->createTextEdit("name", 1);
+        WidgetButton* ok = entry->createButton("ok", 7);
+        ASSERT_TRUE(field && ok);
+        field->setSize(300, 30);
+        field->setPosition(Position{20.0f, Position::ABSOLUTE}, Position{20.0f, Position::ABSOLUTE});
+        ok->setSize(80, 30);
+        ok->setPosition(Position{20.0f, Position::ABSOLUTE}, Position{120.0f, Position::ABSOLUTE});
+        ok->setKey(SDLK_RETURN);
+        Widget& frame = entry->baseWidget();
+        ok->setOnAction([&frame](Widget&) { frame.hide(); });
+        const auto placeOf = [&frame](Widget& widget, int dx) {
+            return std::pair<int, int>{frame.getX() + widget.getX() + dx, frame.getY() + widget.getY() + 15};
+        };
+        const auto fieldText = [field] {
+            Kestrova::string text;
+            field->getText(text);
+            return std::string(text.c_str(), text.size());
+        };
+        // Right of the text, where a click puts the cursor at its end.
+        const auto [fieldX, fieldY] = placeOf(*field, 280);
+        const int awayX = frame.getX() + 350, awayY = frame.getY() + 180;
+
+        ASSERT_TRUE(field->setText("Kit"));
+        clickAt(fieldX, fieldY);
+        ASSERT_TRUE(runUntil([&] { return SDL_TextInputActive(screen->getWindow()); }));
+        if (c.leave == RETURN) run("key Return");
+        if (c.leave == OK_CLICK) clickAt(placeOf(*ok, 40).first, placeOf(*ok, 40).second);
+        if (c.leave == CLICK_ELSEWHERE) {
+            clickAt(awayX, awayY);
+            frame.hide();
+        }
+        ASSERT_TRUE(runUntil([&] { return frame.status() == GS_HIDDEN; }));
+        ASSERT_TRUE(field->setText("Kit"));
+        frame.show();
+
+        // Each move waits for what the server sent before it.
+        const auto typedAtGame = [&](const char* when) {
+            SCOPED_TRACE(when);
+            gameKeys.clear();
+            run("type --delay 30 Zed");
+            movePointer(awayX, awayY - 10);
+            EXPECT_EQ(fieldText(), "Kit");
+            // Shift (which xdotool holds for the capital) comes first.
+            const bool zReachedGame = std::any_of(gameKeys.begin(), gameKeys.end(), [](const SDL_KeyboardEvent& key) {
+                return key.type == SDL_EVENT_KEY_DOWN && key.key == SDLK_Z;
+            });
+            EXPECT_TRUE(zReachedGame);
+        };
+        typedAtGame("typed at once");
+        movePointer(awayX - 20, awayY);
+        typedAtGame("typed after a motion");
+        clickAt(fieldX, fieldY);
+        run("type --delay 30 Zed");
+        movePointer(awayX, awayY);
+        EXPECT_EQ(fieldText(), "KitZed") << "clicked, then typed at once";
+
+        Main::terminate();
+        SetUp();
+    }
+}
+
+// A password typed again into a masked field from the X server's mouse and keyboard, after one,
+// two or three clicks or a click and a drag on its stars, replaces the one it showed.
+TEST_F(GuiOnX11, APasswordTypedAfterEveryClickOrDragInAMaskedFieldReplacesTheOneShown) {
+    const struct {
+        const char* route;
+        int clicks;
+        bool drag;
+    } cases[] = {
+        {"one click", 1, false},
+        {"two clicks", 2, false},
+        {"three clicks", 3, false},
+        {"a click, then a drag", 1, true},
+    };
+    const auto run = [](const std::string& command) {
+        ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        showScreen(800, 600);
+        run("windowfocus --sync " + std::to_string(x11WindowOf(*screen)));
+        ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+        Panel* lock = makeAnchoredPanel("lock", 400, 100, Position::CENTER);
+        ASSERT_NE(lock, nullptr);
+        WidgetTextEdit* field = lock->createTextEdit("key", 1);
+        ASSERT_NE(field, nullptr);
+        field->setSize(300, 30);
+        field->setPosition(Position{20.0f, Position::ABSOLUTE}, Position{20.0f, Position::ABSOLUTE});
+        ASSERT_EQ(field->setMasked(true), 0);
+        ASSERT_TRUE(field->setText("pw123"));
+        const int left = lock->baseWidget().getX() + field->getX();
+        const int y = lock->baseWidget().getY() + field->getY() + 15;
+
+        // Right of the stars, where a click in a plain field puts the cursor at the end.
+        movePointer(left + 280, y);
+        run("click --repeat " + std::to_string(c.clicks) + " --delay 80 1");
+        if (c.drag) {
+            // Into the stars: a drag there selects only the last characters of a plain text.
+            run("mousedown 1");
+            movePointer(left + 20, y);
+            run("mouseup 1");
+        }
+        movePointer(left + 282, y + 2);
+        ASSERT_TRUE(SDL_TextInputActive(screen->getWindow()));
+        run("type --delay 30 pw123");
+        movePointer(left + 280, y);
+        Kestrova::string text;
+        field->getText(text);
+        EXPECT_EQ(std::string(text.c_str(), text.size()), "pw123");
+
+        Main::terminate();
+        SetUp();
+    }
+}
+
 // A drag with the X server's mouse in a logical presentation, where each window pixel the
 // pointer moves is a fraction of a picture pixel: a debug window and a widget with the drag
 // feature end under the point where they were grabbed at every scale, however slowly the
