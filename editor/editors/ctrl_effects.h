@@ -35,6 +35,9 @@ public:
     // the widgets). 0 while an effect is open, 4 without one, -1 when the standard widgets
     // are missing.
     int onAction(int widgetId, int value) override;
+    // The open emitter's record as Save would write it: a value put back in the tab's column,
+    // the Advanced effects or the Particle appearance panel is no change.
+    Kestrova::string storedForm() const override;
     // Advances the particle manager by one logic step while the preview runs.
     int update() override;
     // Background and particles in the preview area; the info labels at most every 250 ms.

@@ -32,8 +32,9 @@ public:
     // the pass alone). 0, or -1 when a standard action failed.
     int onAction(int widgetId, int value) override;
     bool scrollsAView(int widgetId) const override;
-    // What the preview can change of the live panel's widgets, compared as the rows are.
-    Kestrova::string valuesBesideFields() const override;
+    // The live panel as Save would store it: a change made in the preview, the rows or a
+    // dialog and undone by any of them is no change, whichever row is selected meanwhile.
+    Kestrova::string storedForm() const override;
     // Clears the window to (180, 180, 180); the live panel is drawn by the GUI manager, with the
     // selected widget outlined.
     int render(int logicTicked) override;

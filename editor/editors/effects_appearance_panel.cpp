@@ -163,6 +163,7 @@ void CtrlEffects::colourSwatchPicked(bool tint) {
     if ((tint ? writeSelectedTint(*open) : writeSelectedColourKey(*open)) > 0) {
         setModified(true);
         keepMarkUnlessChanged(wasModified, before);
+        settleUnsavedMark();
     } else {
         refreshAppearancePanel();
     }

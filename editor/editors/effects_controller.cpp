@@ -134,6 +134,11 @@ int CtrlEffects::onAction(int widgetId, int value) {
     return itemHandle > 0 ? 0 : RESULT_NO_EFFECT;
 }
 
+Kestrova::string CtrlEffects::storedForm() const {
+    const ParticleEmitter* open = emitter();
+    return open ? emitterStoredForm(*open) : Kestrova::string();
+}
+
 WidgetNumberEdit* CtrlEffects::numberField(int widgetId) const {
     for (Panel* owner : {panel, advancedPanel(), appearancePanel()})
         if (WidgetNumberEdit* field = owner ? owner->getNumberEdit(widgetId) : nullptr) return field;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "editors/ctrl_gui.h"
+#include "gui/record/panel_stored_form.h"
 
 using namespace Kestrova;
 
@@ -49,7 +50,7 @@ void CtrlGUI::takePreviewChanges() {
     previewTakes.note(live);
 }
 
-Kestrova::string CtrlGUI::valuesBesideFields() const {
+Kestrova::string CtrlGUI::storedForm() const {
     Panel* live = livePanelId > 0 ? Main::instance().guiMgr().getPanel(livePanelId) : nullptr;
-    return live ? GuiPreviewTakes::valuesOf(*live) : Kestrova::string();
+    return live ? panelStoredForm(*live) : Kestrova::string();
 }

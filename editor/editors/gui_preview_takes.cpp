@@ -5,8 +5,6 @@
 #include <Kestrova/WidgetSlider.h>
 #include <Kestrova/WidgetTextEdit.h>
 
-#include <cstdio>
-
 using namespace Kestrova;
 
 namespace {
@@ -57,18 +55,4 @@ GuiPreviewTakes::Changes GuiPreviewTakes::since(Panel& live) const {
             changes.moved.push_back(Moved{before->id, before->x, before->y});
     }
     return changes;
-}
-
-Kestrova::string GuiPreviewTakes::valuesOf(Panel& live) {
-    vector<Panel::WidgetInfo> children;
-    live.getWidgetInfoList(children);
-    string values;
-    for (const Panel::WidgetInfo& info : children) {
-        Widget* child = live.getWidgetByID(info.id);
-        if (!child) continue;
-        char text[48];
-        std::snprintf(text, sizeof text, "%d=%.9g;", info.id, static_cast<double>(seenOf(live, info.id, *child).value));
-        values += text;
-    }
-    return values;
 }

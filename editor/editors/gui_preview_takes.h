@@ -26,9 +26,6 @@ public:
     void note(Kestrova::Panel* live);
     // What differs in `live` from what was noted of it; nothing when another panel was noted.
     Changes since(Kestrova::Panel& live) const;
-    // The values the preview can change of every child of `live` (a check, a slider's or a
-    // number field's value), as one text: equal for two states that store them alike.
-    static Kestrova::string valuesOf(Kestrova::Panel& live);
 
 private:
     struct Seen {

@@ -16,7 +16,7 @@
 #include "editors/gui_position_modes.h"
 #include "editors/gui_tab_ids.h"
 #include "gui/manager/panel_without_frame.h"
-#include "gui/record/panel_widgets_stored_form.h"
+#include "gui/record/panel_stored_form.h"
 #include "scenes/full_delete_scan.h"
 #include "shell/global_status.h"
 #include "tabs/missing_item_parts.h"
@@ -205,7 +205,7 @@ int CtrlGUI::onAction(int widgetId, int value) {
     const EditorPass pass(*this);
     // Taken before the field in hand is committed, so that a commit's change still marks the panel.
     const Kestrova::string storedBefore = !isModified() && isSkinListPick(widgetId) && livePanel()
-                                              ? panelWidgetsStoredForm(*livePanel())
+                                              ? panelStoredForm(*livePanel())
                                               : Kestrova::string();
     if (CtrlBase::onAction(widgetId, value) < 0) return -1;
     bool skipApply = false;
@@ -280,7 +280,7 @@ int CtrlGUI::onAction(int widgetId, int value) {
         }
     }
     const bool storesAsBefore =
-        !storedBefore.empty() && livePanel() && panelWidgetsStoredForm(*livePanel()) == storedBefore;
+        !storedBefore.empty() && livePanel() && panelStoredForm(*livePanel()) == storedBefore;
     if (livePanelId > 0 && changesPanel(widgetId) && !storesAsBefore) setModified(true);
     return 0;
 }

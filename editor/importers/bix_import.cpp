@@ -4,13 +4,18 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include <algorithm>
+
 #include "importers/bix_elements.h"
+#include "importers/bix_stored_items.h"
 #include "importers/bix_stored_map_trial.h"
 #include "shell/editor_log.h"
+#include "tabs/stored_item_aside.h"
 
 namespace EditorZov {
 
 using Kestrova::string;
+using Kestrova::vector;
 
 namespace {
 
@@ -50,13 +55,13 @@ void count(BIXContext& context, const KindCounters& counters, bool stored, const
                     counters.word);
 }
 
-void importFile(BIXContext& context) {
+bool importFile(BIXContext& context) {
     string name = kBIXNoName;
     const int result = importBIXFile(context, name);
     if (result == 0) {
         ++context.summary.files;
         ++context.summary.imported;
-        return;
+        return true;
     }
     ++context.summary.fileErrors;
     if (result == -72)
@@ -66,24 +71,47 @@ void importFile(BIXContext& context) {
                         name.c_str());
     else
         context.log.msg(Kestrova::LL_WARNING, "  [XML2KDC] Warning: could not import '%s' file.\n", name.c_str());
+    return false;
 }
 
-void importElement(BIXContext& context) {
+bool importElement(BIXContext& context) {
     string element;
     context.document.nodeGetName(element);
     if (element == "file") return importFile(context);
     if (element == "guipanel") {
         string name = kBIXNoName;
-        importBIXPanel(context, name);
-        return;
+        return importBIXPanel(context, name);
     }
     for (const ElementKind& kind : kKinds) {
         if (element != kind.element) continue;
         string name = kBIXNoName;
         const bool stored = kind.handler(context, name);
         count(context, kind.counters, stored, name);
-        return;
+        return stored;
     }
+    return true;
+}
+
+// The stored items the element writes over that were stored before the import (`stored`, each
+// taken out once met), set aside before the element writes and brought back when it did not.
+void importOverStored(BIXContext& context, vector<BIXStoredItem>& stored) {
+    vector<BIXStoredItem> met;
+    bixStoredItemsOfElement(context.document, context.archiveId, met);
+    vector<unsigned> marked;
+    for (const BIXStoredItem& item : met) {
+        const auto at = std::find(stored.begin(), stored.end(), item);
+        if (at == stored.end()) continue;
+        stored.erase(at);
+        if (const int refused = setStoredItemAside(context.archiveId, item.name, item.blockType, marked); refused < 0) {
+            bringBackSetAside(context.archiveId, marked);
+            context.summary.refusals.push_back("The " + item.kind + " \"" + item.name +
+                                               "\" could not be kept for the Undelete tab (error " + decimal(refused) +
+                                               "), so nothing was stored over it.");
+            context.log.msg(Kestrova::LL_WARNING, "  [XML2KDC] Warning: %s\n", context.summary.refusals.back().c_str());
+            return;
+        }
+    }
+    if (!importElement(context)) bringBackSetAside(context.archiveId, marked);
 }
 
 }  // namespace
@@ -119,8 +147,9 @@ int runBIXImport(Kestrova::XML& document, int archiveId, const uint8_t* key, uns
         return -1;
     }
     if (bixImportBreaksStoredMaps(document, archiveId, key, keyLength, refusal)) return -1;
+    vector<BIXStoredItem> stored = bixStoredItemsMet(document, archiveId);
     BIXContext context{document, archiveId, key, keyLength, summary, editorLog()};
-    forEachBIXElement(document, [&] { importElement(context); });
+    forEachBIXElement(document, [&] { importOverStored(context, stored); });
     return 0;
 }
 

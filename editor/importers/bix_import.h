@@ -29,7 +29,9 @@ struct BIXSummary {
 // The import without any dialog: 0 with the summary filled, or -1 with *refusal set to the
 // reason the document was not imported at all (nothing was written then): among them a picture
 // or tile it would store over one that a stored map needs and would no longer load with
-// (bixImportBreaksStoredMaps). key and keyLength
+// (bixImportBreaksStoredMaps). A stored item an element writes over (bixStoredItemsMet; the
+// caller asks first) is set aside as a delete sets it aside, for the Undelete tab, and brought
+// back when the element fails. key and keyLength
 // are the session key for "crypted" files (null and 0: none). The document's cursor moves.
 int runBIXImport(Kestrova::XML& document, int archiveId, const uint8_t* key, unsigned keyLength, BIXSummary& summary,
                  Kestrova::string& refusal);

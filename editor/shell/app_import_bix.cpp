@@ -1,6 +1,7 @@
 // The BIX import command: picks and checks the document, chooses the archive that receives it
-// (the open one, or a new one named after the document's source), makes room in its index,
-// imports and records the archive as the editor's open one.
+// (the open one, after a question naming the stored items it would replace, or a new one named
+// after the document's source), makes room in its index, imports and records the archive as the
+// editor's open one.
 #include <Kestrova/Archive.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "importers/bix_import.h"
+#include "importers/bix_stored_items.h"
 #include "importers/bix_target_archive.h"
 #include "shell/editor_app.h"
 #include "shell/file_choice.h"
@@ -91,6 +93,14 @@ int EditorApp::importBIX(const Kestrova::string& requested) {
         if (tool.messageBox(IMPORT_TITLE, MERGE_QUESTION, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) == MB_BUTTON_YES) {
             targetPath = globalStatus->filePath;
             targetId = globalStatus->archiveId;
+            // Asked before room is made, so that No leaves the archive as it was; not for a
+            // document the import refuses whole anyway.
+            const vector<BIXStoredItem> met = xml->getAttributeString("version", "") == "v1"
+                                                  ? bixStoredItemsMet(*xml, targetId)
+                                                  : vector<BIXStoredItem>();
+            if (!met.empty() && tool.messageBox(IMPORT_TITLE, bixReplaceQuestion(met), MB_BUTTON_YES | MB_BUTTON_NO,
+                                                MB_TYPE_QUESTION) != MB_BUTTON_YES)
+                return -1;
         } else if (closeArchive() == -1) {
             return -1;
         }

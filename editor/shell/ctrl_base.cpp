@@ -90,7 +90,7 @@ int CtrlBase::updateControls() {
 void CtrlBase::commitFieldInHand() {
     if (commitKeyboardField([this](int widgetId, int value) { takeAction(widgetId, value); }) ==
         KeyboardFieldCommit::REFUSED)
-        setModified(true);
+        holdRefusedNumber();
 }
 
 int CtrlBase::onAction(int widgetId, int value) {

@@ -85,22 +85,31 @@ public:
     // commit of one of the tab's fields (text, number, check box, combo box, slider) and every field
     // shows again what it showed when the item was last unchanged, with nothing else changed
     // since (no import, drag, edit by a button or refused number, each marked by setModified),
-    // the item counts as unchanged again: a value typed back is no change. An action that changed
+    // the item counts as unchanged again: a value typed back is no change. A tab with a stored
+    // form (storedForm) compares that form after any action instead. An action that changed
     // nothing (a question answered No, a dialog cancelled) counts as nothing. Its result is
     // onAction's.
     int takeAction(int widgetId, int value);
     // For a field whose every key counts at once (the text-file tabs' text), or a value changed
-    // beside the fields (valuesBesideFields): marks the item changed as a field commit does,
-    // and unchanged again when the fields and those values are as the unchanged item had them,
-    // so that a character typed and erased is no change.
+    // beside the fields (the GUI tab's preview): marks the item changed as a field commit does,
+    // and unchanged again when the item shows what it had when last unchanged (as takeAction
+    // compares it), so that a character typed and erased is no change.
     void noteFieldTyped();
     // True for the id of a tab's own scroll bar of a view (the block list's is known): where
     // it stands is no value of the item.
     virtual bool scrollsAView(int) const { return false; }
-    // The values of the item that its fields may not show but the user changes elsewhere (the
-    // GUI tab's preview), as one text; each field's commit compares them as it compares the
-    // fields, so that a value put back there is no change either. Empty for most tabs.
-    virtual Kestrova::string valuesBesideFields() const { return Kestrova::string(); }
+    // The item as Save would store it, its name aside, for a tab whose item changes beside its
+    // own fields (in a preview, in a floating panel): the item then counts as unchanged again
+    // whenever the name and this form are what they were when it was last unchanged, whatever
+    // panel or route made and undid the change, and whatever row is selected. Empty for the
+    // tabs whose fields show all they store, which compare their fields.
+    virtual Kestrova::string storedForm() const { return Kestrova::string(); }
+    // For a change that no action handed over (a colour picked in a swatch's own dialog): the
+    // item counts as unchanged again when its stored form says so.
+    void settleUnsavedMark();
+    // A number the field refused stays in the field as typed: an unsaved change that no stored
+    // form shows, taken away only by a save or a reload.
+    void holdRefusedNumber();
 
     // All return 0 on success and a negative value on failure; the application ignores them.
     // Lists the blocks of the tab's type whose name does not begin with '#'.
@@ -246,4 +255,15 @@ private:
     bool changedBesideFields = false;
     // A field's commit is being handled: a change it marks is one the fields show.
     bool inFieldAction = false;
+    // The name and storedForm as the unchanged item had them, taken with unchangedFields; empty
+    // for a tab without a stored form.
+    Kestrova::string unchangedForm;
+    // A refused number is held since the item was last unchanged (holdRefusedNumber).
+    bool refusedNumberHeld = false;
+    // The name field's text and storedForm as one text; empty without a stored form.
+    Kestrova::string nameAndStoredForm() const;
+    void takeUnchangedSnapshot();
+    // Whether the item shows what it had when last unchanged: by its stored form when the tab
+    // has one, else, after a commit of a field, by its fields with nothing changed beside them.
+    bool showsUnchangedItem(bool fieldCommit) const;
 };

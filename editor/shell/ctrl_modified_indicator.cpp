@@ -27,6 +27,7 @@ void CtrlBase::setModified(bool value) {
         pulseCounter = 0;
         unchangedFieldsKnown = false;
         changedBesideFields = false;
+        refusedNumberHeld = false;
     }
     updateModifiedIndicator();
 }

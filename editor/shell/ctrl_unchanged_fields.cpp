@@ -1,5 +1,6 @@
 // Telling a value typed back from a change: the tab's fields as the unchanged item showed them,
-// compared after each commit of a field.
+// compared after each commit of a field, or, for a tab that changes its item beside its fields,
+// the item as Save would store it, compared after every action.
 #include <Kestrova/GUI.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <Kestrova/WidgetList.h>
@@ -64,10 +65,38 @@ vector<CtrlBase::FieldValue> CtrlBase::fieldValues() const {
         }
         values.push_back(field);
     }
-    // Below every field's id, so that it is never taken for one.
-    const string beside = valuesBesideFields();
-    if (!beside.empty()) values.push_back(FieldValue{-1, beside});
     return values;
+}
+
+string CtrlBase::nameAndStoredForm() const {
+    const string form = storedForm();
+    if (form.empty()) return form;
+    string shown;
+    if (const WidgetTextEdit* field = panel ? panel->getTextEdit(ID_NAME_FIELD) : nullptr) field->getText(shown);
+    return shown + string(1, '\0') + form;
+}
+
+void CtrlBase::takeUnchangedSnapshot() {
+    unchangedFields = fieldValues();
+    unchangedForm = nameAndStoredForm();
+    unchangedFieldsKnown = true;
+}
+
+bool CtrlBase::showsUnchangedItem(bool fieldCommit) const {
+    if (!unchangedFieldsKnown) return false;
+    if (!unchangedForm.empty()) return !refusedNumberHeld && nameAndStoredForm() == unchangedForm;
+    return fieldCommit && !changedBesideFields && fieldValues() == unchangedFields;
+}
+
+void CtrlBase::settleUnsavedMark() {
+    if (!modified || !showsUnchangedItem(false)) return;
+    setModified(false);
+    unchangedFieldsKnown = true;
+}
+
+void CtrlBase::holdRefusedNumber() {
+    refusedNumberHeld = true;
+    setModified(true);
 }
 
 int CtrlBase::takeAction(int widgetId, int value) {
@@ -80,9 +109,8 @@ int CtrlBase::takeAction(int widgetId, int value) {
     // the fields; one that changed nothing (a question answered No, a dialog cancelled, an export)
     // counts as nothing, so a value typed back afterwards is still no change.
     if (!modified) {
-        unchangedFields = fieldValues();
-        unchangedFieldsKnown = true;
-    } else if (field && unchangedFieldsKnown && !changedBesideFields && fieldValues() == unchangedFields) {
+        takeUnchangedSnapshot();
+    } else if (showsUnchangedItem(field)) {
         setModified(false);
         unchangedFieldsKnown = true;
     }
@@ -95,7 +123,7 @@ void CtrlBase::noteFieldTyped() {
         inFieldAction = true;
         setModified(true);
         inFieldAction = outerFieldAction;
-    } else if (unchangedFieldsKnown && !changedBesideFields && fieldValues() == unchangedFields) {
+    } else if (showsUnchangedItem(true)) {
         setModified(false);
         unchangedFieldsKnown = true;
     }

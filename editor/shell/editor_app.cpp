@@ -279,7 +279,7 @@ int EditorApp::onAction(int widgetId, int value) {
 void EditorApp::commitFieldInHand() {
     const KeyboardFieldCommit commit = commitKeyboardField([this](int widgetId, int value) { onAction(widgetId, value); });
     CtrlBase* current = currentController();
-    if (commit == KeyboardFieldCommit::REFUSED && current) current->setModified(true);
+    if (commit == KeyboardFieldCommit::REFUSED && current) current->holdRefusedNumber();
 }
 
 int EditorApp::onQuit() {

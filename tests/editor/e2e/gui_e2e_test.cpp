@@ -1,7 +1,7 @@
 // The built EditorZov's GUI tab on a real X server: a stored panel with three widgets picked in
 // the block list shows live in the middle of the preview, and a click on a widget's row in the
 // widget list outlines that widget in the preview; a panel saved under another stored panel's
-// name asks first.
+// name asks first; a box clicked back leaves nothing unsaved, whatever row was looked at.
 #include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 
@@ -392,3 +392,47 @@ TEST_F(GuiTabProgram, APanelSavedUnderAnotherStoredPanelsNameAsksFirst) {
 }
 
 }  // namespace
+
+// A check box clicked in the preview and clicked back, with another row of the widget list
+// looked at in between, leaves nothing unsaved: the Save button's mark comes and goes, and the
+// stored panel is as it was.
+TEST_F(GuiTabProgram, ABoxClickedBackWithAnotherRowLookedAtBetweenLeavesNothingUnsaved) {
+    const std::string archive = makePanelArchive("box", "Opts", 300, 200, [](Kestrova::Panel& opts) {
+        Kestrova::WidgetCheckBox* sound = opts.createCheckBox("Sound", 1);
+        sound->setSize(120, 20);
+        sound->setPosition(placeAt(20), placeAt(30));
+    });
+    const std::string stored = readWholeFile(archive);
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
+    click(window, FIRST_ROW_X, FIRST_ROW_Y);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
+        << "the panel did not show";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    SDL_Surface* opened = screenshot(window);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(unsavedMarkPixels(opened), 0);
+    SDL_DestroySurface(opened);
+
+    // The box spans (670, 450) to (790, 470) in the preview, which chooses no row.
+    click(window, 680, 460);
+    EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
+        << "the click is not an unsaved change";
+    // The box's own row, the widget list's second, looked at; then the box clicked back.
+    click(window, 60, 412);
+    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return magenta(at(s, 700, 448)); }))
+        << "the box was not chosen";
+    click(window, 680, 460);
+    EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) == 0; }))
+        << "the box clicked back still counts as unsaved";
+
+    EXPECT_EQ(quitEditor(window), 0);
+    EXPECT_EQ(readWholeFile(archive), stored) << "the archive was written";
+    Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
+    const int panel = gui.load(Kestrova::string(archive.c_str()), "Opts");
+    ASSERT_GT(panel, 0);
+    EXPECT_FALSE(gui.getPanel(panel)->getCheckBox(1)->isChecked());
+    gui.close(panel);
+    std::remove(archive.c_str());
+}

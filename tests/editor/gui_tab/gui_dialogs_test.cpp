@@ -112,7 +112,7 @@ TEST_F(GuiDialogs, ATypedNameIsTrimmedAndKeptAndAUsedNameGivesTheGeneratedOneBac
     EXPECT_EQ(kept, "Start") << "another kind keeps the user's name";
     EXPECT_EQ(usedName, "Label_2");
     EXPECT_EQ(live()->getWidgetByID(2), nullptr) << "Cancel adds nothing";
-    EXPECT_TRUE(tab->isModified()) << "the dialog's action still counts";
+    EXPECT_FALSE(tab->isModified()) << "Cancel leaves the panel as it is stored";
 }
 
 TEST_F(GuiDialogs, TheTooltipDialogTakesEightDigitColoursAndUseThemeDropsTheOverrides) {

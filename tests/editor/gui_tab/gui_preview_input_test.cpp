@@ -141,6 +141,8 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
         const char* stored;
         // Puts the change back as the panel stores it; none for an action that changes nothing.
         std::function<void()> putBack = {};
+        // The row chosen when the change is made: the widget's own, or the panel's.
+        int rowBefore = 2;
     };
     const Case cases[] = {
         {"thumb moved",
@@ -191,9 +193,33 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
              click(row.x, row.y);
          },
          false, "at 40abs,40abs", "1: rows=0 at 40abs,40abs"},
+        // A click in the preview chooses no row: the widget's row is chosen to put it back.
+        {"thumb put back in its row chosen after",
+         [&](Panel& panel) {
+             WidgetSlider* slider = panel.createSlider("Volume", 1, SA_HORIZONTAL);
+             slider->setSize(200, 20);
+             slider->setPosition(at40, at40);
+             slider->setRange(0, 10);
+             slider->setThumbSize(20);
+             slider->setValue(8);
+         },
+         [this] { drag(onScreen(1, 154, 10), onScreen(1, -30, 10)); }, true, "value=0 at 40abs,40abs",
+         "1: value=0 at 40abs,40abs",
+         [this] {
+             chooseRow(2);
+             typeInto(tabPanel(), VALUE, "8");
+         },
+         1},
         {"check box clicked", [](Panel& panel) { addCheckBox(panel, 1, 40, false); },
          [this] { clickWidget(live(), 1); }, true, "checked=1 at 40abs,40abs",
          "1: checked=1 at 40abs,40abs", [this] { clickWidget(live(), 1); }},
+        {"box clicked twice with the panel row between",
+         [](Panel& panel) { addCheckBox(panel, 1, 40, false); }, [this] { clickWidget(live(), 1); }, true,
+         "checked=1 at 40abs,40abs", "1: checked=1 at 40abs,40abs",
+         [this] {
+             chooseRow(1);
+             clickWidget(live(), 1);
+         }},
         // The chosen box is the one the group unchecks.
         {"grouped check box clicked",
          [](Panel& panel) {
@@ -221,7 +247,7 @@ TEST_F(GuiPreviewInput, WhatThePreviewTakesIsWhatTheRowsShowAndWhatSaveStores) {
                 ASSERT_NO_FATAL_FAILURE(startTheEditorAgain());
             }
             openPanel(name.c_str());
-            chooseRow(2);
+            chooseRow(c.rowBefore);
             runFrames(1);
             ASSERT_FALSE(tab->isModified());
 

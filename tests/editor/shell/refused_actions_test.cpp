@@ -1,10 +1,12 @@
 // A question about unsaved changes answered No, or another action that asks and is refused,
 // changes nothing and counts as nothing: in every tab, a value then typed back as the stored
 // item has it (a typed character erased) is no change, and the next row click or "+" does not
-// ask. Yes still lets the changes go. The archive is read back with the kit after each route:
+// ask, also where the value is typed in a panel of the tab's own (the Effects tab's floating ones). Yes still lets the changes go. The archive is read back with the kit after each route:
 // nothing was written.
 #include <functional>
+#include <memory>
 
+#include "editors/effects_ids.h"
 #include "stored_items_fixture.h"
 
 using namespace Kestrova;
@@ -50,6 +52,31 @@ Edit nameEdit(const char* what, int tabId, const char* first, const char* second
                 [first](RefusedActions& t, Panel* panel) { t.typeInto(panel, CtrlBase::ID_NAME_FIELD, first); }};
 }
 
+// A value of one of the Effects tab's floating panels typed over, and typed back as it shows the
+// stored value; the panel is opened for each and closed after, as it stands over the tab's rows.
+Edit effectsPanelEdit(const char* what, int opener, int closer, bool advanced, int fieldId, const char* typed) {
+    const auto original = std::make_shared<std::string>();
+    const auto typing = [=](RefusedActions& t, Panel* panel, bool back) {
+        t.clickWidget(panel, opener);
+        CtrlEffects& effects = static_cast<CtrlEffects&>(t.tab(CtrlEffects::TAB_ID));
+        Panel* floating = advanced ? effects.advancedPanel() : effects.appearancePanel();
+        ASSERT_NE(floating, nullptr) << what;
+        // Right of the notes the window shows in its middle.
+        floating->baseWidget().setPosition(Position{1170, Position::ABSOLUTE}, Position{60, Position::ABSOLUTE});
+        t.driver->runFrames(1);
+        if (!back) {
+            Kestrova::string shown;
+            floating->getNumberEdit(fieldId)->getText(shown);
+            *original = shown.c_str();
+        }
+        t.typeInto(floating, fieldId, back ? *original : typed);
+        t.clickWidget(floating, closer);
+    };
+    return Edit{what, CtrlEffects::TAB_ID, "first", "second",
+                [typing](RefusedActions& t, Panel* panel) { typing(t, panel, false); },
+                [typing](RefusedActions& t, Panel* panel) { typing(t, panel, true); }};
+}
+
 std::vector<Edit> edits() {
     std::vector<Edit> all = {
         nameEdit("ImagesName", CtrlImages::TAB_ID, "first", "second"),
@@ -86,6 +113,10 @@ std::vector<Edit> edits() {
         Edit{"AudioTag", CtrlAudioTracks::TAB_ID, "first", "second",
              [](RefusedActions& t, Panel* panel) { t.clickWidget(panel, CtrlAudioTracks::ID_SFX); },
              [](RefusedActions& t, Panel* panel) { t.clickWidget(panel, CtrlAudioTracks::ID_MUSIC); }},
+        effectsPanelEdit("EffectsAdvancedGravityY", EffectsId::ADVANCED, EffectsId::CLOSE_ADVANCED, true,
+                         EffectsId::GRAVITY_Y, "50"),
+        effectsPanelEdit("EffectsAppearanceScaleKey", EffectsId::APPEARANCE, EffectsId::CLOSE_APPEARANCE, false,
+                         EffectsId::SCALE_VALUE, "2.5"),
         Edit{"FilesTextTypedAndErased", CtrlFiles::TAB_ID, "first", "second",
              [](RefusedActions& t, Panel* panel) {
                  t.clickWidget(panel, CtrlFiles::DESCRIPTOR.textEditId);
