@@ -1,6 +1,6 @@
-// The editor's notes stand in the window's lower right corner: one shown while others still are
-// stands clear of them, so that none is hidden, and once they are gone the next one stands in
-// the corner again.
+// The editor's notes stand in the window's lower right corner: one shown while another still is
+// stands clear of it, so that none is hidden, the oldest of three going as the third comes, and
+// once they are gone the next one stands in the corner again.
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
@@ -39,11 +39,11 @@ TEST_F(EditorNoteTest, NotesShownTogetherStandApartAndTheNextAfterThemInTheCorne
          {{"Sprite timing", "Applied 120 ms to all frames in the current animation.", 0},
           {"Sprite: save to KDC", "Sprite saved.", 30}},
          2},
-        {"three at once, one of several lines",
+        {"three at once, one of several lines: the first goes",
          {{"Image: save to KDC", "Image saved.", 0},
           {"Tiles", "Each side taken as 4096.\nThe picture is larger than a tile set takes.\nIt was cut.", 0},
           {"Sprite: save to KDC", "Sprite saved.", 1}},
-         3},
+         2},
         {"one after the others went",
          {{"Image: save to KDC", "Image saved.", 0},
           {"Sprite: save to KDC", "Sprite saved.", 10},
