@@ -32,8 +32,8 @@ bool isStored(Archive& archive, const string& name, const char* type) {
 
 // The end of a full delete's question over pictures: the archives around whose maps could not be
 // searched, then the question itself.
-string closingImagesQuestion(const vector<string>& lockedOut) {
-    const string unsearched = unsearchedArchivesNote(lockedOut, "They");
+string closingImagesQuestion(const UnsearchedAround& around) {
+    const string unsearched = unsearchedArchivesNote(around, "They");
     return unsearched + (unsearched.empty() ? " " : "\n") + "Delete the images?";
 }
 
@@ -158,15 +158,15 @@ void FullDeleteScan::weighTileSets(Archive& archive, int archiveId) {
         // Every level that needs it is named: the maps that read it through a template too, and
         // a level the scan does not read (one stored without a map's or template's name).
         const auto user = tileSetUsers.find(tileSet);
-        if (const auto levels = levelsNeeding(archiveId, tileSet, XML_TYPE, selectedName, &lockedOut); !levels.empty()) {
+        if (const auto levels = levelsNeeding(archiveId, tileSet, XML_TYPE, selectedName, &unsearched); !levels.empty()) {
             keptReport.insert("TileSet " + tileSet + " - still used by " + storedUsersPhrase(levels));
             kept = true;
         } else if (user != tileSetUsers.end()) {
             keptReport.insert("TileSet " + tileSet + " - still used by " + user->second);
             kept = true;
-        } else if (!lockedOut.empty()) {
+        } else if (!unsearched.empty()) {
             // Unknown is no leave: a full delete takes only what nothing is known to use.
-            keptReport.insert("TileSet " + tileSet + " - may still be used by " + unsearchedArchivesPhrase(lockedOut));
+            keptReport.insert("TileSet " + tileSet + " - may still be used by " + unsearchedArchivesPhrase(unsearched));
             kept = true;
         }
         if (!isStored(archive, tileSet, XML_TYPE)) {
@@ -218,7 +218,7 @@ void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
         string usedBy = user != imageUsers.end() ? user->second : string();
         // A level the scan does not read (a tile set of a map's own, a picture taken as a tile
         // set) needs it all the same.
-        if (const auto levels = usedBy.empty() ? levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName, &lockedOut)
+        if (const auto levels = usedBy.empty() ? levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName, &unsearched)
                                                : StoredUsers();
             !levels.empty())
             usedBy = levels.front().name;
@@ -236,7 +236,7 @@ void FullDeleteScan::chooseImages(Archive& archive, int archiveId) {
         question += "\n- " + image + (users.empty() ? string() : " (used by " + users + ")");
     }
     question += "\n\nNo other TSX or map image layer was found using them. Other resources may still use them." +
-                closingImagesQuestion(lockedOut);
+                closingImagesQuestion(unsearched);
     if (Main::instance().tool().messageBox("Full TileSet Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,
                                            MB_TYPE_WARNING) == MB_BUTTON_YES) {
         imagesToDelete = candidates;
@@ -251,7 +251,7 @@ bool FullDeleteScan::chooseLayerImages(Archive& archive, int archiveId) {
         string users = storedUsersList(archiveId, image, IMAGE_TYPE, selectedName);
         // The maps of the archives beside that show it by its address.
         if (users.empty())
-            users = storedUsersPhrase(levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName, &lockedOut));
+            users = storedUsersPhrase(levelsNeeding(archiveId, image, IMAGE_TYPE, selectedName, &unsearched));
         if (!users.empty())
             keptReport.insert("Image " + image + " - still used by " + users);
         else if (!isStored(archive, image, IMAGE_TYPE))
@@ -265,7 +265,7 @@ bool FullDeleteScan::chooseLayerImages(Archive& archive, int archiveId) {
     string question = "Delete these images that only the map's image layers show?";
     for (const string& image : candidates) question += "\n- " + image;
     question += "\n\nNo other map, tile set, template or panel of the KDC uses them." +
-                closingImagesQuestion(lockedOut);
+                closingImagesQuestion(unsearched);
     if (Main::instance().tool().messageBox("Full Map Delete", question, MB_BUTTON_YES | MB_BUTTON_NO,
                                            MB_TYPE_WARNING) == MB_BUTTON_YES) {
         imagesToDelete.insert(imagesToDelete.end(), candidates.begin(), candidates.end());

@@ -7,6 +7,8 @@
 #include <functional>
 #include <set>
 
+#include "scene/stored_levels_needing.h"
+
 namespace Kestrova {
 class XML;
 }
@@ -41,8 +43,8 @@ struct FullDeleteScan {
     Kestrova::map<Kestrova::string, SortedNames> imagesOfTileSetsToDelete;
     // Pictures to remove once the selected resource is gone.
     Kestrova::vector<Kestrova::string> imagesToDelete;
-    // The archives around whose maps could not be searched for users, for want of their key.
-    Kestrova::vector<Kestrova::string> lockedOut;
+    // What of the folder tree around could not be searched for users (storedLevelsNeeding).
+    Kestrova::UnsearchedAround unsearched;
 
     bool deletingTileSet() const { return selectedExtension == "tsx"; }
     // Collects the references of the map or template `xml` named `documentName`; `selected`

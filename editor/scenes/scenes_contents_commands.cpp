@@ -20,6 +20,7 @@
 #include "editors/effects_panel_fields.h"
 #include "scenes/scene_object_editor_fields.h"
 #include "scenes/scene_object_editor_ids.h"
+#include "shell/archive_refusal_reason.h"
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
 #include "shell/kdc_file_filter.h"
@@ -39,8 +40,18 @@ bool askYesNo(const char* title, const Kestrova::string& subject) {
     return kit().tool().messageBox(title, question, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION) == MB_BUTTON_YES;
 }
 
-void tell(const char* title, const char* text, eMsgBoxType type) {
+void tell(const char* title, const Kestrova::string& text, eMsgBoxType type) {
     kit().tool().messageBox(title, text, MB_BUTTON_OK, type);
+}
+
+// Why an external archive was refused, and for one that is encrypted what to do instead: it is
+// read without a key, as a game reads the effect a map places from it by its address.
+Kestrova::string externalArchiveRefusal(int code) {
+    if (code == EC_KEY_NEEDED)
+        return "It is encrypted, and a map loads an effect of an external KDC without a key, whatever key this KDC "
+               "has.\nKeep the effects in an external KDC that is not encrypted, or store them in this KDC and pick "
+               "them under Current KDC.";
+    return archiveRefusalReason(code);
 }
 
 // The list of a particle source: 1 presets, 2 the open archive, 3 an external archive.
@@ -293,7 +304,7 @@ int CtrlScenes::openExternalParticleKdc() {
     const int id = archives.load(path, AOM_READONLY);
     if (id > 0 && !archives.get(id)) archives.close(id);
     if (id <= 0 || !archives.get(id)) {
-        tell("Add particle effect", "The external KDC could not be opened.", MB_TYPE_ERROR);
+        tell("Add particle effect", "The external KDC could not be opened.\n" + externalArchiveRefusal(id), MB_TYPE_ERROR);
         return -1;
     }
     const Kestrova::vector<Kestrova::string> names = archiveBlockNames(id, PARTICLE_BLOCK_TYPE);

@@ -30,7 +30,7 @@ bool mayReplaceStoredDocument(Archive* archive, const string& name, const string
     Main::instance().tool().szCopy(stored.name, name.c_str(), sizeof stored.name);
     Main::instance().tool().szCopy(stored.type, "ZOV_XML", sizeof stored.type);
     if (archive->blockSearch(stored) < 0) return true;
-    vector<string> lockedOut;
-    const string users = storedUsersPhrase(storedLevelsNeeding(*archive, name, "ZOV_XML", string(), &lockedOut));
-    return confirmReplaceStoredItem(documentKind(name), name, users, losses + unsearchedArchivesNote(lockedOut)) == 0;
+    UnsearchedAround unsearched;
+    const string users = storedUsersPhrase(storedLevelsNeeding(*archive, name, "ZOV_XML", string(), &unsearched));
+    return confirmReplaceStoredItem(documentKind(name), name, users, losses + unsearchedArchivesNote(unsearched)) == 0;
 }

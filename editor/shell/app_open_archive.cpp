@@ -4,11 +4,11 @@
 #include <Kestrova/Archive.h>
 #include <Kestrova/Log.h>
 #include <Kestrova/Main.h>
-#include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
 
 #include "archive/archive_errors.h"
 #include "importers/kdc_v1_format.h"
+#include "shell/archive_refusal_reason.h"
 #include "shell/editor_app.h"
 #include "shell/editor_log.h"
 #include "shell/global_status.h"
@@ -16,8 +16,6 @@
 #include "shell/kdc_file_filter.h"
 #include "shell/legacy_archive_support.h"
 #include "shell/upgrade_progress.h"
-
-#include <cstdio>
 
 using namespace Kestrova;
 
@@ -34,27 +32,9 @@ void showError(const Kestrova::string& text) {
     kit().tool().messageBox(OPEN_TITLE, text, MB_BUTTON_OK, MB_TYPE_ERROR);
 }
 
-// Why the kit refused to open an archive for editing, in the user's words; every code gets a
-// reason, the kit's name for it when it has no plainer one.
-Kestrova::string refusalReason(int code) {
-    switch (code) {
-    case AE_LOCK_HELD: return "Another program holds it open for editing.";
-    case AE_READ_ONLY: return "The file or its folder is read-only.";
-    case AE_NOT_KDC: return "It is not a KDC file, or its header is damaged.";
-    case AE_VERSION: return "It was written in a KDC version this EditorZov does not read.";
-    case AE_WRONG_KEY: return "The key entered does not open it.";
-    case KEY_NEEDED: return "It is encrypted and no key was entered.";
-    case AE_INDEX_INCONSISTENT: return "Its index is damaged: it does not match its checksum.";
-    default: break;
-    }
-    char text[128];
-    std::snprintf(text, sizeof text, "The kit refused it: %s (code %d).", getErrorString(code), code);
-    return text;
-}
-
 // The refusal in the log, with the kit's code, and in a box with its reason below.
 void reportLoadRefused(const Kestrova::string& path, int code) {
-    const Kestrova::string reason = refusalReason(code);
+    const Kestrova::string reason = archiveRefusalReason(code);
     editorLog().msg(LL_ERROR, " [EditorZov] Error: '%s' could not be loaded (error %d). %s\n", path.c_str(), code,
                     reason.c_str());
     showError("Could not load the KDC file.\n" + reason);

@@ -17,15 +17,15 @@
 using namespace Kestrova;
 
 StoredUsers levelsNeeding(int archiveId, const string& blockName, const char* blockType, const string& exceptName,
-                          vector<string>* lockedOut) {
+                          UnsearchedAround* unsearched) {
     Archive* archive = archiveId > 0 ? Main::instance().archiveMgr().get(archiveId) : nullptr;
-    return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName, lockedOut) : StoredUsers();
+    return archive ? storedLevelsNeeding(*archive, blockName, blockType, exceptName, unsearched) : StoredUsers();
 }
 
 string levelsNeedingPhrase(int archiveId, const string& blockName, const char* blockType, string& unsearchedNote) {
-    vector<string> lockedOut;
-    const string phrase = storedUsersPhrase(levelsNeeding(archiveId, blockName, blockType, string(), &lockedOut));
-    unsearchedNote = unsearchedArchivesNote(lockedOut);
+    UnsearchedAround unsearched;
+    const string phrase = storedUsersPhrase(levelsNeeding(archiveId, blockName, blockType, string(), &unsearched));
+    unsearchedNote = unsearchedArchivesNote(unsearched);
     return phrase;
 }
 
@@ -102,9 +102,9 @@ bool refusedAsNeededByLevels(const string& title, int archiveId, const string& b
                              string& questionNote, const char* how) {
     questionNote.clear();
     std::optional<GuardWorkingNote> note(std::in_place);
-    vector<string> lockedOut;
-    const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType, string(), &lockedOut);
-    const string unsearched = unsearchedArchivesNote(lockedOut);
+    UnsearchedAround around;
+    const StoredUsers levels = levelsNeeding(archiveId, blockName, blockType, string(), &around);
+    const string unsearched = unsearchedArchivesNote(around);
     if (levels.empty()) {
         questionNote = unsearched;
         return false;

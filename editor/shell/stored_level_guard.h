@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "archive/stored_item_users.h"
+#include "scene/stored_levels_needing.h"
 
 // The stored levels of archive `archiveId`, and of the archives in its folder (a map names another
 // archive by a path relative to its own), that need its block `blockName` of type `blockType`:
@@ -19,11 +20,11 @@
 // deleted together with the block, is left out with what only it needs. Empty when none does or
 // the archive is not open.
 using StoredUsers = Kestrova::vector<Kestrova::StoredItemQuestion::User>;
-// `lockedOut`, when given, receives the names of the archives around it whose maps could not be
-// read for their key (storedLevelsNeeding).
+// `unsearched`, when given, receives what of the folder tree around it could not be searched
+// (storedLevelsNeeding).
 StoredUsers levelsNeeding(int archiveId, const Kestrova::string& blockName, const char* blockType,
                           const Kestrova::string& exceptName = Kestrova::string(),
-                          Kestrova::vector<Kestrova::string>* lockedOut = nullptr);
+                          Kestrova::UnsearchedAround* unsearched = nullptr);
 
 // Those levels as storedUsersPhrase names them, for a question; `unsearchedNote` gets the line
 // for the archives around whose maps could not be searched (unsearchedArchivesNote).

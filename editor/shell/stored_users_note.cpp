@@ -48,19 +48,30 @@ string storedUsersPhrase(const vector<StoredItemQuestion::User>& found) {
     });
 }
 
-string unsearchedArchivesPhrase(const vector<string>& lockedOut) {
-    if (lockedOut.empty()) return string();
-    return string(lockedOut.size() == 1 ? "the maps of the archive " : "the maps of the archives ") +
-           namedAtMost(lockedOut.size(), [&](size_t i) { return "\"" + lockedOut[i] + "\""; }) +
-           ": they are encrypted under a key this archive does not hold, so they could not be searched";
+string unsearchedArchivesPhrase(const UnsearchedAround& unsearched) {
+    const auto quoted = [](const vector<string>& names) {
+        return string(names.size() == 1 ? "the archive " : "the archives ") +
+               namedAtMost(names.size(), [&](size_t i) { return "\"" + names[i] + "\""; });
+    };
+    const string farther = "farther off, beyond \"" + unsearched.gameTop + "\" where no map found uses it";
+    string phrase;
+    if (!unsearched.locked.empty()) phrase = "the maps of " + quoted(unsearched.locked);
+    if (!unsearched.lockedFarther.empty())
+        phrase += phrase.empty() ? "the maps of " + quoted(unsearched.lockedFarther) + ", " + farther
+                                 : " and, " + farther + ", of " + quoted(unsearched.lockedFarther);
+    if (!phrase.empty()) phrase += ": they are encrypted under a key this archive does not hold, so they could not be searched";
+    if (!unsearched.notReachedUnder.empty())
+        phrase += (phrase.empty() ? "" : "; and by ") + string("the maps of the folders under \"") +
+                  unsearched.notReachedUnder + "\" farther off than the search reaches";
+    return phrase;
 }
 
-string unsearchedArchivesNote(const vector<string>& lockedOut, const char* subject) {
-    if (lockedOut.empty()) return string();
+string unsearchedArchivesNote(const UnsearchedAround& unsearched, const char* subject) {
+    if (unsearched.empty()) return string();
     string note(1, '\n');
     note += subject;
     note += " may still be used by ";
-    note += unsearchedArchivesPhrase(lockedOut);
+    note += unsearchedArchivesPhrase(unsearched);
     note += '.';
     return note;
 }

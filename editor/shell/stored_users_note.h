@@ -5,20 +5,22 @@
 #include <Kestrova/Base.h>
 
 #include "archive/stored_item_users.h"
+#include "scene/stored_levels_needing.h"
 
 // `users` as "the panel "Hud", the map "lvl.tmx" and the template "crate.tx"", a user of an
 // archive beside as "the map "lvl.tmx" of the archive "../Levels/game.kdc"" (after the open
 // archive's own): at most eight, then how many more; "" for none.
 Kestrova::string storedUsersPhrase(const Kestrova::vector<Kestrova::StoredItemQuestion::User>& users);
 
-// The archives around the open one whose maps could not be searched for the users of a block,
-// being encrypted under a key it does not hold (storedLevelsNeeding's `lockedOut`): "the maps of
-// the archive "game.kdc": they are encrypted under a key this archive does not hold, so they
-// could not be searched", at most eight named; "" for none.
-Kestrova::string unsearchedArchivesPhrase(const Kestrova::vector<Kestrova::string>& lockedOut);
+// What of the folder tree around the open archive could not be searched for the users of a block
+// (storedLevelsNeeding's `unsearched`): "the maps of the archive "game.kdc": they are encrypted
+// under a key this archive does not hold, so they could not be searched", at most eight named,
+// those beyond the game's tree said to be farther off, where no map found uses it (another
+// game's beside it, it may be); then the folders the search did not reach; "" for none.
+Kestrova::string unsearchedArchivesPhrase(const Kestrova::UnsearchedAround& unsearched);
 // That phrase as the line a delete's question adds under what it names: "It may still be used
 // by the maps of ...", `subject` being "It" or "They"; "" for none.
-Kestrova::string unsearchedArchivesNote(const Kestrova::vector<Kestrova::string>& lockedOut, const char* subject = "It");
+Kestrova::string unsearchedArchivesNote(const Kestrova::UnsearchedAround& unsearched, const char* subject = "It");
 
 // The stored items of archive `archiveId` that use its block `blockName` of type `blockType`,
 // leaving out `exceptName` (an item deleted together with it), as storedUsersPhrase says them;

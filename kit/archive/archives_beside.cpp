@@ -15,6 +15,7 @@
 #include "archive/archive_pimpl.h"
 #include "archive/scratch_files.h"
 #include "archive/secure_wipe.h"
+#include "core/platform/folder_keeper.h"
 #include "core/platform/paths.h"
 #include "core/uri/archive_uri.h"
 
@@ -22,9 +23,8 @@ namespace Kestrova {
 
 namespace {
 
-// How far ArchivesBeside looks: folders below the parent, and what it reads at most.
-constexpr int kDeepestFolder = 3;
-constexpr unsigned kMostFolders = 256;
+// What ArchivesBeside reads at most.
+constexpr unsigned kMostFolders = 1024;
 constexpr unsigned kMostNames = 20000;
 constexpr unsigned kMostArchives = 256;
 // The blocks stored items are kept in.
@@ -51,23 +51,27 @@ bool isRoot(const string& path) {
     return path == "/" || path == "//" || (path.size() == 3 && path[1] == ':' && path[2] == '/');
 }
 
-// One folder's archive files and the folders in it, each in the order of their names.
+// One folder's archive files and the folders in it, each in the order of their names; cut short
+// when the names to read ran out before its end.
 struct FolderContents {
     vector<string> archives;
     vector<string> folders;
+    bool cutShort = false;
 };
 
 struct Listing {
     Tool& tool;
     const string& folder;
-    bool withFolders;
     unsigned& namesLeft;
     FolderContents contents{};
 };
 
 SDL_EnumerationResult SDLCALL listName(void* userdata, const char*, const char* fileName) {
     Listing& listing = *static_cast<Listing*>(userdata);
-    if (listing.namesLeft == 0) return SDL_ENUM_SUCCESS;
+    if (listing.namesLeft == 0) {
+        listing.contents.cutShort = true;
+        return SDL_ENUM_SUCCESS;
+    }
     --listing.namesLeft;
     const string name(fileName);
     string lower = name;
@@ -76,59 +80,88 @@ SDL_EnumerationResult SDLCALL listName(void* userdata, const char*, const char* 
     const string path = inFolder(listing.folder, name);
     if (endsWith(lower, ".kdc") && !isScratchFile(lower) && listing.tool.fileExists(path))
         listing.contents.archives.push_back(path);
-    else if (listing.withFolders && listing.tool.dirExists(path))
+    else if (listing.tool.dirExists(path))
         listing.contents.folders.push_back(path);
     return SDL_ENUM_CONTINUE;
 }
 
-FolderContents listFolder(const string& folder, bool withFolders, unsigned& namesLeft) {
-    Listing listing{Main::instance().tool(), folder, withFolders, namesLeft};
-    SDL_EnumerateDirectory(folder.empty() ? "." : folder.c_str(), listName, &listing);
+FolderContents listFolder(const string& folder, unsigned& namesLeft) {
+    Listing listing{Main::instance().tool(), folder, namesLeft};
+    SDL_EnumerateDirectory(folder.c_str(), listName, &listing);
     std::sort(listing.contents.archives.begin(), listing.contents.archives.end());
     std::sort(listing.contents.folders.begin(), listing.contents.folders.end());
     return listing.contents;
 }
 
-// The archive files an address of theirs can lead to the archive at `own` from: those of its
-// folder first, then of the parent folder and the folders under it, breadth first, within the
-// bounds of ArchivesBeside. An address climbs out of its folder ("../Effects/fire.kdc") or
-// down into one ("fx/effects.kdc") as far as the editor's "Open external KDC..." writes it, so
-// the archives of the parent and of every folder beside and below are reachable.
-vector<string> archiveFilesAround(const string& own) {
+// The folder `ownFolder` (absolute) and those above it that an address of the game's can climb
+// to, nearest first. An address climbs as far as the root ("Open external KDC..." writes
+// "../../../other/fire.kdc" as readily as "fire.kdc"), but a game keeps its tree in folders of
+// one keeper: the climb ends below a root, where the walk would read the whole system, and below
+// a folder of another owner (the users' folder above a home) or one everyone writes in (the
+// system's temporary folder), which hold other people's files.
+vector<string> foldersUpToTheTop(const string& ownFolder) {
+    vector<string> chain{ownFolder};
+    platform::FolderKeeper own;
+    if (!platform::folderKeeper(ownFolder, own)) return chain;
+    while (true) {
+        const string above = collapsePath(inFolder(chain.back(), ".."));
+        platform::FolderKeeper keeper;
+        if (isRoot(above) || above == chain.back() || !platform::folderKeeper(above, keeper) ||
+            keeper.everyoneWrites || keeper.owner != own.owner)
+            break;
+        chain.push_back(above);
+    }
+    return chain;
+}
+
+// The archive files an address of theirs can lead to the archive at `own` from: those of the
+// folders up to the game's top (foldersUpToTheTop) and of every folder under them, the nearest
+// to the archive's folder first (a folder one step up or down from one taken is one further),
+// within the bounds of ArchivesBeside.
+struct Walk {
+    vector<string> archives;
+    int topHeight = 0;
+    bool cutShort = false;
+};
+
+Walk archiveFilesAround(const string& own) {
     string folder;
     Main::instance().tool().fileGetDir(own, folder);
-    const string parent = collapsePath(inFolder(folder.empty() ? "." : folder, ".."));
-    // No game keeps its folders right under a root, where the walk would read the whole system:
-    // there the archive's own folder is the top.
-    const bool ownFolderOnTop = isRoot(parent) || parent == collapsePath(folder);
-    vector<string> found;
-    // The folders whose archives are taken, as absolute paths: the walk from the parent comes
-    // back to the archive's own folder by another path.
-    std::set<string> seen;
-    const auto firstVisit = [&](const string& path) {
-        string absolute;
-        return !platform::absolutePath(path.empty() ? string(".") : path, absolute) || seen.insert(absolute).second;
-    };
+    const string given = folder.empty() ? string(".") : folder;
+    string start;
+    if (!platform::absolutePath(given, start)) start = given;
+    const vector<string> chain = foldersUpToTheTop(start);
+    Walk walk;
+    walk.topHeight = static_cast<int>(chain.size()) - 1;
+    // Each folder once: the folders above come back to the ones below them by their names.
+    std::set<string> seen{start};
+    // A folder with its place in `chain`, -1 for one under it.
+    std::deque<std::pair<string, int>> waiting{{start, 0}};
     unsigned namesLeft = kMostNames;
     unsigned foldersLeft = kMostFolders;
-    const auto take = [&](const vector<string>& archives) {
-        for (const string& path : archives)
-            if (found.size() < kMostArchives && !isSameArchiveFile(path, own)) found.push_back(path);
-    };
-    firstVisit(folder);
-    take(listFolder(folder, false, namesLeft).archives);
-    --foldersLeft;
-    // A folder with its depth below the parent.
-    std::deque<std::pair<string, int>> waiting{ownFolderOnTop ? std::pair(folder, 1) : std::pair(parent, 0)};
-    while (!waiting.empty() && foldersLeft > 0 && namesLeft > 0 && found.size() < kMostArchives) {
-        const auto [path, depth] = waiting.front();
+    while (!waiting.empty()) {
+        if (foldersLeft == 0 || namesLeft == 0 || walk.archives.size() >= kMostArchives) {
+            walk.cutShort = true;
+            break;
+        }
+        const auto [path, rung] = waiting.front();
         waiting.pop_front();
         --foldersLeft;
-        const FolderContents contents = listFolder(path, depth < kDeepestFolder, namesLeft);
-        if (firstVisit(path)) take(contents.archives);
-        for (const string& below : contents.folders) waiting.emplace_back(below, depth + 1);
+        const FolderContents contents = listFolder(path, namesLeft);
+        walk.cutShort = walk.cutShort || contents.cutShort;
+        for (const string& archive : contents.archives) {
+            if (isSameArchiveFile(archive, own)) continue;
+            if (walk.archives.size() < kMostArchives)
+                walk.archives.push_back(archive);
+            else
+                walk.cutShort = true;
+        }
+        if (rung >= 0 && size_t(rung) + 1 < chain.size() && seen.insert(chain[size_t(rung) + 1]).second)
+            waiting.emplace_back(chain[size_t(rung) + 1], rung + 1);
+        for (const string& below : contents.folders)
+            if (seen.insert(below).second) waiting.emplace_back(below, -1);
     }
-    return found;
+    return walk;
 }
 
 // Whether an archive opened without the key of its encrypted blocks holds a document among them,
@@ -210,7 +243,10 @@ bool isSameArchiveFile(const string& a, const string& b) {
 }
 
 ArchivesBeside::ArchivesBeside(const Archive& archive) {
-    for (const string& path : archiveFilesAround(archive.getName())) {
+    const Walk walk = archiveFilesAround(archive.getName());
+    top = walk.topHeight;
+    cut = walk.cutShort;
+    for (const string& path : walk.archives) {
         int id = openArchiveQuietly(path, archive);
         // Blocks encrypted under another key beside a plain index (a file stored encrypted after
         // "Set key"): the archive's plain maps are searched all the same.

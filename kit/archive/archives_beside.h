@@ -12,30 +12,39 @@ namespace Kestrova {
 
 class ArchivesBeside {
 public:
-    // Opens every "*.kdc" file of the archive's folder, of its parent folder (unless that is a
-    // root) and of the folders under that parent down to three levels, but the archive itself and
-    // the scratch files written beside archives (hidden ones, and those of growth and
-    // defragmentation); hidden folders are passed over too. So that an archive kept in a large
-    // folder is answered for at a user's pace, at most 256 folders and 20,000 names in them are
-    // read and 256 archives opened, the nearest first. An archive encrypted under the key
-    // `archive` holds is opened with it. Application thread only.
+    // Opens every "*.kdc" file of the archive's folder, of the folders above it up to the game's
+    // top and of every folder under those, but the archive itself and the scratch files written
+    // beside archives (hidden ones, and those of growth and defragmentation); hidden folders are
+    // passed over too. An address climbs as far as the root, but a game's tree is one keeper's:
+    // the walk climbs neither to a root nor to a folder of another owner or one everyone writes
+    // in (a home's parent, the system's temporary folder). So that an archive kept in a large
+    // tree is answered for at a user's pace, at most 1,024 folders and 20,000 names in them are
+    // read and 256 archives opened, the nearest to the archive's folder first (cutShort says
+    // when that left some unread). An archive encrypted under the key `archive` holds is opened
+    // with it. Application thread only.
     explicit ArchivesBeside(const Archive& archive);
     // Closes what it opened.
     ~ArchivesBeside();
     ArchivesBeside(const ArchivesBeside&) = delete;
     ArchivesBeside& operator=(const ArchivesBeside&) = delete;
 
-    // The archives opened: those of the archive's own folder, then of its parent, then of the
-    // folders under the parent the nearest first, each folder's in the order of their names.
+    // The archives opened, those of the folders nearest to the archive's own first, each
+    // folder's in the order of their names.
     const vector<Archive*>& archives() const { return opened; }
     // The paths of the archives passed over because they are encrypted under a key this process
     // does not hold: their stored items were not read.
     const vector<string>& lockedOut() const { return locked; }
+    // How many folders above the archive's own the top of the walk lies (0: its own folder).
+    int topHeight() const { return top; }
+    // Whether a bound left folders under that top unread.
+    bool cutShort() const { return cut; }
 
 private:
     vector<int> ids;
     vector<Archive*> opened;
     vector<string> locked;
+    int top = 0;
+    bool cut = false;
 };
 
 // Opens the archive file at `path` read-only as ArchivesBeside does, with the key `keyHolder`

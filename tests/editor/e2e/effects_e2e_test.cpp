@@ -10,6 +10,7 @@
 #include <Kestrova/Sprite.h>
 
 #include "editor_program_fixture.h"
+#include "scenes/ctrl_scenes.h"
 
 namespace {
 
@@ -363,6 +364,68 @@ TEST_F(EffectsProgram, ADeleteAsksNamingTheArchiveBesideItCouldNotSearch) {
     // The line naming "game.kdc" is over 140 characters, the question alone under 50.
     EXPECT_GT(naming, plain + 200) << "the question names no archive it could not search";
     std::filesystem::remove_all(folder);
+}
+
+// Effects kept a folder further from the levels than the folder above them: sorted by theme
+// beside the levels, and below a game's top archive, each placed by a map of the levels with the
+// address the Scenes tab's "Open external KDC..." writes for it. EditorZov on the effects'
+// archive: Delete of the effect is a box that OK closes (a refusal, not the question "Are you
+// sure...?"), the effect and the levels stay as they were, and the kit loads the map with it.
+TEST_F(EffectsProgram, AnEffectAMapFartherAwayPlacesStaysAndThatMapStillLoads) {
+    const struct {
+        const char* what;
+        const char* effects;
+        const char* level;
+    } layouts[] = {
+        {"by theme beside the levels", "Game/Effects/deep/deep.kdc", "Game/Levels/game.kdc"},
+        {"below a game's top archive", "Game/Assets/FX/far.kdc", "Game/top.kdc"},
+    };
+    Kestrova::Main& kit = Kestrova::Main::instance();
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        const std::string folder = uniqueTempPath("farther");
+        const std::string effects = folder + "/" + layout.effects, level = folder + "/" + layout.level;
+        std::filesystem::create_directories(std::filesystem::path(effects).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(level).parent_path());
+        {
+            const int archive = kit.archiveMgr().create(effects.c_str());
+            ASSERT_GT(archive, 0);
+            const int effect = kit.particleMgr().create("ember", 10);
+            EXPECT_TRUE(kit.particleMgr().get(effect)->applyPreset(Kestrova::PEP_FIRE));
+            EXPECT_EQ(kit.particleMgr().get(effect)->save(archive, "ember"), 0);
+            kit.particleMgr().close(effect);
+            kit.archiveMgr().close(archive);
+        }
+        Kestrova::string address;
+        ASSERT_TRUE(CtrlScenes::makeRelativeKdcPath(level.c_str(), effects.c_str(), address));
+        addTexts(level,
+                 {{"lvl.tmx", "ZOV_XML",
+                   "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" "
+                   "height=\"4\" tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"fx\">\n"
+                   "  <object id=\"1\" name=\"torch\" type=\"ZovParticle\" x=\"8\" y=\"8\">\n   <properties>"
+                   "<property name=\"zovscn_particle\" value=\"kdc://" +
+                       std::string(address.c_str()) +
+                       "/ember\"/></properties>\n   <point/>\n  </object>\n </objectgroup>\n</map>\n"}});
+        const std::string effectsBytes = readWholeFile(effects), levelBytes = readWholeFile(level);
+
+        const std::string window = showEditor({effects});
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(clickAndWait(window, tabX(TAB_EFFECTS), MENU_Y, TAB_PANEL)) << "the Effects tab never showed";
+        // OK closes it: a refusal, not a question.
+        const int refusal = deleteBoxWidth(window, 1, "o");
+        EXPECT_EQ(quitEditor(window), 0);
+
+        EXPECT_GT(refusal, 0) << "Delete of ember showed no box";
+        EXPECT_EQ(readWholeFile(effects), effectsBytes) << "the effect was deleted";
+        EXPECT_EQ(readWholeFile(level), levelBytes) << "the levels' archive was written";
+        Kestrova::SceneMgr& scenes = kit.sceneMgr();
+        const int map = scenes.load(level.c_str(), "lvl.tmx", nullptr);
+        ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
+        Kestrova::SceneObject* torch = scenes.get(map)->accessLayerObject(1)->findFirstByName("torch");
+        EXPECT_TRUE(torch && torch->getParticleEmitter()) << "the map lost its effect";
+        scenes.close(map);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 }  // namespace

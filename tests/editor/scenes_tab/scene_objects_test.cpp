@@ -5,8 +5,10 @@
 #include <Kestrova/Particle.h>
 #include <Kestrova/WidgetSlider.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -325,6 +327,36 @@ TEST_F(SceneObjectsTest, EffectsOfAnExternalArchiveAreReferencedRelativeToTheOpe
         kit().archiveMgr().close(id);
     }
 
+    // Effects encrypted with their index, and effects beside blocks stored encrypted under a plain
+    // index ("Set key"), each under a key; and a file that is no archive.
+    const std::string sealed = (sibling / "sealed.kdc").string(), stored = (sibling / "stored.kdc").string();
+    const std::string notes = (sibling / "notes.kdc").string();
+    for (const std::string& path : {sealed, stored}) {
+        const int id = kit().archiveMgr().create(path.c_str());
+        ASSERT_GT(id, 0) << path;
+        Archive& archive = *kit().archiveMgr().get(id);
+        const std::string key = path == sealed ? "pw" : "another key";
+        ASSERT_EQ(archive.setKey(reinterpret_cast<const uint8_t*>(key.data()), unsigned(key.size())), 0);
+        const int emitter = kit().particleMgr().create("smoke");
+        ASSERT_TRUE(kit().particleMgr().get(emitter)->applyPreset(PEP_SMOKE));
+        ASSERT_EQ(kit().particleMgr().get(emitter)->save(id, "Smoke"), 0);
+        kit().particleMgr().close(emitter);
+        if (path == sealed) {
+            ASSERT_EQ(archive.encrypt(), 0);
+        } else {
+            Archive::Block block;
+            block.store = ABS_ENCRYPTED;
+            std::snprintf(block.name, sizeof block.name, "notes.txt");
+            std::snprintf(block.type, sizeof block.type, "ZOV_FILE");
+            std::string secret = "kept secret";
+            block.data = reinterpret_cast<uint8_t*>(secret.data());
+            block.size = secret.size();
+            ASSERT_GE(archive.blockAdd(block), 0);
+        }
+        kit().archiveMgr().close(id);
+    }
+    std::ofstream(notes) << "not an archive\n";
+
     filterContents(CtrlScenes::KIND_EFFECTS);
     pressTab(CtrlScenes::ID_ADD_CONTENT);
     struct Case {
@@ -334,11 +366,16 @@ TEST_F(SceneObjectsTest, EffectsOfAnExternalArchiveAreReferencedRelativeToTheOpe
         int source;
         std::string caption;
     };
+    const std::string refused = "Add particle effect|The external KDC could not be opened.|";
+    const std::string encrypted = refused + "It is encrypted, and a map loads an effect of an external KDC without a "
+                                            "key, whatever key this KDC has.";
     const Case cases[] = {
         {effects, "", {"Smoke"}, 3, "effects.kdc"},
-        // A missing file keeps what the last one gave.
-        {effects + ".missing", "Add particle effect|The external KDC could not be opened.", {"Smoke"}, 3,
-         "effects.kdc"},
+        // A file that cannot be opened keeps what the last one gave, and the box says why.
+        {effects + ".missing", refused + "It does not exist, or it cannot be read.", {"Smoke"}, 3, "effects.kdc"},
+        {sealed, encrypted, {"Smoke"}, 3, "effects.kdc"},
+        {stored, encrypted, {"Smoke"}, 3, "effects.kdc"},
+        {notes, refused + "It is not a KDC file, or its header is damaged.", {"Smoke"}, 3, "effects.kdc"},
         {empty, "Add particle effect|The external KDC contains no particle effects.", {}, 0,
          stem + "_empty.kdc"},
     };

@@ -29,4 +29,46 @@ TEST(StoredUsersPhrase, NamesTheOpenArchivesOwnFirstAndTheOthersWithTheirArchive
     }
 }
 
+// What could not be searched around the open archive, as the line under a question says it: the
+// encrypted archives of the game's tree, those farther off than any map found to use the block
+// (another game's beside it, it may be), and the folders the walk's bounds left unread.
+TEST(UnsearchedArchivesNote, SaysWhichArchivesAreFartherOffAndWhichFoldersWereNotReached) {
+    const std::string locked = ": they are encrypted under a key this archive does not hold, so they could not be searched";
+    const struct {
+        const char* what;
+        std::vector<const char*> near, farther;
+        const char* notReachedUnder;
+        std::string note;
+    } cases[] = {
+        {"nothing", {}, {}, "", ""},
+        {"in the game's tree", {"../Levels/game.kdc"}, {}, "",
+         "\nIt may still be used by the maps of the archive \"../Levels/game.kdc\"" + locked + "."},
+        {"another game's beside",
+         {},
+         {"../../Other/levels.kdc", "../../Third/levels.kdc"},
+         "",
+         "\nIt may still be used by the maps of the archives \"../../Other/levels.kdc\" and "
+         "\"../../Third/levels.kdc\", farther off, beyond \"..\" where no map found uses it" + locked + "."},
+        {"both",
+         {"../Levels/game.kdc"},
+         {"../../Other/levels.kdc"},
+         "",
+         "\nIt may still be used by the maps of the archive \"../Levels/game.kdc\" and, farther off, beyond \"..\" "
+         "where no map found uses it, of the archive \"../../Other/levels.kdc\"" + locked + "."},
+        {"folders not reached", {}, {}, "../../..",
+         "\nIt may still be used by the maps of the folders under \"../../..\" farther off than the search reaches."},
+        {"an archive and folders not reached", {"game.kdc"}, {}, "..",
+         "\nIt may still be used by the maps of the archive \"game.kdc\"" + locked +
+             "; and by the maps of the folders under \"..\" farther off than the search reaches."},
+    };
+    for (const auto& c : cases) {
+        Kestrova::UnsearchedAround unsearched;
+        unsearched.locked.assign(c.near.begin(), c.near.end());
+        unsearched.lockedFarther.assign(c.farther.begin(), c.farther.end());
+        unsearched.gameTop = "..";
+        unsearched.notReachedUnder = c.notReachedUnder;
+        EXPECT_EQ(std::string(unsearchedArchivesNote(unsearched).c_str()), c.note) << c.what;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 // archive), and a change is written once, into one scratch archive that stands in for the changed
 // archive for every map tried.
 #include <Kestrova/Particle.h>
+#include <Kestrova/SceneObject.h>
 
 #include <algorithm>
 #include <cstring>
@@ -174,9 +175,9 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
         {"fx/deep/pit.kdc", "pit.tmx", placing("kdc://../../other.kdc/ember"), true},
         // An archive of that name in a folder beside.
         {"../Levels/game.kdc", "elsewhere.tmx", placing("kdc://../Fire/other.kdc/ember"), false},
-        // A hidden folder, and one deeper than the guard looks.
+        // A hidden folder is passed over; a folder however deep is not.
         {"../.backup/game.kdc", "old.tmx", placing("kdc://../Effects/other.kdc/ember"), false},
-        {"../a/b/c/d/deep.kdc", "deep.tmx", placing("kdc://../../../../Effects/other.kdc/ember"), false},
+        {"../a/b/c/d/deep.kdc", "deep.tmx", placing("kdc://../../../../Effects/other.kdc/ember"), true},
     };
     ASSERT_EQ(other().setKey(pw(), 2), 0);
     std::map<std::string, int> archives;
@@ -231,14 +232,128 @@ TEST_F(StoredLevelsBeside, TheLevelsBesideThatReachABlockByItsAddressNeedIt) {
     };
     for (const auto& question : asked) {
         SCOPED_TRACE(question.name);
-        Kestrova::vector<Kestrova::string> lockedOut;
-        storedLevelsNeeding(other(), question.name, question.type, Kestrova::string(), &lockedOut);
-        EXPECT_EQ(std::vector<std::string>(lockedOut.begin(), lockedOut.end()), question.passedOver);
+        UnsearchedAround unsearched;
+        storedLevelsNeeding(other(), question.name, question.type, Kestrova::string(), &unsearched);
+        EXPECT_EQ(std::vector<std::string>(unsearched.locked.begin(), unsearched.locked.end()), question.passedOver);
+        EXPECT_TRUE(unsearched.lockedFarther.empty());
     }
     byFileName([&](Archive& byName) { EXPECT_EQ(needingEmber(byName), found) << "opened by its file name"; });
     EXPECT_EQ(logText(), logBefore) << "a file beside was said to be wrong";
     EXPECT_NO_FATAL_FAILURE(put(archives["writer.kdc"], "later.tmx", "ZOV_XML", placing("ember")))
         << "the writer lost its archive";
+}
+
+// Effects kept farther from the levels than the folder above them: sorted by theme beside the
+// levels, or below a game's top archive. Each row lays out a game's folders in the test's folder
+// with an effects archive holding "ember" and the levels around it, placing it by the addresses
+// "Open external KDC..." writes; the levels that need it are found, read back with the kit as a
+// game loads them, and what could not be searched is said: an encrypted archive of the game's
+// tree, one farther off than any level found to use it (another game's beside), and the folders
+// a bound of the walk left unread.
+struct LevelAround {
+    const char* archive;
+    const char* address;
+    bool needs;
+    const char* key = nullptr;
+};
+
+struct Reach {
+    const char* what;
+    const char* effects;
+    std::vector<LevelAround> levels;
+    std::vector<std::string> locked, lockedFarther;
+    // Folders in a crowd under the effects' own folder, nearer than the levels, that the walk's
+    // bounds let it read no further than.
+    int crowd = 0;
+};
+
+TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearchedIsSaid) {
+    const std::vector<Reach> reaches = {
+        {"effects sorted by theme beside the levels",
+         "Game/Effects/deep/deep.kdc",
+         {{"Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
+          {"Game/Levels/Backup/game.kdc", "kdc://../../Effects/deep/deep.kdc/ember", true}},
+         {},
+         {}},
+        {"effects below a game's top archive",
+         "Game/Assets/FX/far.kdc",
+         {{"Game/top.kdc", "kdc://Assets/FX/far.kdc/ember", true},
+          {"Game/Levels/game.kdc", "kdc://../Assets/FX/far.kdc/ember", true}},
+         {},
+         {}},
+        {"the game's levels under another key, and another game's beside it",
+         "Game/Effects/deep/deep.kdc",
+         {{"Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
+          {"Game/Levels/shipped.kdc", "kdc://../Effects/deep/deep.kdc/ember", false, "shipping key"},
+          {"Other/levels.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false, "another game's key"}},
+         {"../../Levels/shipped.kdc"},
+         {"../../../Other/levels.kdc"}},
+        {"levels under another key, no level found to use it",
+         "Game/Effects/deep/deep.kdc",
+         {{"Game/Levels/shipped.kdc", "kdc://../Effects/deep/deep.kdc/ember", false, "shipping key"}},
+         {},
+         {"../../Levels/shipped.kdc"}},
+        {"levels past the folders the walk reads",
+         "Game/Effects/deep/deep.kdc",
+         {{"Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", false}},
+         {},
+         {},
+         1100},
+    };
+    for (const Reach& reach : reaches) {
+        SCOPED_TRACE(reach.what);
+        const auto at = [&](const char* path) { return dir + "/" + path; };
+        const int effects = Main::instance().archiveMgr().create(at(reach.effects).c_str());
+        ASSERT_GT(effects, 0);
+        open.push_back(effects);
+        effect(effects, "ember");
+        for (const LevelAround& level : reach.levels) {
+            const int archive = Main::instance().archiveMgr().create(at(level.archive).c_str());
+            ASSERT_GT(archive, 0) << level.archive;
+            open.push_back(archive);
+            put(archive, "lvl.tmx", "ZOV_XML", placing(level.address));
+            if (level.key) {
+                ASSERT_NO_FATAL_FAILURE(encrypt(archive, level.key));
+            }
+            close(archive);
+        }
+        const std::string ownFolder = std::filesystem::path(at(reach.effects)).parent_path().string();
+        for (int i = 0; i < reach.crowd; ++i)
+            std::filesystem::create_directories(ownFolder + "/crowd/f" + std::to_string(10000 + i));
+
+        UnsearchedAround unsearched;
+        const vector<StoredItemQuestion::User> found =
+            storedLevelsNeeding(*Main::instance().archiveMgr().get(effects), "ember", "ZOV_PARTICLE", Kestrova::string(),
+                                &unsearched);
+        for (const LevelAround& level : reach.levels) {
+            SCOPED_TRACE(level.archive);
+            const bool named = std::any_of(found.begin(), found.end(), [&](const StoredItemQuestion::User& user) {
+                return std::filesystem::equivalent(user.archive.c_str(), at(level.archive));
+            });
+            EXPECT_EQ(named, level.needs);
+            if (level.key) continue;
+            // The level places the effects' archive itself, as a game loads it.
+            SceneMgr& scenes = Main::instance().sceneMgr();
+            const int map = scenes.load(at(level.archive).c_str(), "lvl.tmx", nullptr);
+            ASSERT_GT(map, 0) << scenes.getLoadError().c_str();
+            SceneObject* torch = scenes.get(map)->accessLayerObject(1)->findFirstByName("torch");
+            EXPECT_TRUE(torch && torch->getParticleEmitter()) << "the address does not reach the effect";
+            scenes.close(map);
+        }
+        EXPECT_EQ(std::vector<std::string>(unsearched.locked.begin(), unsearched.locked.end()), reach.locked);
+        EXPECT_EQ(std::vector<std::string>(unsearched.lockedFarther.begin(), unsearched.lockedFarther.end()),
+                  reach.lockedFarther);
+        // The walk's top lies above the game's folder, in the test's own.
+        if (reach.crowd > 0) {
+            EXPECT_TRUE(std::string(unsearched.notReachedUnder.c_str()).starts_with("../../../..")) <<
+                unsearched.notReachedUnder.c_str();
+        } else {
+            EXPECT_EQ(unsearched.notReachedUnder, "") << "a walk that read everything says it did not";
+        }
+        close(effects);
+        std::filesystem::remove_all(dir + "/Game");
+        std::filesystem::remove_all(dir + "/Other");
+    }
 }
 
 // What the change writes into the scratch archive standing in for other.kdc: an effect record cut

@@ -1,0 +1,18 @@
+#pragma once
+// Who keeps a folder: a game's folder tree is its maker's, while a folder of another user, or one
+// everyone may write in (the system's temporary folder), holds other people's files.
+#include <Kestrova/Memory.h>
+
+#include <cstdint>
+
+namespace Kestrova::platform {
+
+struct FolderKeeper {
+    uint64_t owner = 0;
+    bool everyoneWrites = false;
+};
+
+// False when the folder cannot be reached.
+bool folderKeeper(const string& path, FolderKeeper& keeper);
+
+}  // namespace Kestrova::platform
