@@ -196,6 +196,12 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
         {"damaged spaced sheet", map(kTileSet + refusedTileSet("spaced.tsx") + kTiles), true,
          "Could not load image file '" + refused + "/damaged.png': the PNG picture is damaged: its header cannot be "
          "read or declares more than the data holds."},
+        {"strict damaged picture",
+         map(nativeProperties() + kTileSet + kTiles + "<imagelayer id=\"2\" name=\"sky\"><image source=\"" + refused +
+             "/damaged.png\"/></imagelayer>"),
+         false,
+         "Could not load image '" + refused + "/damaged.png' for layer 'sky': the PNG picture is damaged: its header "
+         "cannot be read or declares more than the data holds."},
         {"strict template not UTF-8",
          map(nativeProperties() + kTileSet + kTiles +
              objectLayer("<object id=\"1\" template=\"" + refused + "/latin.tx\" x=\"1\" y=\"1\"/>", 2)),
