@@ -14,6 +14,11 @@ class Archive;
 // answers EC_NOT_OPEN. Safe while the kit is torn down (null, nothing logged).
 Archive* openArchiveForBlock(int archiveId, const string& name);
 
+// checkNameLimit for the name of a block: a name refused for its length is also said in the
+// default log, since a caller that made the name from a longer one (a file name, a level's name)
+// learns otherwise only a code.
+int checkBlockNameLimit(const string& name, unsigned limit, bool allowPrefix);
+
 // Backslashes become slashes and ".kdc" is added when the path has another extension;
 // "://" paths stay as they are.
 string normalizeArchivePath(const string& path);
@@ -21,7 +26,8 @@ string normalizeArchivePath(const string& path);
 // What a resource's save into an archive file does around its save into an open archive:
 // the normalised file is opened read-write, or created with the default index size, save
 // runs with its id, and the archive is closed again. The archive manager's code when the
-// file cannot be opened or made, else what save answered.
+// file cannot be opened or made; EC_READ_ONLY, after a log line, when this process holds the
+// file open read-only (those opens keep the index they read); else what save answered.
 int saveIntoArchiveFile(const string& archivePath, const std::function<int(int archiveId)>& save);
 
 }  // namespace Kestrova

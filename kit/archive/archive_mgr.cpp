@@ -55,11 +55,12 @@ Archive* ArchiveMgr::PIMPL::findOpen(const string& name, bool readOnly) const {
     return nullptr;
 }
 
-Archive* ArchiveMgr::PIMPL::findOpenFile(const string& path, bool holdingKey) const {
+Archive* ArchiveMgr::PIMPL::findOpenFile(const string& path, bool holdingKey, bool readOnly) const {
     platform::FileIdentity wanted;
     if (platform::fileIdentity(path.c_str(), wanted) != platform::FileIdentityResult::Found) return nullptr;
     for (const auto& [id, object] : registry) {
         if (holdingKey && !static_cast<Archive*>(object)->hasKey()) continue;
+        if (readOnly && !archivePart(object).container.isReadOnly()) continue;
         platform::FileIdentity open;
         if (platform::fileIdentity(archivePart(object).name.c_str(), open) == platform::FileIdentityResult::Found &&
             open == wanted)
@@ -73,8 +74,18 @@ int ArchiveMgr::PIMPL::share(Archive& archive, const uint8_t* key, unsigned keyL
     Archive::PIMPL& a = archivePart(&archive);
     ArchiveContainer& c = a.container;
     ArchiveFile::Lock guard(c.file());
-    if ((c.isEncrypted() || c.isEncryptedBlocks()) && !key && !c.hasKey()) return AE_INVALID;
-    if (c.hasKey() && key && !c.holdsKey(key, keyLength)) return AE_INVALID;
+    // The open archive answers as the file would: without its key, or with a key that is not
+    // its own, the archive stays closed to this caller, and the log says why.
+    int refused = 0;
+    if ((c.isEncrypted() || c.isEncryptedBlocks()) && !key && !c.hasKey()) refused = AE_INVALID;
+    if (c.hasKey() && key && !c.holdsKey(key, keyLength)) refused = AE_WRONG_KEY;
+    if (refused != 0) {
+        if (Log* log = defaultLog())
+            log->msg(LL_ERROR, "\n[ArchiveMgr] Error: '%s' could not be loaded: it is open already %s: %s (code %d)\n",
+                     a.name.c_str(), refused == AE_WRONG_KEY ? "under another key" : "and needs its key",
+                     getErrorString(refused), refused);
+        return refused;
+    }
     ++a.ownerRefs;
     ++sharedOpened;
     return static_cast<int>(a.id);

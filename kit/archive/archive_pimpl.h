@@ -38,8 +38,9 @@ public:
     // The registered archive of that name and mode, or null. Under the registry mutex.
     Archive* findOpen(const string& name, bool readOnly) const;
     // A registered archive that has the file at path open, whatever name it used (links, hard
-    // links), and holds a key when `holdingKey`; null when there is none. Under the registry mutex.
-    Archive* findOpenFile(const string& path, bool holdingKey = false) const;
+    // links), and holds a key when `holdingKey`, read-only when `readOnly`; null when there is
+    // none. Under the registry mutex.
+    Archive* findOpenFile(const string& path, bool holdingKey = false, bool readOnly = false) const;
     // Gives a caller one more use of a registered archive, when its key argument fits; a caller
     // without a key shares an archive that holds its key.
     int share(Archive& archive, const uint8_t* key, unsigned keyLength);

@@ -6,6 +6,7 @@
 
 #include "archive/archive_blocks_io.h"
 #include "archive/block_name_type.h"
+#include "core/framework/names.h"
 #include "core/framework/pimpl_manager.h"
 #include "core/log/default_log.h"
 #include "core/main/kit_modules.h"
@@ -23,6 +24,16 @@ Archive* openArchiveForBlock(int archiveId, const string& name) {
                      "opens one).\n",
                      name.c_str(), archiveId);
     return archive;
+}
+
+int checkBlockNameLimit(const string& name, unsigned limit, bool allowPrefix) {
+    const int checked = checkNameLimit(name, limit, allowPrefix);
+    if (checked == -1 && !name.empty())
+        if (Log* log = defaultLog())
+            log->msg(LL_ERROR,
+                     "\n[ArchiveMgr] Error: the block name '%s' has %u characters; a block name has at most %u.\n",
+                     name.c_str(), unsigned(name.size()), limit - 1);
+    return checked;
 }
 
 void setBlockNameType(Archive::Block& block, const string& name, const char* type) {

@@ -1,5 +1,7 @@
 #include "scene/scene_reference.h"
 
+#include <Kestrova/Archive.h>
+#include <Kestrova/Errors.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
@@ -53,10 +55,22 @@ ResolvedReference parseKdcUri(const string& reference, const string& referringFi
 }
 
 bool namedArchiveIsThere(const string& reference, const string& archivePath) {
-    if (Main::instance().tool().fileExists(archivePath)) return true;
+    if (!Main::instance().tool().fileExists(archivePath)) {
+        sceneLog(LL_ERROR,
+                 "[Scene] Error: the archive '%s' that '%s' names does not exist: a level names the archive of its "
+                 "tile sets, pictures and particle effects by the archive's file name.\n",
+                 archivePath.c_str(), reference.c_str());
+        return false;
+    }
+    // A level carries no key: an encrypted archive it names opens only while the game holds it
+    // open with its key, and what the load misses then is that key, not the resource.
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int opened = archives.load(archivePath, AOM_READONLY);
+    if (opened >= 0) archives.close(opened);
+    if (opened != EC_KEY_NEEDED) return true;
     sceneLog(LL_ERROR,
-             "[Scene] Error: the archive '%s' that '%s' names does not exist: a level names the archive of its tile "
-             "sets, pictures and particle effects by the archive's file name.\n",
+             "[Scene] Error: the archive '%s' that '%s' names is encrypted and the game gave no key for it: open it "
+             "with its key (ArchiveMgr::load) and keep it open while the level loads.\n",
              archivePath.c_str(), reference.c_str());
     return false;
 }

@@ -26,7 +26,8 @@ ResolvedReference parseKdcUri(const string& reference, const string& referringFi
 // Says, as an error of the load, which archive a "kdc://" address names when no file of that
 // path is there: a level names the archive of its tile sets, pictures and particle effects by
 // the archive's file name, so an archive renamed or copied on its own no longer finds them, and
-// what the load misses is that archive, not the resource. False after saying so.
+// what the load misses is that archive, not the resource. Likewise when the archive is
+// encrypted and the game holds it open with no key. False after saying so.
 bool namedArchiveIsThere(const string& reference, const string& archivePath);
 
 // The name alone when the directory is empty, else directory + "/" + name.

@@ -16,6 +16,8 @@ namespace Kestrova {
 namespace {
 
 constexpr unsigned kUnowned = 0x10000000u;
+// ImageMgr::loadFromFile's code for a file it could not open.
+constexpr int kErrFileNotOpened = -1270;
 
 }  // namespace
 
@@ -50,6 +52,13 @@ int loadSharedImageFile(const string& path, const string& mark, const Scene& sce
     string named;
     tool.fileGetName(tool.pathNormalize(path), named);
     return images.loadFromFile(path, sharedImageCopyName(named, mark, scene));
+}
+
+string pictureRefusal(int code) {
+    // The decoder's reason stays SDL's last error: the image manager logs it from there too.
+    if (code >= 0 || code == kErrFileNotOpened) return string();
+    const char* reason = SDL_GetError();
+    return reason && *reason ? ": " + string(reason) : string();
 }
 
 }  // namespace Kestrova

@@ -25,5 +25,9 @@ int ownSharedImage(int imageId, const string& copyName);
 // The image file at `path` under its own name, or, when another image has that name, under a
 // copy name marked with `mark`; the id or a negative code.
 int loadSharedImageFile(const string& path, const string& mark, const Scene& scene);
+// Right after loadSharedImageFile failed with `code`: ": " and why the file was refused as a
+// picture (damaged, of a kind the kit does not read), as the image manager logged it; empty when
+// the file could not be opened at all, which a missing file's message says already.
+string pictureRefusal(int code);
 
 }  // namespace Kestrova

@@ -1,9 +1,12 @@
-// Sheets cut with spacing or margin are repacked into a plain grid of tiles, written where the
-// caller says, since tile resources cut only packed grids.
+// Sheets cut with spacing or margin are repacked into a plain grid of tiles, since tile
+// resources cut only packed grids. The grid is cut in memory from the sheet as it was just
+// read; the copy written beside the sheet is for the artist and is never read back, so a
+// folder the game may not write, or an old copy there, changes nothing the map draws.
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "scene/scene_reference.h"
 #include "scene/scene_shared_image.h"
 #include "scene/tmx_reader.h"
 
@@ -15,6 +18,11 @@ namespace {
 
 constexpr int64_t kMaxBytes = 67108864;
 constexpr int64_t kMaxSide = 2147483647;
+// Every sheet is cut in one layout with an alpha channel: a palette, grey samples or 16-bit
+// channels are the sheet's encoding, not its colours, and a grid in the sheet's own indexed
+// format would hold indices without the palette they index. A colour key of the sheet becomes
+// transparency in that layout.
+constexpr SDL_PixelFormat kPackedFormat = SDL_PIXELFORMAT_RGBA32;
 
 }  // namespace
 
@@ -51,50 +59,38 @@ SDL_Surface* repackTileSheet(SDL_Surface* source, int tileWidth, int tileHeight,
         error = -2;
         return nullptr;
     }
-    SDL_Surface* packed = SDL_CreateSurface(int(columns * tw), int(rows * th), source->format);
+    SDL_Surface* sheet = SDL_ConvertSurface(source, kPackedFormat);
+    SDL_Surface* packed = sheet ? SDL_CreateSurface(int(columns * tw), int(rows * th), kPackedFormat) : nullptr;
     if (!packed) {
+        SDL_DestroySurface(sheet);
         error = -3;
         return nullptr;
     }
-    Uint32 key = 0;
-    if (SDL_GetSurfaceColorKey(source, &key)) SDL_SetSurfaceColorKey(packed, true, key);
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    SDL_GetSurfaceBlendMode(source, &blend);
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    // Tiles are copied as they are, alpha included, not blended onto the empty grid.
+    SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorKey(sheet, false, 0);
     for (int64_t row = 0; row < rows; ++row) {
         for (int64_t column = 0; column < columns; ++column) {
             SDL_Rect from{int(margin + column * (tw + spacing)), int(margin + row * (th + spacing)), tileWidth, tileHeight};
             SDL_Rect to{int(column * tw), int(row * th), tileWidth, tileHeight};
-            SDL_BlitSurface(source, &from, packed, &to);
+            SDL_BlitSurface(sheet, &from, packed, &to);
         }
     }
-    SDL_SetSurfaceBlendMode(source, blend);
+    SDL_DestroySurface(sheet);
     error = 0;
     return packed;
 }
 
-int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName, int tileWidth,
-                       int tileHeight, int spacing, int margin) {
+int repackedSheetImage(int sheetId, const string& imageName, int tileWidth, int tileHeight, int spacing, int margin) {
     ImageMgr& images = Main::instance().imageMgr();
-    // The sheet is read only to be cut: a picture of its name another map shows already is read
-    // again under a name of the cut's own.
-    int sheetId = images.loadFromFile(imagePath, "");
-    if (sheetId == kErrImageNameInUse)
-        sheetId = images.loadFromFile(imagePath, tileSetName.substr(0, 40) + "ZOVREPACK");
-    Image* sheet = sheetId > 0 ? images.get(sheetId) : nullptr;
-    SDL_Surface* source = sheet ? sheet->getSurface() : nullptr;
-    if (!source) {
-        if (sheetId > 0) images.close(sheetId);
-        return -1;
-    }
-    int error = 0;
-    SDL_Surface* packed = repackTileSheet(source, tileWidth, tileHeight, spacing, margin, error);
-    if (!packed) {
-        images.close(sheetId);
-        return error;
-    }
+    Image* sheet = images.get(sheetId);
+    int error = -1;
+    SDL_Surface* packed = sheet && sheet->getSurface()
+                              ? repackTileSheet(sheet->getSurface(), tileWidth, tileHeight, spacing, margin, error)
+                              : nullptr;
     images.close(sheetId);
-    const int packedId = images.create(tileSetName);
+    if (!packed) return error;
+    const int packedId = images.create(imageName);
     if (packedId < 0) {
         SDL_DestroySurface(packed);
         return packedId;
@@ -110,9 +106,21 @@ int repackTileSetImage(const string& imagePath, const string& outputDirectory, c
         images.close(packedId);
         return -5;
     }
-    image->saveToPNG(joinPath(outputDirectory, repackedImageName(tileSetName)));
-    images.close(packedId);
-    return 0;
+    return packedId;
+}
+
+int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName,
+                       const string& imageName, int tileWidth, int tileHeight, int spacing, int margin) {
+    ImageMgr& images = Main::instance().imageMgr();
+    // The sheet is read only to be cut: a picture of its name another map shows already is read
+    // again under a name of the cut's own.
+    int sheetId = images.loadFromFile(imagePath, "");
+    if (sheetId == kErrImageNameInUse)
+        sheetId = images.loadFromFile(imagePath, tileSetName.substr(0, 40) + "ZOVREPACK");
+    if (sheetId <= 0) return sheetId < 0 ? sheetId : -1;
+    const int packedId = repackedSheetImage(sheetId, imageName, tileWidth, tileHeight, spacing, margin);
+    if (packedId > 0) images.get(packedId)->saveToPNG(joinPath(outputDirectory, repackedImageName(tileSetName)));
+    return packedId;
 }
 
 }  // namespace Kestrova

@@ -35,7 +35,8 @@ int loadLayerImage(TMXLoadContext& context, const string& layerName, int layerId
         const string path = joinPath(where.directory, where.name);
         imageId = loadSharedImageFile(path, layerMark, *context.scene);
         if (imageId < 0)
-            sceneLog(LL_ERROR, "Error: could not load image '%s' for layer '%s'.\n", path.c_str(), layerName.c_str());
+            sceneLog(LL_ERROR, "Error: could not load image '%s' for layer '%s'%s.\n", path.c_str(), layerName.c_str(),
+                     pictureRefusal(imageId).c_str());
     }
     if (imageId >= 0 && keyed) setImageColourKey(imageId, key);
     return imageId;

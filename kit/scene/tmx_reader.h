@@ -76,6 +76,11 @@ bool parseTMXBool(XML& xml, bool& out);
 // #AARRGGBB to #RRGGBBAA, #RRGGBB to #RRGGBBFF; false, text unchanged, for anything else.
 bool convertTMXColor(string& text);
 
+// After a level's TSX or template document did not load (`loadResult`, from the archive or the
+// file at filePath): why its text was refused (encoding, syntax), as the XML reader says it;
+// empty when the document is missing or the load failed before its text was read.
+string referencedDocumentFault(int loadResult, bool fromArchive, const string& filePath);
+
 // Tile sets (Tiled's `tileset` element or TSX document): the index of the new tile set in the
 // scene's table, or -1.
 int readTMXTileSet(TMXLoadContext& context);
@@ -84,14 +89,20 @@ int readTMXTileSetReference(TMXLoadContext& context);
 // A TSX file or block as a tile set of the scene: its first global id or -1.
 int loadTileSetDocument(Scene& scene, const string& source, const string& base, bool fromArchive,
                         const string& archivePath, int requestedFirstGid);
-// The tiles of a sheet with spacing and margin packed into a plain grid in a new surface of the
-// sheet's format (the sheet is left as it is); null with `error` -2 for a geometry refused, -3
-// when the surface cannot be made.
+// The tiles of a sheet with spacing and margin packed into a plain grid in a new 32-bit surface
+// with alpha, whatever the sheet's own format (the sheet is left as it is); null with `error`
+// -2 for a geometry refused, -3 when the surface cannot be made.
 SDL_Surface* repackTileSheet(SDL_Surface* sheet, int tileWidth, int tileHeight, int spacing, int margin, int& error);
-// Cuts the tiles of a sheet with spacing and margin into a packed PNG named after the tile
-// set, in outputDirectory; 0 or a negative code.
-int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName, int tileWidth,
-                       int tileHeight, int spacing, int margin);
+// The open sheet `sheetId`, which this closes, packed into a new image named `imageName`: its
+// id, or repackTileSheet's codes, the image manager's refusal of the name, -4 or -5 when the
+// image does not take the grid, -1 for no sheet.
+int repackedSheetImage(int sheetId, const string& imageName, int tileWidth, int tileHeight, int spacing, int margin);
+// The sheet file at imagePath packed as repackedSheetImage does, and the grid also written as a
+// PNG named after the tile set in outputDirectory for the artist (a failed write changes
+// nothing: the grid is never read back). The image's id, the image manager's code when the
+// sheet cannot be read (below -5), or repackedSheetImage's codes.
+int repackTileSetImage(const string& imagePath, const string& outputDirectory, const string& tileSetName,
+                       const string& imageName, int tileWidth, int tileHeight, int spacing, int margin);
 // The file name a repacked sheet gets: the tile set's name reduced to one safe path component.
 string repackedImageName(const string& tileSetName);
 // Where a repacked sheet goes: beside the sheet when that lies in the map's directory tree,

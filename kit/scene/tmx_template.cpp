@@ -92,7 +92,12 @@ SceneObject* loadTMXTemplate(TMXLoadContext& context, const string& templatePath
     const int documentId = context.fromKdc ? loadOwnDocument(context.kdcPath, templatePath)
                                            : loadOwnDocumentFile(context.filePath(templatePath));
     if (documentId < 0) {
-        sceneLog(LL_WARNING, "Warning: could not load template '%s'.\n", templatePath.c_str());
+        const string fault = referencedDocumentFault(documentId, context.fromKdc, context.filePath(templatePath));
+        if (fault.empty())
+            sceneLog(LL_WARNING, "Warning: could not load template '%s'.\n", templatePath.c_str());
+        else
+            sceneLog(LL_ERROR, "Error: template '%s' could not be read as an XML document: %s.\n",
+                     templatePath.c_str(), fault.c_str());
         return nullptr;
     }
     XML* xml = documents.get(documentId);

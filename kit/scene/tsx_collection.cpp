@@ -52,7 +52,8 @@ int loadCollectionTileResource(TileSetReading& reading, const string& source, co
     } else if (imageFile) {
         const string path = joinPath(where.directory, where.name);
         imageId = loadSharedImageFile(path, tileSetImageMark(reading.firstGid), *reading.context.scene);
-        if (imageId < 0) sceneLog(LL_ERROR, "Error: could not load image file '%s'.\n", path.c_str());
+        if (imageId < 0)
+            sceneLog(LL_ERROR, "Error: could not load image file '%s'%s.\n", path.c_str(), pictureRefusal(imageId).c_str());
     } else {
         sceneLog(LL_ERROR, "Error: unsupported image format '%s'.\n", where.name.c_str());
     }

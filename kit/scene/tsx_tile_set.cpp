@@ -41,8 +41,15 @@ bool openExternalTSX(TileSetReading& reading) {
     XML* document = id > 0 ? documents.get(id) : nullptr;
     if (!document || !document->nodeFirst()) {
         if (id > 0) documents.close(id);
-        sceneLog(LL_ERROR, "Error: could not load external TSX file '%s'.\n",
-                 (where.mode == SSM_ARCHIVE ? where.name : reading.sourceReference).c_str());
+        const string named = where.mode == SSM_ARCHIVE ? where.name : reading.sourceReference;
+        const string fault = where.name.empty() ? string()
+                                                : referencedDocumentFault(id, where.mode == SSM_ARCHIVE,
+                                                                          joinPath(where.directory, where.name));
+        if (fault.empty())
+            sceneLog(LL_ERROR, "Error: could not load external TSX file '%s'.\n", named.c_str());
+        else
+            sceneLog(LL_ERROR, "Error: external TSX file '%s' could not be read as an XML document: %s.\n",
+                     named.c_str(), fault.c_str());
         return false;
     }
     reading.externalDocument = id;
@@ -93,83 +100,18 @@ void recordSource(TileSetReading& reading, SceneTileSet& set, const ResolvedRefe
     }
 }
 
-// An image tile set from a file (repacked first when the sheet has spacing or margin): its
-// first global id or a negative value; -2 only for a sheet whose geometry is refused.
-int tileSetFromFile(TileSetReading& reading, const ResolvedReference& where, bool& geometryRefused) {
-    Scene& scene = *reading.context.scene;
-    string file = where.name;
-    string directory = where.directory;
-    const string extension = fileExtension(file);
-    if ((reading.spacing != 0 || reading.margin != 0) && (extension == "png" || extension == "bmp")) {
-        directory = repackedImageDirectory(where.directory, reading.context.resourceBase);
-        const int repacked = repackTileSetImage(joinPath(where.directory, where.name), directory, reading.name,
-                                                reading.tileWidth, reading.tileHeight, reading.spacing, reading.margin);
-        if (repacked != 0) {
-            sceneLog(LL_ERROR, "Error: invalid tileset image geometry (%d).\n", repacked);
-            geometryRefused = true;
-            return -1;
-        }
-        file = repackedImageName(reading.name);
-    }
-    const int first = scene.createTileSetFromFile(joinPath(directory, file), reading.firstGid, reading.tileWidth,
-                                                  reading.tileHeight);
-    if (first <= 0) return first;
-    const int tileId = scene.getTileResourceID(first);
-    Tile* tile = tileId > 0 ? Main::instance().tileMgr().get(tileId) : nullptr;
-    if (Image* image = tile ? Main::instance().imageMgr().get(tile->getImage()) : nullptr) {
-        if (reading.colourKey != -1) setImageColourKey(tile->getImage(), uint32_t(reading.colourKey));
-        if (reading.alphaMod != 255) image->setAlphaMod(reading.alphaMod);
-    }
-    return first;
-}
-
-// The loaded sheet replaced by its packed grid, as a new image; its id, or -1 with the sheet
-// closed.
-int repackedArchiveSheet(const TileSetReading& reading, int sheetId) {
-    ImageMgr& images = Main::instance().imageMgr();
-    Image* sheet = images.get(sheetId);
-    int error = -1;
-    SDL_Surface* packed = sheet && sheet->getSurface() ? repackTileSheet(sheet->getSurface(), reading.tileWidth,
-                                                                         reading.tileHeight, reading.spacing,
-                                                                         reading.margin, error)
-                                                       : nullptr;
-    images.close(sheetId);
-    const int packedId = packed ? images.create(reading.tileName) : -1;
-    Image* image = packedId > 0 ? images.get(packedId) : nullptr;
-    if (!image || image->assignSurface(packed, 1) != 0) {
-        SDL_DestroySurface(packed);
-        if (packedId > 0) images.close(packedId);
-        sceneLog(LL_ERROR, "Error: invalid tileset image geometry (%d).\n", error);
-        return -1;
-    }
-    return packedId;
-}
-
-int tileSetFromArchive(TileSetReading& reading, const ResolvedReference& where) {
+// A tile set cut by a new Tile named `tileName` from the open image, which the Tile takes
+// over: its first global id, or a negative value with the image closed.
+int tileSetFromSheet(TileSetReading& reading, int imageId, const string& tileName) {
     ImageMgr& images = Main::instance().imageMgr();
     TileMgr& tiles = Main::instance().tileMgr();
-    int imageId = where.name.empty() ? -1 : images.load(where.archive, where.name);
-    // The sheet's Tile owns it: one another open map's tile set or image layer shows already is
-    // copied.
-    if (imageId >= 0)
-        imageId = ownSharedImage(imageId,
-                                 sharedImageCopyName(where.name, tileSetImageMark(reading.firstGid), *reading.context.scene));
-    if (imageId < 0) {
-        sceneLog(LL_ERROR, "Error: could not load image '%s' from KDC '%s'.\n", where.name.c_str(), where.archive.c_str());
-        return -1;
-    }
-    // A stored sheet with spacing or margin is cut as a sheet on disk is: packed first.
-    if (reading.spacing != 0 || reading.margin != 0) {
-        imageId = repackedArchiveSheet(reading, imageId);
-        if (imageId < 0) return -1;
-    }
     Image* image = images.get(imageId);
     if (reading.colourKey != -1) setImageColourKey(imageId, uint32_t(reading.colourKey));
-    const int tileId = tiles.create(reading.tileName);
+    const int tileId = tiles.create(tileName);
     Tile* tile = tileId > 0 ? tiles.get(tileId) : nullptr;
     if (!tile) {
         images.close(imageId);
-        sceneLog(LL_ERROR, "Error: could not create tile '%s'.\n", reading.tileName.c_str());
+        sceneLog(LL_ERROR, "Error: could not create tile '%s'.\n", tileName.c_str());
         return -1;
     }
     if (tile->assignImage(imageId, 1) < 0) {
@@ -185,6 +127,74 @@ int tileSetFromArchive(TileSetReading& reading, const ResolvedReference& where) 
     }
     if (image) image->setAlphaMod(reading.alphaMod);
     return first;
+}
+
+// A sheet file with spacing or margin, cut from the file as it is now. Its Tile is named as a
+// packed file beside the sheet would be, which names the set's pictures when the map is saved.
+int spacedTileSetFromFile(TileSetReading& reading, const ResolvedReference& where, bool& geometryRefused) {
+    const string directory = repackedImageDirectory(where.directory, reading.context.resourceBase);
+    const int packed = repackTileSetImage(joinPath(where.directory, where.name), directory, reading.name,
+                                          reading.tileName, reading.tileWidth, reading.tileHeight, reading.spacing,
+                                          reading.margin);
+    if (packed < -5) {
+        sceneLog(LL_ERROR, "Error: could not load image file '%s'%s.\n", joinPath(where.directory, where.name).c_str(),
+                 pictureRefusal(packed).c_str());
+        geometryRefused = true;
+        return -1;
+    }
+    if (packed < 0) {
+        sceneLog(LL_ERROR, "Error: invalid tileset image geometry (%d).\n", packed);
+        geometryRefused = true;
+        return -1;
+    }
+    string packedName;
+    Main::instance().tool().fileGetName(repackedImageName(reading.name), packedName);
+    return tileSetFromSheet(reading, packed,
+                            packedName + "ZOVTEGID" + std::to_string(reading.firstGid).c_str() + "S" +
+                                std::to_string(scenePart(*reading.context.scene).id).c_str());
+}
+
+// An image tile set from a file: its first global id or a negative value; -2 only for a sheet
+// whose geometry is refused.
+int tileSetFromFile(TileSetReading& reading, const ResolvedReference& where, bool& geometryRefused) {
+    const string extension = fileExtension(where.name);
+    if ((reading.spacing != 0 || reading.margin != 0) && (extension == "png" || extension == "bmp"))
+        return spacedTileSetFromFile(reading, where, geometryRefused);
+    Scene& scene = *reading.context.scene;
+    const int first = scene.createTileSetFromFile(joinPath(where.directory, where.name), reading.firstGid,
+                                                  reading.tileWidth, reading.tileHeight);
+    if (first <= 0) return first;
+    const int tileId = scene.getTileResourceID(first);
+    Tile* tile = tileId > 0 ? Main::instance().tileMgr().get(tileId) : nullptr;
+    if (Image* image = tile ? Main::instance().imageMgr().get(tile->getImage()) : nullptr) {
+        if (reading.colourKey != -1) setImageColourKey(tile->getImage(), uint32_t(reading.colourKey));
+        if (reading.alphaMod != 255) image->setAlphaMod(reading.alphaMod);
+    }
+    return first;
+}
+
+int tileSetFromArchive(TileSetReading& reading, const ResolvedReference& where) {
+    ImageMgr& images = Main::instance().imageMgr();
+    int imageId = where.name.empty() ? -1 : images.load(where.archive, where.name);
+    // The sheet's Tile owns it: one another open map's tile set or image layer shows already is
+    // copied.
+    if (imageId >= 0)
+        imageId = ownSharedImage(imageId,
+                                 sharedImageCopyName(where.name, tileSetImageMark(reading.firstGid), *reading.context.scene));
+    if (imageId < 0) {
+        sceneLog(LL_ERROR, "Error: could not load image '%s' from KDC '%s'.\n", where.name.c_str(), where.archive.c_str());
+        return -1;
+    }
+    // A stored sheet with spacing or margin is cut as a sheet on disk is.
+    if (reading.spacing != 0 || reading.margin != 0) {
+        imageId = repackedSheetImage(imageId, reading.tileName, reading.tileWidth, reading.tileHeight, reading.spacing,
+                                     reading.margin);
+        if (imageId < 0) {
+            sceneLog(LL_ERROR, "Error: invalid tileset image geometry (%d).\n", imageId);
+            return -1;
+        }
+    }
+    return tileSetFromSheet(reading, imageId, reading.tileName);
 }
 
 // The first `image` that makes the tile set; false only for a sheet geometry refused.

@@ -57,6 +57,13 @@ inline int inSmallFileSystem(const std::string& folder, size_t bytes, const std:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Within `body` of inSmallFileSystem: makes the small file system over `folder` read-only, which
+// stops root too, or writable again. False when the system refuses.
+inline bool remountSmallFileSystem(const std::string& folder, bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+    return ::mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
+}
+
 // Fills the file system that holds `folder` with a file of zeros named `name` until a write
 // finds no room; false when some other error stops it first.
 inline bool fillFileSystem(const std::string& folder, const char* name) {

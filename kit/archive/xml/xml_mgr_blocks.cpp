@@ -27,7 +27,7 @@ int XMLMgr::load(int archiveId, const string& name) {
 }
 
 int XMLMgr::PIMPL::loadBlock(XMLMgr& manager, int archiveId, const string& blockName, const string& documentName) {
-    if (checkNameLimit(blockName, kNameLimit, true) != 0 || checkNameLimit(documentName, kNameLimit, true) != 0)
+    if (checkBlockNameLimit(blockName, kNameLimit, true) != 0 || checkNameLimit(documentName, kNameLimit, true) != 0)
         return -511;
     Archive* archive = openArchiveForBlock(archiveId, blockName);
     if (!archive) return EC_NOT_OPEN;

@@ -50,6 +50,7 @@ int loadOwnDocument(int archiveId, const string& blockName) {
 }
 
 int loadOwnDocument(const string& archivePath, const string& blockName) {
+    documentsForLoad();
     if (archivePath.empty()) return -511;
     ArchiveMgr& archives = Main::instance().archiveMgr();
     const int archiveId = archives.load(archivePath, AOM_READONLY);

@@ -16,14 +16,7 @@ int XML::saveToBuffer(unsigned char*& data, int& len) { return documentPart(*thi
 
 int XML::save(const string& archivePath, const string& name) {
     if (archivePath.empty()) return -511;
-    Main& kit = Main::instance();
-    string path = normalizeArchivePath(archivePath);
-    int archiveId = kit.tool().fileExists(path) ? kit.archiveMgr().load(path, AOM_READWRITE)
-                                                : kit.archiveMgr().create(path);
-    if (archiveId < 0) return archiveId;
-    int result = save(archiveId, name);
-    kit.archiveMgr().close(archiveId);
-    return result;
+    return saveIntoArchiveFile(archivePath, [&](int archiveId) { return save(archiveId, name); });
 }
 
 int XML::save(int archiveId, const string& name) {
@@ -32,7 +25,7 @@ int XML::save(int archiveId, const string& name) {
     const string& blockName = name.empty() ? p.name : name;
     Archive* archive = openArchiveForBlock(archiveId, blockName);
     if (!archive) return EC_NOT_OPEN;
-    if (checkNameLimit(blockName, kNameLimit, false) != 0) return -511;
+    if (checkBlockNameLimit(blockName, kNameLimit, false) != 0) return -511;
     Archive::Block block;
     setBlockNameType(block, blockName, kXMLBlockType);
     unsigned char* text = nullptr;

@@ -332,16 +332,8 @@ int ImageResourceManager::save(ObjectBase& object, int archiveId, const string& 
 
 int ImageResourceManager::save(ObjectBase& object, const string& path, const string& blockName) {
     if (path.empty()) return ResourceError::BAD_ARGUMENT;
-    ArchiveMgr* archives = kitArchiveMgr();
-    Tool* tool = kitTool();
-    if (!archives || !tool) return ResourceError::UNKNOWN;
-    string archivePath = normalizeArchivePath(path);
-    int archiveId = tool->fileExists(archivePath) ? archives->load(archivePath, AOM_READWRITE)
-                                                  : archives->create(archivePath, 0);
-    if (archiveId < 0) return archiveId;
-    int result = save(object, archiveId, blockName);
-    archives->close(archiveId);
-    return result;
+    if (!kitArchiveMgr() || !kitTool()) return ResourceError::UNKNOWN;
+    return saveIntoArchiveFile(path, [&](int archiveId) { return save(object, archiveId, blockName); });
 }
 
 int ImageResourceManager::assignImage(ObjectBase& object, int imageId, int take) {

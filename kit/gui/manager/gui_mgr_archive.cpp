@@ -24,7 +24,7 @@ namespace {
 // GUIMgr::load, or, with `frameOptional`, loadPanelWithoutFrame.
 int loadPanel(GUIMgr& manager, int archiveId, const string& name, bool frameOptional) {
     GUIMgr::PIMPL& p = partOf<GUIMgr::PIMPL>(manager);
-    if (checkNameLimit(name, kNameLimit, true) != 0) return -511;
+    if (checkBlockNameLimit(name, kNameLimit, true) != 0) return -511;
     for (int id : p.panelOrder) {
         ObjectBase* object = p.get(id);
         if (!object || object->getName() != name) continue;
@@ -102,7 +102,7 @@ int GUIMgr::load(const string& file, const string& name) {
 }
 
 int GUIMgr::remove(int archiveId, const string& name) {
-    if (checkNameLimit(name, kNameLimit, false) != 0) return -511;
+    if (checkBlockNameLimit(name, kNameLimit, false) != 0) return -511;
     Archive* archive = openArchiveForBlock(archiveId, name);
     if (!archive) return EC_NOT_OPEN;
     vector<string> children;

@@ -46,7 +46,7 @@ void saveNamed(int archiveId, const WidgetRecord::NamedResources& named) {
 int Widget::save(int archiveId) {
     Archive* archive = openArchiveForBlock(archiveId, pImpl->name);
     if (!archive) return EC_NOT_OPEN;
-    if (checkNameLimit(pImpl->name, kNameLimit, false) != 0) return -511;
+    if (checkBlockNameLimit(pImpl->name, kNameLimit, false) != 0) return -511;
     if (pImpl->recordVersion != WidgetRecord::VERSION) return -2288;
 
     uint8_t record[WidgetRecord::FULL_SIZE] = {};

@@ -534,7 +534,8 @@ TEST_F(TiledImportTest, RefusedMapsFromDiskSayWhy) {
         {map(" <tileset firstgid=\"1\" source=\"broken.tsx\"/>\n <layer id=\"1\" name=\"Ground\" width=\"2\" "
              "height=\"2\">\n" + cells + " </layer>\n"),
          "TileMap import|The Scene was not stored: it would not load again.||Could not load image file '" + folder +
-             "/art/broken.png'.|Tile '1' in layer 'Ground' not found in loaded TileSets."},
+             "/art/broken.png': not a picture the kit reads (BMP, PNG, JPEG, GIF, PCX, WebP|and TGA; TGA only from a "
+             "file named .tga).|Tile '1' in layer 'Ground' not found in loaded TileSets."},
     };
     const std::vector<std::string> before = blockIndex();
     for (const Case& c : cases) {

@@ -123,7 +123,10 @@ TEST_F(ArchiveManager, KeysWhenLoadingAndSharing) {
     ASSERT_GT(id, 0);
     EXPECT_EQ(manager().load(path, AOM_READONLY), id) << "shared without a key, as the open archive holds it";
     EXPECT_EQ(manager().close(id), 0);
-    EXPECT_EQ(manager().load(path, AOM_READONLY, bytes("wrong"), 5), AE_INVALID);
+    // Open already under its key, the archive answers another key as the file does, and says so.
+    const size_t logged = logText().size();
+    EXPECT_EQ(manager().load(path, AOM_READONLY, bytes("wrong"), 5), AE_WRONG_KEY);
+    EXPECT_NE(logText().find("could not be loaded: it is open already under another key", logged), std::string::npos);
     EXPECT_EQ(manager().load(path, AOM_READONLY, bytes("right"), 0), AE_INVALID);
     EXPECT_EQ(manager().load(path, AOM_READONLY, nullptr, 5), AE_INVALID);
     EXPECT_EQ(manager().load(path, AOM_READONLY, bytes("right"), 5), id);

@@ -6,10 +6,10 @@
 #include "bmp_writer.h"
 #include "gif_writer.h"
 #include "image_kit_fixture.h"
+#include "png_writer.h"
 
 #include <Kestrova/Config.h>
 #include <SDL3/SDL_hints.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,44 +46,15 @@ Pixels ofPalette(const std::vector<Colour>& palette) {
     return eachPixel([&](int x, int y) { return argbOf(palette[size_t(entryAt(x, y, int(palette.size())))]); });
 }
 
-void putBig(std::string& out, uint32_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out += char(value >> (8 * i) & 0xFF);
-}
-
 void putLittle(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += char(value >> (8 * i) & 0xFF);
 }
 
-std::string pngChunk(const std::string& type, const std::string& data) {
-    std::string out;
-    putBig(out, uint32_t(data.size()), 4);
-    const std::string body = type + data;
-    out += body;
-    putBig(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))), 4);
-    return out;
-}
-
-// A PNG whose row y holds the samples `row(y)`, with a palette and a transparency chunk when given.
+// A PNG of the sources' size whose row y holds the samples `row(y)`, with a palette and a
+// transparency chunk when given.
 std::string pngFile(int depth, int colourType, const std::function<std::string(int y)>& row,
                     const std::string& palette = "", const std::string& transparency = "") {
-    std::string header;
-    putBig(header, kWidth, 4);
-    putBig(header, kHeight, 4);
-    header += char(depth);
-    header += char(colourType);
-    header += std::string(3, '\0');
-    std::string rows;
-    for (int y = 0; y < kHeight; ++y) rows += '\0' + row(y);
-    uLongf size = compressBound(uLong(rows.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
-             uLong(rows.size()));
-    packed.resize(size);
-    std::string out = "\x89PNG\r\n\x1a\n";
-    out += pngChunk("IHDR", header);
-    if (!palette.empty()) out += pngChunk("PLTE", palette);
-    if (!transparency.empty()) out += pngChunk("tRNS", transparency);
-    return out + pngChunk("IDAT", packed) + pngChunk("IEND", "");
+    return png_writer::file(kWidth, kHeight, depth, colourType, row, palette, transparency);
 }
 
 std::string paletteChunk(const std::vector<Colour>& palette) {

@@ -141,6 +141,21 @@ TEST_F(LevelTest, NativeMapPropertiesApplyOnlyToNativeMaps) {
 TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
     const std::string missingPicture = "<imagelayer id=\"2\" name=\"sky\"><image source=\"nowhere/sky.png\"/></imagelayer>";
     const std::string unnamedLayer = "<layer id=\"1\"><data encoding=\"csv\">0</data></layer>";
+    // Documents and pictures that are there but refused: their reason is the load's.
+    const std::string refused = freshDir("refused");
+    writeFile(refused + "/latin.tsx", "<?xml version=\"1.0\"?>\n<tileset name=\"Caf\xE9\" tilewidth=\"8\" tileheight=\"8\"/>\n");
+    writeFile(refused + "/cut.tsx", "<tileset name=\"cut\" tilewidth=\"8\"");
+    writeFile(refused + "/damaged.png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0");
+    writeFile(refused + "/sheet.tsx", "<tileset name=\"sheet\" tilewidth=\"8\" tileheight=\"8\"><image source=\"damaged.png\"/></tileset>");
+    writeFile(refused + "/spaced.tsx", "<tileset name=\"spaced\" tilewidth=\"8\" tileheight=\"8\" spacing=\"1\">"
+                                       "<image source=\"damaged.png\"/></tileset>");
+    writeFile(refused + "/latin.tx", "<?xml version=\"1.0\"?>\n<template><object name=\"Caf\xE9\"/></template>\n");
+    const auto refusedTileSet = [&](const char* file) {
+        return "<tileset firstgid=\"50\" source=\"" + refused + "/" + file + "\"/>";
+    };
+    const std::string notUtf8 =
+        "line 2: the document is not UTF-8 and declares no encoding: save it as UTF-8 or declare its encoding (the "
+        "byte 0xE9, which is not UTF-8)";
     struct Case {
         const char* what;
         std::string text;
@@ -170,6 +185,27 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
         // A lenient load goes on without what it could not read, and says what that was.
         {"lenient missing tile set", map(kTileSet + kMissingTileSet + kTiles), true,
          "Could not load external TSX file 'gone.tsx'."},
+        {"tile set not UTF-8", map(kTileSet + refusedTileSet("latin.tsx") + kTiles), true,
+         "External TSX file 'latin.tsx' could not be read as an XML document: " + notUtf8 + "."},
+        {"tile set cut short", map(kTileSet + refusedTileSet("cut.tsx") + kTiles), true,
+         "External TSX file 'cut.tsx' could not be read as an XML document: line 1: a tag is not "
+         "closed or not well written (XML_ERROR_PARSING_ELEMENT, XMLElement name=tileset)."},
+        {"damaged sheet", map(kTileSet + refusedTileSet("sheet.tsx") + kTiles), true,
+         "Could not load image file '" + refused + "/damaged.png': the PNG picture is damaged: its header cannot be "
+         "read or declares more than the data holds."},
+        {"damaged spaced sheet", map(kTileSet + refusedTileSet("spaced.tsx") + kTiles), true,
+         "Could not load image file '" + refused + "/damaged.png': the PNG picture is damaged: its header cannot be "
+         "read or declares more than the data holds."},
+        {"strict damaged picture",
+         map(nativeProperties() + kTileSet + kTiles + "<imagelayer id=\"2\" name=\"sky\"><image source=\"" + refused +
+             "/damaged.png\"/></imagelayer>"),
+         false,
+         "Could not load image '" + refused + "/damaged.png' for layer 'sky': the PNG picture is damaged: its header "
+         "cannot be read or declares more than the data holds."},
+        {"strict template not UTF-8",
+         map(nativeProperties() + kTileSet + kTiles +
+             objectLayer("<object id=\"1\" template=\"" + refused + "/latin.tx\" x=\"1\" y=\"1\"/>", 2)),
+         false, "Template '" + refused + "/latin.tx' could not be read as an XML document: " + notUtf8 + "."},
         {"everything there", map(kTileSet + kTiles), true, ""},
     };
     for (const Case& c : cases) {
@@ -220,6 +256,33 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
     const int reloaded = scenes().loadFromFile(saved.c_str(), nullptr);
     EXPECT_GT(reloaded, 0) << scenes().getLoadError().c_str();
     scenes().close(reloaded);
+    // A map naming an encrypted archive whose key the game did not give misses that key; given
+    // it (the archive held open with its key), the map loads.
+    const std::string keyed = refused + "/secret.kdc";
+    ArchiveMgr& archives = Main::instance().archiveMgr();
+    const int secret = archives.create(keyed.c_str(), 0);
+    ASSERT_GT(secret, 0);
+    const std::string secretSet = "<tileset name=\"s\" tilewidth=\"8\" tileheight=\"8\"><image source=\"" +
+                                  sceneData("tile_sheet.png") + "\"/></tileset>";
+    XMLMgr& xml = Main::instance().xmlMgr();
+    const int secretDocument = xml.loadFromBuffer(secretSet.data(), int(secretSet.size()), "secret set");
+    ASSERT_EQ(xml.get(secretDocument)->save(secret, "tiles.tsx"), 0);
+    xml.close(secretDocument);
+    ASSERT_EQ(archives.get(secret)->setKey(reinterpret_cast<const uint8_t*>("pw"), 2), 0);
+    ASSERT_EQ(archives.get(secret)->encrypt(), 0);
+    ASSERT_EQ(archives.close(secret), 0);
+    const std::string needsKey = map("<tileset firstgid=\"1\" source=\"kdc://secret.kdc/tiles.tsx\"/>" + kTiles);
+    const int withoutKey = loadText(needsKey, refused + "/keyed.tmx");
+    if (withoutKey > 0) scenes().close(withoutKey);
+    EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
+              "The archive '" + keyed + "' that 'kdc://secret.kdc/tiles.tsx' names is encrypted and the game gave no "
+              "key for it: open it with its key (ArchiveMgr::load) and keep it open while the level loads.");
+    const int holder = archives.load(keyed.c_str(), AOM_READONLY, reinterpret_cast<const uint8_t*>("pw"), 2);
+    ASSERT_GT(holder, 0);
+    const int withKey = loadText(needsKey, refused + "/keyed.tmx");
+    EXPECT_GT(withKey, 0) << scenes().getLoadError().c_str();
+    if (withKey > 0) scenes().close(withKey);
+    archives.close(holder);
     // An archive that never opened is the reason, not the document it was to hold.
     const std::string noArchive = levelData("absent.kdc");
     EXPECT_EQ(scenes().load(noArchive.c_str(), "level.tmx", nullptr), -767);
