@@ -76,8 +76,7 @@ bool CtrlScenes::isSceneBlock(const Archive::Block& block) {
 int CtrlScenes::refreshList() { return fillBlockList(isSceneBlock); }
 
 Kestrova::string CtrlScenes::itemName() const {
-    Kestrova::string text;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(text);
+    Kestrova::string text = typedName();
     if (text.empty())
         if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&text);
     return text;

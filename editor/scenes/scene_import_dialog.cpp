@@ -17,6 +17,7 @@
 #include "scenes/scene_import_checks.h"
 #include "shell/placement.h"
 #include "shell/resource_manager.h"
+#include "shell/spaces_around.h"
 #include "tabs/color_swatch.h"
 #include "tabs/hex_color.h"
 #include "tabs/panel_widgets.h"
@@ -369,7 +370,7 @@ void SceneImportDialog::readBack() {
     if (!panel) return;
     Panel& p = *panel;
     settings.sourcePath = readText(p, LAYER_FILE);
-    settings.name = readText(p, LAYER_NAME);
+    settings.name = trimSpaces(readText(p, LAYER_NAME));
     settings.targetLayer = 1;
     if (!newScene) {
         settings.targetLayer = -1;

@@ -6,23 +6,11 @@
 #include <Kestrova/Tool.h>
 
 #include "scene/stored_levels_needing.h"
-#include "scenes/ctrl_scenes.h"
+#include "scenes/stored_document_kind.h"
 #include "shell/stored_users_note.h"
 #include "tabs/replace_stored_item_question.h"
 
 using namespace Kestrova;
-
-namespace {
-
-// The user's word for what the block holds, from its extension.
-const char* documentKind(const string& name) {
-    const string extension = CtrlScenes::getLowerExtension(name);
-    if (extension == "tsx") return "tile set";
-    if (extension == "tx") return "template";
-    return "map";
-}
-
-}  // namespace
 
 bool mayReplaceStoredDocument(Archive* archive, const string& name, const string& openName, const string& losses) {
     if (!archive || name == openName) return true;
@@ -32,5 +20,5 @@ bool mayReplaceStoredDocument(Archive* archive, const string& name, const string
     if (archive->blockSearch(stored) < 0) return true;
     UnsearchedAround unsearched;
     const string users = storedUsersPhrase(storedLevelsNeeding(*archive, name, "ZOV_XML", string(), &unsearched));
-    return confirmReplaceStoredItem(documentKind(name), name, users, losses + unsearchedArchivesNote(unsearched)) == 0;
+    return confirmReplaceStoredItem(storedDocumentKind(name), name, users, losses + unsearchedArchivesNote(unsearched)) == 0;
 }

@@ -14,6 +14,7 @@
 #include "shell/editor_log.h"
 #include "shell/keyboard_field_commit.h"
 #include "shell/resource_manager.h"
+#include "shell/spaces_around.h"
 
 using namespace Kestrova;
 
@@ -118,16 +119,23 @@ int CtrlBase::onAction(int widgetId, int value) {
         break;
     case ID_SAVE: result = saveItem(); break;
     case ID_DELETE: result = deleteItem(); break;
-    case ID_NAME_FIELD: {
-        Kestrova::string text;
-        if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(text);
-        if (text != currentName) setModified(true);
+    case ID_NAME_FIELD:
+        if (typedName() != currentName) setModified(true);
         break;
-    }
     default: break;
     }
     const int controls = updateControls();
     return result != 0 ? result : controls;
+}
+
+Kestrova::string CtrlBase::typedName() const {
+    WidgetTextEdit* field = panel ? panel->getTextEdit(ID_NAME_FIELD) : nullptr;
+    if (!field) return Kestrova::string();
+    Kestrova::string text;
+    field->getText(text);
+    const Kestrova::string name = trimSpaces(text);
+    if (name != text) field->setText(name);
+    return name;
 }
 
 int CtrlBase::update() { return 0; }

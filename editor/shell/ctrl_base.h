@@ -154,9 +154,14 @@ protected:
     void notifyExported(const Kestrova::string& noun, const Kestrova::string& path);
     void showSaveWarning(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
     void showSaveError(const Kestrova::string& noun, const Kestrova::string& text, int lifetime);
-    // The name field's text into out; when it is empty, the warning `text` for 2000 ms and false;
-    // a name beginning with '#' or '@', kept for the editor's own resources, is refused the same
-    // way with a warning that says so.
+    // The name in the name field: what was typed, pasted or suggested there without the white
+    // space around it, which is no part of a name (a name that differs from a stored one only by
+    // a trailing space would read like it in every list). The field is made to show it so, so
+    // that what the user sees is what is stored. Empty when the field is empty or missing.
+    Kestrova::string typedName() const;
+    // The name field's name (typedName) into out; when it is empty, the warning `text` for
+    // 2000 ms and false; a name beginning with '#' or '@', kept for the editor's own resources,
+    // is refused the same way with a warning that says so.
     bool requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text);
     // The item's rename to `itemName`, refused by `keeper` with `code` as the item was to be
     // stored: a box titled "<noun>: save to KDC" says why in the user's words (another open

@@ -5,7 +5,6 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetList.h>
-#include <Kestrova/WidgetTextEdit.h>
 
 #include "archive/archive_errors.h"
 #include "shell/ctrl_base.h"
@@ -216,8 +215,7 @@ void CtrlBase::showSaveError(const Kestrova::string& noun, const Kestrova::strin
 }
 
 bool CtrlBase::requireName(Kestrova::string& out, const Kestrova::string& noun, const Kestrova::string& text) {
-    out.clear();
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(out);
+    out = typedName();
     if (out.empty()) {
         showSaveWarning(noun, text, 2000);
         return false;

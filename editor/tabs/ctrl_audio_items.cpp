@@ -203,8 +203,7 @@ int CtrlAudioTracks::importAudio() {
 
 int CtrlAudioTracks::exportAudio(const Kestrova::string& archivePath) {
     Tool& tool = kit().tool();
-    Kestrova::string itemName;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
+    Kestrova::string itemName = typedName();
     if (itemName.empty()) itemName = selectedName();
     // The kit puts the extension in place of the name's last one: "theme.v2.ogg" is written
     // as "theme.v2.ogg", not "theme.ogg".

@@ -92,8 +92,7 @@ int CtrlCursors::onAction(int widgetId, int value) {
     const int result = CtrlImages::onAction(widgetId, value);
     if (result < 0) return -1;
     if (widgetId == ID_IMPORT) {
-        string cursorName;
-        if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(cursorName);
+        string cursorName = typedName();
         if (cursorName.empty()) cursorName = "defaultCursor";
         const bool createdNow = itemHandle == 0;
         if (createdNow) {

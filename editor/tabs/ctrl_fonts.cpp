@@ -107,8 +107,7 @@ int CtrlFonts::onAction(int widgetId, int value) {
 }
 
 bool CtrlFonts::takeImportedStrip() {
-    string fontName;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(fontName);
+    string fontName = typedName();
     if (fontName.empty()) fontName = "defaultFont";
     const bool createdNow = itemHandle == 0;
     if (createdNow) {

@@ -96,8 +96,7 @@ int CtrlImages::importImage() {
 
 int CtrlImages::exportImage(const string& archivePath) {
     Tool& tool = kit().tool();
-    string itemName;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
+    string itemName = typedName();
     if (itemName.empty())
         if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
     if (itemName.empty()) {

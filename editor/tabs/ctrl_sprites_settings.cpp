@@ -227,8 +227,7 @@ int CtrlSprites::applySettingsAction(int widgetId, int value) {
 
 bool CtrlSprites::takeImportedSheet(bool& refreshFields) {
     const int previousItem = itemHandle;
-    string spriteName;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(spriteName);
+    string spriteName = typedName();
     if (spriteName.empty()) spriteName = "defaultSprite";
     const bool createdNow = itemHandle == 0;
     if (createdNow) {

@@ -83,10 +83,8 @@ int CtrlTextFile::importFile() {
     // Not stored yet: nothing of the block loaded before describes it.
     block.storedSize = 0;
     WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD);
-    string typed;
-    if (field) field->getText(typed);
     string suggested;
-    if (field && typed.empty() && exportFileName(path, suggested)) field->setText(suggested);
+    if (field && typedName().empty() && exportFileName(path, suggested)) field->setText(suggested);
     loadTextView();
     showItemInfo();
     return 0;
@@ -94,8 +92,7 @@ int CtrlTextFile::importFile() {
 
 int CtrlTextFile::exportFile(const string& archivePath) {
     const string noun = descriptor.noun;
-    string itemName;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
+    string itemName = typedName();
     if (itemName.empty())
         if (WidgetList* list = panel->getList(ID_LIST)) list->getSelectedText(&itemName);
     string path;

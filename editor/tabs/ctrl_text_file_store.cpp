@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "archive/xml/xml_parse_fault.h"
+#include "scenes/stored_document_kind.h"
 #include "shell/global_status.h"
 #include "shell/stored_level_guard.h"
 #include "tabs/ctrl_text_file.h"
@@ -99,7 +100,9 @@ int CtrlTextFile::saveItem() {
     if (itemName != currentName && storedUnder(itemName)) {
         string unsearched;
         const string users = levelsNeedingPhrase(globalStatus->archiveId, itemName, blockType, unsearched);
-        if (confirmReplaceStoredItem(descriptor.kind, itemName, users, unsearched) != 0) {
+        // A map, tile set or template of the Scenes tab is named as that tab names it.
+        const char* kind = descriptor.xml ? storedDocumentKind(itemName) : descriptor.kind;
+        if (confirmReplaceStoredItem(kind, itemName, users, unsearched) != 0) {
             CMem::free(rebuilt);
             return -1;
         }

@@ -98,8 +98,7 @@ int CtrlTiles::onAction(int widgetId, int value) {
 }
 
 bool CtrlTiles::takeImportedImage() {
-    string tileName;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(tileName);
+    string tileName = typedName();
     if (tileName.empty()) tileName = "defaultTile";
     const bool createdNow = itemHandle == 0;
     if (createdNow) {

@@ -208,9 +208,7 @@ int CtrlVideos::importVideo() {
     itemHandle = id;
     currentName.clear();
     WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD);
-    Kestrova::string typed;
-    if (field) field->getText(typed);
-    if (field && typed.empty()) {
+    if (field && typedName().empty()) {
         Kestrova::string fileName;
         tool.fileGetName(path, fileName);
         field->setText(fileName);
@@ -222,8 +220,7 @@ int CtrlVideos::importVideo() {
 
 int CtrlVideos::exportVideo(const Kestrova::string& archivePath) {
     Tool& tool = kit().tool();
-    Kestrova::string itemName;
-    if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->getText(itemName);
+    Kestrova::string itemName = typedName();
     if (itemName.empty()) itemName = selectedName();
     Kestrova::string fileName;
     if (!exportFileName(itemName, fileName)) {

@@ -2,10 +2,10 @@
 // state, its parameters and its pool.
 #include "particles/emitter_pimpl.h"
 
-#include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
-#include <Kestrova/Sprite.h>
 #include <Kestrova/Tool.h>
+
+#include "graphics/resource/shared_release.h"
 
 #include <utility>
 
@@ -54,9 +54,11 @@ void ParticleEmitter::PIMPL::clearParticles() {
 }
 
 void ParticleEmitter::PIMPL::releaseVisualResource() {
+    // Another load of the companion's name shares this picture: closing it would fail and keep
+    // the name held for good, so the picture goes with the last of those who share it.
     if (visualOwned && visualId > 0 && Main::isInit()) {
-        if (visual == PV_IMAGE) Main::instance().imageMgr().close(visualId);
-        if (visual == PV_SPRITE) Main::instance().spriteMgr().close(visualId);
+        if (visual == PV_IMAGE) releaseSharedImage(visualId);
+        if (visual == PV_SPRITE) releaseSharedSprite(visualId);
     }
     if (visualOwned) visualId = -1;
     visualOwned = false;

@@ -180,6 +180,15 @@ int replaceCompanion(const ParticleEmitter::PIMPL& e, Archive& archive, int arch
     return removed;
 }
 
+// A picture the emitter loaded as its companion now stands for the companion just written,
+// which holds the same pixels. Under its old name it would keep that block, still another
+// effect's when the emitter was saved as a copy, held open, so that the other effect could be
+// neither saved nor removed. A picture the application set keeps its name, and so does one
+// another holder shares, which cannot be renamed.
+void takeCompanionName(const ParticleEmitter::PIMPL& e, const string& companion) {
+    if (e.visualOwned && !companion.empty() && visualName(e) != companion) renameVisual(e, companion);
+}
+
 // Writes the new companion block; 0 or the error.
 int saveCompanion(const ParticleEmitter::PIMPL& e, int archiveId, const string& name) {
     if (e.visual == PV_IMAGE) {
@@ -328,8 +337,11 @@ int ParticleEmitter::save(int archiveId, const string& blockName) {
         if (!companion.empty()) removeCompanion(archiveId, e.visual, companion);
         return failure;
     }
-    if (!hadPrevious || previous.companionName().empty()) return 0;
-    return replaceCompanion(e, *archive, archiveId, name, previous, companion);
+    const int replaced = hadPrevious && !previous.companionName().empty()
+                             ? replaceCompanion(e, *archive, archiveId, name, previous, companion)
+                             : 0;
+    if (replaced == 0) takeCompanionName(e, companion);
+    return replaced;
 }
 
 int ParticleEmitter::save(const string& archivePath, const string& blockName) {

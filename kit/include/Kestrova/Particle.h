@@ -184,10 +184,13 @@ public:
     // image or sprite in a companion block named after it ("<name>_im0", "<name>_sp1", ...:
     // the first digit under which no block of that type is stored, so that neither the stored
     // effect's companion nor another item is written over). The companion of the effect stored
-    // before is removed, unless a stored GUI widget shows it as a skin background; when the emitter's own image or sprite holds it open, that resource
-    // takes the new companion's name. 0, or a negative error with the stored effect left as it
-    // was: -510 bad name, -509 a name too long for a companion, -2554 ten companion names
-    // taken, or the code of the failed write or removal.
+    // before is removed, unless a stored GUI widget shows it as a skin background. The image or
+    // sprite the emitter loaded with an effect takes the new companion's name, which holds it
+    // now, also when the block name is another than the loaded effect's (a copy), so that the
+    // loaded effect's companion is not held open; one another load shares keeps its name.
+    // 0, or a negative error with the stored effect left as it was: -510 bad name, -509 a name
+    // too long for a companion, -2554 ten companion names taken, or the code of the failed
+    // write or removal.
     // The bounds (setBoundsEnabled, setBounds) are the running emitter's and are not stored.
     int save(int archiveId, const string& blockName);
     int save(const string& archivePath, const string& blockName);

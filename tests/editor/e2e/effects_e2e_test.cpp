@@ -1,8 +1,8 @@
 // The built EditorZov's Effects tab on a real X server: an effect saved by the kit is picked
 // from the tab's list with a click, Play starts it, and the preview moves from frame to frame
 // while the rest of the window stays as it was; a value typed into one field and saved reaches
-// the stored record without changing its neighbours; and a preview too heavy to keep up with
-// its frames still stops at the first click on Stop.
+// the stored record without changing its neighbours; a preview too heavy to keep up with its
+// frames still stops at the first click on Stop; and the original of a copy can be deleted.
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
@@ -23,6 +23,7 @@ constexpr SDL_Rect INFO_LABELS{0, 275, 200, 45};
 constexpr int LIFE_MAX_X = 164, LIFE_MAX_Y = 677;
 constexpr int SAVE_X = 100, SAVE_Y = 230;
 constexpr int DELETE_X = 151, DELETE_Y = 229;
+constexpr int NAME_X = 120, NAME_Y = 259;
 // The tab panel, its part below Save that shows the open effect's fields, and the Life max
 // field, where what is typed shows.
 constexpr SDL_Rect TAB_PANEL{0, 40, 200, 960};
@@ -75,6 +76,37 @@ protected:
         EXPECT_EQ(smoke.save(archive, "smoke"), 0);
         kit.particleMgr().close(effect);
         kit.spriteMgr().close(sprite);
+        kit.archiveMgr().close(archive);
+        return path;
+    }
+    // A KDC file holding the effect "fx" of the kit's smoke preset drawn with an 8 x 8 picture of
+    // its own: an image, or with `sprite` a sprite of one frame, stored beside it.
+    std::string makeOwnPictureEffectArchive(bool sprite) {
+        const std::string path = uniqueTempPath(sprite ? "ownsprite" : "ownimage") + ".kdc";
+        std::remove(path.c_str());
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        const int archive = kit.archiveMgr().create(path.c_str());
+        EXPECT_GT(archive, 0);
+        SDL_Surface* pixels = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(pixels, nullptr, 0xFFFFC040);
+        const int image = kit.imageMgr().loadFromSurface(pixels, "dot");
+        SDL_DestroySurface(pixels);
+        int shown = image;
+        if (sprite) {
+            shown = kit.spriteMgr().create("dots");
+            EXPECT_EQ(kit.spriteMgr().get(shown)->assignImage(image, 1), 0);
+            EXPECT_TRUE(kit.spriteMgr().get(shown)->setOffset(8, 8));
+        }
+        const int effect = kit.particleMgr().create("fx", 10);
+        Kestrova::ParticleEmitter& fx = *kit.particleMgr().get(effect);
+        EXPECT_TRUE(fx.applyPreset(Kestrova::PEP_SMOKE));
+        EXPECT_TRUE(fx.setVisual(sprite ? Kestrova::PV_SPRITE : Kestrova::PV_IMAGE, shown, sprite ? 0 : -1));
+        EXPECT_EQ(fx.save(archive, "fx"), 0);
+        kit.particleMgr().close(effect);
+        if (sprite)
+            kit.spriteMgr().close(shown);
+        else
+            kit.imageMgr().close(image);
         kit.archiveMgr().close(archive);
         return path;
     }
@@ -222,6 +254,58 @@ TEST_F(EffectsProgram, OneClickOnStopEndsAPreviewTooHeavyForItsFrames) {
           " click 1"));
     EXPECT_TRUE(waitForScreen(window, black)) << "the preview kept playing after Stop";
     EXPECT_EQ(quitEditor(window), 0);
+}
+
+// An effect with a picture of its own, stored in an earlier run, saved under a new name is a
+// copy; the original, opened again and deleted, goes after its question alone, with no refusal
+// after it, and the kit reads the copy with its picture, an image or a sprite.
+TEST_F(EffectsProgram, TheOriginalOfACopyIsDeletedAfterItsQuestionAlone) {
+    for (const bool sprite : {false, true}) {
+        SCOPED_TRACE(sprite ? "sprite" : "image");
+        const std::string path = makeOwnPictureEffectArchive(sprite);
+        const std::string window = showEditor({path});
+        ASSERT_FALSE(window.empty());
+        ASSERT_NO_FATAL_FAILURE(openEffect(window));
+        click(window, NAME_X, NAME_Y);
+        key(window, "ctrl+a");
+        key(window, "Delete");
+        run(x("xdotool type --delay 50 fx_copy 2>/dev/null"));
+        key(window, "Return");
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        ASSERT_TRUE(clickChangesFile(window, SAVE_X, SAVE_Y, path)) << "the copy was not stored";
+        ASSERT_TRUE(clickAndWait(window, FIRST_ROW_X, FIRST_ROW_Y, FIELDS)) << "the original never showed";
+
+        run(x("xdotool mousemove --window " + window + " 1350 950"));
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* before = screenshot(window);
+        ASSERT_NE(before, nullptr);
+        ASSERT_TRUE(clickShowsBox(window, DELETE_X, DELETE_Y)) << "Delete asked nothing";
+        EXPECT_TRUE(answerBox(window, "y")) << "Yes did not close the question";
+        run(x("xdotool mousemove --window " + window + " 1350 950"));
+        ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+        SDL_Surface* after = screenshot(window);
+        const int boxPixels = after ? changedPixels(before, after, kBoxMiddle) : -1;
+        SDL_DestroySurface(before);
+        SDL_DestroySurface(after);
+        EXPECT_LT(boxPixels, 1000) << "a box followed the question";
+        if (boxPixels >= 1000) answerBox(window, "o");
+        EXPECT_EQ(quitEditor(window), 0);
+
+        const char* type = sprite ? "ZOV_SPRITE" : "ZOV_IMAGE";
+        EXPECT_FALSE(storedBlock(path, "fx", "ZOV_PARTICLE").has_value()) << "the original was not deleted";
+        EXPECT_FALSE(storedBlock(path, sprite ? "fx_sp0" : "fx_im0", type).has_value())
+            << "the original's picture was left";
+        Kestrova::ParticleMgr& particles = Kestrova::Main::instance().particleMgr();
+        const int copy = particles.load(Kestrova::string(path.c_str()), "fx_copy");
+        ASSERT_GT(copy, 0);
+        Kestrova::eParticleVisual visual = Kestrova::PV_PIXEL;
+        int picture = 0;
+        particles.get(copy)->getVisual(&visual, &picture, nullptr);
+        EXPECT_EQ(visual, sprite ? Kestrova::PV_SPRITE : Kestrova::PV_IMAGE);
+        EXPECT_GT(picture, 0);
+        particles.close(copy);
+        std::remove(path.c_str());
+    }
 }
 
 // A stored map places the effect, and a map loads whole or not at all: Delete says in a box,

@@ -1,6 +1,7 @@
 // Nothing replaces a stored item without asking. In every tab, by every route that stores under
 // a name (a stored item saved under another name, a new item, an import), a save under the name
-// another stored item of its kind holds asks first, naming that item. No keeps both as they
+// another stored item of its kind holds asks first, naming that item, also when the name is typed
+// between spaces, which are no part of it. No keeps both as they
 // were; Yes replaces that one item, with what the tab shows, and leaves every other block of the
 // archive as it was; what the replaced item had beside (a panel's widgets), and a replaced map,
 // tile set or template itself, can be undeleted.
@@ -25,7 +26,7 @@ class StoredNameReplace;
 using Step = std::function<void(StoredNameReplace&, Panel*)>;
 
 struct Route {
-    const char* what;
+    std::string what;
     int tabId;
     const char* kind;   // what the question calls the item
     std::string taken;  // the stored item whose name the save takes
@@ -43,6 +44,9 @@ struct Route {
     bool earlier = true;
     // The replaced item itself goes where a deleted block goes, beside the one that replaced it.
     bool replacedUndeletable = false;
+    // The name typed with spaces around it, as a paste often brings them: they are no part of
+    // the name, so the save still meets the taken one.
+    bool spaced = false;
 };
 
 class StoredNameReplace : public StoredItemsTest, public ::testing::WithParamInterface<Route> {
@@ -178,7 +182,7 @@ std::vector<Route> routes() {
         EXPECT_EQ(t.clickAnswering(panel, CtrlBase::ID_SAVE, SDLK_O), "");
         t.driver->catchUpWithRunningClock();
     });
-    return {
+    std::vector<Route> all = {
         // A stored item saved under another stored item's name.
         {"ImagesRenamed", CtrlImages::TAB_ID, "image", "second", nullptr, nullptr,
          typing(CtrlImages::ID_ALPHA, "77"),
@@ -241,6 +245,13 @@ std::vector<Route> routes() {
              t.importThrough(panel, CtrlVideos::ID_IMPORT, StoredNameReplace::media("red.mp4"));
          },
          nullptr, stored(&Main::videoMgr, [](Video& video) { EXPECT_FALSE(video.hasAudio()); })},
+        // The XML tab saved over a map of the Scenes tab: the question names it as that tab does.
+        {"XMLOverMap", CtrlXML::TAB_ID, "map", "second.tmx",
+         [](StoredNameReplace& t) {
+             t.storeItem(CtrlXML::TAB_ID, "first");
+             t.storeMap("second.tmx", 1);
+         },
+         nullptr, typingText(xmlText, "<added/>"), storedText("ZOV_XML", "<added/>", ABS_ZLIB)},
         {"XMLImported", CtrlXML::TAB_ID, "document", "second", nullptr,
          importing(CtrlXML::DESCRIPTOR.importId, "imported.xml", [] { return std::string("<imported/>\n"); }), nullptr,
          storedText("ZOV_XML", "<imported/>", ABS_ZLIB)},
@@ -248,6 +259,15 @@ std::vector<Route> routes() {
          importing(CtrlFiles::DESCRIPTOR.importId, "imported.txt", [] { return std::string("imported\n"); }), nullptr,
          storedText("ZOV_FILE", "imported", ABS_ZLIB)},
     };
+    // Every route again with the name typed between spaces.
+    const size_t exact = all.size();
+    for (size_t i = 0; i < exact; ++i) {
+        Route spaced = all[i];
+        spaced.what = all[i].what + std::string("Spaced");
+        spaced.spaced = true;
+        all.push_back(spaced);
+    }
+    return all;
 }
 
 // The question's lines as one text, so that a sentence the box wrapped reads whole.
@@ -286,7 +306,7 @@ TEST_P(StoredNameReplace, AsksNamingItNoKeepsBothYesReplacesItAlone) {
     ASSERT_FALSE(HasFailure());
     const std::vector<std::string> before = storedContents();
 
-    typeInto(panel, CtrlBase::ID_NAME_FIELD, route.taken);
+    typeInto(panel, CtrlBase::ID_NAME_FIELD, route.spaced ? "  " + route.taken + " " : route.taken);
     const std::string kind = route.kind;
     const std::string article = kind.find_first_of("aeiou") == 0 ? "an " : "a ";
     const std::string question = "Replace " + kind + " The archive already holds " + article + kind + " named \"" +

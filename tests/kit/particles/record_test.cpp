@@ -196,6 +196,58 @@ TEST_F(ParticleRecordTest, ALoadedEffectSavesAgainOverTheCompanionItHoldsOpen) {
     EXPECT_FALSE(has("spark_im1", "ZOV_IMAGE"));
 }
 
+// A loaded effect saved under another name is a copy: the copy's picture is the block just
+// written, and the original's stays free, so that the original, loaded again while the copy is
+// open, can be saved and removed, as can the copy, with an image or a sprite, and with the
+// copy's emitter closed before or after the original's. Nothing stays open after.
+TEST_F(ParticleRecordTest, ACopyLeavesTheOriginalsPictureFree) {
+    ImageMgr& images = Main::instance().imageMgr();
+    SpriteMgr& sprites = Main::instance().spriteMgr();
+    const int sheet = image(16, 8, "sheet");
+    const int walker = sprites.create("walker");
+    ASSERT_TRUE(sprites.get(walker)->assignImage(sheet, 1) == 0 && sprites.get(walker)->setOffset(8, 8));
+    const int dot = image(8, 8, "dot");
+    const struct {
+        const char* effect;
+        bool sprite;
+        bool copyClosedFirst;
+    } cases[] = {{"fxi", false, true}, {"fxs", true, true}, {"gxi", false, false}, {"gxs", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        const int openImages = images.getCount(), openSprites = sprites.getCount();
+        const std::string effect = c.effect, copy = effect + "_copy";
+        const char* type = c.sprite ? "ZOV_SPRITE" : "ZOV_IMAGE";
+        {
+            ParticleEmitter& made = emitter();
+            ASSERT_TRUE(c.sprite ? made.setVisual(PV_SPRITE, walker, 0) : made.setVisual(PV_IMAGE, dot, -1));
+            ASSERT_EQ(made.save(archiveId, effect.c_str()), 0);
+            ASSERT_EQ(mgr().close(made.getID()), 0);
+        }
+        const int copied = mgr().load(archiveId, effect.c_str());
+        ASSERT_GT(copied, 0);
+        ASSERT_EQ(mgr().setName(copied, copy.c_str()), 0);
+        ASSERT_EQ(mgr().get(copied)->save(archiveId, copy.c_str()), 0);
+        const int original = mgr().load(archiveId, effect.c_str());
+        ASSERT_GT(original, 0);
+        if (c.copyClosedFirst) {
+            ASSERT_EQ(mgr().close(copied), 0);
+        }
+        ASSERT_TRUE(mgr().get(original)->setGlowRender(true, 0.5f));
+        EXPECT_EQ(mgr().get(original)->save(archiveId, effect.c_str()), 0) << "the original could not be saved";
+        EXPECT_EQ(mgr().close(original), 0);
+        EXPECT_EQ(mgr().remove(archiveId, effect.c_str()), 0) << "the original could not be removed";
+        if (!c.copyClosedFirst) {
+            ASSERT_EQ(mgr().close(copied), 0);
+        }
+        EXPECT_FALSE(has((effect + (c.sprite ? "_sp0" : "_im0")).c_str(), type));
+        EXPECT_FALSE(has((effect + (c.sprite ? "_sp1" : "_im1")).c_str(), type));
+        EXPECT_TRUE(has((copy + (c.sprite ? "_sp0" : "_im0")).c_str(), type));
+        EXPECT_EQ(mgr().remove(archiveId, copy.c_str()), 0) << "the copy could not be removed";
+        EXPECT_EQ(images.getCount(), openImages) << "a picture stayed open";
+        EXPECT_EQ(sprites.getCount(), openSprites) << "a sprite stayed open";
+    }
+}
+
 // A companion that another stored item names is that item's picture too: saving the effect again
 // leaves it. Stored documents name pictures through the image sources of maps and tile sets (a
 // plain name, or an address of this archive) and through a setup layout's icon image and
