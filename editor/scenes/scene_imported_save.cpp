@@ -14,10 +14,10 @@
 #include "scenes/ctrl_scenes.h"
 #include "scenes/map_viewport_scope.h"
 #include "scenes/scene_load_back.h"
-#include "scenes/stored_document_set_aside.h"
 #include "scenes/stored_layer_order.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
+#include "tabs/stored_item_aside.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -57,12 +57,15 @@ int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const strin
     prepareSceneBlock(name);
     block.data = text;
     block.size = uint64_t(length);
-    const int64_t replaced = name == replacingStoredMap ? setAsideStoredDocument(*archive, name) : -1;
-    const int added = archive->blockAdd(block);
+    // The stored map the user agreed to replace stays where the Undelete tab finds it.
+    vector<unsigned> replaced;
+    const int setAside =
+        name == replacingStoredMap ? setStoredItemAside(globalStatus->archiveId, name, block.type, replaced) : 0;
+    const int added = setAside < 0 ? setAside : archive->blockAdd(block);
     CMem::free(text);
     block.data = nullptr;
     if (added != 0) {
-        putBackStoredDocument(*archive, replaced, name);
+        bringBackSetAside(globalStatus->archiveId, replaced);
         return refuseSave(noun, "Scene could not be saved to the KDC.", added);
     }
     globalStatus->listsChanged = true;

@@ -17,12 +17,12 @@
 #include "scenes/map_viewport_text.h"
 #include "scenes/scene_load_back.h"
 #include "scenes/stored_document_replace.h"
-#include "scenes/stored_document_set_aside.h"
 #include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
 #include "shell/stored_level_guard.h"
 #include "tabs/hex_color.h"
+#include "tabs/stored_item_aside.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -344,11 +344,12 @@ int CtrlScenes::saveItem() {
     }
     // Another stored document of the name, which the user agreed to replace, stays where the
     // Undelete tab finds it.
-    const int64_t replaced = name != currentName ? setAsideStoredDocument(*archive, name) : -1;
-    const int added = archive->blockAdd(block);
+    vector<unsigned> replaced;
+    const int setAside = name != currentName ? setStoredItemAside(globalStatus->archiveId, name, block.type, replaced) : 0;
+    const int added = setAside < 0 ? setAside : archive->blockAdd(block);
     block.data = nullptr;
     if (added != 0) {
-        putBackStoredDocument(*archive, replaced, name);
+        bringBackSetAside(globalStatus->archiveId, replaced);
         return refuseSave(noun, Kestrova::string(noun) + " could not be saved.", added);
     }
     Archive::Block stored;

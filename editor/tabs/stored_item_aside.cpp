@@ -37,7 +37,8 @@ int setStoredItemAside(int archiveId, const string& name, const char* type, vect
     // needs.
     vector<unsigned> entriesOfItem;
     for (const ItemPart& part : partsOfItem(archiveId, entries, unsigned(own))) {
-        // Parts with rows of their own (a map's tile sets) are items the write does not replace.
+        // Parts with rows of their own (a map's tile sets, templates and pictures) are not the
+        // item: the new document stores its own under those names, and other maps read them.
         if (!part.owner.empty()) continue;
         const int64_t at = activeEntry(entries, part.name, part.type);
         if (at >= 0) entriesOfItem.push_back(unsigned(at));

@@ -7,7 +7,8 @@
 // Marks the active item `name` of block type `type` in archive `archiveId` deleted, with the
 // blocks stored inside it (the hidden image of a cursor, tile, sprite or font, a panel's widgets,
 // an effect's picture) as a delete in its tab marks them, and appends the index entries it marked
-// to `marked`. 0 also when nothing of that name and type is stored; otherwise the archive's
+// to `marked`. The tile sets, templates and pictures a map, tile set or template names stay: they
+// are items of their own, which the new document stores again and other maps read. 0 also when nothing of that name and type is stored; otherwise the archive's
 // refusal, with every entry this call marked active again.
 int setStoredItemAside(int archiveId, const Kestrova::string& name, const char* type,
                        Kestrova::vector<unsigned>& marked);
