@@ -949,20 +949,21 @@ TEST_F(MapDependencyRoutes, ABIXImportOverAUsedNameKeepsEveryMapLoadable) {
                                 << " <image name=\"fresh.png\" source=\"" << smallPicture
                                 << "\" alphablending=\"none\"/>\n " << element << "\n</BIX>\n";
         std::vector<std::string> said;
-        // Into the open archive: Yes; then the summary or the refusal.
-        answering({key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
-        ASSERT_EQ(said.size(), 2u);
+        // Into the open archive: Yes; over the stored name it meets: Yes; then the summary or the refusal.
+        answering({key(SDLK_Y), key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
+        ASSERT_EQ(said.size(), 3u);
+        EXPECT_NE(said[1].find("Do you want to replace"), std::string::npos) << said[1];
         if (row.replaced == Outcome::REFUSED) {
             const std::string kind = type == "ZOV_IMAGE" ? "image" : "tile";
             const std::string box = "Import a Brackwell Interchange XML|Nothing was imported: the document would store "
                                     "the " + kind + " \"" + row.name +
                                     "\" over the one " + theMap(row) + " uses, and that map would no longer load: ";
-            EXPECT_EQ(said[1].rfind(box, 0), 0u) << said[1];
+            EXPECT_EQ(said[2].rfind(box, 0), 0u) << said[2];
             EXPECT_TRUE(stored(row) == before) << "the stored block stays as it was";
             EXPECT_TRUE(loadBlock("fresh.png", "ZOV_IMAGE") == "<missing>") << "nothing of the document was written";
         } else {
-            EXPECT_EQ(said[1].rfind("Import a Brackwell Interchange XML|BIXv1\nImported / Total - 2 / 2", 0), 0u)
-                << said[1];
+            EXPECT_EQ(said[2].rfind("Import a Brackwell Interchange XML|BIXv1\nImported / Total - 2 / 2", 0), 0u)
+                << said[2];
             EXPECT_FALSE(stored(row) == before) << "the new one is stored";
             EXPECT_FALSE(loadBlock("fresh.png", "ZOV_IMAGE") == "<missing>") << "the rest of the document was written";
         }
@@ -1015,10 +1016,11 @@ TEST_F(MapDependencyRoutes, AMapThatDoesNotLoadAlreadyCountsAgainstNoChange) {
                                                                   "\" alphablending=\"none\" xoffset=\"16\" yoffset=\"16\"/>\n")
                                     << "</BIX>\n";
             std::vector<std::string> said;
-            answering({key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
-            ASSERT_EQ(said.size(), 2u);
-            EXPECT_EQ(said[1].rfind("Import a Brackwell Interchange XML|BIXv1\nImported / Total - 1 / 1", 0), 0u)
-                << said[1];
+            answering({key(SDLK_Y), key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
+            ASSERT_EQ(said.size(), 3u);
+            EXPECT_NE(said[1].find("Do you want to replace"), std::string::npos) << said[1];
+            EXPECT_EQ(said[2].rfind("Import a Brackwell Interchange XML|BIXv1\nImported / Total - 1 / 1", 0), 0u)
+                << said[2];
             EXPECT_FALSE(stored(row) == before) << "the new one is stored";
             EXPECT_TRUE(mapLoads(row));
         }
@@ -1283,14 +1285,15 @@ TEST_F(MapDependencyRoutes, ABIXRefusalNamesOnlyWhatBreaksTheMaps) {
                                 << " <image name=\"sheet.png\" source=\"" << smallPicture << "\" alphablending=\"none\"/>\n"
                                 << "</BIX>\n";
         std::vector<std::string> said;
-        answering({key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
-        ASSERT_EQ(said.size(), 2u);
-        EXPECT_EQ(said[1].rfind("Import a Brackwell Interchange XML|Nothing was imported: the document would store the "
+        answering({key(SDLK_Y), key(SDLK_Y), key(SDLK_O)}, said, [&] { return app->importBIX(document.c_str()); });
+        ASSERT_EQ(said.size(), 3u);
+        EXPECT_NE(said[1].find("Do you want to replace"), std::string::npos) << said[1];
+        EXPECT_EQ(said[2].rfind("Import a Brackwell Interchange XML|Nothing was imported: the document would store the "
                                 "image \"sheet.png\" over the one " + theMap(row) + " uses",
                                 0),
                   0u)
-            << said[1];
-        EXPECT_EQ(said[1].find("sign.png"), std::string::npos) << said[1];
+            << said[2];
+        EXPECT_EQ(said[2].find("sign.png"), std::string::npos) << said[2];
     }
 }
 
