@@ -1,4 +1,4 @@
-// The events owed to the game, kept by the update loop.
+// The events owed to the game and the keys kept from it, both kept by the update loop.
 #include "core/main/events_owed.h"
 
 #include "core/main/main_pimpl.h"
@@ -6,5 +6,7 @@
 namespace Kestrova {
 
 void oweToGame(const SDL_Event& event) { partOf<Main::PIMPL>(Main::instance()).loop.owed.push_back(event); }
+
+void keepFromGame(const SDL_KeyboardEvent& press) { partOf<Main::PIMPL>(Main::instance()).loop.keepFromGame(press); }
 
 }  // namespace Kestrova

@@ -75,6 +75,9 @@ public:
     const bool* keyboardState = nullptr;
     // Handed out before anything else (core/main/events_owed.h).
     vector<SDL_Event> owed;
+    // The press was a modal box's, which the game never saw: its repeats and its release go to
+    // the GUI (core/main/events_owed.h).
+    void keepFromGame(const SDL_KeyboardEvent& press) { keyOwners.note(press, KeyOwners::Owner::GUI); }
 
 private:
     int passOn(SDL_Event* event, LoopSubsystems& kit);
