@@ -228,16 +228,6 @@ bool isBoxButton(int id) {
     return id == MB_BUTTON_OK || id == MB_BUTTON_CANCEL || id == MB_BUTTON_YES || id == MB_BUTTON_NO;
 }
 
-// What the GUI made for the game before the box came (the action of the button whose callback
-// asks it, the commit of the field that click took the keyboard from): handed back once the box
-// is gone, and never read as the box's answer.
-vector<SDL_Event> takeQueuedKitEvents() {
-    vector<SDL_Event> taken;
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, KIT_EVENT, KIT_EVENT) == 1) taken.push_back(event);
-    return taken;
-}
-
 // Runs update passes until one of the box's own buttons acts (clicked, or by its key) or a quit
 // comes; every event seen is the box's, but what ends or carries on something of the
 // application's: the commits of fields outside it (a field that held the keyboard gives it up
@@ -367,13 +357,11 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     if (timed) return MB_BUTTON_NONE;
 
     bool endedByQuit = false;
-    const vector<SDL_Event> queuedBefore = takeQueuedKitEvents();
     vector<SDL_Event> outside, releases;
     const eMsgBoxButton result = waitForAnswer(kit, *box, endedByQuit, outside, releases);
     base.hide();
     if (panel == -1) gui.close(panelId);
     for (SDL_Event& commit : outside) SDL_PushEvent(&commit);
-    for (const SDL_Event& before : queuedBefore) oweToGame(before);
     for (const SDL_Event& release : releases) oweToGame(release);
     if (endedByQuit) {
         SDL_Event quit{};

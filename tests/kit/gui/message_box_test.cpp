@@ -382,10 +382,9 @@ TEST_F(MessageBox, AModalBoxHandsTheGameTheReleasesOfWhatItSawPressed) {
 
 // A game's widgets are numbered from 1, as a box numbers its buttons, and a widget's callback
 // runs after its kit event is queued: a Quit button numbered 4 asking "Quit the game?" from its
-// callback. A box is answered only by what the player does to it while it is shown; what was
-// queued before it came (that button's own action, a button let go of as a slider is pressed)
-// is handed to the game once the box is gone, and a key held since before it (typed into a field
-// left by a click) presses none of its buttons however long it repeats.
+// callback. A box is answered only by what the player does to it while it is shown: nothing
+// queued before it came (that button's own action, a button let go of as a slider is pressed),
+// nor a key held since before it (typed into a field left by a click) however long it repeats.
 TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
     Panel* game = makePanel("game", 0, 0, 800, 120);
     ASSERT_NE(game, nullptr);
@@ -410,15 +409,14 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
         eMsgBoxButton buttons;
         SDL_Keycode answerKey;
         eMsgBoxButton answer;
-        int queuedAction;  // the action the game is handed after the box; 0: none
     } rows[] = {
-        {"button 1", Asker::BUTTON, 1, MB_BUTTON_OK | MB_BUTTON_CANCEL, SDLK_C, MB_BUTTON_CANCEL, 1},
-        {"button 2", Asker::BUTTON, 2, MB_BUTTON_OK | MB_BUTTON_CANCEL, SDLK_O, MB_BUTTON_OK, 2},
-        {"button 4", Asker::BUTTON, 4, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N, MB_BUTTON_NO, 4},
-        {"button 8", Asker::BUTTON, 8, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_Y, MB_BUTTON_YES, 8},
+        {"button 1", Asker::BUTTON, 1, MB_BUTTON_OK | MB_BUTTON_CANCEL, SDLK_C, MB_BUTTON_CANCEL},
+        {"button 2", Asker::BUTTON, 2, MB_BUTTON_OK | MB_BUTTON_CANCEL, SDLK_O, MB_BUTTON_OK},
+        {"button 4", Asker::BUTTON, 4, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N, MB_BUTTON_NO},
+        {"button 8", Asker::BUTTON, 8, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_Y, MB_BUTTON_YES},
         {"slider pressed as D lets go of button 4", Asker::SLIDER, 16, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N,
-         MB_BUTTON_NO, 4},
-        {"field left by a click with Y held", Asker::FIELD, 32, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N, MB_BUTTON_NO, 0},
+         MB_BUTTON_NO},
+        {"field left by a click with Y held", Asker::FIELD, 32, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N, MB_BUTTON_NO},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -434,7 +432,6 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
         name->setOnValueCommitted(ask(32));
         ASSERT_EQ(volume->setValue(0), 0);
         ASSERT_TRUE(name->setText(""));
-        driver->kitEvents.clear();
         {
             RunningClock running;
             switch (row.asker) {
@@ -482,9 +479,6 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
         driver->screen().setRenderCallback(nullptr);
         ASSERT_EQ(answers.size(), 1u) << "no box was asked";
         EXPECT_EQ(answers[0], row.answer);
-        int handed = 0;
-        for (const auto& event : driver->kitEventsWithCode(KEC_WIDGET_ACTION)) handed += event.widgetId == row.queuedAction;
-        EXPECT_EQ(handed, row.queuedAction ? 1 : 0) << "the action queued before the box, handed to the game after it";
     }
 }
 

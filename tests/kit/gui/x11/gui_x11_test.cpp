@@ -840,10 +840,9 @@ void playWhenABoxIsUp(Screen& screen, KeysInTheBox& seen, std::vector<BoxStep> s
 
 // A game's widgets numbered as a box numbers its buttons, each asking a box from its callback,
 // on the X server's mouse and keyboard: the box waits for the key the player sends once it is
-// drawn, whatever was queued before it came (the asking button's own action, handed to the game
-// after the box; button 4 let go of by its key D as the slider is pressed), and a key held since
-// before it (Y typed into a field left by a click) presses none of its buttons however long the
-// server repeats it.
+// drawn, whatever was queued before it came (the asking button's own action; button 4 let go of
+// by its key D as the slider is pressed), and a key held since before it (Y typed into a field
+// left by a click) presses none of its buttons however long the server repeats it.
 TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
     showScreen(800, 600);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
@@ -882,15 +881,13 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         eMsgBoxButton buttons;
         const char* answerKey;
         eMsgBoxButton answer;
-        int queuedAction;  // the action the game is handed after the box; 0: none
     } rows[] = {
-        {"button 1", Asker::BUTTON, 1, MB_BUTTON_OK | MB_BUTTON_CANCEL, "c", MB_BUTTON_CANCEL, 1},
-        {"button 2", Asker::BUTTON, 2, MB_BUTTON_OK | MB_BUTTON_CANCEL, "o", MB_BUTTON_OK, 2},
-        {"button 4", Asker::BUTTON, 4, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO, 4},
-        {"button 8", Asker::BUTTON, 8, MB_BUTTON_YES | MB_BUTTON_NO, "y", MB_BUTTON_YES, 8},
-        {"slider pressed as D lets go of button 4", Asker::SLIDER, 16, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO,
-         4},
-        {"field left by a click with Y held", Asker::FIELD, 32, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO, 0},
+        {"button 1", Asker::BUTTON, 1, MB_BUTTON_OK | MB_BUTTON_CANCEL, "c", MB_BUTTON_CANCEL},
+        {"button 2", Asker::BUTTON, 2, MB_BUTTON_OK | MB_BUTTON_CANCEL, "o", MB_BUTTON_OK},
+        {"button 4", Asker::BUTTON, 4, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+        {"button 8", Asker::BUTTON, 8, MB_BUTTON_YES | MB_BUTTON_NO, "y", MB_BUTTON_YES},
+        {"slider pressed as D lets go of button 4", Asker::SLIDER, 16, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+        {"field left by a click with Y held", Asker::FIELD, 32, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -908,7 +905,6 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         volume->setOnValueChanged(ask(16));
         name->setOnValueCommitted(ask(32));
         seen = {};
-        gameEvents.clear();
         gameKeys.clear();
         const std::string answer = std::string("key ") + row.answerKey;
         switch (row.asker) {
@@ -961,9 +957,6 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         screen->setRenderCallback(nullptr);
         movePointer(600, 110);
         EXPECT_EQ(answers[0], row.answer);
-        int handed = 0;
-        for (const GameEvent& event : gameEvents) handed += event.code == KEC_WIDGET_ACTION && event.widgetId == row.queuedAction;
-        EXPECT_EQ(handed, row.queuedAction ? 1 : 0) << "the action queued before the box, handed to the game after it";
     }
     SDL_RemoveEventWatch(KeysInTheBox::note, &seen);
     EXPECT_EQ(gui().close(game->getID()), 0);
