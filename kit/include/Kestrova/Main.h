@@ -85,6 +85,9 @@ public:
     // field or the console took is handed over as KEC_NOTHING up to its release, and a key
     // whose press the game received reaches the game (and no field) up to its release, whoever
     // takes the keyboard meanwhile.
+    // A modal Tool::messageBox takes the keyboard from a field outside it that holds it: the
+    // field commits its text, as when clicked away from, and takes keys again only once
+    // clicked after the box.
     int update(SDL_Event* event);
     bool info(int key) override;
 
