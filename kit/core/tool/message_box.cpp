@@ -253,7 +253,8 @@ eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL
                 wait.byQuit = true;
                 continue;
             }
-            // A key the GUI took comes out as a kit event; these are the game's keys.
+            // A key the GUI took comes out as a kit event. One pressed here is the box's up to its
+            // release; the release of one the game saw pressed is owed to it.
             if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat) keepFromGame(event.key);
             const bool namedKey = event.key.scancode > SDL_SCANCODE_UNKNOWN && event.key.scancode < SDL_SCANCODE_COUNT;
             if (event.type == SDL_EVENT_KEY_UP && namedKey) releases.push_back(event);
