@@ -233,16 +233,14 @@ bool isBoxButton(int id) {
 // application's: the commits of fields outside it (a field that held the keyboard gives it up
 // to the box), and the release of a key or pointer button pressed before the box came (the game
 // saw the press, so the release ends its pair; a key's repeats are no new press). The commits go
-// into `outside`, to be queued again once the box is gone; the releases into `releases`, owed to
-// the game as they are once the box is gone. A key pressed while the box is up stays the box's
+// into `outside`, to be queued again once the box is gone; `pairs` owes the releases to the game
+// once the box is gone, and keeps a key or pointer button pressed while the box is up the box's
 // up to its release, also after the box.
 eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL_Event>& outside,
-                            vector<SDL_Event>& releases) {
+                            PairsAcrossKitLoop& pairs) {
     ModalBoxWait wait{box.getID()};
     vector<ModalBoxWait*>& waiting = partOf<Tool::PIMPL>(kit.tool()).waitingBoxes;
     waiting.push_back(&wait);
-    // The pointer buttons pressed while the box is up, whose presses the game never saw.
-    uint32_t buttonsPressedHere = 0;
     while (wait.answer == MB_BUTTON_NONE) {
         SDL_Event event;
         int more = 0;
@@ -253,17 +251,7 @@ eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL
                 wait.byQuit = true;
                 continue;
             }
-            // A key the GUI took comes out as a kit event. One pressed here is the box's up to its
-            // release; the release of one the game saw pressed is owed to it.
-            if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat) keepFromGame(event.key);
-            const bool namedKey = event.key.scancode > SDL_SCANCODE_UNKNOWN && event.key.scancode < SDL_SCANCODE_COUNT;
-            if (event.type == SDL_EVENT_KEY_UP && namedKey) releases.push_back(event);
-            const uint32_t button = event.button.button < 32 ? 1u << event.button.button : 0;
-            if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) buttonsPressedHere |= button;
-            if (event.type == SDL_EVENT_MOUSE_BUTTON_UP) {
-                if (!(buttonsPressedHere & button)) releases.push_back(event);
-                buttonsPressedHere &= ~button;
-            }
+            pairs.follow(event);
             if (event.type != KIT_EVENT) continue;
             const int widgetId = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
             if (event.user.code == KEC_WIDGET_EDIT && !box.getWidgetByID(widgetId)) outside.push_back(event);
@@ -358,12 +346,12 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     if (timed) return MB_BUTTON_NONE;
 
     bool endedByQuit = false;
-    vector<SDL_Event> outside, releases;
-    const eMsgBoxButton result = waitForAnswer(kit, *box, endedByQuit, outside, releases);
+    vector<SDL_Event> outside;
+    PairsAcrossKitLoop pairs;
+    const eMsgBoxButton result = waitForAnswer(kit, *box, endedByQuit, outside, pairs);
     base.hide();
     if (panel == -1) gui.close(panelId);
     for (SDL_Event& commit : outside) SDL_PushEvent(&commit);
-    for (const SDL_Event& release : releases) oweToGame(release);
     if (endedByQuit) {
         SDL_Event quit{};
         quit.type = SDL_EVENT_QUIT;

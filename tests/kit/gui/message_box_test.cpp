@@ -485,20 +485,25 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
 // A game walks while a key is held: a key held into a modal box past the key repeat delay hands
 // the game its release once the box is gone whether it was let go of before the box's answer or
 // after it (its repeats in the box are no new press), and a key pressed while the box was up is
-// the box's up to its release, repeats included, also after the box.
+// the box's up to its release, repeats included, also after the box. A pointer button is
+// followed the same way: the game aims while one is held, and a button it never saw pressed
+// must not end a pair for it.
 TEST_F(MessageBox, AKeyHeldIntoABoxPastItsRepeatsEndsItsPairWithTheGame) {
-    struct Key {
+    // A key by its keycode, or a pointer button (SDL_BUTTON_*) by its number.
+    struct Input {
         SDL_EventType type;
-        SDL_Keycode key;
+        SDL_Keycode which;
         bool repeat;
     };
+    constexpr SDL_EventType down = SDL_EVENT_MOUSE_BUTTON_DOWN, up = SDL_EVENT_MOUSE_BUTTON_UP;
     const struct {
         const char* what;
-        std::vector<SDL_Keycode> heldBefore;
-        std::vector<Key> inTheBox, afterIt, handedAfter;
+        std::vector<Input> heldBefore, inTheBox, afterIt;
+        // The game's keys, then its pointer buttons.
+        std::vector<Input> handedAfter;
     } rows[] = {
         {"W and D held into the box and repeating there, D let go of before its answer, W after it",
-         {SDLK_W, SDLK_D},
+         {{SDL_EVENT_KEY_DOWN, SDLK_W, false}, {SDL_EVENT_KEY_DOWN, SDLK_D, false}},
          {{SDL_EVENT_KEY_DOWN, SDLK_D, true}, {SDL_EVENT_KEY_DOWN, SDLK_D, true}, {SDL_EVENT_KEY_UP, SDLK_D, false},
           {SDL_EVENT_KEY_DOWN, SDLK_W, true}},
          {{SDL_EVENT_KEY_DOWN, SDLK_W, true}, {SDL_EVENT_KEY_UP, SDLK_W, false}},
@@ -508,19 +513,35 @@ TEST_F(MessageBox, AKeyHeldIntoABoxPastItsRepeatsEndsItsPairWithTheGame) {
          {{SDL_EVENT_KEY_DOWN, SDLK_E, false}, {SDL_EVENT_KEY_DOWN, SDLK_E, true}, {SDL_EVENT_KEY_DOWN, SDLK_E, true}},
          {{SDL_EVENT_KEY_DOWN, SDLK_E, true}, {SDL_EVENT_KEY_UP, SDLK_E, false}},
          {}},
+        {"left button held into the box and let go of in it, middle held into it and let go of after its answer, "
+         "right pressed in the box and let go of after it",
+         {{down, SDL_BUTTON_LEFT, false}, {down, SDL_BUTTON_MIDDLE, false}},
+         {{down, SDL_BUTTON_RIGHT, false}, {up, SDL_BUTTON_LEFT, false}},
+         {{up, SDL_BUTTON_MIDDLE, false}, {up, SDL_BUTTON_RIGHT, false}},
+         {{up, SDL_BUTTON_LEFT, false}, {up, SDL_BUTTON_MIDDLE, false}}},
+        {"right button pressed in the box, let go of after its answer and pressed again",
+         {},
+         {{down, SDL_BUTTON_RIGHT, false}},
+         {{up, SDL_BUTTON_RIGHT, false}, {down, SDL_BUTTON_RIGHT, false}, {up, SDL_BUTTON_RIGHT, false}},
+         {{down, SDL_BUTTON_RIGHT, false}, {up, SDL_BUTTON_RIGHT, false}}},
     };
-    const auto push = [this](const Key& key) {
-        if (key.type == SDL_EVENT_KEY_DOWN)
-            driver->keyDown(key.key, SDL_KMOD_NONE, key.repeat);
+    // Off the box, which stands in the middle of the screen.
+    const auto push = [this](const Input& input) {
+        if (input.type == SDL_EVENT_KEY_DOWN)
+            driver->keyDown(input.which, SDL_KMOD_NONE, input.repeat);
+        else if (input.type == SDL_EVENT_KEY_UP)
+            driver->keyUp(input.which);
+        else if (input.type == down)
+            driver->press(5, 5, static_cast<Uint8>(input.which));
         else
-            driver->keyUp(key.key);
+            driver->release(5, 5, static_cast<Uint8>(input.which));
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        for (const SDL_Keycode key : row.heldBefore) driver->keyDown(key);
+        for (const Input& input : row.heldBefore) push(input);
         driver->runFrames(1);
         whenABoxIsUp({[&] {
-            for (const Key& key : row.inTheBox) push(key);
+            for (const Input& input : row.inTheBox) push(input);
             driver->keyDown(SDLK_O);
             driver->keyUp(SDLK_O);
         }});
@@ -531,15 +552,21 @@ TEST_F(MessageBox, AKeyHeldIntoABoxPastItsRepeatsEndsItsPairWithTheGame) {
         driver->screen().setRenderCallback(nullptr);
         driver->catchUpWithRunningClock();
         driver->gameKeys.clear();
-        for (const Key& key : row.afterIt) push(key);
+        driver->gameButtons.clear();
+        for (const Input& input : row.afterIt) push(input);
         driver->runFrames(2);
         std::vector<std::string> handed, expected;
-        const auto said = [](SDL_EventType type, SDL_Keycode key, bool repeat) {
-            return std::string(type == SDL_EVENT_KEY_UP ? "release " : repeat ? "repeat " : "press ") + SDL_GetKeyName(key);
+        const auto said = [](SDL_EventType type, SDL_Keycode which, bool repeat) {
+            if (type == down || type == up)
+                return std::string(type == up ? "release button " : "press button ") + std::to_string(which);
+            return std::string(type == SDL_EVENT_KEY_UP ? "release " : repeat ? "repeat " : "press ") +
+                   SDL_GetKeyName(which);
         };
         for (const SDL_KeyboardEvent& key : driver->gameKeys)
             handed.push_back(said(static_cast<SDL_EventType>(key.type), key.key, key.repeat));
-        for (const Key& key : row.handedAfter) expected.push_back(said(key.type, key.key, key.repeat));
+        for (const SDL_MouseButtonEvent& button : driver->gameButtons)
+            handed.push_back(said(static_cast<SDL_EventType>(button.type), button.button, false));
+        for (const Input& input : row.handedAfter) expected.push_back(said(input.type, input.which, input.repeat));
         EXPECT_EQ(handed, expected);
     }
 }
