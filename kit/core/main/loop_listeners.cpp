@@ -22,9 +22,4 @@ Listeners<bool&>& keyboardHolderListeners() {
     return listeners;
 }
 
-Listeners<int, int>& widgetActionListeners() {
-    static Listeners<int, int> listeners;
-    return listeners;
-}
-
 }  // namespace Kestrova
