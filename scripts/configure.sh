@@ -4,6 +4,9 @@
 # itself runs CMake again whenever a CMake file changes, so a second start waits on nothing.
 # Usage: source scripts/configure.sh <preset>   (from the checkout's root; exports
 # KESTROVA_DEPS_PREFIX for the build)
+# Paths below the checkout reach the compiler cache relative to it, so a fresh clone elsewhere
+# reuses what an earlier build compiled, for the editor's build as for the tests'.
+export CCACHE_BASEDIR="$PWD"
 bash scripts/deps.sh
 KESTROVA_DEPS_PREFIX=$(bash scripts/deps.sh --print-prefix)
 export KESTROVA_DEPS_PREFIX

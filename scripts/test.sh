@@ -6,9 +6,6 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset=${1:-release}
-# Paths below the checkout reach the compiler cache relative to it, so a fresh clone elsewhere
-# reuses what an earlier build compiled.
-export CCACHE_BASEDIR="$PWD"
 source scripts/configure.sh "$preset"
 cmake --build --preset "$preset"
 bash scripts/fuzz.sh
