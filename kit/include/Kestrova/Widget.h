@@ -219,7 +219,8 @@ protected:
     // widget, whose id is its owner's.
     Widget(int id, const string& name, Panel* panel);
     virtual ~Widget();
-    // Called by hide and disable; kinds drop what they hold.
+    // Called by hide and disable; kinds drop what they hold. A panel's frame widget passes it
+    // on to every widget of its panel, so a hidden panel keeps no keyboard or open list.
     virtual void onDisabled();
     // One routed event (or the neutral event); -1 hidden, else bits: 0x01 mouse over,
     // 0x10 takes no events, 0x20 dragged, 0x80 pressed.
