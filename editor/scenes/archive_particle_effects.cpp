@@ -1,11 +1,8 @@
 // The particle effects a map takes from an archive, found and left out of a copy of the map.
 #include "scenes/archive_particle_effects.h"
 
-#include <Kestrova/Scene.h>
-#include <Kestrova/SceneLayer.h>
-#include <Kestrova/SceneObject.h>
-
 #include "core/uri/archive_uri.h"
+#include "scenes/scene_objects_each.h"
 
 using namespace Kestrova;
 
@@ -14,16 +11,10 @@ namespace {
 // Calls `visit` (object, its layer) for every object whose effect comes from an archive.
 template <class Visit>
 void forEachArchiveEffect(Scene& scene, Visit visit) {
-    const int count = scene.getLayerCount(SLT_NONE);
-    for (int slot = 1; slot <= count; ++slot) {
-        SceneLayerObject* layer = scene.accessLayerObject(slot);
-        if (!layer) continue;
-        SceneLayerObject::ObjectList objects;
-        layer->getObjects(objects);
-        for (SceneObject* object : objects)
-            if (object && object->getType() == "ZovParticle" && !object->getPropertyString("zovscn_particle", "").empty())
-                visit(*object, *layer);
-    }
+    forEachSceneObject(scene, [&visit](SceneObject& object, SceneLayerObject& layer, int) {
+        if (object.getType() == "ZovParticle" && !object.getPropertyString("zovscn_particle", "").empty())
+            visit(object, layer);
+    });
 }
 
 // An effect's name and where it is kept, in the user's words.

@@ -2,13 +2,12 @@
 #include "scenes/replaced_map_losses.h"
 
 #include <Kestrova/Main.h>
-#include <Kestrova/Scene.h>
-#include <Kestrova/SceneLayer.h>
-#include <Kestrova/SceneObject.h>
 #include <Kestrova/Tool.h>
 
 #include <set>
 #include <utility>
+
+#include "scenes/scene_objects_each.h"
 
 using namespace Kestrova;
 
@@ -23,19 +22,6 @@ Kind kindOf(const SceneObject& object) {
     if (object.getType() == "ZovLight") return LIGHT;
     if (object.getType() == "ZovParticle") return EFFECT;
     return OBJECT;
-}
-
-template <class Visit>
-void forEachObject(Scene& scene, Visit visit) {
-    const int slots = scene.getLayerCount(SLT_NONE);
-    for (int slot = 1; slot <= slots; ++slot) {
-        SceneLayerObject* layer = scene.accessLayerObject(slot);
-        if (!layer) continue;
-        SceneLayerObject::ObjectList objects;
-        layer->getObjects(objects);
-        for (SceneObject* object : objects)
-            if (object) visit(*object);
-    }
 }
 
 string decimal(size_t value) {
@@ -56,9 +42,12 @@ string phrase(const vector<string>& names, const char* one, const char* many) {
 
 string replacedMapLosses(Scene& stored, Scene* incoming) {
     std::set<std::pair<int, int>> kept;
-    if (incoming) forEachObject(*incoming, [&kept](SceneObject& object) { kept.insert({object.getID(), kindOf(object)}); });
+    if (incoming)
+        forEachSceneObject(*incoming, [&kept](SceneObject& object, SceneLayerObject&, int) {
+            kept.insert({object.getID(), kindOf(object)});
+        });
     vector<string> lost[KINDS];
-    forEachObject(stored, [&](SceneObject& object) {
+    forEachSceneObject(stored, [&](SceneObject& object, SceneLayerObject&, int) {
         const Kind kind = kindOf(object);
         if (kept.count({object.getID(), kind})) return;
         lost[kind].push_back(object.getName().empty() ? "id " + decimal(size_t(object.getID()))

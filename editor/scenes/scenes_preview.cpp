@@ -19,6 +19,7 @@
 
 #include "scenes/ctrl_scenes.h"
 #include "scenes/scene_markers.h"
+#include "scenes/scene_objects_each.h"
 #include "shell/edit_scroll.h"
 #include "shell/global_status.h"
 #include "tabs/preview_area.h"
@@ -108,26 +109,18 @@ void CtrlScenes::clearObjectLists() {
 void CtrlScenes::collectSceneObjects(Scene* scene) {
     clearObjectLists();
     if (!scene) return;
-    const int count = scene->getLayerCount(SLT_NONE);
-    for (int slot = 1; slot <= count; ++slot) {
-        SceneLayerObject* layer = scene->accessLayerObject(slot);
-        if (!layer) continue;
-        SceneLayerObject::ObjectList objects;
-        layer->getObjects(objects);
-        for (SceneObject* object : objects) {
-            if (!object) continue;
-            if (object->getType() == "ZovParticle") {
-                particleObjects.push_back(object);
-                particleLayerIds.push_back(slot);
-            } else if (object->getType() == "ZovLight") {
-                lightObjects.push_back(object);
-                lightLayerIds.push_back(slot);
-            } else {
-                shapeObjects.push_back(object);
-                shapeLayerIds.push_back(slot);
-            }
+    forEachSceneObject(*scene, [this](SceneObject& object, SceneLayerObject&, int slot) {
+        if (object.getType() == "ZovParticle") {
+            particleObjects.push_back(&object);
+            particleLayerIds.push_back(slot);
+        } else if (object.getType() == "ZovLight") {
+            lightObjects.push_back(&object);
+            lightLayerIds.push_back(slot);
+        } else {
+            shapeObjects.push_back(&object);
+            shapeLayerIds.push_back(slot);
         }
-    }
+    });
     updateLayerInfo(scene);
 }
 

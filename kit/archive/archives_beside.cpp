@@ -16,6 +16,7 @@
 #include "archive/scratch_files.h"
 #include "archive/secure_wipe.h"
 #include "core/platform/folder_keeper.h"
+#include "core/platform/home_folder.h"
 #include "core/platform/paths.h"
 #include "core/uri/archive_uri.h"
 
@@ -93,24 +94,43 @@ FolderContents listFolder(const string& folder, unsigned& namesLeft) {
     return listing.contents;
 }
 
+// Whether `folder` is the top of a repository: a ".git" folder (or a worktree's or submodule's
+// ".git" file), ".hg" or ".svn" stands there.
+bool isRepositoryTop(const string& folder) {
+    Tool& tool = Main::instance().tool();
+    for (const char* record : {".git", ".hg", ".svn"}) {
+        const string path = inFolder(folder, record);
+        if (tool.dirExists(path) || tool.fileExists(path)) return true;
+    }
+    return false;
+}
+
 // The folder `ownFolder` (absolute) and those above it that an address of the game's can climb
 // to, nearest first. An address climbs as far as the root ("Open external KDC..." writes
 // "../../../other/fire.kdc" as readily as "fire.kdc"), but a game keeps its tree in folders of
-// one keeper: the climb ends below a root, where the walk would read the whole system, and below
-// a folder of another owner (the users' folder above a home) or one everyone writes in (the
-// system's temporary folder), which hold other people's files.
+// one keeper: the climb ends below a root, where the walk would read the whole system, below a
+// folder of another owner (the users' folder above a home) or one everyone writes in (the
+// system's temporary folder), which hold other people's files, and below the user's home, which
+// holds each of the user's projects side by side. A game kept in a repository ends at its top:
+// the outermost one climbed through, as a game's repository holds its submodules, while
+// projects beside it are each a repository of their own.
 vector<string> foldersUpToTheTop(const string& ownFolder) {
     vector<string> chain{ownFolder};
     platform::FolderKeeper own;
     if (!platform::folderKeeper(ownFolder, own)) return chain;
-    while (true) {
+    while (!platform::isHomeFolder(chain.back())) {
         const string above = collapsePath(inFolder(chain.back(), ".."));
         platform::FolderKeeper keeper;
-        if (isRoot(above) || above == chain.back() || !platform::folderKeeper(above, keeper) ||
-            keeper.everyoneWrites || keeper.owner != own.owner)
+        if (isRoot(above) || above == chain.back() || platform::isHomeFolder(above) ||
+            !platform::folderKeeper(above, keeper) || keeper.everyoneWrites || keeper.owner != own.owner)
             break;
         chain.push_back(above);
     }
+    for (size_t top = chain.size(); top-- > 0;)
+        if (isRepositoryTop(chain[top])) {
+            chain.resize(top + 1);
+            break;
+        }
     return chain;
 }
 

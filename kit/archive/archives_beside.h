@@ -17,10 +17,13 @@ public:
     // beside archives (hidden ones, and those of growth and defragmentation); hidden folders are
     // passed over too. An address climbs as far as the root, but a game's tree is one keeper's:
     // the walk climbs neither to a root nor to a folder of another owner or one everyone writes
-    // in (a home's parent, the system's temporary folder). So that an archive kept in a large
-    // tree is answered for at a user's pace, at most 1,024 folders and 20,000 names in them are
-    // read and 256 archives opened, the nearest to the archive's folder first (cutShort says
-    // when that left some unread). An archive encrypted under the key `archive` holds is opened
+    // in (a home's parent, the system's temporary folder), nor to the user's home, where each
+    // project stands beside the others; within those, a game kept in a repository ends at the top
+    // of the outermost one it climbs through (where ".git", ".hg" or ".svn" stands), so the
+    // projects beside it are not read. So that an archive kept in a large tree is answered for
+    // at a user's pace, at most 1,024 folders and 20,000 names in them are read and 256 archives
+    // opened, the nearest to the archive's folder first (cutShort says when that left some
+    // unread). An archive encrypted under the key `archive` holds is opened
     // with it. Application thread only.
     explicit ArchivesBeside(const Archive& archive);
     // Closes what it opened.

@@ -13,9 +13,12 @@
 #include <Kestrova/SceneObject.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "level_fixture.h"
@@ -265,6 +268,32 @@ struct Reach {
     // Folders in a crowd under the effects' own folder, nearer than the levels, that the walk's
     // bounds let it read no further than.
     int crowd = 0;
+    // The user's home folder, when the tree holds it.
+    const char* home = nullptr;
+    // Where a repository's record stands: a ".git/" folder, or a worktree's or submodule's
+    // ".git" file.
+    std::vector<std::string> repositories = {};
+};
+
+// HOME names another folder while it lives, and the one before again after.
+class HomeAt {
+public:
+    explicit HomeAt(const std::string& folder) {
+        if (const char* home = std::getenv("HOME")) previous = home;
+        setenv("HOME", folder.c_str(), 1);
+    }
+    ~HomeAt() {
+        if (previous) {
+            setenv("HOME", previous->c_str(), 1);
+        } else {
+            unsetenv("HOME");
+        }
+    }
+    HomeAt(const HomeAt&) = delete;
+    HomeAt& operator=(const HomeAt&) = delete;
+
+private:
+    std::optional<std::string> previous;
 };
 
 TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearchedIsSaid) {
@@ -299,10 +328,73 @@ TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearche
          {},
          {},
          1100},
+        // Projects side by side, each its own tree up to a folder its user keeps: another
+        // project's maps are no users of the game's effects, whatever they address, and its
+        // encrypted archives go unmentioned.
+        {"another project beside the game in a home",
+         "Home/Game/Effects/deep/deep.kdc",
+         {{"Home/Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
+          {"Home/Other/levels.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false, "another game's key"},
+          {"Home/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false}},
+         {},
+         {},
+         0,
+         "Home"},
+        {"a home kept in a repository, with the game and another project in it",
+         "Home/Game/Effects/deep/deep.kdc",
+         {{"Home/Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
+          {"Home/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false}},
+         {},
+         {},
+         0,
+         "Home",
+         {"Home/.git/"}},
+        {"the game's repository beside another project's, outside a home",
+         "Work/Game/Effects/deep/deep.kdc",
+         {{"Work/Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
+          {"Work/Game/Levels/shipped.kdc", "kdc://../Effects/deep/deep.kdc/ember", false, "shipping key"},
+          {"Work/Other/levels.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false, "another game's key"},
+          {"Work/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false}},
+         {"../../Levels/shipped.kdc"},
+         {},
+         0,
+         nullptr,
+         {"Work/Game/.git/", "Work/Other/.git/"}},
+        {"a game's top archive in a worktree beside a project kept in no repository",
+         "Work/Game/Assets/FX/far.kdc",
+         {{"Work/Game/top.kdc", "kdc://Assets/FX/far.kdc/ember", true},
+          {"Work/Other/uses.kdc", "kdc://../Game/Assets/FX/far.kdc/ember", false}},
+         {},
+         {},
+         0,
+         nullptr,
+         {"Work/Game/.git"}},
+        {"effects in a submodule of the game's repository",
+         "Work/Game/Effects/deep/deep.kdc",
+         {{"Work/Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
+          {"Work/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false}},
+         {},
+         {},
+         0,
+         nullptr,
+         {"Work/Game/.git/", "Work/Game/Effects/.git"}},
     };
     for (const Reach& reach : reaches) {
         SCOPED_TRACE(reach.what);
-        const auto at = [&](const char* path) { return dir + "/" + path; };
+        const auto at = [&](const std::string& path) { return dir + "/" + path; };
+        for (const std::string& record : reach.repositories) {
+            std::filesystem::create_directories(std::filesystem::path(at(record)).parent_path());
+            if (record.ends_with("/")) {
+                std::filesystem::create_directories(at(record));
+            } else {
+                std::ofstream(at(record)) << "gitdir: elsewhere\n";
+            }
+        }
+        std::optional<HomeAt> userHome;
+        if (reach.home) {
+            std::filesystem::create_directories(at(reach.home));
+            userHome.emplace(at(reach.home));
+        }
         const int effects = Main::instance().archiveMgr().create(at(reach.effects).c_str());
         ASSERT_GT(effects, 0);
         open.push_back(effects);
@@ -351,8 +443,7 @@ TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearche
             EXPECT_EQ(unsearched.notReachedUnder, "") << "a walk that read everything says it did not";
         }
         close(effects);
-        std::filesystem::remove_all(dir + "/Game");
-        std::filesystem::remove_all(dir + "/Other");
+        for (const char* top : {"Game", "Other", "Home", "Work"}) std::filesystem::remove_all(dir + "/" + top);
     }
 }
 
