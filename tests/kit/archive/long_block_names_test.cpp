@@ -1,7 +1,7 @@
 // A block name holds at most 63 characters. A call refused for a longer name says so in the log
 // as well as by its code, since a game that made the name from a file or level name sees only
-// the code otherwise. Every store of blocks refuses so: images and the stores that keep pictures, XML,
-// GUI, audio, video and particles.
+// the code otherwise. Every store of blocks refuses so: images and the stores that keep
+// pictures, XML, GUI, audio, video and particles.
 #include <Kestrova/Kestrova.h>
 #include <gtest/gtest.h>
 
