@@ -19,6 +19,11 @@ Archive* openArchiveForBlock(int archiveId, const string& name);
 // learns otherwise only a code.
 int checkBlockNameLimit(const string& name, unsigned limit, bool allowPrefix);
 
+// True when the last open of the archive file at path that gave a key was refused because
+// that key does not open it (EC_WRONG_KEY), and no open with a key has opened it since: a
+// keyless open refused for its missing key then says which key the game gave in vain.
+bool archiveKeyWasRefused(const string& path);
+
 // Backslashes become slashes and ".kdc" is added when the path has another extension;
 // "://" paths stay as they are.
 string normalizeArchivePath(const string& path);

@@ -122,6 +122,11 @@ private:
     int readStoredBytes(const kdc::Entry& entry, uint8_t*& stored);
     int replaceSlot(uint64_t slot, const kdc::Entry& entry, uint64_t oldEnd);
     int growIndex(uint64_t capacity);
+    // Appends to a target that holds copies of this container's committed slots (copyBlocksTo)
+    // the stored bytes of a batch's new and replaced entries, given as the batch left the
+    // index (its first batchUsed slots), and puts those entries in the target's index with
+    // their new offsets, uncommitted.
+    int copyBatchTo(ArchiveContainer& target, const kdc::Entry* batchIndex, uint64_t batchUsed);
     void takeOver(ArchiveContainer& grown);
     int copyStoredBytes(const kdc::Entry& entry, ArchiveContainer& target, uint8_t* buffer, uint64_t& offset);
     int reserveSlot(int64_t existing);

@@ -90,4 +90,31 @@ int ArchiveContainer::copyBlocksTo(ArchiveContainer& target, bool withDeleted) {
     return result;
 }
 
+int ArchiveContainer::copyBatchTo(ArchiveContainer& target, const kdc::Entry* batchIndex, uint64_t batchUsed) {
+    // Carried slots keep their numbers, which the target's committed copy must hold already.
+    if (target.head.used != head.used || batchUsed < head.used || batchUsed > target.head.capacity)
+        return AE_INDEX_INCONSISTENT;
+    ArchiveFile::Lock sourceGuard(handle);
+    ArchiveFile::Lock targetGuard(target.handle);
+    uint8_t* buffer = static_cast<uint8_t*>(CMem::alloc(kCopyPiece, MM_ZOV));
+    if (!buffer) return AE_NO_MEMORY_STORED_READ;
+    int result = 0;
+    for (uint64_t slot = 0; result == 0 && slot < batchUsed; ++slot) {
+        const bool added = slot >= head.used;
+        if (!added && std::memcmp(&batchIndex[slot], &index[slot], sizeof(kdc::Entry)) == 0) continue;
+        uint64_t offset = 0;
+        result = copyStoredBytes(batchIndex[slot], target, buffer, offset);
+        if (result != 0) break;
+        kdc::Entry copy = batchIndex[slot];
+        copy.offset = offset;
+        // A replacement keeps its slot under the same name, so only added blocks are new names.
+        if (added && copy.state == kdc::kStateActive) target.names.add(copy, slot);
+        target.index[slot] = copy;
+        target.markChanged(slot);
+    }
+    CMem::free(buffer);
+    if (result == 0) target.head.used = batchUsed;
+    return result;
+}
+
 }  // namespace Kestrova

@@ -21,23 +21,53 @@ int ArchiveContainer::growIndex(uint64_t capacity) {
     if (capacity >= kdc::kCapacityLimit) return AE_INDEX_FULL;
     ArchiveFile::Lock guard(handle);
 
+    // The rename publishes the grown file, and a batch is published only whole, at its end:
+    // the grown file's index is the one last committed, and the batch's entries so far follow
+    // it uncommitted. Memory takes the committed index meanwhile and gets the batch's back
+    // when the growth fails.
+    const kdc::Header batchHead = head;
+    kdc::Entry* batchIndex = nullptr;
+    int result = 0;
+    if (batching) {
+        batchIndex = index;
+        index = nullptr;
+        head = committedHeader;
+        result = readIndex();
+        if (result == 0) result = storedIndexMatches(reinterpret_cast<uint8_t*>(index));
+    }
+
     // The grown file replaces the file itself: through a symbolic link, the link stays.
     const string target = platform::realFilePath(filePath);
     ArchiveContainer grown;
-    int result = grown.create(freeScratchName(target, kGrowthScratchSuffix).c_str(), capacity);
-    if (result != 0) return result;
-    if (!takeArchiveOwnerAndMode(grown, target)) result = AE_GROW_REPLACE;
+    uint64_t committedEnd = 0;
+    bool scratchMade = false;
+    if (result == 0) {
+        result = grown.create(freeScratchName(target, kGrowthScratchSuffix).c_str(), capacity);
+        scratchMade = result == 0;
+    }
+    if (result == 0 && !takeArchiveOwnerAndMode(grown, target)) result = AE_GROW_REPLACE;
     // Deleted entries are copied too, so that every entry keeps its index number.
     if (result == 0) result = copyBlocksTo(grown, true);
     if (result == 0) result = grown.validate(false);
+    if (result == 0 && batching) {
+        committedEnd = grown.handle.size();
+        result = copyBatchTo(grown, batchIndex, batchHead.used);
+    }
     if (result == 0 && !replaceWithScratch(grown, target)) result = AE_GROW_REPLACE;
     if (result != 0) {
-        discardScratch(grown);
+        if (scratchMade) discardScratch(grown);
+        if (batching) {
+            CMem::free(index);
+            index = batchIndex;
+            head = batchHead;
+            digest.forgetAll();
+        }
         return result;
     }
     takeOver(grown);
-    // The grown file holds every slot committed, the batch's so far included.
-    if (batching) batchStart = handle.size();
+    CMem::free(batchIndex);
+    // A failed batch cuts the grown file back to its committed blocks.
+    if (batching) batchStart = committedEnd;
     return 0;
 }
 

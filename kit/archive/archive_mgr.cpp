@@ -9,6 +9,7 @@
 #include "archive/secure_wipe.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
+#include "core/main/kit_modules.h"
 #include "core/platform/file_identity.h"
 
 namespace Kestrova {
@@ -159,6 +160,13 @@ int ArchiveMgr::PIMPL::load(const string& path, eArchiveOpenMode mode, const uin
     Archive* archive = new (std::nothrow) Archive(name);
     if (!archive) return kErrNoMemoryLoad;
     const int opened = archivePart(archive).container.open(name.c_str(), mode, key, keyLength);
+    if (key && held.length == 0) {
+        RegistryLock registryLock;
+        if (opened == AE_WRONG_KEY)
+            refusedKeys.insert(name);
+        else if (opened == 0)
+            refusedKeys.erase(name);
+    }
     if (opened != 0) {
         if (Log* log = reportFailure ? defaultLog() : nullptr)
             log->msg(LL_ERROR, "\n[ArchiveMgr] Error: '%s' could not be loaded: %s (code %d)\n", name.c_str(),
@@ -245,6 +253,13 @@ int ArchiveMgr::close(int id) {
     a.ownerRefs = 0;
     p.destroyIfUnused(at);
     return 0;
+}
+
+bool archiveKeyWasRefused(const string& path) {
+    ArchiveMgr* archives = kitArchiveMgr();
+    if (!archives) return false;
+    RegistryLock registryLock;
+    return part(*archives).refusedKeys.count(normalizeArchivePath(path)) != 0;
 }
 
 Listeners<int>& archivesClosing() {

@@ -4,6 +4,8 @@
 #include <Kestrova/Errors.h>
 #include <SDL3/SDL_mutex.h>
 
+#include <set>
+
 #include "archive/archive_blocks_io.h"
 #include "archive/archive_container.h"
 #include "core/framework/pimpl_manager.h"
@@ -50,6 +52,10 @@ public:
     // Drops a block stream's use of an archive, if it is still the one registered under
     // its id, and destroys the archive when nobody uses it any more.
     void releaseStream(Archive* archive, uint32_t id);
+    // The archive names whose last keyed open was refused because the key did not open them,
+    // with no keyed open of them since: what a later keyless open of one is told it lacks.
+    // Under the registry mutex.
+    std::set<string, std::less<string>, stl_allocator<string>> refusedKeys;
     // Unregisters and destroys an archive that has neither owners nor streams. Under the
     // registry mutex.
     void destroyIfUnused(Registry::iterator position);

@@ -113,7 +113,7 @@ bool shareExisting(AudioTrackMgr::PIMPL& p, AudioTrack::PIMPL& track) {
 
 int AudioTrackMgr::load(int archiveId, const string& name, bool allowCopy) {
     PIMPL& p = managerPart(*this);
-    if (p.checkName(name, true, kNameLimit) != 0) return kErrBadArgument;
+    if (checkBlockNameLimit(name, kNameLimit, true) != 0) return kErrBadArgument;
     string trackName;
     int found = 0;
     const int named = chooseName(p, name, allowCopy, true, trackName, found);

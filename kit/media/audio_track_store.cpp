@@ -61,7 +61,7 @@ int AudioTrack::save(int archiveId, const string& name) {
     const string blockName = name.empty() ? p.name : name;
     Archive* archive = openArchiveForBlock(archiveId, blockName);
     if (!archive) return EC_NOT_OPEN;
-    if (checkNameLimit(blockName, kNameLimit, false) != 0) return kErrBadArgument;
+    if (checkBlockNameLimit(blockName, kNameLimit, false) != 0) return kErrBadArgument;
 
     AudioTrackRecord::Header header;
     string formatText;
@@ -135,7 +135,7 @@ int AudioTrack::saveToFile(const string& path) {
 
 int AudioTrackMgr::remove(int archiveId, const string& name) {
     PIMPL& p = managerPart(*this);
-    if (p.checkName(name, false, kNameLimit) != 0) return kErrBadArgument;
+    if (checkBlockNameLimit(name, kNameLimit, false) != 0) return kErrBadArgument;
     // A block a loaded track came from stays.
     if (p.findIdByName(name) != 0) return kErrNothingKept;
     return p.removeBlock(archiveId, name, AudioTrackRecord::BLOCK_TYPE, EC_NOT_OPEN);

@@ -37,7 +37,7 @@ constexpr int kVisualSizeLimit = 64;
 Archive* archiveOf(int archiveId) { return Main::instance().archiveMgr().get(archiveId); }
 
 // Names a block may be saved or removed under: 1 to 63 characters, no reserved first one.
-bool isPlainBlockName(const string& name) { return checkNameLimit(name, kNameLimit, false) == 0; }
+bool isPlainBlockName(const string& name) { return checkBlockNameLimit(name, kNameLimit, false) == 0; }
 
 // Loads the named particle block into `record`; the archive's or the reader's error.
 int loadStoredRecord(Archive& archive, const string& name, ParticleRecord& record) {
@@ -237,7 +237,7 @@ int particleCompanionAt(int archiveId, unsigned index, string& name, bool& sprit
 
 int ParticleMgr::PIMPL::loadEmitter(ParticleMgr& manager, int archiveId, const string& blockName,
                                     const string& emitterName, SceneObject* owner) {
-    if (checkNameLimit(blockName, kNameLimit, true) != 0) return EC_BAD_ARGUMENT;
+    if (checkBlockNameLimit(blockName, kNameLimit, true) != 0) return EC_BAD_ARGUMENT;
     if (findIdByName(emitterName) != 0) return EC_REFUSED;
     Archive* archive = openArchiveForBlock(archiveId, blockName);
     if (!archive) return EC_NOT_OPEN;

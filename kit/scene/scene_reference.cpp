@@ -5,6 +5,7 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include "archive/archive_blocks_io.h"
 #include "core/uri/archive_uri.h"
 #include "scene/scene_log.h"
 
@@ -68,6 +69,13 @@ bool namedArchiveIsThere(const string& reference, const string& archivePath) {
     const int opened = archives.load(archivePath, AOM_READONLY);
     if (opened >= 0) archives.close(opened);
     if (opened != EC_KEY_NEEDED) return true;
+    if (archiveKeyWasRefused(archivePath)) {
+        sceneLog(LL_ERROR,
+                 "[Scene] Error: the archive '%s' that '%s' names is encrypted and the key the game gave does not "
+                 "open it: open it with its right key (ArchiveMgr::load) and keep it open while the level loads.\n",
+                 archivePath.c_str(), reference.c_str());
+        return false;
+    }
     sceneLog(LL_ERROR,
              "[Scene] Error: the archive '%s' that '%s' names is encrypted and the game gave no key for it: open it "
              "with its key (ArchiveMgr::load) and keep it open while the level loads.\n",

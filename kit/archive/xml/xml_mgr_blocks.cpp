@@ -67,7 +67,7 @@ bool XMLMgr::exists(int archiveId, const string& name) const {
 
 int XMLMgr::remove(int archiveId, const string& name) {
     PIMPL& p = managerPart(*this);
-    if (checkNameLimit(name, kNameLimit, true) != 0) return -502;
+    if (checkBlockNameLimit(name, kNameLimit, true) != 0) return -502;
     if (p.findIdByName(name) != 0) return -2038;
     return p.removeBlock(archiveId, name, kXMLBlockType, EC_NOT_OPEN);
 }

@@ -31,7 +31,7 @@ constexpr int kErrImageOpen = -2038;
 
 // A block name may carry a reserved first character only as the owner's prefix of an owned image.
 bool blockNameAllowed(const Image::PIMPL& p, const string& name) {
-    if (checkNameLimit(name, kNameLimit, true) != 0) return false;
+    if (checkBlockNameLimit(name, kNameLimit, true) != 0) return false;
     if (!isReservedNamePrefix(name[0])) return true;
     const string prefix = ownerPrefix(p.owner);
     return !prefix.empty() && name.compare(0, prefix.size(), prefix) == 0;
@@ -88,7 +88,7 @@ int Image::save(const string& path, const string& name) {
 
 int ImageMgr::load(int archiveId, const string& name) {
     PIMPL& p = imageMgrPart(*this);
-    if (checkNameLimit(name, kNameLimit, true) != 0) return kErrBadLoadName;
+    if (checkBlockNameLimit(name, kNameLimit, true) != 0) return kErrBadLoadName;
     if (const int open = p.findIdByName(name)) return child(open);
     Archive* archive = openArchiveForBlock(archiveId, name);
     if (!archive) return kErrNoArchive;
@@ -145,7 +145,7 @@ bool ImageMgr::exists(const string& path, const string& name) {
 
 int ImageMgr::remove(int archiveId, const string& name) {
     PIMPL& p = imageMgrPart(*this);
-    if (checkNameLimit(name, kNameLimit, false) != 0) return kErrBadLoadName;
+    if (checkBlockNameLimit(name, kNameLimit, false) != 0) return kErrBadLoadName;
     if (p.findIdByName(name) != 0) return kErrImageOpen;
     return p.removeBlock(archiveId, name, kBlockType, kErrNoArchive);
 }

@@ -208,7 +208,7 @@ string ImageResourceManager::imageOfRecord(const uint8_t* data, size_t size) con
 }
 
 int ImageResourceManager::load(int archiveId, const string& name) {
-    if (checkName(name, true, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
+    if (checkBlockNameLimit(name, kNameLimit, true) != 0) return ResourceError::BAD_ARGUMENT;
     if (int loaded = findIdByName(name)) return child(loaded);
     ImageMgr* images = kitImageMgr();
     if (!images) return ResourceError::UNKNOWN;
@@ -277,7 +277,7 @@ int ImageResourceManager::loadFromBuffer(const void* data, int size, const strin
 }
 
 int ImageResourceManager::remove(int archiveId, const string& name) {
-    if (checkName(name, false, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
+    if (checkBlockNameLimit(name, kNameLimit, false) != 0) return ResourceError::BAD_ARGUMENT;
     if (findIdByName(name) != 0) return ResourceError::NAME_IN_USE;
     Archive* archive = openArchiveForBlock(archiveId, name);
     if (!archive) return ResourceError::NOT_OPEN;
@@ -310,9 +310,9 @@ int ImageResourceManager::save(ObjectBase& object, int archiveId, const string& 
     if (!image) return ResourceError::UNKNOWN;
 
     const string& recordName = blockName.empty() ? part.name : blockName;
-    if (checkName(recordName, false, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
+    if (checkBlockNameLimit(recordName, kNameLimit, false) != 0) return ResourceError::BAD_ARGUMENT;
     string imageBlock = blockName.empty() ? image->getName() : kind.ownerPrefix + blockName;
-    if (checkName(imageBlock, true, kNameLimit) != 0) return ResourceError::BAD_ARGUMENT;
+    if (checkBlockNameLimit(imageBlock, kNameLimit, true) != 0) return ResourceError::BAD_ARGUMENT;
     if (part.version != ImageResourcePart::VERSION) return ResourceError::BAD_VERSION;
 
     size_t size = recordSize(object);

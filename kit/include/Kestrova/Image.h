@@ -136,7 +136,8 @@ public:
     // ZOV_IMAGE blocks of archives; a name already open gives a child of that image. remove
     // answers -2038 while an image of that name is open, and leaves the block. By archive id,
     // -1782 (EC_NOT_OPEN) when no archive of that id is open; by path, ArchiveMgr::load's code
-    // when the file does not open.
+    // when the file does not open. -502 for a name the rules refuse (remove also refuses '#'
+    // and '@' first); a name of 64 characters or more is also said in the default log.
     int load(int archiveId, const string& name);
     int load(const string& path, const string& name);
     bool exists(int archiveId, const string& name);

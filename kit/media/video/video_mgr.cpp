@@ -174,7 +174,7 @@ int VideoMgr::loadFromFile(const string& file, const string& name, eAudioTrackTa
 
 int VideoMgr::load(int archiveId, const string& name) {
     PIMPL& p = videoMgrPart(*this);
-    if (checkNameLimit(name, kNameLimit, true) != 0) return kErrBadArgument;
+    if (checkBlockNameLimit(name, kNameLimit, true) != 0) return kErrBadArgument;
     if (const int loaded = p.findIdByName(name)) return loaded;
     Archive* archive = openArchiveForBlock(archiveId, name);
     if (!archive) return EC_NOT_OPEN;
@@ -214,7 +214,7 @@ bool VideoMgr::exists(int archiveId, const string& name) {
 
 int VideoMgr::remove(int archiveId, const string& name) {
     PIMPL& p = videoMgrPart(*this);
-    if (p.checkName(name, false, kNameLimit) != 0) return kErrBadArgument;
+    if (checkBlockNameLimit(name, kNameLimit, false) != 0) return kErrBadArgument;
     if (p.findIdByName(name) != 0) return kErrNameInUse;
     return p.removeBlock(archiveId, name, VideoRecord::BLOCK_TYPE, EC_NOT_OPEN);
 }

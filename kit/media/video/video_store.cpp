@@ -112,7 +112,7 @@ int Video::save(int archiveId, const string& name) {
     const string blockName = name.empty() ? p.name : name;
     Archive* archive = openArchiveForBlock(archiveId, blockName);
     if (!archive) return EC_NOT_OPEN;
-    if (checkNameLimit(blockName, kNameLimit, false) != 0) return kErrBadArgument;
+    if (checkBlockNameLimit(blockName, kNameLimit, false) != 0) return kErrBadArgument;
 
     VideoRecord::Header record;
     record.sourceText = p.sourceText;

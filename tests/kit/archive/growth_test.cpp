@@ -272,6 +272,116 @@ TEST(ArchiveGrowth, KilledGrowthLeavesACompleteArchive) {
     }
 }
 
+namespace {
+
+// A batch on a full index: a replacement, two new blocks (the first grows the index) and a
+// second replacement.
+struct BatchStep {
+    const char* name;
+    std::vector<uint8_t> data;
+    BlockStore store;
+};
+
+std::vector<BatchStep> batchOnAFullIndex() {
+    return {{"b3", textBytes(777), BlockStore::Raw},
+            {"new0", rewrite::blockData(600), BlockStore::Zlib},
+            {"new1", rewrite::blockData(601), BlockStore::Encrypted},
+            {"b5", textBytes(900), BlockStore::Zlib}};
+}
+
+rewrite::Contents withBatch(rewrite::Contents contents) {
+    for (const auto& step : batchOnAFullIndex()) contents[step.name] = step.data;
+    return contents;
+}
+
+// The archive at path holds exactly `expected`, and every slot it had before keeps its place.
+void expectArchive(const std::string& path, const rewrite::Contents& expected, uint64_t used) {
+    ArchiveContainer archive;
+    ASSERT_EQ(archive.open(path.c_str(), 0, rewrite::key(), rewrite::kKeyLength), 0);
+    EXPECT_EQ(archive.validate(true), 0);
+    EXPECT_EQ(archive.header().used, used);
+    for (uint64_t i = 0; i < 512 && i < archive.header().used; ++i)
+        EXPECT_EQ(std::string(archive.entry(i).name), rewrite::blockName(i)) << i;
+    rewrite::expectContents(archive, expected);
+}
+
+}  // namespace
+
+// A batch whose second block grows the index still lands whole, at its end: a reader beside
+// the writer sees none of it before, and a writer killed after any of its steps leaves the
+// archive as it was before the batch, or, killed after the batch's end, with all of it.
+TEST(ArchiveGrowth, ABatchThatGrowsTheIndexLandsWholeOrNotAtAll) {
+    TempDir dir;
+    const auto steps = batchOnAFullIndex();
+    for (const int encrypted : {0, 1}) {
+        SCOPED_TRACE(encrypted ? "encrypted index" : "plain index");
+        const std::string full = dir.path(encrypted ? "encrypted.kdc" : "plain.kdc");
+        rewrite::Contents before;
+        rewrite::makeFullArchive(full, encrypted, before);
+        if (HasFatalFailure()) return;
+        const rewrite::Contents after = withBatch(before);
+        const std::string path = dir.path("a.kdc");
+
+        std::filesystem::copy_file(full, path);
+        {
+            ArchiveContainer writer;
+            ASSERT_EQ(writer.open(path.c_str(), 1, rewrite::key(), rewrite::kKeyLength), 0);
+            ASSERT_EQ(writer.beginBatch(), 0);
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.name);
+                ASSERT_EQ(addBlock(writer, step.name, "T", step.data, step.store), 0);
+                expectArchive(path, before, 512);
+            }
+            EXPECT_EQ(writer.header().capacity, 1536u);
+            ASSERT_EQ(writer.endBatch(), 0);
+            expectArchive(path, after, 514);
+        }
+        std::filesystem::remove(path);
+
+        // Killed after k steps; after every step and the batch's end.
+        for (size_t killAt = 0; killAt <= steps.size() + 1; ++killAt) {
+            SCOPED_TRACE("killed after step " + std::to_string(killAt));
+            std::filesystem::copy_file(full, path);
+            ChildProcess child = spawnTestChild("ArchiveChildProcess.DISABLED_BatchUntilKilled",
+                                                {{"KESTROVA_ARCHIVE", path}, {"KESTROVA_KILL_AT", std::to_string(killAt)}});
+            std::string line;
+            while (readLine(child.messages, line)) ADD_FAILURE() << "child reported: " << line;
+            ASSERT_EQ(waitChild(child), 128 + SIGKILL);
+            std::filesystem::remove(path + ".lock");
+            const bool ended = killAt > steps.size();
+            expectArchive(path, ended ? after : before, ended ? 514 : 512);
+            for (const auto& name : filesIn(dir.dir())) {
+                if (name.rfind("a.kdc.grow.tmp.kdc", 0) == 0) std::filesystem::remove(dir.path(name));
+            }
+            std::filesystem::remove(path);
+        }
+        std::filesystem::remove(full);
+    }
+}
+
+// Opens the archive, begins a batch on it and kills itself after KESTROVA_KILL_AT of the
+// batch's steps, the batch's end counting as the last step.
+TEST(ArchiveChildProcess, DISABLED_BatchUntilKilled) {
+    const char* path = std::getenv("KESTROVA_ARCHIVE");
+    ASSERT_NE(path, nullptr);
+    const size_t killAt = std::stoul(std::getenv("KESTROVA_KILL_AT"));
+    ArchiveContainer archive;
+    const int opened = archive.open(path, 1, rewrite::key(), rewrite::kKeyLength);
+    if (opened != 0) tellParent("error open " + std::to_string(opened));
+    const int begun = archive.beginBatch();
+    if (begun != 0) tellParent("error begin " + std::to_string(begun));
+    size_t done = 0;
+    for (const auto& step : batchOnAFullIndex()) {
+        if (done++ == killAt) raise(SIGKILL);
+        const int written = addBlock(archive, step.name, "T", step.data, step.store);
+        if (written != 0) tellParent("error write " + std::string(step.name) + " " + std::to_string(written));
+    }
+    if (done++ == killAt) raise(SIGKILL);
+    const int ended = archive.endBatch();
+    if (ended != 0) tellParent("error end " + std::to_string(ended));
+    raise(SIGKILL);
+}
+
 TEST(ArchiveChildProcess, DISABLED_GrowOnce) {
     const char* path = std::getenv("KESTROVA_ARCHIVE");
     ASSERT_NE(path, nullptr);

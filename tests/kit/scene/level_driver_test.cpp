@@ -256,8 +256,8 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
     const int reloaded = scenes().loadFromFile(saved.c_str(), nullptr);
     EXPECT_GT(reloaded, 0) << scenes().getLoadError().c_str();
     scenes().close(reloaded);
-    // A map naming an encrypted archive whose key the game did not give misses that key; given
-    // it (the archive held open with its key), the map loads.
+    // A map naming an encrypted archive loads while the game holds that archive open with its
+    // key; otherwise the reason says whether the game gave no key or one that does not open it.
     const std::string keyed = refused + "/secret.kdc";
     ArchiveMgr& archives = Main::instance().archiveMgr();
     const int secret = archives.create(keyed.c_str(), 0);
@@ -272,17 +272,42 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
     ASSERT_EQ(archives.get(secret)->encrypt(), 0);
     ASSERT_EQ(archives.close(secret), 0);
     const std::string needsKey = map("<tileset firstgid=\"1\" source=\"kdc://secret.kdc/tiles.tsx\"/>" + kTiles);
-    const int withoutKey = loadText(needsKey, refused + "/keyed.tmx");
-    if (withoutKey > 0) scenes().close(withoutKey);
-    EXPECT_EQ(std::string(scenes().getLoadError().c_str()),
-              "The archive '" + keyed + "' that 'kdc://secret.kdc/tiles.tsx' names is encrypted and the game gave no "
-              "key for it: open it with its key (ArchiveMgr::load) and keep it open while the level loads.");
-    const int holder = archives.load(keyed.c_str(), AOM_READONLY, reinterpret_cast<const uint8_t*>("pw"), 2);
-    ASSERT_GT(holder, 0);
-    const int withKey = loadText(needsKey, refused + "/keyed.tmx");
-    EXPECT_GT(withKey, 0) << scenes().getLoadError().c_str();
-    if (withKey > 0) scenes().close(withKey);
-    archives.close(holder);
+    const std::string names = "The archive '" + keyed + "' that 'kdc://secret.kdc/tiles.tsx' names is encrypted and ";
+    const struct {
+        const char* what;
+        const char* key;  // null: the game opens nothing
+        int opened;       // what the game's open of the archive answers
+        std::string why;  // empty: the map loads
+    } keys[] = {
+        {"no key", nullptr, 0,
+         names + "the game gave no key for it: open it with its key (ArchiveMgr::load) and keep it open while the "
+                 "level loads."},
+        {"a wrong key", "px", EC_WRONG_KEY,
+         names + "the key the game gave does not open it: open it with its right key (ArchiveMgr::load) and keep it "
+                 "open while the level loads."},
+        {"the right key", "pw", 1, ""},
+        {"no key after the right one", nullptr, 0,
+         names + "the game gave no key for it: open it with its key (ArchiveMgr::load) and keep it open while the "
+                 "level loads."},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        const int holder =
+            k.key ? archives.load(keyed.c_str(), AOM_READONLY, reinterpret_cast<const uint8_t*>(k.key), 2) : 0;
+        if (k.opened > 0) {
+            ASSERT_GT(holder, 0);
+        } else {
+            ASSERT_EQ(holder, k.opened);
+        }
+        const int level = loadText(needsKey, refused + "/keyed.tmx");
+        if (k.why.empty()) {
+            EXPECT_GT(level, 0) << scenes().getLoadError().c_str();
+        } else {
+            EXPECT_EQ(std::string(scenes().getLoadError().c_str()), k.why);
+        }
+        if (level > 0) scenes().close(level);
+        if (holder > 0) archives.close(holder);
+    }
     // An archive that never opened is the reason, not the document it was to hold.
     const std::string noArchive = levelData("absent.kdc");
     EXPECT_EQ(scenes().load(noArchive.c_str(), "level.tmx", nullptr), -767);
