@@ -4,6 +4,7 @@
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
+#include <Kestrova/Tile.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
@@ -701,8 +702,8 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
         {endLayer + collection + "  <tile id=\"1\"><image source=\"art/photo.jpg\" width=\"16\" height=\"16\"/></tile>\n"
                                  " </tileset>\n",
          "Tile 1 of tile set 'loose' was left out: its picture 'art/photo.jpg' is not a .png or .bmp file."},
-        {endLayer + collection + "  <tile id=\"1\"><image source=\"more/tiles.png\"/></tile>\n </tileset>\n",
-         "Tile 1 of tile set 'loose' was left out: an earlier tile of the set has a picture of the same name."},
+        // A second picture of one file name is a tile of its own.
+        {endLayer + collection + "  <tile id=\"1\"><image source=\"more/tiles.png\"/></tile>\n </tileset>\n", ""},
         {"  <object id=\"2\" name=\"twin\" x=\"0\" y=\"0\"/>\n  <object id=\"2\" name=\"other\" x=\"4\" y=\"4\"/>\n" + endLayer,
          "Object 'other' in layer 'plain' was left out: an earlier object of the layer has its id."},
         {endLayer + " <properties>\n  <property name=\"music\" value=\"calm.ogg\"/>\n  <property name=\"zovscn_name\" "
@@ -843,6 +844,83 @@ TEST_F(TiledImportTest, ATemplateFromOutsideTheMapsFolderIsStoredWithTheMap) {
                         std::to_string(object->getPropertyInt("gold", -1)));
     kit().sceneMgr().close(stored);
     EXPECT_EQ(readBack, (std::multiset<std::string>{"chest Loot gold 5", "lid Loot gold 5"}));
+}
+
+// The tiles of a collection each keep their own picture through the import, whatever their
+// files are called or hold: the map is stored without a box, every picture under a name of its
+// own (one file named twice, or one picture twice, may be stored once), and the stored map
+// loads with each tile showing its picture.
+TEST_F(TiledImportTest, CollectionTilesKeepTheirOwnPicturesThroughTheImport) {
+    openTab();
+    const std::string small = fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png");  // 16 wide
+    const std::string wide = fileText(std::string(KESTROVA_TEST_DATA) + "/scene/background.png");   // 24 wide
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // path in the folder, bytes
+        std::vector<std::string> sources;                        // one tile each
+        std::vector<int> widths;
+        // Stored in the archive before the import: block name, bytes.
+        std::vector<std::pair<std::string, std::string>> storedBefore = {};
+    };
+    const Case cases[] = {
+        {"one file name in two folders", {{"a/grass.png", small}, {"b/grass.png", wide}}, {"a/grass.png", "b/grass.png"},
+         {16, 24}},
+        {"the same picture under two names", {{"a/grass.png", small}, {"a/hill.png", small}, {"b/moss.png", wide}},
+         {"a/grass.png", "a/hill.png", "b/moss.png"}, {16, 16, 24}},
+        {"the same picture under one name in two folders",
+         {{"a/grass.png", wide}, {"b/grass.png", small}, {"c/grass.png", small}},
+         {"a/grass.png", "b/grass.png", "c/grass.png"}, {24, 16, 16}},
+        {"one file named twice", {{"a/grass.png", small}, {"b/grass.png", wide}},
+         {"a/grass.png", "b/../a/grass.png", "b/grass.png"}, {16, 16, 24}},
+        // Both pictures are the one the archive holds: each tile names that block.
+        {"two pictures the archive holds already", {{"a/grass.png", small}, {"a/hill.png", small}, {"b/moss.png", wide}},
+         {"a/grass.png", "a/hill.png", "b/moss.png"}, {16, 16, 24}, {{"turf.png", small}}},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string here = folder + "/" + std::to_string(++round);
+        for (const auto& [path, bytes] : c.files) writeFile(here + "/" + path, bytes);
+        for (const auto& [block, bytes] : c.storedBefore) {
+            writeFile(here + "/stored.png", bytes);
+            const int picture = kit().imageMgr().loadFromFile((here + "/stored.png").c_str(), "");
+            ASSERT_GT(picture, 0);
+            ASSERT_EQ(kit().imageMgr().get(picture)->save(status->archiveId, block.c_str()), 0);
+            kit().imageMgr().close(picture);
+        }
+        std::string tiles, cells;
+        for (size_t i = 0; i < c.sources.size(); ++i) {
+            tiles += "  <tile id=\"" + std::to_string(i) + "\"><image source=\"" + c.sources[i] + "\"/></tile>\n";
+            if (i) cells += ",";
+            cells += std::to_string(i + 1);
+        }
+        writeFile(here + "/level.tmx",
+                  "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"" +
+                      std::to_string(c.sources.size()) + "\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n"
+                      " <tileset firstgid=\"1\" name=\"meadow\" tilewidth=\"24\" tileheight=\"16\">\n" + tiles +
+                      " </tileset>\n <layer id=\"1\" name=\"ground\" width=\"" + std::to_string(c.sources.size()) +
+                      "\" height=\"1\">\n  <data encoding=\"csv\">" + cells + "</data>\n </layer>\n</map>\n");
+        const std::string name = "level" + std::to_string(round) + ".tmx";
+        Kestrova::string report;
+        std::vector<std::string> seen;
+        const int imported = answeringAll(
+            {{SDLK_O, 0}}, seen, [&] { return tab()->importTmxScene((here + "/level.tmx").c_str(), name.c_str(), report); });
+        EXPECT_EQ(imported, 0) << (seen.empty() ? "" : seen.back());
+        if (imported != 0) continue;
+        EXPECT_TRUE(seen.empty()) << seen.front();
+        EXPECT_EQ(std::string(report.c_str()).find("left out"), std::string::npos) << report.c_str();
+        const int stored = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
+        EXPECT_GT(stored, 0) << kit().sceneMgr().getLoadError().c_str() << loadBlock(name);
+        if (stored <= 0) continue;
+        std::vector<int> widths;
+        for (size_t gid = 1; gid <= c.sources.size(); ++gid) {
+            Tile* tile = kit().tileMgr().get(kit().sceneMgr().get(stored)->getTileResourceID(unsigned(gid)));
+            Image* picture = tile ? kit().imageMgr().get(tile->getImage()) : nullptr;
+            widths.push_back(picture ? picture->getWidth() : -1);
+        }
+        kit().sceneMgr().close(stored);
+        EXPECT_EQ(widths, c.widths) << loadBlock(name);
+    }
 }
 
 // A picture the archive already stores is named again, not stored a second time, whatever
