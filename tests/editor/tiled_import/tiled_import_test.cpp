@@ -846,35 +846,50 @@ TEST_F(TiledImportTest, ATemplateFromOutsideTheMapsFolderIsStoredWithTheMap) {
     EXPECT_EQ(readBack, (std::multiset<std::string>{"chest Loot gold 5", "lid Loot gold 5"}));
 }
 
-// The tiles of a collection each keep their own picture through the import, whatever their
-// files are called or hold: the map is stored without a box, every picture under a name of its
-// own (one file named twice, or one picture twice, may be stored once), and the stored map
-// loads with each tile showing its picture.
-TEST_F(TiledImportTest, CollectionTilesKeepTheirOwnPicturesThroughTheImport) {
+// The tiles of a collection each keep their own picture through the imports, whatever their
+// files are called or hold. A map is stored without a box, every picture under a name of its
+// own (one file named twice, or one picture twice, may be stored once), and loads with each
+// tile showing its picture. A tile set integrated on its own is refused when two files would
+// take one name; otherwise it loads from the archive with each tile's picture.
+TEST_F(TiledImportTest, CollectionTilesKeepTheirOwnPicturesThroughTheImports) {
     openTab();
     const std::string small = fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png");  // 16 wide
     const std::string wide = fileText(std::string(KESTROVA_TEST_DATA) + "/scene/background.png");   // 24 wide
+    const std::string clash = "TileSet import|Different image files use the same resource name: \"grass.png\". Rename "
+                              "one of them before importing.";
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;  // path in the folder, bytes
         std::vector<std::string> sources;                        // one tile each
         std::vector<int> widths;
-        // Stored in the archive before the import: block name, bytes.
+        std::string tileSetBox;  // the integration's refusal, or none
+        // Stored in the archive before the imports: block name, bytes.
         std::vector<std::pair<std::string, std::string>> storedBefore = {};
     };
     const Case cases[] = {
         {"one file name in two folders", {{"a/grass.png", small}, {"b/grass.png", wide}}, {"a/grass.png", "b/grass.png"},
-         {16, 24}},
+         {16, 24}, clash},
+        // The first is the picture the archive holds as tile_sheet.png.
         {"the same picture under two names", {{"a/grass.png", small}, {"a/hill.png", small}, {"b/moss.png", wide}},
-         {"a/grass.png", "a/hill.png", "b/moss.png"}, {16, 16, 24}},
+         {"a/grass.png", "a/hill.png", "b/moss.png"}, {16, 16, 24}, ""},
         {"the same picture under one name in two folders",
          {{"a/grass.png", wide}, {"b/grass.png", small}, {"c/grass.png", small}},
-         {"a/grass.png", "b/grass.png", "c/grass.png"}, {24, 16, 16}},
-        {"one file named twice", {{"a/grass.png", small}, {"b/grass.png", wide}},
-         {"a/grass.png", "b/../a/grass.png", "b/grass.png"}, {16, 16, 24}},
-        // Both pictures are the one the archive holds: each tile names that block.
-        {"two pictures the archive holds already", {{"a/grass.png", small}, {"a/hill.png", small}, {"b/moss.png", wide}},
-         {"a/grass.png", "a/hill.png", "b/moss.png"}, {16, 16, 24}, {{"turf.png", small}}},
+         {"a/grass.png", "b/grass.png", "c/grass.png"}, {24, 16, 16}, clash},
+        {"one file named twice", {{"a/reed.png", small}, {"b/rush.png", wide}},
+         {"a/reed.png", "b/../a/reed.png", "b/rush.png"}, {16, 16, 24}, ""},
+        {"two pictures the archive holds already", {{"a/fern.png", wide}, {"a/vine.png", wide}, {"b/ivy.png", small}},
+         {"a/fern.png", "a/vine.png", "b/ivy.png"}, {24, 24, 16}, "", {{"turf.png", wide}}},
+    };
+    // The width of the picture each tile of the scene `id` shows, -1 for a tile it lacks.
+    const auto widthsOf = [this](int id, size_t tiles) {
+        std::vector<int> widths;
+        for (size_t gid = 1; gid <= tiles; ++gid) {
+            Tile* tile = kit().tileMgr().get(kit().sceneMgr().get(id)->getTileResourceID(unsigned(gid)));
+            Image* picture = tile ? kit().imageMgr().get(tile->getImage()) : nullptr;
+            widths.push_back(picture ? picture->getWidth() : -1);
+        }
+        kit().sceneMgr().close(id);
+        return widths;
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -894,15 +909,44 @@ TEST_F(TiledImportTest, CollectionTilesKeepTheirOwnPicturesThroughTheImport) {
             if (i) cells += ",";
             cells += std::to_string(i + 1);
         }
+        const auto map = [&](const std::string& tileSet) {
+            return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"" +
+                   std::to_string(c.sources.size()) + "\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n" + tileSet +
+                   " <layer id=\"1\" name=\"ground\" width=\"" + std::to_string(c.sources.size()) +
+                   "\" height=\"1\">\n  <data encoding=\"csv\">" + cells + "</data>\n </layer>\n</map>\n";
+        };
+
+        // The tile set alone, integrated into the archive.
+        const std::string tileSetName = "set" + std::to_string(round) + ".tsx";
+        writeFile(here + "/" + tileSetName, "<?xml version=\"1.0\"?>\n<tileset name=\"meadow\" tilewidth=\"24\" "
+                                            "tileheight=\"16\">\n" + tiles + "</tileset>\n");
+        const std::vector<std::string> before = blockIndex();
+        std::vector<std::string> seen;
+        const int integrated = answeringAll({{SDLK_O, 0}}, seen, [&] {
+            return tab()->integrateTileSet((here + "/" + tileSetName).c_str(), tileSetName.c_str());
+        });
+        EXPECT_EQ(integrated, c.tileSetBox.empty() ? 0 : -1);
+        EXPECT_EQ(seen.empty() ? "" : seen.front(), c.tileSetBox);
+        if (integrated == 0) {
+            const std::string viaArchive = map(" <tileset firstgid=\"1\" source=\"kdc://" + archiveName + "/" +
+                                               tileSetName + "\"/>\n");
+            const int fromArchive = kit().sceneMgr().loadFromBuffer(viaArchive.data(), int(viaArchive.size()),
+                                                                    "through_archive.tmx", status->filePath, nullptr);
+            EXPECT_GT(fromArchive, 0) << kit().sceneMgr().getLoadError().c_str();
+            if (fromArchive > 0) {
+                EXPECT_EQ(widthsOf(fromArchive, c.sources.size()), c.widths) << loadBlock(tileSetName);
+            }
+        } else {
+            EXPECT_EQ(blockIndex(), before);
+        }
+
+        // The map holding the tile set, from disk.
         writeFile(here + "/level.tmx",
-                  "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"" +
-                      std::to_string(c.sources.size()) + "\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n"
-                      " <tileset firstgid=\"1\" name=\"meadow\" tilewidth=\"24\" tileheight=\"16\">\n" + tiles +
-                      " </tileset>\n <layer id=\"1\" name=\"ground\" width=\"" + std::to_string(c.sources.size()) +
-                      "\" height=\"1\">\n  <data encoding=\"csv\">" + cells + "</data>\n </layer>\n</map>\n");
+                  map(" <tileset firstgid=\"1\" name=\"meadow\" tilewidth=\"24\" tileheight=\"16\">\n" + tiles +
+                      " </tileset>\n"));
         const std::string name = "level" + std::to_string(round) + ".tmx";
         Kestrova::string report;
-        std::vector<std::string> seen;
+        seen.clear();
         const int imported = answeringAll(
             {{SDLK_O, 0}}, seen, [&] { return tab()->importTmxScene((here + "/level.tmx").c_str(), name.c_str(), report); });
         EXPECT_EQ(imported, 0) << (seen.empty() ? "" : seen.back());
@@ -911,15 +955,9 @@ TEST_F(TiledImportTest, CollectionTilesKeepTheirOwnPicturesThroughTheImport) {
         EXPECT_EQ(std::string(report.c_str()).find("left out"), std::string::npos) << report.c_str();
         const int stored = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
         EXPECT_GT(stored, 0) << kit().sceneMgr().getLoadError().c_str() << loadBlock(name);
-        if (stored <= 0) continue;
-        std::vector<int> widths;
-        for (size_t gid = 1; gid <= c.sources.size(); ++gid) {
-            Tile* tile = kit().tileMgr().get(kit().sceneMgr().get(stored)->getTileResourceID(unsigned(gid)));
-            Image* picture = tile ? kit().imageMgr().get(tile->getImage()) : nullptr;
-            widths.push_back(picture ? picture->getWidth() : -1);
+        if (stored > 0) {
+            EXPECT_EQ(widthsOf(stored, c.sources.size()), c.widths) << loadBlock(name);
         }
-        kit().sceneMgr().close(stored);
-        EXPECT_EQ(widths, c.widths) << loadBlock(name);
     }
 }
 
