@@ -961,6 +961,53 @@ TEST_F(TiledImportTest, CollectionTilesKeepTheirOwnPicturesThroughTheImports) {
     }
 }
 
+// Typed properties of a map's objects are stored with their types, and the stored map reads
+// back with their values.
+TEST_F(TiledImportTest, TypedObjectPropertiesAreStoredWithTheirTypes) {
+    openTab();
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* value;
+    } cases[] = {
+        {"count", "int", "42"},  {"speed", "float", "2.5"},         {"open", "bool", "true"},
+        {"art", "file", "a.png"}, {"tint", "color", "#ff102030"}, {"target", "object", "1"},
+        {"note", "", "hello"},
+    };
+    std::string properties;
+    for (const Case& c : cases)
+        properties += "    <property name=\"" + std::string(c.name) + "\"" +
+                      (*c.type ? " type=\"" + std::string(c.type) + "\"" : "") + " value=\"" + c.value + "\"/>\n";
+    writeFile(folder + "/level.tmx",
+              "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+              "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\">\n"
+              "  <object id=\"1\" name=\"thing\" x=\"4\" y=\"4\" width=\"8\" height=\"8\">\n   <properties>\n" +
+                  properties + "   </properties>\n  </object>\n </objectgroup>\n</map>\n");
+    Kestrova::string report;
+    std::vector<std::string> seen;
+    ASSERT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] { return tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report); }),
+              0)
+        << (seen.empty() ? "" : seen.back()) << logText();
+    const std::string stored = loadBlock("level.tmx");
+    for (const Case& c : cases) {
+        const std::string line = "<property name=\"" + std::string(c.name) + "\" value=\"" + c.value + "\"" +
+                                 (*c.type ? " type=\"" + std::string(c.type) + "\"" : "") + "/>";
+        EXPECT_NE(stored.find(line), std::string::npos) << line << "\n" << stored;
+    }
+    const int id = kit().sceneMgr().load(status->archiveId, "level.tmx", nullptr);
+    ASSERT_GT(id, 0) << kit().sceneMgr().getLoadError().c_str();
+    SceneLayerObject::ObjectList objects;
+    kit().sceneMgr().get(id)->accessLayerObject(1)->getObjects(objects);
+    ASSERT_EQ(objects.size(), 1u);
+    const SceneObject& thing = *objects.front();
+    EXPECT_EQ(thing.getPropertyInt("count", 0), 42);
+    EXPECT_EQ(thing.getPropertyFloat("speed", 0.0f), 2.5f);
+    EXPECT_TRUE(thing.getPropertyBool("open", false));
+    EXPECT_STREQ(thing.getPropertyString("tint", "").c_str(), "#ff102030");
+    kit().sceneMgr().close(id);
+}
+
 // A picture the archive already stores is named again, not stored a second time, whatever
 // name it is stored under: here its own name holds another picture, and sky_1.png holds it
 // (the map is the picture's size, so that the picture is stored as it is).
