@@ -321,6 +321,11 @@ TEST_F(TiledImportTest, RefusedChoicesAndFilesWriteNothing) {
          head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"1\"><image source=\"pictures/" +
              std::string(60, 'n') + ".png\"/></tile>\n</tileset>\n",
          "TileSet import|Failed to resolve a TSX image dependency."},
+        // Tried as the kit loads it before anything is stored: a tile set it refuses is not written.
+        {"animated.tsx",
+         head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"0\"><animation><frame tileid=\"1\" "
+                "duration=\"0\"/></animation></tile>\n</tileset>\n",
+         "TileSet import|The tile set was not imported: it would not load as stored.||Invalid animation for tile ID 0."},
         // Checked before anything is stored: the first picture is not written either.
         {"clash.tsx",
          head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"1\"><image source=\"other/tiles.png\"/></tile>\n</tileset>\n",
