@@ -81,7 +81,8 @@ int loadBackTileSet(XML& tileSet, const string& name, const string& archivePath,
     int result = store(scratchId);
     kit().archiveMgr().close(scratchId);
     if (result < 0) {
-        reason = "It could not be written into a scratch archive to try it: " + scratchFailure(result) + ".";
+        // The pictures are read from disk as they are stored: one that cannot be read fails here.
+        reason = "A picture or the tile set could not be stored to try it (the log says which).";
     } else {
         const string map = mapShowing(tiles, archiveFile, name);
         // Read as a map of the scratch archive, whose addresses of the open archive lead back into it.
