@@ -16,6 +16,7 @@
 #include "importers/read_whole_file.h"
 #include "importers/tiled_file_names.h"
 #include "scenes/ctrl_scenes.h"
+#include "scenes/tileset_load_back.h"
 #include "shell/editor_note.h"
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
@@ -195,6 +196,13 @@ int CtrlScenes::integrateTileSet(const string& path, const string& name) {
                                         storeAll);
     if (refused) {
         finish();
+        return -1;
+    }
+    // The tile set is stored only as the kit would load it from the archive.
+    string reason;
+    if (loadBackTileSet(*document, name, globalStatus->filePath, state.archiveFileName, storeAll, reason) != 0) {
+        finish();
+        showBox(TILESET_TITLE, "The tile set was not imported: it would not load as stored.\n\n" + reason, MB_TYPE_ERROR);
         return -1;
     }
     const bool stored = storeAll(globalStatus->archiveId) == 0;

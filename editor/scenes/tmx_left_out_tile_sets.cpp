@@ -5,8 +5,6 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
-#include <set>
-
 #include "scenes/tmx_left_out_reading.h"
 
 using namespace Kestrova;
@@ -29,9 +27,7 @@ struct TileSetSeen {
 };
 
 // The tile of a collection under the cursor: a line when the reader does not load its picture.
-// `pictureNames` holds the names, without folder and extension, of the pictures of the tiles
-// loaded so far: the reader names each tile after its picture, and a second of a name fails.
-void describeCollectionTile(LeftOutReading& reading, XML& tile, const TileSetSeen& set, std::set<string>& pictureNames) {
+void describeCollectionTile(LeftOutReading& reading, XML& tile, const TileSetSeen& set) {
     const int id = tile.getAttributeInt("id", 0);
     if (!tile.hasAttribute("id") || !tile.nodeChild()) return;
     do {
@@ -46,19 +42,12 @@ void describeCollectionTile(LeftOutReading& reading, XML& tile, const TileSetSee
             problem = "its picture " + quoted(source) + " is not a .png or .bmp file";
         else if (reading.missingFile(source, set.base))
             problem = "its picture " + quoted(source) + " is missing";
-        string pictureName;
-        kit().tool().fileGetName(source, pictureName);
-        if (problem.empty() && pictureNames.count(pictureName) > 0)
-            problem = "an earlier tile of the set has a picture of the same name";
         if (reading.loaded) {
             const bool present = reading.loaded->getTileResourceID(set.firstGid + id) > 0;
             if (present) problem.clear();
             if (!present && problem.empty()) problem = "its picture " + quoted(source) + " could not be loaded";
         }
-        if (problem.empty())
-            pictureNames.insert(pictureName);
-        else
-            reading.add("Tile " + decimal(id) + " of tile set " + set.named, problem);
+        if (!problem.empty()) reading.add("Tile " + decimal(id) + " of tile set " + set.named, problem);
     } while (tile.nodeNext());
     tile.nodeParent();
 }
@@ -185,10 +174,9 @@ void describeTileSetBody(LeftOutReading& reading, XML& set, TileSetSeen seen) {
         reading.add("Tile set " + seen.named, problem);
         return;
     }
-    std::set<string> pictureNames;
     if (collection && set.nodeChild()) {
         do {
-            if (elementName(set) == "tile") describeCollectionTile(reading, set, seen, pictureNames);
+            if (elementName(set) == "tile") describeCollectionTile(reading, set, seen);
         } while (set.nodeNext());
         set.nodeParent();
     }

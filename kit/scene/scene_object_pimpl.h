@@ -39,6 +39,9 @@ public:
     const vector<SceneTriggerState>& readableTriggers() const;
     SceneTriggerState* findTrigger(const string& name);
     void sortTriggers();
+    // The type a level gave property `name`, empty for none; an empty `type` forgets it.
+    string propertyType(const string& name) const;
+    void setPropertyType(const string& name, const string& type);
     // Whether the object belongs to a layer or was initialised: properties are fixed then.
     bool placed() const { return ownerLayer != nullptr || initialized; }
 
@@ -84,6 +87,10 @@ public:
     string sceneArchivePath;
     SceneShapeData shape;
     map<string, string> properties;
+    // The types a level gave properties ("int", "float", "bool", "color", "file", "object"), by
+    // property name, so that a saved level gives them back as they were read. A list, not a
+    // map: few objects have any, and a map would take the part past its 512 bytes.
+    vector<std::pair<string, string>> propertyTypes;
     SceneLayerObject* ownerLayer = nullptr;
     // The scene's layer version the collision layers were last looked for at.
     uint64_t collisionLayerVersion = 0;

@@ -9,6 +9,7 @@
 #include "scene/scene_log.h"
 #include "scene/scene_object_pimpl.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -153,6 +154,25 @@ void SceneObject::PIMPL::refreshCachedProperties() {
     if (colour != properties.end() && !colour->second.empty()) shapeColor = shapeColourOf(colour->second);
 }
 
+string SceneObject::PIMPL::propertyType(const string& name) const {
+    for (const auto& [property, type] : propertyTypes)
+        if (property == name) return type;
+    return string();
+}
+
+void SceneObject::PIMPL::setPropertyType(const string& name, const string& type) {
+    auto found = std::find_if(propertyTypes.begin(), propertyTypes.end(),
+                              [&name](const std::pair<string, string>& entry) { return entry.first == name; });
+    if (found != propertyTypes.end()) {
+        if (type.empty())
+            propertyTypes.erase(found);
+        else
+            found->second = type;
+    } else if (!type.empty()) {
+        propertyTypes.emplace_back(name, type);
+    }
+}
+
 bool SceneObject::getPropertyBool(const string& name, bool defaultValue) const {
     return readBool(objectPart->properties, name, defaultValue);
 }
@@ -237,6 +257,7 @@ bool SceneObject::removeProperty(const string& name) {
         return false;
     }
     if (o.placed() || !o.properties.erase(name)) return false;
+    o.setPropertyType(name, string());
     o.refreshCachedProperties();
     return true;
 }

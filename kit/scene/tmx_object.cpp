@@ -45,10 +45,12 @@ void readObjectProperties(XML& xml, SceneObject::PIMPL& o) {
         if (!xml.nodeGetName(element) || element != "property" || !xml.hasAttribute("name")) continue;
         const string name = xml.getAttributeString("name", "");
         string value = xml.getAttributeString("value", "");
+        const string type = xml.getAttributeString("type", "");
         if ((name == "zovscn_shape_color" || name == "zovscn_light_color" || name == "zovscn_light_secondary_color") &&
-            xml.getAttributeString("type", "") == "color")
+            type == "color")
             convertTMXColor(value);
         o.properties[name] = value;
+        o.setPropertyType(name, isKeptPropertyType(type) ? type : string());
     } while (xml.nodeNext());
     xml.nodeParent();
 }

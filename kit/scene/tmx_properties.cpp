@@ -35,6 +35,12 @@ bool convertTMXColor(string& text) {
     return false;
 }
 
+bool isKeptPropertyType(const string& type) {
+    for (const char* kept : {"int", "float", "bool", "color", "file", "object"})
+        if (type == kept) return true;
+    return false;
+}
+
 bool parseTMXBool(XML& xml, bool& out) {
     if (!xml.hasAttribute("value")) return false;
     const string value = xml.getAttributeString("value", "");

@@ -75,6 +75,9 @@ bool findTMXBoolProperty(XML& xml, const char* name, bool& out);
 bool parseTMXBool(XML& xml, bool& out);
 // #AARRGGBB to #RRGGBBAA, #RRGGBB to #RRGGBBFF; false, text unchanged, for anything else.
 bool convertTMXColor(string& text);
+// Whether a property's `type` is one a level keeps for the property to be written back with:
+// int, float, bool, color, file and object (a string has none; a class is not read).
+bool isKeptPropertyType(const string& type);
 
 // After a level's TSX or template document did not load (`loadResult`, from the archive or the
 // file at filePath): why its text was refused (encoding, syntax), as the XML reader says it;

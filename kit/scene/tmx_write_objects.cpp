@@ -57,7 +57,8 @@ void writeShape(XML& xml, const SceneShapeData& shape) {
 void writeObjectProperties(XML& xml, const SceneObject::PIMPL& o) {
     if (o.properties.empty()) return;
     xml.nodeCreate("properties");
-    for (const auto& property : o.properties) writeTypedObjectProperty(xml, property.first, property.second);
+    for (const auto& property : o.properties)
+        writeTypedObjectProperty(xml, property.first, property.second, o.propertyType(property.first));
     xml.nodeParent();
 }
 
@@ -194,6 +195,7 @@ void makeSharedTemplateObject(SceneObject::PIMPL& shared, const vector<const Sce
     shared.tileGid = first.tileGid;
     shared.shape = first.shape;
     shared.properties = first.properties;
+    shared.propertyTypes = first.propertyTypes;
     for (const SceneObject::PIMPL* user : users) keepOnlyWhatObjectHas(shared, *user);
 }
 

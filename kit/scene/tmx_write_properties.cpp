@@ -1,5 +1,6 @@
 // Properties as the level format writes them: plain and typed values, colours in Tiled's
-// alpha-first order, and the types the kit's object properties are written with.
+// alpha-first order, and the types object properties are written with: the kit's own by name,
+// others as the level they were read from typed them.
 #include "scene/tmx_writer.h"
 
 #include "core/tool/float_text.h"
@@ -51,6 +52,64 @@ string decimalPrintedBack(const string& value, long long& number) {
     return std::to_string(number).c_str();
 }
 
+bool isExactInt(const string& value, bool nonNegative) {
+    long long number = 0;
+    return decimalPrintedBack(value, number) == value && number >= (nonNegative ? 0 : INT32_MIN) && number <= INT32_MAX;
+}
+
+// Whether `value` is still one of the property type `type` a level gave it.
+bool valueFitsType(const string& type, const string& value) {
+    bool flag = false;
+    float number = 0.0f;
+    if (type == "int") return isExactInt(value, false);
+    if (type == "object") return isExactInt(value, true);
+    if (type == "float") return completeFiniteFloat(value, number);
+    if (type == "bool") return exactBool(value, flag);
+    // Tiled writes an unset colour as an empty value.
+    if (type == "color")
+        return value.empty() || ((value.size() == 7 || value.size() == 9) && value[0] == '#' && isHexDigits(value, 1));
+    return type == "file";
+}
+
+// The kit's own typed properties, by name: true when `name` is one, written with its type when
+// the value is one of it, else as text.
+bool writeKitTypedProperty(XML& xml, const string& name, const string& value) {
+    const char* type = "";
+    string text = value;
+    if (inList(name, {"zovscn_particle_autoplay", "zovscn_particle_follow", "zovscn_blocks_particles",
+                      "zovscn_portal_closed", "zovscn_occludes_light", "zovscn_light_shadows"})) {
+        bool flag = false;
+        if (exactBool(value, flag)) {
+            type = "bool";
+            text = flag ? "true" : "false";
+        }
+    } else if (inList(name, {"zovscn_shape_color", "zovscn_light_color", "zovscn_light_secondary_color"})) {
+        if (value.size() == 9 && value[0] == '#' && isHexDigits(value, 1)) {
+            type = "color";
+            text = colorTextToTMX(value);
+        }
+    } else if (inList(name, {"zovscn_particle_offset_x", "zovscn_particle_offset_y", "zovscn_light_range_px",
+                             "zovscn_light_intensity", "zovscn_light_animation_rate", "zovscn_light_animation_amount",
+                             "zovscn_light_animation_radius_amount", "zovscn_light_angle_deg"})) {
+        float number = 0.0f;
+        if (completeFiniteFloat(value, number)) {
+            type = "float";
+            text = shortestFloatText(number);
+        }
+    } else if (inList(name, {"zovscn_z", "zovscn_movement_cost", "zovscn_particle_offscreen_update_rate"})) {
+        long long number = 0;
+        const bool exact = decimalPrintedBack(value, number) == value;
+        const bool inRange = name == "zovscn_movement_cost"                      ? number >= 0 && number <= 255
+                             : name == "zovscn_particle_offscreen_update_rate" ? number >= 0
+                                                                               : true;
+        if (exact && inRange && number >= INT32_MIN && number <= INT32_MAX) type = "int";
+    } else {
+        return false;
+    }
+    writeTMXProperty(xml, name.c_str(), text, type);
+    return true;
+}
+
 }  // namespace
 
 void writeTMXProperty(XML& xml, const char* name, const string& value, const char* type) {
@@ -86,30 +145,9 @@ string colorTextToTMX(const string& text) {
     return out;
 }
 
-void writeTypedObjectProperty(XML& xml, const string& name, const string& value) {
-    const char* key = name.c_str();
-    if (inList(name, {"zovscn_particle_autoplay", "zovscn_particle_follow", "zovscn_blocks_particles",
-                      "zovscn_portal_closed", "zovscn_occludes_light", "zovscn_light_shadows"})) {
-        bool flag = false;
-        if (exactBool(value, flag)) return writeTMXBoolProperty(xml, key, flag);
-    } else if (inList(name, {"zovscn_shape_color", "zovscn_light_color", "zovscn_light_secondary_color"})) {
-        if (value.size() == 9 && value[0] == '#' && isHexDigits(value, 1))
-            return writeTMXProperty(xml, key, colorTextToTMX(value), "color");
-    } else if (inList(name, {"zovscn_particle_offset_x", "zovscn_particle_offset_y", "zovscn_light_range_px",
-                             "zovscn_light_intensity", "zovscn_light_animation_rate", "zovscn_light_animation_amount",
-                             "zovscn_light_animation_radius_amount", "zovscn_light_angle_deg"})) {
-        float number = 0.0f;
-        if (completeFiniteFloat(value, number)) return writeTMXFloatProperty(xml, key, number);
-    } else if (inList(name, {"zovscn_z", "zovscn_movement_cost", "zovscn_particle_offscreen_update_rate"})) {
-        long long number = 0;
-        const bool exact = decimalPrintedBack(value, number) == value;
-        const bool inRange = name == "zovscn_movement_cost"                      ? number >= 0 && number <= 255
-                             : name == "zovscn_particle_offscreen_update_rate" ? number >= 0
-                                                                               : true;
-        if (exact && inRange && number >= INT32_MIN && number <= INT32_MAX)
-            return writeTMXProperty(xml, key, value, "int");
-    }
-    writeTMXProperty(xml, key, value, "");
+void writeTypedObjectProperty(XML& xml, const string& name, const string& value, const string& readType) {
+    if (writeKitTypedProperty(xml, name, value)) return;
+    writeTMXProperty(xml, name.c_str(), value, valueFitsType(readType, value) ? readType.c_str() : "");
 }
 
 }  // namespace Kestrova

@@ -130,8 +130,10 @@ void writeTMXBoolProperty(XML& xml, const char* name, bool value);
 string packedColorToTMX(uint32_t rgba);
 // The kit's #RRGGBBAA text as #AARRGGBB; other texts unchanged.
 string colorTextToTMX(const string& text);
-// One object property with the type its name and value call for.
-void writeTypedObjectProperty(XML& xml, const string& name, const string& value);
+// One object property with the type its name and value call for: the kit's own properties by
+// their name, any other with `readType`, the type it was read with, while its value is still
+// one of that type (a value set since that is not is written as text).
+void writeTypedObjectProperty(XML& xml, const string& name, const string& value, const string& readType);
 
 // The name a Tile made for a tile set carries without the kit's unique suffix.
 string stripTileNameMarkers(const string& name);

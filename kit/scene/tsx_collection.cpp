@@ -23,9 +23,9 @@ bool isImageFile(const string& name) {
     return extension == "png" || extension == "bmp";
 }
 
-// The Tile of one collection image: its id, or -1 after logging why.
-int loadCollectionTileResource(TileSetReading& reading, const string& source, const string& tileName, int width,
-                               int height, int colourKey) {
+// The Tile of one collection image (tile `gid`): its id, or -1 after logging why.
+int loadCollectionTileResource(TileSetReading& reading, int gid, const string& source, const string& tileName,
+                               int width, int height, int colourKey) {
     ImageMgr& images = Main::instance().imageMgr();
     TileMgr& tiles = Main::instance().tileMgr();
     const ResolvedReference where = reading.context.resolve(source);
@@ -51,7 +51,7 @@ int loadCollectionTileResource(TileSetReading& reading, const string& source, co
         }
     } else if (imageFile) {
         const string path = joinPath(where.directory, where.name);
-        imageId = loadSharedImageFile(path, tileSetImageMark(reading.firstGid), *reading.context.scene);
+        imageId = loadSharedImageFile(path, tileSetImageMark(gid), *reading.context.scene);
         if (imageId < 0)
             sceneLog(LL_ERROR, "Error: could not load image file '%s'%s.\n", path.c_str(), pictureRefusal(imageId).c_str());
     } else {
@@ -96,8 +96,11 @@ void readCollectionImage(TileSetReading& reading, int id) {
     if (s.reserveGidRange(int(gid), 1) != gid) return;
     string stem;
     Main::instance().tool().fileGetName(source, stem);
-    const string tileName = reading.tileName + "_" + stem;
-    const int tileId = loadCollectionTileResource(reading, source, tileName, width, height, colourKey);
+    // Named by the tile's own global id: pictures of one file name in two folders, or one file
+    // named by two tiles, are each a tile of their own.
+    const string tileName = reading.name + "ZOVTEGID" + std::to_string(gid).c_str() + "S" +
+                            std::to_string(s.id).c_str() + "_" + stem;
+    const int tileId = loadCollectionTileResource(reading, int(gid), source, tileName, width, height, colourKey);
     if (tileId < 0) {
         sceneLog(LL_WARNING, "Warning: collection tile %d skipped, its image '%s' could not be loaded.\n", id,
                  source.c_str());

@@ -72,8 +72,8 @@ TEST_F(TabCaptions, ImportsAndDeletesInTheScenesTabAreCountedAtOnce) {
     ASSERT_EQ(loadBlock("Cave.tmx"), "<missing>");
     EXPECT_EQ(captionsAfter("Delete"), (std::vector<std::string>{"Scenes(3)", "Images(3)", "Undelete(1)"}));
 
-    // A tile set whose second picture is damaged is refused after its first picture was stored:
-    // the Images tab lists that picture.
+    // A tile set whose second picture is damaged is refused before anything is stored (it is
+    // tried in a scratch archive first): the Images tab lists no picture of it.
     std::filesystem::copy_file(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png", sourcePath("pond.png"));
     std::ofstream(sourcePath("broken.png")) << "not a picture";
     std::ofstream(sourcePath("meadow.tsx"))
@@ -88,8 +88,7 @@ TEST_F(TabCaptions, ImportsAndDeletesInTheScenesTabAreCountedAtOnce) {
         readBox(user, refusal);
     });
     ASSERT_EQ(loadBlock("meadow.tsx"), "<missing>") << refusal;
-    EXPECT_EQ(captionsAfter("Import TSX refused part-way"),
-              (std::vector<std::string>{"Scenes(3)", "Images(4)", "Undelete(1)"}));
+    EXPECT_EQ(captionsAfter("Import TSX refused"), (std::vector<std::string>{"Scenes(3)", "Images(3)", "Undelete(1)"}));
 }
 
 }  // namespace

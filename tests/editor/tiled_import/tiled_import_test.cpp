@@ -4,6 +4,7 @@
 #include <Kestrova/Particle.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/SceneLayer.h>
+#include <Kestrova/Tile.h>
 #include <Kestrova/WidgetSimple.h>
 #include <Kestrova/WidgetTextEdit.h>
 
@@ -320,6 +321,11 @@ TEST_F(TiledImportTest, RefusedChoicesAndFilesWriteNothing) {
          head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"1\"><image source=\"pictures/" +
              std::string(60, 'n') + ".png\"/></tile>\n</tileset>\n",
          "TileSet import|Failed to resolve a TSX image dependency."},
+        // Tried as the kit loads it before anything is stored: a tile set it refuses is not written.
+        {"animated.tsx",
+         head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"0\"><animation><frame tileid=\"1\" "
+                "duration=\"0\"/></animation></tile>\n</tileset>\n",
+         "TileSet import|The tile set was not imported: it would not load as stored.||Invalid animation for tile ID 0."},
         // Checked before anything is stored: the first picture is not written either.
         {"clash.tsx",
          head + " <image source=\"pictures/tiles.png\"/>\n <tile id=\"1\"><image source=\"other/tiles.png\"/></tile>\n</tileset>\n",
@@ -701,8 +707,8 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
         {endLayer + collection + "  <tile id=\"1\"><image source=\"art/photo.jpg\" width=\"16\" height=\"16\"/></tile>\n"
                                  " </tileset>\n",
          "Tile 1 of tile set 'loose' was left out: its picture 'art/photo.jpg' is not a .png or .bmp file."},
-        {endLayer + collection + "  <tile id=\"1\"><image source=\"more/tiles.png\"/></tile>\n </tileset>\n",
-         "Tile 1 of tile set 'loose' was left out: an earlier tile of the set has a picture of the same name."},
+        // A second picture of one file name is a tile of its own.
+        {endLayer + collection + "  <tile id=\"1\"><image source=\"more/tiles.png\"/></tile>\n </tileset>\n", ""},
         {"  <object id=\"2\" name=\"twin\" x=\"0\" y=\"0\"/>\n  <object id=\"2\" name=\"other\" x=\"4\" y=\"4\"/>\n" + endLayer,
          "Object 'other' in layer 'plain' was left out: an earlier object of the layer has its id."},
         {endLayer + " <properties>\n  <property name=\"music\" value=\"calm.ogg\"/>\n  <property name=\"zovscn_name\" "
@@ -843,6 +849,168 @@ TEST_F(TiledImportTest, ATemplateFromOutsideTheMapsFolderIsStoredWithTheMap) {
                         std::to_string(object->getPropertyInt("gold", -1)));
     kit().sceneMgr().close(stored);
     EXPECT_EQ(readBack, (std::multiset<std::string>{"chest Loot gold 5", "lid Loot gold 5"}));
+}
+
+// The tiles of a collection each keep their own picture through the imports, whatever their
+// files are called or hold. A map is stored without a box, every picture under a name of its
+// own (one file named twice, or one picture twice, may be stored once), and loads with each
+// tile showing its picture. A tile set integrated on its own is refused when two files would
+// take one name; otherwise it loads from the archive with each tile's picture.
+TEST_F(TiledImportTest, CollectionTilesKeepTheirOwnPicturesThroughTheImports) {
+    openTab();
+    const std::string small = fileText(std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png");  // 16 wide
+    const std::string wide = fileText(std::string(KESTROVA_TEST_DATA) + "/scene/background.png");   // 24 wide
+    const std::string clash = "TileSet import|Different image files use the same resource name: \"grass.png\". Rename "
+                              "one of them before importing.";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // path in the folder, bytes
+        std::vector<std::string> sources;                        // one tile each
+        std::vector<int> widths;
+        std::string tileSetBox;  // the integration's refusal, or none
+        // Stored in the archive before the imports: block name, bytes.
+        std::vector<std::pair<std::string, std::string>> storedBefore = {};
+    };
+    const Case cases[] = {
+        {"one file name in two folders", {{"a/grass.png", small}, {"b/grass.png", wide}}, {"a/grass.png", "b/grass.png"},
+         {16, 24}, clash},
+        // The first is the picture the archive holds as tile_sheet.png.
+        {"the same picture under two names", {{"a/grass.png", small}, {"a/hill.png", small}, {"b/moss.png", wide}},
+         {"a/grass.png", "a/hill.png", "b/moss.png"}, {16, 16, 24}, ""},
+        {"the same picture under one name in two folders",
+         {{"a/grass.png", wide}, {"b/grass.png", small}, {"c/grass.png", small}},
+         {"a/grass.png", "b/grass.png", "c/grass.png"}, {24, 16, 16}, clash},
+        {"one file named twice", {{"a/reed.png", small}, {"b/rush.png", wide}},
+         {"a/reed.png", "b/../a/reed.png", "b/rush.png"}, {16, 16, 24}, ""},
+        {"two pictures the archive holds already", {{"a/fern.png", wide}, {"a/vine.png", wide}, {"b/ivy.png", small}},
+         {"a/fern.png", "a/vine.png", "b/ivy.png"}, {24, 24, 16}, "", {{"turf.png", wide}}},
+    };
+    // The width of the picture each tile of the scene `id` shows, -1 for a tile it lacks.
+    const auto widthsOf = [this](int id, size_t tiles) {
+        std::vector<int> widths;
+        for (size_t gid = 1; gid <= tiles; ++gid) {
+            Tile* tile = kit().tileMgr().get(kit().sceneMgr().get(id)->getTileResourceID(unsigned(gid)));
+            Image* picture = tile ? kit().imageMgr().get(tile->getImage()) : nullptr;
+            widths.push_back(picture ? picture->getWidth() : -1);
+        }
+        kit().sceneMgr().close(id);
+        return widths;
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string here = folder + "/" + std::to_string(++round);
+        for (const auto& [path, bytes] : c.files) writeFile(here + "/" + path, bytes);
+        for (const auto& [block, bytes] : c.storedBefore) {
+            writeFile(here + "/stored.png", bytes);
+            const int picture = kit().imageMgr().loadFromFile((here + "/stored.png").c_str(), "");
+            ASSERT_GT(picture, 0);
+            ASSERT_EQ(kit().imageMgr().get(picture)->save(status->archiveId, block.c_str()), 0);
+            kit().imageMgr().close(picture);
+        }
+        std::string tiles, cells;
+        for (size_t i = 0; i < c.sources.size(); ++i) {
+            tiles += "  <tile id=\"" + std::to_string(i) + "\"><image source=\"" + c.sources[i] + "\"/></tile>\n";
+            if (i) cells += ",";
+            cells += std::to_string(i + 1);
+        }
+        const auto map = [&](const std::string& tileSet) {
+            return "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"" +
+                   std::to_string(c.sources.size()) + "\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n" + tileSet +
+                   " <layer id=\"1\" name=\"ground\" width=\"" + std::to_string(c.sources.size()) +
+                   "\" height=\"1\">\n  <data encoding=\"csv\">" + cells + "</data>\n </layer>\n</map>\n";
+        };
+
+        // The tile set alone, integrated into the archive.
+        const std::string tileSetName = "set" + std::to_string(round) + ".tsx";
+        writeFile(here + "/" + tileSetName, "<?xml version=\"1.0\"?>\n<tileset name=\"meadow\" tilewidth=\"24\" "
+                                            "tileheight=\"16\">\n" + tiles + "</tileset>\n");
+        const std::vector<std::string> before = blockIndex();
+        std::vector<std::string> seen;
+        const int integrated = answeringAll({{SDLK_O, 0}}, seen, [&] {
+            return tab()->integrateTileSet((here + "/" + tileSetName).c_str(), tileSetName.c_str());
+        });
+        EXPECT_EQ(integrated, c.tileSetBox.empty() ? 0 : -1);
+        EXPECT_EQ(seen.empty() ? "" : seen.front(), c.tileSetBox);
+        if (integrated == 0) {
+            const std::string viaArchive = map(" <tileset firstgid=\"1\" source=\"kdc://" + archiveName + "/" +
+                                               tileSetName + "\"/>\n");
+            const int fromArchive = kit().sceneMgr().loadFromBuffer(viaArchive.data(), int(viaArchive.size()),
+                                                                    "through_archive.tmx", status->filePath, nullptr);
+            EXPECT_GT(fromArchive, 0) << kit().sceneMgr().getLoadError().c_str();
+            if (fromArchive > 0) {
+                EXPECT_EQ(widthsOf(fromArchive, c.sources.size()), c.widths) << loadBlock(tileSetName);
+            }
+        } else {
+            EXPECT_EQ(blockIndex(), before);
+        }
+
+        // The map holding the tile set, from disk.
+        writeFile(here + "/level.tmx",
+                  map(" <tileset firstgid=\"1\" name=\"meadow\" tilewidth=\"24\" tileheight=\"16\">\n" + tiles +
+                      " </tileset>\n"));
+        const std::string name = "level" + std::to_string(round) + ".tmx";
+        Kestrova::string report;
+        seen.clear();
+        const int imported = answeringAll(
+            {{SDLK_O, 0}}, seen, [&] { return tab()->importTmxScene((here + "/level.tmx").c_str(), name.c_str(), report); });
+        EXPECT_EQ(imported, 0) << (seen.empty() ? "" : seen.back());
+        if (imported != 0) continue;
+        EXPECT_TRUE(seen.empty()) << seen.front();
+        EXPECT_EQ(std::string(report.c_str()).find("left out"), std::string::npos) << report.c_str();
+        const int stored = kit().sceneMgr().load(status->archiveId, name.c_str(), nullptr);
+        EXPECT_GT(stored, 0) << kit().sceneMgr().getLoadError().c_str() << loadBlock(name);
+        if (stored > 0) {
+            EXPECT_EQ(widthsOf(stored, c.sources.size()), c.widths) << loadBlock(name);
+        }
+    }
+}
+
+// Typed properties of a map's objects are stored with their types, and the stored map reads
+// back with their values.
+TEST_F(TiledImportTest, TypedObjectPropertiesAreStoredWithTheirTypes) {
+    openTab();
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* value;
+    } cases[] = {
+        {"count", "int", "42"},  {"speed", "float", "2.5"},         {"open", "bool", "true"},
+        {"art", "file", "a.png"}, {"tint", "color", "#ff102030"}, {"target", "object", "1"},
+        {"note", "", "hello"},
+    };
+    std::string properties;
+    for (const Case& c : cases)
+        properties += "    <property name=\"" + std::string(c.name) + "\"" +
+                      (*c.type ? " type=\"" + std::string(c.type) + "\"" : "") + " value=\"" + c.value + "\"/>\n";
+    writeFile(folder + "/level.tmx",
+              "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" height=\"4\" "
+              "tilewidth=\"8\" tileheight=\"8\">\n <objectgroup id=\"1\" name=\"things\">\n"
+              "  <object id=\"1\" name=\"thing\" x=\"4\" y=\"4\" width=\"8\" height=\"8\">\n   <properties>\n" +
+                  properties + "   </properties>\n  </object>\n </objectgroup>\n</map>\n");
+    Kestrova::string report;
+    std::vector<std::string> seen;
+    ASSERT_EQ(answeringAll({{SDLK_O, 0}}, seen,
+                           [&] { return tab()->importTmxScene((folder + "/level.tmx").c_str(), "level.tmx", report); }),
+              0)
+        << (seen.empty() ? "" : seen.back()) << logText();
+    const std::string stored = loadBlock("level.tmx");
+    for (const Case& c : cases) {
+        const std::string line = "<property name=\"" + std::string(c.name) + "\" value=\"" + c.value + "\"" +
+                                 (*c.type ? " type=\"" + std::string(c.type) + "\"" : "") + "/>";
+        EXPECT_NE(stored.find(line), std::string::npos) << line << "\n" << stored;
+    }
+    const int id = kit().sceneMgr().load(status->archiveId, "level.tmx", nullptr);
+    ASSERT_GT(id, 0) << kit().sceneMgr().getLoadError().c_str();
+    SceneLayerObject::ObjectList objects;
+    kit().sceneMgr().get(id)->accessLayerObject(1)->getObjects(objects);
+    ASSERT_EQ(objects.size(), 1u);
+    const SceneObject& thing = *objects.front();
+    EXPECT_EQ(thing.getPropertyInt("count", 0), 42);
+    EXPECT_EQ(thing.getPropertyFloat("speed", 0.0f), 2.5f);
+    EXPECT_TRUE(thing.getPropertyBool("open", false));
+    EXPECT_STREQ(thing.getPropertyString("tint", "").c_str(), "#ff102030");
+    kit().sceneMgr().close(id);
 }
 
 // A picture the archive already stores is named again, not stored a second time, whatever

@@ -748,3 +748,56 @@ TEST_F(LevelSaveTest, ASaveWritesOverASharedTileSetOnlyWhenTheOtherMapsStillLoad
         }
     }
 }
+
+// A property typed in the map file keeps its type through every save, to files and into an
+// archive, and again from what was read back; placed from a template, it keeps the type the
+// template gave it, and the template written for the map keeps it too.
+TEST_F(LevelSaveTest, TypedPropertiesKeepTheirTypeThroughEverySave) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* value;
+    } cases[] = {
+        {"count", "int", "42"},          {"depth", "int", "-7"},       {"speed", "float", "2.5"},
+        {"open", "bool", "true"},        {"locked", "bool", "false"},  {"tint", "color", "#ff102030"},
+        {"unset", "color", ""},          {"art", "file", "sky.png"},   {"target", "object", "12"},
+        {"note", "", "hello"},           {"zovscn_z", "int", "3"},
+    };
+    std::string properties;
+    for (const Case& c : cases)
+        properties += "<property name=\"" + std::string(c.name) + "\"" + (*c.type ? " type=\"" + std::string(c.type) + "\"" : "") +
+                      " value=\"" + c.value + "\"/>";
+    const std::string dir = freshDir("typed");
+    writeFile(dir + "/chest.tx", "<?xml version=\"1.0\"?>\n<template><object name=\"chest\" width=\"8\" height=\"8\">"
+                                 "<properties><property name=\"gold\" type=\"int\" value=\"5\"/></properties></object></template>");
+    writeFile(dir + "/level.tmx",
+              map(objectLayer("<object id=\"1\" name=\"thing\" x=\"8\" y=\"8\" width=\"8\" height=\"8\"><properties>" +
+                              properties + "</properties></object><object id=\"2\" template=\"chest.tx\" x=\"16\" y=\"8\"/>")));
+    // Each property as a written level holds it.
+    const auto lines = [&](const std::string& text) {
+        std::vector<std::string> missing;
+        for (const Case& c : cases) {
+            const std::string line = "<property name=\"" + std::string(c.name) + "\" value=\"" + c.value + "\"" +
+                                     (*c.type ? " type=\"" + std::string(c.type) + "\"" : "") + "/>";
+            if (!contains(text, line)) missing.push_back(line);
+        }
+        return missing;
+    };
+    std::string from = dir + "/level.tmx";
+    for (const char* way : {"first", "second"}) {
+        SCOPED_TRACE(way);
+        const int id = scenes().loadFromFile(from.c_str(), nullptr);
+        ASSERT_GT(id, 0) << logText();
+        Scene& level = *scenes().get(id);
+        const std::string out = freshDir(way);
+        ASSERT_EQ(level.save((out + "/level.tmx").c_str(), "level", "", true), 0) << logText();
+        const std::string written = readWholeFile(out + "/level.tmx");
+        EXPECT_EQ(lines(written), std::vector<std::string>{}) << written;
+        EXPECT_TRUE(contains(readWholeFile(out + "/chest.tx"), "<property name=\"gold\" value=\"5\" type=\"int\"/>"))
+            << readWholeFile(out + "/chest.tx");
+        const std::string stored = saveToText(level, "level.tmx", out + "/game.kdc");
+        EXPECT_EQ(lines(stored), std::vector<std::string>{}) << stored;
+        scenes().close(id);
+        from = out + "/level.tmx";
+    }
+}

@@ -88,6 +88,56 @@ TEST_F(LevelTest, CollectionsSkipTilesWhoseImageIsGone) {
         EXPECT_TRUE(logHas(line)) << line;
 }
 
+// Each tile of a collection shows its own picture, whatever its file is called: two files of one
+// name in two folders, a copy of the same bytes, and one file named twice. Read from the map
+// itself and from a tile set document, and again from an archive the level was saved into.
+TEST_F(LevelTest, CollectionTilesKeepTheirOwnPictureWhateverItsFileIsCalled) {
+    const std::string dir = freshDir("same_names");
+    for (const char* folder : {"/a", "/b", "/c"}) std::filesystem::create_directories(dir + folder);
+    std::filesystem::copy_file(sceneData("tile_sheet.png"), dir + "/a/grass.png");
+    std::filesystem::copy_file(sceneData("background.png"), dir + "/b/grass.png");
+    std::filesystem::copy_file(sceneData("tile_sheet.png"), dir + "/c/grass.png");
+    const std::string tiles = "<tile id=\"0\"><image source=\"a/grass.png\"/></tile>"
+                              "<tile id=\"1\"><image source=\"b/grass.png\"/></tile>"
+                              "<tile id=\"2\"><image source=\"c/grass.png\"/></tile>"
+                              "<tile id=\"3\"><image source=\"a/../a/grass.png\"/></tile>";
+    const std::string layer = "<layer id=\"2\" name=\"ground\" width=\"4\" height=\"1\"><data encoding=\"csv\">"
+                              "1,2,3,4</data></layer>";
+    writeFile(dir + "/set.tsx", "<?xml version=\"1.0\"?>\n" + tileSet("name=\"grass\" tilewidth=\"24\" tileheight=\"16\"", tiles));
+    struct Case {
+        const char* route;
+        std::string tileSetElement;
+    } cases[] = {
+        {"map file", tileSet("firstgid=\"1\" name=\"grass\" tilewidth=\"24\" tileheight=\"16\"", tiles)},
+        {"TSX", "<tileset firstgid=\"1\" source=\"set.tsx\"/>"},
+    };
+    // The width of each tile's picture, and how many pictures the tiles show between them.
+    const auto widths = [](Scene& level) {
+        std::vector<int> out;
+        for (unsigned gid = 1; gid <= 4; ++gid) {
+            Tile* tile = Main::instance().tileMgr().get(level.getTileResourceID(gid));
+            Image* picture = tile ? images().get(tile->getImage()) : nullptr;
+            out.push_back(picture ? picture->getWidth() : -1);
+        }
+        return out;
+    };
+    const std::vector<int> expected{16, 24, 16, 16};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        writeFile(dir + "/level.tmx", map(c.tileSetElement + layer + objectLayer("", 3), "", 4, 1));
+        const int id = scenes().loadFromFile((dir + "/level.tmx").c_str(), nullptr);
+        ASSERT_GT(id, 0) << logText();
+        EXPECT_EQ(widths(*scenes().get(id)), expected) << logText();
+        const std::string archive = freshDir("same_names_kdc") + "/game.kdc";
+        ASSERT_EQ(scenes().get(id)->save("level.tmx", "level", archive.c_str(), true), 0) << logText();
+        scenes().close(id);
+        const int stored = scenes().load(archive.c_str(), "level.tmx", nullptr);
+        ASSERT_GT(stored, 0) << scenes().getLoadError().c_str() << logText();
+        EXPECT_EQ(widths(*scenes().get(stored)), expected) << logText();
+        scenes().close(stored);
+    }
+}
+
 TEST_F(LevelTest, SpacedSheetsAreRepackedBesideTheSheetUnderASafeName) {
     const std::string dir = freshDir("sheet");
     const int picture = spacedSheet();
