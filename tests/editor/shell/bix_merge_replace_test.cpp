@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include "bmp_writer.h"
 #include "stored_items_fixture.h"
@@ -208,6 +209,18 @@ std::vector<Meeting> meetings() {
          "<image name=\"pic_0000\" source=\"PIC\" alphablending=\"none\"/>"
          "<file name=\"notes\" storemethod=\"raw\" source=\"NOTES\"/>",
          "the image \"pic_0000\" and the file \"notes\"", {"pic_0000:ZOV_IMAGE", "notes:ZOV_FILE"}},
+        // Spaces around a name are no part of it: these are the stored names.
+        {"NamesWithSpacesAround",
+         [](BIXMergeReplace& t) {
+             t.storeItem(CtrlImages::TAB_ID, "pic_0001");
+             t.storeItem(CtrlImages::TAB_ID, "pic_0002");
+             t.storeItem(CtrlImages::TAB_ID, "ok_normal");
+         },
+         "<image name=\"pic_0001 \" source=\"PIC\" alphablending=\"none\"/>"
+         "<image name=\" pic_0002 \" source=\"PIC\" alphablending=\"none\"/>" +
+             std::regex_replace(kWidgetPicture, std::regex("name=\"ok\""), "name=\" ok \""),
+         "the image \"pic_0001\", the image \"pic_0002\" and the image \"ok_normal\"",
+         {"pic_0001:ZOV_IMAGE", "pic_0002:ZOV_IMAGE", "ok_normal:ZOV_IMAGE"}},
     };
 }
 
