@@ -11,7 +11,6 @@
 
 #include "bmp_writer.h"
 #include "stored_items_fixture.h"
-#include "tabs/ctrl_undelete.h"
 
 using namespace Kestrova;
 
@@ -127,30 +126,6 @@ public:
         std::snprintf(stored.name, sizeof stored.name, "%s", name.c_str());
         std::snprintf(stored.type, sizeof stored.type, "%s", type.c_str());
         return kit().archiveMgr().get(archiveId)->blockDelete(stored);
-    }
-    // Restores in the Undelete tab the oldest deleted entry of that name and type, as a user
-    // picks its row and clicks Undelete. The tab's box.
-    std::string undeleteOldest(const std::string& block) {
-        const std::string name = block.substr(0, block.find(':'));
-        const std::string type = block.substr(block.find(':') + 1);
-        clickTab(CtrlUndelete::TAB_ID);
-        CtrlUndelete* undelete = controller<CtrlUndelete>();
-        Panel* panel = panelNamed("Undelete");
-        EXPECT_TRUE(undelete && panel);
-        if (!undelete || !panel) return "";
-        undelete->refreshList();
-        WidgetList* rows = panel->getList(CtrlBase::ID_LIST);
-        for (int row = 1; row <= rows->getItemCount(); ++row) {
-            rows->setSelectedIndex(row);
-            undelete->onAction(CtrlBase::ID_LIST, row);
-            if (labelText(panel, CtrlUndelete::ID_TYPE) != type) continue;
-            Kestrova::string text;
-            rows->getItemText(row, &text);
-            if (std::string(text.c_str()).rfind(name, 0) != 0) continue;
-            return answering(SDLK_O, [&] { undelete->restoreBlock(); });
-        }
-        ADD_FAILURE() << block << " is not listed in the Undelete tab";
-        return "";
     }
 };
 
