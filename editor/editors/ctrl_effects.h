@@ -121,6 +121,8 @@ private:
     // accepts: 1; -1 after a box that says why none could be shown.
     int pickFirstFittingPicture(int visual, Kestrova::ParticleEmitter& open);
     int applySeed(Kestrova::ParticleEmitter& open);
+    // Birth and death are the curve's first and last keys; the keys between them stay.
+    bool applyScaleEnds(Kestrova::ParticleEmitter& open);
     void applyPreset(Kestrova::ParticleEmitter* open);
     void toggleFloatingPanel(Kestrova::Panel* floating, bool& shown, bool refreshFirst);
     void closeFloatingPanel(Kestrova::Panel* floating, bool& shown);

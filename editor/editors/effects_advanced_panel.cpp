@@ -230,7 +230,7 @@ int CtrlEffects::applyAdvancedParameter(int widgetId, ParticleEmitter& open) {
         break;
     case EffectsId::SCALE_START:
     case EffectsId::SCALE_END:
-        accepted = open.setScaleRamp(fieldValue(a, EffectsId::SCALE_START, 1), fieldValue(a, EffectsId::SCALE_END, 1));
+        accepted = applyScaleEnds(open);
         break;
     case EffectsId::ROTATION:
     case EffectsId::SPIN:
@@ -255,6 +255,16 @@ int CtrlEffects::applyAdvancedParameter(int widgetId, ParticleEmitter& open) {
     }
     if (accepted && (widgetId == EffectsId::SCALE_START || widgetId == EffectsId::SCALE_END)) refreshAppearancePanel();
     return accepted ? 1 : -1;
+}
+
+bool CtrlEffects::applyScaleEnds(ParticleEmitter& open) {
+    Panel* a = advancedPanel();
+    vector<ParticleScaleKey> keys = open.getScaleKeys();
+    if (keys.empty())
+        return open.setScaleRamp(fieldValue(a, EffectsId::SCALE_START, 1), fieldValue(a, EffectsId::SCALE_END, 1));
+    keys.front().scale = fieldValue(a, EffectsId::SCALE_START, keys.front().scale);
+    keys.back().scale = fieldValue(a, EffectsId::SCALE_END, keys.back().scale);
+    return open.setScaleKeys(keys);
 }
 
 // The seed is read as the number fields read what is typed (its whole part, limited to the

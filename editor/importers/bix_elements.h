@@ -37,6 +37,8 @@ void forEachBIXElement(Kestrova::XML& document, Visit visit) {
 // A required attribute; false when it is missing.
 bool bixString(Kestrova::XML& element, const char* attribute, Kestrova::string& out);
 bool bixInt(Kestrova::XML& element, const char* attribute, int& out);
+// The required name, without the white space around it, which is no part of a name.
+bool bixName(Kestrova::XML& element, Kestrova::string& out);
 
 // The element's alphablending, colorkey and alphamod applied to a loaded image; false when a
 // required one is missing.
@@ -51,7 +53,7 @@ int loadBIXImage(Kestrova::XML& element, const Kestrova::string& name);
 // handed over.
 template <typename Manager, typename Fill>
 bool importBIXImageOwner(BIXContext& context, Kestrova::string& name, Manager& manager, Fill fill) {
-    if (!bixString(context.document, "name", name)) return false;
+    if (!bixName(context.document, name)) return false;
     const int imageId = loadBIXImage(context.document, name);
     if (imageId < 1) return false;
     Kestrova::Image* image = Kestrova::Main::instance().imageMgr().get(imageId);

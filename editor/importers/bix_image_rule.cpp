@@ -1,12 +1,19 @@
 #include <Kestrova/Main.h>
 
 #include "importers/bix_elements.h"
+#include "shell/spaces_around.h"
 
 namespace EditorZov {
 
 bool bixString(Kestrova::XML& element, const char* attribute, Kestrova::string& out) {
     if (!element.hasAttribute(attribute)) return false;
     out = element.getAttributeString(attribute, "");
+    return true;
+}
+
+bool bixName(Kestrova::XML& element, Kestrova::string& out) {
+    if (!bixString(element, "name", out)) return false;
+    out = trimSpaces(out);
     return true;
 }
 

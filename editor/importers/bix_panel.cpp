@@ -148,7 +148,7 @@ bool readWidget(BIXContext& context, Kestrova::Panel& panel, string& name) {
     }
     string typeText;
     int id = 0, x = 0, y = 0, border = 0;
-    if (!bixString(document, "name", name) || !bixString(document, "type", typeText) || !bixInt(document, "id", id))
+    if (!bixName(document, name) || !bixString(document, "type", typeText) || !bixInt(document, "id", id))
         return false;
     const auto* kind = std::find_if(std::begin(kWidgetKinds), std::end(kWidgetKinds),
                                     [&](const WidgetKind& k) { return typeText == k.text; });
@@ -173,7 +173,7 @@ bool readWidget(BIXContext& context, Kestrova::Panel& panel, string& name) {
 
 bool readPanel(BIXContext& context, string& panelName, string& widgetName, int& panelId) {
     Kestrova::XML& document = context.document;
-    if (!bixString(document, "name", panelName)) return false;
+    if (!bixName(document, panelName)) return false;
     Kestrova::GUIMgr& gui = Kestrova::Main::instance().guiMgr();
     panelId = gui.create(panelName, Kestrova::GUIMgr::KIND_PANEL);
     Kestrova::Panel* panel = panelId > 0 ? gui.getPanel(panelId) : nullptr;

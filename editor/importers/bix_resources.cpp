@@ -22,7 +22,7 @@ constexpr Sint64 kLargestFile = 2147483647;
 
 bool importTrack(BIXContext& context, string& name, Kestrova::eAudioTrackTag tag) {
     string source;
-    if (!bixString(context.document, "name", name) || !bixString(context.document, "source", source)) return false;
+    if (!bixName(context.document, name) || !bixString(context.document, "source", source)) return false;
     Kestrova::AudioTrackMgr& tracks = Main::instance().audioTrackMgr();
     const bool keeping = tracks.getKeepSourceData();
     tracks.setKeepSourceData(true);  // saving needs the encoded bytes
@@ -54,7 +54,7 @@ bool refusedAsEffectCompanion(BIXContext& context, const string& name, bool spri
 }
 
 bool importBIXImage(BIXContext& context, string& name) {
-    if (!bixString(context.document, "name", name) || refusedAsEffectCompanion(context, name, false)) return false;
+    if (!bixName(context.document, name) || refusedAsEffectCompanion(context, name, false)) return false;
     const int id = loadBIXImage(context.document, name);
     if (id < 1) return false;
     Kestrova::ImageMgr& images = Main::instance().imageMgr();
@@ -88,7 +88,7 @@ int importBIXFile(BIXContext& context, string& name) {
     Kestrova::Archive* archive = Main::instance().archiveMgr().get(context.archiveId);
     Kestrova::Archive::Block block;
     string method, source;
-    if (!archive || !bixString(context.document, "name", name) ||
+    if (!archive || !bixName(context.document, name) ||
         !bixString(context.document, "storemethod", method) || !storeMethod(method, block.store) ||
         !bixString(context.document, "source", source))
         return -1;

@@ -66,7 +66,7 @@ bool named(Kestrova::XML& document, const char* expected) {
 void meetStatePictures(Kestrova::XML& document, int archiveId, vector<BIXStoredItem>& met) {
     forEachBIXElement(document, [&] {
         string widget, type;
-        if (!named(document, "widget") || !bixString(document, "name", widget) || !bixString(document, "type", type))
+        if (!named(document, "widget") || !bixName(document, widget) || !bixString(document, "type", type))
             return;
         forEachBIXElement(document, [&] {
             string state;
@@ -85,7 +85,7 @@ bool BIXStoredItem::operator==(const BIXStoredItem& other) const {
 
 void bixStoredItemsOfElement(Kestrova::XML& document, int archiveId, vector<BIXStoredItem>& met) {
     string element, name;
-    if (!document.nodeGetName(element) || !bixString(document, "name", name)) return;
+    if (!document.nodeGetName(element) || !bixName(document, name)) return;
     for (const ElementBlocks& kind : kElementBlocks) {
         if (element != kind.element) continue;
         meet(archiveId, kind, name, met);

@@ -36,7 +36,7 @@ const LevelBlockKind kLevelBlockKinds[] = {
 // can name.
 const LevelBlockKind* levelBlockOf(Kestrova::XML& document, string& name) {
     string element;
-    if (!document.nodeGetName(element) || !bixString(document, "name", name)) return nullptr;
+    if (!document.nodeGetName(element) || !bixName(document, name)) return nullptr;
     for (const LevelBlockKind& kind : kLevelBlockKinds)
         if (element == kind.element) return &kind;
     return nullptr;

@@ -200,13 +200,11 @@ void SceneImportDialog::probeImportSource(const Kestrova::string& path) {
 
     const bool known = s.sourceKind != SceneImportSettings::SOURCE_NONE;
     WidgetTextEdit* nameField = panel ? panel->getTextEdit(LAYER_NAME) : nullptr;
-    Kestrova::string typed;
-    if (nameField) nameField->getText(typed);
-    if (known && nameField && typed.empty()) {
+    if (known && nameField) {
         Kestrova::string name;
         Main::instance().tool().fileGetName(path, name);
         if (newScene && CtrlScenes::getLowerExtension(name) != "tmx") name += ".tmx";
-        nameField->setText(name);
+        s.proposedName.offer(*nameField, name);
     }
     applySourceKindLayout(known, s.sourceKind);
 }

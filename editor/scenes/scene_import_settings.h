@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "shell/suggested_name.h"
+
 struct SceneImportSettings {
     // Source kinds and sub-kinds written by the probe.
     enum SourceKind : int32_t { SOURCE_NONE = 0, SOURCE_IMAGE = 1, SOURCE_FRAMES = 2, SOURCE_TMX = 3, SOURCE_UVTT = 4 };
@@ -21,6 +23,8 @@ struct SceneImportSettings {
     // New Scene: the scene's resource name; Add layer: the new layer's name (for a Universal
     // VTT map the prefix of the new layers).
     Kestrova::string name;
+    // The name the dialog proposed after the picked source, which a later pick's proposal replaces.
+    SuggestedName proposedName;
     // 1-based slot of the (first) imported layer; -1 when nothing valid was chosen.
     int32_t targetLayer = 1;
     int32_t tileWidth = 16;

@@ -128,6 +128,13 @@ int CtrlBase::onAction(int widgetId, int value) {
     return result != 0 ? result : controls;
 }
 
+void CtrlBase::suggestName(const Kestrova::string& proposal) {
+    WidgetTextEdit* field = panel ? panel->getTextEdit(ID_NAME_FIELD) : nullptr;
+    if (!field) return;
+    if (!currentName.empty()) suggestion.forget();
+    suggestion.offer(*field, proposal);
+}
+
 Kestrova::string CtrlBase::typedName() const {
     WidgetTextEdit* field = panel ? panel->getTextEdit(ID_NAME_FIELD) : nullptr;
     if (!field) return Kestrova::string();
@@ -165,6 +172,7 @@ int CtrlBase::loadItem() {
 int CtrlBase::newItem() {
     if (WidgetList* list = panel->getList(ID_LIST)) list->setSelectedIndex(0);
     if (WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD)) field->setText("");
+    suggestion.forget();
     currentName.clear();
     setModified(false);
     return 0;

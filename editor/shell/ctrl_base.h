@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "shell/editor_memory.h"
+#include "shell/suggested_name.h"
 #include "tabs/choice_box.h"
 
 union SDL_Event;
@@ -159,6 +160,10 @@ protected:
     // a trailing space would read like it in every list). The field is made to show it so, so
     // that what the user sees is what is stored. Empty when the field is empty or missing.
     Kestrova::string typedName() const;
+    // The name proposed for a file just imported, shown in the name field unless the field holds
+    // a name of the user's: one typed there, or the name of the stored item open until this
+    // import (a save then replaces that item). Called before the import clears currentName.
+    void suggestName(const Kestrova::string& proposal);
     // The name field's name (typedName) into out; when it is empty, the warning `text` for
     // 2000 ms and false; a name beginning with '#' or '@', kept for the editor's own resources,
     // is refused the same way with a warning that says so.
@@ -241,6 +246,8 @@ protected:
     Kestrova::string name;
 
 private:
+    // The last name suggestName proposed, until the user or a stored item takes the field.
+    SuggestedName suggestion;
     // What a field of the tab panel shows: its id and its value as text.
     struct FieldValue {
         int id;

@@ -4,6 +4,8 @@
 #include <Kestrova/Main.h>
 #include <Kestrova/Tool.h>
 
+#include <cctype>
+
 #include "shell/editor_log.h"
 
 namespace {
@@ -18,12 +20,26 @@ bool reportFailure(const char* title) {
     return false;
 }
 
+// A path typed into the dialog comes back with the white space typed after it, which a user
+// does not mean as part of the file's name (a paste often brings it): it is left out, unless a
+// file of that exact name exists.
+Kestrova::string meantPath(const Kestrova::string& path) {
+    size_t end = path.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(path[end - 1]))) --end;
+    if (end == 0 || end == path.size() || Kestrova::Main::instance().tool().fileExists(path)) return path;
+    return path.substr(0, end);
+}
+
 }  // namespace
 
 bool chooseFileToOpen(const char* title, const char* filters, Kestrova::string& path) {
-    return Kestrova::Main::instance().tool().fileOpenDialog(title, filters, path) || reportFailure(title);
+    if (!Kestrova::Main::instance().tool().fileOpenDialog(title, filters, path)) return reportFailure(title);
+    path = meantPath(path);
+    return true;
 }
 
 bool chooseFileToSave(const char* title, const char* filters, Kestrova::string& path) {
-    return Kestrova::Main::instance().tool().fileSaveDialog(title, filters, path) || reportFailure(title);
+    if (!Kestrova::Main::instance().tool().fileSaveDialog(title, filters, path)) return reportFailure(title);
+    path = meantPath(path);
+    return true;
 }

@@ -79,12 +79,11 @@ int CtrlTextFile::importFile() {
     closeItem();
     itemBuffer = bytes;
     itemSize = size;
+    string suggested;
+    if (exportFileName(path, suggested)) suggestName(suggested);
     currentName.clear();
     // Not stored yet: nothing of the block loaded before describes it.
     block.storedSize = 0;
-    WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD);
-    string suggested;
-    if (field && typedName().empty() && exportFileName(path, suggested)) field->setText(suggested);
     loadTextView();
     showItemInfo();
     return 0;

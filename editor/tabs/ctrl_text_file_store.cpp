@@ -15,6 +15,7 @@
 #include "shell/stored_level_guard.h"
 #include "tabs/ctrl_text_file.h"
 #include "tabs/replace_stored_item_question.h"
+#include "tabs/stored_item_aside.h"
 #include "tabs/text_block_lines.h"
 
 using namespace Kestrova;
@@ -120,11 +121,20 @@ int CtrlTextFile::saveItem() {
     if (!archive) {
         showSaveError(noun, "Could not get the KDC archive.", NOTE_LIFETIME);
     } else if (block.store != ABS_ENCRYPTED || applySessionKey(archive, noun)) {
-        const int code = archive->blockAdd(block);
-        if (code < 0)
+        // A map, tile set or template the user agreed to replace stays where the Undelete tab
+        // finds it, as when the Scenes tab replaces one.
+        vector<unsigned> replaced;
+        const bool sceneDocument = descriptor.xml && std::strcmp(storedDocumentKind(itemName), "document") != 0;
+        const int setAside = sceneDocument && itemName != currentName
+                                 ? setStoredItemAside(globalStatus->archiveId, itemName, blockType, replaced)
+                                 : 0;
+        const int code = setAside < 0 ? setAside : archive->blockAdd(block);
+        if (code < 0) {
+            bringBackSetAside(globalStatus->archiveId, replaced);
             refuseSave(noun, noun + " could not be saved.", code);
-        else
+        } else {
             result = 0;
+        }
     }
     block.data = nullptr;
     if (result != 0) {

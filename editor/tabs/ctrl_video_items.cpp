@@ -206,13 +206,10 @@ int CtrlVideos::importVideo() {
     }
     if (itemHandle > 0) videos().close(itemHandle);
     itemHandle = id;
+    Kestrova::string fileName;
+    tool.fileGetName(path, fileName);
+    suggestName(fileName);
     currentName.clear();
-    WidgetTextEdit* field = panel->getTextEdit(ID_NAME_FIELD);
-    if (field && typedName().empty()) {
-        Kestrova::string fileName;
-        tool.fileGetName(path, fileName);
-        field->setText(fileName);
-    }
     showItemInfo();
     updateViewport();
     return 0;

@@ -876,6 +876,14 @@ TEST_F(EffectsTab, AScaleKeyEditUpdatesTheScaleFieldsOfTheAdvancedPanel) {
     EXPECT_EQ(effect().getScaleKeys()[1].scale, 5.0f);
     EXPECT_EQ(appearance()->getComboBox(Id::SCALE_KEY)->getSelectedIndex(), 2);
     EXPECT_EQ(fieldValue(advanced(), Id::SCALE_START), effect().getScaleKeys()[0].scale);
+
+    // And back: the scale at birth is the first key's, the keys after it stay listed.
+    showAdvanced();
+    typeInto(advanced(), Id::SCALE_START, "4");
+    ASSERT_EQ(effect().getScaleKeys().size(), 3u);
+    EXPECT_EQ(effect().getScaleKeys()[0].scale, 4.0f);
+    EXPECT_EQ(effect().getScaleKeys()[1].scale, 5.0f);
+    EXPECT_EQ(appearance()->getComboBox(Id::SCALE_KEY)->getItemCount(), 3);
 }
 
 TEST_F(EffectsTab, LeavingTheTabPausesAPlayingEffectAndComingBackResumesIt) {
@@ -986,15 +994,22 @@ TEST_F(EffectsTab, AReturnInOneFieldChangesOnlyTheValueOfThatField) {
         const char* what;
         bool onAdvanced;
         int field;
-        const char* typed;
+        std::vector<const char*> typed;  // in turn, each ended by a Return
         std::function<void(ParticleEmitter&)> change;  // the one change the user asked for
     };
     const Case cases[] = {
-        {"life max", false, Id::LIFE_MAX, "1.2", [](ParticleEmitter& e) { e.setLifeSpan(0.35f, 1.2f); }},
-        {"speed max", false, Id::SPEED_MAX, "90.5", [](ParticleEmitter& e) { e.setSpeed(26.0f, 90.5f); }},
-        {"gravity x", true, Id::GRAVITY_X, "5", [](ParticleEmitter& e) { e.setPhysics(5.0f, -28.0f, 0.18f); }},
-        {"spin", true, Id::SPIN, "12", [](ParticleEmitter& e) { e.setRotation(0.0f, 12.0f); }},
+        {"life max", false, Id::LIFE_MAX, {"1.2"}, [](ParticleEmitter& e) { e.setLifeSpan(0.35f, 1.2f); }},
+        {"speed max", false, Id::SPEED_MAX, {"90.5"}, [](ParticleEmitter& e) { e.setSpeed(26.0f, 90.5f); }},
+        {"gravity x", true, Id::GRAVITY_X, {"5"}, [](ParticleEmitter& e) { e.setPhysics(5.0f, -28.0f, 0.18f); }},
+        {"spin", true, Id::SPIN, {"12"}, [](ParticleEmitter& e) { e.setRotation(0.0f, 12.0f); }},
+        // The scale fields are the curve's ends: the keys between them stay.
+        {"scale at birth", true, Id::SCALE_START, {"2.5"},
+         [](ParticleEmitter& e) { e.setScaleKeys({{0.0f, 2.5f}, {0.18f, 1.8f}, {0.62f, 1.0f}, {1.0f, 0.28f}}); }},
+        {"scale at death", true, Id::SCALE_END, {"0.5"},
+         [](ParticleEmitter& e) { e.setScaleKeys({{0.0f, 1.1f}, {0.18f, 1.8f}, {0.62f, 1.0f}, {1.0f, 0.5f}}); }},
+        {"scale at birth typed back", true, Id::SCALE_START, {"2.5", "1.1"}, [](ParticleEmitter&) {}},
     };
+    int saved = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tab->newItem();
@@ -1006,7 +1021,19 @@ TEST_F(EffectsTab, AReturnInOneFieldChangesOnlyTheValueOfThatField) {
         const Snapshot expected = snapshotOf(model);
         kit().particleMgr().close(model.getID());
 
-        typeInto(c.onAdvanced ? advanced() : mainPanel(), c.field, c.typed);
+        Panel* owner = c.onAdvanced ? advanced() : mainPanel();
+        for (const char* typed : c.typed) typeInto(owner, c.field, typed);
+        EXPECT_EQ(snapshotOf(effect()), expected);
+
+        // What is stored is what was asked for, and the same value typed again is no change.
+        const std::string name = "fx_" + std::to_string(++saved);
+        saveAs(name);
+        clickWidget(mainPanel(), CtrlBase::ID_NEW);
+        selectListEntry(name);
+        ASSERT_NE(tab->emitter(), nullptr);
+        EXPECT_EQ(snapshotOf(effect()), expected);
+        typeInto(owner, c.field, c.typed.back());
+        EXPECT_FALSE(tab->isModified());
         EXPECT_EQ(snapshotOf(effect()), expected);
     }
 }

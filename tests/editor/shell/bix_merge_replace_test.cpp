@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include "bmp_writer.h"
 #include "stored_items_fixture.h"
-#include "tabs/ctrl_undelete.h"
 
 using namespace Kestrova;
 
@@ -127,30 +127,6 @@ public:
         std::snprintf(stored.type, sizeof stored.type, "%s", type.c_str());
         return kit().archiveMgr().get(archiveId)->blockDelete(stored);
     }
-    // Restores in the Undelete tab the oldest deleted entry of that name and type, as a user
-    // picks its row and clicks Undelete. The tab's box.
-    std::string undeleteOldest(const std::string& block) {
-        const std::string name = block.substr(0, block.find(':'));
-        const std::string type = block.substr(block.find(':') + 1);
-        clickTab(CtrlUndelete::TAB_ID);
-        CtrlUndelete* undelete = controller<CtrlUndelete>();
-        Panel* panel = panelNamed("Undelete");
-        EXPECT_TRUE(undelete && panel);
-        if (!undelete || !panel) return "";
-        undelete->refreshList();
-        WidgetList* rows = panel->getList(CtrlBase::ID_LIST);
-        for (int row = 1; row <= rows->getItemCount(); ++row) {
-            rows->setSelectedIndex(row);
-            undelete->onAction(CtrlBase::ID_LIST, row);
-            if (labelText(panel, CtrlUndelete::ID_TYPE) != type) continue;
-            Kestrova::string text;
-            rows->getItemText(row, &text);
-            if (std::string(text.c_str()).rfind(name, 0) != 0) continue;
-            return answering(SDLK_O, [&] { undelete->restoreBlock(); });
-        }
-        ADD_FAILURE() << block << " is not listed in the Undelete tab";
-        return "";
-    }
 };
 
 void PrintTo(const Meeting& meeting, std::ostream* out) { *out << meeting.what; }
@@ -208,6 +184,18 @@ std::vector<Meeting> meetings() {
          "<image name=\"pic_0000\" source=\"PIC\" alphablending=\"none\"/>"
          "<file name=\"notes\" storemethod=\"raw\" source=\"NOTES\"/>",
          "the image \"pic_0000\" and the file \"notes\"", {"pic_0000:ZOV_IMAGE", "notes:ZOV_FILE"}},
+        // Spaces around a name are no part of it: these are the stored names.
+        {"NamesWithSpacesAround",
+         [](BIXMergeReplace& t) {
+             t.storeItem(CtrlImages::TAB_ID, "pic_0001");
+             t.storeItem(CtrlImages::TAB_ID, "pic_0002");
+             t.storeItem(CtrlImages::TAB_ID, "ok_normal");
+         },
+         "<image name=\"pic_0001 \" source=\"PIC\" alphablending=\"none\"/>"
+         "<image name=\" pic_0002 \" source=\"PIC\" alphablending=\"none\"/>" +
+             std::regex_replace(kWidgetPicture, std::regex("name=\"ok\""), "name=\" ok \""),
+         "the image \"pic_0001\", the image \"pic_0002\" and the image \"ok_normal\"",
+         {"pic_0001:ZOV_IMAGE", "pic_0002:ZOV_IMAGE", "ok_normal:ZOV_IMAGE"}},
     };
 }
 

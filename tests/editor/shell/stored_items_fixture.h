@@ -18,6 +18,7 @@
 #include "scenes/ctrl_scenes.h"
 #include "stored_image_family_item.h"
 #include "tabs/ctrl_files.h"
+#include "tabs/ctrl_undelete.h"
 #include "tabs/ctrl_xml.h"
 
 class StoredItemsTest : public MediaTabTest {
@@ -174,4 +175,28 @@ public:
         return seen;
     }
     std::string nameShown(Kestrova::Panel* panel) { return fieldText(panel, CtrlBase::ID_NAME_FIELD); }
+    // Restores in the Undelete tab the oldest deleted entry of that name and type, as a user
+    // picks its row and clicks Undelete. The tab's box.
+    std::string undeleteOldest(const std::string& block) {
+        const std::string name = block.substr(0, block.find(':'));
+        const std::string type = block.substr(block.find(':') + 1);
+        clickTab(CtrlUndelete::TAB_ID);
+        CtrlUndelete* undelete = controller<CtrlUndelete>();
+        Kestrova::Panel* panel = panelNamed("Undelete");
+        EXPECT_TRUE(undelete && panel);
+        if (!undelete || !panel) return "";
+        undelete->refreshList();
+        Kestrova::WidgetList* rows = panel->getList(CtrlBase::ID_LIST);
+        for (int row = 1; row <= rows->getItemCount(); ++row) {
+            rows->setSelectedIndex(row);
+            undelete->onAction(CtrlBase::ID_LIST, row);
+            if (labelText(panel, CtrlUndelete::ID_TYPE) != type) continue;
+            Kestrova::string text;
+            rows->getItemText(row, &text);
+            if (std::string(text.c_str()).rfind(name, 0) != 0) continue;
+            return answering(SDLK_O, [&] { undelete->restoreBlock(); });
+        }
+        ADD_FAILURE() << block << " is not listed in the Undelete tab";
+        return "";
+    }
 };

@@ -245,13 +245,24 @@ std::vector<Route> routes() {
              t.importThrough(panel, CtrlVideos::ID_IMPORT, StoredNameReplace::media("red.mp4"));
          },
          nullptr, stored(&Main::videoMgr, [](Video& video) { EXPECT_FALSE(video.hasAudio()); })},
-        // The XML tab saved over a map of the Scenes tab: the question names it as that tab does.
+        // The XML tab saved over a map, tile set or template of the Scenes tab: the question
+        // names it as that tab does, and the replaced one stays where that tab leaves it.
         {"XMLOverMap", CtrlXML::TAB_ID, "map", "second.tmx",
          [](StoredNameReplace& t) {
              t.storeItem(CtrlXML::TAB_ID, "first");
              t.storeMap("second.tmx", 1);
          },
-         nullptr, typingText(xmlText, "<added/>"), storedText("ZOV_XML", "<added/>", ABS_ZLIB)},
+         nullptr, typingText(xmlText, "<added/>"), storedText("ZOV_XML", "<added/>", ABS_ZLIB), true, true},
+        {"XMLOverTileSetOfThisRun", CtrlXML::TAB_ID, "tile set", "second.tsx",
+         [](StoredNameReplace& t) {
+             t.storeItem(CtrlXML::TAB_ID, "first");
+             t.storeBlock("second.tsx", "ZOV_XML", tileSetText("second"));
+         },
+         nullptr, typingText(xmlText, "<added/>"), storedText("ZOV_XML", "<added/>", ABS_ZLIB), false, true},
+        {"XMLImportedOverTemplate", CtrlXML::TAB_ID, "template", "second.tx",
+         [](StoredNameReplace& t) { t.storeBlock("second.tx", "ZOV_XML", templateText("second")); },
+         importing(CtrlXML::DESCRIPTOR.importId, "imported.xml", [] { return std::string("<imported/>\n"); }), nullptr,
+         storedText("ZOV_XML", "<imported/>", ABS_ZLIB), true, true},
         {"XMLImported", CtrlXML::TAB_ID, "document", "second", nullptr,
          importing(CtrlXML::DESCRIPTOR.importId, "imported.xml", [] { return std::string("<imported/>\n"); }), nullptr,
          storedText("ZOV_XML", "<imported/>", ABS_ZLIB)},
@@ -305,6 +316,7 @@ TEST_P(StoredNameReplace, AsksNamingItNoKeepsBothYesReplacesItAlone) {
     if (route.make) route.make(*this, panel);
     ASSERT_FALSE(HasFailure());
     const std::vector<std::string> before = storedContents();
+    const std::string takenBytes = blockBytes(route.taken.c_str(), "ZOV_XML");
 
     typeInto(panel, CtrlBase::ID_NAME_FIELD, route.spaced ? "  " + route.taken + " " : route.taken);
     const std::string kind = route.kind;
@@ -345,6 +357,18 @@ TEST_P(StoredNameReplace, AsksNamingItNoKeepsBothYesReplacesItAlone) {
     }
     ASSERT_NO_FATAL_FAILURE(closeTheArchive());
     route.replaced(archivePath, route.taken.c_str());
+
+    // Once the new one is deleted, the Undelete tab brings the replaced one back as it was.
+    if (!route.replacedUndeletable) return;
+    ASSERT_EQ(app->openArchive(archivePath.c_str()), 0);
+    app->updateFrame();
+    Archive::Block saved;
+    std::snprintf(saved.name, sizeof saved.name, "%s", route.taken.c_str());
+    std::snprintf(saved.type, sizeof saved.type, "ZOV_XML");
+    ASSERT_EQ(kit().archiveMgr().get(status->archiveId)->blockDelete(saved), 0);
+    const std::string box = undeleteOldest(route.taken + ":ZOV_XML");
+    EXPECT_EQ(box.rfind("Undelete a block\nBlock was recovered:", 0), 0u) << box;
+    EXPECT_EQ(blockBytes(route.taken.c_str(), "ZOV_XML"), takenBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoute, StoredNameReplace, ::testing::ValuesIn(routes()),
