@@ -22,4 +22,9 @@ Listeners<bool&>& keyboardHolderListeners() {
     return listeners;
 }
 
+Listeners<int, int>& widgetActionListeners() {
+    static Listeners<int, int> listeners;
+    return listeners;
+}
+
 }  // namespace Kestrova

@@ -22,4 +22,9 @@ Listeners<>& frameDrawListeners();
 // sets the flag, so that SDL keeps turning keys into text for it.
 Listeners<bool&>& keyboardHolderListeners();
 
+// Every action of a widget (a button clicked or pressed by its key) as it happens, with the id
+// of the panel it stands in (0 for a panel's frame) and its own id: a modal box is answered
+// only by its own buttons, whatever the queue holds.
+Listeners<int, int>& widgetActionListeners();
+
 }  // namespace Kestrova

@@ -19,6 +19,12 @@ bool isKeyEvent(const SDL_Event& event) {
     return event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP;
 }
 
+bool isPointerButtonEvent(const SDL_Event& event) {
+    return event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP;
+}
+
+uint32_t pointerButtonBit(const SDL_MouseButtonEvent& button) { return button.button < 32 ? 1u << button.button : 0; }
+
 }  // namespace
 
 bool UpdateLoop::isConsoleKeyText(const SDL_Event& event, LoopSubsystems& kit) {
@@ -53,6 +59,17 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     // event, a window event) read between a click into a field and the first key would
     // otherwise lose that key's character.
     kit.setTextInput(consumed || kit.fieldHoldsKeyboard());
+    if (isPointerButtonEvent(*event)) {
+        const uint32_t bit = pointerButtonBit(event->button);
+        const bool kept = (pointerButtonsKept & bit) != 0;
+        // A press ends what was kept of the button too: SDL may not have said the release.
+        pointerButtonsKept &= ~bit;
+        if (kept && event->type == SDL_EVENT_MOUSE_BUTTON_UP) {
+            event->type = kKitEventType;
+            event->user.code = kKitEventNothing;
+        }
+        return 1;
+    }
     if (!key) return 1;
     // The release of a press the game saw ends the game's pair, whoever holds the keyboard now
     // (the release still reaches the GUI: a button's shortcut acts on it); the release of a
@@ -66,6 +83,11 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
         event->user.code = kKitEventNothing;
     }
     return 1;
+}
+
+void UpdateLoop::keepFromGame(const SDL_Event& press) {
+    if (isKeyEvent(press)) keyOwners.note(press.key, KeyOwners::Owner::GUI);
+    if (isPointerButtonEvent(press)) pointerButtonsKept |= pointerButtonBit(press.button);
 }
 
 void UpdateLoop::measureCycle(Timer& timer, int logicRate) {

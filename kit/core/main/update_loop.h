@@ -75,6 +75,10 @@ public:
     const bool* keyboardState = nullptr;
     // Handed out before anything else (core/main/events_owed.h).
     vector<SDL_Event> owed;
+    // The press (a key's or a pointer button's) was met by a loop the kit ran in the game's
+    // stead, and the game never saw it: its repeats and its release go to the GUI alone
+    // (core/main/events_owed.h).
+    void keepFromGame(const SDL_Event& press);
 
 private:
     int passOn(SDL_Event* event, LoopSubsystems& kit);
@@ -88,6 +92,8 @@ private:
     // The console's key is down and toggles the console: the text SDL makes of it comes next.
     bool consoleKeyDown = false;
     KeyOwners keyOwners;
+    // The pointer buttons kept from the game up to their release, a bit for each button.
+    uint32_t pointerButtonsKept = 0;
     // The last key pressed is the game's: the text SDL makes of it is not typed into the GUI.
     bool textOfGamesKey = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// State of the tool box: the built-in random streams, the last file dialog's failure and the
-// timed boxes the player pressed.
+// State of the tool box: the built-in random streams, the last file dialog's failure, the
+// timed boxes the player pressed and the modal boxes waiting for an answer.
 #include <Kestrova/Tool.h>
 
 #include "core/framework/pimpl.h"
@@ -9,6 +9,17 @@
 #include <cstdint>
 
 namespace Kestrova {
+
+// A modal box waiting on its panel for an answer: a quit, or an action of one of its own buttons.
+struct ModalBoxWait {
+    int panelId;
+    eMsgBoxButton answer = MB_BUTTON_NONE;
+    bool byQuit = false;
+};
+
+// Told of every widget's action as it happens (core/main/loop_listeners.h): the waiting boxes
+// whose panel holds the widget take its id as their answer when it is a box button's.
+void answerWaitingBoxes(int panelId, int widgetId);
 
 class Tool::PIMPL : public PIMPL_B {
 public:
@@ -22,6 +33,8 @@ public:
     // Why the last file dialog could not be shown; empty when it was answered or cancelled.
     string fileDialogFailure;
     TimedBoxDismissal timedBoxes;
+    // The modal boxes waiting, the innermost last.
+    vector<ModalBoxWait*> waitingBoxes;
 };
 
 }  // namespace Kestrova

@@ -7,6 +7,7 @@
 #include <SDL3/SDL_video.h>
 
 #include "core/main/kit_modules.h"
+#include "core/main/loop_listeners.h"
 #include "core/main/update_loop.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
@@ -36,6 +37,7 @@ void Widget::PIMPL::pushKitEvent(int code) {
     event.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
     const Panel* from = themePanel();
     if (!from || partOf<Panel::PIMPL>(*from).eventsQueued) SDL_PushEvent(&event);
+    if (code == kKitEventAction) widgetActionListeners().notify(panel ? panel->getID() : 0, static_cast<int>(id));
     switch (code) {
         case kKitEventAction: run(onAction, *owner); break;
         case kKitEventSelectionChanged: run(onSelectionChanged, *owner); break;
@@ -124,7 +126,9 @@ int Widget::update(SDL_Event* event, int mouseFree) {
                     p.state = WS_NORMAL;
                     p.keyState = -1;
                 }
-            } else {
+            } else if (!event->key.repeat) {
+                // A repeat is no new press: a key held since before the button was shown (into
+                // a modal box) does not press it.
                 p.keyState = 2;
                 p.state = WS_PRESSED;
             }

@@ -88,6 +88,9 @@ public:
     // SDL's text input is the kit's: on while a text field or the console holds the keyboard,
     // off otherwise (set before each event is read), so a game's own name entry reading
     // SDL_EVENT_TEXT_INPUT gets no text; a WidgetTextEdit takes it.
+    // A modal Tool::messageBox takes the keyboard from a field outside it that holds it: the
+    // field commits its text, as when clicked away from, and takes keys again only once
+    // clicked after the box.
     int update(SDL_Event* event);
     bool info(int key) override;
 
