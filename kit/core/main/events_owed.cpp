@@ -14,7 +14,7 @@ void keepFromGame(const SDL_Event& press) { partOf<Main::PIMPL>(Main::instance()
 }  // namespace
 
 PairsAcrossKitLoop::~PairsAcrossKitLoop() {
-    for (const SDL_Event& release : releases) oweToGame(release);
+    for (const SDL_Event& event : owed) oweToGame(event);
 }
 
 void PairsAcrossKitLoop::follow(const SDL_Event& event) {
@@ -28,11 +28,13 @@ void PairsAcrossKitLoop::follow(const SDL_Event& event) {
         case SDL_EVENT_KEY_UP:
             // SDL names no key for some presses: their owner cannot be told, nor kept.
             if (event.key.scancode > SDL_SCANCODE_UNKNOWN && event.key.scancode < SDL_SCANCODE_COUNT)
-                releases.push_back(event);
+                owed.push_back(event);
             break;
-        case SDL_EVENT_MOUSE_BUTTON_UP: releases.push_back(event); break;
+        case SDL_EVENT_MOUSE_BUTTON_UP: owed.push_back(event); break;
         default: break;
     }
 }
+
+void PairsAcrossKitLoop::owe(const SDL_Event& event) { owed.push_back(event); }
 
 }  // namespace Kestrova

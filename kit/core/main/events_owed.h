@@ -19,14 +19,17 @@ public:
     PairsAcrossKitLoop() = default;
     PairsAcrossKitLoop(const PairsAcrossKitLoop&) = delete;
     PairsAcrossKitLoop& operator=(const PairsAcrossKitLoop&) = delete;
-    // Owes the game the releases met, in their order.
+    // Owes the game the releases met and what was handed to owe(), in their order.
     ~PairsAcrossKitLoop();
 
     // Every event Main::update gave the loop, as it came.
     void follow(const SDL_Event& event);
+    // An event the loop met that is the game's (a quit, a commit of a field outside the loop's
+    // panel), owed in its place among the releases.
+    void owe(const SDL_Event& event);
 
 private:
-    vector<SDL_Event> releases;
+    vector<SDL_Event> owed;
 };
 
 }  // namespace Kestrova

@@ -22,8 +22,8 @@ Listeners<bool&>& keyboardHolderListeners() {
     return listeners;
 }
 
-Listeners<int, int>& widgetActionListeners() {
-    static Listeners<int, int> listeners;
+Listeners<int, int, int, bool&>& widgetEventListeners() {
+    static Listeners<int, int, int, bool&> listeners;
     return listeners;
 }
 

@@ -59,6 +59,12 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     // event, a window event) read between a click into a field and the first key would
     // otherwise lose that key's character.
     kit.setTextInput(consumed || kit.fieldHoldsKeyboard());
+    // Text a field or the console took is theirs, as the key that typed it.
+    if (event->type == SDL_EVENT_TEXT_INPUT && consumed) {
+        event->type = kKitEventType;
+        event->user.code = kKitEventNothing;
+        return 1;
+    }
     if (isPointerButtonEvent(*event)) {
         const uint32_t bit = pointerButtonBit(event->button);
         const bool kept = (pointerButtonsKept & bit) != 0;
@@ -83,6 +89,19 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
         event->user.code = kKitEventNothing;
     }
     return 1;
+}
+
+void UpdateLoop::handOutOwed(SDL_Event& event) {
+    if (!isKeyEvent(event)) return;
+    // Judged with its press, whose owner may have been told only once the loop that met the
+    // release was over: a field's commit by Return asks a box, which meets Return's release
+    // before the field is known to have taken the press.
+    const bool guisKey = keyOwners.ownerOf(event.key) == KeyOwners::Owner::GUI;
+    keyOwners.note(event.key, KeyOwners::Owner::NONE);
+    if (guisKey) {
+        event.type = kKitEventType;
+        event.user.code = kKitEventNothing;
+    }
 }
 
 void UpdateLoop::keepFromGame(const SDL_Event& press) {
@@ -143,6 +162,7 @@ int UpdateLoop::step(SDL_Event* event, LoopSubsystems& kit) {
     if (!owed.empty()) {
         *event = owed.front();
         owed.erase(owed.begin());
+        handOutOwed(*event);
         return 1;
     }
     // SDL makes a key's text when it reads the key, here: the keyboard may have changed hands

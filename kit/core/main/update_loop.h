@@ -81,6 +81,8 @@ public:
     void keepFromGame(const SDL_Event& press);
 
 private:
+    // An owed key release whose press the GUI took reaches the game as KEC_NOTHING.
+    void handOutOwed(SDL_Event& event);
     int passOn(SDL_Event* event, LoopSubsystems& kit);
     // Whether the event is the text the console's key types, which belongs to no field.
     bool isConsoleKeyText(const SDL_Event& event, LoopSubsystems& kit);

@@ -229,48 +229,40 @@ bool isBoxButton(int id) {
 }
 
 // Runs update passes until one of the box's own buttons acts (clicked, or by its key) or a quit
-// comes; every event seen is the box's, but what ends or carries on something of the
-// application's: the commits of fields outside it (a field that held the keyboard gives it up
-// to the box), and the release of a key or pointer button pressed before the box came (the game
-// saw the press, so the release ends its pair; a key's repeats are no new press). The commits go
-// into `outside`, to be queued again once the box is gone; `pairs` owes the releases to the game
-// once the box is gone, and keeps a key or pointer button pressed while the box is up the box's
-// up to its release, also after the box.
-eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL_Event>& outside,
-                            PairsAcrossKitLoop& pairs) {
+// comes, and not one pass more: what the player does after the answer is the game's. Every
+// event seen meanwhile is the box's (its own panel's kit events never reach the queue), but what
+// ends or carries on something of the game's, which `pairs` owes it in its order once the box is
+// gone: the quit, the commits of fields outside the box (a field that held the keyboard gives it
+// up to the box) and the release of a key or pointer button pressed before the box came (the
+// game saw the press, so the release ends its pair; a key's repeats are no new press). A key or
+// pointer button pressed while the box is up stays the box's up to its release, also after it.
+eMsgBoxButton waitForAnswer(Main& kit, Panel& box, PairsAcrossKitLoop& pairs) {
     ModalBoxWait wait{box.getID()};
     vector<ModalBoxWait*>& waiting = partOf<Tool::PIMPL>(kit.tool()).waitingBoxes;
     waiting.push_back(&wait);
     while (wait.answer == MB_BUTTON_NONE) {
         SDL_Event event;
-        int more = 0;
-        do {
-            more = kit.update(&event);
-            if (event.type == SDL_EVENT_QUIT) {
-                wait.answer = MB_BUTTON_CANCEL;
-                wait.byQuit = true;
-                continue;
-            }
+        kit.update(&event);
+        if (event.type == SDL_EVENT_QUIT) wait.answer = MB_BUTTON_CANCEL;
+        const bool outsideCommit = event.type == KIT_EVENT && event.user.code == KEC_WIDGET_EDIT;
+        if (event.type == SDL_EVENT_QUIT || outsideCommit)
+            pairs.owe(event);
+        else
             pairs.follow(event);
-            if (event.type != KIT_EVENT) continue;
-            const int widgetId = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
-            if (event.user.code == KEC_WIDGET_EDIT && !box.getWidgetByID(widgetId)) outside.push_back(event);
-        } while (more == 1);
     }
     waiting.erase(std::find(waiting.begin(), waiting.end(), &wait));
-    endedByQuit = wait.byQuit;
     return wait.answer;
 }
 
 }  // namespace
 
-void answerWaitingBoxes(int panelId, int widgetId) {
-    if (!isBoxButton(widgetId)) return;
-    for (ModalBoxWait* wait : partOf<Tool::PIMPL>(Main::instance().tool()).waitingBoxes)
-        if (wait->panelId == panelId) {
+void hearWaitingBoxes(int code, int panelId, int widgetId, bool& kept) {
+    for (ModalBoxWait* wait : partOf<Tool::PIMPL>(Main::instance().tool()).waitingBoxes) {
+        if (wait->panelId != panelId) continue;
+        kept = true;
+        if (code == KEC_WIDGET_ACTION && isBoxButton(widgetId) && wait->answer == MB_BUTTON_NONE)
             wait->answer = static_cast<eMsgBoxButton>(widgetId);
-            wait->byQuit = false;
-        }
+    }
 }
 
 eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxButton buttons, eMsgBoxType type,
@@ -345,18 +337,10 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     base.show();
     if (timed) return MB_BUTTON_NONE;
 
-    bool endedByQuit = false;
-    vector<SDL_Event> outside;
     PairsAcrossKitLoop pairs;
-    const eMsgBoxButton result = waitForAnswer(kit, *box, endedByQuit, outside, pairs);
+    const eMsgBoxButton result = waitForAnswer(kit, *box, pairs);
     base.hide();
     if (panel == -1) gui.close(panelId);
-    for (SDL_Event& commit : outside) SDL_PushEvent(&commit);
-    if (endedByQuit) {
-        SDL_Event quit{};
-        quit.type = SDL_EVENT_QUIT;
-        SDL_PushEvent(&quit);
-    }
     return result;
 }
 

@@ -27,13 +27,13 @@ Tool::Tool() {
     randSeedPCG(SDL_GetTicks(), reinterpret_cast<uintptr_t>(this), nullptr, nullptr);
     passedEventListeners().add(followEventForTimedBoxes);
     loopStepListeners().add(followStepForTimedBoxes);
-    widgetActionListeners().add(answerWaitingBoxes);
+    widgetEventListeners().add(hearWaitingBoxes);
 }
 
 Tool::~Tool() {
     passedEventListeners().remove(followEventForTimedBoxes);
     loopStepListeners().remove(followStepForTimedBoxes);
-    widgetActionListeners().remove(answerWaitingBoxes);
+    widgetEventListeners().remove(hearWaitingBoxes);
 }
 
 bool Tool::info(int) {

@@ -14,12 +14,12 @@ namespace Kestrova {
 struct ModalBoxWait {
     int panelId;
     eMsgBoxButton answer = MB_BUTTON_NONE;
-    bool byQuit = false;
 };
 
-// Told of every widget's action as it happens (core/main/loop_listeners.h): the waiting boxes
-// whose panel holds the widget take its id as their answer when it is a box button's.
-void answerWaitingBoxes(int panelId, int widgetId);
+// Told of every widget's kit event as it happens (core/main/loop_listeners.h): a waiting box
+// keeps the events of its panel's widgets out of the queue, and takes the action of one of its
+// buttons as its answer.
+void hearWaitingBoxes(int code, int panelId, int widgetId, bool& kept);
 
 class Tool::PIMPL : public PIMPL_B {
 public:

@@ -36,8 +36,9 @@ void Widget::PIMPL::pushKitEvent(int code) {
     event.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(static_cast<int32_t>(id)));
     event.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
     const Panel* from = themePanel();
-    if (!from || partOf<Panel::PIMPL>(*from).eventsQueued) SDL_PushEvent(&event);
-    if (code == kKitEventAction) widgetActionListeners().notify(panel ? panel->getID() : 0, static_cast<int>(id));
+    bool kept = false;
+    widgetEventListeners().notify(code, from ? from->getID() : 0, static_cast<int>(id), kept);
+    if (!kept && (!from || partOf<Panel::PIMPL>(*from).eventsQueued)) SDL_PushEvent(&event);
     switch (code) {
         case kKitEventAction: run(onAction, *owner); break;
         case kKitEventSelectionChanged: run(onSelectionChanged, *owner); break;
