@@ -56,7 +56,7 @@ protected:
 
     // Runs the update loop until `done` holds; the X server may be slow on a busy machine. The
     // widgets' kit events the game receives meanwhile go into `gameEvents`, its key events into
-    // `gameKeys`.
+    // `gameKeys`, its pointer button events into `gameButtons` and its typed text into `gameTexts`.
     bool runUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
@@ -66,6 +66,9 @@ protected:
                     gameEvents.push_back(
                         {event.user.code, static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1))});
                 if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) gameKeys.push_back(event.key);
+                if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP)
+                    gameButtons.push_back(event.button);
+                if (event.type == SDL_EVENT_TEXT_INPUT) gameTexts.emplace_back(event.text.text ? event.text.text : "");
             }
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -123,6 +126,8 @@ protected:
     }
 
     std::vector<SDL_KeyboardEvent> gameKeys;
+    std::vector<SDL_MouseButtonEvent> gameButtons;
+    std::vector<std::string> gameTexts;
 
     Console* makeConsole() {
         Console* console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
@@ -983,7 +988,10 @@ void playWhenABoxIsUp(Screen& screen, KeysInTheBox& seen, std::vector<BoxStep> s
 // on the X server's mouse and keyboard: the box waits for the key the player sends once it is
 // drawn, whatever was queued before it came (the asking button's own action; button 4 let go of
 // by its key D as the slider is pressed), and a key held since before it (Y typed into a field
-// left by a click) presses none of its buttons however long the server repeats it.
+// left by a click) presses none of its buttons however long the server repeats it. Nothing is
+// lost or doubled across it: the game gets every release with its press, the slider's press
+// before the box, no key or text a field took (the Return that committed it included), and a
+// slider let go of while the box is up lets go of the pointer.
 TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
     showScreen(800, 600);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
@@ -1011,10 +1019,11 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
     place(volume, 400, 10, 300);
     volume->setRange(0, 100);
     place(name, 10, 60, 300);
+    name->setMultiline(false);
 
     KeysInTheBox seen;
     ASSERT_TRUE(SDL_AddEventWatch(KeysInTheBox::note, &seen));
-    enum class Asker { BUTTON, SLIDER, FIELD };
+    enum class Asker { BUTTON, SLIDER, SLIDER_LET_GO, FIELD, FIELD_RETURN };
     const struct {
         const char* what;
         Asker asker;
@@ -1028,7 +1037,10 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         {"button 4", Asker::BUTTON, 4, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
         {"button 8", Asker::BUTTON, 8, MB_BUTTON_YES | MB_BUTTON_NO, "y", MB_BUTTON_YES},
         {"slider pressed as D lets go of button 4", Asker::SLIDER, 16, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+        {"slider pressed and let go of while the box is up", Asker::SLIDER_LET_GO, 16, MB_BUTTON_OK | MB_BUTTON_CANCEL,
+         "c", MB_BUTTON_CANCEL},
         {"field left by a click with Y held", Asker::FIELD, 32, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+        {"field committed by Return", Asker::FIELD_RETURN, 32, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1047,6 +1059,15 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         name->setOnValueCommitted(ask(32));
         seen = {};
         gameKeys.clear();
+        gameButtons.clear();
+        gameTexts.clear();
+        bool pressBeforeBox = false;
+        const auto notePressBeforeBox = [&] {
+            pressBeforeBox = std::any_of(gameButtons.begin(), gameButtons.end(), [](const SDL_MouseButtonEvent& b) {
+                return b.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+            });
+            return true;
+        };
         const std::string answer = std::string("key ") + row.answerKey;
         switch (row.asker) {
             case Asker::BUTTON: {
@@ -1078,6 +1099,22 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
                 movePointer(691, 26);
                 break;
             }
+            case Asker::SLIDER_LET_GO:
+                playWhenABoxIsUp(*screen, seen, {{notePressBeforeBox, "mouseup 1"}, {nullptr, answer}});
+                movePointer(690, 25);
+                ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+                break;
+            case Asker::FIELD_RETURN:
+                clickAt(100, 75);
+                ASSERT_EQ(std::system("xdotool type --delay 30 Zed"), 0);
+                ASSERT_TRUE(runUntil([&] {
+                    Kestrova::string text;
+                    name->getText(text);
+                    return std::string(text.c_str()) == "Zed";
+                }));
+                playWhenABoxIsUp(*screen, seen, {{nullptr, answer}});
+                ASSERT_EQ(std::system("xdotool key Return"), 0);
+                break;
             case Asker::FIELD:
                 clickAt(100, 75);
                 ASSERT_EQ(std::system("xdotool type --delay 30 And && xdotool keydown y"), 0);
@@ -1098,6 +1135,27 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         screen->setRenderCallback(nullptr);
         movePointer(600, 110);
         EXPECT_EQ(answers[0], row.answer);
+        if (row.asker == Asker::SLIDER_LET_GO) {
+            EXPECT_TRUE(pressBeforeBox) << "the game got the slider's press only after the box";
+            const int held = volume->getValue();
+            movePointer(450, 25);
+            EXPECT_EQ(volume->getValue(), held) << "the slider follows the pointer after the box";
+        }
+        std::set<int> keysHeld, buttonsHeld;
+        for (const SDL_KeyboardEvent& key : gameKeys) {
+            if (key.type == SDL_EVENT_KEY_DOWN) keysHeld.insert(key.key);
+            if (key.type == SDL_EVENT_KEY_UP) {
+                EXPECT_EQ(keysHeld.erase(key.key), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
+            }
+        }
+        for (const SDL_MouseButtonEvent& button : gameButtons) {
+            if (button.type == SDL_EVENT_MOUSE_BUTTON_DOWN) buttonsHeld.insert(button.button);
+            if (button.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+                EXPECT_EQ(buttonsHeld.erase(button.button), 1u) << "a release without its press: " << int(button.button);
+            }
+        }
+        EXPECT_TRUE(keysHeld.empty() && buttonsHeld.empty()) << "the game still holds a key or a button";
+        EXPECT_EQ(gameTexts, std::vector<std::string>{}) << "the game got the field's text";
     }
     SDL_RemoveEventWatch(KeysInTheBox::note, &seen);
     EXPECT_EQ(gui().close(game->getID()), 0);
