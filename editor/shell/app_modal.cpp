@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/main/loop_listeners.h"
 #include "shell/editor_app.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -28,31 +29,59 @@ constexpr int MAX_KEY = 32;
 
 Main& kit() { return Main::instance(); }
 
+// A panel waiting for what the user does to it while it is shown.
+struct ModalPanelWait {
+    int panelId;
+    const std::function<int(int)>& onWidget;
+    int answer = 0;
+};
+
+// The innermost last.
+std::vector<ModalPanelWait*>& waitingPanels() {
+    static std::vector<ModalPanelWait*> waiting;
+    return waiting;
+}
+
+// Told of every widget's kit event as it happens, so a waiting panel hears only its own widgets
+// acting while it is shown: not the action of the button whose callback asked for it, nor any
+// other the queue still holds from before. Its own widgets' events stay out of the queue, where
+// the main loop would take them for a tab's once the panel is gone.
+void hearPanelEvent(int code, int panelId, int widgetId, bool& kept) {
+    for (ModalPanelWait* wait : waitingPanels()) {
+        if (wait->panelId != panelId) continue;
+        kept = true;
+        if (code == KEC_WIDGET_ACTION && wait->answer == 0) wait->answer = wait->onWidget(widgetId);
+    }
+}
+
 }  // namespace
 
 int EditorApp::runModalPanel(int panelId, const std::function<int(int)>& onWidget) {
     Panel* panel = kit().guiMgr().getPanel(panelId);
     if (!panel) return -1;
     panel->baseWidget().show();
+    ModalPanelWait wait{panel->getID(), onWidget};
+    waitingPanels().push_back(&wait);
+    widgetEventListeners().add(hearPanelEvent);
     int result = 0;
     bool quitSeen = false;
     // A tab's field that lost the keyboard to the click that opened the panel committed just
     // before: that commit is the tab's, handed back to the main loop once the panel is gone.
     std::vector<SDL_Event> tabCommits;
-    for (;;) {
+    // Not one pass past the answer: what the user does next is the main loop's.
+    while (result == 0) {
         SDL_Event event{};
-        const int more = kit().update(&event);
-        const int widgetId = event.type == KIT_EVENT ? static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)) : 0;
+        kit().update(&event);
         if (event.type == SDL_EVENT_QUIT) {
-            result = QUIT;
             quitSeen = true;
-        } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_EDIT && !panel->getWidgetByID(widgetId)) {
+        } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_EDIT) {
             tabCommits.push_back(event);
-        } else if (event.type == KIT_EVENT && event.user.code == KEC_WIDGET_ACTION) {
-            result = onWidget(widgetId);
         }
-        if (more == 0 && result != 0) break;
+        result = quitSeen ? QUIT : wait.answer;
     }
+    std::vector<ModalPanelWait*>& waiting = waitingPanels();
+    waiting.erase(std::find(waiting.begin(), waiting.end(), &wait));
+    if (waiting.empty()) widgetEventListeners().remove(hearPanelEvent);
     panel->baseWidget().hide();
     for (SDL_Event& commit : tabCommits) SDL_PushEvent(&commit);
     // The quit is the main loop's to answer: it asks first when changes would be lost.

@@ -84,7 +84,8 @@ public:
     int setArchiveKey(Kestrova::Archive* archive, Kestrova::Panel* secure);
 
     // Shows the panel and runs the kit's loop until onWidget (called with the id of each
-    // widget action) answers non-zero, or a quit arrives (QUIT; the quit is put back into SDL's
+    // action of the panel's own widgets while it is shown; nothing queued before counts, so
+    // a panel asked from a button's callback waits) answers non-zero, or a quit arrives (QUIT; the quit is put back into SDL's
     // queue for the main loop, which asks before unsaved changes go), then hides the panel. -1
     // without the panel.
     int runModalPanel(int panelId, const std::function<int(int)>& onWidget);

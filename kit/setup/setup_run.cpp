@@ -85,7 +85,8 @@ private:
     void handle(const SDL_Event& event, uint8_t frames) {
         if (event.type == SDL_EVENT_QUIT) {
             answer = kLeave;
-        } else if (event.type == SDL_EVENT_KEY_DOWN) {
+        } else if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat) {
+            // A repeat is no new press: a held O would ask again once its box is answered.
             if (event.key.key == SDLK_Q) answer = kLeave;
             if (event.key.key == SDLK_S) save();
             if (event.key.key == SDLK_O) ok();

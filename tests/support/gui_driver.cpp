@@ -28,6 +28,9 @@ void GuiDriver::runFrames(int count) {
             SDL_Event event{};
             Kestrova::Main::instance().update(&event);
             if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) gameKeys.push_back(event.key);
+            if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP)
+                gameButtons.push_back(event.button);
+            if (event.type == SDL_EVENT_TEXT_INPUT) gameTexts.emplace_back(event.text.text ? event.text.text : "");
             if (event.type != Kestrova::kKitEventType) continue;
             if (event.user.code == Kestrova::kKitEventFrameDrawn) drawn = true;
             if (event.user.code >= Kestrova::kKitEventAction)

@@ -62,6 +62,10 @@ public:
     std::vector<KitEvent> kitEventsWithCode(int code) const;
     // The key events the application received, presses, repeats and releases in their order.
     std::vector<SDL_KeyboardEvent> gameKeys;
+    // The pointer button events the application received, presses and releases in their order.
+    std::vector<SDL_MouseButtonEvent> gameButtons;
+    // The text SDL typed that the application received as SDL_EVENT_TEXT_INPUT.
+    std::vector<std::string> gameTexts;
 
     // The colour of a pixel of the last drawn frame.
     SDL_Color pixel(int x, int y);

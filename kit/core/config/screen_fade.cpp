@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/config/screen_pimpl.h"
+#include "core/main/events_owed.h"
 #include "core/main/update_loop.h"
 #include "core/timer/clock.h"
 
@@ -21,7 +22,8 @@ constexpr int kImageRecordVersion = 10;
 constexpr unsigned kAlphaBlending = 1;
 
 // Runs the kit's loop for the fade. Events met on the way are the fade's, as they are a
-// modal box's; a quit goes back to SDL's queue for the application's own loop.
+// modal box's: a quit goes back to SDL's queue for the application's own loop, and the game
+// gets the releases of what it saw pressed once the fade is done.
 class FadeLoop {
 public:
     ~FadeLoop() {
@@ -36,11 +38,13 @@ public:
         SDL_Event event{};
         Main::instance().update(&event);
         if (event.type == SDL_EVENT_QUIT) quitSeen = true;
+        pairs.follow(event);
         return event.type == kKitEventType && event.user.code == kKitEventFrameDrawn;
     }
 
 private:
     bool quitSeen = false;
+    PairsAcrossKitLoop pairs;
 };
 
 }  // namespace

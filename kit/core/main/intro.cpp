@@ -4,6 +4,7 @@
 #include <Kestrova/Image.h>
 #include <Kestrova/Main.h>
 
+#include "core/main/events_owed.h"
 #include "core/main/intro_assets.h"
 #include "core/timer/clock.h"
 
@@ -22,10 +23,12 @@ constexpr int kFadeInMs = 2000;
 constexpr uint64_t kShowMs = 5000;
 constexpr int kFadeOutMs = 1000;
 
-// Runs the loop until the time is up or the user asks to go on; the logo is drawn again
-// after every frame so it stays part of the next one.
+// Runs the loop until the time is up or the user asks to go on (a key held since before is
+// no new ask however long it repeats); the logo is drawn again after every frame so it stays
+// part of the next one. The game gets the releases of what it saw pressed once the wait is done.
 void showUntilDismissed(Main& kit, Image& logo, int screenId, SDL_FRect& whole) {
     const uint64_t start = Clock::nowMs();
+    PairsAcrossKitLoop pairs;
     for (;;) {
         if (Clock::nowMs() - start > kShowMs) return;
         SDL_Event event;
@@ -33,9 +36,10 @@ void showUntilDismissed(Main& kit, Image& logo, int screenId, SDL_FRect& whole) 
         int more = 1;
         while (more != 0) {
             more = kit.update(&event);
+            pairs.follow(event);
             if (event.type == SDL_EVENT_QUIT) {
                 stop = true;
-            } else if (event.type == SDL_EVENT_KEY_DOWN &&
+            } else if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
                        (event.key.key == SDLK_ESCAPE || event.key.key == SDLK_RETURN)) {
                 stop = true;
             } else if (event.type == KIT_EVENT && event.user.code == KEC_FRAME_DRAWN) {

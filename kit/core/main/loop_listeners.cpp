@@ -22,4 +22,9 @@ Listeners<bool&>& keyboardHolderListeners() {
     return listeners;
 }
 
+Listeners<int, int, int, bool&>& widgetEventListeners() {
+    static Listeners<int, int, int, bool&> listeners;
+    return listeners;
+}
+
 }  // namespace Kestrova

@@ -22,4 +22,10 @@ Listeners<>& frameDrawListeners();
 // sets the flag, so that SDL keeps turning keys into text for it.
 Listeners<bool&>& keyboardHolderListeners();
 
+// Every kit event a widget sends, as it happens and before it is queued: its code, the id of the
+// panel it stands in or frames (0 for none) and its own id. A modal wait answered by its panel's
+// own widgets takes its answer here, whatever the queue holds, and keeps its panel's events out
+// of the queue (`kept`): none is left there for the game once the wait is over.
+Listeners<int, int, int, bool&>& widgetEventListeners();
+
 }  // namespace Kestrova

@@ -19,6 +19,21 @@ bool isKeyEvent(const SDL_Event& event) {
     return event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP;
 }
 
+bool isPointerButtonEvent(const SDL_Event& event) {
+    return event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP;
+}
+
+bool isPointerEvent(const SDL_Event& event) {
+    return isPointerButtonEvent(event) || event.type == SDL_EVENT_MOUSE_MOTION || event.type == SDL_EVENT_MOUSE_WHEEL;
+}
+
+void makeNothing(SDL_Event& event) {
+    event.type = kKitEventType;
+    event.user.code = kKitEventNothing;
+}
+
+uint32_t pointerButtonBit(const SDL_MouseButtonEvent& button) { return button.button < 32 ? 1u << button.button : 0; }
+
 }  // namespace
 
 bool UpdateLoop::isConsoleKeyText(const SDL_Event& event, LoopSubsystems& kit) {
@@ -38,6 +53,19 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     }
     if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE) kit.toggleConsole();
     kit.noticeEvent(*event);
+    if (isPointerEvent(*event)) {
+        // The game gets every pointer event, and gets it before the GUI acts on it (at the next
+        // step): a widget's callback may run a loop of the kit's, a modal box, and the game
+        // judges a press by what is shown where the pointer is, before the box and its answer.
+        pointerEventForGui = *event;
+        guiOwedPointerEvent = true;
+        const uint32_t bit = isPointerButtonEvent(*event) ? pointerButtonBit(event->button) : 0;
+        const bool kept = (pointerButtonsKept & bit) != 0;
+        // A press ends what was kept of the button too: SDL may not have said the release.
+        pointerButtonsKept &= ~bit;
+        if (kept && event->type == SDL_EVENT_MOUSE_BUTTON_UP) makeNothing(*event);
+        return 1;
+    }
     const bool key = isKeyEvent(*event);
     const KeyOwners::Owner owner = key ? keyOwners.ownerOf(event->key) : KeyOwners::Owner::NONE;
     // A key the game holds repeats, and types, for the game alone: a field clicked or the
@@ -53,6 +81,11 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     // event, a window event) read between a click into a field and the first key would
     // otherwise lose that key's character.
     kit.setTextInput(consumed || kit.fieldHoldsKeyboard());
+    // Text a field or the console took is theirs, as the key that typed it.
+    if (event->type == SDL_EVENT_TEXT_INPUT && consumed) {
+        makeNothing(*event);
+        return 1;
+    }
     if (!key) return 1;
     // The release of a press the game saw ends the game's pair, whoever holds the keyboard now
     // (the release still reaches the GUI: a button's shortcut acts on it); the release of a
@@ -61,11 +94,23 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     keyOwners.note(event->key, guisKey ? KeyOwners::Owner::GUI : KeyOwners::Owner::GAME);
     textOfGamesKey = event->type == SDL_EVENT_KEY_DOWN && !guisKey;
     // The record keeps its bytes but no longer reads as a key.
-    if (guisKey) {
-        event->type = kKitEventType;
-        event->user.code = kKitEventNothing;
-    }
+    if (guisKey) makeNothing(*event);
     return 1;
+}
+
+void UpdateLoop::handOutOwed(SDL_Event& event) {
+    if (!isKeyEvent(event)) return;
+    // Judged with its press, whose owner may have been told only once the loop that met the
+    // release was over: a field's commit by Return asks a box, which meets Return's release
+    // before the field is known to have taken the press.
+    const bool guisKey = keyOwners.ownerOf(event.key) == KeyOwners::Owner::GUI;
+    keyOwners.note(event.key, KeyOwners::Owner::NONE);
+    if (guisKey) makeNothing(event);
+}
+
+void UpdateLoop::keepFromGame(const SDL_Event& press) {
+    if (isKeyEvent(press)) keyOwners.note(press.key, KeyOwners::Owner::GUI);
+    if (isPointerButtonEvent(press)) pointerButtonsKept |= pointerButtonBit(press.button);
 }
 
 void UpdateLoop::measureCycle(Timer& timer, int logicRate) {
@@ -118,9 +163,19 @@ int UpdateLoop::render(SDL_Event* event, LoopSubsystems& kit, uint64_t now) {
 int UpdateLoop::step(SDL_Event* event, LoopSubsystems& kit) {
     SDL_Event local;
     if (!event) event = &local;
+    if (guiOwedPointerEvent) {
+        // Before anything else, as it came before anything else.
+        guiOwedPointerEvent = false;
+        SDL_Event forGui = pointerEventForGui;
+        kit.setTextInput(kit.guiUpdate(&forGui) == 1 || kit.fieldHoldsKeyboard());
+        *event = SDL_Event{};
+        makeNothing(*event);
+        return 1;
+    }
     if (!owed.empty()) {
         *event = owed.front();
         owed.erase(owed.begin());
+        handOutOwed(*event);
         return 1;
     }
     // SDL makes a key's text when it reads the key, here: the keyboard may have changed hands

@@ -75,8 +75,14 @@ public:
     const bool* keyboardState = nullptr;
     // Handed out before anything else (core/main/events_owed.h).
     vector<SDL_Event> owed;
+    // The press (a key's or a pointer button's) was met by a loop the kit ran in the game's
+    // stead, and the game never saw it: its repeats and its release go to the GUI alone
+    // (core/main/events_owed.h).
+    void keepFromGame(const SDL_Event& press);
 
 private:
+    // An owed key release whose press the GUI took reaches the game as KEC_NOTHING.
+    void handOutOwed(SDL_Event& event);
     int passOn(SDL_Event* event, LoopSubsystems& kit);
     // Whether the event is the text the console's key types, which belongs to no field.
     bool isConsoleKeyText(const SDL_Event& event, LoopSubsystems& kit);
@@ -88,6 +94,11 @@ private:
     // The console's key is down and toggles the console: the text SDL makes of it comes next.
     bool consoleKeyDown = false;
     KeyOwners keyOwners;
+    // The pointer buttons kept from the game up to their release, a bit for each button.
+    uint32_t pointerButtonsKept = 0;
+    // The pointer event the game was handed last, which the GUI sees at the next step.
+    SDL_Event pointerEventForGui{};
+    bool guiOwedPointerEvent = false;
     // The last key pressed is the game's: the text SDL makes of it is not typed into the GUI.
     bool textOfGamesKey = false;
 };

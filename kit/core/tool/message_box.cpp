@@ -1,5 +1,6 @@
 // Message boxes: a panel of the kit's own GUI with a title bar, an icon, lines of text and up
-// to four buttons. A modal box runs the update loop itself until a button or a quit answers.
+// to four buttons. A modal box runs the update loop itself until one of its own buttons or a
+// quit answers.
 #include <Kestrova/Config.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/GUI.h>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -228,55 +228,42 @@ bool isBoxButton(int id) {
     return id == MB_BUTTON_OK || id == MB_BUTTON_CANCEL || id == MB_BUTTON_YES || id == MB_BUTTON_NO;
 }
 
-// Runs update passes until a button or a quit answers; every event seen is the box's, but what
-// ends or carries on something of the application's: the commits of fields outside it (the
-// field that lost the keyboard to the click that opened the box committed just before), and the
-// release of a key or pointer button pressed before the box came (the game saw the press, so the
-// release ends its pair). The commits go into `outside`, to be queued again once the box is
-// gone; the releases into `releases`, owed to the game as they are once the box is gone.
-eMsgBoxButton waitForAnswer(Main& kit, Panel& box, bool& endedByQuit, vector<SDL_Event>& outside,
-                            vector<SDL_Event>& releases) {
-    eMsgBoxButton result = MB_BUTTON_NONE;
-    // The presses made while the box is up, which the game never saw.
-    std::bitset<SDL_SCANCODE_COUNT> keysPressedHere;
-    uint32_t buttonsPressedHere = 0;
-    while (result == MB_BUTTON_NONE) {
+// Runs update passes until one of the box's own buttons acts (clicked, or by its key) or a quit
+// comes, and not one pass more: what the player does after the answer is the game's. Every
+// event seen meanwhile is the box's (its own panel's kit events never reach the queue), but what
+// ends or carries on something of the game's, which `pairs` owes it in its order once the box is
+// gone: the quit, the commits of fields outside the box (a field that held the keyboard gives it
+// up to the box) and the release of a key or pointer button pressed before the box came (the
+// game saw the press, so the release ends its pair; a key's repeats are no new press). A key or
+// pointer button pressed while the box is up stays the box's up to its release, also after it.
+eMsgBoxButton waitForAnswer(Main& kit, Panel& box, PairsAcrossKitLoop& pairs) {
+    ModalBoxWait wait{box.getID()};
+    vector<ModalBoxWait*>& waiting = partOf<Tool::PIMPL>(kit.tool()).waitingBoxes;
+    waiting.push_back(&wait);
+    while (wait.answer == MB_BUTTON_NONE) {
         SDL_Event event;
-        int more = 0;
-        do {
-            more = kit.update(&event);
-            if (event.type == SDL_EVENT_QUIT) {
-                result = MB_BUTTON_CANCEL;
-                endedByQuit = true;
-                continue;
-            }
-            // A key the GUI took comes out as a kit event; these are the game's keys.
-            const bool namedKey = event.key.scancode > SDL_SCANCODE_UNKNOWN && event.key.scancode < SDL_SCANCODE_COUNT;
-            if (event.type == SDL_EVENT_KEY_DOWN && namedKey) keysPressedHere.set(event.key.scancode);
-            if (event.type == SDL_EVENT_KEY_UP && namedKey) {
-                if (!keysPressedHere.test(event.key.scancode)) releases.push_back(event);
-                keysPressedHere.reset(event.key.scancode);
-            }
-            const uint32_t button = event.button.button < 32 ? 1u << event.button.button : 0;
-            if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) buttonsPressedHere |= button;
-            if (event.type == SDL_EVENT_MOUSE_BUTTON_UP) {
-                if (!(buttonsPressedHere & button)) releases.push_back(event);
-                buttonsPressedHere &= ~button;
-            }
-            if (event.type != KIT_EVENT) continue;
-            const int widgetId = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
-            if (event.user.code == KEC_WIDGET_EDIT && !box.getWidgetByID(widgetId)) {
-                outside.push_back(event);
-            } else if (event.user.code == KEC_WIDGET_ACTION && isBoxButton(widgetId)) {
-                result = static_cast<eMsgBoxButton>(widgetId);
-                endedByQuit = false;
-            }
-        } while (more == 1);
+        kit.update(&event);
+        if (event.type == SDL_EVENT_QUIT) wait.answer = MB_BUTTON_CANCEL;
+        const bool outsideCommit = event.type == KIT_EVENT && event.user.code == KEC_WIDGET_EDIT;
+        if (event.type == SDL_EVENT_QUIT || outsideCommit)
+            pairs.owe(event);
+        else
+            pairs.follow(event);
     }
-    return result;
+    waiting.erase(std::find(waiting.begin(), waiting.end(), &wait));
+    return wait.answer;
 }
 
 }  // namespace
+
+void hearWaitingBoxes(int code, int panelId, int widgetId, bool& kept) {
+    for (ModalBoxWait* wait : partOf<Tool::PIMPL>(Main::instance().tool()).waitingBoxes) {
+        if (wait->panelId != panelId) continue;
+        kept = true;
+        if (code == KEC_WIDGET_ACTION && isBoxButton(widgetId) && wait->answer == MB_BUTTON_NONE)
+            wait->answer = static_cast<eMsgBoxButton>(widgetId);
+    }
+}
 
 eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxButton buttons, eMsgBoxType type,
                                int lifetime, int panel, int screen) {
@@ -350,18 +337,10 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     base.show();
     if (timed) return MB_BUTTON_NONE;
 
-    bool endedByQuit = false;
-    vector<SDL_Event> outside, releases;
-    const eMsgBoxButton result = waitForAnswer(kit, *box, endedByQuit, outside, releases);
+    PairsAcrossKitLoop pairs;
+    const eMsgBoxButton result = waitForAnswer(kit, *box, pairs);
     base.hide();
     if (panel == -1) gui.close(panelId);
-    for (SDL_Event& commit : outside) SDL_PushEvent(&commit);
-    for (const SDL_Event& release : releases) oweToGame(release);
-    if (endedByQuit) {
-        SDL_Event quit{};
-        quit.type = SDL_EVENT_QUIT;
-        SDL_PushEvent(&quit);
-    }
     return result;
 }
 

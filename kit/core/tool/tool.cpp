@@ -27,11 +27,13 @@ Tool::Tool() {
     randSeedPCG(SDL_GetTicks(), reinterpret_cast<uintptr_t>(this), nullptr, nullptr);
     passedEventListeners().add(followEventForTimedBoxes);
     loopStepListeners().add(followStepForTimedBoxes);
+    widgetEventListeners().add(hearWaitingBoxes);
 }
 
 Tool::~Tool() {
     passedEventListeners().remove(followEventForTimedBoxes);
     loopStepListeners().remove(followStepForTimedBoxes);
+    widgetEventListeners().remove(hearWaitingBoxes);
 }
 
 bool Tool::info(int) {

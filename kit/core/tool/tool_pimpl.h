@@ -1,6 +1,6 @@
 #pragma once
-// State of the tool box: the built-in random streams, the last file dialog's failure and the
-// timed boxes the player pressed.
+// State of the tool box: the built-in random streams, the last file dialog's failure, the
+// timed boxes the player pressed and the modal boxes waiting for an answer.
 #include <Kestrova/Tool.h>
 
 #include "core/framework/pimpl.h"
@@ -9,6 +9,17 @@
 #include <cstdint>
 
 namespace Kestrova {
+
+// A modal box waiting on its panel for an answer: a quit, or an action of one of its own buttons.
+struct ModalBoxWait {
+    int panelId;
+    eMsgBoxButton answer = MB_BUTTON_NONE;
+};
+
+// Told of every widget's kit event as it happens (core/main/loop_listeners.h): a waiting box
+// keeps the events of its panel's widgets out of the queue, and takes the action of one of its
+// buttons as its answer.
+void hearWaitingBoxes(int code, int panelId, int widgetId, bool& kept);
 
 class Tool::PIMPL : public PIMPL_B {
 public:
@@ -22,6 +33,8 @@ public:
     // Why the last file dialog could not be shown; empty when it was answered or cancelled.
     string fileDialogFailure;
     TimedBoxDismissal timedBoxes;
+    // The modal boxes waiting, the innermost last.
+    vector<ModalBoxWait*> waitingBoxes;
 };
 
 }  // namespace Kestrova

@@ -58,8 +58,15 @@ public:
         else if (takesKeys && typing)
             current_ = &keysTaken_;
     }
-    // Between panels every event a panel took is its alone, moves included.
-    void blankBehind() { current_ = blank_; }
+    // Between panels every event a panel took is its alone, moves included, but for a pointer
+    // button's release: a widget behind that took the press (a slider's thumb asking a modal
+    // box from its callback) gets its release too, with the mouse taken, so it lets go.
+    void blankBehind() {
+        if (current_->type == SDL_EVENT_MOUSE_BUTTON_UP)
+            mouseFree_ = 0;
+        else
+            current_ = blank_;
+    }
 
 private:
     SDL_Event* current_;

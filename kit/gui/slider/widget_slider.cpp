@@ -269,8 +269,9 @@ int WidgetSlider::update(SDL_Event* event, int mouseFree) {
         return result;
     }
     if (event->type == SDL_EVENT_MOUSE_BUTTON_UP && leftButton) {
-        // The release of a click beside the track does not step a second time.
-        if (k.dragging) k.follow(p, event->button.x, event->button.y, false);
+        // The release of a click beside the track does not step a second time; one under what
+        // took the pointer (a modal box) ends the hold where the thumb is.
+        if (k.dragging && mouseFree) k.follow(p, event->button.x, event->button.y, false);
         k.dragging = false;
     } else if (k.dragging) {
         // The thumb stays held while the mouse strays off the slider.

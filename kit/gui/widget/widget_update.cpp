@@ -7,6 +7,7 @@
 #include <SDL3/SDL_video.h>
 
 #include "core/main/kit_modules.h"
+#include "core/main/loop_listeners.h"
 #include "core/main/update_loop.h"
 #include "gui/panel/panel_pimpl.h"
 #include "gui/widget/widget_pimpl.h"
@@ -35,7 +36,9 @@ void Widget::PIMPL::pushKitEvent(int code) {
     event.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(static_cast<int32_t>(id)));
     event.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
     const Panel* from = themePanel();
-    if (!from || partOf<Panel::PIMPL>(*from).eventsQueued) SDL_PushEvent(&event);
+    bool kept = false;
+    widgetEventListeners().notify(code, from ? from->getID() : 0, static_cast<int>(id), kept);
+    if (!kept && (!from || partOf<Panel::PIMPL>(*from).eventsQueued)) SDL_PushEvent(&event);
     switch (code) {
         case kKitEventAction: run(onAction, *owner); break;
         case kKitEventSelectionChanged: run(onSelectionChanged, *owner); break;
@@ -124,7 +127,9 @@ int Widget::update(SDL_Event* event, int mouseFree) {
                     p.state = WS_NORMAL;
                     p.keyState = -1;
                 }
-            } else {
+            } else if (!event->key.repeat) {
+                // A repeat is no new press: a key held since before the button was shown (into
+                // a modal box) does not press it.
                 p.keyState = 2;
                 p.state = WS_PRESSED;
             }

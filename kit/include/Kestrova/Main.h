@@ -87,7 +87,14 @@ public:
     // takes the keyboard meanwhile.
     // SDL's text input is the kit's: on while a text field or the console holds the keyboard,
     // off otherwise (set before each event is read), so a game's own name entry reading
-    // SDL_EVENT_TEXT_INPUT gets no text; a WidgetTextEdit takes it.
+    // SDL_EVENT_TEXT_INPUT gets no text; a WidgetTextEdit takes it. The text a field or the
+    // console takes is handed over as KEC_NOTHING, as its key is.
+    // Every mouse event is handed over, before the GUI acts on it (the GUI sees it at the next
+    // call, which hands over KEC_NOTHING): a press whose widget asks a modal Tool::messageBox
+    // from its callback reaches the game before the box, where it was made.
+    // A modal Tool::messageBox takes the keyboard from a field outside it that holds it: the
+    // field commits its text, as when clicked away from, and takes keys again only once
+    // clicked after the box.
     int update(SDL_Event* event);
     bool info(int key) override;
 

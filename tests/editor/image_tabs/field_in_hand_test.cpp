@@ -240,6 +240,7 @@ TEST_F(FieldInHand, AColourLeftForItsPickerIsKeptWhenThePickerIsCancelled) {
         clickWidget(images.getPanel(), CtrlImages::ID_MOD_SWATCH);
         EXPECT_TRUE(script.finished()) << "the picker did not open";
     }
+    driver->catchUpWithRunningClock();
     deliverWidgetEvents();
     EXPECT_EQ(shownText(images, CtrlImages::ID_MOD_FIELD), "#808080");
     EXPECT_TRUE(images.isModified()) << "the tab did not take the typed colour";

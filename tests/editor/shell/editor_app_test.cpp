@@ -411,6 +411,79 @@ TEST_F(EditorAppTest, TheKeyPromptGivesTheTypedKeyAndLeavesNoCopyInItsField) {
     EXPECT_EQ(length, 0);
 }
 
+// The key prompt is the editor's modal panel, asked here from the callback of a button
+// numbered as its OK (100): it waits for what the user does to it while it is shown. That
+// button's own action, queued before it, is no answer, nor is a click on the panels behind it;
+// its own widgets answer it (OK, Return in its field, Cancel) or a quit does, and no action of
+// its widgets reaches the editor's queue once it is gone. A script step each frame, ended by a
+// quit, so a panel nobody answers fails instead of hanging.
+TEST_F(EditorAppTest, AModalPanelIsAnsweredOnlyByItsOwnWidgetsWhileItIsShown) {
+    constexpr int KEY_OK = 100, KEY_CANCEL = 101, KEY_FIELD = 112;
+    const int askerId = kit().guiMgr().create("asker", GUIMgr::KIND_PANEL);
+    Panel* asker = kit().guiMgr().getPanel(askerId);
+    ASSERT_NE(asker, nullptr);
+    asker->baseWidget().setSize(120, 40);
+    asker->baseWidget().setPosition(Position{10, Position::ABSOLUTE}, Position{10, Position::ABSOLUTE});
+    asker->baseWidget().show();
+    ASSERT_EQ(kit().guiMgr().setPanelFocus(askerId), 0);
+    WidgetButton* ask = asker->createButton("ask", KEY_OK);
+    ASSERT_NE(ask, nullptr);
+    ask->setSize(100, 30);
+    ask->setPosition(Position{10, Position::ABSOLUTE}, Position{5, Position::ABSOLUTE});
+    const SDL_FPoint behind = centreOf(asker, ask);
+
+    enum class Answer { OK, RETURN, CANCEL, QUIT };
+    const struct {
+        const char* what;
+        Answer answer;
+        int result;
+    } rows[] = {
+        {"OK clicked", Answer::OK, 1},
+        {"Return in its field", Answer::RETURN, 1},
+        {"Cancel clicked", Answer::CANCEL, 2},
+        {"a quit", Answer::QUIT, EditorApp::QUIT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        char key[33] = {};
+        int length = -1;
+        int result = 0;
+        int asked = 0;
+        ask->setOnAction([&](Widget&) {
+            if (asked++ == 0) result = app->askKey("Enter the key:", key, &length);
+        });
+        bool stillUp = false;
+        {
+            RunningClock running;
+            ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+            script.wait(2).click(behind).click([] { return centreOfWidget(KEY_FIELD); }).type("sesame");
+            switch (row.answer) {
+                case Answer::OK: script.click([] { return centreOfWidget(KEY_OK); }); break;
+                case Answer::RETURN: script.key(SDLK_RETURN); break;
+                case Answer::CANCEL: script.click([] { return centreOfWidget(KEY_CANCEL); }); break;
+                case Answer::QUIT: script.quit(); break;
+            }
+            script.wait(2).then([&stillUp] { stillUp = true; }).wait(30).quit();
+            driver->kitEvents.clear();
+            click(behind.x, behind.y);
+        }
+        driver->catchUpWithRunningClock();
+        driver->kitEvents.clear();
+        driver->runFrames(2);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(result, row.result);
+        EXPECT_FALSE(stillUp) << "the panel was still up after its answer";
+        if (row.result == 1) {
+            EXPECT_STREQ(key, "sesame");
+        }
+        for (const GuiDriver::KitEvent& event : driver->kitEventsWithCode(KEC_WIDGET_ACTION)) {
+            EXPECT_TRUE(event.widgetId != KEY_OK && event.widgetId != KEY_CANCEL)
+                << "the panel's " << event.widgetId << " reached the editor";
+        }
+    }
+    EXPECT_EQ(kit().guiMgr().close(askerId), 0);
+}
+
 // A long upgrade shows how far it has come, drawing frames while it works.
 TEST_F(EditorAppTest, TheUpgradeProgressBoxDrawsWhatTheUpgradeReports) {
     RunningClock running;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,82 @@ TEST_F(SetupDialog, EveryOtherWayOutLeavesWithoutKeys) {
         SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
     }
     EXPECT_EQ(stored("general", "mtfriendly"), "(no block)");
+}
+
+// A held key repeats, and a repeat is no new press: a held O asks once whether to leave
+// unsaved, a held S saves as one press does, and a Q held since before the dialog (the game's own key to
+// quit) does not leave it. Each row then leaves by Q pressed anew.
+TEST_F(SetupDialog, AHeldKeyActsOnceForItsPress) {
+    enum Kind { PRESS, REPEAT, RELEASE };
+    const struct {
+        const char* what;
+        std::vector<std::pair<SDL_Keycode, Kind>> keys;
+        size_t questions;
+        // S saves as it goes down, and its Save button as it comes up.
+        size_t saves;
+    } rows[] = {
+        {"O held past its question, answered No",
+         {{SDLK_O, PRESS}, {SDLK_N, PRESS}, {SDLK_N, RELEASE}, {SDLK_O, REPEAT}, {SDLK_O, REPEAT}, {SDLK_O, RELEASE}},
+         1,
+         0},
+        {"S held", {{SDLK_S, PRESS}, {SDLK_S, REPEAT}, {SDLK_S, REPEAT}, {SDLK_S, RELEASE}}, 0, 2},
+        {"Q held since before the dialog", {{SDLK_Q, REPEAT}, {SDLK_Q, REPEAT}, {SDLK_Q, RELEASE}}, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // The boxes asked, by their panels' names, each a new one.
+        std::set<std::string> questions;
+        const auto noteQuestion = [&questions] {
+            GUIMgr& gui = Main::instance().guiMgr();
+            Panel* front = gui.getPanel(gui.getPanelFocus());
+            const std::string name = front ? front->getName().c_str() : "";
+            if (name.rfind("messageBox", 0) == 0) questions.insert(name);
+            return name.rfind("messageBox", 0) == 0;
+        };
+        const auto push = [](SDL_Keycode code, Kind kind) {
+            SDL_Event event{};
+            event.type = kind == RELEASE ? SDL_EVENT_KEY_UP : SDL_EVENT_KEY_DOWN;
+            event.key.windowID = SDL_GetWindowID(setupWindow());
+            event.key.key = code;
+            event.key.scancode = SDL_GetScancodeFromKey(code, nullptr);
+            event.key.down = kind != RELEASE;
+            event.key.repeat = kind == REPEAT;
+            SDL_PushEvent(&event);
+        };
+        for (const auto& [code, kind] : row.keys) {
+            step([code, kind, noteQuestion, push] {
+                noteQuestion();
+                push(code, kind);
+            });
+            wait(1);
+        }
+        wait(2);
+        // A question asked again is answered, so that the dialog can still be left.
+        step([noteQuestion, push] {
+            if (!noteQuestion()) return;
+            push(SDLK_N, PRESS);
+            push(SDLK_N, RELEASE);
+        });
+        wait(2);
+        bool stayed = false;
+        step([&stayed] { stayed = true; });
+        key(SDLK_Q);
+        // The dialog's own line for each save, which names the block after the archive.
+        const auto saves = [this] {
+            size_t count = 0;
+            const std::string log = logText();
+            for (size_t at = log.find("|game'.\n"); at != std::string::npos; at = log.find("|game'.\n", at + 1))
+                ++count;
+            return count;
+        };
+        const size_t savesBefore = saves();
+        EXPECT_EQ(run(), -1);
+        EXPECT_TRUE(stayed) << "left before the last Q";
+        EXPECT_EQ(questions.size(), row.questions);
+        EXPECT_EQ(saves() - savesBefore, row.saves);
+        steps.clear();
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    }
 }
 
 TEST_F(SetupDialog, ThePathFormMakesTheArchiveOrPassesItsErrorOn) {

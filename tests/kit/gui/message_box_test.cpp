@@ -3,7 +3,12 @@
 #include <Kestrova/Font.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSimple.h>
+#include <Kestrova/WidgetSlider.h>
+#include <Kestrova/WidgetTextEdit.h>
 
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +43,28 @@ protected:
             driver->keyUp(key);
             return 0;
         });
+    }
+    // Does the steps, one a frame, once a modal box stands in front and is drawn (the frames
+    // before it are the game's); a box still up long after is ended by a quit, so that a box
+    // nobody answers fails the test instead of hanging it.
+    void whenABoxIsUp(std::vector<std::function<void()>> steps) {
+        driver->screen().setRenderCallback([this, steps, frames = size_t{0}](int) mutable {
+            Panel* front = gui().getPanel(gui().getPanelFocus());
+            if (!front || front->getPanelType() != PT_MODAL) return 0;
+            if (frames < steps.size()) steps[frames]();
+            if (++frames == 2000) {
+                SDL_Event quit{};
+                quit.type = SDL_EVENT_QUIT;
+                SDL_PushEvent(&quit);
+            }
+            return 0;
+        });
+    }
+    void answerWhenUp(SDL_Keycode key) {
+        whenABoxIsUp({[this, key] {
+            driver->keyDown(key);
+            driver->keyUp(key);
+        }});
     }
 };
 
@@ -353,6 +380,289 @@ TEST_F(MessageBox, AModalBoxHandsTheGameTheReleasesOfWhatItSawPressed) {
     EXPECT_EQ(handed[0].key.key, SDLK_D);
     EXPECT_EQ(handed[1].type, SDL_EVENT_MOUSE_BUTTON_UP);
     EXPECT_EQ(handed[1].button.button, SDL_BUTTON_LEFT);
+}
+
+// A game's widgets are numbered from 1, as a box numbers its buttons, and a widget's callback
+// runs after its kit event is queued: a Quit button numbered 4 asking "Quit the game?" from its
+// callback. A box is answered only by what the player does to it while it is shown: nothing
+// queued before it came (that button's own action, a button let go of as a slider is pressed),
+// nor a key held since before it (typed into a field left by a click) however long it repeats.
+// Whatever answers it, nothing is lost or doubled for the game or the widgets across it: the
+// box's own buttons' actions never reach the game's queue (they read as its widgets 1, 2, 4 and
+// 8), also when the box fills the game's own dialog panel; the game gets every release with its
+// press, the press of a slider before the box it asks and no key a field took (nor its text);
+// the slider lets go of the pointer with the release it met under the box; and a field's commit
+// met as the box opened reaches the game.
+TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
+    Panel* game = makePanel("game", 0, 0, 800, 120);
+    ASSERT_NE(game, nullptr);
+    for (const int id : {1, 2, 4, 8})
+        ASSERT_NE(makeButton(game, ("b" + std::to_string(id)).c_str(), id, 10 + (id == 8 ? 3 : id / 2) * 90, 10, 80, 30),
+                  nullptr);
+    game->getButton(4)->setKey(SDLK_D);
+    WidgetSlider* volume = game->createSlider("volume", 16, SA_HORIZONTAL);
+    WidgetTextEdit* name = game->createTextEdit("name", 32);
+    ASSERT_TRUE(volume && name);
+    volume->setSize(300, 30);
+    volume->setPosition(absolute(400), absolute(10));
+    volume->setRange(0, 100);
+    name->setSize(300, 30);
+    name->setPosition(absolute(10), absolute(60));
+    name->setMultiline(false);
+    // The game's own dialog, which a box fills with its text and answers by the dialog's OK and
+    // Cancel, as a colour picker does.
+    Panel* dialog = makePanel("dialog", 250, 200, 300, 150);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(makeButton(dialog, "ok", MB_BUTTON_OK, 60, 100, 80, 30), nullptr);
+    ASSERT_NE(makeButton(dialog, "cancel", MB_BUTTON_CANCEL, 160, 100, 80, 30), nullptr);
+    dialog->setPanelType(PT_MODAL, 0);
+    dialog->baseWidget().hide();
+
+    enum class Asker { BUTTON, SLIDER, FIELD_LEFT, FIELD_RETURN };
+    const struct {
+        const char* what;
+        Asker asker;
+        int id;
+        eMsgBoxButton buttons;  // MB_BUTTON_NONE: the game's dialog
+        SDL_Keycode answerKey;  // 0: a click on the answer
+        eMsgBoxButton answer;
+    } rows[] = {
+        {"button 1", Asker::BUTTON, 1, MB_BUTTON_OK | MB_BUTTON_CANCEL, SDLK_C, MB_BUTTON_CANCEL},
+        {"button 2", Asker::BUTTON, 2, MB_BUTTON_OK | MB_BUTTON_CANCEL, SDLK_O, MB_BUTTON_OK},
+        {"button 4", Asker::BUTTON, 4, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N, MB_BUTTON_NO},
+        {"button 8", Asker::BUTTON, 8, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_Y, MB_BUTTON_YES},
+        {"button 8, the box clicked", Asker::BUTTON, 8, MB_BUTTON_YES | MB_BUTTON_NO, 0, MB_BUTTON_NO},
+        {"slider pressed as D lets go of button 4", Asker::SLIDER, 16, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N,
+         MB_BUTTON_NO},
+        {"slider pressed, the box clicked", Asker::SLIDER, 16, MB_BUTTON_OK | MB_BUTTON_CANCEL, 0, MB_BUTTON_CANCEL},
+        {"field left by a click with Y held", Asker::FIELD_LEFT, 32, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N,
+         MB_BUTTON_NO},
+        {"field committed by Return", Asker::FIELD_RETURN, 32, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N, MB_BUTTON_NO},
+        {"field left by a click on button 2, which asks the game's dialog, Cancel clicked", Asker::FIELD_LEFT, 2,
+         MB_BUTTON_NONE, 0, MB_BUTTON_CANCEL},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<eMsgBoxButton> answers;
+        bool pressBeforeBox = false;
+        const auto ask = [&](int asker) {
+            return [&, asker](Widget&) {
+                if (asker != row.id || !answers.empty()) return;
+                if (row.buttons == MB_BUTTON_NONE)
+                    answers.push_back(tool().messageBox("Colour", "", MB_BUTTON_NONE, MB_TYPE_NONE, 0, dialog->getID()));
+                else
+                    answers.push_back(tool().messageBox("Quit", "Quit the game?", row.buttons, MB_TYPE_QUESTION));
+            };
+        };
+        for (const int id : {1, 2, 4, 8}) game->getButton(id)->setOnAction(ask(id));
+        volume->setOnValueChanged(ask(16));
+        name->setOnValueCommitted(ask(32));
+        ASSERT_EQ(volume->setValue(0), 0);
+        ASSERT_TRUE(name->setText(""));
+        driver->gameKeys.clear();
+        driver->gameButtons.clear();
+        driver->gameTexts.clear();
+        driver->kitEvents.clear();
+        // The answer, once the box is drawn: its key, or a click on its button.
+        std::vector<std::function<void()>> answering;
+        if (row.answerKey != 0) {
+            answering.push_back([this, &row] {
+                driver->keyDown(row.answerKey);
+                driver->keyUp(row.answerKey);
+            });
+        } else {
+            auto at = std::make_shared<SDL_FPoint>();
+            answering.push_back([this, &row, at] {
+                Panel* box = gui().getPanel(gui().getPanelFocus());
+                Widget* button = box->getWidgetByID(row.answer);
+                ASSERT_NE(button, nullptr);
+                *at = SDL_FPoint{centreX(box, button), centreY(box, button)};
+                SDL_WarpMouseInWindow(driver->screen().getWindow(), at->x, at->y);
+            });
+            answering.push_back([] {});
+            answering.push_back([this, at] { driver->press(at->x, at->y); });
+            answering.push_back([] {});
+            answering.push_back([this, at] { driver->release(at->x, at->y); });
+        }
+        {
+            RunningClock running;
+            switch (row.asker) {
+                case Asker::BUTTON: {
+                    whenABoxIsUp(answering);
+                    Widget* button = game->getWidgetByID(row.id);
+                    driver->click(centreX(game, button), centreY(game, button));
+                    break;
+                }
+                case Asker::SLIDER:
+                    answering.insert(answering.begin(), [this, &pressBeforeBox] {
+                        for (const SDL_MouseButtonEvent& button : driver->gameButtons)
+                            pressBeforeBox = pressBeforeBox || button.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+                    });
+                    // The player lets go of the slider while the box is up, to answer it.
+                    answering.insert(answering.begin() + 1, [this] { driver->release(690, 25); });
+                    whenABoxIsUp(answering);
+                    driver->moveMouse(690, 25);
+                    driver->keyDown(SDLK_D);
+                    driver->runFrames(1);
+                    driver->keyUp(SDLK_D);
+                    driver->press(690, 25);
+                    driver->runFrames(1);
+                    break;
+                case Asker::FIELD_LEFT: {
+                    driver->click(100, 75);
+                    typeKeys("And");
+                    driver->keyDown(SDLK_Y);
+                    driver->typeText("y");
+                    driver->runFrames(1);
+                    // The answer in a later pass of the box's loop than the held key's release.
+                    answering.insert(answering.begin(), [this] {
+                        for (int repeat = 0; repeat < 3; ++repeat) {
+                            driver->keyDown(SDLK_Y, SDL_KMOD_NONE, true);
+                            driver->typeText("y");
+                        }
+                        driver->keyUp(SDLK_Y);
+                    });
+                    whenABoxIsUp(answering);
+                    Widget* button = row.id == 32 ? nullptr : game->getWidgetByID(row.id);
+                    if (button)
+                        driver->click(centreX(game, button), centreY(game, button));
+                    else
+                        driver->click(600, 100);
+                    break;
+                }
+                case Asker::FIELD_RETURN:
+                    driver->click(100, 75);
+                    typeKeys("Zed");
+                    whenABoxIsUp(answering);
+                    // Both queued before the field takes the press: the box meets the release.
+                    driver->keyDown(SDLK_RETURN);
+                    driver->keyUp(SDLK_RETURN);
+                    driver->runFrames(1);
+                    break;
+            }
+        }
+        driver->catchUpWithRunningClock();
+        driver->runFrames(1);
+        driver->screen().setRenderCallback(nullptr);
+        ASSERT_EQ(answers.size(), 1u) << "no box was asked";
+        EXPECT_EQ(answers[0], row.answer);
+
+        for (const GuiDriver::KitEvent& event : driver->kitEventsWithCode(KEC_WIDGET_ACTION))
+            EXPECT_NE(event.widgetId, static_cast<int>(row.answer)) << "the box's answer reached the game";
+        if (row.asker == Asker::FIELD_LEFT) {
+            EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_EDIT).size(), 1u) << "the field's commit";
+        }
+        std::set<int> keysHeld, buttonsHeld;
+        for (const SDL_KeyboardEvent& key : driver->gameKeys) {
+            if (key.type == SDL_EVENT_KEY_DOWN) keysHeld.insert(key.key);
+            if (key.type == SDL_EVENT_KEY_UP) {
+                EXPECT_EQ(keysHeld.erase(key.key), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
+            }
+        }
+        for (const SDL_MouseButtonEvent& button : driver->gameButtons) {
+            if (button.type == SDL_EVENT_MOUSE_BUTTON_DOWN) buttonsHeld.insert(button.button);
+            if (button.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+                EXPECT_EQ(buttonsHeld.erase(button.button), 1u) << "a release without its press: " << int(button.button);
+            }
+        }
+        EXPECT_TRUE(keysHeld.empty() && buttonsHeld.empty()) << "the game still holds a key or a button";
+        EXPECT_EQ(driver->gameTexts, std::vector<std::string>{}) << "the game got the field's text";
+        if (row.asker == Asker::SLIDER) {
+            EXPECT_TRUE(pressBeforeBox) << "the game got the slider's press only after the box";
+            const int held = volume->getValue();
+            driver->moveMouse(520, 25);
+            EXPECT_EQ(volume->getValue(), held) << "the slider follows the pointer after the box";
+        }
+    }
+}
+
+// A game walks while a key is held: a key held into a modal box past the key repeat delay hands
+// the game its release once the box is gone whether it was let go of before the box's answer or
+// after it (its repeats in the box are no new press), and a key pressed while the box was up is
+// the box's up to its release, repeats included, also after the box. A pointer button is
+// followed the same way: the game aims while one is held, and a button it never saw pressed
+// must not end a pair for it.
+TEST_F(MessageBox, AKeyHeldIntoABoxPastItsRepeatsEndsItsPairWithTheGame) {
+    // A key by its keycode, or a pointer button (SDL_BUTTON_*) by its number.
+    struct Input {
+        SDL_EventType type;
+        SDL_Keycode which;
+        bool repeat;
+    };
+    constexpr SDL_EventType down = SDL_EVENT_MOUSE_BUTTON_DOWN, up = SDL_EVENT_MOUSE_BUTTON_UP;
+    const struct {
+        const char* what;
+        std::vector<Input> heldBefore, inTheBox, afterIt;
+        // The game's keys, then its pointer buttons.
+        std::vector<Input> handedAfter;
+    } rows[] = {
+        {"W and D held into the box and repeating there, D let go of before its answer, W after it",
+         {{SDL_EVENT_KEY_DOWN, SDLK_W, false}, {SDL_EVENT_KEY_DOWN, SDLK_D, false}},
+         {{SDL_EVENT_KEY_DOWN, SDLK_D, true}, {SDL_EVENT_KEY_DOWN, SDLK_D, true}, {SDL_EVENT_KEY_UP, SDLK_D, false},
+          {SDL_EVENT_KEY_DOWN, SDLK_W, true}},
+         {{SDL_EVENT_KEY_DOWN, SDLK_W, true}, {SDL_EVENT_KEY_UP, SDLK_W, false}},
+         {{SDL_EVENT_KEY_UP, SDLK_D, false}, {SDL_EVENT_KEY_DOWN, SDLK_W, true}, {SDL_EVENT_KEY_UP, SDLK_W, false}}},
+        {"E pressed in the box and repeating there, let go of after its answer",
+         {},
+         {{SDL_EVENT_KEY_DOWN, SDLK_E, false}, {SDL_EVENT_KEY_DOWN, SDLK_E, true}, {SDL_EVENT_KEY_DOWN, SDLK_E, true}},
+         {{SDL_EVENT_KEY_DOWN, SDLK_E, true}, {SDL_EVENT_KEY_UP, SDLK_E, false}},
+         {}},
+        {"left button held into the box and let go of in it, middle held into it and let go of after its answer, "
+         "right pressed in the box and let go of after it",
+         {{down, SDL_BUTTON_LEFT, false}, {down, SDL_BUTTON_MIDDLE, false}},
+         {{down, SDL_BUTTON_RIGHT, false}, {up, SDL_BUTTON_LEFT, false}},
+         {{up, SDL_BUTTON_MIDDLE, false}, {up, SDL_BUTTON_RIGHT, false}},
+         {{up, SDL_BUTTON_LEFT, false}, {up, SDL_BUTTON_MIDDLE, false}}},
+        {"right button pressed in the box, let go of after its answer and pressed again",
+         {},
+         {{down, SDL_BUTTON_RIGHT, false}},
+         {{up, SDL_BUTTON_RIGHT, false}, {down, SDL_BUTTON_RIGHT, false}, {up, SDL_BUTTON_RIGHT, false}},
+         {{down, SDL_BUTTON_RIGHT, false}, {up, SDL_BUTTON_RIGHT, false}}},
+    };
+    // Off the box, which stands in the middle of the screen.
+    const auto push = [this](const Input& input) {
+        if (input.type == SDL_EVENT_KEY_DOWN)
+            driver->keyDown(input.which, SDL_KMOD_NONE, input.repeat);
+        else if (input.type == SDL_EVENT_KEY_UP)
+            driver->keyUp(input.which);
+        else if (input.type == down)
+            driver->press(5, 5, static_cast<Uint8>(input.which));
+        else
+            driver->release(5, 5, static_cast<Uint8>(input.which));
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const Input& input : row.heldBefore) push(input);
+        driver->runFrames(1);
+        whenABoxIsUp({[&] {
+            for (const Input& input : row.inTheBox) push(input);
+            driver->keyDown(SDLK_O);
+            driver->keyUp(SDLK_O);
+        }});
+        {
+            RunningClock running;
+            EXPECT_EQ(tool().messageBox("Shop", "Buy a shield?", MB_BUTTON_OK, MB_TYPE_QUESTION), MB_BUTTON_OK);
+        }
+        driver->screen().setRenderCallback(nullptr);
+        driver->catchUpWithRunningClock();
+        driver->gameKeys.clear();
+        driver->gameButtons.clear();
+        for (const Input& input : row.afterIt) push(input);
+        driver->runFrames(2);
+        std::vector<std::string> handed, expected;
+        const auto said = [](SDL_EventType type, SDL_Keycode which, bool repeat) {
+            if (type == down || type == up)
+                return std::string(type == up ? "release button " : "press button ") + std::to_string(which);
+            return std::string(type == SDL_EVENT_KEY_UP ? "release " : repeat ? "repeat " : "press ") +
+                   SDL_GetKeyName(which);
+        };
+        for (const SDL_KeyboardEvent& key : driver->gameKeys)
+            handed.push_back(said(static_cast<SDL_EventType>(key.type), key.key, key.repeat));
+        for (const SDL_MouseButtonEvent& button : driver->gameButtons)
+            handed.push_back(said(static_cast<SDL_EventType>(button.type), button.button, false));
+        for (const Input& input : row.handedAfter) expected.push_back(said(input.type, input.which, input.repeat));
+        EXPECT_EQ(handed, expected);
+    }
 }
 
 TEST_F(MessageBox, UnknownPanelIsAWarningAndNoBox) {

@@ -8,6 +8,7 @@
 #include <SDL3/SDL.h>
 
 #include "../core/kit_fixture.h"
+#include "game_input.h"
 #include "running_clock.h"
 
 using namespace Kestrova;
@@ -108,6 +109,53 @@ TEST_F(Intro, EscapeEndsTheWaitButTheClosingFadesRun) {
     EXPECT_LT(took, 2000 + 5000u);
     EXPECT_GE(took, 2500 + 1000u);
     EXPECT_EQ(shownAt(400, 300), 0u);
+}
+
+// The intro runs the loop in the game's stead: a key the game saw pressed gets its release
+// once the intro is done, and a key held since before it repeats as no new press (Escape held
+// does not cut the logo's wait short); Return pressed to go on is the intro's up to its
+// release, which the game never receives.
+TEST_F(Intro, KeysHeldIntoTheIntroEndTheirPairsWithTheGame) {
+    constexpr SDL_EventType down = SDL_EVENT_KEY_DOWN, up = SDL_EVENT_KEY_UP;
+    ASSERT_EQ(screen().show(), 0);
+    const struct {
+        const char* what;
+        std::vector<GameInput> heldBefore, whileTheLogoShows, afterIt, handedAfter;
+        bool cutShort;
+    } rows[] = {
+        {"W held into the intro and let go of while the logo shows, Return pressed to go on",
+         {{down, SDLK_W}},
+         {{down, SDLK_W, true}, {up, SDLK_W}, {down, SDLK_RETURN}},
+         {{up, SDLK_RETURN}},
+         {{up, SDLK_W}},
+         true},
+        {"Escape held into the intro, repeating while the logo shows, let go of after it",
+         {{down, SDLK_ESCAPE}},
+         {{down, SDLK_ESCAPE, true}, {down, SDLK_ESCAPE, true}},
+         {{up, SDLK_ESCAPE}},
+         {{up, SDLK_ESCAPE}},
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const GameInput& input : row.heldBefore) pushInput(input);
+        ASSERT_EQ(inputReachingGame(), said(row.heldBefore));
+        const uint64_t start = RunningClock::nowMs();
+        bool pushed = false;
+        screen().setRenderCallback([&](int) {
+            if (!pushed && RunningClock::nowMs() - start > 2500) {
+                pushed = true;
+                for (const GameInput& input : row.whileTheLogoShows) pushInput(input);
+            }
+            return 0;
+        });
+        EXPECT_TRUE(kit().intro(0));
+        screen().setRenderCallback(nullptr);
+        EXPECT_TRUE(pushed);
+        EXPECT_EQ(RunningClock::nowMs() - start < 2000 + 5000u, row.cutShort);
+        for (const GameInput& input : row.afterIt) pushInput(input);
+        EXPECT_EQ(inputReachingGame(), said(row.handedAfter));
+    }
 }
 
 TEST_F(Intro, MusicPlaysWithAnAudioDeviceAndIsClosedAfterwards) {

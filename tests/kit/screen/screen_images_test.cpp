@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "../core/kit_fixture.h"
+#include "game_input.h"
 #include "running_clock.h"
 
 using namespace Kestrova;
@@ -139,6 +140,63 @@ TEST_F(ScreenImages, QuitDuringAFadeReachesTheApplicationAfterwards) {
     while (SDL_PollEvent(&event))
         if (event.type == SDL_EVENT_QUIT) quitSeen = true;
     EXPECT_TRUE(quitSeen);
+}
+
+// A fade runs the loop in the game's stead: a key or pointer button the game saw pressed gets
+// its release once the fade is done, let go of during it or after it (its repeats in the fade
+// are no new press), and one pressed during the fade is the fade's up to its release, which
+// the game never receives, also after the fade.
+TEST_F(ScreenImages, AFadeLeavesEveryPairTheGameBeganWhole) {
+    constexpr SDL_EventType keyDown = SDL_EVENT_KEY_DOWN, keyUp = SDL_EVENT_KEY_UP;
+    constexpr SDL_EventType buttonDown = SDL_EVENT_MOUSE_BUTTON_DOWN, buttonUp = SDL_EVENT_MOUSE_BUTTON_UP;
+    const int picture = solidImage("picture", 200, 100, 50);
+    ASSERT_GT(picture, 0);
+    const struct {
+        const char* what;
+        bool toImage;
+        std::vector<GameInput> heldBefore, inTheFade, afterIt, handedAfter;
+    } rows[] = {
+        {"W held into a fade to a colour, repeating and let go of in it; D held into it, let go of after it",
+         false,
+         {{keyDown, SDLK_W}, {keyDown, SDLK_D}},
+         {{keyDown, SDLK_W, true}, {keyDown, SDLK_W, true}, {keyUp, SDLK_W}},
+         {{keyUp, SDLK_D}},
+         {{keyUp, SDLK_W}, {keyUp, SDLK_D}}},
+        {"A held into a fade to an image and let go of in it", true, {{keyDown, SDLK_A}}, {{keyUp, SDLK_A}}, {},
+         {{keyUp, SDLK_A}}},
+        {"E pressed in the fade, repeating and let go of after it",
+         false,
+         {},
+         {{keyDown, SDLK_E}},
+         {{keyDown, SDLK_E, true}, {keyUp, SDLK_E}},
+         {}},
+        {"left button held into the fade and let go of in it, right pressed in it and let go of after it",
+         false,
+         {{buttonDown, SDL_BUTTON_LEFT}},
+         {{buttonUp, SDL_BUTTON_LEFT}, {buttonDown, SDL_BUTTON_RIGHT}},
+         {{buttonUp, SDL_BUTTON_RIGHT}},
+         {{buttonUp, SDL_BUTTON_LEFT}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const GameInput& input : row.heldBefore) pushInput(input);
+        ASSERT_EQ(inputReachingGame(), said(row.heldBefore));
+        bool pushed = false;
+        screen().setRenderCallback([&](int) {
+            if (!pushed)
+                for (const GameInput& input : row.inTheFade) pushInput(input);
+            pushed = true;
+            return 0;
+        });
+        if (row.toImage)
+            EXPECT_TRUE(screen().fadeToImage(picture, 100, nullptr, nullptr));
+        else
+            EXPECT_TRUE(screen().fadeToColor(0, 0, 0, 100, nullptr));
+        screen().setRenderCallback(nullptr);
+        ASSERT_TRUE(pushed);
+        for (const GameInput& input : row.afterIt) pushInput(input);
+        EXPECT_EQ(inputReachingGame(), said(row.handedAfter));
+    }
 }
 
 TEST_F(ScreenImages, SnapshotIsAPngOfTheFrame) {

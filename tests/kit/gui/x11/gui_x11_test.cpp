@@ -56,7 +56,7 @@ protected:
 
     // Runs the update loop until `done` holds; the X server may be slow on a busy machine. The
     // widgets' kit events the game receives meanwhile go into `gameEvents`, its key events into
-    // `gameKeys`.
+    // `gameKeys`, its pointer button events into `gameButtons` and its typed text into `gameTexts`.
     bool runUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
@@ -66,6 +66,9 @@ protected:
                     gameEvents.push_back(
                         {event.user.code, static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1))});
                 if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) gameKeys.push_back(event.key);
+                if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP)
+                    gameButtons.push_back(event.button);
+                if (event.type == SDL_EVENT_TEXT_INPUT) gameTexts.emplace_back(event.text.text ? event.text.text : "");
             }
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -123,6 +126,8 @@ protected:
     }
 
     std::vector<SDL_KeyboardEvent> gameKeys;
+    std::vector<SDL_MouseButtonEvent> gameButtons;
+    std::vector<std::string> gameTexts;
 
     Console* makeConsole() {
         Console* console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
@@ -922,4 +927,295 @@ TEST_F(GuiOnX11, ADraggedThingStaysUnderItsGrabAtEveryScale) {
                 Main::terminate();
                 SetUp();
             }
+}
+
+namespace {
+
+// What a modal box saw of the X server's keyboard while it was up, as SDL queued it: the test
+// sends the next key only once the box has seen what came before.
+struct KeysInTheBox {
+    bool boxUp = false;
+    std::vector<SDL_KeyboardEvent> keys;
+
+    static bool SDLCALL note(void* self, SDL_Event* event) {
+        auto& seen = *static_cast<KeysInTheBox*>(self);
+        if (seen.boxUp && (event->type == SDL_EVENT_KEY_DOWN || event->type == SDL_EVENT_KEY_UP))
+            seen.keys.push_back(event->key);
+        return true;
+    }
+    long repeatsOf(SDL_Keycode key) const {
+        return std::count_if(keys.begin(), keys.end(), [key](const SDL_KeyboardEvent& k) {
+            return k.type == SDL_EVENT_KEY_DOWN && k.key == key && k.repeat;
+        });
+    }
+    bool sawReleaseOf(SDL_Keycode key) const {
+        return std::any_of(keys.begin(), keys.end(),
+                           [key](const SDL_KeyboardEvent& k) { return k.type == SDL_EVENT_KEY_UP && k.key == key; });
+    }
+};
+
+// The steps a player takes once a modal box stands in front and is drawn, each sent to the X
+// server when the box saw what its condition asks; a box still up after 30 s is ended by a quit,
+// so that a box nobody answers fails the test instead of hanging it.
+struct BoxStep {
+    std::function<bool()> ready;
+    std::string xdotool;
+};
+
+void playWhenABoxIsUp(Screen& screen, KeysInTheBox& seen, std::vector<BoxStep> steps) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    screen.setRenderCallback([&seen, steps, giveUp, next = size_t{0}](int) mutable {
+        GUIMgr& gui = Main::instance().guiMgr();
+        Panel* front = gui.getPanel(gui.getPanelFocus());
+        if (!front || front->getPanelType() != PT_MODAL) return 0;
+        seen.boxUp = true;
+        if (next < steps.size() && (!steps[next].ready || steps[next].ready())) {
+            EXPECT_EQ(std::system(("xdotool " + steps[next].xdotool).c_str()), 0) << steps[next].xdotool;
+            ++next;
+        }
+        if (std::chrono::steady_clock::now() > giveUp) {
+            SDL_Event quit{};
+            quit.type = SDL_EVENT_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return 0;
+    });
+}
+
+}  // namespace
+
+// A game's widgets numbered as a box numbers its buttons, each asking a box from its callback,
+// on the X server's mouse and keyboard: the box waits for the key the player sends once it is
+// drawn, whatever was queued before it came (the asking button's own action; button 4 let go of
+// by its key D as the slider is pressed), and a key held since before it (Y typed into a field
+// left by a click) presses none of its buttons however long the server repeats it. Nothing is
+// lost or doubled across it: the game gets every release with its press, the slider's press
+// before the box, no key or text a field took (the Return that committed it included), and a
+// slider let go of while the box is up lets go of the pointer.
+TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
+    showScreen(800, 600);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    Panel* game = gui().getPanel(gui().create("game", GUIMgr::KIND_PANEL));
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->attachTo(screen->getID()), 0);
+    game->baseWidget().setSize(800, 120);
+    game->baseWidget().setPosition(Position{0.0f, Position::ABSOLUTE}, Position{0.0f, Position::ABSOLUTE});
+    game->baseWidget().show();
+    const auto place = [](Widget* widget, int x, int y, int width) {
+        widget->setSize(width, 30);
+        widget->setPosition(Position{float(x), Position::ABSOLUTE}, Position{float(y), Position::ABSOLUTE});
+    };
+    const int buttonIds[] = {1, 2, 4, 8};
+    for (int slot = 0; slot < 4; ++slot) {
+        WidgetButton* button = game->createButton(("b" + std::to_string(buttonIds[slot])).c_str(), buttonIds[slot]);
+        ASSERT_NE(button, nullptr);
+        place(button, 10 + slot * 90, 10, 80);
+    }
+    game->getButton(4)->setKey(SDLK_D);
+    WidgetSlider* volume = game->createSlider("volume", 16, SA_HORIZONTAL);
+    WidgetTextEdit* name = game->createTextEdit("name", 32);
+    ASSERT_TRUE(volume && name);
+    place(volume, 400, 10, 300);
+    volume->setRange(0, 100);
+    place(name, 10, 60, 300);
+    name->setMultiline(false);
+
+    KeysInTheBox seen;
+    ASSERT_TRUE(SDL_AddEventWatch(KeysInTheBox::note, &seen));
+    enum class Asker { BUTTON, SLIDER, SLIDER_LET_GO, FIELD, FIELD_RETURN };
+    const struct {
+        const char* what;
+        Asker asker;
+        int id;
+        eMsgBoxButton buttons;
+        const char* answerKey;
+        eMsgBoxButton answer;
+    } rows[] = {
+        {"button 1", Asker::BUTTON, 1, MB_BUTTON_OK | MB_BUTTON_CANCEL, "c", MB_BUTTON_CANCEL},
+        {"button 2", Asker::BUTTON, 2, MB_BUTTON_OK | MB_BUTTON_CANCEL, "o", MB_BUTTON_OK},
+        {"button 4", Asker::BUTTON, 4, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+        {"button 8", Asker::BUTTON, 8, MB_BUTTON_YES | MB_BUTTON_NO, "y", MB_BUTTON_YES},
+        {"slider pressed as D lets go of button 4", Asker::SLIDER, 16, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+        {"slider pressed and let go of while the box is up", Asker::SLIDER_LET_GO, 16, MB_BUTTON_OK | MB_BUTTON_CANCEL,
+         "c", MB_BUTTON_CANCEL},
+        {"field left by a click with Y held", Asker::FIELD, 32, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+        {"field committed by Return", Asker::FIELD_RETURN, 32, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(volume->setValue(0), 0);
+        ASSERT_TRUE(name->setText(""));
+        std::vector<eMsgBoxButton> answers;
+        const auto ask = [&](int asker) {
+            return [&, asker](Widget&) {
+                if (asker == row.id && answers.empty())
+                    answers.push_back(
+                        Main::instance().tool().messageBox("Quit", "Quit the game?", row.buttons, MB_TYPE_QUESTION));
+            };
+        };
+        for (const int id : buttonIds) game->getButton(id)->setOnAction(ask(id));
+        volume->setOnValueChanged(ask(16));
+        name->setOnValueCommitted(ask(32));
+        seen = {};
+        gameKeys.clear();
+        gameButtons.clear();
+        gameTexts.clear();
+        bool pressBeforeBox = false;
+        const auto notePressBeforeBox = [&] {
+            pressBeforeBox = std::any_of(gameButtons.begin(), gameButtons.end(), [](const SDL_MouseButtonEvent& b) {
+                return b.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+            });
+            return true;
+        };
+        const std::string answer = std::string("key ") + row.answerKey;
+        switch (row.asker) {
+            case Asker::BUTTON: {
+                playWhenABoxIsUp(*screen, seen, {{nullptr, answer}});
+                const int slot = row.id == 8 ? 3 : row.id / 2;
+                clickAt(10 + slot * 90 + 40, 25);
+                break;
+            }
+            case Asker::SLIDER: {
+                playWhenABoxIsUp(*screen, seen, {{nullptr, answer}});
+                movePointer(690, 25);
+                ASSERT_EQ(std::system("xdotool keydown d"), 0);
+                ASSERT_TRUE(runUntil([&] { return !gameKeys.empty(); }));
+                // Both in SDL's queue before the kit handles the first: the button's action is
+                // queued behind the press that asks the box.
+                ASSERT_EQ(std::system("xdotool keyup d mousedown 1"), 0);
+                bool pressQueued = false;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!pressQueued && std::chrono::steady_clock::now() < end) {
+                    SDL_PumpEvents();
+                    SDL_Event press;
+                    pressQueued = SDL_PeepEvents(&press, 1, SDL_PEEKEVENT, SDL_EVENT_MOUSE_BUTTON_DOWN,
+                                                 SDL_EVENT_MOUSE_BUTTON_DOWN) == 1;
+                    if (!pressQueued) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                ASSERT_TRUE(pressQueued);
+                ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
+                ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+                movePointer(691, 26);
+                break;
+            }
+            case Asker::SLIDER_LET_GO:
+                playWhenABoxIsUp(*screen, seen, {{notePressBeforeBox, "mouseup 1"}, {nullptr, answer}});
+                movePointer(690, 25);
+                ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+                break;
+            case Asker::FIELD_RETURN:
+                clickAt(100, 75);
+                ASSERT_EQ(std::system("xdotool type --delay 30 Zed"), 0);
+                ASSERT_TRUE(runUntil([&] {
+                    Kestrova::string text;
+                    name->getText(text);
+                    return std::string(text.c_str()) == "Zed";
+                }));
+                playWhenABoxIsUp(*screen, seen, {{nullptr, answer}});
+                ASSERT_EQ(std::system("xdotool key Return"), 0);
+                break;
+            case Asker::FIELD:
+                clickAt(100, 75);
+                ASSERT_EQ(std::system("xdotool type --delay 30 And && xdotool keydown y"), 0);
+                ASSERT_TRUE(runUntil([&] {
+                    Kestrova::string text;
+                    name->getText(text);
+                    return std::string(text.c_str()).rfind("Andyy", 0) == 0;  // the server repeats Y
+                }));
+                // Text input is still on at the first repeat, for the field that just gave up
+                // the keyboard: the second is the first a button's key could take.
+                playWhenABoxIsUp(*screen, seen,
+                                 {{[&] { return seen.repeatsOf(SDLK_Y) >= 3; }, "keyup y"},
+                                  {[&] { return seen.sawReleaseOf(SDLK_Y); }, answer}});
+                clickAt(600, 100);
+                break;
+        }
+        ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
+        screen->setRenderCallback(nullptr);
+        movePointer(600, 110);
+        EXPECT_EQ(answers[0], row.answer);
+        if (row.asker == Asker::SLIDER_LET_GO) {
+            EXPECT_TRUE(pressBeforeBox) << "the game got the slider's press only after the box";
+            const int held = volume->getValue();
+            movePointer(450, 25);
+            EXPECT_EQ(volume->getValue(), held) << "the slider follows the pointer after the box";
+        }
+        std::set<int> keysHeld, buttonsHeld;
+        for (const SDL_KeyboardEvent& key : gameKeys) {
+            if (key.type == SDL_EVENT_KEY_DOWN) keysHeld.insert(key.key);
+            if (key.type == SDL_EVENT_KEY_UP) {
+                EXPECT_EQ(keysHeld.erase(key.key), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
+            }
+        }
+        for (const SDL_MouseButtonEvent& button : gameButtons) {
+            if (button.type == SDL_EVENT_MOUSE_BUTTON_DOWN) buttonsHeld.insert(button.button);
+            if (button.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+                EXPECT_EQ(buttonsHeld.erase(button.button), 1u) << "a release without its press: " << int(button.button);
+            }
+        }
+        EXPECT_TRUE(keysHeld.empty() && buttonsHeld.empty()) << "the game still holds a key or a button";
+        EXPECT_EQ(gameTexts, std::vector<std::string>{}) << "the game got the field's text";
+    }
+    SDL_RemoveEventWatch(KeysInTheBox::note, &seen);
+    EXPECT_EQ(gui().close(game->getID()), 0);
+}
+
+// A game walks while a key is held, on the X server's keyboard, which repeats a held key: a key
+// held into a modal box past the repeat delay hands the game its release once the box is gone,
+// let go of before the box's answer (D) or after it (W); a key pressed while the box is up (E)
+// is the box's up to its release, also after the box. The game holds no key in the end, and
+// receives no release of a press it did not receive.
+TEST_F(GuiOnX11, AKeyHeldIntoABoxPastItsRepeatsEndsItsPairWithTheGame) {
+    showScreen(800, 600);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    movePointer(700, 550);  // clear of the box
+    const auto gameSaw = [this](SDL_EventType type, SDL_Keycode key, bool repeat) {
+        return std::any_of(gameKeys.begin(), gameKeys.end(), [=](const SDL_KeyboardEvent& k) {
+            return k.type == type && k.key == key && k.repeat == repeat;
+        });
+    };
+    KeysInTheBox seen;
+    ASSERT_TRUE(SDL_AddEventWatch(KeysInTheBox::note, &seen));
+    const struct {
+        const char* what;
+        bool heldBefore;
+    } rows[] = {
+        {"W and D held into the box, D let go of before its answer, W after it", true},
+        {"E pressed in the box, let go of after its answer", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        seen = {};
+        gameKeys.clear();
+        if (row.heldBefore) {
+            // W repeats before D is pressed; the server then repeats D alone.
+            ASSERT_EQ(std::system("xdotool keydown w"), 0);
+            ASSERT_TRUE(runUntil([&] { return gameSaw(SDL_EVENT_KEY_DOWN, SDLK_W, true); }));
+            ASSERT_EQ(std::system("xdotool keydown d"), 0);
+            ASSERT_TRUE(runUntil([&] { return gameSaw(SDL_EVENT_KEY_DOWN, SDLK_D, false); }));
+            playWhenABoxIsUp(*screen, seen,
+                             {{[&] { return seen.repeatsOf(SDLK_D) >= 1; }, "keyup d"},
+                              {[&] { return seen.sawReleaseOf(SDLK_D); }, "key o"}});
+        } else {
+            playWhenABoxIsUp(*screen, seen, {{nullptr, "keydown e"}, {[&] { return seen.repeatsOf(SDLK_E) >= 1; }, "key o"}});
+        }
+        EXPECT_EQ(Main::instance().tool().messageBox("Shop", "Buy a shield?", MB_BUTTON_OK, MB_TYPE_QUESTION),
+                  MB_BUTTON_OK);
+        screen->setRenderCallback(nullptr);
+        ASSERT_EQ(std::system(row.heldBefore ? "xdotool keyup w" : "xdotool keyup e"), 0);
+        movePointer(701, 551);  // the kit saw the release with it
+
+        std::set<SDL_Keycode> held;
+        for (const SDL_KeyboardEvent& key : gameKeys) {
+            if (key.type == SDL_EVENT_KEY_DOWN && !key.repeat) held.insert(key.key);
+            if (key.type == SDL_EVENT_KEY_UP) {
+                EXPECT_EQ(held.erase(key.key), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
+            }
+            EXPECT_FALSE(key.key == SDLK_E || key.key == SDLK_O) << "the game received " << SDL_GetKeyName(key.key);
+        }
+        for (const SDL_Keycode key : held) ADD_FAILURE() << "the game still holds " << SDL_GetKeyName(key);
+    }
+    SDL_RemoveEventWatch(KeysInTheBox::note, &seen);
 }
