@@ -6,6 +6,7 @@
 #include "graphics/gfx/software_renderer.h"
 #include "graphics/image/image_pimpl.h"
 #include "graphics/image/screen_lookup.h"
+#include "graphics/image/quarter_turn.h"
 #include "graphics/image/surface_blit.h"
 #include "graphics/image/turned_copy.h"
 
@@ -22,8 +23,30 @@ constexpr int kErrDirtyNotUploaded = -2033;
 constexpr int kErrDrawFailed = -2032;
 constexpr int kErrNoTargetImage = -1772;
 constexpr int kErrTargetWithoutSurface = -1771;
+constexpr int kErrTurnedNotMade = -1514;
 
 bool isImageTarget(int target) { return (uint32_t(target) & 0xFF000000u) == kImageTag; }
+
+// Software drawing turned by quarter turns: the part turned into a copy, the copy drawn upright
+// where the turned part lands. Other angles draw unturned onto images.
+int blitTurned(Image::PIMPL& p, const BlitLook& look, SDL_FlipMode flip, int quarters, const SDL_FRect& from,
+               const SDL_FPoint* centre, const SDL_FRect& to, Image& onto) {
+    SDL_Rect part{int(std::lround(from.x)), int(std::lround(from.y)), int(std::lround(from.w)), int(std::lround(from.h))};
+    const SDL_Rect pixels{0, 0, p.surface->w, p.surface->h};
+    if (!SDL_GetRectIntersection(&part, &pixels, &part)) return 0;
+    SDL_Surface* turned = quarterTurnedCopy(p.surface, part, flip, quarters);
+    if (!turned) return kErrTurnedNotMade;
+    const SDL_FPoint pivot = centre ? SDL_FPoint{to.x + centre->x, to.y + centre->y}
+                                    : SDL_FPoint{to.x + to.w / 2.0f, to.y + to.h / 2.0f};
+    const SDL_FRect whole{0.0f, 0.0f, float(turned->w), float(turned->h)};
+    SDL_Rect changed;
+    const int blitted = blitSurface(turned, look, SDL_FLIP_NONE, whole, imagePart(onto).surface,
+                                    quarterTurnedBox(to, pivot, quarters), changed);
+    SDL_DestroySurface(turned);
+    if (blitted != 0) return blitted;
+    if (!SDL_RectEmpty(&changed)) onto.markDirty(&changed);
+    return 0;
+}
 
 int buildTexture(Image::PIMPL& p, const ScreenHandles& screen, ScreenTexture*& entry) {
     const int built = p.tableInUse->build(screen, p.surface, p.colorKey >= 0, entry);
@@ -106,6 +129,8 @@ int Image::renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, i
         look.alphaMod = p.alphaMod;
         std::copy(p.colorMod, p.colorMod + 3, look.colorMod);
         SDL_Rect changed;
+        const int quarters = quarterTurnsOf(angle);
+        if (quarters > 0) return blitTurned(p, look, flip, quarters, src ? *src : whole, centre, *destination, *onto);
         const int blitted = blitSurface(p.surface, look, flip, src ? *src : whole, canvas, *destination, changed);
         if (blitted != 0) return blitted;
         if (!SDL_RectEmpty(&changed)) onto->markDirty(&changed);
