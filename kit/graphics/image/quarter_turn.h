@@ -1,6 +1,7 @@
 #pragma once
-// Quarter turns of a picture drawn in software onto another image, where SDL's renderer does
-// not turn it: the drawn part is mirrored and turned into a copy, and the copy drawn upright.
+// Quarter turns of a picture in software: drawn onto another image, where SDL's renderer does
+// not turn it (the drawn part is mirrored and turned into a copy, and the copy drawn upright),
+// and a decoded photo shown as its camera says.
 #include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_surface.h>
 
