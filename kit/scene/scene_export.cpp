@@ -67,7 +67,8 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
     }
 
     int exported = 0;
-    for (int i = first; i < end; ++i) {
+    for (const int i : s.slotsInDrawOrder()) {
+        if (i < first || i >= end) continue;
         SceneLayer* layer = s.layers[size_t(i)];
         if (!layer) continue;
         const SceneLayer::PIMPL& l = SceneAccess::layer(*layer);
