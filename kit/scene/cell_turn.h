@@ -10,7 +10,7 @@ namespace Kestrova {
 
 struct CellTurn {
     SDL_FlipMode flip = SDL_FLIP_NONE;
-    // Clockwise, about the drawn picture's centre: 0, 90 or 270.
+    // Clockwise, about the drawn picture's centre: 0, 90 or 270 (a whole number of quarter turns).
     double angle = 0.0;
     // Whether the drawn picture lies on its side: its width then stands upright, so a tile of
     // w x h pixels covers h x w.

@@ -4,6 +4,7 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Tile.h>
 
+#include "graphics/image/quarter_turn.h"
 #include "graphics/tile/tile_source.h"
 #include "scene/cell_turn.h"
 #include "scene/scene_access.h"
@@ -235,7 +236,9 @@ int SceneLayerTile::PIMPL::drawCell(const CellDrawing& drawing, float x, float y
         destination.x += (source.h - source.w) / 2.0f;
         destination.y += (source.w - source.h) / 2.0f;
     }
-    const int result = image.renderEx(drawing.turn.angle, nullptr, drawing.turn.flip, target, &source, &destination);
+    // Turned also when the target is an image, as a layer exported to a picture is.
+    const int result = renderQuarterTurned(image, int(drawing.turn.angle / 90.0), drawing.turn.flip, target, source,
+                                           destination);
     if (alpha != 255) image.setAlphaMod(savedAlpha);
     return result;
 }

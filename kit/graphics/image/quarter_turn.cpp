@@ -1,18 +1,8 @@
 #include "graphics/image/quarter_turn.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace Kestrova {
-
-int quarterTurnsOf(double angle) {
-    if (!std::isfinite(angle)) return -1;
-    const double turns = angle / 90.0;
-    const double whole = std::round(turns);
-    if (std::fabs(turns - whole) > 1e-9) return -1;
-    const double left = std::fmod(whole, 4.0);
-    return static_cast<int>(left < 0.0 ? left + 4.0 : left);
-}
 
 SDL_Surface* quarterTurnedCopy(SDL_Surface* source, const SDL_Rect& from, SDL_FlipMode flip, int quarters) {
     // In one known layout: SDL turns colour-keyed pixels of the source into transparent ones.

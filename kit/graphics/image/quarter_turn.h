@@ -7,9 +7,14 @@
 
 namespace Kestrova {
 
-// How many quarter turns clockwise `angle` degrees are (1 to 3); 0 for none or a whole turn,
-// -1 for an angle that is no multiple of 90.
-int quarterTurnsOf(double angle);
+class Image;
+
+// Draws the `src` part of `image` into `dst` on `target` as Image::renderEx does, mirrored by
+// `flip` and then turned clockwise by `quarters` quarter turns about the centre of dst; into
+// an image too, where renderEx does not turn. 0, or renderEx's codes; -1514 when the turned
+// copy cannot be made.
+int renderQuarterTurned(Image& image, int quarters, SDL_FlipMode flip, int target, const SDL_FRect& src,
+                        const SDL_FRect& dst);
 
 // The `from` part of `source` (within its pixels), mirrored along the axes `flip` names and
 // then turned clockwise by `quarters` quarter turns: a new ARGB8888 surface the caller owns,
