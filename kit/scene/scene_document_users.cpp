@@ -62,11 +62,10 @@ bool namesTileSetOfItsOwn(const StoredItemQuestion& question, const Reference& n
     return names(question, "ZOV_TILE", name) || names(question, "ZOV_IMAGE", name);
 }
 
-// A collection tile's picture: a PNG or BMP named so is a picture; any other name is a Tile
-// block of that name, or a picture when the archive holds none.
+// A collection tile's picture: a name with a picture's extension is a picture; any other name is
+// a Tile block of that name, or a picture when the archive holds none.
 bool namesTilePicture(const StoredItemQuestion& question, const Reference& name) {
-    const string extension = fileExtension(name.entry);
-    if (extension == "png" || extension == "bmp") return names(question, "ZOV_IMAGE", name);
+    if (isPictureFileName(name.entry)) return names(question, "ZOV_IMAGE", name);
     return names(question, "ZOV_TILE", name) || names(question, "ZOV_IMAGE", name);
 }
 

@@ -67,7 +67,8 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
     }
 
     int exported = 0;
-    for (int i = first; i < end; ++i) {
+    for (const int i : s.slotsInDrawOrder()) {
+        if (i < first || i >= end) continue;
         SceneLayer* layer = s.layers[size_t(i)];
         if (!layer) continue;
         const SceneLayer::PIMPL& l = SceneAccess::layer(*layer);
@@ -78,12 +79,24 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
             if (!image || !image->getSurface()) continue;
             int x = 0, y = 0, layerWidth = 0, layerHeight = 0;
             picture->getPlace(x, y, layerWidth, layerHeight);
-            SDL_Rect at{x, y, image->getWidth(), image->getHeight()};
-            // What of the picture lies beyond the layer's edges is not drawn.
-            const SDL_Rect layerArea{0, 0, static_cast<int>(layer->getTotalWidth()),
-                                     static_cast<int>(layer->getTotalHeight())};
-            SDL_SetSurfaceClipRect(surface, &layerArea);
-            SDL_BlitSurface(image->getSurface(), nullptr, surface, &at);
+            // What of the picture lies beyond the layer's edges is not drawn, except along an axis
+            // it repeats on: there it fills the whole picture exported, as it fills the view.
+            const bool repeatX = l.has(SLF_REPEAT_X), repeatY = l.has(SLF_REPEAT_Y);
+            const SDL_Rect area{0, 0, repeatX ? width : static_cast<int>(layer->getTotalWidth()),
+                                repeatY ? height : static_cast<int>(layer->getTotalHeight())};
+            const int imageWidth = image->getWidth(), imageHeight = image->getHeight();
+            if (imageWidth <= 0 || imageHeight <= 0) continue;
+            SDL_SetSurfaceClipRect(surface, &area);
+            // A repeating axis starts at the last copy at or before the edge, wherever the
+            // picture stands.
+            const int firstX = repeatX ? int(((int64_t(x) % imageWidth) + imageWidth) % imageWidth) - imageWidth : x;
+            const int firstY = repeatY ? int(((int64_t(y) % imageHeight) + imageHeight) % imageHeight) - imageHeight : y;
+            const int endX = repeatX ? area.w : firstX + 1, endY = repeatY ? area.h : firstY + 1;
+            for (int atY = firstY; atY < endY; atY += imageHeight)
+                for (int atX = firstX; atX < endX; atX += imageWidth) {
+                    SDL_Rect at{atX, atY, imageWidth, imageHeight};
+                    SDL_BlitSurface(image->getSurface(), nullptr, surface, &at);
+                }
             SDL_SetSurfaceClipRect(surface, nullptr);
             ++exported;
         } else if (layer->getType() == SLT_TILE && l.tileSetsReady) {

@@ -174,7 +174,7 @@ int Scene::render(int layerId, int screenId) {
     vector<PIMPL::LitObjectLayer> litLayers;
     // Object layers drawn in this frame, with their contexts, for the object overlays on top.
     vector<std::pair<SceneLayerObject*, SceneLayerContext>> drawnObjectLayers;
-    for (int i = 0; i < static_cast<int>(s.layers.size()); ++i) {
+    for (const int i : s.slotsInDrawOrder()) {
         if (n != 0 && i != n - 1) continue;
         SceneLayer* layer = s.layers[size_t(i)];
         if (!layer) continue;

@@ -7,6 +7,7 @@
 #include <Kestrova/Tile.h>
 #include <Kestrova/Tool.h>
 
+#include "scene/cell_turn.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_object_pimpl.h"
 #include "scene/scene_object_draw_order.h"
@@ -178,15 +179,26 @@ bool renderTileObject(SceneObject& object, Scene* scene, SceneLayerContext& cont
     SDL_FPoint pivot{0.0f, height > 0.0f ? height : float(th)};
     const bool tileShape = o.shape.kind == SST_TILE;
 
-    int flip = SDL_FLIP_NONE;
-    if (cell & kFlipDiagonal) {
-        flip = SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    const CellTurn turn = cellTurnOf(cell);
+    if (!turn.onItsSide()) {
+        tile->renderEx(int(cell & kGidMask) + 1, scaleX, scaleY, rotation, tileShape ? &pivot : nullptr, turn.flip,
+                       context.targetId);
     } else {
-        if (cell & kFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
-        if (cell & kFlipVertical) flip |= SDL_FLIP_VERTICAL;
+        // The picture on its side still fills the object's box: drawn (box height) x (box width)
+        // about the box's centre, turned by its own quarter turn and the object's rotation. A tile
+        // object turns about its bottom-left corner, which carries the centre along.
+        const float boxWidth = float(tw) * scaleX, boxHeight = float(th) * scaleY;
+        float centreX = sx + boxWidth / 2.0f, centreY = sy + boxHeight / 2.0f;
+        if (tileShape) {
+            const double radians = double(rotation) * 3.14159265358979323846 / 180.0;
+            const float c = float(std::cos(radians)), s = float(std::sin(radians));
+            centreX = sx + (boxWidth / 2.0f) * c + (boxHeight / 2.0f) * s;
+            centreY = sy + boxHeight + (boxWidth / 2.0f) * s - (boxHeight / 2.0f) * c;
+        }
+        tile->setPosition(centreX - boxHeight / 2.0f, centreY - boxWidth / 2.0f);
+        tile->renderEx(int(cell & kGidMask) + 1, boxHeight / float(std::max(tw, 1)), boxWidth / float(std::max(th, 1)),
+                       double(rotation) + turn.angle, nullptr, turn.flip, context.targetId);
     }
-    tile->renderEx(int(cell & kGidMask) + 1, scaleX, scaleY, rotation, tileShape ? &pivot : nullptr,
-                   static_cast<SDL_FlipMode>(flip), context.targetId);
     if (image) image->setAlphaMod(savedAlpha);
     return true;
 }

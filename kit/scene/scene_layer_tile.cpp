@@ -4,7 +4,9 @@
 #include <Kestrova/Routines.h>
 #include <Kestrova/Tile.h>
 
+#include "graphics/image/quarter_turn.h"
 #include "graphics/tile/tile_source.h"
+#include "scene/cell_turn.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_tile_pimpl.h"
 #include "scene/scene_log.h"
@@ -25,15 +27,6 @@ int positiveMod(int a, int b) {
     const int m = a % b;
     return m < 0 ? m + b : m;
 }
-
-SDL_FlipMode flipOf(uint32_t index) {
-    if (index & kFlipDiagonal) return static_cast<SDL_FlipMode>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL);
-    int flip = SDL_FLIP_NONE;
-    if (index & kFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
-    if (index & kFlipVertical) flip |= SDL_FLIP_VERTICAL;
-    return static_cast<SDL_FlipMode>(flip);
-}
-
 
 // The drawings of the cell values met during one render. Most cells repeat a few values, and a
 // value met again costs no lookup of its tile set, Tile or image.
@@ -219,13 +212,14 @@ int SceneLayerTile::cellRender(int, int, float x, float y, int alpha, int tileId
 CellDrawing SceneLayerTile::PIMPL::prepareCell(Tile& tile, uint32_t tileIndex) const {
     CellDrawing drawing;
     drawing.tile = &tile;
-    int tileHeight = 0;
-    tile.getOffset(nullptr, &tileHeight);
-    drawing.lift = static_cast<float>(cellHeight - tileHeight);
     const uint32_t index = tileIndex + 1;
     const bool flipped = (index & kFlipMask) != 0;
-    drawing.flip = flipped ? flipOf(index) : SDL_FLIP_NONE;
+    drawing.turn = cellTurnOf(index);
     drawing.error = tileSource(tile, static_cast<int>(flipped ? index & kGidMask : index), drawing.image, drawing.source);
+    int tileWidth = 0, tileHeight = 0;
+    tile.getOffset(&tileWidth, &tileHeight);
+    // A tile on its side stands as high as it is wide.
+    drawing.lift = static_cast<float>(cellHeight - (drawing.turn.onItsSide() ? tileWidth : tileHeight));
     return drawing;
 }
 
@@ -237,7 +231,14 @@ int SceneLayerTile::PIMPL::drawCell(const CellDrawing& drawing, float x, float y
     if (alpha != 255) image.setAlphaMod(alpha);
     SDL_FRect source = drawing.source;
     SDL_FRect destination{x, y + drawing.lift, source.w, source.h};
-    const int result = image.renderEx(0.0, nullptr, drawing.flip, target, &source, &destination);
+    if (drawing.turn.onItsSide()) {
+        // Turned about its centre, the picture must cover source.h x source.w from (x, y + lift).
+        destination.x += (source.h - source.w) / 2.0f;
+        destination.y += (source.w - source.h) / 2.0f;
+    }
+    // Turned also when the target is an image, as a layer exported to a picture is.
+    const int result = renderQuarterTurned(image, int(drawing.turn.angle / 90.0), drawing.turn.flip, target, source,
+                                           destination);
     if (alpha != 255) image.setAlphaMod(savedAlpha);
     return result;
 }

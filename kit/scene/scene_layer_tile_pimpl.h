@@ -3,6 +3,7 @@
 #include <Kestrova/SceneLayer.h>
 
 #include "core/framework/pimpl.h"
+#include "scene/cell_turn.h"
 
 #include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_surface.h>
@@ -19,9 +20,9 @@ struct CellDrawing {
     Tile* tile = nullptr;
     Image* image = nullptr;
     SDL_FRect source{};
-    // Tiles stand on the bottom edge of their cell: cell height - tile height.
+    // Tiles stand on the bottom edge of their cell: cell height - the height the tile is drawn.
     float lift = 0.0f;
-    SDL_FlipMode flip = SDL_FLIP_NONE;
+    CellTurn turn;
     // The Tile's drawing error, the same for every cell; 0 when it draws.
     int error = 0;
 };

@@ -26,6 +26,9 @@ public:
     void placeLayer(int index, SceneLayer* layer, const char* verb);
     bool closeLayerNow(int id, bool unbindFromEmitters = true);
     void clearNow();
+    // The slot indexes (from 0) in the order their layers are drawn: first those a map listed,
+    // in the map's order, then every other slot by its id.
+    vector<int> slotsInDrawOrder() const;
     void runDeferredSceneWork();
     bool setLayerFeatureBit(int id, SceneLayer* layer, uint32_t bit, bool on);
     void computeSceneSize(int& width, int& height, int& tileWidth, int& tileHeight) const;
@@ -97,6 +100,10 @@ public:
     bool lightingEnabled = false;
     bool effectsEnabled = false;
     vector<SceneLayer*> layers;
+    // The slot indexes of the layers a map listed, in the order it lists them, where that is not
+    // their ids' order: Tiled draws a map's layers in its file's order, and keeps each layer's id
+    // when the user moves it. Empty: slot order.
+    vector<int> drawOrder;
     // Rises whenever a layer is placed, renamed or closed: particle objects that name their
     // collision layers look for them again, without each change visiting every object layer.
     uint64_t layerVersion = 1;

@@ -100,6 +100,14 @@ string fileExtension(const string& path) {
     return extension;
 }
 
+bool isPictureFileName(const string& name) {
+    string extension = fileExtension(name);
+    Main::instance().tool().strToLowerCase(extension);
+    for (const char* picture : {"bmp", "png", "jpg", "jpeg", "gif", "pcx", "webp", "tga"})
+        if (extension == picture) return true;
+    return false;
+}
+
 string safePathComponent(const string& name, const string& fallback) {
     string safe;
     for (char c : name) {

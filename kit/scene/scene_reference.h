@@ -40,6 +40,10 @@ string buildKdcUri(const string& archivePath, const string& blockName);
 // The text after the path's last dot, empty when it has none.
 string fileExtension(const string& path);
 
+// Whether the name ends in the extension of a picture the kit's image loader reads (BMP, PNG,
+// JPEG, GIF, PCX, WebP, TGA), in any case: "Sheet.PNG" is as much a picture as "sheet.png".
+bool isPictureFileName(const string& name);
+
 // The name reduced to one path component that cannot leave a directory: separators, drive
 // colons and control characters become "_"; an empty name, "." or ".." becomes the fallback.
 string safePathComponent(const string& name, const string& fallback);

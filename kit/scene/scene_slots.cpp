@@ -153,7 +153,23 @@ bool Scene::PIMPL::closeLayerNow(int id, bool unbindFromEmitters) {
     SceneAccess::destroy(slot);
     slot = nullptr;
     cascadeSet.erase(id - 1);
+    // A layer made later in this slot is not the one the map placed.
+    drawOrder.erase(std::remove(drawOrder.begin(), drawOrder.end(), id - 1), drawOrder.end());
     return true;
+}
+
+vector<int> Scene::PIMPL::slotsInDrawOrder() const {
+    vector<int> order;
+    order.reserve(layers.size());
+    vector<bool> listed(layers.size(), false);
+    for (int index : drawOrder)
+        if (index >= 0 && size_t(index) < layers.size() && !listed[size_t(index)]) {
+            listed[size_t(index)] = true;
+            order.push_back(index);
+        }
+    for (size_t index = 0; index < layers.size(); ++index)
+        if (!listed[index]) order.push_back(int(index));
+    return order;
 }
 
 bool Scene::closeLayer(int id) {

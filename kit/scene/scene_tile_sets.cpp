@@ -344,7 +344,7 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
         return loadTileSetDocument(*this, slash == string::npos ? path : path.substr(slash + 1), directory, false, "",
                                    firstGid);
     }
-    if (extension != "png" && extension != "bmp") {
+    if (!isPictureFileName(path)) {
         sceneLog(LL_ERROR, "[Scene] Error: file type not supported '%s'.\n", path.c_str());
         return -1;
     }

@@ -215,18 +215,26 @@ void readTMXMapChildren(TMXLoadContext& context, TMXLoadCounts& counts) {
 void readTMXLayers(TMXLoadContext& context, TMXLoadCounts& counts) {
     XML& xml = *context.xml;
     if (!xml.nodeChild()) return;
+    vector<int> listed;
     do {
         const string name = elementName(xml);
         int layerId = 0;
+        bool loaded = false;
         if (name == "layer") {
-            if (readTMXTileLayer(context, layerId) == 0) ++counts.tileLayersLoaded;
+            loaded = readTMXTileLayer(context, layerId) == 0;
+            if (loaded) ++counts.tileLayersLoaded;
         } else if (name == "imagelayer") {
-            if (readTMXImageLayer(context, layerId) == 0) ++counts.imageLayersLoaded;
+            loaded = readTMXImageLayer(context, layerId) == 0;
+            if (loaded) ++counts.imageLayersLoaded;
         } else if (name == "objectgroup") {
-            if (readTMXObjectGroup(context, layerId) == 0) ++counts.objectGroupsLoaded;
+            loaded = readTMXObjectGroup(context, layerId) == 0;
+            if (loaded) ++counts.objectGroupsLoaded;
         }
+        if (loaded) listed.push_back(layerId - 1);
     } while (xml.nodeNext());
     xml.nodeParent();
+    // Each layer sits in the slot its id names; it is drawn where the map lists it.
+    if (!std::is_sorted(listed.begin(), listed.end())) scenePart(*context.scene).drawOrder = listed;
 }
 
 int decideOutcome(const TMXLoadContext& context, const TMXLoadCounts& c, uint64_t started) {

@@ -228,10 +228,11 @@ bool writeTMXObjectGroup(SceneSaveContext& c, int id, SceneLayerObject& layer) {
 
 void writeTMXLayers(SceneSaveContext& c) {
     const Scene::PIMPL& s = scenePart(*c.scene);
-    for (size_t i = 0; i < s.layers.size(); ++i) {
-        SceneLayer* layer = s.layers[i];
+    // In the order they are drawn, each under its id: the map read back draws them alike.
+    for (const int i : s.slotsInDrawOrder()) {
+        SceneLayer* layer = s.layers[size_t(i)];
         if (!layer) continue;
-        const int id = int(i) + 1;
+        const int id = i + 1;
         bool ok = false;
         switch (layer->getType()) {
             case SLT_TILE:

@@ -72,8 +72,7 @@ string storedNameStem(const string& sourceName) {
 }
 
 bool isConsolidated(const SceneSaveContext& c, const SceneTileSet& set) {
-    const string extension = fileExtension(set.sourceName);
-    return extension == "png" || extension == "bmp" || c.writesOut(set.storageMode, set.sourceArchive);
+    return isPictureFileName(set.sourceName) || c.writesOut(set.storageMode, set.sourceArchive);
 }
 
 Tile* sheetTile(const SceneTileSet& set) {

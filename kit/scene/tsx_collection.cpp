@@ -18,18 +18,13 @@ namespace {
 
 constexpr int64_t kMaxId = 2147483646;
 
-bool isImageFile(const string& name) {
-    const string extension = fileExtension(name);
-    return extension == "png" || extension == "bmp";
-}
-
 // The Tile of one collection image (tile `gid`): its id, or -1 after logging why.
 int loadCollectionTileResource(TileSetReading& reading, int gid, const string& source, const string& tileName,
                                int width, int height, int colourKey) {
     ImageMgr& images = Main::instance().imageMgr();
     TileMgr& tiles = Main::instance().tileMgr();
     const ResolvedReference where = reading.context.resolve(source);
-    const bool imageFile = isImageFile(where.name);
+    const bool imageFile = isPictureFileName(where.name);
     int imageId = -1;
     if (where.mode == SSM_ARCHIVE) {
         if (imageFile) {

@@ -157,8 +157,7 @@ int spacedTileSetFromFile(TileSetReading& reading, const ResolvedReference& wher
 // An image tile set from a file: its first global id or a negative value; -2 only for a sheet
 // whose geometry is refused.
 int tileSetFromFile(TileSetReading& reading, const ResolvedReference& where, bool& geometryRefused) {
-    const string extension = fileExtension(where.name);
-    if ((reading.spacing != 0 || reading.margin != 0) && (extension == "png" || extension == "bmp"))
+    if ((reading.spacing != 0 || reading.margin != 0) && isPictureFileName(where.name))
         return spacedTileSetFromFile(reading, where, geometryRefused);
     Scene& scene = *reading.context.scene;
     const int first = scene.createTileSetFromFile(joinPath(where.directory, where.name), reading.firstGid,

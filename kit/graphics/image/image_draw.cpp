@@ -6,6 +6,7 @@
 #include "graphics/gfx/software_renderer.h"
 #include "graphics/image/image_pimpl.h"
 #include "graphics/image/screen_lookup.h"
+#include "graphics/image/quarter_turn.h"
 #include "graphics/image/surface_blit.h"
 #include "graphics/image/turned_copy.h"
 
@@ -22,6 +23,7 @@ constexpr int kErrDirtyNotUploaded = -2033;
 constexpr int kErrDrawFailed = -2032;
 constexpr int kErrNoTargetImage = -1772;
 constexpr int kErrTargetWithoutSurface = -1771;
+constexpr int kErrTurnedNotMade = -1514;
 
 bool isImageTarget(int target) { return (uint32_t(target) & 0xFF000000u) == kImageTag; }
 
@@ -144,6 +146,39 @@ int Image::renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, i
                            ? SDL_RenderTextureRotated(p.cachedRenderer, texture, src, destination, angle, centre, flip)
                            : SDL_RenderTexture(p.cachedRenderer, texture, src, destination);
     return drawn ? 0 : kErrDrawFailed;
+}
+
+
+int renderQuarterTurned(Image& image, int quarters, SDL_FlipMode flip, int target, const SDL_FRect& src,
+                        const SDL_FRect& dst) {
+    SDL_FRect from = src, to = dst;
+    if (!isImageTarget(target) || quarters % 4 == 0)
+        return image.renderEx(90.0 * quarters, nullptr, flip, target, &from, &to);
+    Image::PIMPL& p = imagePart(image);
+    Image* onto = Main::instance().imageMgr().get(target);
+    if (!onto) return kErrNoTargetImage;
+    if (!p.surface) return kErrNoSurface;
+    SDL_Surface* canvas = imagePart(*onto).surface;
+    if (!canvas) return kErrTargetWithoutSurface;
+    // The part turned into a copy, and the copy drawn upright where the turned part lands.
+    SDL_Rect part{int(std::lround(from.x)), int(std::lround(from.y)), int(std::lround(from.w)), int(std::lround(from.h))};
+    const SDL_Rect pixels{0, 0, p.surface->w, p.surface->h};
+    if (!SDL_GetRectIntersection(&part, &pixels, &part)) return 0;
+    SDL_Surface* turned = quarterTurnedCopy(p.surface, part, flip, quarters % 4);
+    if (!turned) return kErrTurnedNotMade;
+    BlitLook look;
+    look.blendMode = SDL_BlendMode(p.blendMode);
+    look.alphaMod = p.alphaMod;
+    std::copy(p.colorMod, p.colorMod + 3, look.colorMod);
+    const SDL_FRect whole{0.0f, 0.0f, float(turned->w), float(turned->h)};
+    const SDL_FPoint centre{to.x + to.w / 2.0f, to.y + to.h / 2.0f};
+    SDL_Rect changed;
+    const int blitted = blitSurface(turned, look, SDL_FLIP_NONE, whole, canvas, quarterTurnedBox(to, centre, quarters % 4),
+                                    changed);
+    SDL_DestroySurface(turned);
+    if (blitted != 0) return blitted;
+    if (!SDL_RectEmpty(&changed)) onto->markDirty(&changed);
+    return 0;
 }
 
 }  // namespace Kestrova

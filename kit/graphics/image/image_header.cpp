@@ -1,7 +1,10 @@
 #include "graphics/image/image_header.h"
 
+#include "graphics/image/exif_orientation.h"
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Kestrova {
 namespace {
@@ -158,14 +161,19 @@ bool jpegBlocksFit(const HeaderReader& in, int64_t width, int64_t height) {
     return (blocks + 7) / 8 <= in.length;
 }
 
+// Where cameras put the Exif block.
+constexpr Uint8 kJpegApp1 = 0xE1;
+
 bool isJpegMarkerWithoutLength(Uint8 marker) {
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
 // Walks the markers after the start of image to the frame header, passing over stray bytes
-// and fill bytes between markers as decoders do.
+// and fill bytes between markers as decoders do. The size is the one shown: a picture whose
+// Exif orientation lays it on its side is decoded with its sides swapped.
 ImageHeaderCheck checkJpeg(HeaderReader& in, DeclaredSize& declared) {
     if (!in.at(2)) return ImageHeaderCheck::DAMAGED;
+    int orientation = 1;
     for (;;) {
         Uint8 byte = 0;
         do {
@@ -185,10 +193,17 @@ ImageHeaderCheck checkJpeg(HeaderReader& in, DeclaredSize& declared) {
             if (!SDL_ReadU8(in.stream, &precision) || !SDL_ReadU16BE(in.stream, &height) ||
                 !SDL_ReadU16BE(in.stream, &width))
                 return ImageHeaderCheck::DAMAGED;
-            const ImageHeaderCheck size = sizeCheck(width, height, declared);
+            const bool sideways = shownOrientation(orientation).quarterTurns % 2 != 0;
+            const ImageHeaderCheck size = sizeCheck(sideways ? height : width, sideways ? width : height, declared);
             if (size == ImageHeaderCheck::FITS && isHuffmanFrameHeader(marker) && !jpegBlocksFit(in, width, height))
                 return ImageHeaderCheck::DAMAGED;
             return size;
+        }
+        if (marker == kJpegApp1 && orientation == 1) {
+            std::vector<uint8_t> payload(size_t(segmentSize - 2));
+            if (SDL_ReadIO(in.stream, payload.data(), payload.size()) != payload.size()) return ImageHeaderCheck::DAMAGED;
+            orientation = exifOrientation(payload.data(), payload.size());
+            continue;
         }
         if (!in.skip(segmentSize - 2)) return ImageHeaderCheck::DAMAGED;
     }

@@ -1,5 +1,8 @@
 #include "graphics/image/jpeg_decode.h"
 
+#include "graphics/image/exif_orientation.h"
+#include "graphics/image/quarter_turn.h"
+
 #include <csetjmp>
 #include <cstdio>
 
@@ -28,6 +31,8 @@ struct JpegDecode {
     ErrorExit error;
     StreamSource source;
     SDL_Surface* surface = nullptr;
+    // What the Exif block says of how the picture is shown; 1 as stored.
+    int orientation = 1;
 };
 
 void startSource(j_decompress_ptr) {}
@@ -101,7 +106,13 @@ bool runDecode(JpegDecode* const decode, SDL_IOStream* const stream) {
     if (setjmp(decode->error.escape)) return false;
     jpeg_create_decompress(&info);
     attachSource(*decode, stream);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1) continue;
+        decode->orientation = exifOrientation(marker->data, marker->data_length);
+        if (decode->orientation != 1) break;
+    }
     const bool inks = info.num_components == 4;
     info.out_color_space = inks ? JCS_CMYK : JCS_RGB;
     info.quantize_colors = FALSE;
@@ -127,6 +138,18 @@ bool runDecode(JpegDecode* const decode, SDL_IOStream* const stream) {
     return true;
 }
 
+// The picture as its Exif orientation says it is shown: a phone held on its side stores it
+// turned and says so instead of turning the pixels.
+SDL_Surface* shownAsOriented(SDL_Surface* stored, int orientation) {
+    const ShownOrientation shown = shownOrientation(orientation);
+    if (shown.flip == SDL_FLIP_NONE && shown.quarterTurns == 0) return stored;
+    SDL_Surface* turned = quarterTurnedCopy(stored, SDL_Rect{0, 0, stored->w, stored->h}, shown.flip, shown.quarterTurns);
+    SDL_Surface* opaque = turned ? SDL_ConvertSurface(turned, SDL_PIXELFORMAT_RGB24) : nullptr;
+    SDL_DestroySurface(turned);
+    SDL_DestroySurface(stored);
+    return opaque;
+}
+
 }  // namespace
 
 SDL_Surface* decodeJpeg(SDL_IOStream* stream) {
@@ -139,8 +162,15 @@ SDL_Surface* decodeJpeg(SDL_IOStream* stream) {
     // Safe on a structure libjpeg never finished creating: it was zeroed.
     jpeg_destroy_decompress(&decode->info);
     SDL_Surface* surface = decode->surface;
+    const int orientation = decode->orientation;
     delete decode;
-    if (decoded) return surface;
+    if (decoded) {
+        surface = shownAsOriented(surface, orientation);
+        if (surface) return surface;
+        SDL_SeekIO(stream, start, SDL_IO_SEEK_SET);
+        SDL_SetError("JPEG loading error: out of memory turning the picture as its Exif orientation says");
+        return nullptr;
+    }
     SDL_DestroySurface(surface);
     SDL_SeekIO(stream, start, SDL_IO_SEEK_SET);
     SDL_SetError("JPEG loading error");

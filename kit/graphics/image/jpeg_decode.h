@@ -1,6 +1,7 @@
 #pragma once
 // Decodes a JPEG through libjpeg into a new, opaque RGB24 surface, whatever its colour space
-// (grey, YCbCr, RGB, and CMYK or YCCK turned from inks into light).
+// (grey, YCbCr, RGB, and CMYK or YCCK turned from inks into light), turned and mirrored as its
+// Exif orientation says it is shown.
 #include <SDL3/SDL.h>
 
 namespace Kestrova {

@@ -73,7 +73,7 @@ public:
     // renderer could not make the texture or draw it.
     int render(int target, SDL_FRect* src = nullptr, SDL_FRect* dst = nullptr);
     // As render, turned by `angle` degrees clockwise around `centre` (null: the middle of dst)
-    // and mirrored by `flip`.
+    // and mirrored by `flip`. Into an image the picture is mirrored but not turned.
     int renderEx(double angle, const SDL_FPoint* centre, SDL_FlipMode flip, int target, SDL_FRect* src = nullptr,
                  SDL_FRect* dst = nullptr);
 

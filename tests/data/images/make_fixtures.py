@@ -9,7 +9,7 @@ import os
 import shutil
 import subprocess
 
-from PIL import Image
+from PIL import Image, ImageOps
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICONS = "/usr/share/icons"
@@ -51,12 +51,25 @@ PIL_MADE = {
     "rgb.tga": ("rgb.png", "RGB", {}),
 }
 
+# PIL: a photo as phones store it, its pixels as taken and an Exif orientation (1 to 8) saying
+# how it is shown; not square, so that a turn shows in its size. The expected pixels are PIL's
+# own showing of it (ImageOps.exif_transpose).
+ORIENTED = {f"oriented_{n}.jpg": n for n in range(1, 9)}
+
 # JPEG decoders may round their inverse transforms differently.
-TOLERANCE = {"rgb.jpg": 3, "grey.jpg": 3}
+TOLERANCE = {"rgb.jpg": 3, "grey.jpg": 3, **{name: 3 for name in ORIENTED}}
 
 
 def path(name):
     return os.path.join(HERE, name)
+
+
+def make_oriented():
+    photo = Image.open(path("rgb.png")).convert("RGB").crop((0, 0, 24, 16))
+    for name, orientation in ORIENTED.items():
+        exif = Image.Exif()
+        exif[0x0112] = orientation
+        photo.save(path(name), quality=95, exif=exif.tobytes())
 
 
 def main():
@@ -78,12 +91,13 @@ def main():
         elif mode:
             image = image.convert(mode)
         image.save(path(name), **options)
+    make_oriented()
 
     os.makedirs(path("expected"), exist_ok=True)
-    names = list(COPIED) + list(MAGICK) + list(PIL_MADE)
+    names = list(COPIED) + list(MAGICK) + list(PIL_MADE) + list(ORIENTED)
     with open(path("expected.txt"), "w") as manifest:
         for name in names:
-            image = Image.open(path(name)).convert("RGBA")
+            image = ImageOps.exif_transpose(Image.open(path(name))).convert("RGBA")
             with open(path(os.path.join("expected", name + ".rgba")), "wb") as out:
                 out.write(image.tobytes())
             manifest.write(f"{name} {image.width} {image.height} {TOLERANCE.get(name, 0)}\n")

@@ -9,7 +9,7 @@ from PIL import Image
 
 TILE = 8
 H, V, D = 0x80000000, 0x40000000, 0x20000000
-# Row after row; 0 is an empty cell. The diagonal bit draws the tile flipped both ways.
+# Row after row; 0 is an empty cell.
 CELLS = [[1, 2 | H, 3 | V], [4 | D, 1 | H | V, 0]]
 
 
@@ -46,11 +46,12 @@ def compose(base, sheet):
             index = gid - 1
             ox, oy = (index % 2) * TILE, (index // 2) * TILE
             tile = sheet.crop((ox, oy, ox + TILE, oy + TILE))
-            if value & D or (value & H and value & V):
-                tile = tile.transpose(Image.Transpose.ROTATE_180)
-            elif value & H:
+            # As Tiled lays a tile: x and y swapped first, then mirrored across and down.
+            if value & D:
+                tile = tile.transpose(Image.Transpose.TRANSPOSE)
+            if value & H:
                 tile = tile.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
-            elif value & V:
+            if value & V:
                 tile = tile.transpose(Image.Transpose.FLIP_TOP_BOTTOM)
             out.paste(tile, (column * TILE, row * TILE))
     return out

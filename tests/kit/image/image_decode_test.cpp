@@ -1,4 +1,5 @@
 // Real files, made by other programs, decode to the pixels another decoder sees in them.
+#include "graphics/image/exif_orientation.h"
 #include "graphics/image/image_decode.h"
 #include "graphics/image/image_header.h"
 
@@ -153,3 +154,28 @@ TEST(DecodeImage, PcxLinesShorterThanTheirPixelsAreDamaged) {
 }
 
 }  // namespace
+
+// The orientation is read from Exif blocks in either byte order, wherever the tag stands among
+// the others, and from the whole entries of a directory that claims more than the block holds;
+// a block cut short of it, one whose directory lies past its end, or one naming the orientation
+// in another type shows the picture as stored.
+TEST(ExifOrientation, OnlyAWholeOrientationTagTurnsThePicture) {
+    const struct {
+        const char* file;
+        int orientation;
+    } cases[] = {
+        {"pil_little_endian_3.bin", 3},   {"pil_little_endian_6.bin", 6},  {"pil_little_endian_8.bin", 8},
+        {"camera_big_endian_5.bin", 5},   {"directory_past_end.bin", 1},   {"count_past_end.bin", 6},
+        {"orientation_as_long.bin", 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<unsigned char> block = readFile(kDir + "exif_corpus/" + c.file);
+        ASSERT_FALSE(block.empty()) << c.file;
+        EXPECT_EQ(Kestrova::exifOrientation(block.data(), block.size()), c.orientation) << c.file;
+        // Cut anywhere before its tag's value ends, the block says nothing.
+        if (c.orientation != 1) {
+            for (size_t cut = 0; cut < 20; ++cut)
+                EXPECT_EQ(Kestrova::exifOrientation(block.data(), cut), 1) << c.file << " cut at " << cut;
+        }
+    }
+}

@@ -229,3 +229,58 @@ TEST_F(ImageLayers, APlacedPictureDrawsAsOnACanvasOfTheLayersSize) {
     std::filesystem::remove(archivePath);
     std::filesystem::remove_all(folder);
 }
+
+// A layer exported to a picture shows what the screen shows of it with the camera at the
+// layer's corner: along an axis it repeats on, the picture repeats across the whole export from
+// wherever it stands; along the others it is cut at the layer's edges.
+TEST_F(ImageLayers, AnExportedLayerShowsWhatIsDrawn) {
+    struct Case {
+        uint32_t repeat;
+        int x, y, width, height;  // the place and the layer's size
+    };
+    const Case cases[] = {
+        {0, 10, 6, 64, 40},
+        {SLF_REPEAT_X, 10, 6, 64, 40},
+        {SLF_REPEAT_Y, 10, 6, 64, 40},
+        {SLF_REPEAT_X | SLF_REPEAT_Y, 10, 6, 64, 40},
+        {SLF_REPEAT_X | SLF_REPEAT_Y, -7, -5, 60, 30},
+        {SLF_REPEAT_X, 30, 0, 0, 0},
+        {SLF_REPEAT_Y, 0, 30, 40, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.repeat) + " at " + std::to_string(c.x) + "," + std::to_string(c.y);
+        // A ramp with a transparent column, so that each copy and the blending show.
+        SDL_Surface* ramp = SDL_CreateSurface(24, 12, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 24; ++x)
+                SDL_WriteSurfacePixel(ramp, x, y, uint8_t(20 + x * 9), uint8_t(20 + y * 19), 200, x == 3 ? 0 : 255);
+        const int layer = imageLayer(images().loadFromSurface(ramp, "ramp"), c.repeat);
+        SDL_DestroySurface(ramp);
+        ASSERT_TRUE(scene->accessLayerImage(layer)->setPlace(c.x, c.y, c.width, c.height));
+        const int width = int(scene->accessLayerImage(layer)->getTotalWidth());
+        const int height = int(scene->accessLayerImage(layer)->getTotalHeight());
+        ASSERT_TRUE(width <= 64 && height <= 48) << label;
+        // The area the level shows is measured when the view is set, from the layers' sizes then.
+        SDL_Rect viewport{0, 0, 64, 48};
+        ASSERT_TRUE(scene->setViewport(&viewport));
+
+        EXPECT_TRUE(scene->setCameraPosition(layer, 0, 0, true));
+        EXPECT_EQ(scene->update(0), 0);
+        clearScreen();
+        EXPECT_EQ(scene->render(0, 0), 0);
+        const std::vector<uint8_t> drawn = screenPixels(SDL_Rect{0, 0, width, height});
+        const std::vector<uint8_t> picture = exported(layer);
+        ASSERT_EQ(picture.size(), drawn.size()) << label;
+        int wrong = 0;
+        for (size_t i = 0; i < picture.size(); i += 4)
+            for (size_t channel = 0; channel < 3; ++channel) {
+                // The export over the screen's black.
+                const int over = picture[i + channel] * picture[i + 3] / 255;
+                if (std::abs(over - int(drawn[i + channel])) > 1 && wrong++ == 0)
+                    ADD_FAILURE() << label << ": pixel " << (i / 4) % size_t(width) << "," << (i / 4) / size_t(width)
+                                  << " exported " << over << ", drawn " << int(drawn[i + channel]);
+            }
+        EXPECT_EQ(wrong, 0) << label;
+        scene->closeLayer(layer);
+    }
+}

@@ -88,6 +88,92 @@ TEST_F(LevelTest, LayerSlotsAndNamesFollowTheMap) {
     EXPECT_EQ(loadText(map(kTileSet + kTiles), "maps/level.tmx"), -2047);
 }
 
+// Tiled draws a map's layers in the order its file lists them, and keeps each layer's id when
+// the user moves it: each layer sits in the slot its id names and is drawn where the map lists
+// it, on the screen, in an exported picture, and again after the map is saved and read back.
+// A layer made later, in a slot the map left free or one it emptied, is drawn after the map's.
+TEST_F(LevelTest, LayersAreDrawnInTheMapsOrderWhateverTheirIds) {
+    struct Case {
+        std::vector<int> ids;  // in file order; the layer of id k shows tile k
+        int onTop;             // the id whose tile shows
+    } cases[] = {
+        {{1, 2, 3}, 3},
+        {{3, 2, 1}, 1},
+        {{2, 3, 1}, 1},
+        {{4, 1, 2}, 2},
+        {{1, 4, 2}, 2},
+    };
+    const std::string dir = freshDir("layer_order");
+    const std::string sheet = sceneData("tile_sheet.png");
+    for (const Case& c : cases) {
+        std::string layers, label = "ids";
+        for (int id : c.ids) {
+            layers += "<layer id=\"" + std::to_string(id) + "\" name=\"l" + std::to_string(id) +
+                      "\" width=\"1\" height=\"1\"><data encoding=\"csv\">" + std::to_string(id) + "</data></layer>";
+            label += ' ';
+            label += std::to_string(id);
+        }
+        const std::string text = map("<tileset firstgid=\"1\" name=\"s\" tilewidth=\"8\" tileheight=\"8\"><image source=\"" +
+                                         sheet + "\"/></tileset>" + layers,
+                                     "", 1, 1);
+        const int loaded = loadText(text, dir + "/order.tmx");
+        ASSERT_GT(loaded, 0) << label;
+        // What each route shows in the map's one cell: the red of the tile on top.
+        const auto onTop = [&](int sceneId, const std::string& route) {
+            Scene& level = *scenes().get(sceneId);
+            SDL_Rect viewport{0, 0, 64, 48};
+            level.setViewport(&viewport);
+            level.update(0);
+            clearScreen();
+            EXPECT_EQ(level.render(0, 0), 0) << label << route;
+            const int screenRed = screenPixels(SDL_Rect{4, 4, 1, 1})[0];
+            const int picture = images().create("exported");
+            EXPECT_EQ(level.exportLayerToImage(0, picture), 0) << label << route;
+            const int exportedRed = rgbaOf(images().get(picture)->getSurface())[(4 * 8 + 4) * 4];
+            images().close(picture);
+            EXPECT_EQ(exportedRed, screenRed) << label << route << ", exported";
+            return screenRed;
+        };
+        const int expected = onTop(loaded, "");
+        {
+            // The same tile alone, to know its colour.
+            const int alone = loadText(map("<tileset firstgid=\"1\" name=\"s\" tilewidth=\"8\" tileheight=\"8\"><image source=\"" +
+                                               sheet + "\"/></tileset><layer id=\"1\" name=\"a\" width=\"1\" height=\"1\">"
+                                               "<data encoding=\"csv\">" + std::to_string(c.onTop) + "</data></layer>",
+                                           "", 1, 1),
+                                       dir + "/alone.tmx");
+            ASSERT_GT(alone, 0);
+            EXPECT_EQ(expected, onTop(alone, ", the tile alone")) << label;
+            scenes().close(alone);
+        }
+        for (int id : c.ids) EXPECT_EQ(scenes().get(loaded)->getLayerType(id), SLT_TILE) << label;
+        ASSERT_EQ(scenes().get(loaded)->save((dir + "/saved.tmx").c_str(), "saved", "", true), 0) << label;
+        scenes().close(loaded);
+        const int again = scenes().loadFromFile((dir + "/saved.tmx").c_str(), nullptr);
+        ASSERT_GT(again, 0) << label;
+        EXPECT_EQ(onTop(again, ", saved and read back"), expected) << label;
+        // A layer made in a slot the map emptied is drawn after the map's layers.
+        Scene& level = *scenes().get(again);
+        ASSERT_TRUE(level.closeLayer(c.ids.back()));
+        const int made = level.createLayer("made", SLT_TILE, c.ids.back(), 1, 1);
+        ASSERT_EQ(made, c.ids.back()) << label;
+        level.accessLayerTile(made)->setCellWidth(8);
+        level.accessLayerTile(made)->setCellHeight(8);
+        level.accessLayerTile(made)->setCellValue(0, 0, unsigned(c.ids.front()));
+        level.setLayerFeatures(made, SLF_RENDER, true);
+        const int madeRed = onTop(again, ", a layer made later");
+        scenes().close(again);
+        const int firstAlone = loadText(map("<tileset firstgid=\"1\" name=\"s\" tilewidth=\"8\" tileheight=\"8\"><image source=\"" +
+                                                sheet + "\"/></tileset><layer id=\"1\" name=\"a\" width=\"1\" height=\"1\">"
+                                                "<data encoding=\"csv\">" + std::to_string(c.ids.front()) + "</data></layer>",
+                                            "", 1, 1),
+                                        dir + "/alone.tmx");
+        ASSERT_GT(firstAlone, 0);
+        EXPECT_EQ(madeRed, onTop(firstAlone, ", the first tile alone")) << label;
+        scenes().close(firstAlone);
+    }
+}
+
 TEST_F(LevelTest, NativeMapPropertiesApplyOnlyToNativeMaps) {
     const std::string properties =
         "<property name=\"zovscn_name\" value=\"castle\"/>"

@@ -1,5 +1,6 @@
 // Tile sheets with spacing and margin as artists' tools save them (palettes, grey, 16-bit
-// channels, alpha, indexed BMP) are cut from the sheet as it is at each load, by every route
+// channels, alpha, indexed BMP, every other format the kit reads, extensions in any case) are
+// cut from the sheet as it is at each load, by every route
 // that reads a sheet: a map file with the set in it or in a TSX file, the TSX file loaded
 // alone, and a map stored in an archive. Each load is drawn and compared pixel for pixel with
 // what the sheet's own colours give; the sheet is recoloured between loads, and a folder the
@@ -109,12 +110,35 @@ std::string sheetBmp(int bits, const std::vector<Colour>& colours) {
     return bmp_writer::indexed(kSheetWidth, kSheetHeight, bits, palette, entryAt);
 }
 
+// The PNG sheet `png` as Pillow saves it in the format of `extension` with `options` (the
+// format's own writer, as painting programs use theirs); empty when Pillow is not there.
+std::string sheetConverted(const std::string& png, const std::string& extension, const std::string& options) {
+    const std::string from = uniqueTempPath("sheet_source.png"), to = uniqueTempPath("sheet_converted." + extension);
+    {
+        std::ofstream out(from, std::ios::binary);
+        out << png;
+    }
+    const std::string command = "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                                "Image.open(sys.argv[1]).save(sys.argv[2], format=sys.argv[3]" + options +
+                                ")\" '" + from + "' '" + to + "' " + extension;
+    std::string bytes;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream in(to, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::remove(from.c_str());
+    std::remove(to.c_str());
+    return bytes;
+}
+
 struct Kind {
     const char* what;
     const char* extension;
     bool grey;
     bool alpha;
     std::function<std::string(const std::vector<Colour>&)> bytes;
+    // How far a channel may stray: lossy formats keep colours only nearly.
+    int tolerance = 2;
 };
 
 const Kind kKinds[] = {
@@ -131,6 +155,17 @@ const Kind kKinds[] = {
     {"16-bit RGBA PNG", "png", false, true, [](const auto& c) { return sheetPng(16, 6, c); }},
     {"8-bit BMP", "bmp", false, false, [](const auto& c) { return sheetBmp(8, c); }},
     {"4-bit BMP", "bmp", false, false, [](const auto& c) { return sheetBmp(4, c); }},
+    {"RGBA PNG named .PNG", "PNG", false, true, [](const auto& c) { return sheetPng(8, 6, c); }},
+    {"8-bit BMP named .Bmp", "Bmp", false, false, [](const auto& c) { return sheetBmp(8, c); }},
+    {"GIF", "gif", false, false, [](const auto& c) { return sheetConverted(sheetPng(8, 3, c), "gif", ""); }},
+    {"TGA with alpha", "tga", false, true, [](const auto& c) { return sheetConverted(sheetPng(8, 6, c), "tga", ""); }},
+    {"PCX", "pcx", false, false, [](const auto& c) { return sheetConverted(sheetPng(8, 3, c), "pcx", ""); }},
+    {"lossless WebP with alpha", "webp", false, true,
+     [](const auto& c) { return sheetConverted(sheetPng(8, 6, c), "webp", ", lossless=True"); }},
+    {"JPEG", "jpg", false, false,
+     [](const auto& c) { return sheetConverted(sheetPng(8, 2, c), "jpeg", ", quality=100, subsampling=0"); }, 12},
+    {"JPEG named .JPEG", "JPEG", false, false,
+     [](const auto& c) { return sheetConverted(sheetPng(8, 2, c), "jpeg", ", quality=100, subsampling=0"); }, 12},
 };
 
 std::string tileSetElement(const std::string& name, const std::string& source, const std::string& firstGid = "") {
@@ -166,7 +201,7 @@ protected:
 
     // The pixels of the map's cells over black that differ by more than rounding from what
     // `colours` give; each said on stderr. The scene is closed.
-    static int wrongPixels(int sceneId, const std::vector<Colour>& colours, const std::string& what) {
+    static int wrongPixels(int sceneId, const std::vector<Colour>& colours, const std::string& what, int tolerance) {
         if (sceneId <= 0) {
             std::fprintf(stderr, "%s: not loaded (%d): %s\n", what.c_str(), sceneId, scenes().getLoadError().c_str());
             return kColumns * kRows * kTile * kTile;
@@ -190,7 +225,7 @@ protected:
                 const uint8_t want[3] = {uint8_t(c.r * c.a / 255), uint8_t(c.g * c.a / 255), uint8_t(c.b * c.a / 255)};
                 const uint8_t* got = &seen[size_t(y * kColumns * kTile + x) * 4];
                 bool same = true;
-                for (int i = 0; i < 3; ++i) same = same && std::abs(int(got[i]) - int(want[i])) <= 2;
+                for (int i = 0; i < 3; ++i) same = same && std::abs(int(got[i]) - int(want[i])) <= tolerance;
                 if (same) continue;
                 if (wrong++ == 0)
                     std::fprintf(stderr, "%s: pixel (%d, %d) is %d,%d,%d, not %d,%d,%d\n", what.c_str(), x, y, got[0],
@@ -218,13 +253,15 @@ protected:
         return id;
     }
 
-    // A map in an archive whose sheet is stored as the kit reads it from the file.
+    // A map in an archive whose sheet is stored as the kit reads it from the file, under the
+    // file's name.
     int fromArchive(const std::string& dir, const Kind& kind, int version) {
         const std::string archive = dir + "/pack" + std::to_string(version) + ".kdc";
-        const int sheet = images().loadFromFile((dir + "/sheet." + kind.extension).c_str(), "stored sheet");
-        if (sheet <= 0 || images().get(sheet)->save(archive.c_str(), "sheet.png") != 0) return -1;
+        const std::string sheetName = std::string("sheet.") + kind.extension;
+        const int sheet = images().loadFromFile((dir + "/" + sheetName).c_str(), "stored sheet");
+        if (sheet <= 0 || images().get(sheet)->save(archive.c_str(), sheetName.c_str()) != 0) return -1;
         images().close(sheet);
-        const std::string level = levelText(tileSetElement("stored", "sheet.png", "firstgid=\"1\" "));
+        const std::string level = levelText(tileSetElement("stored", sheetName, "firstgid=\"1\" "));
         XMLMgr& xml = Main::instance().xmlMgr();
         const int document = xml.loadFromBuffer(level.data(), int(level.size()), "stored level");
         const bool stored = document > 0 && xml.get(document)->save(archive.c_str(), "stored.tmx") == 0;
@@ -244,10 +281,10 @@ TEST_F(SpacedSheetKinds, EveryKindOfSheetIsCutAsItIsNowByEveryRoute) {
             writeSheetFiles(dir, kind, colours);
             const std::string what = std::string(kind.what) + (version ? ", recoloured" : "");
             SCOPED_TRACE(what);
-            EXPECT_EQ(wrongPixels(scenes().loadFromFile((dir + "/inline.tmx").c_str(), nullptr), colours, what + ", map"), 0);
-            EXPECT_EQ(wrongPixels(scenes().loadFromFile((dir + "/external.tmx").c_str(), nullptr), colours, what + ", TSX"), 0);
-            EXPECT_EQ(wrongPixels(tileSetAlone(dir + "/sheet.tsx"), colours, what + ", set alone"), 0);
-            EXPECT_EQ(wrongPixels(fromArchive(dir, kind, version), colours, what + ", archive"), 0);
+            EXPECT_EQ(wrongPixels(scenes().loadFromFile((dir + "/inline.tmx").c_str(), nullptr), colours, what + ", map", kind.tolerance), 0);
+            EXPECT_EQ(wrongPixels(scenes().loadFromFile((dir + "/external.tmx").c_str(), nullptr), colours, what + ", TSX", kind.tolerance), 0);
+            EXPECT_EQ(wrongPixels(tileSetAlone(dir + "/sheet.tsx"), colours, what + ", set alone", kind.tolerance), 0);
+            EXPECT_EQ(wrongPixels(fromArchive(dir, kind, version), colours, what + ", archive", kind.tolerance), 0);
         }
     }
 }
@@ -264,14 +301,14 @@ TEST_F(SpacedSheetKinds, AFolderTheGameMayNotWriteChangesNothingDrawn) {
             const std::vector<Colour> before = coloursOf(0, kind.grey, kind.alpha);
             writeSheetFiles(dir, kind, before);
             wrong += wrongPixels(scenes().loadFromFile((dir + "/inline.tmx").c_str(), nullptr), before,
-                                 std::string(kind.what) + ", writable");
+                                 std::string(kind.what) + ", writable", kind.tolerance);
             const std::vector<Colour> after = coloursOf(1, kind.grey, kind.alpha);
             writeSheetFiles(dir, kind, after);
             if (!remountSmallFileSystem(folder, true)) return 101;
             wrong += wrongPixels(scenes().loadFromFile((dir + "/inline.tmx").c_str(), nullptr), after,
-                                 std::string(kind.what) + ", read-only beside an old packed copy");
+                                 std::string(kind.what) + ", read-only beside an old packed copy", kind.tolerance);
             wrong += wrongPixels(scenes().loadFromFile((dir + "/external.tmx").c_str(), nullptr), after,
-                                 std::string(kind.what) + ", read-only with no packed copy");
+                                 std::string(kind.what) + ", read-only with no packed copy", kind.tolerance);
             if (!remountSmallFileSystem(folder, false)) return 102;
         }
         return std::min(wrong, 100);

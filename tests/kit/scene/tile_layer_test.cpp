@@ -1,5 +1,7 @@
-// Tile layer cells: filling from text, setting rows and columns, copying, and drawing a map
-// that repeats.
+// Tile layer cells: filling from text, setting rows and columns, copying, drawing a map that
+// repeats, and tiles flipped and turned as Tiled shows them.
+#include "level_fixture.h"
+#include "png_writer.h"
 #include "scene/scene_layer_tile_pimpl.h"
 #include "scene_fixture.h"
 
@@ -16,6 +18,55 @@ struct Cells {
     std::vector<uint32_t> block;
     std::vector<uint32_t*> rowPointers;
 };
+
+// The colour of pixel (x, y) of a tile: no two pixels alike, so any turn or mirror shows.
+std::array<uint8_t, 3> tilePixel(int x, int y) { return {uint8_t(30 + 60 * x), uint8_t(30 + 60 * y), 200}; }
+
+// What Tiled shows of a w x h tile with the flip bits of `cell`: x and y swapped first (the
+// diagonal bit), then mirrored across and down; the picture is (width x height) of the result.
+struct Shown {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Shown tiledShows(int w, int h, uint32_t cell) {
+    const bool diagonal = cell & 0x20000000u, across = cell & 0x80000000u, down = cell & 0x40000000u;
+    Shown shown;
+    shown.width = diagonal ? h : w;
+    shown.height = diagonal ? w : h;
+    shown.rgb.resize(size_t(w * h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int tx = diagonal ? y : x, ty = diagonal ? x : y;
+            if (across) tx = shown.width - 1 - tx;
+            if (down) ty = shown.height - 1 - ty;
+            const auto colour = tilePixel(x, y);
+            std::copy(colour.begin(), colour.end(), shown.rgb.begin() + (ty * shown.width + tx) * 3);
+        }
+    return shown;
+}
+
+// The smallest box of `rgba` (width pixels a row) that holds every pixel not black, as RGB.
+Shown drawnPicture(const std::vector<uint8_t>& rgba, int width) {
+    const int height = int(rgba.size() / 4) / width;
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[size_t(y * width + x) * 4];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    Shown shown;
+    if (right < 0) return shown;
+    shown.width = right - left + 1;
+    shown.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            for (int i = 0; i < 3; ++i) shown.rgb.push_back(rgba[size_t(y * width + x) * 4 + size_t(i)]);
+    return shown;
+}
+
+class TurnedTiles : public LevelTest {};
 
 }  // namespace
 
@@ -109,4 +160,69 @@ TEST_F(TileLayers, ARepeatingMapWrapsItsLastColumnInFrontOfItsFirst) {
     EXPECT_EQ(red(16), 0);
     EXPECT_EQ(red(24), 40 + 60 * 3);
     EXPECT_EQ(red(32), 40);
+}
+
+// Each of the eight ways Tiled lays a tile (three flip bits) draws as Tiled shows it: on the
+// screen, in a layer exported to a picture, and as a tile object. A tile that is not square
+// turned on its side covers its height across and its width up, standing on the cell's bottom.
+TEST_F(TurnedTiles, EveryFlipOfATileDrawsAsTiledShowsIt) {
+    const std::string dir = freshDir("turned_tiles");
+    struct Size {
+        int w, h;
+    } sizes[] = {{4, 4}, {4, 2}};
+    for (const Size size : sizes) {
+        writeFile(dir + "/tile.png", png_writer::file(size.w, size.h, 8, 2, [&](int y) {
+                      std::string row;
+                      for (int x = 0; x < size.w; ++x)
+                          for (uint8_t c : tilePixel(x, y)) row += char(c);
+                      return row;
+                  }));
+        for (uint32_t bits = 0; bits < 8; ++bits) {
+            const uint32_t cell = (bits << 29) | 1u;
+            const std::string gid = std::to_string(cell);
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " tile, cell " + gid +
+                         (cell & 0x80000000u ? " H" : "") + (cell & 0x40000000u ? " V" : "") +
+                         (cell & 0x20000000u ? " D" : ""));
+            const std::string text = map(
+                "<tileset firstgid=\"1\" name=\"one\" tilewidth=\"" + std::to_string(size.w) + "\" tileheight=\"" +
+                    std::to_string(size.h) + "\" tilecount=\"1\" columns=\"1\"><image source=\"tile.png\"/></tileset>"
+                    "<layer id=\"1\" name=\"ground\" width=\"2\" height=\"1\"><data encoding=\"csv\">" + gid +
+                    ",0</data></layer>" +
+                    objectLayer("<object id=\"1\" gid=\"" + gid + "\" x=\"8\" y=\"8\" width=\"" +
+                                    std::to_string(size.w) + "\" height=\"" + std::to_string(size.h) + "\"/>",
+                                2),
+                "", 2, 1);
+            const int id = loadText(text, dir + "/turned.tmx");
+            ASSERT_GT(id, 0) << scenes().getLoadError();
+            Scene& level = *scenes().get(id);
+            level.accessLayerTile(1)->setCellWidth(8);
+            level.accessLayerTile(1)->setCellHeight(8);
+            SDL_Rect viewport{0, 0, 64, 48};
+            level.setViewport(&viewport);
+            level.update(0);
+            clearScreen();
+            ASSERT_EQ(level.render(1, 0), 0);
+            const Shown want = tiledShows(size.w, size.h, cell);
+            // Drawn at the cell's left and bottom edges.
+            const std::vector<uint8_t> screen = screenPixels(SDL_Rect{0, 0, 8, 8});
+            const Shown drawn = drawnPicture(screen, 8);
+            EXPECT_EQ(drawn.width, want.width);
+            EXPECT_EQ(drawn.height, want.height);
+            EXPECT_EQ(drawn.rgb, want.rgb) << "on the screen";
+            EXPECT_NE(screen[size_t(7 * 8) * 4 + 2], 0) << "not standing on the cell's bottom";
+
+            const int picture = images().create("exported");
+            ASSERT_EQ(level.exportLayerToImage(1, picture), 0);
+            EXPECT_EQ(drawnPicture(rgbaOf(images().get(picture)->getSurface()), 16).rgb, want.rgb) << "exported";
+            images().close(picture);
+
+            // A tile object fills its box, which for a tile on its side only a square tile keeps.
+            if (size.w == size.h) {
+                clearScreen();
+                ASSERT_EQ(level.render(2, 0), 0);
+                EXPECT_EQ(drawnPicture(screenPixels(SDL_Rect{0, 0, 16, 8}), 16).rgb, want.rgb) << "as a tile object";
+            }
+            scenes().close(id);
+        }
+    }
 }
