@@ -1,5 +1,5 @@
-// A layer of a stored map moved under the map's object layers: the layer ids are renumbered,
-// then the kit reads the map and writes it again in slot order.
+// A layer of a stored map moved under the map's object layers: the layer ids are renumbered and
+// the layer is listed before them, then the kit reads the map and writes it again.
 #include "scenes/stored_layer_order.h"
 
 #include <Kestrova/Archive.h>
@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Kestrova;
 
@@ -30,11 +34,71 @@ void forEachLayerElement(XML& map, Visit visit) {
     } while (map.nodeNext());
 }
 
+// Where each element inside the map element starts and ends in `text`, in the order listed:
+// comments, processing instructions and quoted attribute values hold no element.
+std::vector<std::pair<size_t, size_t>> mapChildSpans(const std::string& text) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    int depth = 0;
+    size_t at = 0;
+    while ((at = text.find('<', at)) != std::string::npos) {
+        const auto skipPast = [&](const char* end) {
+            const size_t found = text.find(end, at);
+            at = found == std::string::npos ? text.size() : found + std::strlen(end);
+        };
+        if (text.compare(at, 4, "<!--") == 0) { skipPast("-->"); continue; }
+        if (text.compare(at, 9, "<![CDATA[") == 0) { skipPast("]]>"); continue; }
+        if (text.compare(at, 2, "<?") == 0) { skipPast("?>"); continue; }
+        if (text.compare(at, 2, "<!") == 0) { skipPast(">"); continue; }
+        const size_t start = at;
+        const bool closing = text.compare(at, 2, "</") == 0;
+        char quote = 0;
+        for (++at; at < text.size() && (quote || text[at] != '>'); ++at)
+            if (quote ? text[at] == quote : text[at] == '"' || text[at] == '\'')
+                quote = quote ? 0 : text[at];
+        if (at >= text.size()) break;
+        const bool empty = text[at - 1] == '/';
+        ++at;
+        if (closing) {
+            if (--depth == 1 && !spans.empty()) spans.back().second = at;
+        } else {
+            if (depth == 1) spans.emplace_back(start, at);
+            if (!empty) ++depth;
+        }
+    }
+    return spans;
+}
+
+// The text of the map with its `moved`th layer element (counted from 0 among the layer
+// elements, as forEachLayerElement visits them) listed just before its `before`th: a map lists
+// its layers in the order they are drawn. Empty when the text does not show those elements.
+std::string listedBefore(const std::string& text, XML& map, int moved, int before) {
+    std::vector<bool> layerChild;
+    if (map.nodePointTo(1, "map") && map.nodeChild()) {
+        do {
+            string element;
+            layerChild.push_back(map.nodeGetName(element) && isLayerElement(element));
+        } while (map.nodeNext());
+    }
+    const std::vector<std::pair<size_t, size_t>> children = mapChildSpans(text);
+    if (children.size() != layerChild.size()) return std::string();
+    std::vector<std::pair<size_t, size_t>> layers;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (layerChild[i]) layers.push_back(children[i]);
+    if (moved < 0 || before < 0 || size_t(std::max(moved, before)) >= layers.size()) return std::string();
+    const auto [from, to] = layers[size_t(moved)];
+    const size_t target = layers[size_t(before)].first;
+    std::string element = text.substr(from, to - from);
+    std::string reordered = text;
+    reordered.erase(from, to - from);
+    reordered.insert(target < from ? target : target - (to - from), element);
+    return reordered;
+}
+
 // The reordered map loads under a name of its own while the map being edited stays open.
 unsigned reorderCounter = 0;
 
-// The ids alone would give the slots, but the text would still list the moved layer above the
-// object layers: the kit's writer lists them in slot order. 0, or the first error met.
+// The kit reads the reordered text and writes it again, as a game will read it: the ids give the
+// slots, the order of the text the drawing. 0, or the first error met.
 int storeInSlotOrder(int archiveId, const string& archivePath, const string& name, const unsigned char* text,
                      int length) {
     char scratch[48];
@@ -76,9 +140,15 @@ int moveStoredLayerUnderObjectLayers(int archiveId, const string& archivePath, c
         return -1;
     }
     int firstObjectLayer = INT_MAX;
+    int listed = 0, movedAt = -1, objectLayerAt = -1;
     forEachLayerElement(*map, [&](const string& element) {
         const int layer = map->getAttributeInt("id", 0);
-        if (element == "objectgroup" && layer > 0 && layer < slot) firstObjectLayer = std::min(firstObjectLayer, layer);
+        if (layer == slot) movedAt = listed;
+        if (element == "objectgroup" && layer > 0 && layer < slot && layer < firstObjectLayer) {
+            firstObjectLayer = layer;
+            objectLayerAt = listed;
+        }
+        ++listed;
     });
     int result = slot;
     if (firstObjectLayer != INT_MAX) {
@@ -91,9 +161,17 @@ int moveStoredLayerUnderObjectLayers(int archiveId, const string& archivePath, c
         });
         unsigned char* text = nullptr;
         int length = 0;
-        const bool ordered = map->saveToBuffer(text, length) == 0 && text &&
-                             storeInSlotOrder(archiveId, archivePath, name, text, length) == 0;
+        // The kit draws a map's layers in the order its text lists them, whatever their ids.
+        const std::string reordered =
+            map->saveToBuffer(text, length) == 0 && text
+                ? listedBefore(std::string(reinterpret_cast<const char*>(text), size_t(length)), *map, movedAt,
+                               objectLayerAt)
+                : std::string();
         CMem::free(text);
+        const bool ordered =
+            !reordered.empty() && storeInSlotOrder(archiveId, archivePath, name,
+                                                   reinterpret_cast<const unsigned char*>(reordered.data()),
+                                                   int(reordered.size())) == 0;
         result = ordered ? firstObjectLayer : -1;
     }
     documents.close(id);

@@ -253,8 +253,10 @@ TEST_F(SceneImportTest, ClosingTheWindowCancelsTheDialogAndLeavesTheQuitForTheEd
     const bool confirmed =
         withUser([](ModalScript& user) { user.quit(); }, [&] { return tab()->runImportDialog(settings, nullptr, true); });
     EXPECT_FALSE(confirmed);
+    // The editor's main loop reads its events from Main::update, which hands the quit back.
     SDL_Event event{};
-    EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_QUIT, SDL_EVENT_QUIT), 1);
+    kit().update(&event);
+    EXPECT_EQ(event.type, SDL_EVENT_QUIT);
 }
 
 TEST_F(SceneImportTest, ReopeningTheDialogAfterTheTipsKeepsEveryValueEntered) {

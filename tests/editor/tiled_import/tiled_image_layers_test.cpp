@@ -44,7 +44,7 @@ protected:
     }
     // A 6 x 4 map of 32-pixel cells: the image layer "Backdrop" (id 2, its attributes as given)
     // written before the tile layer "Ground" (id 1), which fills the top row and one cell of the
-    // third.
+    // third: Tiled draws it under the ground, whatever the ids say.
     static std::string gardenMap(const std::string& backdrop, int width, int height) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
                "renderorder=\"right-down\" width=\"6\" height=\"4\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" "
@@ -61,18 +61,18 @@ protected:
         SDL_ReadSurfacePixel(frame, x, y, &r, &g, &b, &a);
         return 0xFF000000u | Uint32(r) << 16 | Uint32(g) << 8 | b;
     }
-    // What Tiled shows at pixel x, y of the map: the backdrop (a picture of `width` x `height`
-    // at `offsetX`, `offsetY`, laid end to end through that place along x with `repeatX` and
-    // along y with `repeatY`) over the ground's tiles.
+    // What Tiled shows at pixel x, y of the map: the ground's tiles over the backdrop (a picture
+    // of `width` x `height` at `offsetX`, `offsetY`, laid end to end through that place along x
+    // with `repeatX` and along y with `repeatY`), which the file lists first.
     static Uint32 shownByTiled(int x, int y, int width, int height, int offsetX, int offsetY, bool repeatX,
                                bool repeatY) {
+        if (y >= 0 && y < 32) return (x / 32) % 3 == 0 ? RED : (x / 32) % 3 == 1 ? GREEN : BLUE;
+        if (y / 32 == 2 && x / 32 == 1) return RED;
         int px = x - offsetX;
         if (repeatX) px = ((px % width) + width) % width;
         int py = y - offsetY;
         if (repeatY) py = ((py % height) + height) % height;
         if (px >= 0 && px < width && py >= 0 && py < height) return backdropColour(px, py);
-        if (y < 32) return (x / 32) % 3 == 0 ? RED : (x / 32) % 3 == 1 ? GREEN : BLUE;
-        if (y / 32 == 2 && x / 32 == 1) return RED;
         return BLACK;
     }
 };
@@ -137,10 +137,7 @@ TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt
         } else {
             EXPECT_EQ(box.find("The offset of image layer 'Backdrop'"), std::string::npos) << box;
         }
-        EXPECT_NE(box.find("The order of the layers 'Backdrop', 'Ground' in the file was left out: layers are drawn "
-                           "by id, the lowest at the bottom, so from the bottom up they are 'Ground', 'Backdrop'."),
-                  std::string::npos)
-            << box;
+        EXPECT_EQ(box.find("The order of the layers"), std::string::npos) << "the map keeps its order: " << box;
 
         for (const std::string& picture : activeBlocks("ZOV_IMAGE"))
             EXPECT_EQ(picture.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";
