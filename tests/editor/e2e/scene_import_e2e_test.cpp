@@ -257,6 +257,29 @@ TEST_F(SceneImportProgram, AnEmptySceneMadeThroughImportSceneIsListed) {
     std::filesystem::remove(archive);
 }
 
+// The window closed while the import dialog is up (SDL makes the same quit of the last window's
+// close and of a session's signal): the dialog is cancelled, and the editor asks to close the
+// archive and ends.
+TEST_F(SceneImportProgram, ClosingTheWindowDuringTheImportDialogEndsTheEditor) {
+    const std::string archive = makeArchive();
+    const std::string window = showEditor({archive});
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
+    SDL_Surface* before = screenshot(window);
+    ASSERT_NE(before, nullptr);
+    click(window, IMPORT_X, IMPORT_Y);
+    SDL_Point choice{};
+    ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
+    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
+    click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);  // Import Scene
+    SDL_Point dialog{};
+    ASSERT_TRUE(findDialog(window, before, dialog, choice)) << "no import dialog";
+    SDL_DestroySurface(before);
+
+    EXPECT_EQ(quitEditor(window), 0) << "the editor did not end";
+    std::filesystem::remove(archive);
+}
+
 // A user sets a custom viewport larger than the map, starts Import Scene and is asked about
 // the unsaved map; No keeps it, and Save stores the viewport as typed. Read back with the kit.
 TEST_F(SceneImportProgram, ImportSceneAsksBeforeTheUnsavedMapGoesAndTheTypedViewportIsStored) {
