@@ -65,7 +65,7 @@ SceneObject* targetOf(Scene::PIMPL& s, const SceneCamera& camera) {
 
 }  // namespace
 
-void Scene::PIMPL::computeEffectiveViewport() {
+SDL_Rect Scene::PIMPL::visibleArea() const {
     // The level ends where its largest layer ends: a smaller layer draws what it has and leaves
     // the rest of the area to the others, and a layer that repeats on an axis fills it all.
     float widest = 0.0f, tallest = 0.0f;
@@ -82,19 +82,19 @@ void Scene::PIMPL::computeEffectiveViewport() {
         else
             tallest = std::max(tallest, layer->getTotalHeight());
     }
-    effectiveViewport = viewport;
+    SDL_Rect area = viewport;
     // Compared as floats: a layer wider than an int holds would not survive the cast.
-    if (!repeatsX && widest > 0.0f && widest < static_cast<float>(viewport.w))
-        effectiveViewport.w = static_cast<int>(widest);
-    if (!repeatsY && tallest > 0.0f && tallest < static_cast<float>(viewport.h))
-        effectiveViewport.h = static_cast<int>(tallest);
+    if (!repeatsX && widest > 0.0f && widest < static_cast<float>(viewport.w)) area.w = static_cast<int>(widest);
+    if (!repeatsY && tallest > 0.0f && tallest < static_cast<float>(viewport.h)) area.h = static_cast<int>(tallest);
+    return area;
 }
 
 Scene::PIMPL::Limits Scene::PIMPL::computeCameraLimits(const SceneLayer& layer) const {
     Limits limits;
     const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
     if (!l.camera.params.clamp) return limits;
-    const float vw = static_cast<float>(effectiveViewport.w), vh = static_cast<float>(effectiveViewport.h);
+    const SDL_Rect area = visibleArea();
+    const float vw = static_cast<float>(area.w), vh = static_cast<float>(area.h);
     if (l.camera.boundsSet) {
         const SDL_FRect& b = l.camera.bounds;
         limits.minX = b.x;
@@ -132,7 +132,8 @@ void Scene::PIMPL::follow(int index, float dt) {
     const SceneCameraParams& p = camera.params;
     const float tx = object->getX() + object->getWidth() * p.targetAnchorX;
     const float ty = object->getY() + object->getHeight() * p.targetAnchorY;
-    const float vw = static_cast<float>(effectiveViewport.w), vh = static_cast<float>(effectiveViewport.h);
+    const SDL_Rect area = visibleArea();
+    const float vw = static_cast<float>(area.w), vh = static_cast<float>(area.h);
     const float sx = p.screenAnchorX * vw, sy = p.screenAnchorY * vh;
     SDL_FPoint offset{0.0f, 0.0f};
     if (camera.mode == SCM_OFFSET && camera.offsetCallback) {
@@ -344,15 +345,15 @@ bool Scene::setViewport(SDL_Rect* rect) {
     PIMPL& s = scenePart(*this);
     if (!rect || rect->w < 0 || rect->h < 0) return false;
     s.viewport = *rect;
-    s.computeEffectiveViewport();
+    const SDL_Rect area = s.visibleArea();
     sceneLog(LL_INFO, "[Scene] Info: viewport set at (%d,%d) with size %dx%d (Effective: %dx%d).\n", rect->x, rect->y,
-             rect->w, rect->h, s.effectiveViewport.w, s.effectiveViewport.h);
+             rect->w, rect->h, area.w, area.h);
     return true;
 }
 
 bool Scene::getViewport(SDL_Rect* out) {
     if (!out) return false;
-    *out = scenePart(*this).effectiveViewport;
+    *out = scenePart(*this).visibleArea();
     return true;
 }
 
@@ -376,7 +377,7 @@ bool Scene::screenToWorld(int sx, int sy, float* wx, float* wy, int layerId) {
     const int index = s.resolveLayerIndex(layerId);
     if (index < 0) return false;
     const SceneLayer::PIMPL& l = SceneAccess::layer(*s.layers[size_t(index)]);
-    const SDL_Rect& v = s.effectiveViewport;
+    const SDL_Rect v = s.visibleArea();
     if (!l.has(SLF_RENDER) || sx < v.x || sx >= v.x + v.w || sy < v.y || sy >= v.y + v.h) return false;
     if (wx) *wx = static_cast<float>(sx - v.x) + l.drawn.x;
     if (wy) *wy = static_cast<float>(sy - v.y) + l.drawn.y;
@@ -388,8 +389,8 @@ bool Scene::worldToScreen(float wx, float wy, float* sx, float* sy, int layerId)
     const int index = s.resolveLayerIndex(layerId);
     if (index < 0) return false;
     const SceneLayer::PIMPL& l = SceneAccess::layer(*s.layers[size_t(index)]);
-    if (sx) *sx = wx - l.drawn.x + static_cast<float>(s.effectiveViewport.x);
-    if (sy) *sy = wy - l.drawn.y + static_cast<float>(s.effectiveViewport.y);
+    if (sx) *sx = wx - l.drawn.x + static_cast<float>(s.viewport.x);
+    if (sy) *sy = wy - l.drawn.y + static_cast<float>(s.viewport.y);
     return true;
 }
 
@@ -407,7 +408,7 @@ bool Scene::screenToCell(int sx, int sy, int* cx, int* cy, int layerId) {
     const auto* tile = static_cast<SceneLayerTile*>(layer);
     const int cw = tile->getCellWidth(), ch = tile->getCellHeight();
     const SceneLayer::PIMPL& l = SceneAccess::layer(*layer);
-    const SDL_Rect& v = s.effectiveViewport;
+    const SDL_Rect v = s.visibleArea();
     if (cw <= 0 || ch <= 0 || !l.has(SLF_RENDER)) return false;
     if (sx < v.x || sx >= v.x + v.w || sy < v.y || sy >= v.y + v.h) return false;
     if (cx) *cx = static_cast<int>(std::floor((static_cast<float>(sx - v.x) + l.drawn.x) / static_cast<float>(cw)));

@@ -36,12 +36,12 @@ private:
     Scene::PIMPL& s;
 };
 
-SceneLayerContext contextFor(const Scene::PIMPL& s, int index, const SceneLayer& layer) {
+SceneLayerContext contextFor(const Scene::PIMPL& s, int index, const SceneLayer& layer, const SDL_Rect& area) {
     const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
     SceneLayerContext context;
     context.layerId = index + 1;
     context.layerType = const_cast<SceneLayer&>(layer).getType();
-    context.viewport = s.effectiveViewport;
+    context.viewport = area;
     context.alphaMod = l.alphaMod;
     context.pixelSnap = s.pixelSnapMode;
     return context;
@@ -78,7 +78,7 @@ int Scene::update(int layerId) {
         if (!chosen(i) || !runs(i)) continue;
         updated[size_t(i)] = true;
         SceneLayer& layer = *s.layers[size_t(i)];
-        SceneLayerContext context = contextFor(s, i, layer);
+        SceneLayerContext context = contextFor(s, i, layer, s.visibleArea());
         const SceneLayer::PIMPL& l = SceneAccess::layer(layer);
         context.cameraX = context.originX = l.position.x;
         context.cameraY = context.originY = l.position.y;
@@ -107,7 +107,8 @@ int Scene::update(int layerId) {
     return result;
 }
 
-int Scene::PIMPL::runLightingPass(int screenId, const vector<GFXLight>& lights, const vector<LitObjectLayer>& litLayers) {
+int Scene::PIMPL::runLightingPass(int screenId, const SDL_Rect& area, const vector<GFXLight>& lights,
+                                  const vector<LitObjectLayer>& litLayers) {
     const float intensity = ambientIntensity;
     const uint8_t r = scaled(ambientColor >> 24, intensity);
     const uint8_t g = scaled((ambientColor >> 16) & 0xFF, intensity);
@@ -120,7 +121,7 @@ int Scene::PIMPL::runLightingPass(int screenId, const vector<GFXLight>& lights, 
     if (!renderer) return kErrLightingFailed;
     if (!lights.empty()) {
         GFX& gfx = Main::instance().gfx();
-        if (!gfx.beginLighting(r, g, b, a, screenId, &effectiveViewport)) return kErrLightingFailed;
+        if (!gfx.beginLighting(r, g, b, a, screenId, &area)) return kErrLightingFailed;
         bool ok = true;
         const bool shadows =
             std::any_of(lights.begin(), lights.end(), [](const GFXLight& light) { return light.castShadows; });
@@ -138,10 +139,9 @@ int Scene::PIMPL::runLightingPass(int screenId, const vector<GFXLight>& lights, 
     Uint8 sr, sg, sb, sa;
     if (!SDL_GetRenderDrawBlendMode(renderer, &savedMode) || !SDL_GetRenderDrawColor(renderer, &sr, &sg, &sb, &sa))
         return kErrLightingFailed;
-    const SDL_FRect area{float(effectiveViewport.x), float(effectiveViewport.y), float(effectiveViewport.w),
-                         float(effectiveViewport.h)};
+    const SDL_FRect filled{float(area.x), float(area.y), float(area.w), float(area.h)};
     const bool ok = SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_MOD) &&
-                    SDL_SetRenderDrawColor(renderer, r, g, b, 255) && SDL_RenderFillRect(renderer, &area);
+                    SDL_SetRenderDrawColor(renderer, r, g, b, 255) && SDL_RenderFillRect(renderer, &filled);
     SDL_SetRenderDrawBlendMode(renderer, savedMode);
     SDL_SetRenderDrawColor(renderer, sr, sg, sb, sa);
     return ok ? 0 : kErrLightingFailed;
@@ -157,9 +157,10 @@ int Scene::render(int layerId, int screenId) {
     BusyScope busy(s);
     SDL_Rect savedClip{0, 0, 0, 0};
     const bool hadClip = screen->getClipRect(&savedClip);
-    SDL_Rect clip = s.effectiveViewport;
+    // One area for the whole frame: what a layer's callback changes shows from the next one.
+    const SDL_Rect v = s.visibleArea();
+    SDL_Rect clip = v;
     screen->setClipRect(&clip);
-    const SDL_Rect& v = s.effectiveViewport;
     GFX& gfx = Main::instance().gfx();
     if (s.backgroundColor != 0)
         gfx.rectFilled(float(v.x), float(v.y), float(v.x + v.w), float(v.y + v.h), s.backgroundColor, screenId);
@@ -188,7 +189,7 @@ int Scene::render(int layerId, int screenId) {
             l.drawn = l.previous;
         }
         const SDL_FPoint shake = s.shakeOffset(l, now);
-        SceneLayerContext context = contextFor(s, i, *layer);
+        SceneLayerContext context = contextFor(s, i, *layer, v);
         context.cameraX = context.originX = l.drawn.x + shake.x;
         context.cameraY = context.originY = l.drawn.y + shake.y;
         context.interpolation = smooth ? interpolation : 1.0f;
@@ -211,7 +212,7 @@ int Scene::render(int layerId, int screenId) {
         }
     }
     if (lighting) {
-        const int lit = s.runLightingPass(screenId, lights, litLayers);
+        const int lit = s.runLightingPass(screenId, v, lights, litLayers);
         if (lit < 0 && result == 0) result = lit;
     }
     if (s.anyObjectOverlay())

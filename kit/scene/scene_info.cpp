@@ -164,8 +164,9 @@ bool Scene::info(int id) {
     SceneLogIndent indent(2);
     sceneLog(LL_INFO, "Version '%.1f' - Allocated layers %d - Number of TileSets %d\n", double(s.version) / 10.0,
              int(s.layers.size()), int(s.tileSets.size()));
+    const SDL_Rect area = s.visibleArea();
     sceneLog(LL_INFO, "Viewport: (%d, %d) %dx%d (Effective: %dx%d)\n", s.viewport.x, s.viewport.y, s.viewport.w,
-             s.viewport.h, s.effectiveViewport.w, s.effectiveViewport.h);
+             s.viewport.h, area.w, area.h);
     if (s.backgroundColor != 0)
         sceneLog(LL_INFO, "Background color: '%#8x' (RGBA)\n", unsigned(s.backgroundColor));
     else

@@ -34,8 +34,11 @@ public:
     void computeSceneSize(int& width, int& height, int& tileWidth, int& tileHeight) const;
 
     // Viewport and cameras.
-    // The viewport narrowed to the level's extent over every layer as they are now.
-    void computeEffectiveViewport();
+    // The viewport narrowed to the level's extent over every layer as they are now. Derived at
+    // each use rather than kept: a layer's extent changes by many routes (its place, size,
+    // picture, cells or cell size; a layer added, closed or loaded), some of them the layer's
+    // own calls the scene never hears of, and an area kept from before clips what is drawn.
+    SDL_Rect visibleArea() const;
     struct Limits {
         float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
         bool clampX = false, clampY = false;
@@ -74,7 +77,8 @@ public:
         SceneLayerObject* layer;
         SceneLayerContext context;
     };
-    int runLightingPass(int screenId, const vector<GFXLight>& lights, const vector<LitObjectLayer>& litLayers);
+    int runLightingPass(int screenId, const SDL_Rect& area, const vector<GFXLight>& lights,
+                        const vector<LitObjectLayer>& litLayers);
 
     // Particle work of the objects: while the batch is open (the layers' part of an update),
     // each object's step is queued; running the batch steps them all in one call that the
@@ -93,7 +97,6 @@ public:
     Scene* owner;
     int version = 0;
     SDL_Rect viewport{0, 0, 320, 200};
-    SDL_Rect effectiveViewport{0, 0, 320, 200};
     uint32_t backgroundColor = 0;
     uint32_t ambientColor = 0xFFFFFFFF;
     float ambientIntensity = 1.0f;

@@ -66,7 +66,8 @@ int Scene::PIMPL::setLayerAxis(SceneLayer& layer, bool xAxis, float value, bool&
     if (value == stored) return 0;
     if (!l.has(xAxis ? SLF_REPEAT_X : SLF_REPEAT_Y) && layer.getType() == SLT_TILE) {
         const float extent = xAxis ? layer.getTotalWidth() : layer.getTotalHeight();
-        const float view = static_cast<float>(xAxis ? effectiveViewport.w : effectiveViewport.h);
+        const SDL_Rect area = visibleArea();
+        const float view = static_cast<float>(xAxis ? area.w : area.h);
         value = value < 0.0f ? 0.0f : std::min(value, std::max(0.0f, extent - view));
         if (value == stored) return 0;
     }
@@ -123,15 +124,16 @@ int Scene::PIMPL::setLayerPositionImpl(int id, const Position& x, const Position
     int error = 0;
     if (!layerExtent(*layer, width, height, error)) return error;
     bool anyChanged = false;
+    const SDL_Rect area = visibleArea();
     const struct {
         const Position& wanted;
         bool xAxis;
         float span;
         const char* format;
     } axes[] = {
-        {x, true, width - static_cast<float>(effectiveViewport.w),
+        {x, true, width - static_cast<float>(area.w),
          "[Scene] Trace: layer '%s' with ID '%d' changed X position to '%.2f' value(%s)\n"},
-        {y, false, height - static_cast<float>(effectiveViewport.h),
+        {y, false, height - static_cast<float>(area.h),
          "[Scene] Trace: layer '%s' with ID '%d' changed Y position to '%.2f' value(%s)\n"},
     };
     for (const auto& axis : axes) {

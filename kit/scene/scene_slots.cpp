@@ -322,7 +322,6 @@ bool Scene::setLayerFeatures(int id, eSceneLayerFeature bits, bool on) {
     const uint32_t before = l.features;
     for (const FeatureName& f : kFeatureNames)
         if (bits & f.bit) result = s.setLayerFeatureBit(id, layer, f.bit, on) && result;
-    if ((before ^ l.features) & (SLF_REPEAT_X | SLF_REPEAT_Y)) s.computeEffectiveViewport();
     if ((before ^ l.features) & SLF_PAUSED) l.resetHistory();
     return result;
 }

@@ -149,10 +149,10 @@ public:
 
     // The screen area the scene draws into. False for null or a negative width or height.
     // What is drawn, and what getViewport answers, is that area narrowed on each axis to the
-    // level's extent, the largest size among its layers as they are at this call (and again
-    // when a layer's repeat features change): a layer smaller than the others draws what it
-    // has and cuts nothing, and a layer that repeats on an axis leaves that axis as set. The
-    // position is never moved. Layers added or grown later do not widen it: call it again.
+    // level's extent, the largest size among its layers as they are at that moment (a layer
+    // added, closed, placed, resized or given another picture or cell size counts at once): a
+    // layer smaller than the others draws what it has and cuts nothing, and a layer that
+    // repeats on an axis leaves that axis as set. The position is never moved.
     bool setViewport(SDL_Rect* rect);
     // The narrowed area above; false for null.
     bool getViewport(SDL_Rect* out);

@@ -1,5 +1,6 @@
 // Layer cameras over logic ticks of a fixed rate: autoscroll, following, shakes on a manual
-// clock, interpolation between ticks, linked layers, and the coordinate conversions.
+// clock, interpolation between ticks, linked layers, the drawn area and the coordinate
+// conversions.
 #include <Kestrova/SceneObject.h>
 
 #include "core/main/main_pimpl.h"
@@ -7,6 +8,7 @@
 #include "scene_fixture.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace Kestrova;
 
@@ -339,8 +341,8 @@ TEST_F(Cameras, TheViewportReachesTheLargestLayerAndASmallerOneCutsNothing) {
     SDL_DestroySurface(white);
     ASSERT_TRUE(scene->setLayerFeatures(picture, SLF_RENDER, true));
     ASSERT_TRUE(scene->getViewport(&effective));
-    EXPECT_EQ(effective.w, 16) << "a layer added later widens the area only when it is set again";
-    ASSERT_TRUE(scene->setViewport(&viewport));
+    EXPECT_EQ(effective.w, 40) << "a layer added later widens the area at once";
+    EXPECT_EQ(effective.h, 30);
 
     struct Case {
         const char* what;
@@ -372,4 +374,160 @@ TEST_F(Cameras, TheViewportReachesTheLargestLayerAndASmallerOneCutsNothing) {
     for (size_t i = 0; i < pixels.size(); i += 4)
         if (pixels[i] || pixels[i + 1] || pixels[i + 2]) ++lit;
     EXPECT_EQ(lit, 40 * 30);
+}
+
+// Whatever changes what a layer covers changes the drawn area at once, narrowing or widening it,
+// with no new viewport: the scene draws, and answers, what a scene built that way from the start
+// draws and answers. The background fill shows the area itself.
+TEST_F(Cameras, TheDrawnAreaFollowsEveryChangeOfALayersExtent) {
+    // A picture layer in slot `id`: a solid block of `w` x `h`, its green telling which.
+    int blocks = 0;  // image names are unique
+    auto picture = [&blocks](Scene& s, int id, int w, int h, uint8_t green) {
+        SDL_Surface* block = SDL_CreateSurface(w, h, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(block, nullptr, SDL_MapSurfaceRGBA(block, 200, green, 0, 255));
+        const int layer = s.createLayer("picture", SLT_IMAGE, id, 0, 0);
+        const std::string name = "block" + std::to_string(++blocks);
+        EXPECT_TRUE(s.accessLayerImage(layer)->setImage(images().loadFromSurface(block, name.c_str())));
+        SDL_DestroySurface(block);
+        EXPECT_TRUE(s.setLayerFeatures(layer, SLF_RENDER, true));
+        return layer;
+    };
+    // Tiles of 8 pixels in slot 1, every cell drawn.
+    auto tiles = [](Scene& s, int columns, int rows) {
+        EXPECT_EQ(s.createTileSetFromFile(sceneData("tile_sheet.png").c_str(), 1, 8, 8), 1);
+        const int layer = s.createLayer("tiles", SLT_TILE, 1, columns, rows);
+        SceneLayerTile& cells = *s.accessLayerTile(layer);
+        EXPECT_TRUE(cells.setCellWidth(8));
+        EXPECT_TRUE(cells.setCellHeight(8));
+        EXPECT_TRUE(cells.setCellValue(-1, -1, 1));
+        EXPECT_TRUE(s.setLayerFeatures(layer, SLF_RENDER, true));
+        return layer;
+    };
+    auto objects = [](Scene& s, float w, float h) {
+        const int layer = s.createLayer("objects", SLT_OBJECT, 3, 0, 0);
+        EXPECT_TRUE(s.accessLayerObject(layer)->setSize(w, h));
+        EXPECT_TRUE(s.setLayerFeatures(layer, SLF_RENDER, true));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> before;  // the scene when the viewport is set
+        std::function<void(Scene&)> change;  // then, after a frame
+        std::function<void(Scene&)> built;   // the same scene as built from the start
+    };
+    const Case cases[] = {
+        {"a picture placed further on",
+         [&](Scene& s) { picture(s, 1, 20, 10, 50); },
+         [&](Scene& s) { EXPECT_TRUE(s.accessLayerImage(1)->setPlace(30, 20, 0, 0)); },
+         [&](Scene& s) { EXPECT_TRUE(s.accessLayerImage(picture(s, 1, 20, 10, 50))->setPlace(30, 20, 0, 0)); }},
+        {"a picture's layer given a larger size",
+         [&](Scene& s) { picture(s, 1, 20, 10, 50); },
+         [&](Scene& s) { EXPECT_TRUE(s.accessLayerImage(1)->setPlace(0, 0, 56, 40)); },
+         [&](Scene& s) { EXPECT_TRUE(s.accessLayerImage(picture(s, 1, 20, 10, 50))->setPlace(0, 0, 56, 40)); }},
+        {"a picture's layer given a smaller size",
+         [&](Scene& s) { picture(s, 1, 40, 30, 50); },
+         [&](Scene& s) { EXPECT_TRUE(s.accessLayerImage(1)->setPlace(2, 3, 12, 9)); },
+         [&](Scene& s) { EXPECT_TRUE(s.accessLayerImage(picture(s, 1, 40, 30, 50))->setPlace(2, 3, 12, 9)); }},
+        {"a larger picture",
+         [&](Scene& s) { picture(s, 1, 20, 10, 50); },
+         [&](Scene& s) {
+             SDL_Surface* block = SDL_CreateSurface(44, 36, SDL_PIXELFORMAT_ARGB8888);
+             SDL_FillSurfaceRect(block, nullptr, SDL_MapSurfaceRGBA(block, 200, 90, 0, 255));
+             EXPECT_TRUE(s.accessLayerImage(1)->setImage(images().loadFromSurface(block, "larger")));
+             SDL_DestroySurface(block);
+         },
+         [&](Scene& s) { picture(s, 1, 44, 36, 90); }},
+        {"larger tile cells",
+         [&](Scene& s) { tiles(s, 2, 2); },
+         [&](Scene& s) {
+             EXPECT_TRUE(s.accessLayerTile(1)->setCellWidth(24));
+             EXPECT_TRUE(s.accessLayerTile(1)->setCellHeight(20));
+         },
+         [&](Scene& s) {
+             tiles(s, 2, 2);
+             EXPECT_TRUE(s.accessLayerTile(1)->setCellWidth(24));
+             EXPECT_TRUE(s.accessLayerTile(1)->setCellHeight(20));
+         }},
+        {"a tile map made larger",
+         [&](Scene& s) { tiles(s, 2, 2); },
+         [&](Scene& s) {
+             EXPECT_TRUE(s.accessLayerTile(1)->freeCells());
+             EXPECT_TRUE(s.accessLayerTile(1)->allocateCells(4, 5, 1));
+         },
+         [&](Scene& s) { tiles(s, 5, 4); }},
+        {"a tile map made smaller",
+         [&](Scene& s) { tiles(s, 6, 5); },
+         [&](Scene& s) {
+             EXPECT_TRUE(s.accessLayerTile(1)->freeCells());
+             EXPECT_TRUE(s.accessLayerTile(1)->allocateCells(2, 3, 1));
+         },
+         [&](Scene& s) { tiles(s, 3, 2); }},
+        {"an object layer's size",
+         [&](Scene& s) {
+             picture(s, 1, 16, 12, 50);
+             objects(s, 10, 10);
+         },
+         [&](Scene& s) { EXPECT_TRUE(s.accessLayerObject(3)->setSize(50, 34)); },
+         [&](Scene& s) {
+             picture(s, 1, 16, 12, 50);
+             objects(s, 50, 34);
+         }},
+        {"a larger layer added",
+         [&](Scene& s) { picture(s, 1, 16, 12, 50); },
+         [&](Scene& s) { picture(s, 2, 40, 30, 90); },
+         [&](Scene& s) {
+             picture(s, 1, 16, 12, 50);
+             picture(s, 2, 40, 30, 90);
+         }},
+        {"the largest layer closed",
+         [&](Scene& s) {
+             picture(s, 1, 16, 12, 50);
+             picture(s, 2, 40, 30, 90);
+         },
+         [&](Scene& s) { EXPECT_TRUE(s.closeLayer(2)); },
+         [&](Scene& s) { picture(s, 1, 16, 12, 50); }},
+        {"a scene cleared and given a smaller layer",
+         [&](Scene& s) { picture(s, 1, 40, 30, 90); },
+         [&](Scene& s) {
+             EXPECT_TRUE(s.clear());
+             picture(s, 1, 16, 12, 50);
+         },
+         [&](Scene& s) { picture(s, 1, 16, 12, 50); }},
+    };
+    SDL_Rect viewport{0, 0, 64, 48};
+    // What the scene draws over a black screen, and the area it answers.
+    auto frame = [](Scene& s, SDL_Rect& area) {
+        EXPECT_EQ(s.update(0), 0);
+        clearScreen();
+        EXPECT_EQ(s.render(0, 0), 0);
+        EXPECT_TRUE(s.getViewport(&area));
+        return screenPixels(SDL_Rect{0, 0, 64, 48});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int changedId = scenes().create("changed", 3);
+        const int builtId = scenes().create("built", 3);
+        ASSERT_GT(changedId, 0);
+        ASSERT_GT(builtId, 0);
+        Scene& changed = *scenes().get(changedId);
+        Scene& built = *scenes().get(builtId);
+        for (Scene* s : {&changed, &built}) {
+            ASSERT_TRUE(s->setBackgroundColor(0x3050A0FFu));
+        }
+        c.before(changed);
+        ASSERT_TRUE(changed.setViewport(&viewport));
+        SDL_Rect area{};
+        frame(changed, area);
+        c.change(changed);
+        const std::vector<uint8_t> drawn = frame(changed, area);
+
+        c.built(built);
+        ASSERT_TRUE(built.setViewport(&viewport));
+        SDL_Rect expectedArea{};
+        const std::vector<uint8_t> expected = frame(built, expectedArea);
+        EXPECT_EQ(area.w, expectedArea.w);
+        EXPECT_EQ(area.h, expectedArea.h);
+        EXPECT_TRUE(drawn == expected);
+        scenes().close(changedId);
+        scenes().close(builtId);
+    }
 }

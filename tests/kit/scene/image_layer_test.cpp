@@ -256,13 +256,13 @@ TEST_F(ImageLayers, AnExportedLayerShowsWhatIsDrawn) {
                 SDL_WriteSurfacePixel(ramp, x, y, uint8_t(20 + x * 9), uint8_t(20 + y * 19), 200, x == 3 ? 0 : 255);
         const int layer = imageLayer(images().loadFromSurface(ramp, "ramp"), c.repeat);
         SDL_DestroySurface(ramp);
+        // The view is set while the layer is still the picture's size: placing it widens the area.
+        SDL_Rect viewport{0, 0, 64, 48};
+        ASSERT_TRUE(scene->setViewport(&viewport));
         ASSERT_TRUE(scene->accessLayerImage(layer)->setPlace(c.x, c.y, c.width, c.height));
         const int width = int(scene->accessLayerImage(layer)->getTotalWidth());
         const int height = int(scene->accessLayerImage(layer)->getTotalHeight());
         ASSERT_TRUE(width <= 64 && height <= 48) << label;
-        // The area the level shows is measured when the view is set, from the layers' sizes then.
-        SDL_Rect viewport{0, 0, 64, 48};
-        ASSERT_TRUE(scene->setViewport(&viewport));
 
         EXPECT_TRUE(scene->setCameraPosition(layer, 0, 0, true));
         EXPECT_EQ(scene->update(0), 0);

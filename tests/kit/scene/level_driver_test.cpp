@@ -178,7 +178,7 @@ TEST_F(LevelTest, NativeMapPropertiesApplyOnlyToNativeMaps) {
     const std::string properties =
         "<property name=\"zovscn_name\" value=\"castle\"/>"
         "<property name=\"zovscn_viewport_x\" type=\"int\" value=\"10\"/>"
-        "<property name=\"zovscn_viewport_width\" type=\"int\" value=\"200\"/>"
+        "<property name=\"zovscn_viewport_width\" type=\"int\" value=\"20\"/>"
         "<property name=\"zovscn_lighting_ambient\" type=\"color\" value=\"#80FF0000\"/>"
         "<property name=\"zovscn_lighting_ambient_intensity\" type=\"float\" value=\"2\"/>"
         "<property name=\"zovscn_lighting_enabled\" type=\"bool\" value=\"true\"/>"
@@ -193,11 +193,12 @@ TEST_F(LevelTest, NativeMapPropertiesApplyOnlyToNativeMaps) {
     ASSERT_GT(native, 0);
     Scene& castle = *scenes().get(native);
     EXPECT_EQ(castle.getName(), "castle");
+    // The area drawn: the map's viewport, narrowed to the 32 x 24 pixels its layers cover.
     SDL_Rect viewport{};
     castle.getViewport(&viewport);
     EXPECT_EQ(viewport.x, 10);
-    EXPECT_EQ(viewport.w, 200);
-    EXPECT_EQ(viewport.h, 200);
+    EXPECT_EQ(viewport.w, 20);
+    EXPECT_EQ(viewport.h, 24);
     EXPECT_EQ(castle.getLightingAmbient(), 0xFF000080u);
     EXPECT_FLOAT_EQ(castle.getLightingAmbientIntensity(), 1.0f);
     EXPECT_TRUE(castle.isLightingEnabled());
@@ -216,7 +217,7 @@ TEST_F(LevelTest, NativeMapPropertiesApplyOnlyToNativeMaps) {
     EXPECT_EQ(level.getName(), "plain");
     level.getViewport(&viewport);
     EXPECT_EQ(viewport.x, 0);
-    EXPECT_EQ(viewport.w, 320);
+    EXPECT_EQ(viewport.w, 32);
     EXPECT_FALSE(level.isLightingEnabled());
     EXPECT_EQ(level.getLightingAmbient(), 0xFFFFFFFFu);
     EXPECT_NE(level.getLayerFeatures(2) & SLF_UPDATE, 0u);
