@@ -9,9 +9,6 @@
 #include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
-#include <algorithm>
-#include <utility>
-
 #include "scenes/tmx_left_out_reading.h"
 
 using namespace Kestrova;
@@ -33,27 +30,6 @@ void describeMapParts(LeftOutReading& reading, XML& map) {
     if (map.getAttributeFloat("parallaxoriginx", 0.0f) != 0.0f || map.getAttributeFloat("parallaxoriginy", 0.0f) != 0.0f)
         reading.add("The parallax origin of the map", "parallax origins are not read");
     reading.addForeignProperties(map, "the map", "properties of a map other than the kit's own are not read");
-}
-
-// A stored map draws its layers by id, the lowest at the bottom; Tiled draws them in the order
-// of the file, the first at the bottom.
-void describeLayerOrder(LeftOutReading& reading, XML& map) {
-    if (!reading.namesParts() || !map.nodeChild()) return;
-    vector<std::pair<int, string>> kept;
-    do {
-        const string element = elementName(map);
-        if (element != "layer" && element != "imagelayer" && element != "objectgroup") continue;
-        const int id = map.getAttributeInt("id", 0);
-        if (id > 0 && reading.loaded->getLayerType(id) != SLT_NONE) kept.emplace_back(id, listed(map));
-    } while (map.nodeNext());
-    map.nodeParent();
-    if (std::is_sorted(kept.begin(), kept.end())) return;
-    string inFile, byId;
-    for (const auto& layer : kept) append(inFile, layer.second);
-    std::sort(kept.begin(), kept.end());
-    for (const auto& layer : kept) append(byId, layer.second);
-    reading.add("The order of the layers " + inFile + " in the file",
-                "layers are drawn by id, the lowest at the bottom, so from the bottom up they are " + byId);
 }
 
 }  // namespace
@@ -79,7 +55,6 @@ string describeLeftOutTmxDocument(XML& map, const string& directory, Scene* load
         } while (map.nodeNext());
         map.nodeParent();
     }
-    describeLayerOrder(reading, map);
     describeMapParts(reading, map);
     return reading.text;
 }

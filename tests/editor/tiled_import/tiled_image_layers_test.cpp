@@ -137,10 +137,11 @@ TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt
         } else {
             EXPECT_EQ(box.find("The offset of image layer 'Backdrop'"), std::string::npos) << box;
         }
-        EXPECT_NE(box.find("The order of the layers 'Backdrop', 'Ground' in the file was left out: layers are drawn "
-                           "by id, the lowest at the bottom, so from the bottom up they are 'Ground', 'Backdrop'."),
-                  std::string::npos)
-            << box;
+        // The file lists the backdrop first, below the ground, as the scene draws them below: the
+        // order is kept, and the stored map lists them so too.
+        EXPECT_EQ(box.find("The order of the layers"), std::string::npos) << box;
+        const std::string stored = loadBlock(name);
+        EXPECT_LT(stored.find("name=\"Backdrop\""), stored.find("name=\"Ground\"")) << stored;
 
         for (const std::string& picture : activeBlocks("ZOV_IMAGE"))
             EXPECT_EQ(picture.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";
