@@ -99,7 +99,8 @@ TEST_F(SceneImportTest, AnExistingSceneIsReplacedOnlyWhenTheUserSaysSo) {
 // A stored map with a Tiled object and a light and an effect placed on it in the editor, replaced
 // by New Scene: the question names what the stored map has and the new one has not; No keeps it,
 // Yes stores the new one and the old map comes back whole from the Undelete tab, under a name
-// of its own beside the new one, loading and drawing as it did.
+// of its own beside the new one, loading and drawing as it did. A stored map that does not load
+// (its effect is not in the archive) cannot say what it drops: the question says so, and why.
 TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
     const int emitter = kit().particleMgr().create("ember", 10);
     ASSERT_GT(emitter, 0);
@@ -122,13 +123,20 @@ TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
         const char* map;
         bool tiled;  // re-imports the edited level; else an empty scene
         const char* drops;
+        const char* unloadable;  // the stored map names this effect, which the archive lacks; or null
     };
     const Row rows[] = {
-        {"the edited Tiled level", "level1.tmx", true, "1 light (\"Torch\") and 1 particle effect (\"Smoke\")"},
+        {"the edited Tiled level", "level1.tmx", true, "1 light (\"Torch\") and 1 particle effect (\"Smoke\")",
+         nullptr},
         {"an empty scene", "level2.tmx", false,
-         "1 object (\"Chest\"), 1 light (\"Torch\") and 1 particle effect (\"Smoke\")"},
+         "1 object (\"Chest\"), 1 light (\"Torch\") and 1 particle effect (\"Smoke\")", nullptr},
+        {"an empty scene over a map that does not load", "level3.tmx", false, nullptr, "soot"},
     };
-    for (const Row& row : rows) storeBlock(row.map, "ZOV_XML", mapText(4, 4, placed));
+    for (const Row& row : rows) {
+        std::string objects = placed;
+        if (row.unloadable) objects.replace(objects.find("ember"), 5, row.unloadable);
+        storeBlock(row.map, "ZOV_XML", mapText(4, 4, objects));
+    }
     storeBlock("original.tmx", "ZOV_XML", mapText(4, 4, placed));
     openTab();
     const auto drawStored = [this](const std::string& name) -> SDL_Surface* {
@@ -168,10 +176,20 @@ TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
             EXPECT_NE(question.find(std::string("The archive already holds a map named \"") + row.map + "\""),
                       std::string::npos)
                 << question;
-            EXPECT_NE(question.find(std::string("Yes drops what the stored map has and the new one has not: ") +
-                                    row.drops + ". The replaced map can be brought back from the Undelete tab."),
-                      std::string::npos)
-                << question;
+            if (row.drops) {
+                EXPECT_NE(question.find(std::string("Yes drops what the stored map has and the new one has not: ") +
+                                        row.drops + ". The replaced map can be brought back from the Undelete tab."),
+                          std::string::npos)
+                    << question;
+            } else {
+                const size_t untold =
+                    question.find("What Yes drops of the stored map could not be told: the stored map does not load (");
+                ASSERT_NE(untold, std::string::npos) << question;
+                const std::string why = question.substr(untold, question.find(").", untold) - untold);
+                EXPECT_NE(why.find(row.unloadable), std::string::npos) << question;
+                EXPECT_NE(question.find("The replaced map can be brought back from the Undelete tab."), std::string::npos)
+                    << question;
+            }
             if (answer == SDLK_N) {
                 EXPECT_EQ(result, -1);
                 EXPECT_EQ(loadBlock(row.map), original) << "No replaced the map";
@@ -211,6 +229,10 @@ TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
         ASSERT_NE(back, row.map) << recovered;
         EXPECT_EQ(loadBlock(back), original) << back;
         EXPECT_NE(loadBlock(row.map), original) << "the new map stays";
+        if (row.unloadable) {
+            openTab();
+            continue;
+        }
 
         const int id = kit().sceneMgr().load(status->archiveId, back.c_str(), nullptr);
         ASSERT_GT(id, 0) << kit().sceneMgr().getLoadError().c_str();
