@@ -97,10 +97,12 @@ bool askUntilValid(Validate validate, Run run) {
     return true;
 }
 
-// The note of a replace whose losses cannot be told: Yes may drop anything the stored map holds.
+// The note of a replace whose losses cannot be told, and why: Yes may drop anything the stored
+// map holds.
 string untoldLosses(const string& why) {
-    return "\nWhat Yes drops of the stored map could not be told: " + why +
-           ". The replaced map can be brought back from the Undelete tab.";
+    string note = "\nWhat Yes drops of the stored map could not be told, as " + why;
+    if (note.back() != '.') note += ".";
+    return note;
 }
 
 // Why the last load refused, as the loader says it, else as a code.
@@ -120,10 +122,9 @@ string lossesOfReplacing(Archive& archive, const string& archivePath, const stri
     kit().tool().szCopy(stored.name, name.c_str(), sizeof stored.name);
     kit().tool().szCopy(stored.type, "ZOV_XML", sizeof stored.type);
     if (archive.blockSearch(stored) < 0) return string();
-    if (stored.size > MAX_SCENE_TEXT) return untoldLosses("the stored map is too large to read");
+    if (stored.size > MAX_SCENE_TEXT) return untoldLosses("it is too large to read");
     if (const int read = archive.blockLoad(stored))
-        return untoldLosses("the stored map could not be read from the archive (error " +
-                            string(std::to_string(read).c_str()) + ")");
+        return untoldLosses("it could not be read from the archive (error " + string(std::to_string(read).c_str()) + ")");
     SceneMgr& scenes = kit().sceneMgr();
     // The file first, under its own name; the stored copy then goes by a name of its own.
     const bool tiled = settings.sourceKind == SceneImportSettings::SOURCE_TMX;
@@ -137,9 +138,9 @@ string lossesOfReplacing(Archive& archive, const string& archivePath, const stri
     Scene* incomingMap = incoming > 0 ? scenes.get(incoming) : nullptr;
     string losses;
     if (!storedMap)
-        losses = untoldLosses("the stored map does not load (" + storedRefusal + ")");
+        losses = untoldLosses("it does not load: " + storedRefusal);
     else if (tiled && !incomingMap)
-        losses = untoldLosses("the new map does not load (" + incomingRefusal + ")");
+        losses = untoldLosses("the new map does not load: " + incomingRefusal);
     // A Universal VTT file builds lights and walls of its own, which no id ties to the stored ones.
     else if (settings.sourceKind != SceneImportSettings::SOURCE_UVTT)
         losses = replacedMapLosses(*storedMap, incomingMap);

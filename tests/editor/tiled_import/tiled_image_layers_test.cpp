@@ -61,18 +61,19 @@ protected:
         SDL_ReadSurfacePixel(frame, x, y, &r, &g, &b, &a);
         return 0xFF000000u | Uint32(r) << 16 | Uint32(g) << 8 | b;
     }
-    // What Tiled shows at pixel x, y of the map: the backdrop (a picture of `width` x `height`
-    // at `offsetX`, `offsetY`, laid end to end through that place along x with `repeatX` and
-    // along y with `repeatY`) over the ground's tiles.
+    // What Tiled shows at pixel x, y of the map: the ground's tiles over the backdrop (a picture
+    // of `width` x `height` at `offsetX`, `offsetY`, laid end to end through that place along x
+    // with `repeatX` and along y with `repeatY`), as the file lists the backdrop first.
     static Uint32 shownByTiled(int x, int y, int width, int height, int offsetX, int offsetY, bool repeatX,
                                bool repeatY) {
+        if (y >= 0 && y < 32 && x >= 0 && x < MAP_WIDTH)
+            return (x / 32) % 3 == 0 ? RED : (x / 32) % 3 == 1 ? GREEN : BLUE;
+        if (y / 32 == 2 && x / 32 == 1) return RED;
         int px = x - offsetX;
         if (repeatX) px = ((px % width) + width) % width;
         int py = y - offsetY;
         if (repeatY) py = ((py % height) + height) % height;
         if (px >= 0 && px < width && py >= 0 && py < height) return backdropColour(px, py);
-        if (y < 32) return (x / 32) % 3 == 0 ? RED : (x / 32) % 3 == 1 ? GREEN : BLUE;
-        if (y / 32 == 2 && x / 32 == 1) return RED;
         return BLACK;
     }
 };
