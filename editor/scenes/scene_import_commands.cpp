@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "scenes/ctrl_scenes.h"
 #include "scenes/map_viewport_scope.h"
@@ -96,29 +97,53 @@ bool askUntilValid(Validate validate, Run run) {
     return true;
 }
 
+// The note of a replace whose losses cannot be told, and why: Yes may drop anything the stored
+// map holds.
+string untoldLosses(const string& why) {
+    string note = "\nWhat Yes drops of the stored map could not be told, as " + why;
+    if (note.back() != '.') note += ".";
+    return note;
+}
+
+// Why the last load refused, as the loader says it, else as a code.
+string loadRefusal(int code) {
+    const string& said = kit().sceneMgr().getLoadError();
+    return said.empty() ? "error " + string(std::to_string(code).c_str()) : said;
+}
+
 // What the stored map `name` holds that the new scene from `settings` will not (replacedMapLosses):
 // a Tiled file brings its own objects back, a picture, video or empty scene none. Empty when
-// there is no such map, when either cannot be read, or for a Universal VTT file, so that nothing
-// is claimed that may not be so.
+// there is no such map, or for a Universal VTT file, so that nothing is claimed that may not be
+// so; when either map cannot be read, a note that says why what Yes drops cannot be told.
 string lossesOfReplacing(Archive& archive, const string& archivePath, const string& name,
                          const SceneImportSettings& settings) {
     Archive::Block stored;
     stored.data = nullptr;
     kit().tool().szCopy(stored.name, name.c_str(), sizeof stored.name);
     kit().tool().szCopy(stored.type, "ZOV_XML", sizeof stored.type);
-    if (archive.blockSearch(stored) < 0 || stored.size > MAX_SCENE_TEXT || archive.blockLoad(stored) != 0) return string();
+    if (archive.blockSearch(stored) < 0) return string();
+    if (stored.size > MAX_SCENE_TEXT) return untoldLosses("it is too large to read");
+    if (const int read = archive.blockLoad(stored))
+        return untoldLosses("it could not be read from the archive (error " + string(std::to_string(read).c_str()) + ")");
     SceneMgr& scenes = kit().sceneMgr();
     // The file first, under its own name; the stored copy then goes by a name of its own.
     const bool tiled = settings.sourceKind == SceneImportSettings::SOURCE_TMX;
     const int incoming = tiled ? scenes.loadFromFile(settings.sourcePath, nullptr) : 0;
+    const string incomingRefusal = tiled && incoming <= 0 ? loadRefusal(incoming) : string();
     const int storedId =
         scenes.loadFromBuffer(stored.data, int(stored.size), "__replaced_map.tmx", archivePath, nullptr);
+    const string storedRefusal = storedId <= 0 ? loadRefusal(storedId) : string();
     archive.blockFree(stored);
     Scene* storedMap = storedId > 0 ? scenes.get(storedId) : nullptr;
     Scene* incomingMap = incoming > 0 ? scenes.get(incoming) : nullptr;
+    string losses;
+    if (!storedMap)
+        losses = untoldLosses("it does not load: " + storedRefusal);
+    else if (tiled && !incomingMap)
+        losses = untoldLosses("the new map does not load: " + incomingRefusal);
     // A Universal VTT file builds lights and walls of its own, which no id ties to the stored ones.
-    const bool known = tiled ? incomingMap != nullptr : settings.sourceKind != SceneImportSettings::SOURCE_UVTT;
-    const string losses = storedMap && known ? replacedMapLosses(*storedMap, incomingMap) : string();
+    else if (settings.sourceKind != SceneImportSettings::SOURCE_UVTT)
+        losses = replacedMapLosses(*storedMap, incomingMap);
     if (storedId > 0) scenes.close(storedId);
     if (incoming > 0) scenes.close(incoming);
     return losses;

@@ -160,10 +160,13 @@ int EditorApp::showEncryptionPanel() {
     if (!archive || !secure) return -1;
     for (;;) {
         setUpSecurePanel(*secure, *archive, *globalStatus);
-        const int choice = runModalPanel(secureId, [](int widgetId) {
-            if (widgetId == SET_KEY || widgetId == INDEX_LOCK) return widgetId;
-            return widgetId == SECURE_CANCEL ? 2 : 0;
-        });
+        const int choice = runModalPanel(
+            secureId,
+            [](int widgetId) {
+                if (widgetId == SET_KEY || widgetId == INDEX_LOCK) return widgetId;
+                return widgetId == SECURE_CANCEL ? 2 : 0;
+            },
+            KEY_FIELD);
         if (choice == SET_KEY) {
             setArchiveKey(archive, secure);
             continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/main/loop_listeners.h"
+#include "gui/textedit/text_edit_pimpl.h"
 #include "shell/editor_app.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -56,10 +57,13 @@ void hearPanelEvent(int code, int panelId, int widgetId, bool& kept) {
 
 }  // namespace
 
-int EditorApp::runModalPanel(int panelId, const std::function<int(int)>& onWidget) {
+int EditorApp::runModalPanel(int panelId, const std::function<int(int)>& onWidget, int fieldId) {
     Panel* panel = kit().guiMgr().getPanel(panelId);
     if (!panel) return -1;
     panel->baseWidget().show();
+    // A shown panel holds no field's keyboard until a click: the user of a prompt types at once.
+    if (WidgetTextEdit* field = fieldId ? panel->getTextEdit(fieldId) : nullptr)
+        if (TextEditAccess::takesKeyboardByTab(*field)) TextEditAccess::takeKeyboard(*field);
     ModalPanelWait wait{panel->getID(), onWidget};
     waitingPanels().push_back(&wait);
     widgetEventListeners().add(hearPanelEvent);
@@ -107,11 +111,14 @@ int EditorApp::askKey(const Kestrova::string& prompt, char key[33], int* keyLeng
     WidgetTextEdit* field = secure->getTextEdit(KEY_FIELD);
     if (field) field->setText("");
 
-    int result = runModalPanel(secureId, [](int widgetId) {
-        if (widgetId == KEY_OK) return 1;
-        if (widgetId == KEY_CANCEL) return 2;
-        return 0;
-    });
+    int result = runModalPanel(
+        secureId,
+        [](int widgetId) {
+            if (widgetId == KEY_OK) return 1;
+            if (widgetId == KEY_CANCEL) return 2;
+            return 0;
+        },
+        KEY_FIELD);
 
     Kestrova::string text;
     if (field) {

@@ -51,11 +51,14 @@ public:
     // True when the user entered a key.
     bool ask(EditorApp& app, const Kestrova::string& prompt) {
         wipe();
-        entered = app.askKey(prompt, bytes, &length) == 1;
+        answer = app.askKey(prompt, bytes, &length);
+        entered = answer == 1;
         if (!entered) wipe();
         return entered;
     }
     bool isEntered() const { return entered; }
+    // The window was closed at the last prompt: the quit is the main loop's to answer.
+    bool quitAsked() const { return answer == EditorApp::QUIT; }
     const uint8_t* data() const { return entered ? reinterpret_cast<const uint8_t*>(bytes) : nullptr; }
     int size() const { return entered ? length : 0; }
 
@@ -66,6 +69,7 @@ private:
     }
     char bytes[33] = {};
     int length = 0;
+    int answer = 0;
     bool entered = false;
 };
 
@@ -161,7 +165,10 @@ int EditorApp::openArchive(const Kestrova::string& requested) {
         return -1;
     }
     // A key entered for the upgrade is the key the upgraded file was encrypted with.
-    if (!key.isEntered() && !askKeyForEncryptedHeader(*this, path, key)) return -1;
+    if (!key.isEntered() && !askKeyForEncryptedHeader(*this, path, key)) {
+        if (!key.quitAsked()) showError("The KDC file was not opened: it is encrypted and no key was entered.\n" + path);
+        return -1;
+    }
     int id = openWithKey(path, key);
     if (id == KEY_NEEDED && key.ask(*this, "KDC is secured, enter the key:")) id = openWithKey(path, key);
     // A key that does not open the archive is asked for again, until one does or the user gives up.

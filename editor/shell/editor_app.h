@@ -87,8 +87,9 @@ public:
     // action of the panel's own widgets while it is shown; nothing queued before counts, so
     // a panel asked from a button's callback waits) answers non-zero, or a quit arrives (QUIT; the quit is put back into SDL's
     // queue for the main loop, which asks before unsaved changes go), then hides the panel. -1
-    // without the panel.
-    int runModalPanel(int panelId, const std::function<int(int)>& onWidget);
+    // without the panel. The field `fieldId`, when the panel's job is to fill it, takes the
+    // keyboard as the panel shows.
+    int runModalPanel(int panelId, const std::function<int(int)>& onWidget, int fieldId = 0);
     // Asks for a key on the Secure panel: 1 with the key copied into `key` (at most 32 bytes,
     // zero-terminated) and its length, 2 for a cancel or an empty field (and without the
     // panel), QUIT for a quit.

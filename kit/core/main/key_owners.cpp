@@ -8,9 +8,9 @@ bool isNamedKey(SDL_Scancode code) { return code > SDL_SCANCODE_UNKNOWN && code 
 
 }  // namespace
 
-KeyOwners::Owner KeyOwners::ownerOf(const SDL_KeyboardEvent& key) const {
-    return isNamedKey(key.scancode) ? owners[key.scancode] : Owner::NONE;
-}
+KeyOwners::Owner KeyOwners::ownerOf(const SDL_KeyboardEvent& key) const { return ownerOf(key.scancode); }
+
+KeyOwners::Owner KeyOwners::ownerOf(SDL_Scancode code) const { return isNamedKey(code) ? owners[code] : Owner::NONE; }
 
 void KeyOwners::note(const SDL_KeyboardEvent& key, Owner owner) {
     if (!isNamedKey(key.scancode)) return;

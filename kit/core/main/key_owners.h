@@ -17,6 +17,7 @@ public:
 
     // NONE for a key that is not down (or one SDL names no physical key for).
     Owner ownerOf(const SDL_KeyboardEvent& key) const;
+    Owner ownerOf(SDL_Scancode code) const;
     // Records who took a press; a release lets the key go.
     void note(const SDL_KeyboardEvent& key, Owner owner);
 

@@ -212,9 +212,8 @@ float Main::getInterpolationFactor() const {
 const char* Main::getKeyName(unsigned key) const { return SDL_GetKeyName(key); }
 
 bool Main::getKeyState(unsigned key) const {
-    const bool* state = partOf<PIMPL>(*this).loop.keyboardState;
-    if (!state) return false;
-    return state[SDL_GetScancodeFromKey(key, nullptr)];
+    // SDL's own key state says down for a key typed into a field, which the game never saw.
+    return partOf<PIMPL>(*this).loop.gameHolds(SDL_GetScancodeFromKey(key, nullptr));
 }
 
 int Main::getKeyboardFocus() const {

@@ -131,7 +131,6 @@ void UpdateLoop::runTick(LoopSubsystems& kit, float step) {
     tick.user.code = kKitEventLogicTick;
     kit.guiUpdate(&tick);
     kit.tickModules(step);
-    keyboardState = SDL_GetKeyboardState(nullptr);
 }
 
 int UpdateLoop::render(SDL_Event* event, LoopSubsystems& kit, uint64_t now) {

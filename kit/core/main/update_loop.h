@@ -57,6 +57,8 @@ public:
     static constexpr uint64_t maxCycleNs = 250000000;  // catch-up limit after a stall
 
     int step(SDL_Event* event, LoopSubsystems& kit);
+    // Whether the game was handed the key's press and not yet its release.
+    bool gameHolds(SDL_Scancode code) const { return keyOwners.ownerOf(code) == KeyOwners::Owner::GAME; }
 
     float getLogicDeltaTime(int logicRate) const;
     float getInterpolationFactor(int logicRate) const;
@@ -71,8 +73,6 @@ public:
     uint64_t renderNow = 0;
     uint64_t renderPrev = 0;
     uint64_t renderAccumulator = 0;
-    // SDL's key-state array, fetched at the first logic tick.
-    const bool* keyboardState = nullptr;
     // Handed out before anything else (core/main/events_owed.h).
     vector<SDL_Event> owed;
     // The press (a key's or a pointer button's) was met by a loop the kit ran in the game's

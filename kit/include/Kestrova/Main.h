@@ -121,7 +121,10 @@ public:
 
     // SDL's name of an SDL key code (SDLK_...).
     const char* getKeyName(unsigned key) const;
-    // Whether the key (an SDL key code) is down; false until the first logic tick has run.
+    // Whether the key (an SDL key code) is down as the game sees keys: from the press update()
+    // handed it up to the release. A key whose press went to a text field, the console, a modal
+    // box or the intro reads up, held or not; a key the game holds stays down up to its
+    // release, whatever takes the keyboard meanwhile.
     bool getKeyState(unsigned key) const;
     // The id of the screen whose window has the keyboard focus; -1 when no window has it,
     // EC_UNKNOWN_ID when a window that is no screen of the kit has it.

@@ -315,6 +315,69 @@ TEST_F(ArchiveDialogs, AnEncryptedIndexAsksOnceForTheKeyInAMaskedFieldThatKeepsN
     EXPECT_EQ(logText().find(KEY), std::string::npos);
 }
 
+// Every modal panel of the editor whose job is one field gives it the keyboard as it shows: the
+// user types and presses Return without a click. A prompt at open left empty or cancelled says
+// why nothing opened. (The editor's other modal panels with fields, the tools panel, the
+// add-widget, tooltip, colour and import dialogs, hold several and leave the choice to a click.)
+TEST_F(ArchiveDialogs, APromptsFieldTakesTheKeyboardAsItShows) {
+    struct Row {
+        const char* what;
+        bool encrypted;        // the archive's index is encrypted under KEY
+        const char* typed;     // typed into the field before the key; null for nothing
+        SDL_Keycode answer;    // Return or Escape, pressed while the field holds the keyboard
+        bool encryptionPanel;  // the encryption panel's key field, on the open archive; else the prompt at open
+        const char* said;      // the box that follows, or null
+    };
+    const Row rows[] = {
+        {"the key prompt at open", true, KEY, SDLK_RETURN, false, nullptr},
+        {"the encryption panel's key field", false, "pw123", SDLK_RETURN, true, nullptr},
+        {"the key prompt at open left empty", true, nullptr, SDLK_RETURN, false,
+         "The KDC file was not opened: it is encrypted and no key was entered."},
+        {"the key prompt at open cancelled", true, KEY, SDLK_ESCAPE, false,
+         "The KDC file was not opened: it is encrypted and no key was entered."},
+    };
+    RunningClock running;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path =
+            makeArchive(uniqueTempPath("prompted") + ".kdc", {"one"}, row.encrypted ? KEY : nullptr);
+        if (row.encryptionPanel) {
+            ASSERT_EQ(app->openArchive(path.c_str()), 0);
+        }
+        std::string said;
+        int result = 0;
+        {
+            auto owner = answering();
+            ModalScript& script = *owner;
+            script.wait(2);
+            if (row.typed) script.type(row.typed);
+            script.key(row.answer).wait(10);
+            // The encryption panel shows again once the key is set; Escape leaves it.
+            if (row.encryptionPanel) script.key(SDLK_ESCAPE).wait(10);
+            if (row.said) answerBox(script, said, SDLK_O);
+            script.wait(20).quit();
+            result = row.encryptionPanel ? app->showEncryptionPanel() : app->openArchive(path.c_str());
+            EXPECT_FALSE(script.finished()) << "asked more than the row answers";
+        }
+        if (row.said) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(said, row.said);
+            EXPECT_FALSE(status->archiveOpen);
+            continue;
+        }
+        EXPECT_EQ(result, 0);
+        ASSERT_NE(openArchive(), nullptr) << "the archive did not open";
+        EXPECT_EQ(std::string(status->filePath.c_str()), path);
+        ASSERT_TRUE(status->keySet);
+        EXPECT_EQ(std::string(status->key, static_cast<size_t>(status->keyLength)), row.typed);
+        {
+            auto owner = answering();
+            owner->key(SDLK_Y);
+            ASSERT_EQ(app->closeArchive(), 0);
+        }
+    }
+}
+
 // A key that does not open the archive, its index's or only its blocks', is asked for again
 // with the reason; giving up says it in the box.
 TEST_F(ArchiveDialogs, AWrongKeyIsAskedForAgainAndGivingUpSaysWhy) {

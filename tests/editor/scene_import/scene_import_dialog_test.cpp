@@ -8,6 +8,8 @@
 #include <Kestrova/SceneObject.h>
 #include <Kestrova/WidgetList.h>
 
+#include <algorithm>
+
 #include "scene_import_fixture.h"
 #include "tabs/ctrl_undelete.h"
 
@@ -99,7 +101,8 @@ TEST_F(SceneImportTest, AnExistingSceneIsReplacedOnlyWhenTheUserSaysSo) {
 // A stored map with a Tiled object and a light and an effect placed on it in the editor, replaced
 // by New Scene: the question names what the stored map has and the new one has not; No keeps it,
 // Yes stores the new one and the old map comes back whole from the Undelete tab, under a name
-// of its own beside the new one, loading and drawing as it did.
+// of its own beside the new one, loading and drawing as it did. Of a stored map that does not load
+// (its effect is not in the archive) what Yes drops cannot be told: the question says so, and why.
 TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
     const int emitter = kit().particleMgr().create("ember", 10);
     ASSERT_GT(emitter, 0);
@@ -122,13 +125,20 @@ TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
         const char* map;
         bool tiled;  // re-imports the edited level; else an empty scene
         const char* drops;
+        const char* unloadable;  // the stored map names this effect, which the archive lacks; or null
     };
     const Row rows[] = {
-        {"the edited Tiled level", "level1.tmx", true, "1 light (\"Torch\") and 1 particle effect (\"Smoke\")"},
+        {"the edited Tiled level", "level1.tmx", true, "1 light (\"Torch\") and 1 particle effect (\"Smoke\")",
+         nullptr},
         {"an empty scene", "level2.tmx", false,
-         "1 object (\"Chest\"), 1 light (\"Torch\") and 1 particle effect (\"Smoke\")"},
+         "1 object (\"Chest\"), 1 light (\"Torch\") and 1 particle effect (\"Smoke\")", nullptr},
+        {"an empty scene over a map that does not load", "level3.tmx", false, nullptr, "soot"},
     };
-    for (const Row& row : rows) storeBlock(row.map, "ZOV_XML", mapText(4, 4, placed));
+    for (const Row& row : rows) {
+        std::string objects = placed;
+        if (row.unloadable) objects.replace(objects.find("ember"), 5, row.unloadable);
+        storeBlock(row.map, "ZOV_XML", mapText(4, 4, objects));
+    }
     storeBlock("original.tmx", "ZOV_XML", mapText(4, 4, placed));
     openTab();
     const auto drawStored = [this](const std::string& name) -> SDL_Surface* {
@@ -168,10 +178,20 @@ TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
             EXPECT_NE(question.find(std::string("The archive already holds a map named \"") + row.map + "\""),
                       std::string::npos)
                 << question;
-            EXPECT_NE(question.find(std::string("Yes drops what the stored map has and the new one has not: ") +
-                                    row.drops + ". The replaced map can be brought back from the Undelete tab."),
-                      std::string::npos)
-                << question;
+            if (row.drops) {
+                EXPECT_NE(question.find(std::string("Yes drops what the stored map has and the new one has not: ") +
+                                        row.drops + ". The replaced map can be brought back from the Undelete tab."),
+                          std::string::npos)
+                    << question;
+            } else {
+                // The box wraps long lines.
+                std::string said = question;
+                std::replace(said.begin(), said.end(), '\n', ' ');
+                const size_t untold =
+                    said.find("What Yes drops of the stored map could not be told, as it does not load: ");
+                ASSERT_NE(untold, std::string::npos) << question;
+                EXPECT_NE(said.find(row.unloadable, untold), std::string::npos) << "the load's reason: " << question;
+            }
             if (answer == SDLK_N) {
                 EXPECT_EQ(result, -1);
                 EXPECT_EQ(loadBlock(row.map), original) << "No replaced the map";
@@ -181,6 +201,10 @@ TEST_F(SceneImportTest, AReplacedMapIsNamedWithWhatItDropsAndCanBeUndeleted) {
             }
         }
 
+        if (row.unloadable) {
+            openTab();
+            continue;
+        }
         // The Undelete tab offers the replaced map and brings it back beside the new one.
         status->listsChanged = true;
         app->updateFrame();

@@ -63,10 +63,11 @@ protected:
     }
     // What Tiled shows at pixel x, y of the map: the ground's tiles over the backdrop (a picture
     // of `width` x `height` at `offsetX`, `offsetY`, laid end to end through that place along x
-    // with `repeatX` and along y with `repeatY`), which the file lists first.
+    // with `repeatX` and along y with `repeatY`), as the file lists the backdrop first.
     static Uint32 shownByTiled(int x, int y, int width, int height, int offsetX, int offsetY, bool repeatX,
                                bool repeatY) {
-        if (y >= 0 && y < 32) return (x / 32) % 3 == 0 ? RED : (x / 32) % 3 == 1 ? GREEN : BLUE;
+        if (y >= 0 && y < 32 && x >= 0 && x < MAP_WIDTH)
+            return (x / 32) % 3 == 0 ? RED : (x / 32) % 3 == 1 ? GREEN : BLUE;
         if (y / 32 == 2 && x / 32 == 1) return RED;
         int px = x - offsetX;
         if (repeatX) px = ((px % width) + width) % width;
@@ -137,7 +138,11 @@ TEST_F(TiledImageLayersTest, EveryLayerIsDrawnWithEachPictureWhereTheMapPlacesIt
         } else {
             EXPECT_EQ(box.find("The offset of image layer 'Backdrop'"), std::string::npos) << box;
         }
-        EXPECT_EQ(box.find("The order of the layers"), std::string::npos) << "the map keeps its order: " << box;
+        // The file lists the backdrop first, below the ground, as the scene draws them below: the
+        // order is kept, and the stored map lists them so too.
+        EXPECT_EQ(box.find("The order of the layers"), std::string::npos) << box;
+        const std::string stored = loadBlock(name);
+        EXPECT_LT(stored.find("name=\"Backdrop\""), stored.find("name=\"Ground\"")) << stored;
 
         for (const std::string& picture : activeBlocks("ZOV_IMAGE"))
             EXPECT_EQ(picture.rfind("__", 0), std::string::npos) << "a stored picture goes by a name of the map's";

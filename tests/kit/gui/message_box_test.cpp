@@ -647,6 +647,21 @@ TEST_F(MessageBox, AKeyHeldIntoABoxPastItsRepeatsEndsItsPairWithTheGame) {
         driver->catchUpWithRunningClock();
         driver->gameKeys.clear();
         driver->gameButtons.clear();
+        // The game steers by the keys' state as by their events: a key held into the box and
+        // still held is down, one pressed in the box is the box's and reads up.
+        const auto releasedInTheBox = [&row](SDL_Keycode key) {
+            for (const Input& input : row.inTheBox)
+                if (input.type == SDL_EVENT_KEY_UP && input.which == key) return true;
+            return false;
+        };
+        for (const Input& input : row.heldBefore)
+            if (input.type == SDL_EVENT_KEY_DOWN && !releasedInTheBox(input.which)) {
+                EXPECT_TRUE(Main::instance().getKeyState(input.which)) << SDL_GetKeyName(input.which) << " held";
+            }
+        for (const Input& input : row.inTheBox)
+            if (input.type == SDL_EVENT_KEY_DOWN && !input.repeat) {
+                EXPECT_FALSE(Main::instance().getKeyState(input.which)) << SDL_GetKeyName(input.which) << " the box's";
+            }
         for (const Input& input : row.afterIt) push(input);
         driver->runFrames(2);
         std::vector<std::string> handed, expected;

@@ -491,6 +491,8 @@ TEST_F(TopTakesInput, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBe
         driver->keyDown(SDLK_D);
         driver->typeText("d");
         driver->runFrames(1);
+        // The game steers by the key's state as by its events.
+        EXPECT_EQ(Main::instance().getKeyState(SDLK_D), gamesPress) << "D's state before the taker";
         switch (c.taker) {
             case Taker::CONSOLE_UNDER_THE_POINTER: driver->moveMouse(AT_X, AT_Y); break;
             case Taker::CONSOLE_OPENED_BY_ITS_KEY:
@@ -507,23 +509,31 @@ TEST_F(TopTakesInput, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBe
                 break;
         }
         ASSERT_EQ(shell->baseWidget().status(), c.taker == Taker::TEXT_FIELD_CLICKED ? GS_HIDDEN : GS_SHOWN);
+        EXPECT_EQ(Main::instance().getKeyState(SDLK_D), gamesPress) << "D's state once the keyboard is taken";
         driver->keyDown(SDLK_D, SDL_KMOD_NONE, true);
         driver->typeText("d");
         driver->runFrames(1);
         driver->keyUp(SDLK_D);
         driver->runFrames(1);
+        EXPECT_FALSE(Main::instance().getKeyState(SDLK_D)) << "D's state after its release";
         const bool consoleCloses = c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK ||
                                    c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK;
         if (consoleCloses) {
             pressGrave();
             ASSERT_EQ(shell->baseWidget().status(), GS_HIDDEN);
         }
-        if (c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK) {
+        // A key typed into what holds the keyboard reads up for the game while it is held.
+        const SDL_Keycode typedFirst = c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK ? SDLK_DOWN : SDLK_H;
+        driver->keyDown(typedFirst);
+        if (typedFirst == SDLK_H) driver->typeText("h");
+        driver->runFrames(1);
+        EXPECT_FALSE(Main::instance().getKeyState(typedFirst)) << "the state of a key typed and held";
+        driver->keyUp(typedFirst);
+        driver->runFrames(1);
+        if (c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK)
             driver->pressKey(SDLK_DOWN);
-            driver->pressKey(SDLK_DOWN);
-        } else {
-            typeKeys("hi");
-        }
+        else
+            typeKeys("i");
 
         expectWholePairs(driver->gameKeys);
         EXPECT_EQ(received(driver->gameKeys, SDLK_D, false), gamesPress) << "the press of D";
