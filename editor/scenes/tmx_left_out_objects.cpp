@@ -22,8 +22,8 @@ namespace {
 
 constexpr const char* TEMPLATE_DOCUMENT = "__left_out_template";
 
-// What the reader passes over in an object it keeps: its text, and the values of properties
-// written inside their element (several lines of text, or the members of a class).
+// What the reader passes over in an object it keeps: its text, and the members of its class
+// properties, written inside their element.
 struct ObjectParts {
     bool text = false;
     string unreadValues;
@@ -37,14 +37,10 @@ struct ObjectParts {
             text = text || child == "text";
             if (child != "properties" || !object.nodeChild()) continue;
             do {
-                if (elementName(object) != "property" || object.hasAttribute("value")) continue;
-                string inner;
-                bool held = object.getText(inner) && !inner.empty();
-                if (!held && object.nodeChild()) {
-                    held = true;
-                    object.nodeParent();
-                }
-                if (!held) continue;
+                // A value of several lines, written as the element's text, is read.
+                if (elementName(object) != "property" || object.hasAttribute("value") || !object.nodeChild())
+                    continue;
+                object.nodeParent();
                 append(unreadValues, quoted(object.getAttributeString("name", "")));
                 ++unreadCount;
             } while (object.nodeNext());
@@ -254,7 +250,7 @@ void describeObjects(LeftOutReading& reading, XML& layer, const string& layerNam
         if (parts.unreadCount > 0)
             reading.add((parts.unreadCount == 1 ? "The value of property " : "The values of properties ") +
                             parts.unreadValues + " of " + object,
-                        "values written inside a property element are not read", parts.unreadCount > 1);
+                        "the members of a class property are not read", parts.unreadCount > 1);
     } while (layer.nodeNext());
     layer.nodeParent();
 }

@@ -44,7 +44,8 @@ void readObjectProperties(XML& xml, SceneObject::PIMPL& o) {
         string element;
         if (!xml.nodeGetName(element) || element != "property" || !xml.hasAttribute("name")) continue;
         const string name = xml.getAttributeString("name", "");
-        string value = xml.getAttributeString("value", "");
+        string value;
+        readTMXPropertyValue(xml, value);
         const string type = xml.getAttributeString("type", "");
         if ((name == "zovscn_shape_color" || name == "zovscn_light_color" || name == "zovscn_light_secondary_color") &&
             type == "color")

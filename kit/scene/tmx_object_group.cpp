@@ -15,12 +15,12 @@ namespace {
 bool readTMXObjectGroupProperty(XML& xml, const string& name, SceneLayer& layer) {
     if (readTMXLayerProperty(xml, name, layer)) return true;
     SceneLayerObject::PIMPL& objects = SceneAccess::objects(static_cast<SceneLayerObject&>(layer));
-    if (!xml.hasAttribute("value")) return true;
+    string mode;
+    if (!readTMXPropertyValue(xml, mode)) return true;
     if (name == "zovscn_spatialgridcellsize") {
         const int size = xml.getAttributeInt("value", 0);
         if (size > 0) objects.rebuildGrid(size);
     } else if (name == "zovscn_draworder_mode") {
-        const string mode = xml.getAttributeString("value", "");
         const char* const modes[] = {"index", "topdown", "feet", "z", "z_feet"};
         for (int i = 0; i < 5; ++i)
             if (mode == modes[i]) objects.renderOrderMode = i;

@@ -41,9 +41,17 @@ bool isKeptPropertyType(const string& type) {
     return false;
 }
 
+bool readTMXPropertyValue(XML& xml, string& out) {
+    if (xml.hasAttribute("value")) {
+        out = xml.getAttributeString("value", "");
+        return true;
+    }
+    return xml.getText(out);
+}
+
 bool parseTMXBool(XML& xml, bool& out) {
-    if (!xml.hasAttribute("value")) return false;
-    const string value = xml.getAttributeString("value", "");
+    string value;
+    if (!readTMXPropertyValue(xml, value)) return false;
     if (value == "true" || value == "1") {
         out = true;
         return true;
@@ -71,7 +79,8 @@ bool findTMXFloatProperty(XML& xml, const char* name, float& out) {
 
 bool findTMXStringProperty(XML& xml, const char* name, string& out) {
     if (!enterProperty(xml, name)) return false;
-    out = xml.getAttributeString("value", "");
+    out.clear();
+    readTMXPropertyValue(xml, out);
     if (xml.getAttributeString("type", "") == "color") convertTMXColor(out);
     xml.nodeParent();
     return true;

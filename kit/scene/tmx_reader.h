@@ -71,6 +71,9 @@ bool findTMXFloatProperty(XML& xml, const char* name, float& out);
 bool findTMXStringProperty(XML& xml, const char* name, string& out);
 // Also false, leaving out alone, for a missing value or one other than true/1/false/0.
 bool findTMXBoolProperty(XML& xml, const char* name, bool& out);
+// The cursor on one `property`: its text value, from `value`, else from the element's text,
+// where Tiled writes a string of several lines; false when it has neither.
+bool readTMXPropertyValue(XML& xml, string& out);
 // The cursor on one `property`: its value as a boolean, as above.
 bool parseTMXBool(XML& xml, bool& out);
 // #AARRGGBB to #RRGGBBAA, #RRGGBB to #RRGGBBFF; false, text unchanged, for anything else.

@@ -115,8 +115,11 @@ bool writeKitTypedProperty(XML& xml, const string& name, const string& value) {
 void writeTMXProperty(XML& xml, const char* name, const string& value, const char* type) {
     xml.nodeCreate("property");
     xml.setAttributeString("name", name);
-    xml.setAttributeString("value", value);
+    // Tiled writes a value of several lines as the element's text, and reads it only there.
+    const bool lines = value.find('\n') != string::npos;
+    if (!lines) xml.setAttributeString("value", value);
     if (type && *type) xml.setAttributeString("type", type);
+    if (lines) xml.setText(value);
     xml.nodeParent();
 }
 

@@ -746,8 +746,8 @@ TEST_F(TiledImportTest, EveryPartOfAMapTheReaderLeavesOutIsNamedWithWhy) {
         {"  <object id=\"2\" name=\"note\" x=\"0\" y=\"0\">\n   <properties>\n    <property name=\"lines\">one\ntwo"
          "</property>\n    <property name=\"stats\" type=\"class\"><properties><property name=\"hp\" value=\"3\"/>"
          "</properties></property>\n    <property name=\"plain\" value=\"kept\"/>\n   </properties>\n  </object>\n" + endLayer,
-         "The values of properties 'lines', 'stats' of object 'note' in layer 'plain' were left out: values written inside "
-         "a property element are not read."},
+         "The value of property 'stats' of object 'note' in layer 'plain' was left out: the members of a class property "
+         "are not read."},
         {"  <object id=\"2\" template=\"sign.tx\" x=\"0\" y=\"0\"/>\n" + endLayer,
          "The text of object 2 in layer 'plain' was left out: text objects are not read."},
         {endLayer + " <imagelayer id=\"3\" name=\"sky\">\n  <image format=\"png\"><data encoding=\"base64\">iVBORw0KGgo="

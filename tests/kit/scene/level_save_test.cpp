@@ -761,12 +761,18 @@ TEST_F(LevelSaveTest, TypedPropertiesKeepTheirTypeThroughEverySave) {
         {"count", "int", "42"},          {"depth", "int", "-7"},       {"speed", "float", "2.5"},
         {"open", "bool", "true"},        {"locked", "bool", "false"},  {"tint", "color", "#ff102030"},
         {"unset", "color", ""},          {"art", "file", "sky.png"},   {"target", "object", "12"},
-        {"note", "", "hello"},           {"zovscn_z", "int", "3"},
+        {"note", "", "hello"},           {"zovscn_z", "int", "3"},     {"story", "", "line1\nline2"},
+        {"poem", "", "a\n\n  b\n"},
+    };
+    // As Tiled writes it: a value of several lines as the element's text.
+    const auto line = [](const Case& c) {
+        const std::string typed = *c.type ? " type=\"" + std::string(c.type) + "\"" : "";
+        if (std::string(c.value).find('\n') != std::string::npos)
+            return "<property name=\"" + std::string(c.name) + "\"" + typed + ">" + c.value + "</property>";
+        return "<property name=\"" + std::string(c.name) + "\" value=\"" + c.value + "\"" + typed + "/>";
     };
     std::string properties;
-    for (const Case& c : cases)
-        properties += "<property name=\"" + std::string(c.name) + "\"" + (*c.type ? " type=\"" + std::string(c.type) + "\"" : "") +
-                      " value=\"" + c.value + "\"/>";
+    for (const Case& c : cases) properties += line(c);
     const std::string dir = freshDir("typed");
     writeFile(dir + "/chest.tx", "<?xml version=\"1.0\"?>\n<template><object name=\"chest\" width=\"8\" height=\"8\">"
                                  "<properties><property name=\"gold\" type=\"int\" value=\"5\"/></properties></object></template>");
@@ -776,11 +782,8 @@ TEST_F(LevelSaveTest, TypedPropertiesKeepTheirTypeThroughEverySave) {
     // Each property as a written level holds it.
     const auto lines = [&](const std::string& text) {
         std::vector<std::string> missing;
-        for (const Case& c : cases) {
-            const std::string line = "<property name=\"" + std::string(c.name) + "\" value=\"" + c.value + "\"" +
-                                     (*c.type ? " type=\"" + std::string(c.type) + "\"" : "") + "/>";
-            if (!contains(text, line)) missing.push_back(line);
-        }
+        for (const Case& c : cases)
+            if (!contains(text, line(c))) missing.push_back(line(c));
         return missing;
     };
     std::string from = dir + "/level.tmx";
