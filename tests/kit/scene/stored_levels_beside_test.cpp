@@ -512,7 +512,7 @@ TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearche
         } else {
             EXPECT_EQ(unsearched.notReachedUnder, "") << "a walk that read everything says it did not";
         }
-        EXPECT_EQ(unsearched.notClimbedAbove, reach.notClimbedAbove);
+        EXPECT_EQ(std::string(unsearched.notClimbedAbove.c_str()), reach.notClimbedAbove);
         EXPECT_EQ(unsearched.climbEnd, reach.climbEnd);
         close(effects);
         for (const char* top : {"Game", "Other", "Home", "Work", "Shared"}) std::filesystem::remove_all(dir + "/" + top);
