@@ -31,6 +31,20 @@ string namedAtMost(size_t count, const NameAt& nameAt) {
     return list;
 }
 
+// Why the search climbed no higher than a folder, said of the folder over it.
+const char* climbEndReason(ClimbEnd end) {
+    switch (end) {
+        case ClimbEnd::OtherOwner:
+            return "the folder over it belongs to another user";
+        case ClimbEnd::SharedFolder:
+            return "everyone may put files in the folder over it";
+        case ClimbEnd::Unreadable:
+        case ClimbEnd::Top:
+            break;
+    }
+    return "the folder over it could not be read";
+}
+
 }  // namespace
 
 string storedUsersPhrase(const vector<StoredItemQuestion::User>& found) {
@@ -63,6 +77,9 @@ string unsearchedArchivesPhrase(const UnsearchedAround& unsearched) {
     if (!unsearched.notReachedUnder.empty())
         phrase += (phrase.empty() ? "" : "; and by ") + string("the maps of the folders under \"") +
                   unsearched.notReachedUnder + "\" farther off than the search reaches";
+    if (!unsearched.notClimbedAbove.empty())
+        phrase += (phrase.empty() ? "" : "; and by ") + string("the maps above \"") + unsearched.notClimbedAbove +
+                  "\", not searched as " + climbEndReason(unsearched.climbEnd);
     return phrase;
 }
 

@@ -16,7 +16,9 @@ Kestrova::string storedUsersPhrase(const Kestrova::vector<Kestrova::StoredItemQu
 // (storedLevelsNeeding's `unsearched`): "the maps of the archive "game.kdc": they are encrypted
 // under a key this archive does not hold, so they could not be searched", at most eight named,
 // those beyond the game's tree said to be farther off, where no map found uses it (another
-// game's beside it, it may be); then the folders the search did not reach; "" for none.
+// game's beside it, it may be); then the folders the search did not reach, and the folder above
+// which it did not climb and why: "the maps above "../..", not searched as the folder over it
+// belongs to another user"; "" for none.
 Kestrova::string unsearchedArchivesPhrase(const Kestrova::UnsearchedAround& unsearched);
 // That phrase as the line a delete's question adds under what it names: "It may still be used
 // by the maps of ...", `subject` being "It" or "They"; "" for none.

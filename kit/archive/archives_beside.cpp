@@ -94,44 +94,48 @@ FolderContents listFolder(const string& folder, unsigned& namesLeft) {
     return listing.contents;
 }
 
-// Whether `folder` is the top of a repository: a ".git" folder (or a worktree's or submodule's
-// ".git" file), ".hg" or ".svn" stands there.
-bool isRepositoryTop(const string& folder) {
-    Tool& tool = Main::instance().tool();
-    for (const char* record : {".git", ".hg", ".svn"}) {
-        const string path = inFolder(folder, record);
-        if (tool.dirExists(path) || tool.fileExists(path)) return true;
-    }
-    return false;
-}
-
 // The folder `ownFolder` (absolute) and those above it that an address of the game's can climb
-// to, nearest first. An address climbs as far as the root ("Open external KDC..." writes
-// "../../../other/fire.kdc" as readily as "fire.kdc"), but a game keeps its tree in folders of
-// one keeper: the climb ends below a root, where the walk would read the whole system, below a
-// folder of another owner (the users' folder above a home) or one everyone writes in (the
-// system's temporary folder), which hold other people's files, and below the user's home, which
-// holds each of the user's projects side by side. A game kept in a repository ends at its top:
-// the outermost one climbed through, as a game's repository holds its submodules, while
-// projects beside it are each a repository of their own.
-vector<string> foldersUpToTheTop(const string& ownFolder) {
-    vector<string> chain{ownFolder};
+// to, nearest first, and why the climb ended. An address climbs as far as the root ("Open external
+// KDC..." writes "../../../other/fire.kdc" as readily as "fire.kdc"), but a game keeps its tree in
+// folders of one keeper: the climb ends below a root, where the walk would read the whole system,
+// below a folder of another owner (the users' folder above a home) or a sticky one everyone writes
+// in (the system's temporary folder), which hold other people's files, and below the user's home,
+// which holds each of the user's projects side by side. A folder everyone may write in without
+// the sticky bit is a habit of a user's own tree, and a repository's top no game's end: its effects
+// may be a repository of their own while its levels lie beside them.
+struct Climb {
+    vector<string> chain;
+    ClimbEnd end = ClimbEnd::Top;
+};
+
+Climb foldersUpToTheTop(const string& ownFolder) {
+    Climb climb{{ownFolder}};
+    vector<string>& chain = climb.chain;
     platform::FolderKeeper own;
-    if (!platform::folderKeeper(ownFolder, own)) return chain;
+    if (!platform::folderKeeper(ownFolder, own)) {
+        climb.end = ClimbEnd::Unreadable;
+        return climb;
+    }
     while (!platform::isHomeFolder(chain.back())) {
         const string above = collapsePath(inFolder(chain.back(), ".."));
+        if (isRoot(above) || above == chain.back() || platform::isHomeFolder(above)) break;
         platform::FolderKeeper keeper;
-        if (isRoot(above) || above == chain.back() || platform::isHomeFolder(above) ||
-            !platform::folderKeeper(above, keeper) || keeper.everyoneWrites || keeper.owner != own.owner)
-            break;
-        chain.push_back(above);
-    }
-    for (size_t top = chain.size(); top-- > 0;)
-        if (isRepositoryTop(chain[top])) {
-            chain.resize(top + 1);
+        if (!platform::folderKeeper(above, keeper)) {
+            climb.end = ClimbEnd::Unreadable;
             break;
         }
-    return chain;
+        // The system's temporary folder is the system's: it is said to be everyone's.
+        if (keeper.everyoneWrites && keeper.sticky) {
+            climb.end = ClimbEnd::SharedFolder;
+            break;
+        }
+        if (keeper.owner != own.owner) {
+            climb.end = ClimbEnd::OtherOwner;
+            break;
+        }
+        chain.push_back(above);
+    }
+    return climb;
 }
 
 // The archive files an address of theirs can lead to the archive at `own` from: those of the
@@ -142,6 +146,7 @@ struct Walk {
     vector<string> archives;
     int topHeight = 0;
     bool cutShort = false;
+    ClimbEnd climbEnd = ClimbEnd::Top;
 };
 
 Walk archiveFilesAround(const string& own) {
@@ -150,9 +155,11 @@ Walk archiveFilesAround(const string& own) {
     const string given = folder.empty() ? string(".") : folder;
     string start;
     if (!platform::absolutePath(given, start)) start = given;
-    const vector<string> chain = foldersUpToTheTop(start);
+    const Climb climb = foldersUpToTheTop(start);
+    const vector<string>& chain = climb.chain;
     Walk walk;
     walk.topHeight = static_cast<int>(chain.size()) - 1;
+    walk.climbEnd = climb.end;
     // Each folder once: the folders above come back to the ones below them by their names.
     std::set<string> seen{start};
     // A folder with its place in `chain`, -1 for one under it.
@@ -266,6 +273,7 @@ ArchivesBeside::ArchivesBeside(const Archive& archive) {
     const Walk walk = archiveFilesAround(archive.getName());
     top = walk.topHeight;
     cut = walk.cutShort;
+    end = walk.climbEnd;
     for (const string& path : walk.archives) {
         int id = openArchiveQuietly(path, archive);
         // Blocks encrypted under another key beside a plain index (a file stored encrypted after

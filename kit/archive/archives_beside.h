@@ -10,17 +10,30 @@
 
 namespace Kestrova {
 
+// Why the climb from an archive's folder ended where it did.
+enum class ClimbEnd {
+    // Below a root or the user's home: every folder a game's tree can take in was climbed.
+    Top,
+    // Below a folder of another owner.
+    OtherOwner,
+    // Below a folder everyone writes in and only its owners remove from (sticky).
+    SharedFolder,
+    // Below a folder that could not be read.
+    Unreadable,
+};
+
 class ArchivesBeside {
 public:
     // Opens every "*.kdc" file of the archive's folder, of the folders above it up to the game's
     // top and of every folder under those, but the archive itself and the scratch files written
     // beside archives (hidden ones, and those of growth and defragmentation); hidden folders are
     // passed over too. An address climbs as far as the root, but a game's tree is one keeper's:
-    // the walk climbs neither to a root nor to a folder of another owner or one everyone writes
-    // in (a home's parent, the system's temporary folder), nor to the user's home, where each
-    // project stands beside the others; within those, a game kept in a repository ends at the top
-    // of the outermost one it climbs through (where ".git", ".hg" or ".svn" stands), so the
-    // projects beside it are not read. So that an archive kept in a large tree is answered for
+    // the walk climbs neither to a root nor to a folder of another owner or a sticky one everyone
+    // writes in (a home's parent, the system's temporary folder), nor to the user's home, where
+    // each project stands beside the others (climbEnd says which ended it). A folder of the
+    // user's own tree that everyone may write in, without the sticky bit, is climbed through, and
+    // so is the top of a repository: a game's effects may be a repository of their own while its
+    // levels lie beside them. So that an archive kept in a large tree is answered for
     // at a user's pace, at most 1,024 folders and 20,000 names in them are read and 256 archives
     // opened, the nearest to the archive's folder first (cutShort says when that left some
     // unread). An archive encrypted under the key `archive` holds is opened
@@ -41,6 +54,8 @@ public:
     int topHeight() const { return top; }
     // Whether a bound left folders under that top unread.
     bool cutShort() const { return cut; }
+    // Why the climb ended at that top.
+    ClimbEnd climbEnd() const { return end; }
 
 private:
     vector<int> ids;
@@ -48,6 +63,7 @@ private:
     vector<string> locked;
     int top = 0;
     bool cut = false;
+    ClimbEnd end = ClimbEnd::Top;
 };
 
 // Opens the archive file at `path` read-only as ArchivesBeside does, with the key `keyHolder`

@@ -81,6 +81,10 @@ vector<StoredItemQuestion::User> storedLevelsNeeding(Archive& archive, const str
             (foldersUp(name) > gameTop ? unsearched->lockedFarther : unsearched->locked).push_back(name);
         }
         if (beside.cutShort()) unsearched->notReachedUnder = folderAbove(beside.topHeight());
+        if (beside.climbEnd() != ClimbEnd::Top) {
+            unsearched->notClimbedAbove = folderAbove(beside.topHeight());
+            unsearched->climbEnd = beside.climbEnd();
+        }
     }
     return levels;
 }

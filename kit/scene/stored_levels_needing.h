@@ -3,6 +3,7 @@
 // read whole or not at all, so it needs every block it names, and so does every level that
 // names it in turn. A level of another archive names it by an archive address relative to its
 // own, so the levels that need a block live in its archive and in the archives beside it.
+#include "archive/archives_beside.h"
 #include "archive/stored_item_users.h"
 
 namespace Kestrova {
@@ -19,8 +20,15 @@ struct UnsearchedAround {
     // The top of the walk, under which its bounds left folders unread (ArchivesBeside::cutShort);
     // "" when it read them all.
     string notReachedUnder;
+    // The top of the climb when it ended below a folder of another keeper, or one it could not
+    // read (`climbEnd` says which), above which nothing was searched; "" when it ended below a
+    // root or the user's home.
+    string notClimbedAbove;
+    ClimbEnd climbEnd = ClimbEnd::Top;
 
-    bool empty() const { return locked.empty() && lockedFarther.empty() && notReachedUnder.empty(); }
+    bool empty() const {
+        return locked.empty() && lockedFarther.empty() && notReachedUnder.empty() && notClimbedAbove.empty();
+    }
 };
 
 // The stored levels of `archive` and of the archives of the folder tree around it (ArchivesBeside)

@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directory(files);
     setenv("TEST_TMPDIR", files.c_str(), 1);
     setenv("TMPDIR", files.c_str(), 1);
+    // The program's folder is its user's home, where games are kept side by side: the guard's
+    // climb ends below it as it does for a user's game, where nothing above is the game's, rather
+    // than below the sticky folder over it, which a question would name as not searched.
+    setenv("HOME", own.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // A failed run keeps its files (logs, archives) for whoever reads the failure.

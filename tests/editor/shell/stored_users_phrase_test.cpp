@@ -31,14 +31,18 @@ TEST(StoredUsersPhrase, NamesTheOpenArchivesOwnFirstAndTheOthersWithTheirArchive
 
 // What could not be searched around the open archive, as the line under a question says it: the
 // encrypted archives of the game's tree, those farther off than any map found to use the block
-// (another game's beside it, it may be), and the folders the walk's bounds left unread.
+// (another game's beside it, it may be), the folders the walk's bounds left unread, and the
+// folder the climb ended below other people's folders at, with why.
 TEST(UnsearchedArchivesNote, SaysWhichArchivesAreFartherOffAndWhichFoldersWereNotReached) {
     const std::string locked = ": they are encrypted under a key this archive does not hold, so they could not be searched";
+    using Kestrova::ClimbEnd;
     const struct {
         const char* what;
         std::vector<const char*> near, farther;
         const char* notReachedUnder;
         std::string note;
+        const char* notClimbedAbove = "";
+        ClimbEnd climbEnd = ClimbEnd::Top;
     } cases[] = {
         {"nothing", {}, {}, "", ""},
         {"in the game's tree", {"../Levels/game.kdc"}, {}, "",
@@ -60,6 +64,18 @@ TEST(UnsearchedArchivesNote, SaysWhichArchivesAreFartherOffAndWhichFoldersWereNo
         {"an archive and folders not reached", {"game.kdc"}, {}, "..",
          "\nIt may still be used by the maps of the archive \"game.kdc\"" + locked +
              "; and by the maps of the folders under \"..\" farther off than the search reaches."},
+        {"below another user's folder", {}, {}, "",
+         "\nIt may still be used by the maps above \"..\", not searched as the folder over it belongs to another user.",
+         "..", ClimbEnd::OtherOwner},
+        {"below a sticky folder everyone writes in", {}, {}, "",
+         "\nIt may still be used by the maps above \"../..\", not searched as everyone may put files in the folder "
+         "over it.",
+         "../..", ClimbEnd::SharedFolder},
+        {"an archive, folders not reached and below a folder that could not be read", {"game.kdc"}, {}, "..",
+         "\nIt may still be used by the maps of the archive \"game.kdc\"" + locked +
+             "; and by the maps of the folders under \"..\" farther off than the search reaches"
+             "; and by the maps above \"..\", not searched as the folder over it could not be read.",
+         "..", ClimbEnd::Unreadable},
     };
     for (const auto& c : cases) {
         Kestrova::UnsearchedAround unsearched;
@@ -67,6 +83,8 @@ TEST(UnsearchedArchivesNote, SaysWhichArchivesAreFartherOffAndWhichFoldersWereNo
         unsearched.lockedFarther.assign(c.farther.begin(), c.farther.end());
         unsearched.gameTop = "..";
         unsearched.notReachedUnder = c.notReachedUnder;
+        unsearched.notClimbedAbove = c.notClimbedAbove;
+        unsearched.climbEnd = c.climbEnd;
         EXPECT_EQ(std::string(unsearchedArchivesNote(unsearched).c_str()), c.note) << c.what;
     }
 }

@@ -12,7 +12,11 @@
 #include <Kestrova/Particle.h>
 #include <Kestrova/SceneObject.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -273,6 +277,12 @@ struct Reach {
     // Where a repository's record stands: a ".git/" folder, or a worktree's or submodule's
     // ".git" file.
     std::vector<std::string> repositories = {};
+    // Folders everyone may write in, with the sticky bit or without it, and folders of another
+    // user: set once the levels are stored.
+    std::vector<std::string> everyoneWrites = {}, sticky = {}, anotherUsers = {};
+    // Where the climb ended below a folder of another keeper, as the question names it, and why.
+    std::string notClimbedAbove = "";
+    ClimbEnd climbEnd = ClimbEnd::Top;
 };
 
 // HOME names another folder while it lives, and the one before again after.
@@ -349,13 +359,16 @@ TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearche
          0,
          "Home",
          {"Home/.git/"}},
+        // A repository's top is no game's end (its effects may be one while its levels lie
+        // beside them): projects side by side outside a home are read as one tree, whatever
+        // repositories they are kept in, and their levels that address the game's are its users.
         {"the game's repository beside another project's, outside a home",
          "Work/Game/Effects/deep/deep.kdc",
          {{"Work/Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
           {"Work/Game/Levels/shipped.kdc", "kdc://../Effects/deep/deep.kdc/ember", false, "shipping key"},
           {"Work/Other/levels.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false, "another game's key"},
-          {"Work/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false}},
-         {"../../Levels/shipped.kdc"},
+          {"Work/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", true}},
+         {"../../Levels/shipped.kdc", "../../../Other/levels.kdc"},
          {},
          0,
          nullptr,
@@ -363,7 +376,7 @@ TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearche
         {"a game's top archive in a worktree beside a project kept in no repository",
          "Work/Game/Assets/FX/far.kdc",
          {{"Work/Game/top.kdc", "kdc://Assets/FX/far.kdc/ember", true},
-          {"Work/Other/uses.kdc", "kdc://../Game/Assets/FX/far.kdc/ember", false}},
+          {"Work/Other/uses.kdc", "kdc://../Game/Assets/FX/far.kdc/ember", true}},
          {},
          {},
          0,
@@ -372,12 +385,61 @@ TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearche
         {"effects in a submodule of the game's repository",
          "Work/Game/Effects/deep/deep.kdc",
          {{"Work/Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
-          {"Work/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false}},
+          {"Work/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", true}},
          {},
          {},
          0,
          nullptr,
          {"Work/Game/.git/", "Work/Game/Effects/.git"}},
+        {"effects kept in a repository of their own, the game in none",
+         "Game/Effects/deep/deep.kdc",
+         {{"Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
+          {"Game/Backup/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true}},
+         {},
+         {},
+         0,
+         nullptr,
+         {"Game/Effects/.git/"}},
+        // A folder of the user's own that everyone may write in, without the sticky bit, is a
+        // habit of the user's, not a folder of other people's files.
+        {"the game's folder open to everyone without the sticky bit",
+         "Game/Effects/deep/deep.kdc",
+         {{"Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true}},
+         {},
+         {},
+         0,
+         nullptr,
+         {},
+         {"Game"}},
+        // Where the climb ends below other people's folders, the question says what it did not
+        // search and why.
+        {"a game in a sticky folder everyone writes in, beside another user's project",
+         "Shared/Game/Effects/deep/deep.kdc",
+         {{"Shared/Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", true},
+          {"Shared/Other/uses.kdc", "kdc://../Game/Effects/deep/deep.kdc/ember", false}},
+         {},
+         {},
+         0,
+         nullptr,
+         {},
+         {},
+         {"Shared"},
+         {},
+         "../..",
+         ClimbEnd::SharedFolder},
+        {"the game's folder given to another user",
+         "Game/Effects/deep/deep.kdc",
+         {{"Game/Levels/game.kdc", "kdc://../Effects/deep/deep.kdc/ember", false}},
+         {},
+         {},
+         0,
+         nullptr,
+         {},
+         {},
+         {},
+         {"Game"},
+         "..",
+         ClimbEnd::OtherOwner},
     };
     for (const Reach& reach : reaches) {
         SCOPED_TRACE(reach.what);
@@ -409,6 +471,14 @@ TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearche
             }
             close(archive);
         }
+        using std::filesystem::perms;
+        for (const std::string& folder : reach.everyoneWrites)
+            std::filesystem::permissions(at(folder), perms::all);
+        for (const std::string& folder : reach.sticky)
+            std::filesystem::permissions(at(folder), perms::all | perms::sticky_bit);
+        for (const std::string& folder : reach.anotherUsers)
+            ASSERT_EQ(chown(at(folder).c_str(), geteuid() + 4242, getegid()), 0)
+                << "only a superuser can give a folder to another user: " << std::strerror(errno);
         const std::string ownFolder = std::filesystem::path(at(reach.effects)).parent_path().string();
         for (int i = 0; i < reach.crowd; ++i)
             std::filesystem::create_directories(ownFolder + "/crowd/f" + std::to_string(10000 + i));
@@ -442,8 +512,10 @@ TEST_F(StoredLevelsBeside, EffectsAFolderFurtherAwayAreFoundAndWhatWasNotSearche
         } else {
             EXPECT_EQ(unsearched.notReachedUnder, "") << "a walk that read everything says it did not";
         }
+        EXPECT_EQ(std::string(unsearched.notClimbedAbove.c_str()), reach.notClimbedAbove);
+        EXPECT_EQ(unsearched.climbEnd, reach.climbEnd);
         close(effects);
-        for (const char* top : {"Game", "Other", "Home", "Work"}) std::filesystem::remove_all(dir + "/" + top);
+        for (const char* top : {"Game", "Other", "Home", "Work", "Shared"}) std::filesystem::remove_all(dir + "/" + top);
     }
 }
 
