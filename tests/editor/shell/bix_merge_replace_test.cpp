@@ -333,6 +333,25 @@ TEST_P(BIXMergeReplace, AsksNamingWhatItReplacesNoKeepsTheArchiveYesKeepsTheOldF
     }
 }
 
+// A track the editor holds open under the name outside any tab is no sound of the document's:
+// the merge says so, counts it as an error, leaves the stored one and the open one as they were.
+TEST_F(BIXMergeReplace, SoundOpenOutsideTheTabsIsRefusedNotStoredAgainNorClosed) {
+    ASSERT_NO_FATAL_FAILURE(storeItem(CtrlAudioTracks::TAB_ID, "theme"));
+    const int held = kit().audioTrackMgr().loadFromFile(kAlsaWav, "theme", ATT_MUSIC);
+    ASSERT_GT(held, 0);
+    const std::string stored = active("theme:ZOV_AUDIOTRACK");
+    const std::string path = document(std::string("<sound name=\"theme\" source=\"") + kBellOga + "\"/>");
+    const std::vector<std::string> boxes = import(path, {SDLK_Y, SDLK_Y, SDLK_O}, 0);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].find("Sounds (Errors) - 0 (1)"), std::string::npos) << boxes[2];
+    EXPECT_NE(boxes[2].find("The sound \"theme\" is open elsewhere in the editor, so it was not replaced."),
+              std::string::npos)
+        << boxes[2];
+    EXPECT_EQ(active("theme:ZOV_AUDIOTRACK"), stored);
+    EXPECT_NE(kit().audioTrackMgr().get(held), nullptr) << "the holder's track was closed";
+    kit().audioTrackMgr().close(held);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, BIXMergeReplace, ::testing::ValuesIn(meetings()),
                          [](const ::testing::TestParamInfo<Meeting>& info) { return std::string(info.param.what); });
 
