@@ -26,9 +26,17 @@ bool importTrack(BIXContext& context, string& name, Kestrova::eAudioTrackTag tag
     Kestrova::AudioTrackMgr& tracks = Main::instance().audioTrackMgr();
     const bool keeping = tracks.getKeepSourceData();
     tracks.setKeepSourceData(true);  // saving needs the encoded bytes
+    const int open = tracks.getCount();
     const int id = tracks.loadFromFile(source, name, tag, Kestrova::ALM_MEMORY, false);
     tracks.setKeepSourceData(keeping);
     if (id < 1) return false;
+    if (tracks.getCount() == open) {
+        // The kit handed back a track already open under that name: storing it would store its
+        // old sound as the document's, and closing it would take it from its holder.
+        context.summary.refusals.push_back("The sound \"" + name +
+                                           "\" is open elsewhere in the editor, so it was not replaced.");
+        return false;
+    }
     Kestrova::AudioTrack* track = tracks.get(id);
     const bool stored = track && track->save(context.archiveId, "") == 0;
     tracks.close(id);

@@ -77,6 +77,15 @@ void meetStatePictures(Kestrova::XML& document, int archiveId, vector<BIXStoredI
     });
 }
 
+// The line naming the unsaved changes Yes drops; empty when there are none.
+string droppedChanges(const vector<string>& unsaved) {
+    if (unsaved.empty()) return string();
+    string tabs;
+    for (size_t i = 0; i < unsaved.size(); ++i)
+        tabs += string(i == 0 ? "" : i + 1 == unsaved.size() ? " and " : ", ") + unsaved[i];
+    return "Yes also drops the unsaved changes in " + tabs + ".\n";
+}
+
 }  // namespace
 
 bool BIXStoredItem::operator==(const BIXStoredItem& other) const {
@@ -100,14 +109,15 @@ vector<BIXStoredItem> bixStoredItemsMet(Kestrova::XML& document, int archiveId) 
     return met;
 }
 
-string bixReplaceQuestion(const vector<BIXStoredItem>& met) {
+string bixReplaceQuestion(const vector<BIXStoredItem>& met, const vector<string>& unsaved) {
     vector<Kestrova::StoredItemQuestion::User> items;
     for (const BIXStoredItem& item : met) items.push_back({item.kind, item.name});
     const bool one = met.size() == 1;
     const string them = one ? "it" : "them";
     return "The archive already holds " + storedUsersPhrase(items) + ", which the XML resources would replace.\n" +
            "Yes replaces " + them + "; the Undelete tab can bring back what " + (one ? "it" : "they") +
-           " held.\nNo imports nothing and leaves the archive as it was.\nDo you want to replace " + them + "?";
+           " held.\n" + droppedChanges(unsaved) +
+           "No imports nothing and leaves the archive as it was.\nDo you want to replace " + them + "?";
 }
 
 }  // namespace EditorZov

@@ -29,7 +29,9 @@ void bixStoredItemsOfElement(Kestrova::XML& document, int archiveId, Kestrova::v
 Kestrova::vector<BIXStoredItem> bixStoredItemsMet(Kestrova::XML& document, int archiveId);
 
 // The merge's question before it replaces `met` (not empty): names them, says that Yes replaces
-// them and keeps them for the Undelete tab, and that No imports nothing.
-Kestrova::string bixReplaceQuestion(const Kestrova::vector<BIXStoredItem>& met);
+// them and keeps them for the Undelete tab, and that No imports nothing. `unsaved` labels the
+// tabs holding one of them open with unsaved changes ("the Files tab (\"notes\")"), which Yes drops.
+Kestrova::string bixReplaceQuestion(const Kestrova::vector<BIXStoredItem>& met,
+                                    const Kestrova::vector<Kestrova::string>& unsaved);
 
 }  // namespace EditorZov

@@ -12,6 +12,7 @@
 #include "importers/bix_import.h"
 #include "importers/bix_stored_items.h"
 #include "importers/bix_target_archive.h"
+#include "shell/ctrl_base.h"
 #include "shell/editor_app.h"
 #include "shell/file_choice.h"
 #include "shell/global_status.h"
@@ -60,6 +61,18 @@ int recordTarget(GlobalStatus& status, const Kestrova::string& path, int id) {
     return 0;
 }
 
+// The tabs holding open one of the stored items the merge replaces.
+vector<CtrlBase*> tabsHolding(const vector<CtrlBase*>& controllers, const vector<BIXStoredItem>& met) {
+    vector<CtrlBase*> holders;
+    for (CtrlBase* controller : controllers)
+        for (const BIXStoredItem& item : met)
+            if (controller->holdsStoredItem(item.name, item.blockType)) {
+                holders.push_back(controller);
+                break;
+            }
+    return holders;
+}
+
 }  // namespace
 
 int EditorApp::importBIXDialog() { return importBIX(""); }
@@ -89,6 +102,7 @@ int EditorApp::importBIX(const Kestrova::string& requested) {
 
     Kestrova::string targetPath;
     int targetId = 0;
+    vector<CtrlBase*> holders;
     if (globalStatus->archiveOpen) {
         if (tool.messageBox(IMPORT_TITLE, MERGE_QUESTION, MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_INFO) == MB_BUTTON_YES) {
             targetPath = globalStatus->filePath;
@@ -98,8 +112,12 @@ int EditorApp::importBIX(const Kestrova::string& requested) {
             const vector<BIXStoredItem> met = xml->getAttributeString("version", "") == "v1"
                                                   ? bixStoredItemsMet(*xml, targetId)
                                                   : vector<BIXStoredItem>();
-            if (!met.empty() && tool.messageBox(IMPORT_TITLE, bixReplaceQuestion(met), MB_BUTTON_YES | MB_BUTTON_NO,
-                                                MB_TYPE_QUESTION) != MB_BUTTON_YES)
+            holders = tabsHolding(controllers, met);
+            vector<Kestrova::string> unsaved;
+            for (CtrlBase* holder : holders)
+                if (holder->isModified()) unsaved.push_back(holder->unsavedItemLabel());
+            if (!met.empty() && tool.messageBox(IMPORT_TITLE, bixReplaceQuestion(met, unsaved),
+                                                MB_BUTTON_YES | MB_BUTTON_NO, MB_TYPE_QUESTION) != MB_BUTTON_YES)
                 return -1;
         } else if (closeArchive() == -1) {
             return -1;
@@ -156,6 +174,9 @@ int EditorApp::importBIX(const Kestrova::string& requested) {
 
     const uint8_t* sessionKey = globalStatus->keySet ? reinterpret_cast<const uint8_t*>(globalStatus->key) : nullptr;
     const unsigned sessionLength = globalStatus->keySet ? unsigned(globalStatus->keyLength) : 0;
+    // A tab's copy of an item the merge replaces would keep the item's name from the new one and
+    // could be saved back over it.
+    for (CtrlBase* holder : holders) holder->letGoOfItem();
     const int imported = importBIXDocument(*xml, targetId, IMPORT_TITLE, sessionKey, sessionLength);
     kit().xmlMgr().close(document.id);
     document.id = 0;

@@ -81,6 +81,12 @@ public:
     // every field of it (the name included) as loading it gives them, and nothing is marked
     // unsaved; without a stored item, or when it no longer loads, an empty new item.
     void discardChanges();
+    // True when the tab holds the stored item `itemName` of block type `type` open, edited or not.
+    bool holdsStoredItem(const Kestrova::string& itemName, const char* type) const;
+    // Before another route writes over the item the tab holds open: the tab closes it, drops
+    // its unsaved changes (the user agreed) and shows no item, so that no old copy of it is
+    // left for a later Save to write back, and its name is free for the new one.
+    void letGoOfItem();
 
     // How the application hands the tab an action: onAction, then, when the action was a
     // commit of one of the tab's fields (text, number, check box, combo box, slider) and every field

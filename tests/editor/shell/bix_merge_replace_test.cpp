@@ -28,6 +28,10 @@ struct Meeting {
     std::string named;
     // "name:type" of the stored items it replaces.
     std::vector<std::string> replaced;
+    // The tab that holds the first of them open when the merge comes (0: none), and whether
+    // its text was edited there without a save.
+    int openIn = 0;
+    bool edited = false;
 };
 
 class BIXMergeReplace : public StoredItemsTest, public ::testing::WithParamInterface<Meeting> {
@@ -133,6 +137,9 @@ void PrintTo(const Meeting& meeting, std::ostream* out) { *out << meeting.what; 
 
 Main& kit() { return Main::instance(); }
 
+// The Files tab's text.
+constexpr int kFilesText = 1308;
+
 std::function<void(BIXMergeReplace&)> storing(int tabId, const std::string& name) {
     return [tabId, name](BIXMergeReplace& t) { t.storeItem(tabId, name); };
 }
@@ -175,6 +182,40 @@ std::vector<Meeting> meetings() {
         // A panel stores its widgets' pictures as images named after widget and state.
         {"PanelsWidgetPictureOverAnImage", storing(CtrlImages::TAB_ID, "ok_normal"), kWidgetPicture,
          "the image \"ok_normal\"", {"ok_normal:ZOV_IMAGE"}},
+        // Held open in its tab: the tab lets it go first, so that the new item takes its name
+        // and no old copy is left to be saved back over it.
+        {"ImageOpenInItsTab", storing(CtrlImages::TAB_ID, "pic_0000"),
+         "<image name=\"pic_0000\" source=\"PIC\" alphablending=\"none\"/>", "the image \"pic_0000\"",
+         {"pic_0000:ZOV_IMAGE"}, CtrlImages::TAB_ID},
+        {"TileOpenInItsTab", storing(CtrlTiles::TAB_ID, "floor"),
+         "<tile name=\"floor\" source=\"PIC\" alphablending=\"none\" xoffset=\"2\" yoffset=\"2\"/>",
+         "the tile \"floor\"", {"floor:ZOV_TILE"}, CtrlTiles::TAB_ID},
+        {"FontOpenInItsTab", [](BIXMergeReplace& t) { t.storeFontWithItsStrip("big"); },
+         "<font name=\"big\" source=\"FONT\" alphablending=\"none\" kerning=\"2\"/>", "the font \"big\"",
+         {"big:ZOV_FONT"}, CtrlFonts::TAB_ID},
+        {"SpriteOpenInItsTab", storing(CtrlSprites::TAB_ID, "hero"),
+         "<sprite name=\"hero\" source=\"PIC\" alphablending=\"none\" xoffset=\"4\" yoffset=\"4\"><animation "
+         "id=\"0\" type=\"2\" status=\"0\" frames=\"1\" hotx=\"0\" hoty=\"0\" starframe=\"0\" endframe=\"0\"/>"
+         "</sprite>",
+         "the sprite \"hero\"", {"hero:ZOV_SPRITE"}, CtrlSprites::TAB_ID},
+        {"MusicOpenInItsTab", storing(CtrlAudioTracks::TAB_ID, "theme"),
+         std::string("<music name=\"theme\" source=\"") + kBellOga + "\"/>", "the sound \"theme\"",
+         {"theme:ZOV_AUDIOTRACK"}, CtrlAudioTracks::TAB_ID},
+        {"SoundOpenInItsTab", storing(CtrlAudioTracks::TAB_ID, "theme"),
+         std::string("<sound name=\"theme\" source=\"") + kBellOga + "\"/>", "the sound \"theme\"",
+         {"theme:ZOV_AUDIOTRACK"}, CtrlAudioTracks::TAB_ID},
+        {"FileOpenInItsTab", storing(CtrlFiles::TAB_ID, "notes"),
+         "<file name=\"notes\" storemethod=\"raw\" source=\"NOTES\"/>", "the file \"notes\"", {"notes:ZOV_FILE"},
+         CtrlFiles::TAB_ID},
+        // Yes drops the changes the question names; No keeps them.
+        {"FileEditedInItsTab", storing(CtrlFiles::TAB_ID, "notes"),
+         "<file name=\"notes\" storemethod=\"raw\" source=\"NOTES\"/>", "the file \"notes\"", {"notes:ZOV_FILE"},
+         CtrlFiles::TAB_ID, true},
+        {"PanelOpenInItsTab", storing(CtrlGUI::TAB_ID, "hud"),
+         "<guipanel name=\"hud\" xposition=\"0\" yposition=\"0\" width=\"64\" height=\"32\" alphamod=\"128\"/>",
+         "the panel \"hud\"", {"hud:ZOV_GUIPANEL"}, CtrlGUI::TAB_ID},
+        {"PanelsWidgetPictureOpenInTheImagesTab", storing(CtrlImages::TAB_ID, "ok_normal"), kWidgetPicture,
+         "the image \"ok_normal\"", {"ok_normal:ZOV_IMAGE"}, CtrlImages::TAB_ID},
         // Two at once, the case: one question names both.
         {"ImageAndFile",
          [](BIXMergeReplace& t) {
@@ -210,6 +251,17 @@ bool ofItem(const std::string& entry, const std::string& item) {
 TEST_P(BIXMergeReplace, AsksNamingWhatItReplacesNoKeepsTheArchiveYesKeepsTheOldForUndelete) {
     const Meeting& meeting = GetParam();
     ASSERT_NO_FATAL_FAILURE(meeting.store(*this));
+    const std::string opened = meeting.replaced[0].substr(0, meeting.replaced[0].find(':'));
+    if (meeting.openIn != 0) {
+        app->updateFrame();
+        openTab(meeting.openIn);
+        clickRow(panelOf(meeting.openIn), opened, SDLK_UNKNOWN);
+        ASSERT_EQ(nameShown(panelOf(meeting.openIn)), opened);
+        if (meeting.edited) {
+            typeText(panelOf(meeting.openIn), kFilesText, "edited ");
+            ASSERT_TRUE(tab(meeting.openIn).isModified());
+        }
+    }
     std::string elements = meeting.elements;
     for (size_t at; (at = elements.find("NOTES")) != std::string::npos;) elements.replace(at, 5, archiveDir + "/notes.txt");
     const std::string path = document(elements);
@@ -224,12 +276,34 @@ TEST_P(BIXMergeReplace, AsksNamingWhatItReplacesNoKeepsTheArchiveYesKeepsTheOldF
     EXPECT_EQ(refused[1].substr(0, refused[1].find('\n', question.size())), question);
     EXPECT_NE(refused[1].find("No imports nothing and leaves the archive as it was."), std::string::npos) << refused[1];
     EXPECT_EQ(indexEntries(), before) << "No changed the archive";
+    const std::string drops = "Yes also drops the unsaved changes in the Files tab (\"notes\").";
+    EXPECT_EQ(refused[1].find(drops) != std::string::npos, meeting.edited) << refused[1];
+    if (meeting.openIn != 0) {
+        EXPECT_EQ(nameShown(panelOf(meeting.openIn)), opened) << "No let the tab's item go";
+        EXPECT_EQ(tab(meeting.openIn).isModified(), meeting.edited) << "No dropped the unsaved changes";
+    }
 
     const std::vector<std::string> boxes = import(path, {SDLK_Y, SDLK_Y, SDLK_O}, 0);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[1], refused[1]);
     EXPECT_EQ(boxes[2].find("Warning"), std::string::npos) << boxes[2];
     EXPECT_NE(active("fresh:ZOV_FILE"), "");
+    // Nothing counted as an error, nothing refused after the last count.
+    EXPECT_FALSE(std::regex_search(boxes[2], std::regex("\\([1-9][0-9]*\\)"))) << boxes[2];
+    EXPECT_EQ(boxes[2].find('\n', boxes[2].find("Widgets - ")), std::string::npos) << boxes[2];
+    if (meeting.openIn != 0) {
+        // The tab shows the merged item or none, never an old copy that Save writes back.
+        const std::string merged = active(meeting.replaced[0]);
+        const std::string shown = nameShown(panelOf(meeting.openIn));
+        EXPECT_TRUE(shown.empty() || shown == opened) << shown;
+        EXPECT_FALSE(tab(meeting.openIn).isModified());
+        clickWidget(panelOf(meeting.openIn), CtrlBase::ID_SAVE);
+        answering(SDLK_Y, [this] { deliverWidgetEvents(); });
+        EXPECT_EQ(active(meeting.replaced[0]), merged) << "Save wrote the tab's copy back";
+        if (meeting.replaced[0].find(":ZOV_FILE") != std::string::npos) {
+            EXPECT_EQ(blockBytes(opened.c_str(), "ZOV_FILE"), "level notes");
+        }
+    }
     const std::vector<std::string> after = indexEntries();
     for (size_t i = 0; i < meeting.replaced.size(); ++i) {
         const std::string& item = meeting.replaced[i];
@@ -257,6 +331,25 @@ TEST_P(BIXMergeReplace, AsksNamingWhatItReplacesNoKeepsTheArchiveYesKeepsTheOldF
         EXPECT_EQ(active(item), old[i]) << item << " did not come back as it was";
         EXPECT_TRUE(loads(item)) << "the old " << item;
     }
+}
+
+// A track the editor holds open under the name outside any tab is no sound of the document's:
+// the merge says so, counts it as an error, leaves the stored one and the open one as they were.
+TEST_F(BIXMergeReplace, SoundOpenOutsideTheTabsIsRefusedNotStoredAgainNorClosed) {
+    ASSERT_NO_FATAL_FAILURE(storeItem(CtrlAudioTracks::TAB_ID, "theme"));
+    const int held = kit().audioTrackMgr().loadFromFile(kAlsaWav, "theme", ATT_MUSIC);
+    ASSERT_GT(held, 0);
+    const std::string stored = active("theme:ZOV_AUDIOTRACK");
+    const std::string path = document(std::string("<sound name=\"theme\" source=\"") + kBellOga + "\"/>");
+    const std::vector<std::string> boxes = import(path, {SDLK_Y, SDLK_Y, SDLK_O}, 0);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].find("Sounds (Errors) - 0 (1)"), std::string::npos) << boxes[2];
+    EXPECT_NE(boxes[2].find("The sound \"theme\" is open elsewhere in the editor, so it was not replaced."),
+              std::string::npos)
+        << boxes[2];
+    EXPECT_EQ(active("theme:ZOV_AUDIOTRACK"), stored);
+    EXPECT_NE(kit().audioTrackMgr().get(held), nullptr) << "the holder's track was closed";
+    kit().audioTrackMgr().close(held);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, BIXMergeReplace, ::testing::ValuesIn(meetings()),
