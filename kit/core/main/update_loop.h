@@ -96,9 +96,6 @@ private:
     KeyOwners keyOwners;
     // The pointer buttons kept from the game up to their release, a bit for each button.
     uint32_t pointerButtonsKept = 0;
-    // The pointer event the game was handed last, which the GUI sees at the next step.
-    SDL_Event pointerEventForGui{};
-    bool guiOwedPointerEvent = false;
     // The last key pressed is the game's: the text SDL makes of it is not typed into the GUI.
     bool textOfGamesKey = false;
 };
