@@ -28,6 +28,19 @@ void makeNothing(SDL_Event& event) {
     event.user.code = kKitEventNothing;
 }
 
+// Whether the event presses, moves or types: all but the releases of the keyboard's and the pointer's.
+bool startsOrCarriesInput(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_EVENT_KEY_DOWN:
+        case SDL_EVENT_TEXT_INPUT:
+        case SDL_EVENT_TEXT_EDITING:
+        case SDL_EVENT_MOUSE_MOTION:
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_WHEEL: return true;
+        default: return false;
+    }
+}
+
 uint32_t pointerButtonBit(const SDL_MouseButtonEvent& button) { return button.button < 32 ? 1u << button.button : 0; }
 
 }  // namespace
@@ -47,7 +60,8 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
         event->user.code = kKitEventNothing;
         return 1;
     }
-    if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE) kit.toggleConsole();
+    const bool ownedByKitLoop = inputOwnedByKitLoop > 0;
+    if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE && !ownedByKitLoop) kit.toggleConsole();
     kit.noticeEvent(*event);
     const bool key = isKeyEvent(*event);
     const KeyOwners::Owner owner = key ? keyOwners.ownerOf(event->key) : KeyOwners::Owner::NONE;
@@ -64,7 +78,7 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     const uint32_t buttonBit = isPointerButtonEvent(*event) ? pointerButtonBit(event->button) : 0;
     const bool buttonKept = (pointerButtonsKept & buttonBit) != 0;
     pointerButtonsKept &= ~buttonBit;
-    const bool consumed = kit.guiUpdate(event) == 1;
+    const bool consumed = !(ownedByKitLoop && startsOrCarriesInput(*event)) && kit.guiUpdate(event) == 1;
     // SDL turns a key into text only while text input is on when it reads the key, so it must
     // stay on as long as a field holds the keyboard: an event no field sees (a widget's kit
     // event, a window event) read between a click into a field and the first key would
