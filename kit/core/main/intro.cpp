@@ -6,6 +6,8 @@
 
 #include "core/main/events_owed.h"
 #include "core/main/intro_assets.h"
+#include "core/main/loop_listeners.h"
+#include "core/main/main_pimpl.h"
 #include "core/timer/clock.h"
 
 #include <SDL3/SDL_events.h>
@@ -23,14 +25,44 @@ constexpr int kFadeInMs = 2000;
 constexpr uint64_t kShowMs = 5000;
 constexpr int kFadeOutMs = 1000;
 
-// Runs the loop until the time is up or the user asks to go on (a key held since before is
-// no new ask however long it repeats); the logo is drawn again after every frame so it stays
-// part of the next one. The game gets the releases of what it saw pressed once the wait is done.
+// Set by a press of Escape or Return (a key held since before is no new ask however long it
+// repeats) at any time the intro runs, its fade-in too, which runs a loop of its own.
+bool goOnAsked = false;
+
+void noteGoOn(const SDL_Event& event) {
+    if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
+        (event.key.key == SDLK_ESCAPE || event.key.key == SDLK_RETURN))
+        goOnAsked = true;
+}
+
+// The intro's for as long as it runs: the keys and the pointer reach none of the game's panels
+// (Return would press a button whose key it is), and the user's ask to go on is heard.
+class IntroOwnsInput {
+public:
+    explicit IntroOwnsInput(UpdateLoop& loop) : loop(loop) {
+        ++loop.inputOwnedByKitLoop;
+        goOnAsked = false;
+        passedEventListeners().add(noteGoOn);
+    }
+    ~IntroOwnsInput() {
+        passedEventListeners().remove(noteGoOn);
+        --loop.inputOwnedByKitLoop;
+    }
+    IntroOwnsInput(const IntroOwnsInput&) = delete;
+    IntroOwnsInput& operator=(const IntroOwnsInput&) = delete;
+
+private:
+    UpdateLoop& loop;
+};
+
+// Runs the loop until the time is up or the user asks to go on, also before the wait (during
+// the fade-in); the logo is drawn again after every frame so it stays part of the next one.
+// The game gets the releases of what it saw pressed once the wait is done.
 void showUntilDismissed(Main& kit, Image& logo, int screenId, SDL_FRect& whole) {
     const uint64_t start = Clock::nowMs();
     PairsAcrossKitLoop pairs;
     for (;;) {
-        if (Clock::nowMs() - start > kShowMs) return;
+        if (goOnAsked || Clock::nowMs() - start > kShowMs) return;
         SDL_Event event;
         bool stop = false;
         int more = 1;
@@ -39,14 +71,11 @@ void showUntilDismissed(Main& kit, Image& logo, int screenId, SDL_FRect& whole) 
             pairs.follow(event);
             if (event.type == SDL_EVENT_QUIT) {
                 stop = true;
-            } else if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
-                       (event.key.key == SDLK_ESCAPE || event.key.key == SDLK_RETURN)) {
-                stop = true;
             } else if (event.type == KIT_EVENT && event.user.code == KEC_FRAME_DRAWN) {
                 logo.render(screenId, nullptr, &whole);
             }
         }
-        if (stop) return;
+        if (stop || goOnAsked) return;
         SDL_Delay(1);
     }
 }
@@ -87,6 +116,7 @@ bool Main::intro(int screenId) {
         if (musicId > 0) tracks.get(musicId)->play(0);
     }
 
+    IntroOwnsInput owned(partOf<PIMPL>(*this).loop);
     screen->fadeToImage(logoId, kFadeInMs, &whole, nullptr);
     showUntilDismissed(*this, *logo, screenId, whole);
     tracks.fadeOutAll(kFadeOutMs);

@@ -23,13 +23,22 @@ bool isPointerButtonEvent(const SDL_Event& event) {
     return event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP;
 }
 
-bool isPointerEvent(const SDL_Event& event) {
-    return isPointerButtonEvent(event) || event.type == SDL_EVENT_MOUSE_MOTION || event.type == SDL_EVENT_MOUSE_WHEEL;
-}
-
 void makeNothing(SDL_Event& event) {
     event.type = kKitEventType;
     event.user.code = kKitEventNothing;
+}
+
+// Whether the event presses, moves or types: all but the releases of the keyboard's and the pointer's.
+bool startsOrCarriesInput(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_EVENT_KEY_DOWN:
+        case SDL_EVENT_TEXT_INPUT:
+        case SDL_EVENT_TEXT_EDITING:
+        case SDL_EVENT_MOUSE_MOTION:
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_WHEEL: return true;
+        default: return false;
+    }
 }
 
 uint32_t pointerButtonBit(const SDL_MouseButtonEvent& button) { return button.button < 32 ? 1u << button.button : 0; }
@@ -51,21 +60,9 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
         event->user.code = kKitEventNothing;
         return 1;
     }
-    if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE) kit.toggleConsole();
+    const bool ownedByKitLoop = inputOwnedByKitLoop > 0;
+    if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE && !ownedByKitLoop) kit.toggleConsole();
     kit.noticeEvent(*event);
-    if (isPointerEvent(*event)) {
-        // The game gets every pointer event, and gets it before the GUI acts on it (at the next
-        // step): a widget's callback may run a loop of the kit's, a modal box, and the game
-        // judges a press by what is shown where the pointer is, before the box and its answer.
-        pointerEventForGui = *event;
-        guiOwedPointerEvent = true;
-        const uint32_t bit = isPointerButtonEvent(*event) ? pointerButtonBit(event->button) : 0;
-        const bool kept = (pointerButtonsKept & bit) != 0;
-        // A press ends what was kept of the button too: SDL may not have said the release.
-        pointerButtonsKept &= ~bit;
-        if (kept && event->type == SDL_EVENT_MOUSE_BUTTON_UP) makeNothing(*event);
-        return 1;
-    }
     const bool key = isKeyEvent(*event);
     const KeyOwners::Owner owner = key ? keyOwners.ownerOf(event->key) : KeyOwners::Owner::NONE;
     // A key the game holds repeats, and types, for the game alone: a field clicked or the
@@ -75,7 +72,13 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
         textOfGamesKey = true;
         return 1;
     }
-    const bool consumed = kit.guiUpdate(event) == 1;
+    // A press ends what was kept of the button too (SDL may not have said the release), and
+    // does so before the GUI acts on it: a loop the press's widget runs (a modal box) may keep
+    // the button again.
+    const uint32_t buttonBit = isPointerButtonEvent(*event) ? pointerButtonBit(event->button) : 0;
+    const bool buttonKept = (pointerButtonsKept & buttonBit) != 0;
+    pointerButtonsKept &= ~buttonBit;
+    const bool consumed = !(ownedByKitLoop && startsOrCarriesInput(*event)) && kit.guiUpdate(event) == 1;
     // SDL turns a key into text only while text input is on when it reads the key, so it must
     // stay on as long as a field holds the keyboard: an event no field sees (a widget's kit
     // event, a window event) read between a click into a field and the first key would
@@ -84,6 +87,10 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     // Text a field or the console took is theirs, as the key that typed it.
     if (event->type == SDL_EVENT_TEXT_INPUT && consumed) {
         makeNothing(*event);
+        return 1;
+    }
+    if (isPointerButtonEvent(*event)) {
+        if (buttonKept && event->type == SDL_EVENT_MOUSE_BUTTON_UP) makeNothing(*event);
         return 1;
     }
     if (!key) return 1;
@@ -162,15 +169,6 @@ int UpdateLoop::render(SDL_Event* event, LoopSubsystems& kit, uint64_t now) {
 int UpdateLoop::step(SDL_Event* event, LoopSubsystems& kit) {
     SDL_Event local;
     if (!event) event = &local;
-    if (guiOwedPointerEvent) {
-        // Before anything else, as it came before anything else.
-        guiOwedPointerEvent = false;
-        SDL_Event forGui = pointerEventForGui;
-        kit.setTextInput(kit.guiUpdate(&forGui) == 1 || kit.fieldHoldsKeyboard());
-        *event = SDL_Event{};
-        makeNothing(*event);
-        return 1;
-    }
     if (!owed.empty()) {
         *event = owed.front();
         owed.erase(owed.begin());

@@ -79,6 +79,10 @@ public:
     // stead, and the game never saw it: its repeats and its release go to the GUI alone
     // (core/main/events_owed.h).
     void keepFromGame(const SDL_Event& press);
+    // Above 0 while a loop the kit runs in the game's stead owns the keyboard and the pointer
+    // (the intro): the GUI gets none of their presses, moves or text then, nor does the console
+    // toggle, only the releases, so that a widget that took a press before lets go.
+    int inputOwnedByKitLoop = 0;
 
 private:
     // An owed key release whose press the GUI took reaches the game as KEC_NOTHING.
@@ -96,9 +100,6 @@ private:
     KeyOwners keyOwners;
     // The pointer buttons kept from the game up to their release, a bit for each button.
     uint32_t pointerButtonsKept = 0;
-    // The pointer event the game was handed last, which the GUI sees at the next step.
-    SDL_Event pointerEventForGui{};
-    bool guiOwedPointerEvent = false;
     // The last key pressed is the game's: the text SDL makes of it is not typed into the GUI.
     bool textOfGamesKey = false;
 };

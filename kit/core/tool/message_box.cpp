@@ -232,8 +232,9 @@ bool isBoxButton(int id) {
 // comes, and not one pass more: what the player does after the answer is the game's. Every
 // event seen meanwhile is the box's (its own panel's kit events never reach the queue), but what
 // ends or carries on something of the game's, which `pairs` owes it in its order once the box is
-// gone: the quit, the commits of fields outside the box (a field that held the keyboard gives it
-// up to the box) and the release of a key or pointer button pressed before the box came (the
+// gone: the quit, the kit events of widgets outside the box (the action of the button whose
+// callback asked the box, queued just before it; the commit of a field that held the keyboard
+// and gives it up to the box) and the release of a key or pointer button pressed before the box came (the
 // game saw the press, so the release ends its pair; a key's repeats are no new press). A key or
 // pointer button pressed while the box is up stays the box's up to its release, also after it.
 eMsgBoxButton waitForAnswer(Main& kit, Panel& box, PairsAcrossKitLoop& pairs) {
@@ -244,8 +245,8 @@ eMsgBoxButton waitForAnswer(Main& kit, Panel& box, PairsAcrossKitLoop& pairs) {
         SDL_Event event;
         kit.update(&event);
         if (event.type == SDL_EVENT_QUIT) wait.answer = MB_BUTTON_CANCEL;
-        const bool outsideCommit = event.type == KIT_EVENT && event.user.code == KEC_WIDGET_EDIT;
-        if (event.type == SDL_EVENT_QUIT || outsideCommit)
+        const bool outsideWidgets = event.type == KIT_EVENT && event.user.code >= KEC_WIDGET_ACTION;
+        if (event.type == SDL_EVENT_QUIT || outsideWidgets)
             pairs.owe(event);
         else
             pairs.follow(event);

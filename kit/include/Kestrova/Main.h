@@ -89,9 +89,11 @@ public:
     // off otherwise (set before each event is read), so a game's own name entry reading
     // SDL_EVENT_TEXT_INPUT gets no text; a WidgetTextEdit takes it. The text a field or the
     // console takes is handed over as KEC_NOTHING, as its key is.
-    // Every mouse event is handed over, before the GUI acts on it (the GUI sees it at the next
-    // call, which hands over KEC_NOTHING): a press whose widget asks a modal Tool::messageBox
-    // from its callback reaches the game before the box, where it was made.
+    // Every mouse event is handed over, after the GUI has acted on it: what the game shows
+    // under the pointer from its own handler of a press (a box, a timed note, a menu) gets
+    // neither that press nor its release. A press whose widget asks a modal Tool::messageBox
+    // from its callback is handed over after the box, with the pointer (CursorMgr::getX, getY)
+    // wherever the player left it: judge such a press by its own button.x, button.y.
     // A modal Tool::messageBox takes the keyboard from a field outside it that holds it: the
     // field commits its text, as when clicked away from, and takes keys again only once
     // clicked after the box.
@@ -99,8 +101,11 @@ public:
     bool info(int key) override;
 
     // Plays the kit's intro on a shown screen: the logo fades in with music, stays 5 s or until
-    // Escape, Return or a quit, and fades to black. Blocks, running update itself. False at once
-    // for a screen that is missing or not shown (the cursor left as it was).
+    // Escape, Return or a quit (pressed in the fade-in too, they end the wait before it begins),
+    // and fades to black. Blocks, running update itself; the keys and the pointer are the
+    // intro's while it runs and reach none of the game's panels, and the game gets the releases
+    // of what it saw pressed once it is over. False at once for a screen that is missing or not
+    // shown (the cursor left as it was).
     bool intro(int screenId);
 
     // "Kestrova GDK v0.80.0 (build 2753) " and the platform the build runs on ("Linux64").

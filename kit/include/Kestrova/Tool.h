@@ -115,12 +115,16 @@ public:
     // 4 or 8 in its panel) acts while it is up, clicked or by its key (its value is returned),
     // or a quit arrives (MB_BUTTON_CANCEL, and the quit is handed back to the application).
     // Nothing queued before the box came answers it (a box asked from a widget's callback
-    // waits), nor does a key held since before the box, however long it repeats. Every event
-    // the box sees while it is up is its own, but for what ends or carries on something of
-    // the game's, handed to it in their order by the next calls of Main::update once the box
-    // is gone: the quit, the release of a key or pointer button the game saw pressed (repeats
-    // are no new press), and the commit of a field outside the box that held the keyboard,
-    // which the box takes from it. A key pressed while the box is up is the box's up to its
+    // waits; one asked from the game's own handler of a press, which the GUI acted on before
+    // the game was handed it, is answered neither by that press nor by its release), nor does
+    // a key held since before the box, however long it repeats. Every event the box sees while
+    // it is up is its own, but for what ends or carries on something of the game's, handed to
+    // it in their order by the next calls of Main::update once the box is gone: the quit, the
+    // release of a key or pointer button the game saw pressed (repeats are no new press), and
+    // the kit events of widgets outside the box: that of the widget whose callback asked the
+    // box (a button's action, a slider's move), queued just before, and the commit of a field
+    // that held the keyboard, which the box takes from it. The event whose widget asked the
+    // box (a press, a key) reaches the game as the box is gone, just before these. A key pressed while the box is up is the box's up to its
     // release: that, and its repeats, reach the game as KEC_NOTHING, after the box too; so
     // does the release of a key a field took, the Return that committed it and asked the box.
     // A widget that took a press before the box (a slider's thumb) gets the release met while
@@ -128,9 +132,9 @@ public:
     // the game's queue while the box waits, nor after it. panel -1 makes and closes a panel
     // "messageBox<n>" of the box's own look; an id above 0 fills that panel, whose screen stays
     // as its owner set it and whose own buttons 1, 2, 4 and 8 answer the box (with
-    // MB_BUTTON_NONE the box adds none); 0 or below -1 makes a plain panel left open. screen -1 keeps the panel's screen;
-    // for a panel the box makes, that is the default screen while it is shown, else
-    // the shown screen that has the keyboard, else the first shown one. A modal box whose
+    // MB_BUTTON_NONE the box adds none); 0 or below -1 makes a plain panel left open. screen
+    // -1 keeps the panel's screen; for a panel the box makes, that is the default screen while
+    // it is shown, else the shown screen that has the keyboard, else the first shown one. A modal box whose
     // screen is not shown could never be answered: the call then returns MB_BUTTON_NONE at
     // once, with a warning in the default log, and leaves the queue's events to the game.
     eMsgBoxButton messageBox(const string& title, const string& text, eMsgBoxButton buttons, eMsgBoxType type,

@@ -389,8 +389,9 @@ TEST_F(MessageBox, AModalBoxHandsTheGameTheReleasesOfWhatItSawPressed) {
 // nor a key held since before it (typed into a field left by a click) however long it repeats.
 // Whatever answers it, nothing is lost or doubled for the game or the widgets across it: the
 // box's own buttons' actions never reach the game's queue (they read as its widgets 1, 2, 4 and
-// 8), also when the box fills the game's own dialog panel; the game gets every release with its
-// press, the press of a slider before the box it asks and no key a field took (nor its text);
+// 8), also when the box fills the game's own dialog panel, but the asking widget's own event
+// does, after the box; the game gets every release with its press, the press of a slider after
+// the box it asks (the GUI acted on it first) and no key a field took (nor its text);
 // the slider lets go of the pointer with the release it met under the box; and a field's commit
 // met as the box opened reaches the game.
 TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
@@ -547,8 +548,20 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
         ASSERT_EQ(answers.size(), 1u) << "no box was asked";
         EXPECT_EQ(answers[0], row.answer);
 
+        // The asker's own kit event, queued just before its callback asked the box, reaches the
+        // game after the box; the box's buttons' actions never do.
+        const bool buttonAsks = row.id == 1 || row.id == 2 || row.id == 4 || row.id == 8;
+        std::vector<int> actions;
         for (const GuiDriver::KitEvent& event : driver->kitEventsWithCode(KEC_WIDGET_ACTION))
-            EXPECT_NE(event.widgetId, static_cast<int>(row.answer)) << "the box's answer reached the game";
+            actions.push_back(event.widgetId);
+        if (buttonAsks)
+            EXPECT_EQ(actions, std::vector<int>{row.id}) << "the game did not get the asking button's action alone";
+        else
+            for (const int widgetId : actions)
+                EXPECT_NE(widgetId, static_cast<int>(row.answer)) << "the box's answer reached the game";
+        if (row.asker == Asker::SLIDER) {
+            EXPECT_FALSE(driver->kitEventsWithCode(KEC_WIDGET_SLIDER).empty()) << "the game lost the slider's move";
+        }
         if (row.asker == Asker::FIELD_LEFT) {
             EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_EDIT).size(), 1u) << "the field's commit";
         }
@@ -568,11 +581,118 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
         EXPECT_TRUE(keysHeld.empty() && buttonsHeld.empty()) << "the game still holds a key or a button";
         EXPECT_EQ(driver->gameTexts, std::vector<std::string>{}) << "the game got the field's text";
         if (row.asker == Asker::SLIDER) {
-            EXPECT_TRUE(pressBeforeBox) << "the game got the slider's press only after the box";
+            // The GUI acts on a press before the game is handed it: the game gets the press whose
+            // widget asked the box after the box, and judges it by its own coordinates.
+            EXPECT_FALSE(pressBeforeBox) << "the game got the slider's press before the GUI acted on it";
             const int held = volume->getValue();
             driver->moveMouse(520, 25);
             EXPECT_EQ(volume->getValue(), held) << "the slider follows the pointer after the box";
         }
+    }
+}
+
+// The GUI acts on a press before the game is handed it, so what the game shows from its own
+// press handler (a box asking "Build a tower here?", a timed note, a context menu) under the
+// pointer comes after that press: neither the press nor its release, met while it is shown,
+// answers it, takes it away or makes its button act.
+TEST_F(MessageBox, WhatTheGameShowsFromItsOwnPressIsNotAnsweredByThatPress) {
+    constexpr float kX = 400, kY = 310;  // on the dialog's OK, the note's face, the menu's button
+    Panel* dialog = makePanel("dialog", 300, 200, 300, 150);
+    Panel* menu = makePanel("menu", static_cast<int>(kX) - 20, static_cast<int>(kY) - 20, 120, 70);
+    ASSERT_TRUE(dialog && menu);
+    ASSERT_NE(makeButton(dialog, "ok", MB_BUTTON_OK, 60, 100, 80, 30), nullptr);
+    ASSERT_NE(makeButton(dialog, "cancel", MB_BUTTON_CANCEL, 160, 100, 80, 30), nullptr);
+    dialog->setPanelType(PT_MODAL, 0);
+    dialog->baseWidget().hide();
+    WidgetButton* demolish = makeButton(menu, "demolish", 30, 10, 10, 100, 25);
+    ASSERT_NE(demolish, nullptr);
+    int demolished = 0;
+    demolish->setOnAction([&](Widget&) { ++demolished; });
+    driver->runFrames(1);  // a menu the game showed before
+    menu->baseWidget().hide();
+
+    enum class Shown { BOX, TIMED_BOX, MENU };
+    const struct {
+        const char* what;
+        Shown shown;
+    } rows[] = {
+        {"a box, its OK under the pointer", Shown::BOX},
+        {"a timed note under the pointer", Shown::TIMED_BOX},
+        {"a context menu, its button under the pointer", Shown::MENU},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        driver->moveMouse(kX, kY);
+        driver->kitEvents.clear();
+        demolished = 0;
+        std::vector<eMsgBoxButton> answers;
+        int noteId = 0;
+        // The player answers a box by Cancel, clicked.
+        const float cancelX = centreX(dialog, dialog->getButton(MB_BUTTON_CANCEL));
+        const float cancelY = centreY(dialog, dialog->getButton(MB_BUTTON_CANCEL));
+        // The press's release comes once what the press showed is drawn.
+        whenABoxIsUp({[] {}, [this] { driver->release(kX, kY); }, [] {},
+                      [this, cancelX, cancelY] { driver->press(cancelX, cancelY); }, [] {},
+                      [this, cancelX, cancelY] { driver->release(cancelX, cancelY); }});
+        driver->press(kX, kY);
+        bool pressHandled = false;
+        {
+            RunningClock running;
+            for (int call = 0; call < 1000 && !pressHandled; ++call) {
+                SDL_Event event{};
+                kit().update(&event);
+                if (event.type != SDL_EVENT_MOUSE_BUTTON_DOWN) continue;
+                pressHandled = true;
+                switch (row.shown) {
+                    case Shown::BOX:
+                        answers.push_back(
+                            tool().messageBox("Tower", "Build a tower here?", MB_BUTTON_NONE, MB_TYPE_NONE, 0, dialog->getID()));
+                        break;
+                    case Shown::TIMED_BOX:
+                        tool().messageBox("", "Locked! Needs 3 gold", MB_BUTTON_NONE, MB_TYPE_INFO, 60000);
+                        noteId = gui().getPanelFocus();
+                        break;
+                    case Shown::MENU:
+                        menu->baseWidget().show();
+                        gui().setPanelFocus(menu->getID());
+                        break;
+                }
+            }
+        }
+        ASSERT_TRUE(pressHandled);
+        driver->catchUpWithRunningClock();
+        if (row.shown != Shown::BOX) {
+            driver->runFrames(2);
+            driver->release(kX, kY);
+        }
+        driver->runFrames(3);
+        driver->screen().setRenderCallback(nullptr);
+        switch (row.shown) {
+            case Shown::BOX:
+                ASSERT_EQ(answers.size(), 1u);
+                EXPECT_EQ(answers[0], MB_BUTTON_CANCEL) << "the press that asked the box answered it";
+                break;
+            case Shown::TIMED_BOX: {
+                Panel* note = gui().getPanel(noteId);
+                if (!note) {
+                    ADD_FAILURE() << "the press that showed the note took it away";
+                    break;
+                }
+                const Widget& face = note->baseWidget();
+                EXPECT_TRUE(kX >= face.getX() && kX < face.getX() + face.getWidth() && kY >= face.getY() &&
+                            kY < face.getY() + face.getHeight())
+                    << "the note is not under the pointer";
+                EXPECT_EQ(face.status(), GS_SHOWN);
+                gui().close(noteId);
+                break;
+            }
+            case Shown::MENU:
+                EXPECT_EQ(demolished, 0) << "the menu's button acted unasked";
+                EXPECT_TRUE(driver->kitEventsWithCode(KEC_WIDGET_ACTION).empty());
+                menu->baseWidget().hide();
+                break;
+        }
+        driver->runFrames(1);
     }
 }
 

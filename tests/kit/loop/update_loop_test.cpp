@@ -192,17 +192,10 @@ TEST_F(UpdateLoopTest, EventsArePassedOnWithoutTouchingTheTiming) {
     EXPECT_EQ(event.button.windowID, 7u);
     EXPECT_EQ(loop.frameNow, 0u);
     EXPECT_TRUE(kit.tickSteps.empty());
-    // The game has the press before the GUI acts on it, at the next step, after which text
-    // input is set again for whoever holds the keyboard then.
-    EXPECT_TRUE(kit.guiEvents.empty()) << "the GUI acted on the press before the game had it";
-    EXPECT_EQ(kit.textInput, (std::vector<bool>{false}));
-    EXPECT_EQ(loop.step(&event, kit), 1);
-    EXPECT_EQ(event.type, kKitEventType);
-    EXPECT_EQ(event.user.code, 0);
-    ASSERT_EQ(kit.guiEvents.size(), 1u);
+    // The GUI acts on the press before the game is handed it: what the game shows from its
+    // own press handler (a box, a menu under the pointer) comes after that press.
+    ASSERT_EQ(kit.guiEvents.size(), 1u) << "the game was handed the press before the GUI acted on it";
     EXPECT_EQ(kit.guiEvents[0].type, SDL_EVENT_MOUSE_BUTTON_DOWN);
-    EXPECT_EQ(loop.frameNow, 0u);
-    EXPECT_TRUE(kit.tickSteps.empty());
     EXPECT_EQ(kit.textInput, (std::vector<bool>{false, false}));
 }
 
@@ -223,7 +216,6 @@ TEST_F(UpdateLoopTest, KeysConsumedByAFocusedTextFieldBecomeKitEvents) {
     EXPECT_EQ(event.user.code, 0);
     EXPECT_EQ(event.user.windowID, 3u);
     EXPECT_EQ(nextPassedOn().type, SDL_EVENT_MOUSE_BUTTON_DOWN);
-    EXPECT_EQ(loop.step(&event, kit), 1);  // the GUI's turn at the click
     EXPECT_EQ(kit.textInput, (std::vector<bool>{true, true, true, true}));
 }
 

@@ -3,6 +3,7 @@
 #include <Kestrova/Audio.h>
 #include <Kestrova/Config.h>
 #include <Kestrova/Cursor.h>
+#include <Kestrova/GUI.h>
 #include <Kestrova/Image.h>
 #include <Kestrova/Timer.h>
 #include <SDL3/SDL.h>
@@ -155,6 +156,81 @@ TEST_F(Intro, KeysHeldIntoTheIntroEndTheirPairsWithTheGame) {
         EXPECT_EQ(RunningClock::nowMs() - start < 2000 + 5000u, row.cutShort);
         for (const GameInput& input : row.afterIt) pushInput(input);
         EXPECT_EQ(inputReachingGame(), said(row.handedAfter));
+    }
+}
+
+// The intro owns the keys and the pointer while it runs: its keys to go on, Return and Escape,
+// end the logo's wait whenever they come, in the fade-in too, and neither they nor a click reach the
+// game's panel shown under the logo (a name entry whose OK button's key is Return would store
+// an empty name).
+TEST_F(Intro, ItOwnsTheKeysAndThePointerAndItsKeyGoesOnInEveryPhase) {
+    ASSERT_EQ(screen().show(), 0);
+    GUIMgr& gui = kit().guiMgr();
+    Panel* entry = gui.getPanel(gui.create("nameEntry", GUIMgr::KIND_PANEL));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->attachTo(screen().getID()), 0);
+    entry->baseWidget().setSize(300, 120);
+    entry->baseWidget().setPosition(Position{0.0f, Position::ABSOLUTE}, Position{0.0f, Position::ABSOLUTE});
+    WidgetButton* ok = entry->createButton("ok", 12);
+    ASSERT_NE(ok, nullptr);
+    ok->setSize(80, 30);
+    ok->setPosition(Position{10.0f, Position::ABSOLUTE}, Position{60.0f, Position::ABSOLUTE});
+    ok->setKey(SDLK_RETURN);
+    int stored = 0;
+    ok->setOnAction([&](Widget&) { ++stored; });
+    entry->baseWidget().show();
+    gui.setPanelFocus(entry->getID());
+    const SDL_WindowID window = SDL_GetWindowID(screen().getWindow());
+    // On OK: a move there, and a click.
+    const auto clickOk = [window] {
+        SDL_Event move{};
+        move.type = SDL_EVENT_MOUSE_MOTION;
+        move.motion.windowID = window;
+        move.motion.x = 50;
+        move.motion.y = 75;
+        SDL_PushEvent(&move);
+        for (const bool down : {true, false}) {
+            SDL_Event button{};
+            button.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+            button.button.windowID = window;
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.down = down;
+            button.button.clicks = 1;
+            button.button.x = 50;
+            button.button.y = 75;
+            SDL_PushEvent(&button);
+        }
+    };
+    const struct {
+        const char* what;
+        uint64_t atMs;
+        bool click;
+        SDL_Keycode goOn;
+    } rows[] = {
+        {"Return in the fade-in", 500, false, SDLK_RETURN},
+        {"Return while the logo shows", 2500, false, SDLK_RETURN},
+        {"OK clicked, then Escape, while the logo shows", 2500, true, SDLK_ESCAPE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        stored = 0;
+        const uint64_t start = RunningClock::nowMs();
+        bool pushed = false;
+        screen().setRenderCallback([&](int) {
+            if (pushed || RunningClock::nowMs() - start <= row.atMs) return 0;
+            pushed = true;
+            if (row.click) clickOk();
+            pushInput({SDL_EVENT_KEY_DOWN, row.goOn});
+            pushInput({SDL_EVENT_KEY_UP, row.goOn});
+            return 0;
+        });
+        EXPECT_TRUE(kit().intro(0));
+        screen().setRenderCallback(nullptr);
+        const uint64_t took = RunningClock::nowMs() - start;
+        EXPECT_TRUE(pushed);
+        EXPECT_LT(took, 2000 + 5000u) << "the key did not end the logo's wait";
+        inputReachingGame();
+        EXPECT_EQ(stored, 0) << "the game's panel got the intro's input";
     }
 }
 

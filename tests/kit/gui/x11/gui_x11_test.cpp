@@ -56,7 +56,8 @@ protected:
 
     // Runs the update loop until `done` holds; the X server may be slow on a busy machine. The
     // widgets' kit events the game receives meanwhile go into `gameEvents`, its key events into
-    // `gameKeys`, its pointer button events into `gameButtons` and its typed text into `gameTexts`.
+    // `gameKeys`, its pointer button events into `gameButtons` and its typed text into `gameTexts`;
+    // `onGameEvent`, when set, is the game's own handler of each.
     bool runUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
@@ -69,6 +70,7 @@ protected:
                 if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP)
                     gameButtons.push_back(event.button);
                 if (event.type == SDL_EVENT_TEXT_INPUT) gameTexts.emplace_back(event.text.text ? event.text.text : "");
+                if (onGameEvent) onGameEvent(event);
             }
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -128,6 +130,7 @@ protected:
     std::vector<SDL_KeyboardEvent> gameKeys;
     std::vector<SDL_MouseButtonEvent> gameButtons;
     std::vector<std::string> gameTexts;
+    std::function<void(const SDL_Event&)> onGameEvent;
 
     Console* makeConsole() {
         Console* console = gui().getConsole(gui().create("con", GUIMgr::KIND_CONSOLE));
@@ -989,9 +992,9 @@ void playWhenABoxIsUp(Screen& screen, KeysInTheBox& seen, std::vector<BoxStep> s
 // drawn, whatever was queued before it came (the asking button's own action; button 4 let go of
 // by its key D as the slider is pressed), and a key held since before it (Y typed into a field
 // left by a click) presses none of its buttons however long the server repeats it. Nothing is
-// lost or doubled across it: the game gets every release with its press, the slider's press
-// before the box, no key or text a field took (the Return that committed it included), and a
-// slider let go of while the box is up lets go of the pointer.
+// lost or doubled across it: the game gets every release with its press, the asker's own kit
+// event and the slider's press after the box, no key or text a field took (the Return that
+// committed it included), and a slider let go of while the box is up lets go of the pointer.
 TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
     showScreen(800, 600);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
@@ -1061,6 +1064,7 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         gameKeys.clear();
         gameButtons.clear();
         gameTexts.clear();
+        gameEvents.clear();
         bool pressBeforeBox = false;
         const auto notePressBeforeBox = [&] {
             pressBeforeBox = std::any_of(gameButtons.begin(), gameButtons.end(), [](const SDL_MouseButtonEvent& b) {
@@ -1136,10 +1140,24 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         movePointer(600, 110);
         EXPECT_EQ(answers[0], row.answer);
         if (row.asker == Asker::SLIDER_LET_GO) {
-            EXPECT_TRUE(pressBeforeBox) << "the game got the slider's press only after the box";
+            // The GUI acts on a press before the game is handed it: the press whose widget
+            // asked the box reaches the game after the box.
+            EXPECT_FALSE(pressBeforeBox) << "the game got the slider's press before the GUI acted on it";
             const int held = volume->getValue();
             movePointer(450, 25);
             EXPECT_EQ(volume->getValue(), held) << "the slider follows the pointer after the box";
+        }
+        // The asker's own kit event, queued just before its callback asked the box, reaches the
+        // game after the box.
+        const auto gameGot = [&](int code) {
+            return std::count_if(gameEvents.begin(), gameEvents.end(),
+                                 [&](const GameEvent& event) { return event.code == code && event.widgetId == row.id; });
+        };
+        if (row.asker == Asker::BUTTON) {
+            EXPECT_EQ(gameGot(KEC_WIDGET_ACTION), 1) << "the asking button's action";
+        }
+        if (row.asker == Asker::SLIDER || row.asker == Asker::SLIDER_LET_GO) {
+            EXPECT_GE(gameGot(KEC_WIDGET_SLIDER), 1) << "the slider's move";
         }
         std::set<int> keysHeld, buttonsHeld;
         for (const SDL_KeyboardEvent& key : gameKeys) {
@@ -1159,6 +1177,121 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
     }
     SDL_RemoveEventWatch(KeysInTheBox::note, &seen);
     EXPECT_EQ(gui().close(game->getID()), 0);
+}
+
+// What the game shows under the pointer from its own press handler, on the X server's mouse (a
+// box asking "Build a tower here?" filling the game's dialog, a timed note, a context menu),
+// comes after that press, which the GUI acted on first: neither the press nor its release
+// answers it, takes it away or makes its button act.
+TEST_F(GuiOnX11, WhatTheGameShowsFromItsOwnPressIsNotAnsweredByThatPress) {
+    showScreen(800, 600);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    constexpr int kX = 400, kY = 310;  // on the dialog's OK, the note's face, the menu's button
+    const auto makePanel = [&](const char* name, int x, int y, int width, int height) {
+        Panel* panel = gui().getPanel(gui().create(name, GUIMgr::KIND_PANEL));
+        EXPECT_NE(panel, nullptr) << name;
+        if (!panel) return panel;
+        EXPECT_EQ(panel->attachTo(screen->getID()), 0);
+        panel->baseWidget().setSize(width, height);
+        panel->baseWidget().setPosition(Position{float(x), Position::ABSOLUTE}, Position{float(y), Position::ABSOLUTE});
+        panel->baseWidget().show();
+        return panel;
+    };
+    const auto makeButton = [](Panel* panel, const char* name, int id, int x, int y, int width, int height) {
+        WidgetButton* button = panel->createButton(name, id);
+        EXPECT_NE(button, nullptr) << name;
+        if (!button) return button;
+        button->setSize(width, height);
+        button->setPosition(Position{float(x), Position::ABSOLUTE}, Position{float(y), Position::ABSOLUTE});
+        return button;
+    };
+    Panel* dialog = makePanel("dialog", 300, 200, 300, 150);
+    Panel* menu = makePanel("menu", kX - 20, kY - 20, 120, 70);
+    ASSERT_TRUE(dialog && menu);
+    ASSERT_NE(makeButton(dialog, "ok", MB_BUTTON_OK, 60, 100, 80, 30), nullptr);
+    ASSERT_NE(makeButton(dialog, "cancel", MB_BUTTON_CANCEL, 160, 100, 80, 30), nullptr);
+    dialog->setPanelType(PT_MODAL, 0);
+    dialog->baseWidget().hide();
+    WidgetButton* demolish = makeButton(menu, "demolish", 30, 10, 10, 100, 25);
+    ASSERT_NE(demolish, nullptr);
+    int demolished = 0;
+    demolish->setOnAction([&](Widget&) { ++demolished; });
+    movePointer(600, 500);  // a menu the game showed before
+    menu->baseWidget().hide();
+
+    KeysInTheBox seen;
+    enum class Shown { BOX, TIMED_BOX, MENU };
+    const struct {
+        const char* what;
+        Shown shown;
+    } rows[] = {
+        {"a box, its OK under the pointer", Shown::BOX},
+        {"a timed note under the pointer", Shown::TIMED_BOX},
+        {"a context menu, its button under the pointer", Shown::MENU},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        movePointer(kX, kY);
+        demolished = 0;
+        gameEvents.clear();
+        std::vector<eMsgBoxButton> answers;
+        int noteId = 0;
+        bool pressHandled = false;
+        // The player answers the box by Cancel, clicked once the press's release has come.
+        playWhenABoxIsUp(*screen, seen,
+                         {{nullptr, "mouseup 1"}, {nullptr, "mousemove --window " + std::to_string(x11WindowOf(*screen)) + " 500 315"},
+                          {nullptr, "click 1"}});
+        onGameEvent = [&](const SDL_Event& event) {
+            if (event.type != SDL_EVENT_MOUSE_BUTTON_DOWN || pressHandled) return;
+            pressHandled = true;
+            switch (row.shown) {
+                case Shown::BOX:
+                    answers.push_back(Main::instance().tool().messageBox("Tower", "Build a tower here?", MB_BUTTON_NONE,
+                                                                         MB_TYPE_NONE, 0, dialog->getID()));
+                    break;
+                case Shown::TIMED_BOX:
+                    Main::instance().tool().messageBox("", "Locked! Needs 3 gold", MB_BUTTON_NONE, MB_TYPE_INFO, 60000);
+                    noteId = gui().getPanelFocus();
+                    break;
+                case Shown::MENU:
+                    menu->baseWidget().show();
+                    gui().setPanelFocus(menu->getID());
+                    break;
+            }
+        };
+        ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+        ASSERT_TRUE(runUntil([&] { return pressHandled; }));
+        onGameEvent = nullptr;
+        if (row.shown == Shown::BOX) {
+            ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
+            EXPECT_EQ(answers[0], MB_BUTTON_CANCEL) << "the press that asked the box answered it";
+        } else {
+            ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+            movePointer(kX + 1, kY + 1);
+        }
+        screen->setRenderCallback(nullptr);
+        switch (row.shown) {
+            case Shown::BOX: break;
+            case Shown::TIMED_BOX: {
+                Panel* note = gui().getPanel(noteId);
+                if (!note) {
+                    ADD_FAILURE() << "the press that showed the note took it away";
+                    break;
+                }
+                EXPECT_EQ(note->baseWidget().status(), GS_SHOWN);
+                gui().close(noteId);
+                break;
+            }
+            case Shown::MENU:
+                EXPECT_EQ(demolished, 0) << "the menu's button acted unasked";
+                EXPECT_TRUE(gameEvents.empty()) << "the game got the menu's action";
+                menu->baseWidget().hide();
+                break;
+        }
+    }
+    EXPECT_EQ(gui().close(dialog->getID()), 0);
+    EXPECT_EQ(gui().close(menu->getID()), 0);
 }
 
 // A game walks while a key is held, on the X server's keyboard, which repeats a held key: a key
