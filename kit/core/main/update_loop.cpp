@@ -83,7 +83,8 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     // stay on as long as a field holds the keyboard: an event no field sees (a widget's kit
     // event, a window event) read between a click into a field and the first key would
     // otherwise lose that key's character.
-    kit.setTextInput(consumed || kit.fieldHoldsKeyboard());
+    setTextInput(kit, consumed || kit.fieldHoldsKeyboard());
+    if (event->type == SDL_EVENT_KEY_DOWN && textlessKeys.take(event->key) && consumed) typeTextless(event->key, kit);
     // Text a field or the console took is theirs, as the key that typed it.
     if (event->type == SDL_EVENT_TEXT_INPUT && consumed) {
         makeNothing(*event);
@@ -118,6 +119,23 @@ void UpdateLoop::handOutOwed(SDL_Event& event) {
 void UpdateLoop::keepFromGame(const SDL_Event& press) {
     if (isKeyEvent(press)) keyOwners.note(press.key, KeyOwners::Owner::GUI);
     if (isPointerButtonEvent(press)) pointerButtonsKept |= pointerButtonBit(press.button);
+}
+
+void UpdateLoop::setTextInput(LoopSubsystems& kit, bool on) {
+    kit.setTextInput(on);
+    if (on && !textInputOn) textlessKeys.noteQueued();
+    textInputOn = on;
+}
+
+void UpdateLoop::typeTextless(const SDL_KeyboardEvent& press, LoopSubsystems& kit) {
+    char text[8];
+    if (!kit.fieldHoldsKeyboard() || !TextlessKeys::textOf(press, text)) return;
+    SDL_Event typed{};
+    typed.type = SDL_EVENT_TEXT_INPUT;
+    typed.text.timestamp = press.timestamp;
+    typed.text.windowID = press.windowID;
+    typed.text.text = text;
+    kit.guiUpdate(&typed);
 }
 
 void UpdateLoop::measureCycle(Timer& timer, int logicRate) {
@@ -179,7 +197,7 @@ int UpdateLoop::step(SDL_Event* event, LoopSubsystems& kit) {
     // since the last event without one (the game hid a panel or released the field, a console
     // came under the resting pointer at a tick), and the first key after that must find text
     // input as its new holder needs it.
-    kit.setTextInput(kit.fieldHoldsKeyboard());
+    setTextInput(kit, kit.fieldHoldsKeyboard());
     if (SDL_PollEvent(event)) return passOn(event, kit);
 
     event->type = kKitEventType;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/main/key_owners.h"
+#include "core/main/textless_keys.h"
 
 namespace Kestrova {
 
@@ -94,6 +95,9 @@ private:
     void runTick(LoopSubsystems& kit, float step);
     // now: the timer's hi-res time, read by the caller.
     int render(SDL_Event* event, LoopSubsystems& kit, uint64_t now);
+    void setTextInput(LoopSubsystems& kit, bool on);
+    // A press SDL read without text that a field took: the field gets the key's text too.
+    void typeTextless(const SDL_KeyboardEvent& press, LoopSubsystems& kit);
 
     // The console's key is down and toggles the console: the text SDL makes of it comes next.
     bool consoleKeyDown = false;
@@ -102,6 +106,8 @@ private:
     uint32_t pointerButtonsKept = 0;
     // The last key pressed is the game's: the text SDL makes of it is not typed into the GUI.
     bool textOfGamesKey = false;
+    bool textInputOn = false;
+    TextlessKeys textlessKeys;
 };
 
 }  // namespace Kestrova

@@ -602,6 +602,56 @@ TEST_F(TextEditTest, AFieldOfAPanelShownAgainTakesTheKeysOnlyOnceClickedAndThenE
         }
 }
 
+// A slow frame gathers the click into a field and the keys typed right after it: SDL read
+// those keys while no field held the keyboard, so it made them no text, and still each types
+// its character as the layout gives it (a key with Ctrl stays a command, Backspace edits).
+TEST_F(TextEditTest, KeysTypedInTheFrameOfTheClickThatGaveTheFieldTheKeyboardTypeTheirText) {
+    struct Key {
+        SDL_Keycode key;
+        SDL_Keymod modifiers;
+    };
+    const struct {
+        const char* what;
+        bool masked;
+        std::vector<Key> keys;
+        const char* stored;
+    } rows[] = {
+        {"letters", false, {{SDLK_Z, 0}, {SDLK_E, 0}, {SDLK_D, 0}}, "Kitzed"},
+        {"shifted letters and digits", false, {{SDLK_Z, SDL_KMOD_LSHIFT}, {SDLK_1, 0}, {SDLK_1, SDL_KMOD_LSHIFT}}, "KitZ1!"},
+        {"a space and Backspace", false, {{SDLK_A, 0}, {SDLK_SPACE, 0}, {SDLK_BACKSPACE, 0}}, "Kita"},
+        {"Ctrl+A then a letter", false, {{SDLK_A, SDL_KMOD_LCTRL}, {SDLK_Q, 0}}, "q"},
+        {"a masked field", true, {{SDLK_P, 0}, {SDLK_W, 0}}, "pw"},
+    };
+    panel->baseWidget().hide();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Panel* form = makePanel("form", 100, 100, 300, 100);
+        WidgetTextEdit* field = place(form->createTextEdit("name", 1), 10, 10, 200, 30);
+        field->setMasked(row.masked);
+        field->setText("Kit");
+        // Right of the text: the click puts the cursor at its end.
+        const float x = static_cast<float>(form->baseWidget().getX() + field->getX() + 190);
+        const float y = centreY(form, field);
+        driver->moveMouse(x, y);
+        ASSERT_FALSE(SDL_TextInputActive(driver->screen().getWindow()));
+        driver->press(x, y);
+        driver->release(x, y);
+        for (const Key& key : row.keys) {
+            driver->keyDown(key.key, key.modifiers);
+            driver->typeText("?");  // SDL makes no text while text input is off
+            driver->keyUp(key.key, key.modifiers);
+        }
+        driver->runFrames(1);
+        EXPECT_EQ(textOf(*field), row.stored);
+        driver->gameTexts.clear();
+        typeKeys("!");
+        EXPECT_EQ(textOf(*field), std::string(row.stored) + "!") << "a key typed afterwards";
+        EXPECT_TRUE(driver->gameTexts.empty());
+        gui().close(form->getID());
+        driver->runFrames(1);
+    }
+}
+
 // The game takes the keyboard from a field without an event between (it releases it, or hides
 // or disables the field or its panel): the first key the player presses then is a key again,
 // and a button's shortcut acts on it.
