@@ -176,6 +176,12 @@ public:
     // 0xRRGGBBAA; 0 switches the background fill off.
     bool setBackgroundColor(unsigned int rgba);
     unsigned int getBackgroundColor() const;
+    // The lighting and effects switches start off; a map the kit saved sets them from its
+    // zovscn_lighting_enabled and zovscn_effects_enabled (EditorZov's "Enable lighting" and
+    // "Enable effects"), a plain Tiled map leaves them off. While lighting is off, render lays
+    // neither the ambient light nor the "ZovLight" objects' lights over the frame. While effects
+    // are off, the emitters of "ZovParticle" objects are neither stepped by update nor drawn by
+    // render: they still say they play, with their particles held as they are.
     void setLightingEnabled(bool on);
     bool isLightingEnabled() const;
     void setLightingAmbient(unsigned int rgba);
@@ -193,13 +199,15 @@ public:
     void setObjectFactory(ISceneObjectFactory* factory);
     ISceneObjectFactory* getObjectFactory() const;
 
-    // Once per logic tick: cameras, layers, particles, followers, history, tile animations.
+    // Once per logic tick: cameras, layers, particles (while effects are on), followers,
+    // history, tile animations.
     // Layer id 0 or below updates every layer. 0, the first layer error, or -1791 for an id
     // beyond the slots.
     int update(int layerId);
-    // Once per drawn frame: background, layers, lighting, overlays. Screen id 0 is the first
-    // screen. 0, the first layer error, -2045 for a failed lighting pass, -1791 for a layer
-    // id beyond the slots, -511 for an id that is not a screen's, -1790 for no such screen.
+    // Once per drawn frame: background, layers (particles while effects are on), lighting (while
+    // on), overlays. Screen id 0 is the first screen. 0, the first layer error, -2045 for a
+    // failed lighting pass, -1791 for a layer id beyond the slots, -511 for an id that is not a
+    // screen's, -1790 for no such screen.
     int render(int layerId, int screenId);
 
     // Tile sets. Global ids are disjoint from 1 upwards; firstGid -1 lets the scene choose.
