@@ -10,8 +10,10 @@
 #include "scene/scene_log.h"
 #include "scene/scene_reference.h"
 #include "scene/tmx_writer.h"
+#include "scene/tsx_kept_parts.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace Kestrova {
@@ -176,14 +178,11 @@ bool writeTSXImageTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, 
     return writeTSXImage(c, tsx, names, names.fileBase, set.firstGid, *image, true);
 }
 
-bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names) {
+// A collection's tile size is its largest picture's.
+void writeTSXCollectionSize(XML& tsx, const SceneTileSet& set) {
     TileMgr& tiles = Main::instance().tileMgr();
-    ImageMgr& images = Main::instance().imageMgr();
-    // By global id: the table's own order would change from one run to the next.
-    vector<std::pair<uint32_t, int>> entries(set.tileResources.begin(), set.tileResources.end());
-    std::sort(entries.begin(), entries.end());
     int widest = 0, tallest = 0;
-    for (const auto& entry : entries) {
+    for (const auto& entry : set.tileResources) {
         if (Tile* tile = tiles.get(entry.second)) {
             int w = 0, h = 0;
             tile->getOffset(&w, &h);
@@ -193,42 +192,75 @@ bool writeTSXCollectionTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& 
     }
     tsx.setAttributeInt("tilewidth", widest);
     tsx.setAttributeInt("tileheight", tallest);
-    bool ok = true;
-    for (const auto& entry : entries) {
-        Tile* tile = tiles.get(entry.second);
-        Image* image = tile ? images.get(tile->getImage()) : nullptr;
-        if (!image || !image->getSurface()) {
-            sceneLog(LL_WARNING, "Warning: Tile ID %d in collection has invalid image, skipping.\n", int(entry.first));
-            c.record(kErrTileSet);
+}
+
+// The picture of a collection's tile, null after saying why there is none.
+Tile* collectionTilePicture(SceneSaveContext& c, uint32_t gid, int tileId, Image*& image) {
+    Tile* tile = Main::instance().tileMgr().get(tileId);
+    image = tile ? Main::instance().imageMgr().get(tile->getImage()) : nullptr;
+    if (image && image->getSurface()) return tile;
+    sceneLog(LL_WARNING, "Warning: Tile ID %d in collection has invalid image, skipping.\n", int(gid));
+    c.record(kErrTileSet);
+    return nullptr;
+}
+
+void writeTSXAnimation(XML& tsx, const SceneTileAnimation& animation) {
+    tsx.nodeCreate("animation");
+    for (size_t i = 0; i < animation.frames.size(); ++i) {
+        tsx.nodeCreate("frame");
+        tsx.setAttributeInt("tileid", animation.frames[i]);
+        tsx.setAttributeInt("duration", animation.durations[i]);
+        tsx.nodeParent();
+    }
+    tsx.nodeParent();
+}
+
+// The ids given a `tile` element, each once and in order: a collection's tiles with a picture,
+// the animated tiles, and every tile the set's document describes (a collection's tile whose
+// picture is gone is not written).
+std::set<uint32_t> writtenTileIds(SceneSaveContext& c, const SceneTileSet& set, const TSXKeptParts& kept,
+                                  std::map<uint32_t, std::pair<Tile*, Image*>>& pictures, bool& ok) {
+    std::set<uint32_t> ids;
+    for (const auto& entry : set.animations) ids.insert(entry.first);
+    if (set.type != STST_COLLECTION) {
+        for (int id : kept.tileIds())
+            if (id >= 0) ids.insert(uint32_t(id));
+        return ids;
+    }
+    for (const auto& entry : set.tileResources) {
+        Image* image = nullptr;
+        if (Tile* tile = collectionTilePicture(c, entry.first, entry.second, image)) {
+            ids.insert(entry.first - set.firstGid);
+            pictures[entry.first - set.firstGid] = {tile, image};
+        } else {
             ok = false;
-            continue;
         }
+    }
+    return ids;
+}
+
+// One `tile` element per id, holding what the document had of the tile around the kit's own:
+// a collection tile's picture and the tile's animation. `keptAll` turns false when a part of
+// the document could not be carried over.
+bool writeTSXTiles(SceneSaveContext& c, XML& tsx, const SceneTileSet& set, const TileSetNames& names,
+                   TSXKeptParts& kept, bool& keptAll) {
+    bool ok = true;
+    std::map<uint32_t, std::pair<Tile*, Image*>> pictures;
+    for (uint32_t id : writtenTileIds(c, set, kept, pictures, ok)) {
         tsx.nodeCreate("tile");
-        tsx.setAttributeInt("id", int(entry.first - set.firstGid));
-        ok = writeTSXImage(c, tsx, names, collectionTileImageName(tile->getName()), entry.first, *image, false) && ok;
+        tsx.setAttributeInt("id", int(id));
+        keptAll = kept.copyTileAttributes(tsx, int(id)) && kept.copyTileChildren(tsx, int(id), true) && keptAll;
+        auto picture = pictures.find(id);
+        if (picture != pictures.end())
+            ok = writeTSXImage(c, tsx, names, collectionTileImageName(picture->second.first->getName()),
+                               id + set.firstGid, *picture->second.second, false) &&
+                 ok;
+        auto animation = set.animations.find(id);
+        if (animation != set.animations.end()) writeTSXAnimation(tsx, animation->second);
+        keptAll = kept.copyTileChildren(tsx, int(id), false) && keptAll;
         tsx.nodeParent();
     }
     return ok;
-}
-
-void writeTSXAnimations(XML& tsx, const SceneTileSet& set) {
-    vector<uint32_t> ids;
-    for (const auto& animation : set.animations) ids.push_back(animation.first);
-    std::sort(ids.begin(), ids.end());
-    for (uint32_t id : ids) {
-        const SceneTileAnimation& animation = set.animations.at(id);
-        tsx.nodeCreate("tile");
-        tsx.setAttributeInt("id", int(id));
-        tsx.nodeCreate("animation");
-        for (size_t i = 0; i < animation.frames.size(); ++i) {
-            tsx.nodeCreate("frame");
-            tsx.setAttributeInt("tileid", animation.frames[i]);
-            tsx.setAttributeInt("duration", animation.durations[i]);
-            tsx.nodeParent();
-        }
-        tsx.nodeParent();
-        tsx.nodeParent();
-    }
 }
 
 // Names the set's document after what it holds (the pictures are named by then) and stores it,
@@ -270,9 +302,25 @@ bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, TileSetNames
     }
     tsx->setAttributeString("version", "1.10");
     tsx->setAttributeString("name", names.base);
-    bool ok = set.type == STST_TILESET ? writeTSXImageTiles(c, *tsx, set, names)
-                                       : writeTSXCollectionTiles(c, *tsx, set, names);
-    writeTSXAnimations(*tsx, set);
+    // What the kit does not read of the set stays where the document had it, around the
+    // pictures and tiles written here.
+    TSXKeptParts kept(set);
+    bool keptAll = kept.copySetChildren(*tsx, true);
+    bool ok = true;
+    if (set.type == STST_TILESET)
+        ok = writeTSXImageTiles(c, *tsx, set, names);
+    else
+        writeTSXCollectionSize(*tsx, set);
+    ok = writeTSXTiles(c, *tsx, set, names, kept, keptAll) && ok;
+    keptAll = kept.copySetChildren(*tsx, false) && kept.copySetAttributes(*tsx) && keptAll;
+    // A document that lost part of what the set's own held is not stored in its place.
+    if (!keptAll) {
+        sceneLog(LL_ERROR, "Error: the tile set '%s' could not keep everything its document '%s' holds.\n",
+                 wanted.c_str(), set.sourceName.c_str());
+        c.record(kErrTileSet);
+        documents.close(id);
+        return false;
+    }
     if (!c.holdsEverything(*tsx, "the tile set '" + wanted + "'")) {
         documents.close(id);
         return false;

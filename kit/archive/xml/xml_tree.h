@@ -66,6 +66,11 @@ public:
     bool nodeRemove();
     bool nodeRename(const string& name);
     bool nodeGetName(string& name) const;
+    // Appends a copy of the element under `from`'s cursor, with everything in it in its order, as
+    // the last child of this cursor's element; the cursor stays. False, the document as it was,
+    // when a cursor stands on no element, `from` is this document, the copy would lie deeper than
+    // a load accepts or holds a streamed text, or the memory cannot be had.
+    bool appendCopyOf(const XMLTree& from);
 
     bool getText(string& text) const;
     bool setText(const string& text);

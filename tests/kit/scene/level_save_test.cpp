@@ -804,3 +804,238 @@ TEST_F(LevelSaveTest, TypedPropertiesKeepTheirTypeThroughEverySave) {
         from = out + "/level.tmx";
     }
 }
+
+namespace {
+
+// A tile set as Tiled writes it, with what the kit does not read: the set's class, alignment,
+// offset, grid, properties, wang sets and transformations; a tile's type, probability,
+// properties, collision shapes. Its tile 1 is animated.
+const char* const kSheetTileSet =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<tileset version=\"1.10\" tiledversion=\"1.11.0\" name=\"tiles\" class=\"ground\" tilewidth=\"8\" tileheight=\"8\" "
+    "tilecount=\"4\" columns=\"2\" objectalignment=\"bottom\" tilerendersize=\"grid\">\n"
+    " <tileoffset x=\"2\" y=\"-3\"/>\n"
+    " <grid orientation=\"orthogonal\" width=\"8\" height=\"8\"/>\n"
+    " <properties>\n  <property name=\"biome\" value=\"swamp\"/>\n"
+    "  <property name=\"story\">line one\nline two</property>\n </properties>\n"
+    " <image source=\"sheet.png\" width=\"16\" height=\"16\"/>\n"
+    " <tile id=\"1\" type=\"wall\" probability=\"0.5\">\n"
+    "  <properties><property name=\"solid\" type=\"bool\" value=\"true\"/></properties>\n"
+    "  <objectgroup draworder=\"index\" id=\"2\"><object id=\"1\" x=\"0\" y=\"0\" width=\"8\" height=\"4\"/></objectgroup>\n"
+    "  <animation><frame tileid=\"1\" duration=\"100\"/><frame tileid=\"2\" duration=\"200\"/></animation>\n"
+    " </tile>\n"
+    " <tile id=\"3\" probability=\"0.25\"/>\n"
+    " <wangsets><wangset name=\"paths\" type=\"corner\" tile=\"-1\"><wangcolor name=\"mud\" color=\"#ff0000\" tile=\"-1\" "
+    "probability=\"1\"/><wangtile tileid=\"3\" wangid=\"0,1,0,1,0,1,0,1\"/></wangset></wangsets>\n"
+    " <transformations hflip=\"1\" vflip=\"0\" rotate=\"0\" preferuntransformed=\"1\"/>\n"
+    "</tileset>\n";
+
+// A collection of two pictures under ids 0 and 3; tile 3 is animated and has a collision shape.
+const char* const kCollectionTileSet =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<tileset version=\"1.10\" name=\"things\" class=\"props\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"2\" "
+    "columns=\"0\">\n"
+    " <properties><property name=\"kind\" value=\"furniture\"/></properties>\n"
+    " <tileoffset x=\"0\" y=\"4\"/>\n"
+    " <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n"
+    " <tile id=\"0\" type=\"chair\" probability=\"0.75\"><image source=\"red.png\" width=\"16\" height=\"16\"/></tile>\n"
+    " <tile id=\"3\" type=\"lamp\"><properties><property name=\"light\" type=\"int\" value=\"7\"/></properties>"
+    "<image source=\"blue.png\" width=\"16\" height=\"16\"/><objectgroup draworder=\"index\"><object id=\"1\" x=\"4\" "
+    "y=\"4\"><ellipse/></object></objectgroup><animation><frame tileid=\"3\" duration=\"150\"/><frame tileid=\"0\" "
+    "duration=\"50\"/></animation></tile>\n"
+    "</tileset>\n";
+
+// Everything the fixtures above hold that the kit does not read, as lines: an element with the
+// attributes it has of these and its text, then its children.
+void describeElement(XML& xml, const std::string& indent, std::string& out) {
+    static const char* const kAttributes[] = {"name",  "value", "type",     "x",    "y",      "width",  "height",
+                                              "id",    "draworder", "orientation", "probability", "color", "tile",
+                                              "tileid", "wangid", "hflip", "vflip", "rotate", "preferuntransformed"};
+    Kestrova::string name, text;
+    xml.nodeGetName(name);
+    out += indent + name.c_str();
+    for (const char* attribute : kAttributes)
+        if (xml.hasAttribute(attribute))
+            out += std::string(" ") + attribute + "=" + xml.getAttributeString(attribute, "").c_str();
+    if (xml.getText(text)) out += " \"" + std::string(text.c_str()) + "\"";
+    out += "\n";
+    if (!xml.nodeChild()) return;
+    do describeElement(xml, indent + " ", out);
+    while (xml.nodeNext());
+    xml.nodeParent();
+}
+
+// What a tile set document holds of the kit's unread parts, by tile id, with the number of
+// `tile` elements of each id and its animation.
+std::string keptParts(XML& tsx) {
+    std::string out;
+    if (!tsx.nodeFirst()) return "no document";
+    for (const char* attribute : {"tiledversion", "class", "objectalignment", "tilerendersize"})
+        if (tsx.hasAttribute(attribute))
+            out += std::string("tileset ") + attribute + "=" + tsx.getAttributeString(attribute, "").c_str() + "\n";
+    std::map<int, std::string> tiles;
+    std::map<int, int> elements;
+    if (tsx.nodeChild()) {
+        do {
+            Kestrova::string name;
+            tsx.nodeGetName(name);
+            if (name == "image") continue;
+            if (name != "tile") {
+                describeElement(tsx, "", out);
+                continue;
+            }
+            const int id = tsx.getAttributeInt("id", -1);
+            ++elements[id];
+            std::string& tile = tiles[id];
+            for (const char* attribute : {"type", "class", "probability"})
+                if (tsx.hasAttribute(attribute))
+                    tile += std::string(" ") + attribute + "=" + tsx.getAttributeString(attribute, "").c_str() + "\n";
+            if (!tsx.nodeChild()) continue;
+            std::string animation;
+            do {
+                tsx.nodeGetName(name);
+                if (name == "animation")
+                    describeElement(tsx, " ", animation);
+                else if (name != "image")
+                    describeElement(tsx, " ", tile);
+            } while (tsx.nodeNext());
+            tsx.nodeParent();
+            tile += animation;
+        } while (tsx.nodeNext());
+    }
+    for (const auto& [id, tile] : tiles)
+        out += "tile " + std::to_string(id) + " in " + std::to_string(elements[id]) + " element(s)\n" + tile;
+    return out;
+}
+
+std::string keptPartsOfText(const std::string& text) {
+    XMLMgr& documents = Main::instance().xmlMgr();
+    const int id = documents.loadFromBuffer(text.data(), int(text.size()), "kept parts");
+    if (id <= 0) return "not XML: " + text;
+    const std::string out = keptParts(*documents.get(id));
+    documents.close(id);
+    return out;
+}
+
+}  // namespace
+
+// A tile set read from a document of Tiled's keeps what the kit does not read of it (the set's
+// class, properties, offset, grid and wang sets; each tile's type, probability, properties and
+// collision shapes) in the document every save writes for it: to files, into a new archive,
+// over its own stored document, and beside another set's document under its name. Each tile is
+// one element, its animation with the rest; saved again unchanged, nothing new is written.
+TEST_F(LevelSaveTest, TileSetsKeepWhatTheKitDoesNotReadThroughEverySave) {
+    enum class Route { FILES, NEW_ARCHIVE, OWN_DOCUMENT, NAME_TAKEN };
+    struct Case {
+        const char* what;
+        Route route;
+    };
+    const std::string expectedSheet = keptPartsOfText(kSheetTileSet);
+    const std::string expectedCollection = keptPartsOfText(kCollectionTileSet);
+    ASSERT_NE(expectedSheet.find("tile 1 in 1 element(s)\n type=wall"), std::string::npos) << expectedSheet;
+    ASSERT_NE(expectedCollection.find(" ellipse"), std::string::npos) << expectedCollection;
+    const std::string other = "<tileset name=\"other\" tilewidth=\"4\" tileheight=\"4\"><image source=\"x.png\"/></tileset>";
+    for (const Case& c : {Case{"saved to files", Route::FILES}, Case{"saved into a new archive", Route::NEW_ARCHIVE},
+                          Case{"saved over its own stored document", Route::OWN_DOCUMENT},
+                          Case{"saved where another set's document has its name", Route::NAME_TAKEN}}) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = freshDir("kept_tile_set_parts");
+        writeSolidPng(dir + "/sheet.png", 0x336699FFu);
+        writeSolidPng(dir + "/red.png", 0xFF0000FFu);
+        writeSolidPng(dir + "/blue.png", 0x0000FFFFu);
+        writeFile(dir + "/tiles.tsx", kSheetTileSet);
+        writeFile(dir + "/things.tsx", kCollectionTileSet);
+        const std::string level =
+            map("<tileset firstgid=\"1\" source=\"tiles.tsx\"/><tileset firstgid=\"10\" source=\"things.tsx\"/>"
+                "<layer id=\"1\" name=\"cells\" width=\"4\" height=\"3\"><data encoding=\"csv\">"
+                "1,2,3,4,10,13,0,0,0,0,0,0</data></layer>");
+        writeFile(dir + "/level.tmx", level);
+        const std::string archive = dir + "/out/game.kdc";
+        std::filesystem::create_directories(dir + "/out");
+        XMLMgr& documents = Main::instance().xmlMgr();
+        // The map and its tile sets stored in the archive as they are on disk.
+        const auto store = [&](const std::string& name, const std::string& text) {
+            const int id = documents.loadFromBuffer(text.data(), int(text.size()), "stored");
+            ASSERT_GT(id, 0) << name;
+            EXPECT_EQ(documents.get(id)->save(archive.c_str(), name.c_str()), 0) << name;
+            documents.close(id);
+        };
+        if (c.route == Route::OWN_DOCUMENT) {
+            ASSERT_NO_FATAL_FAILURE(store("level.tmx", level));
+            ASSERT_NO_FATAL_FAILURE(store("tiles.tsx", kSheetTileSet));
+            ASSERT_NO_FATAL_FAILURE(store("things.tsx", kCollectionTileSet));
+            for (const char* picture : {"sheet.png", "red.png", "blue.png"}) {
+                const int image = images().loadFromFile((dir + "/" + picture).c_str(), picture);
+                ASSERT_GT(image, 0);
+                EXPECT_EQ(images().get(image)->save(archive.c_str(), picture), 0);
+                images().close(image);
+            }
+        }
+        if (c.route == Route::NAME_TAKEN) {
+            ASSERT_NO_FATAL_FAILURE(store("tiles.tsx", other));
+            ASSERT_NO_FATAL_FAILURE(store("things.tsx", other));
+        }
+        const std::map<std::string, std::string> before = storedBlocks(archive);
+        const bool toFiles = c.route == Route::FILES;
+        const std::string mapFile = dir + "/out/level.tmx";
+        const auto saveFrom = [&](bool fromOut) {
+            const int id = fromOut ? (toFiles ? scenes().loadFromFile(mapFile.c_str(), nullptr)
+                                              : scenes().load(archive.c_str(), "level.tmx", nullptr))
+                           : c.route == Route::OWN_DOCUMENT ? scenes().load(archive.c_str(), "level.tmx", nullptr)
+                                                            : scenes().loadFromFile((dir + "/level.tmx").c_str(), nullptr);
+            ASSERT_GT(id, 0) << logText();
+            const int saved = toFiles ? scenes().get(id)->save(mapFile.c_str(), "level", "", true)
+                                      : scenes().get(id)->save("level", "level", archive.c_str(), true);
+            scenes().close(id);
+            ASSERT_EQ(saved, 0) << logText();
+        };
+        ASSERT_NO_FATAL_FAILURE(saveFrom(false));
+
+        // The written tile sets, as the written map names them.
+        const auto written = [&](const std::string& name) {
+            return toFiles ? readWholeFile(dir + "/out/" + name) : storedBlocks(archive)[name + "|ZOV_XML"];
+        };
+        std::map<int, std::string> tileSets;
+        const int mapId = documents.loadFromBuffer(written("level.tmx").data(), int(written("level.tmx").size()), "saved map");
+        ASSERT_GT(mapId, 0);
+        XML& saved = *documents.get(mapId);
+        if (saved.nodeFirst() && saved.nodeChild()) {
+            do {
+                Kestrova::string name;
+                if (!saved.nodeGetName(name) || name != "tileset") continue;
+                const std::string source = saved.getAttributeString("source", "").c_str();
+                tileSets[saved.getAttributeInt("firstgid", 0)] = source.substr(source.rfind('/') + 1);
+            } while (saved.nodeNext());
+        }
+        documents.close(mapId);
+        ASSERT_EQ(tileSets.size(), 2u);
+        if (c.route == Route::OWN_DOCUMENT) {
+            EXPECT_EQ(tileSets[1], "tiles.tsx");
+            EXPECT_EQ(tileSets[10], "things.tsx");
+        }
+        if (c.route == Route::NAME_TAKEN) {
+            EXPECT_NE(tileSets[1], "tiles.tsx");
+            EXPECT_NE(tileSets[10], "things.tsx");
+            EXPECT_EQ(storedBlocks(archive)["tiles.tsx|ZOV_XML"], before.at("tiles.tsx|ZOV_XML"));
+            EXPECT_EQ(storedBlocks(archive)["things.tsx|ZOV_XML"], before.at("things.tsx|ZOV_XML"));
+        }
+        EXPECT_EQ(keptPartsOfText(written(tileSets[1])), expectedSheet) << written(tileSets[1]);
+        EXPECT_EQ(keptPartsOfText(written(tileSets[10])), expectedCollection) << written(tileSets[10]);
+
+        // Read back and saved again unchanged, the same documents stand and nothing new is
+        // written. (A collection stored under a name of its own is named after it from then on.)
+        const std::map<std::string, std::string> first = storedBlocks(archive);
+        const std::string sheetText = written(tileSets[1]), collectionText = written(tileSets[10]);
+        ASSERT_NO_FATAL_FAILURE(saveFrom(true));
+        std::vector<std::string> names, namesBefore;
+        for (const auto& block : storedBlocks(archive)) names.push_back(block.first);
+        for (const auto& block : first) namesBefore.push_back(block.first);
+        EXPECT_EQ(names, namesBefore) << "no new block";
+        EXPECT_EQ(written(tileSets[1]), sheetText);
+        if (c.route != Route::NAME_TAKEN) {
+            EXPECT_TRUE(storedBlocks(archive) == first) << "nothing of the archive written again";
+            EXPECT_EQ(written(tileSets[10]), collectionText);
+        }
+        EXPECT_EQ(keptPartsOfText(written(tileSets[10])), expectedCollection) << written(tileSets[10]);
+    }
+}

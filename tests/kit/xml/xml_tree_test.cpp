@@ -448,3 +448,46 @@ TEST(XMLTree, TextAtDocumentLevelNeverBecomesMarkup) {
     std::unique_ptr<XMLTree> doctype(parsed("<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r>v</r>"));
     EXPECT_NE(printed(*doctype).find("\"v\">]>"), std::string::npos) << printed(*doctype);
 }
+
+// An element copied into another document keeps its attributes, texts, comments and children
+// in their order, and neither cursor moves; a copy that would lie deeper than a load accepts,
+// that holds a streamed text (printed only with its own document), or of a document into
+// itself, is refused with the target as it was.
+TEST(XMLTree, CopiesKeepEverythingInOrderAndNeverLieDeeperThanALoadAccepts) {
+    std::unique_ptr<XMLTree> source(parsed(
+        "<set a=\"1\"><p y=\"2\" x=\"1\">text<!--note--><q z=\"&lt;3\"/>tail<r><s/></r></p><t/></set>"));
+    ASSERT_TRUE(source->nodeFirst() && source->nodeChild());
+    XMLTree target;
+    ASSERT_TRUE(target.createWithRoot("out"));
+    ASSERT_TRUE(target.nodeCreate("keep") && target.nodeParent());
+    ASSERT_TRUE(target.appendCopyOf(*source));
+    string name;
+    EXPECT_TRUE(target.nodeGetName(name) && name == "out");
+    EXPECT_TRUE(source->nodeGetName(name) && name == "p");
+    std::unique_ptr<XMLTree> expected(
+        parsed("<out><keep/><p y=\"2\" x=\"1\">text<!--note--><q z=\"&lt;3\"/>tail<r><s/></r></p></out>"));
+    std::unique_ptr<XMLTree> copied(parsed(printed(target)));
+    ASSERT_TRUE(expected->nodeFirst() && copied->nodeFirst());
+    expectSameTree(expected->cursorNode(), copied->cursorNode(), "");
+
+    // `p` holds three levels: at the deepest place a load accepts them, and one level deeper.
+    XMLTree deep;
+    ASSERT_TRUE(deep.createWithRoot("d"));
+    for (int depth = 1; depth < Kestrova::kMaxElementDepth - 3; ++depth) ASSERT_TRUE(deep.nodeCreate("d"));
+    ASSERT_TRUE(deep.nodeCreate("d"));
+    const std::string before = printed(deep);
+    EXPECT_FALSE(deep.appendCopyOf(*source));
+    EXPECT_EQ(printed(deep), before);
+    ASSERT_TRUE(deep.nodeParent());
+    EXPECT_TRUE(deep.appendCopyOf(*source));
+    std::unique_ptr<XMLTree> loaded(parsed(printed(deep)));
+
+    XMLTree streamed;
+    ASSERT_TRUE(streamed.createWithRoot("map") && streamed.nodeCreate("data"));
+    ASSERT_TRUE(streamed.setStreamedText(1, [](Kestrova::XMLTextOutput& out) { out.end(out.room(0)); }));
+    ASSERT_TRUE(streamed.nodeParent());
+    const std::string withoutCopy = printed(target);
+    EXPECT_FALSE(target.appendCopyOf(streamed));
+    EXPECT_FALSE(source->appendCopyOf(*source));
+    EXPECT_EQ(printed(target), withoutCopy);
+}
