@@ -24,7 +24,7 @@ inline Kestrova::Panel* showWaveNote(Kestrova::eMsgBoxButton buttons) {
     return note->getPanelType() == Kestrova::PT_EPHEMERAL ? note : nullptr;
 }
 
-// What the game shows under the pointer from its own press handler, the press at (x, y): a box
+// What the game shows under the pointer from its own press handler, the press at (X, Y): a box
 // asking "Build a tower here?" that fills the game's modal dialog, OK at the point and Cancel
 // at (500, 315); a timed note; or the game's context menu, its button "demolish" (30) at the
 // point. The GUI acts on a press before the game is handed it, so neither that press nor its
@@ -78,7 +78,8 @@ public:
                                                         Kestrova::MB_TYPE_NONE, 0, dialog->getID()));
                 break;
             case Shown::TIMED_BOX:
-                kit.tool().messageBox("", "Locked! Needs 3 gold", Kestrova::MB_BUTTON_NONE, Kestrova::MB_TYPE_INFO, 60000);
+                kit.tool().messageBox("", "Locked! Needs 3 gold", Kestrova::MB_BUTTON_NONE, Kestrova::MB_TYPE_INFO,
+                                      60000);
                 noteId = kit.guiMgr().getPanelFocus();
                 break;
             case Shown::MENU:

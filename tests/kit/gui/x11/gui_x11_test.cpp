@@ -65,7 +65,8 @@ protected:
             SDL_Event event{};
             while (Main::instance().update(&event) == 1) {
                 if (event.type == KIT_EVENT && event.user.code >= KEC_WIDGET_ACTION)
-                    gameEvents.push_back({event.user.code, static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)),
+                    gameEvents.push_back({event.user.code,
+                                          static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)),
                                           static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2))});
                 if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) gameKeys.push_back(event.key);
                 if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP)
@@ -1129,7 +1130,9 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         // game after the box.
         const auto gameGot = [&](int code) {
             return std::count_if(gameEvents.begin(), gameEvents.end(),
-                                 [&](const GuiDriver::KitEvent& event) { return event.code == code && event.widgetId == row.id; });
+                                 [&](const GuiDriver::KitEvent& event) {
+                                     return event.code == code && event.widgetId == row.id;
+                                 });
         };
         if (row.asker == Asker::BUTTON) {
             EXPECT_EQ(gameGot(KEC_WIDGET_ACTION), 1) << "the asking button's action";
