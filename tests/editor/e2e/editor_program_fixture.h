@@ -429,6 +429,18 @@ protected:
         return {"PATH=" + standInFolder + ":" + (path ? path : ""), "SDL_FILE_DIALOG_DRIVER=zenity"};
     }
 
+    // Stores a picture of one colour (ARGB), named `name`, in the open archive of that id.
+    static void storePicture(int archive, const char* name, int width, int height, Uint32 colour) {
+        Kestrova::Main& kit = Kestrova::Main::instance();
+        SDL_Surface* surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillSurfaceRect(surface, nullptr, colour);
+        const int image = kit.imageMgr().loadFromSurface(surface, name);
+        SDL_DestroySurface(surface);
+        ASSERT_GT(image, 0) << name;
+        const int saved = kit.imageMgr().get(image)->save(archive);
+        kit.imageMgr().close(image);
+        ASSERT_EQ(saved, 0) << name;
+    }
     // A KDC file with one image, written by the kit.
     std::string makeArchive() {
         const std::string path = uniqueTempPath("editor") + ".kdc";
@@ -436,13 +448,7 @@ protected:
         Kestrova::Main& kit = Kestrova::Main::instance();
         const int archive = kit.archiveMgr().create(path.c_str());
         EXPECT_GT(archive, 0);
-        SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFF2080C0);
-        const int image = kit.imageMgr().loadFromSurface(surface, "hero");
-        SDL_DestroySurface(surface);
-        EXPECT_GT(image, 0);
-        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
-        kit.imageMgr().close(image);
+        storePicture(archive, "hero", 8, 8, 0xFF2080C0);
         kit.archiveMgr().close(archive);
         return path;
     }

@@ -60,17 +60,31 @@ protected:
         ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return grey(at(s, 1300, 900), 180); }))
             << "the GUI tab did not show";
     }
-    // The GUI tab with the panel "Hud" open and its button "Play" chosen in the widget list.
-    void choosePlayButton(const std::string& window) {
-        ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
+    // The editor started on `archive` with its GUI tab shown; its window, "" when either failed.
+    std::string showEditorAtGuiTab(const std::string& archive) {
+        const std::string window = showEditor({archive});
+        if (window.empty()) return window;
+        showGuiTab(window);
+        return HasFatalFailure() ? "" : window;
+    }
+    // The block list's first panel opened from the GUI tab: it shows in the preview.
+    void openFirstPanel(const std::string& window) {
         click(window, FIRST_ROW_X, FIRST_ROW_Y);
         ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
             << "the panel did not show";
-        // The widget list's second row: the list's top is at 40 + 350, its rows 13 pixels high
-        // below a margin of 3.
+    }
+    // The open panel's first widget, `what`, chosen by the widget list's second row (the
+    // list's top is at 40 + 350, its rows 13 pixels high below a margin of 3): it is outlined
+    // in the preview.
+    void chooseFirstWidget(const std::string& window, const char* what) {
         click(window, 60, 412);
         ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return magenta(at(s, 700, 448)); }))
-            << "the button was not chosen";
+            << "the " << what << " was not chosen";
+    }
+    // The panel "Hud" open in the GUI tab and its button "Play" chosen in the widget list.
+    void choosePlayButton(const std::string& window) {
+        ASSERT_NO_FATAL_FAILURE(openFirstPanel(window));
+        ASSERT_NO_FATAL_FAILURE(chooseFirstWidget(window, "button"));
     }
 };
 
@@ -92,10 +106,8 @@ constexpr int NAME_X = 120, NAME_Y = 259;
 
 TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
     const std::string archive = makePanelArchive();
-    const std::string window = showEditor({archive});
+    const std::string window = showEditorAtGuiTab(archive);
     ASSERT_FALSE(window.empty());
-
-    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
     // The panel's block is the only entry of the block list.
     click(window, FIRST_ROW_X, FIRST_ROW_Y);
     // Centred in the preview: x 200 + (1400 - 300 - 200) / 2, y 40 + (1000 - 200 - 40) / 2.
@@ -127,7 +139,7 @@ TEST_F(GuiTabProgram, APanelShowsLiveInThePreviewAndAChosenWidgetIsOutlined) {
 // part: the digits either side of the point never run together.
 TEST_F(GuiTabProgram, DecimalsTypedIntoWholeNumberFieldsAreStoredAsTheirWholePart) {
     const std::string archive = makePanelArchive();
-    const std::string window = showEditor({archive});
+    const std::string window = showEditorAtGuiTab(archive);
     ASSERT_FALSE(window.empty());
     ASSERT_NO_FATAL_FAILURE(choosePlayButton(window));
 
@@ -173,14 +185,7 @@ TEST_F(GuiTabProgram, AStoredNormalPictureIsReplacedFromTheImageListWithItsCopie
         Kestrova::Main& kit = Kestrova::Main::instance();
         const int id = kit.archiveMgr().load(archive.c_str(), Kestrova::AOM_READWRITE);
         ASSERT_GT(id, 0);
-        for (const char* name : {"pic", "pic2"}) {
-            SDL_Surface* surface = SDL_CreateSurface(80, 24, SDL_PIXELFORMAT_ARGB8888);
-            SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
-            const int image = kit.imageMgr().loadFromSurface(surface, name);
-            SDL_DestroySurface(surface);
-            ASSERT_EQ(kit.imageMgr().get(image)->save(id), 0);
-            kit.imageMgr().close(image);
-        }
+        for (const char* name : {"pic", "pic2"}) ASSERT_NO_FATAL_FAILURE(storePicture(id, name, 80, 24, 0xFF3060A0));
         Kestrova::GUIMgr& gui = kit.guiMgr();
         Kestrova::Panel* hud = gui.getPanel(gui.load(id, "Hud"));
         ASSERT_NE(hud, nullptr);
@@ -189,7 +194,7 @@ TEST_F(GuiTabProgram, AStoredNormalPictureIsReplacedFromTheImageListWithItsCopie
         gui.close(hud->getID());
         kit.archiveMgr().close(id);
     }
-    const std::string window = showEditor({archive});
+    const std::string window = showEditorAtGuiTab(archive);
     ASSERT_FALSE(window.empty());
     ASSERT_NO_FATAL_FAILURE(choosePlayButton(window));
 
@@ -223,9 +228,8 @@ TEST_F(GuiTabProgram, AStoredNormalPictureIsReplacedFromTheImageListWithItsCopie
 // end), a note says why, and Save stores the panel under the first 63 as typed.
 TEST_F(GuiTabProgram, ANameTypedPastTheLimitIsStoredAsItsFirst63Characters) {
     const std::string archive = makePanelArchive();
-    const std::string window = showEditor({archive});
+    const std::string window = showEditorAtGuiTab(archive);
     ASSERT_FALSE(window.empty());
-    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
 
     std::string typed;
     for (int i = 0; i < 8; ++i) typed += "123456789" + std::string(1, char('A' + i));
@@ -255,9 +259,8 @@ TEST_F(GuiTabProgram, APanelLargerThanTheWindowStaysInsideThePreviewAndTheTabAns
     const std::string archive = makePanelArchive("title", "Title", 1920, 1080, [](Kestrova::Panel& title) {
         title.baseWidget().setBackgroundColor(190, 20, 60, -1);
     });
-    const std::string window = showEditor({archive});
+    const std::string window = showEditorAtGuiTab(archive);
     ASSERT_FALSE(window.empty());
-    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
     const auto panelColour = [](SDL_Color c) { return c.r == 190 && c.g == 20 && c.b == 60; };
     click(window, FIRST_ROW_X, FIRST_ROW_Y);
     ASSERT_TRUE(waitForScreen(window, [&](SDL_Surface* s) { return panelColour(at(s, 700, 500)); }))
@@ -306,16 +309,11 @@ TEST_F(GuiTabProgram, ASliderThumbMovedInThePreviewIsShownAsUnsavedAndStored) {
         volume->setThumbSize(20);
         volume->setValue(8);
     });
-    const std::string window = showEditor({archive});
+    const std::string window = showEditorAtGuiTab(archive);
     ASSERT_FALSE(window.empty());
-    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
-    click(window, FIRST_ROW_X, FIRST_ROW_Y);
-    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
-        << "the panel did not show";
+    ASSERT_NO_FATAL_FAILURE(openFirstPanel(window));
     // The slider's row, the widget list's second: it is outlined in the preview.
-    click(window, 60, 412);
-    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return magenta(at(s, 700, 448)); }))
-        << "the slider was not chosen";
+    ASSERT_NO_FATAL_FAILURE(chooseFirstWidget(window, "slider"));
     ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     SDL_Surface* before = screenshot(window);
     ASSERT_NE(before, nullptr);
@@ -352,13 +350,10 @@ TEST_F(GuiTabProgram, ASliderThumbMovedInThePreviewIsShownAsUnsavedAndStored) {
 TEST_F(GuiTabProgram, APanelSavedUnderAnotherStoredPanelsNameAsksFirst) {
     const std::string archive = makePanelArchive();
     storePanel(archive, "Opts", 200, 100, [](Kestrova::Panel& opts) { opts.createLabel("Back", 7); });
-    const std::string window = showEditor({archive});
+    const std::string window = showEditorAtGuiTab(archive);
     ASSERT_FALSE(window.empty());
-    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
     // The block list's first row: Hud, before Opts.
-    click(window, FIRST_ROW_X, FIRST_ROW_Y);
-    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
-        << "the panel did not show";
+    ASSERT_NO_FATAL_FAILURE(openFirstPanel(window));
     click(window, NAME_X, NAME_Y);
     ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     key(window, "ctrl+a");
@@ -403,12 +398,9 @@ TEST_F(GuiTabProgram, ABoxClickedBackWithAnotherRowLookedAtBetweenLeavesNothingU
         sound->setPosition(placeAt(20), placeAt(30));
     });
     const std::string stored = readWholeFile(archive);
-    const std::string window = showEditor({archive});
+    const std::string window = showEditorAtGuiTab(archive);
     ASSERT_FALSE(window.empty());
-    ASSERT_NO_FATAL_FAILURE(showGuiTab(window));
-    click(window, FIRST_ROW_X, FIRST_ROW_Y);
-    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return !grey(at(s, 660, 430), 180); }))
-        << "the panel did not show";
+    ASSERT_NO_FATAL_FAILURE(openFirstPanel(window));
     ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
     SDL_Surface* opened = screenshot(window);
     ASSERT_NE(opened, nullptr);
@@ -420,9 +412,7 @@ TEST_F(GuiTabProgram, ABoxClickedBackWithAnotherRowLookedAtBetweenLeavesNothingU
     EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) > 0; }))
         << "the click is not an unsaved change";
     // The box's own row, the widget list's second, looked at; then the box clicked back.
-    click(window, 60, 412);
-    ASSERT_TRUE(waitForScreen(window, [](SDL_Surface* s) { return magenta(at(s, 700, 448)); }))
-        << "the box was not chosen";
+    ASSERT_NO_FATAL_FAILURE(chooseFirstWidget(window, "box"));
     click(window, 680, 460);
     EXPECT_TRUE(waitForScreen(window, [](SDL_Surface* shot) { return unsavedMarkPixels(shot) == 0; }))
         << "the box clicked back still counts as unsaved";

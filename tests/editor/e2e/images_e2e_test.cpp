@@ -97,12 +97,7 @@ protected:
         Kestrova::Main& kit = Kestrova::Main::instance();
         const int archive = kit.archiveMgr().create(path.c_str());
         ASSERT_GT(archive, 0);
-        SDL_Surface* surface = SDL_CreateSurface(24, 16, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFF3060A0);
-        const int image = kit.imageMgr().loadFromSurface(surface, name);
-        SDL_DestroySurface(surface);
-        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
-        kit.imageMgr().close(image);
+        storePicture(archive, name, 24, 16, 0xFF3060A0);
         kit.archiveMgr().close(archive);
     }
     // Clicks the tab's box and waits until its panel shows.
@@ -243,12 +238,7 @@ TEST_F(ImagesProgram, DeletingAPictureAPanelShowsNamesThePanelInTheQuestion) {
         Kestrova::Main& kit = Kestrova::Main::instance();
         const int archive = kit.archiveMgr().load(path.c_str(), Kestrova::AOM_READWRITE);
         ASSERT_GT(archive, 0);
-        SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFFC08020);
-        const int image = kit.imageMgr().loadFromSurface(surface, "pic");
-        SDL_DestroySurface(surface);
-        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
-        kit.imageMgr().close(image);
+        storePicture(archive, "pic", 8, 8, 0xFFC08020);
         const int hud = kit.guiMgr().create("Hud", Kestrova::GUIMgr::KIND_PANEL);
         EXPECT_EQ(kit.guiMgr().getPanel(hud)->createButton("Play", 1)->setBackgroundImage(archive, "pic", 0), 0);
         EXPECT_EQ(kit.guiMgr().getPanel(hud)->save(archive), 0);
@@ -489,12 +479,7 @@ TEST_P(TypedBackAfterNo, IsNoChangeAndTheClickThenAsksNothing) {
         Kestrova::Main& kit = Kestrova::Main::instance();
         const int archive = kit.archiveMgr().load(path.c_str(), Kestrova::AOM_READWRITE);
         ASSERT_GT(archive, 0);
-        SDL_Surface* surface = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillSurfaceRect(surface, nullptr, 0xFFC08020);
-        const int image = kit.imageMgr().loadFromSurface(surface, "villain");
-        SDL_DestroySurface(surface);
-        EXPECT_EQ(kit.imageMgr().get(image)->save(archive), 0);
-        kit.imageMgr().close(image);
+        storePicture(archive, "villain", 8, 8, 0xFFC08020);
         kit.archiveMgr().close(archive);
     }
     const std::string window = showEditor({path});

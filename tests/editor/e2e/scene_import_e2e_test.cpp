@@ -83,18 +83,28 @@ protected:
         });
     }
 
+    // Shows the Scenes tab; `shown` is a screenshot of it, the caller's to free.
+    void showScenesTab(const std::string& window, SDL_Surface*& shown) {
+        ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
+        shown = screenshot(window);
+        ASSERT_NE(shown, nullptr);
+    }
     // Import > Import Scene from the tab whose screenshot before the click is `before`: the
-    // choice box, then the import dialog with `name` typed into its Scene name field and OK
-    // clicked, until the dialog is gone.
-    void importScene(const std::string& window, SDL_Surface* before, const std::string& name) {
+    // choice box, then the import dialog, whose top-left corner is `dialog`.
+    void openImportSceneDialog(const std::string& window, SDL_Surface* before, SDL_Point& dialog) {
         click(window, IMPORT_X, IMPORT_Y);
         SDL_Point choice{};
         ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
         // "Import Scene", the first row's button: 30 pixels from the box's right edge, 122 wide.
         ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
         click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);
-        SDL_Point dialog{};
         ASSERT_TRUE(findDialog(window, before, dialog, choice)) << "no import dialog";
+    }
+    // The import dialog opened as above, with `name` typed into its Scene name field and OK
+    // clicked, until the dialog is gone.
+    void importScene(const std::string& window, SDL_Surface* before, const std::string& name) {
+        SDL_Point dialog{};
+        ASSERT_NO_FATAL_FAILURE(openImportSceneDialog(window, before, dialog));
         const SDL_Rect nameField{dialog.x + 84, dialog.y + 121, 200, 18};
         ASSERT_TRUE(typeInto(window, dialog.x + 84 + 100, dialog.y + 121 + 9, nameField, name, false))
             << "the Scene name field never changed";
@@ -229,9 +239,8 @@ TEST_F(SceneImportProgram, AnEmptySceneMadeThroughImportSceneIsListed) {
     const std::string archive = makeArchive();
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
-    SDL_Surface* before = screenshot(window);
-    ASSERT_NE(before, nullptr);
+    SDL_Surface* before = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showScenesTab(window, before));
 
     ASSERT_NO_FATAL_FAILURE(importScene(window, before, "Level"));
 
@@ -264,16 +273,10 @@ TEST_F(SceneImportProgram, ClosingTheWindowDuringTheImportDialogEndsTheEditor) {
     const std::string archive = makeArchive();
     const std::string window = showEditor({archive});
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(clickAndWait(window, tabX(TAB_SCENES), MENU_Y, TAB_PANEL)) << "no Scenes tab";
-    SDL_Surface* before = screenshot(window);
-    ASSERT_NE(before, nullptr);
-    click(window, IMPORT_X, IMPORT_Y);
-    SDL_Point choice{};
-    ASSERT_TRUE(findDialog(window, before, choice)) << "no choice box";
-    ASSERT_TRUE(waitUntilStill(window, kFlickerPixels));
-    click(window, choice.x + 535 - 30 - 61, choice.y + 88 + 12);  // Import Scene
+    SDL_Surface* before = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showScenesTab(window, before));
     SDL_Point dialog{};
-    ASSERT_TRUE(findDialog(window, before, dialog, choice)) << "no import dialog";
+    ASSERT_NO_FATAL_FAILURE(openImportSceneDialog(window, before, dialog));
     SDL_DestroySurface(before);
 
     EXPECT_EQ(quitEditor(window), 0) << "the editor did not end";

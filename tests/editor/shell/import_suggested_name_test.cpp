@@ -128,11 +128,7 @@ std::vector<SuggestingImport> imports() {
 TEST_P(ImportSuggestedName, FollowsTheFileJustPickedAndNeverATypedOrStoredName) {
     const SuggestingImport& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(storeItem(row.tabId, row.tabId == CtrlScenes::TAB_ID ? "level.tmx" : "kept"));
-    status->listsChanged = true;
-    app->updateFrame();
-    clickTab(row.tabId);
-    ASSERT_EQ(app->getCurrentTab(), row.tabId);
-    Panel* panel = panelOf(row.tabId);
+    Panel* panel = showTabWithStoredItems(row.tabId);
     ASSERT_NE(panel, nullptr);
     const std::string first = fileNamed(row.firstFile), second = fileNamed(row.secondFile);
 

@@ -156,13 +156,9 @@ TEST_P(RefusedActions, ARefusedActionCountsAsNothingAndYesStillDiscards) {
     const auto& [edit, route] = GetParam();
     ASSERT_NO_FATAL_FAILURE(storeItem(edit.tabId, edit.first));
     ASSERT_NO_FATAL_FAILURE(storeItem(edit.tabId, edit.second));
-    status->listsChanged = true;
-    app->updateFrame();
-    clickTab(edit.tabId);
-    ASSERT_EQ(app->getCurrentTab(), edit.tabId);
-    CtrlBase& on = tab(edit.tabId);
-    Panel* panel = panelOf(edit.tabId);
+    Panel* panel = showTabWithStoredItems(edit.tabId);
     ASSERT_NE(panel, nullptr);
+    CtrlBase& on = tab(edit.tabId);
     const std::vector<std::string> stored = storedBlocks();
 
     EXPECT_EQ(clickRow(panel, edit.first, SDLK_O), "");

@@ -65,6 +65,15 @@ public:
         throw std::runtime_error("no such tab");
     }
     Kestrova::Panel* panelOf(int tabId) { return panelNamed(tab(tabId).getName().c_str()); }
+    // The tab clicked once the shell has read the archive's lists again, as after items were
+    // stored behind its back; the tab's panel, null (with a failure) when the tab is not shown.
+    Kestrova::Panel* showTabWithStoredItems(int tabId) {
+        status->listsChanged = true;
+        app->updateFrame();
+        clickTab(tabId);
+        EXPECT_EQ(app->getCurrentTab(), tabId);
+        return app->getCurrentTab() == tabId ? panelOf(tabId) : nullptr;
+    }
 
     void storeBlock(const std::string& name, const char* type, const std::string& bytes) {
         Kestrova::Archive::Block block;

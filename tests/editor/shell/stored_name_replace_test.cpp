@@ -305,11 +305,7 @@ TEST_P(StoredNameReplace, AsksNamingItNoKeepsBothYesReplacesItAlone) {
     if (route.earlier) {
         ASSERT_NO_FATAL_FAILURE(startAgainOnTheArchive());
     }
-    status->listsChanged = true;
-    app->updateFrame();
-    clickTab(route.tabId);
-    ASSERT_EQ(app->getCurrentTab(), route.tabId);
-    Panel* panel = panelOf(route.tabId);
+    Panel* panel = showTabWithStoredItems(route.tabId);
     ASSERT_NE(panel, nullptr);
     (route.bring ? route.bring : opening("first"))(*this, panel);
     driver->catchUpWithRunningClock();

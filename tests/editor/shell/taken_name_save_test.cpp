@@ -76,11 +76,7 @@ TEST_P(TakenNameSave, ABoxSaysWhyAndNothingIsStored) {
     const Case& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(storeItem(row.tabId, "first"));
     const std::string holder = row.holdName(*this);
-    status->listsChanged = true;
-    app->updateFrame();
-    clickTab(row.tabId);
-    ASSERT_EQ(app->getCurrentTab(), row.tabId);
-    Panel* panel = panelOf(row.tabId);
+    Panel* panel = showTabWithStoredItems(row.tabId);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(clickRow(panel, "first", SDLK_O), "");
     driver->catchUpWithRunningClock();

@@ -8,10 +8,11 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "boxes_the_game_shows.h"
+#include "game_queue_checks.h"
 #include "gui_fixture.h"
 #include "running_clock.h"
 
@@ -291,10 +292,8 @@ TEST_F(MessageBox, ATimedBoxsPressesAreItsOwnAndNeverReachTheGame) {
     for (const auto& row : rows) {
         SCOPED_TRACE("buttons " + std::to_string(row.buttons) + ", " +
                      (row.press == Press::CLICK ? "click" : row.press == Press::KEY ? "key" : "face"));
-        EXPECT_EQ(tool().messageBox("Wave 3", "Wave 3 incoming", row.buttons, MB_TYPE_INFO, 60000), MB_BUTTON_NONE);
-        Panel* box = gui().getPanel(gui().getPanelFocus());
+        Panel* box = showWaveNote(row.buttons);
         ASSERT_NE(box, nullptr);
-        ASSERT_EQ(box->getPanelType(), PT_EPHEMERAL);
         const int boxId = box->getID();
         driver->runFrames(GuiDriver::FRAME_RATE / 2);  // faded in
         driver->kitEvents.clear();
@@ -331,8 +330,7 @@ TEST_F(MessageBox, ATimedBoxsPressesAreItsOwnAndNeverReachTheGame) {
         }
         driver->runFrames(1);
         EXPECT_EQ(gui().getPanel(boxId), nullptr) << "the box stayed";
-        for (const auto& event : driver->kitEvents)
-            ADD_FAILURE() << "the game received code " << event.code << " from widget " << event.widgetId;
+        expectNoWidgetEvent(driver->kitEvents);
     }
     WidgetButton* first = hud->getButton(1);
     ASSERT_NE(first, nullptr);
@@ -565,20 +563,8 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
         if (row.asker == Asker::FIELD_LEFT) {
             EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_EDIT).size(), 1u) << "the field's commit";
         }
-        std::set<int> keysHeld, buttonsHeld;
-        for (const SDL_KeyboardEvent& key : driver->gameKeys) {
-            if (key.type == SDL_EVENT_KEY_DOWN) keysHeld.insert(key.key);
-            if (key.type == SDL_EVENT_KEY_UP) {
-                EXPECT_EQ(keysHeld.erase(key.key), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
-            }
-        }
-        for (const SDL_MouseButtonEvent& button : driver->gameButtons) {
-            if (button.type == SDL_EVENT_MOUSE_BUTTON_DOWN) buttonsHeld.insert(button.button);
-            if (button.type == SDL_EVENT_MOUSE_BUTTON_UP) {
-                EXPECT_EQ(buttonsHeld.erase(button.button), 1u) << "a release without its press: " << int(button.button);
-            }
-        }
-        EXPECT_TRUE(keysHeld.empty() && buttonsHeld.empty()) << "the game still holds a key or a button";
+        expectWholeKeyPairs(driver->gameKeys);
+        expectWholeButtonPairs(driver->gameButtons);
         EXPECT_EQ(driver->gameTexts, std::vector<std::string>{}) << "the game got the field's text";
         if (row.asker == Asker::SLIDER) {
             // The GUI acts on a press before the game is handed it: the game gets the press whose
@@ -596,38 +582,19 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
 // pointer comes after that press: neither the press nor its release, met while it is shown,
 // answers it, takes it away or makes its button act.
 TEST_F(MessageBox, WhatTheGameShowsFromItsOwnPressIsNotAnsweredByThatPress) {
-    constexpr float kX = 400, kY = 310;  // on the dialog's OK, the note's face, the menu's button
-    Panel* dialog = makePanel("dialog", 300, 200, 300, 150);
-    Panel* menu = makePanel("menu", static_cast<int>(kX) - 20, static_cast<int>(kY) - 20, 120, 70);
-    ASSERT_TRUE(dialog && menu);
-    ASSERT_NE(makeButton(dialog, "ok", MB_BUTTON_OK, 60, 100, 80, 30), nullptr);
-    ASSERT_NE(makeButton(dialog, "cancel", MB_BUTTON_CANCEL, 160, 100, 80, 30), nullptr);
-    dialog->setPanelType(PT_MODAL, 0);
-    dialog->baseWidget().hide();
-    WidgetButton* demolish = makeButton(menu, "demolish", 30, 10, 10, 100, 25);
-    ASSERT_NE(demolish, nullptr);
-    int demolished = 0;
-    demolish->setOnAction([&](Widget&) { ++demolished; });
+    using Shown = ShownFromThePress::Shown;
+    constexpr float kX = ShownFromThePress::X, kY = ShownFromThePress::Y;
+    ShownFromThePress game;
+    ASSERT_TRUE(game.made());
     driver->runFrames(1);  // a menu the game showed before
-    menu->baseWidget().hide();
+    game.hideMenu();
 
-    enum class Shown { BOX, TIMED_BOX, MENU };
-    const struct {
-        const char* what;
-        Shown shown;
-    } rows[] = {
-        {"a box, its OK under the pointer", Shown::BOX},
-        {"a timed note under the pointer", Shown::TIMED_BOX},
-        {"a context menu, its button under the pointer", Shown::MENU},
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : ShownFromThePress::ROWS) {
         SCOPED_TRACE(row.what);
         driver->moveMouse(kX, kY);
         driver->kitEvents.clear();
-        demolished = 0;
-        std::vector<eMsgBoxButton> answers;
-        int noteId = 0;
         // The player answers a box by Cancel, clicked.
+        Panel* dialog = game.dialog;
         const float cancelX = centreX(dialog, dialog->getButton(MB_BUTTON_CANCEL));
         const float cancelY = centreY(dialog, dialog->getButton(MB_BUTTON_CANCEL));
         // The press's release comes once what the press showed is drawn.
@@ -643,20 +610,7 @@ TEST_F(MessageBox, WhatTheGameShowsFromItsOwnPressIsNotAnsweredByThatPress) {
                 kit().update(&event);
                 if (event.type != SDL_EVENT_MOUSE_BUTTON_DOWN) continue;
                 pressHandled = true;
-                switch (row.shown) {
-                    case Shown::BOX:
-                        answers.push_back(
-                            tool().messageBox("Tower", "Build a tower here?", MB_BUTTON_NONE, MB_TYPE_NONE, 0, dialog->getID()));
-                        break;
-                    case Shown::TIMED_BOX:
-                        tool().messageBox("", "Locked! Needs 3 gold", MB_BUTTON_NONE, MB_TYPE_INFO, 60000);
-                        noteId = gui().getPanelFocus();
-                        break;
-                    case Shown::MENU:
-                        menu->baseWidget().show();
-                        gui().setPanelFocus(menu->getID());
-                        break;
-                }
+                game.show(row.shown);
             }
         }
         ASSERT_TRUE(pressHandled);
@@ -667,31 +621,7 @@ TEST_F(MessageBox, WhatTheGameShowsFromItsOwnPressIsNotAnsweredByThatPress) {
         }
         driver->runFrames(3);
         driver->screen().setRenderCallback(nullptr);
-        switch (row.shown) {
-            case Shown::BOX:
-                ASSERT_EQ(answers.size(), 1u);
-                EXPECT_EQ(answers[0], MB_BUTTON_CANCEL) << "the press that asked the box answered it";
-                break;
-            case Shown::TIMED_BOX: {
-                Panel* note = gui().getPanel(noteId);
-                if (!note) {
-                    ADD_FAILURE() << "the press that showed the note took it away";
-                    break;
-                }
-                const Widget& face = note->baseWidget();
-                EXPECT_TRUE(kX >= face.getX() && kX < face.getX() + face.getWidth() && kY >= face.getY() &&
-                            kY < face.getY() + face.getHeight())
-                    << "the note is not under the pointer";
-                EXPECT_EQ(face.status(), GS_SHOWN);
-                gui().close(noteId);
-                break;
-            }
-            case Shown::MENU:
-                EXPECT_EQ(demolished, 0) << "the menu's button acted unasked";
-                EXPECT_TRUE(driver->kitEventsWithCode(KEC_WIDGET_ACTION).empty());
-                menu->baseWidget().hide();
-                break;
-        }
+        ASSERT_NO_FATAL_FAILURE(game.expectNotTakenByThePress(row.shown, driver->kitEvents));
         driver->runFrames(1);
     }
 }

@@ -8,11 +8,12 @@
 #include <Kestrova/WidgetList.h>
 #include <Kestrova/WidgetTextEdit.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
+#include "boxes_the_game_shows.h"
 #include "core/main/update_loop.h"
+#include "game_queue_checks.h"
 #include "gui/console/console_pimpl.h"
 #include "gui/manager/gui_mgr_pimpl.h"
 #include "gui_fixture.h"
@@ -410,19 +411,6 @@ enum class Taker {
     CONSOLE_TYPED_INTO_AFTER_A_LIST_CLICK,
 };
 
-// The key pairs a game that keeps its own held keys makes of what it received: every release
-// ends a press it saw, and no press stays held.
-void expectWholePairs(const std::vector<SDL_KeyboardEvent>& keys) {
-    std::set<SDL_Scancode> held;
-    for (const SDL_KeyboardEvent& key : keys) {
-        if (key.type == SDL_EVENT_KEY_DOWN && !key.repeat) held.insert(key.scancode);
-        if (key.type == SDL_EVENT_KEY_UP) {
-            EXPECT_EQ(held.erase(key.scancode), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
-        }
-    }
-    for (const SDL_Scancode code : held) ADD_FAILURE() << "still held: " << SDL_GetScancodeName(code);
-}
-
 bool received(const std::vector<SDL_KeyboardEvent>& keys, SDL_Keycode which, bool repeat) {
     for (const SDL_KeyboardEvent& key : keys)
         if (key.key == which && key.type == SDL_EVENT_KEY_DOWN && key.repeat == repeat) return true;
@@ -535,7 +523,7 @@ TEST_F(TopTakesInput, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBe
         else
             typeKeys("i");
 
-        expectWholePairs(driver->gameKeys);
+        expectWholeKeyPairs(driver->gameKeys);
         EXPECT_EQ(received(driver->gameKeys, SDLK_D, false), gamesPress) << "the press of D";
         EXPECT_EQ(received(driver->gameKeys, SDLK_D, true), gamesPress) << "the repeat of D";
         for (const SDL_Keycode typed : {SDLK_H, SDLK_I, SDLK_X, SDLK_DOWN})
@@ -609,11 +597,8 @@ TEST_F(TopTakesInput, ANoteDrawnOverAPanelBroughtForwardAfterItTakesThePressesOn
             SCOPED_TRACE(std::string(kind == Dialog::MODAL ? "modal" : "modeless") + " dialog, note's " +
                          (on == On::BUTTON ? "button" : "face"));
             driver->moveMouse(5, 5);
-            EXPECT_EQ(tool().messageBox("Wave 3", "Wave 3 incoming", MB_BUTTON_OK, MB_TYPE_INFO, 60000),
-                      MB_BUTTON_NONE);
-            Panel* note = gui().getPanel(gui().getPanelFocus());
+            Panel* note = showWaveNote(MB_BUTTON_OK);
             ASSERT_NE(note, nullptr);
-            ASSERT_EQ(note->getPanelType(), PT_EPHEMERAL);
             const int noteId = note->getID();
             Widget* ok = note->getWidgetByID(MB_BUTTON_OK);
             ASSERT_NE(ok, nullptr);
@@ -647,8 +632,7 @@ TEST_F(TopTakesInput, ANoteDrawnOverAPanelBroughtForwardAfterItTakesThePressesOn
             driver->click(x, y);
             EXPECT_EQ(fired, 0) << "the dialog under the note fired";
             EXPECT_FALSE(letterbox->isChecked());
-            for (const auto& event : driver->kitEvents)
-                ADD_FAILURE() << "the game received code " << event.code << " from widget " << event.widgetId;
+            expectNoWidgetEvent(driver->kitEvents);
             EXPECT_EQ(gui().getPanel(noteId), nullptr) << "the note stayed";
             EXPECT_EQ(gui().getPanelFocus(), dialog->getID()) << "the dialog lost the front";
 

@@ -15,6 +15,8 @@
 
 #include "../../core/kit_fixture.h"
 #include "../drag_scales.h"
+#include "boxes_the_game_shows.h"
+#include "game_queue_checks.h"
 #include "gui/console/console_pimpl.h"
 #include "gui_driver.h"
 #include "kit_on_x11.h"
@@ -27,7 +29,6 @@
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,8 +65,9 @@ protected:
             SDL_Event event{};
             while (Main::instance().update(&event) == 1) {
                 if (event.type == KIT_EVENT && event.user.code >= KEC_WIDGET_ACTION)
-                    gameEvents.push_back(
-                        {event.user.code, static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1))});
+                    gameEvents.push_back({event.user.code,
+                                          static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)),
+                                          static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2))});
                 if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) gameKeys.push_back(event.key);
                 if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP)
                     gameButtons.push_back(event.button);
@@ -115,10 +117,23 @@ protected:
         ASSERT_TRUE(runUntil([&] { return cursors.getX() == float(x) && cursors.getY() == float(y); }));
     }
 
-    struct GameEvent {
-        int code, widgetId;
-    };
-    std::vector<GameEvent> gameEvents;
+    std::vector<GuiDriver::KitEvent> gameEvents;
+
+    // One xdotool command to the X server, such as "click 1" or "key Return".
+    void xdotool(const std::string& command) { ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command; }
+
+    // Gives the screen's window the X server's keyboard and waits until the kit saw it there.
+    void giveKeyboardTo(Screen& target) {
+        ASSERT_NO_FATAL_FAILURE(xdotool("windowfocus --sync " + std::to_string(x11WindowOf(target))));
+        ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == target.getWindow(); }));
+    }
+
+    // The screen shown, its window holding the keyboard, as a game's own window does once the
+    // player clicked into it.
+    void showScreenWithTheKeyboard(int width, int height) {
+        ASSERT_NO_FATAL_FAILURE(showScreen(width, height));
+        ASSERT_NO_FATAL_FAILURE(giveKeyboardTo(*screen));
+    }
 
     // A click of the X server's mouse there, seen by the kit with everything before it.
     void clickAt(int x, int y) {
@@ -300,12 +315,8 @@ TEST_F(GuiOnX11, AConsoleKeepsEveryTypedCharacter) {
     ASSERT_EQ(other->setSize(200, 200), 0);
     ASSERT_TRUE(other->setPosition(1000, 0));
     ASSERT_EQ(other->show(), 0) << SDL_GetError();
-    const std::string focusOther = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*other));
-    ASSERT_EQ(std::system(focusOther.c_str()), 0);
-    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == other->getWindow(); }));
-    const std::string focusBack = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen));
-    ASSERT_EQ(std::system(focusBack.c_str()), 0);
-    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    ASSERT_NO_FATAL_FAILURE(giveKeyboardTo(*other));
+    ASSERT_NO_FATAL_FAILURE(giveKeyboardTo(*screen));
 
     ASSERT_EQ(std::system("xdotool type --delay 30 'hello world' && xdotool key Return"), 0);
     EXPECT_TRUE(runUntil([&] { return !words.empty(); }));
@@ -344,9 +355,7 @@ TEST_F(GuiOnX11, TheConsoleKeyTypesNothingIntoAField) {
         return std::string(text.c_str(), text.size());
     };
 
-    const std::string focus = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen));
-    ASSERT_EQ(std::system(focus.c_str()), 0);
-    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    ASSERT_NO_FATAL_FAILURE(giveKeyboardTo(*screen));
     CursorMgr& cursors = Main::instance().cursorMgr();
     cursors.setPosition(100, 580, screen->getID());
     ASSERT_TRUE(runUntil([&] { return cursors.getX() == 100.0f && cursors.getY() == 580.0f; }));
@@ -484,11 +493,8 @@ TEST_F(GuiOnX11, ABoxAndANoteTakeThePressesOnThemAndAQuestionStandsWhereItIsSeen
     Tool& tool = Main::instance().tool();
     // The note in front, faded in; its id.
     const auto showNote = [&](eMsgBoxButton buttons) {
-        EXPECT_EQ(tool.messageBox("Wave 3", "Wave 3 incoming", buttons, MB_TYPE_INFO, 60000), MB_BUTTON_NONE);
-        Panel* note = gui().getPanel(gui().getPanelFocus());
-        EXPECT_NE(note, nullptr);
+        Panel* note = showWaveNote(buttons);
         if (!note) return 0;
-        EXPECT_EQ(note->getPanelType(), PT_EPHEMERAL);
         const auto shown = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
         EXPECT_TRUE(runUntil([&] { return std::chrono::steady_clock::now() > shown; }));
         return note->getID();
@@ -515,8 +521,7 @@ TEST_F(GuiOnX11, ABoxAndANoteTakeThePressesOnThemAndAQuestionStandsWhereItIsSeen
         clickAt(at.x, at.y);
         EXPECT_TRUE(runUntil([&] { return gui().getPanel(noteId) == nullptr; })) << "the box stayed";
         EXPECT_EQ(acted, 0) << "the HUD's button under the box acted";
-        for (const GameEvent& event : gameEvents)
-            ADD_FAILURE() << "the game received code " << event.code << " from widget " << event.widgetId;
+        expectNoWidgetEvent(gameEvents);
     }
 
     for (const bool modal : {true, false})
@@ -548,16 +553,13 @@ TEST_F(GuiOnX11, ABoxAndANoteTakeThePressesOnThemAndAQuestionStandsWhereItIsSeen
             EXPECT_TRUE(runUntil([&] { return gui().getPanel(noteId) == nullptr; })) << "the note stayed";
             EXPECT_EQ(quits, 0) << "the dialog's button under the note acted";
             EXPECT_EQ(acted, 0);
-            for (const GameEvent& event : gameEvents)
-                ADD_FAILURE() << "the game received code " << event.code << " from widget " << event.widgetId;
+            expectNoWidgetEvent(gameEvents);
             EXPECT_EQ(gui().getPanelFocus(), dialog->getID()) << "the dialog lost the front";
             ASSERT_EQ(gui().close(dialog->getID()), 0);
         }
 
     // The question: the keyboard on the game's window, a key sent once the box is up.
-    const std::string focus = "xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen));
-    ASSERT_EQ(std::system(focus.c_str()), 0);
-    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    ASSERT_NO_FATAL_FAILURE(giveKeyboardTo(*screen));
     int boxScreen = -2;
     std::thread key;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -604,15 +606,9 @@ TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween
         {"console typed into after a field click", Taker::CONSOLE_AFTER_FIELD},
         {"console typed into after a list click", Taker::CONSOLE_AFTER_LIST},
     };
-    const auto run = [](const std::string& command) {
-        ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        showScreen(800, 600);
-        const std::string focus = "windowfocus --sync " + std::to_string(x11WindowOf(*screen));
-        run(focus);
-        ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(showScreenWithTheKeyboard(800, 600));
         // A chat line along the bottom, below the console: a field and a list of players.
         Panel* chat = gui().getPanel(gui().create("chat", GUIMgr::KIND_PANEL));
         ASSERT_NE(chat, nullptr);
@@ -646,12 +642,12 @@ TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween
         if (c.taker == Taker::CONSOLE_UNDER_THE_POINTER) shell->baseWidget().show();
         if (c.taker == Taker::CONSOLE_AFTER_FIELD) {
             movePointer(100, 570);
-            run("click 1");
+            xdotool("click 1");
             ASSERT_TRUE(runUntil([&] { return SDL_TextInputActive(screen->getWindow()); }));
         }
         if (c.taker == Taker::CONSOLE_AFTER_LIST) {
             movePointer(500, 565);
-            run("click 1");
+            xdotool("click 1");
             ASSERT_TRUE(runUntil([&] { return players->getSelectedIndex() > 0; }));
             picked = players->getSelectedIndex();
         }
@@ -659,60 +655,55 @@ TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween
         movePointer(400, 30);
         gameKeys.clear();
 
-        run("keydown d");
+        xdotool("keydown d");
         switch (c.taker) {
             case Taker::CONSOLE_UNDER_THE_POINTER: movePointer(400, 300); break;
             case Taker::CONSOLE_BY_ITS_KEY:
                 movePointer(400, 300);
-                run("key grave");
+                xdotool("key grave");
                 ASSERT_TRUE(runUntil(shown));
                 break;
             case Taker::FIELD_CLICKED:
                 movePointer(100, 570);
-                run("click 1");
+                xdotool("click 1");
                 ASSERT_TRUE(runUntil([&] { return SDL_TextInputActive(screen->getWindow()); }));
                 break;
             case Taker::CONSOLE_AFTER_FIELD:
             case Taker::CONSOLE_AFTER_LIST:
                 movePointer(400, 300);
-                run("key grave");
+                xdotool("key grave");
                 ASSERT_TRUE(runUntil(shown));
-                run("type x");
+                xdotool("type x");
                 EXPECT_TRUE(runUntil([&] { return shellLine().find('x') != std::string::npos; })) << shellLine();
                 break;
         }
-        run("keyup d");
+        xdotool("keyup d");
         movePointer(401, 301);
         const bool consoleCloses = c.taker == Taker::CONSOLE_AFTER_FIELD || c.taker == Taker::CONSOLE_AFTER_LIST;
         if (consoleCloses) {
-            run("key grave");
+            xdotool("key grave");
             ASSERT_TRUE(runUntil([&] { return !shown(); }));
         }
         // The X server repeats a held key: the repeats of a key a field took are the field's.
         const std::regex typedHi(c.taker == Taker::CONSOLE_AFTER_FIELD ? "d+hi" : ">?hi");
         if (c.taker == Taker::CONSOLE_AFTER_LIST) {
-            run("key Down Down");
+            xdotool("key Down Down");
             EXPECT_TRUE(runUntil([&] { return players->getSelectedIndex() == picked + 2; }));
         } else if (c.taker == Taker::CONSOLE_UNDER_THE_POINTER || c.taker == Taker::CONSOLE_BY_ITS_KEY) {
-            run("type hi");
+            xdotool("type hi");
             EXPECT_TRUE(runUntil([&] { return std::regex_match(shellLine(), typedHi); })) << shellLine();
         } else {
-            run("type hi");
+            xdotool("type hi");
             EXPECT_TRUE(runUntil([&] { return std::regex_match(fieldText(), typedHi); })) << fieldText();
         }
         movePointer(400, 300);
 
-        std::set<SDL_Scancode> held;
         bool gameSawD = false;
         for (const SDL_KeyboardEvent& key : gameKeys) {
             EXPECT_TRUE(key.key == SDLK_D || key.key == SDLK_GRAVE) << "the game received " << SDL_GetKeyName(key.key);
             gameSawD |= key.key == SDLK_D;
-            if (key.type == SDL_EVENT_KEY_DOWN && !key.repeat) held.insert(key.scancode);
-            if (key.type == SDL_EVENT_KEY_UP) {
-                EXPECT_EQ(held.erase(key.scancode), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
-            }
         }
-        for (const SDL_Scancode code : held) ADD_FAILURE() << "the game still holds " << SDL_GetScancodeName(code);
+        expectWholeKeyPairs(gameKeys);
         EXPECT_EQ(gameSawD, !consoleCloses) << "where the press of D went";
 
         Main::terminate();
@@ -735,14 +726,9 @@ TEST_F(GuiOnX11, AFieldOfANameEntryShownAgainTakesTheKeysOnlyOnceClickedAndThenE
         {"left by OK", OK_CLICK},
         {"left by a click elsewhere", CLICK_ELSEWHERE},
     };
-    const auto run = [](const std::string& command) {
-        ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        showScreen(800, 600);
-        run("windowfocus --sync " + std::to_string(x11WindowOf(*screen)));
-        ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(showScreenWithTheKeyboard(800, 600));
         Panel* entry = makeAnchoredPanel("entry", 400, 200, Position::CENTER);
         ASSERT_NE(entry, nullptr);
         entry->setPanelType(PT_MODAL, 0);
@@ -771,7 +757,7 @@ TEST_F(GuiOnX11, AFieldOfANameEntryShownAgainTakesTheKeysOnlyOnceClickedAndThenE
         ASSERT_TRUE(field->setText("Kit"));
         clickAt(fieldX, fieldY);
         ASSERT_TRUE(runUntil([&] { return SDL_TextInputActive(screen->getWindow()); }));
-        if (c.leave == RETURN) run("key Return");
+        if (c.leave == RETURN) xdotool("key Return");
         if (c.leave == OK_CLICK) clickAt(placeOf(*ok, 40).first, placeOf(*ok, 40).second);
         if (c.leave == CLICK_ELSEWHERE) {
             clickAt(awayX, awayY);
@@ -785,7 +771,7 @@ TEST_F(GuiOnX11, AFieldOfANameEntryShownAgainTakesTheKeysOnlyOnceClickedAndThenE
         const auto typedAtGame = [&](const char* when) {
             SCOPED_TRACE(when);
             gameKeys.clear();
-            run("type --delay 30 Zed");
+            xdotool("type --delay 30 Zed");
             movePointer(awayX, awayY - 10);
             EXPECT_EQ(fieldText(), "Kit");
             // Shift (which xdotool holds for the capital) comes first.
@@ -798,7 +784,7 @@ TEST_F(GuiOnX11, AFieldOfANameEntryShownAgainTakesTheKeysOnlyOnceClickedAndThenE
         movePointer(awayX - 20, awayY);
         typedAtGame("typed after a motion");
         clickAt(fieldX, fieldY);
-        run("type --delay 30 Zed");
+        xdotool("type --delay 30 Zed");
         movePointer(awayX, awayY);
         EXPECT_EQ(fieldText(), "KitZed") << "clicked, then typed at once";
 
@@ -820,14 +806,9 @@ TEST_F(GuiOnX11, APasswordTypedAfterEveryClickOrDragInAMaskedFieldReplacesTheOne
         {"three clicks", 3, false},
         {"a click, then a drag", 1, true},
     };
-    const auto run = [](const std::string& command) {
-        ASSERT_EQ(std::system(("xdotool " + command).c_str()), 0) << command;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        showScreen(800, 600);
-        run("windowfocus --sync " + std::to_string(x11WindowOf(*screen)));
-        ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(showScreenWithTheKeyboard(800, 600));
         Panel* lock = makeAnchoredPanel("lock", 400, 100, Position::CENTER);
         ASSERT_NE(lock, nullptr);
         WidgetTextEdit* field = lock->createTextEdit("key", 1);
@@ -841,16 +822,16 @@ TEST_F(GuiOnX11, APasswordTypedAfterEveryClickOrDragInAMaskedFieldReplacesTheOne
 
         // Right of the stars, where a click in a plain field puts the cursor at the end.
         movePointer(left + 280, y);
-        run("click --repeat " + std::to_string(c.clicks) + " --delay 80 1");
+        xdotool("click --repeat " + std::to_string(c.clicks) + " --delay 80 1");
         if (c.drag) {
             // Into the stars: a drag there selects only the last characters of a plain text.
-            run("mousedown 1");
+            xdotool("mousedown 1");
             movePointer(left + 20, y);
-            run("mouseup 1");
+            xdotool("mouseup 1");
         }
         movePointer(left + 282, y + 2);
         ASSERT_TRUE(SDL_TextInputActive(screen->getWindow()));
-        run("type --delay 30 pw123");
+        xdotool("type --delay 30 pw123");
         movePointer(left + 280, y);
         Kestrova::string text;
         field->getText(text);
@@ -996,9 +977,7 @@ void playWhenABoxIsUp(Screen& screen, KeysInTheBox& seen, std::vector<BoxStep> s
 // event and the slider's press after the box, no key or text a field took (the Return that
 // committed it included), and a slider let go of while the box is up lets go of the pointer.
 TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
-    showScreen(800, 600);
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
-    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    ASSERT_NO_FATAL_FAILURE(showScreenWithTheKeyboard(800, 600));
     Panel* game = gui().getPanel(gui().create("game", GUIMgr::KIND_PANEL));
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->attachTo(screen->getID()), 0);
@@ -1151,7 +1130,9 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         // game after the box.
         const auto gameGot = [&](int code) {
             return std::count_if(gameEvents.begin(), gameEvents.end(),
-                                 [&](const GameEvent& event) { return event.code == code && event.widgetId == row.id; });
+                                 [&](const GuiDriver::KitEvent& event) {
+                                     return event.code == code && event.widgetId == row.id;
+                                 });
         };
         if (row.asker == Asker::BUTTON) {
             EXPECT_EQ(gameGot(KEC_WIDGET_ACTION), 1) << "the asking button's action";
@@ -1159,20 +1140,8 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         if (row.asker == Asker::SLIDER || row.asker == Asker::SLIDER_LET_GO) {
             EXPECT_GE(gameGot(KEC_WIDGET_SLIDER), 1) << "the slider's move";
         }
-        std::set<int> keysHeld, buttonsHeld;
-        for (const SDL_KeyboardEvent& key : gameKeys) {
-            if (key.type == SDL_EVENT_KEY_DOWN) keysHeld.insert(key.key);
-            if (key.type == SDL_EVENT_KEY_UP) {
-                EXPECT_EQ(keysHeld.erase(key.key), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
-            }
-        }
-        for (const SDL_MouseButtonEvent& button : gameButtons) {
-            if (button.type == SDL_EVENT_MOUSE_BUTTON_DOWN) buttonsHeld.insert(button.button);
-            if (button.type == SDL_EVENT_MOUSE_BUTTON_UP) {
-                EXPECT_EQ(buttonsHeld.erase(button.button), 1u) << "a release without its press: " << int(button.button);
-            }
-        }
-        EXPECT_TRUE(keysHeld.empty() && buttonsHeld.empty()) << "the game still holds a key or a button";
+        expectWholeKeyPairs(gameKeys);
+        expectWholeButtonPairs(gameButtons);
         EXPECT_EQ(gameTexts, std::vector<std::string>{}) << "the game got the field's text";
     }
     SDL_RemoveEventWatch(KeysInTheBox::note, &seen);
@@ -1184,59 +1153,19 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
 // comes after that press, which the GUI acted on first: neither the press nor its release
 // answers it, takes it away or makes its button act.
 TEST_F(GuiOnX11, WhatTheGameShowsFromItsOwnPressIsNotAnsweredByThatPress) {
-    showScreen(800, 600);
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
-    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
-    constexpr int kX = 400, kY = 310;  // on the dialog's OK, the note's face, the menu's button
-    const auto makePanel = [&](const char* name, int x, int y, int width, int height) {
-        Panel* panel = gui().getPanel(gui().create(name, GUIMgr::KIND_PANEL));
-        EXPECT_NE(panel, nullptr) << name;
-        if (!panel) return panel;
-        EXPECT_EQ(panel->attachTo(screen->getID()), 0);
-        panel->baseWidget().setSize(width, height);
-        panel->baseWidget().setPosition(Position{float(x), Position::ABSOLUTE}, Position{float(y), Position::ABSOLUTE});
-        panel->baseWidget().show();
-        return panel;
-    };
-    const auto makeButton = [](Panel* panel, const char* name, int id, int x, int y, int width, int height) {
-        WidgetButton* button = panel->createButton(name, id);
-        EXPECT_NE(button, nullptr) << name;
-        if (!button) return button;
-        button->setSize(width, height);
-        button->setPosition(Position{float(x), Position::ABSOLUTE}, Position{float(y), Position::ABSOLUTE});
-        return button;
-    };
-    Panel* dialog = makePanel("dialog", 300, 200, 300, 150);
-    Panel* menu = makePanel("menu", kX - 20, kY - 20, 120, 70);
-    ASSERT_TRUE(dialog && menu);
-    ASSERT_NE(makeButton(dialog, "ok", MB_BUTTON_OK, 60, 100, 80, 30), nullptr);
-    ASSERT_NE(makeButton(dialog, "cancel", MB_BUTTON_CANCEL, 160, 100, 80, 30), nullptr);
-    dialog->setPanelType(PT_MODAL, 0);
-    dialog->baseWidget().hide();
-    WidgetButton* demolish = makeButton(menu, "demolish", 30, 10, 10, 100, 25);
-    ASSERT_NE(demolish, nullptr);
-    int demolished = 0;
-    demolish->setOnAction([&](Widget&) { ++demolished; });
+    ASSERT_NO_FATAL_FAILURE(showScreenWithTheKeyboard(800, 600));
+    using Shown = ShownFromThePress::Shown;
+    constexpr int kX = ShownFromThePress::X, kY = ShownFromThePress::Y;
+    ShownFromThePress game;
+    ASSERT_TRUE(game.made());
     movePointer(600, 500);  // a menu the game showed before
-    menu->baseWidget().hide();
+    game.hideMenu();
 
     KeysInTheBox seen;
-    enum class Shown { BOX, TIMED_BOX, MENU };
-    const struct {
-        const char* what;
-        Shown shown;
-    } rows[] = {
-        {"a box, its OK under the pointer", Shown::BOX},
-        {"a timed note under the pointer", Shown::TIMED_BOX},
-        {"a context menu, its button under the pointer", Shown::MENU},
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : ShownFromThePress::ROWS) {
         SCOPED_TRACE(row.what);
         movePointer(kX, kY);
-        demolished = 0;
         gameEvents.clear();
-        std::vector<eMsgBoxButton> answers;
-        int noteId = 0;
         bool pressHandled = false;
         // The player answers the box by Cancel, clicked once the press's release has come.
         playWhenABoxIsUp(*screen, seen,
@@ -1245,53 +1174,20 @@ TEST_F(GuiOnX11, WhatTheGameShowsFromItsOwnPressIsNotAnsweredByThatPress) {
         onGameEvent = [&](const SDL_Event& event) {
             if (event.type != SDL_EVENT_MOUSE_BUTTON_DOWN || pressHandled) return;
             pressHandled = true;
-            switch (row.shown) {
-                case Shown::BOX:
-                    answers.push_back(Main::instance().tool().messageBox("Tower", "Build a tower here?", MB_BUTTON_NONE,
-                                                                         MB_TYPE_NONE, 0, dialog->getID()));
-                    break;
-                case Shown::TIMED_BOX:
-                    Main::instance().tool().messageBox("", "Locked! Needs 3 gold", MB_BUTTON_NONE, MB_TYPE_INFO, 60000);
-                    noteId = gui().getPanelFocus();
-                    break;
-                case Shown::MENU:
-                    menu->baseWidget().show();
-                    gui().setPanelFocus(menu->getID());
-                    break;
-            }
+            game.show(row.shown);
         };
         ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
         ASSERT_TRUE(runUntil([&] { return pressHandled; }));
         onGameEvent = nullptr;
-        if (row.shown == Shown::BOX) {
-            ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
-            EXPECT_EQ(answers[0], MB_BUTTON_CANCEL) << "the press that asked the box answered it";
-        } else {
+        if (row.shown != Shown::BOX) {
             ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
             movePointer(kX + 1, kY + 1);
         }
         screen->setRenderCallback(nullptr);
-        switch (row.shown) {
-            case Shown::BOX: break;
-            case Shown::TIMED_BOX: {
-                Panel* note = gui().getPanel(noteId);
-                if (!note) {
-                    ADD_FAILURE() << "the press that showed the note took it away";
-                    break;
-                }
-                EXPECT_EQ(note->baseWidget().status(), GS_SHOWN);
-                gui().close(noteId);
-                break;
-            }
-            case Shown::MENU:
-                EXPECT_EQ(demolished, 0) << "the menu's button acted unasked";
-                EXPECT_TRUE(gameEvents.empty()) << "the game got the menu's action";
-                menu->baseWidget().hide();
-                break;
-        }
+        ASSERT_NO_FATAL_FAILURE(game.expectNotTakenByThePress(row.shown, gameEvents));
     }
-    EXPECT_EQ(gui().close(dialog->getID()), 0);
-    EXPECT_EQ(gui().close(menu->getID()), 0);
+    EXPECT_EQ(gui().close(game.dialog->getID()), 0);
+    EXPECT_EQ(gui().close(game.menu->getID()), 0);
 }
 
 // A game walks while a key is held, on the X server's keyboard, which repeats a held key: a key
@@ -1300,9 +1196,7 @@ TEST_F(GuiOnX11, WhatTheGameShowsFromItsOwnPressIsNotAnsweredByThatPress) {
 // is the box's up to its release, also after the box. The game holds no key in the end, and
 // receives no release of a press it did not receive.
 TEST_F(GuiOnX11, AKeyHeldIntoABoxPastItsRepeatsEndsItsPairWithTheGame) {
-    showScreen(800, 600);
-    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(x11WindowOf(*screen))).c_str()), 0);
-    ASSERT_TRUE(runUntil([&] { return SDL_GetKeyboardFocus() == screen->getWindow(); }));
+    ASSERT_NO_FATAL_FAILURE(showScreenWithTheKeyboard(800, 600));
     movePointer(700, 550);  // clear of the box
     const auto gameSaw = [this](SDL_EventType type, SDL_Keycode key, bool repeat) {
         return std::any_of(gameKeys.begin(), gameKeys.end(), [=](const SDL_KeyboardEvent& k) {
@@ -1340,15 +1234,9 @@ TEST_F(GuiOnX11, AKeyHeldIntoABoxPastItsRepeatsEndsItsPairWithTheGame) {
         ASSERT_EQ(std::system(row.heldBefore ? "xdotool keyup w" : "xdotool keyup e"), 0);
         movePointer(701, 551);  // the kit saw the release with it
 
-        std::set<SDL_Keycode> held;
-        for (const SDL_KeyboardEvent& key : gameKeys) {
-            if (key.type == SDL_EVENT_KEY_DOWN && !key.repeat) held.insert(key.key);
-            if (key.type == SDL_EVENT_KEY_UP) {
-                EXPECT_EQ(held.erase(key.key), 1u) << "a release without its press: " << SDL_GetKeyName(key.key);
-            }
+        for (const SDL_KeyboardEvent& key : gameKeys)
             EXPECT_FALSE(key.key == SDLK_E || key.key == SDLK_O) << "the game received " << SDL_GetKeyName(key.key);
-        }
-        for (const SDL_Keycode key : held) ADD_FAILURE() << "the game still holds " << SDL_GetKeyName(key);
+        expectWholeKeyPairs(gameKeys);
     }
     SDL_RemoveEventWatch(KeysInTheBox::note, &seen);
 }
