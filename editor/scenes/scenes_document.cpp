@@ -17,6 +17,7 @@
 #include "scenes/map_viewport_text.h"
 #include "scenes/scene_load_back.h"
 #include "scenes/stored_document_replace.h"
+#include "scenes/stored_document_trial.h"
 #include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -338,7 +339,11 @@ int CtrlScenes::saveItem() {
     }
     block.data = sceneText;
     block.size = uint64_t(sceneTextLength);
-    if (refusedAsBreakingMaps(Kestrova::string(noun) + ": save to KDC", globalStatus->archiveId, block)) {
+    const Kestrova::string title = Kestrova::string(noun) + ": save to KDC";
+    // A document saved as its text (a tile set, a template, a map the tab could not load) is
+    // tried as the text stands; a changed scene was tried by the kit's trial of its save above.
+    if ((!scene && !mayStoreDocumentText(title, globalStatus->archiveId, block)) ||
+        refusedAsBreakingMaps(title, globalStatus->archiveId, block)) {
         block.data = nullptr;
         return -1;
     }
