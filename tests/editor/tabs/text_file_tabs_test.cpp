@@ -824,8 +824,8 @@ TEST_F(TextFileTabs, AMapTileSetOrTemplateAGameCouldNotLoadIsNotStored) {
             deliverWidgetEvents();
             return 0;
         });
-        ASSERT_EQ(said.size(), answers.size()) << (said.empty() ? std::string() : said.back());
-        if (c.asks) {
+        EXPECT_EQ(said.size(), answers.size()) << (said.empty() ? std::string() : said.back());
+        if (c.asks && !said.empty()) {
             EXPECT_EQ(said.front().rfind("Replace ", 0), 0u) << said.front();
         }
         if (c.refusal.empty()) {
@@ -836,7 +836,7 @@ TEST_F(TextFileTabs, AMapTileSetOrTemplateAGameCouldNotLoadIsNotStored) {
             }
             continue;
         }
-        const std::string& box = said.back();
+        const std::string box = said.size() == answers.size() ? said.back() : std::string();
         EXPECT_EQ(box.rfind(c.refusal, 0), 0u) << box;
         EXPECT_TRUE(contains(box, c.reason)) << box;
         EXPECT_TRUE(contains(box, "|Nothing was written.")) << box;
