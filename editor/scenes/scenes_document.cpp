@@ -341,9 +341,10 @@ int CtrlScenes::saveItem() {
     block.size = uint64_t(sceneTextLength);
     const Kestrova::string title = Kestrova::string(noun) + ": save to KDC";
     // A document saved as its text (a tile set, a template, a map the tab could not load) is
-    // tried as the text stands; a changed scene was tried by the kit's trial of its save above.
-    if ((!scene && !mayStoreDocumentText(title, globalStatus->archiveId, block)) ||
-        refusedAsBreakingMaps(title, globalStatus->archiveId, block)) {
+    // tried as the text stands, once the maps that use it did not refuse it; a changed scene was
+    // tried by the kit's trial of its save above.
+    if (refusedAsBreakingMaps(title, globalStatus->archiveId, block) ||
+        (!scene && !mayStoreDocumentText(title, globalStatus->archiveId, block))) {
         block.data = nullptr;
         return -1;
     }

@@ -112,8 +112,9 @@ int CtrlTextFile::saveItem() {
     block.data = rebuilt ? reinterpret_cast<uint8_t*>(rebuilt) : itemBuffer;
     block.size = static_cast<uint64_t>(length);
     const string title = noun + ": save to KDC";
-    if ((descriptor.xml && !mayStoreDocumentText(title, globalStatus->archiveId, block)) ||
-        refusedAsBreakingMaps(title, globalStatus->archiveId, block)) {
+    // The maps that use the document name what of them breaks; the document itself is tried then.
+    if (refusedAsBreakingMaps(title, globalStatus->archiveId, block) ||
+        (descriptor.xml && !mayStoreDocumentText(title, globalStatus->archiveId, block))) {
         block.data = nullptr;
         CMem::free(rebuilt);
         return -1;
