@@ -17,7 +17,6 @@
 #include "scenes/map_viewport_text.h"
 #include "scenes/scene_load_back.h"
 #include "scenes/stored_document_replace.h"
-#include "scenes/stored_document_trial.h"
 #include "shell/editor_note.h"
 #include "shell/global_status.h"
 #include "shell/placement.h"
@@ -339,12 +338,7 @@ int CtrlScenes::saveItem() {
     }
     block.data = sceneText;
     block.size = uint64_t(sceneTextLength);
-    const Kestrova::string title = Kestrova::string(noun) + ": save to KDC";
-    // A document saved as its text (a tile set, a template, a map the tab could not load) is
-    // tried as the text stands, once the maps that use it did not refuse it; a changed scene was
-    // tried by the kit's trial of its save above.
-    if (refusedAsBreakingMaps(title, globalStatus->archiveId, block) ||
-        (!scene && !mayStoreDocumentText(title, globalStatus->archiveId, block))) {
+    if (refusedAsBreakingMaps(Kestrova::string(noun) + ": save to KDC", globalStatus->archiveId, block)) {
         block.data = nullptr;
         return -1;
     }
