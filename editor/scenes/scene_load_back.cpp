@@ -9,6 +9,9 @@
 
 #include <cstdio>
 
+#include "core/uri/archive_stand_in.h"
+#include "scene/scratch_archive.h"
+
 using namespace Kestrova;
 
 namespace {
@@ -68,5 +71,28 @@ int loadBackSceneText(const uint8_t* text, int length, const string& archivePath
         result = id > 0 ? 0 : id < 0 ? id : CONTENT_REFUSED;
     }
     if (result != 0) reason = sceneLoadBackReason(result, refusal);
+    return result;
+}
+
+int loadBackInScratchArchive(const string& map, const string& archivePath, const char* purpose,
+                             const std::function<int(int)>& store, const string& storeFailed, string& reason) {
+    reason.clear();
+    const string scratchPath = freeScratchPath(archivePath, purpose);
+    const int scratchId = kit().archiveMgr().create(scratchPath);
+    if (scratchId < 0) {
+        reason = "No scratch archive could be made to try it in: " + scratchFailure(scratchId) + ".";
+        return scratchId;
+    }
+    int result = store(scratchId);
+    kit().archiveMgr().close(scratchId);
+    if (result < 0) {
+        reason = storeFailed;
+    } else {
+        // Read as a map of the scratch archive, whose addresses of the open archive lead back into it.
+        const ArchiveStandIn standIn(archivePath, scratchPath);
+        result = loadBackSceneText(reinterpret_cast<const uint8_t*>(map.data()), int(map.size()), scratchPath, reason);
+        reason = namingTheTarget(reason, scratchPath, archivePath);
+    }
+    kit().tool().fileRemove(scratchPath);
     return result;
 }

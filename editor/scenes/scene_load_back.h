@@ -4,6 +4,7 @@
 #include <Kestrova/Base.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace Kestrova {
 class Scene;
@@ -25,6 +26,16 @@ bool mayStoreScene(Kestrova::Scene& scene, const Kestrova::string& name, const K
 // Returns 0 when it loads, else the kit's negative code and `reason`, a sentence for the user's
 // box (sceneLoadBackReason). Application thread only.
 int loadBackSceneText(const uint8_t* text, int length, const Kestrova::string& archivePath, Kestrova::string& reason);
+
+// Loads the map text `map` as loadBackSceneText does, from a scratch archive beside the archive at
+// `archivePath` (its file named for `purpose`) that stands in for it meanwhile: `store` writes
+// into it (given its id, open read-write) what the map is to find there. Nothing of the archive is
+// written; the scratch archive is removed again. 0 when the map loads; else a negative code and
+// `reason`, a sentence for the user's box: the kit's, naming the archive as the user knows it;
+// `storeFailed` when `store` failed; or why no scratch archive could be made.
+int loadBackInScratchArchive(const Kestrova::string& map, const Kestrova::string& archivePath, const char* purpose,
+                             const std::function<int(int archiveId)>& store, const Kestrova::string& storeFailed,
+                             Kestrova::string& reason);
 
 // Why a map whose load-back ended with `code` cannot be stored, in a sentence for a box: the
 // kit's own words for its refusal (`refusal`, SceneMgr::getLoadError) when it gave some.

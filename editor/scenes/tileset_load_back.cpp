@@ -2,12 +2,8 @@
 // stands in for the open one, and loaded from there by a map that shows each of its tiles.
 #include "scenes/tileset_load_back.h"
 
-#include <Kestrova/Main.h>
-#include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
-#include "core/uri/archive_stand_in.h"
-#include "scene/scratch_archive.h"
 #include "scenes/scene_load_back.h"
 
 #include <string>
@@ -15,8 +11,6 @@
 using namespace Kestrova;
 
 namespace {
-
-Main& kit() { return Main::instance(); }
 
 bool isNamed(XML& reader, const char* name) {
     string element;
@@ -72,24 +66,8 @@ int loadBackTileSet(XML& tileSet, const string& name, const string& archivePath,
     // A document without pictures is no tile set the kit makes anything of: it is stored as text.
     const vector<int> tiles = tilesWithPictures(tileSet);
     if (tiles.empty()) return 0;
-    const string scratchPath = freeScratchPath(archivePath, "tile-set-trial");
-    const int scratchId = kit().archiveMgr().create(scratchPath);
-    if (scratchId < 0) {
-        reason = "No scratch archive could be made to try it in: " + scratchFailure(scratchId) + ".";
-        return scratchId;
-    }
-    int result = store(scratchId);
-    kit().archiveMgr().close(scratchId);
-    if (result < 0) {
-        // The pictures are read from disk as they are stored: one that cannot be read fails here.
-        reason = "A picture or the tile set could not be stored to try it (the log says which).";
-    } else {
-        const string map = mapShowing(tiles, archiveFile, name);
-        // Read as a map of the scratch archive, whose addresses of the open archive lead back into it.
-        const ArchiveStandIn standIn(archivePath, scratchPath);
-        result = loadBackSceneText(reinterpret_cast<const uint8_t*>(map.data()), int(map.size()), scratchPath, reason);
-        reason = namingTheTarget(reason, scratchPath, archivePath);
-    }
-    kit().tool().fileRemove(scratchPath);
-    return result;
+    // The pictures are read from disk as they are stored: one that cannot be read fails there.
+    return loadBackInScratchArchive(mapShowing(tiles, archiveFile, name), archivePath, "tile-set-trial", store,
+                                    "A picture or the tile set could not be stored to try it (the log says which).",
+                                    reason);
 }

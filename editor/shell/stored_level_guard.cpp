@@ -168,12 +168,15 @@ bool refusedAsBreakingMaps(const string& title, int archiveId, const string& blo
 bool refusedAsBreakingMaps(const string& title, int archiveId, const Archive::Block& block) {
     const string name(block.name, strnlen(block.name, sizeof block.name));
     const string type(block.type, strnlen(block.type, sizeof block.type));
-    return refusedAsBreakingMaps(title, archiveId, name, type.c_str(), [&block](int scratchId) {
-        Archive* scratch = Main::instance().archiveMgr().get(scratchId);
-        if (!scratch) return -1;
-        Archive::Block copy = block;
-        if (copy.store == ABS_ENCRYPTED) copy.store = ABS_ZLIB;
-        const int added = scratch->blockAdd(copy);
-        return added < 0 ? added : 0;
-    });
+    return refusedAsBreakingMaps(title, archiveId, name, type.c_str(),
+                                 [&block](int scratchId) { return writeIntoScratch(scratchId, block); });
+}
+
+int writeIntoScratch(int scratchId, const Archive::Block& block) {
+    Archive* scratch = Main::instance().archiveMgr().get(scratchId);
+    if (!scratch) return -1;
+    Archive::Block copy = block;
+    if (copy.store == ABS_ENCRYPTED) copy.store = ABS_ZLIB;
+    const int added = scratch->blockAdd(copy);
+    return added < 0 ? added : 0;
 }

@@ -50,6 +50,9 @@ bool refusedAsNeededByLevels(const Kestrova::string& title, int archiveId, const
 bool refusedAsBreakingMaps(const Kestrova::string& title, int archiveId, const Kestrova::string& blockName,
                            const char* blockType, const std::function<int(int archiveId)>& store);
 
-// The same for the block descriptor `block` with its data, written as it is (an encrypted one
-// compressed, as the scratch archive has no key).
+// The same for the block descriptor `block` with its data, written as writeIntoScratch writes it.
 bool refusedAsBreakingMaps(const Kestrova::string& title, int archiveId, const Kestrova::Archive::Block& block);
+
+// Writes the block descriptor `block` with its data into the open scratch archive `scratchId` as
+// it is, an encrypted one compressed, as the scratch archive has no key. 0 or a negative code.
+int writeIntoScratch(int scratchId, const Kestrova::Archive::Block& block);

@@ -11,6 +11,7 @@
 
 #include "archive/xml/xml_parse_fault.h"
 #include "scenes/stored_document_kind.h"
+#include "scenes/stored_document_trial.h"
 #include "shell/global_status.h"
 #include "shell/stored_level_guard.h"
 #include "tabs/ctrl_text_file.h"
@@ -110,7 +111,10 @@ int CtrlTextFile::saveItem() {
     }
     block.data = rebuilt ? reinterpret_cast<uint8_t*>(rebuilt) : itemBuffer;
     block.size = static_cast<uint64_t>(length);
-    if (refusedAsBreakingMaps(noun + ": save to KDC", globalStatus->archiveId, block)) {
+    const string title = noun + ": save to KDC";
+    // The maps that use the document name what of them breaks; the document itself is tried then.
+    if (refusedAsBreakingMaps(title, globalStatus->archiveId, block) ||
+        (descriptor.xml && !mayStoreDocumentText(title, globalStatus->archiveId, block))) {
         block.data = nullptr;
         CMem::free(rebuilt);
         return -1;

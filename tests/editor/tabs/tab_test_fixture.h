@@ -171,6 +171,19 @@ protected:
         script.then([&text] { text = boxText(frontPanel()); }).key(key);
         return call();
     }
+    // Runs `call`, answering the boxes it opens in turn with `keys`; `said` gets the text of each.
+    // A box beyond those is recorded and closed, so that the test fails instead of waiting.
+    template <class Call>
+    auto answering(const std::vector<SDL_Keycode>& keys, std::vector<std::string>& said, Call call) {
+        RunningClock running;
+        said.clear();
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        for (const SDL_Keycode key : keys) script.wait(2).then([&said] { said.push_back(boxText(frontPanel())); }).key(key);
+        script.wait(2).then([&said] { said.push_back(boxText(frontPanel())); }).quit();
+        const auto result = call();
+        EXPECT_EQ(said.size(), keys.size()) << "boxes shown";
+        return result;
+    }
 
     std::string directory;
     std::string archivePath;

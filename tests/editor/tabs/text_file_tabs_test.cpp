@@ -1,10 +1,13 @@
 // The XML and Files tabs: real files imported, stored raw, compressed or encrypted, exported
 // byte for byte; which blocks each lists; text edited and saved with its own line breaks; and
 // what the tabs refuse.
+#include <Kestrova/Image.h>
+#include <Kestrova/Scene.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/XML.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "python_xml_reading.h"
 #include "tab_test_fixture.h"
@@ -726,3 +729,123 @@ TEST_F(TextFileTabs, AnImportInAnEncodingTheKitDoesNotReadIsRefusedInABoxThatSay
 }
 
 }  // namespace
+
+// A map, tile set or template the XML tab stores is loaded first as a game will load it from the
+// archive, where what it names by a relative path is looked for: one that would not load is
+// refused in a box that names it and says the kit's reason, whether it would be new, replace
+// the map stored earlier or take the name of another document. The archive keeps every byte,
+// and nothing is set aside for the Undelete tab.
+TEST_F(TextFileTabs, AMapTileSetOrTemplateAGameCouldNotLoadIsNotStored) {
+    const int sheet = kit().imageMgr().loadFromFile((std::string(KESTROVA_TEST_DATA) + "/scene/tile_sheet.png").c_str(), "");
+    ASSERT_GT(sheet, 0);
+    ASSERT_EQ(kit().imageMgr().get(sheet)->save(status->archiveId, "terrain.png"), 0);
+    kit().imageMgr().close(sheet);
+    const auto tileSet = [](const std::string& picture) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\" name=\"terrain\" tilewidth=\"8\" "
+               "tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n <image source=\"" +
+               picture + "\" width=\"16\" height=\"16\"/>\n</tileset>\n";
+    };
+    const auto map = [](const std::string& tileSetSource) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
+               "renderorder=\"right-down\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">\n <tileset "
+               "firstgid=\"1\" source=\"" +
+               tileSetSource +
+               "\"/>\n <layer id=\"1\" name=\"ground\" width=\"2\" height=\"1\">\n  <data encoding=\"csv\">1,2</data>\n "
+               "</layer>\n</map>\n";
+    };
+    const auto crate = [](const std::string& tileSetSource) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <tileset firstgid=\"1\" source=\"" +
+               tileSetSource + "\"/>\n <object name=\"crate\" gid=\"1\" width=\"8\" height=\"8\"/>\n</template>\n";
+    };
+    addBlock("terrain.tsx", "ZOV_XML", tileSet("terrain.png"));
+    addBlock("level1.tmx", "ZOV_XML", map("terrain.tsx"));
+    addBlock("notes.xml", "ZOV_XML", "<notes/>\n");
+    const auto gameLoads = [&](const std::string& name) {
+        const int scene = kit().sceneMgr().load(archivePath.c_str(), name.c_str(), nullptr);
+        if (scene > 0) kit().sceneMgr().close(scene);
+        return scene > 0;
+    };
+    ASSERT_TRUE(gameLoads("level1.tmx"));
+    const std::string sources = directory + "/maps";
+    ASSERT_EQ(std::system(("mkdir -p '" + sources + "'").c_str()), 0);
+    const char* const missingSet = "Could not load external TSX file '../tilesets/terrain.tsx'";
+
+    struct Case {
+        const char* what;
+        const char* file;  // imported from the maps folder (an empty name field takes its name)
+        const char* name;  // typed into the name field when it does not hold it
+        std::string text;
+        bool asks;              // the name holds a document: the question answered Yes
+        std::string refusal;    // the box's start; empty when it is stored
+        const char* reason;     // what the box says the kit refused
+    };
+    const std::string refused = "XML: save to KDC|\"";
+    const Case cases[] = {
+        {"a map whose tile set is not in the archive, over the map stored earlier", "level1.tmx", "level1.tmx",
+         map("../tilesets/terrain.tsx"), true, refused + "level1.tmx\" was not stored: a game could not load the map",
+         missingSet},
+        {"the same map as a new one", "level1.tmx", "level2.tmx", map("../tilesets/terrain.tsx"), false,
+         refused + "level2.tmx\" was not stored: a game could not load the map", missingSet},
+        {"the same map under the name of another document", "level1.tmx", "notes.xml", map("../tilesets/terrain.tsx"),
+         true, refused + "notes.xml\" was not stored: a game could not load the map", missingSet},
+        {"a tile set whose picture is not in the archive", "cliffs.tsx", "cliffs.tsx", tileSet("../tilesets/terrain.png"),
+         false, refused + "cliffs.tsx\" was not stored: a game could not load the tile set", "terrain.png"},
+        {"a template whose tile set is not in the archive", "crate.tx", "crate.tx", crate("../tilesets/terrain.tsx"), false,
+         refused + "crate.tx\" was not stored: a game could not load the template", missingSet},
+        {"a map whose tile set is in the archive, as a new one", "level1.tmx", "level2.tmx", map("terrain.tsx"), false,
+         "", ""},
+        {"a tile set whose picture is in the archive", "cliffs.tsx", "cliffs.tsx", tileSet("terrain.png"), false, "",
+         ""},
+        {"a template whose tile set is in the archive", "crate.tx", "crate.tx", crate("terrain.tsx"), false, "", ""},
+        {"that map over the map stored earlier", "level1.tmx", "level1.tmx", map("terrain.tsx") + "<!-- mended -->\n", true,
+         "", ""},
+    };
+    clickTab(CtrlXML::TAB_ID);
+    runFrames(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = sources + "/" + c.file;
+        writeFile(path, c.text);
+        importThroughButton(xml, CtrlXML::DESCRIPTOR, path);
+        const std::string name = c.name;
+        if (editText(xmlPanel, CtrlBase::ID_NAME_FIELD) != name) typeInto(xmlPanel, CtrlBase::ID_NAME_FIELD, name);
+        ASSERT_EQ(editText(xmlPanel, CtrlBase::ID_NAME_FIELD), name);
+        const std::string archiveBytes = readWholeFile(archivePath);
+        const std::vector<std::string> entries = indexEntries();
+        const std::string before = blockBytes(name, "ZOV_XML");
+
+        std::vector<SDL_Keycode> answers;
+        if (c.asks) answers.push_back(SDLK_Y);
+        if (!c.refusal.empty()) answers.push_back(SDLK_O);
+        std::vector<std::string> said;
+        const SDL_FPoint save = centreOf(xmlPanel, xmlPanel->getWidgetByID(CtrlBase::ID_SAVE));
+        driver->click(save.x, save.y);
+        answering(answers, said, [&] {
+            deliverWidgetEvents();
+            return 0;
+        });
+        EXPECT_EQ(said.size(), answers.size()) << (said.empty() ? std::string() : said.back());
+        if (c.asks && !said.empty()) {
+            EXPECT_EQ(said.front().rfind("Replace ", 0), 0u) << said.front();
+        }
+        if (c.refusal.empty()) {
+            EXPECT_EQ(lastNote(), "XML: save to KDC|XML saved.");
+            EXPECT_EQ(blockBytes(name, "ZOV_XML"), c.text);
+            if (contains(name, ".tmx")) {
+                EXPECT_TRUE(gameLoads(name));
+            }
+            continue;
+        }
+        const std::string box = said.size() == answers.size() ? said.back() : std::string();
+        EXPECT_EQ(box.rfind(c.refusal, 0), 0u) << box;
+        EXPECT_TRUE(contains(box, c.reason)) << box;
+        EXPECT_TRUE(contains(box, "|Nothing was written.")) << box;
+        EXPECT_NE(lastNote(), "XML: save to KDC|XML saved.");
+        EXPECT_EQ(readWholeFile(archivePath), archiveBytes) << "the archive keeps every byte";
+        EXPECT_EQ(indexEntries(), entries) << "nothing set aside for the Undelete tab";
+        EXPECT_EQ(blockBytes(name, "ZOV_XML"), before);
+        EXPECT_TRUE(gameLoads("level1.tmx"));
+        for (const auto& entry : std::filesystem::directory_iterator(directory))
+            EXPECT_EQ(entry.path().filename().string().rfind(".tabs.kdc", 0), std::string::npos) << entry.path();
+    }
+}
