@@ -171,11 +171,10 @@ public:
                                 Kestrova::string& title, Kestrova::string& error);
     // Stores an importer's scene as the block `name` (with its tile sets and images) and opens
     // that block in the tab with layer `layerToSelect` chosen; with `underObjectLayers`, that
-    // layer is stored under the map's object layers, and `storedSlot` (when given) is the slot
-    // it took. 0, or -1 after a box titled `title`; after a failed store, what the tab shows is
-    // the caller's to set.
+    // layer is drawn under the map's object layers, every layer keeping its id. 0, or -1 after
+    // a box titled `title`; after a failed store, what the tab shows is the caller's to set.
     int saveImportedScene(Kestrova::Scene* scene, const Kestrova::string& name, int layerToSelect,
-                          const Kestrova::string& title, bool underObjectLayers = false, int* storedSlot = nullptr);
+                          const Kestrova::string& title, bool underObjectLayers = false);
     // Opens the block `name` just stored; a failure leaves the archive as it is.
     int reloadSavedScene(const Kestrova::string& name, int layerToSelect, const Kestrova::string& title);
     // Drops the scene a failed New Scene import was building.

@@ -8,7 +8,6 @@
 #include <SDL3/SDL_surface.h>
 
 #include <cstdio>
-#include <string>
 #include <unordered_set>
 
 #include "scenes/ctrl_scenes.h"
@@ -146,15 +145,6 @@ int CtrlScenes::importImageLayer(Scene* scene, const SceneImportSettings& settin
     }
     return scene->importLayerFromFile(settings.targetLayer, settings.sourcePath, layerName, settings.tileWidth,
                                       settings.tileHeight, settings.matchPercent, settings.colorKey);
-}
-
-string& renumberReportedLayer(string& report, int importedSlot, int storedSlot) {
-    const std::string imported = " (#" + std::to_string(importedSlot) + ")\nLayer type:";
-    std::string text = report.c_str();
-    const size_t at = text.find(imported);
-    if (importedSlot == storedSlot || at == std::string::npos) return report;
-    text.replace(at, imported.size(), " (#" + std::to_string(storedSlot) + ")\nLayer type:");
-    return report = text.c_str();
 }
 
 string& buildImageImportReport(string& out, Scene* scene, const SceneImportSettings& settings,

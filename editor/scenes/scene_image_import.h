@@ -21,9 +21,6 @@ const char* imageFormatName(const Kestrova::string& path);
 Kestrova::string& buildImageImportReport(Kestrova::string& out, Kestrova::Scene* scene,
                                          const SceneImportSettings& settings,
                                          const Kestrova::string& fallbackLayerName);
-// The report's layer line names `storedSlot` instead of `importedSlot`: the layer was stored
-// under the map's object layers, at the slot the Layers list shows it in. Returns `report`.
-Kestrova::string& renumberReportedLayer(Kestrova::string& report, int importedSlot, int storedSlot);
 // `source` grown at its right and bottom edges to whole tiles, in ARGB8888: the added pixels
 // all zero when `transparent`, else opaque `rgb` (0xRRGGBB); the source's pixels are copied as
 // they are, alpha included. The source itself when it is whole tiles already. Otherwise the

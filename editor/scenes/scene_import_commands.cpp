@@ -416,9 +416,8 @@ int CtrlScenes::addImportedLayers(Scene* scene, SceneImportSettings& settings) {
             report += layerSize;
         }
     }
-    int storedSlot = settings.targetLayer;
-    if (saveImportedScene(scene, sceneName, settings.targetLayer, title, underObjects, &storedSlot) != 0) return -1;
-    showBox(title, renumberReportedLayer(report, settings.targetLayer, storedSlot), MB_TYPE_INFO);
+    if (saveImportedScene(scene, sceneName, settings.targetLayer, title, underObjects) != 0) return -1;
+    showBox(title, report, MB_TYPE_INFO);
     return 0;
 }
 

@@ -73,7 +73,7 @@ int CtrlScenes::saveSceneToArchive(Scene* scene, const string& name, const strin
 }
 
 int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToSelect, const string& title,
-                                  bool underObjectLayers, int* storedSlot) {
+                                  bool underObjectLayers) {
     if (!scene) return -1;
     if (name.empty()) {
         kit().tool().messageBox(title, "Scene name is required to save imported resources to the KDC.", MB_BUTTON_OK,
@@ -81,14 +81,9 @@ int CtrlScenes::saveImportedScene(Scene* scene, const string& name, int layerToS
         return -1;
     }
     if (saveSceneToArchive(scene, name, title) != 0) return -1;
-    if (underObjectLayers) {
-        const int moved = moveStoredLayerUnderObjectLayers(globalStatus->archiveId, globalStatus->filePath, name, layerToSelect);
-        if (moved > 0)
-            layerToSelect = moved;
-        else
-            warn(title, "The layer was stored above the object layers: the map could not be reordered.");
-    }
-    if (storedSlot) *storedSlot = layerToSelect;
+    if (underObjectLayers &&
+        listStoredLayerUnderObjectLayers(globalStatus->archiveId, globalStatus->filePath, name, layerToSelect) != 0)
+        warn(title, "The layer was stored above the object layers: the map could not be reordered.");
     return reloadSavedScene(name, layerToSelect, title);
 }
 

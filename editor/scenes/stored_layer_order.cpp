@@ -1,5 +1,5 @@
-// A layer of a stored map moved under the map's object layers: the layer ids are renumbered and
-// the layer is listed before them, then the kit reads the map and writes it again.
+// A layer of a stored map listed under the map's object layers, its id and every other layer's
+// kept; then the kit reads the map and writes it again.
 #include "scenes/stored_layer_order.h"
 
 #include <Kestrova/Archive.h>
@@ -9,7 +9,6 @@
 #include <Kestrova/XML.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -99,7 +98,7 @@ unsigned reorderCounter = 0;
 
 // The kit reads the reordered text and writes it again, as a game will read it: the ids give the
 // slots, the order of the text the drawing. 0, or the first error met.
-int storeInSlotOrder(int archiveId, const string& archivePath, const string& name, const unsigned char* text,
+int storeListedOrder(int archiveId, const string& archivePath, const string& name, const unsigned char* text,
                      int length) {
     char scratch[48];
     std::snprintf(scratch, sizeof scratch, "__layer_order_%u.tmx", reorderCounter++);
@@ -131,7 +130,7 @@ int storeInSlotOrder(int archiveId, const string& archivePath, const string& nam
 
 }  // namespace
 
-int moveStoredLayerUnderObjectLayers(int archiveId, const string& archivePath, const string& name, int slot) {
+int listStoredLayerUnderObjectLayers(int archiveId, const string& archivePath, const string& name, int slot) {
     XMLMgr& documents = Main::instance().xmlMgr();
     const int id = documents.load(archiveId, name);
     XML* map = id > 0 ? documents.get(id) : nullptr;
@@ -139,40 +138,28 @@ int moveStoredLayerUnderObjectLayers(int archiveId, const string& archivePath, c
         if (id > 0) documents.close(id);
         return -1;
     }
-    int firstObjectLayer = INT_MAX;
     int listed = 0, movedAt = -1, objectLayerAt = -1;
     forEachLayerElement(*map, [&](const string& element) {
-        const int layer = map->getAttributeInt("id", 0);
-        if (layer == slot) movedAt = listed;
-        if (element == "objectgroup" && layer > 0 && layer < slot && layer < firstObjectLayer) {
-            firstObjectLayer = layer;
-            objectLayerAt = listed;
-        }
+        if (map->getAttributeInt("id", 0) == slot) movedAt = listed;
+        if (element == "objectgroup" && objectLayerAt < 0) objectLayerAt = listed;
         ++listed;
     });
-    int result = slot;
-    if (firstObjectLayer != INT_MAX) {
-        forEachLayerElement(*map, [&](const string&) {
-            const int layer = map->getAttributeInt("id", 0);
-            if (layer == slot)
-                map->setAttributeInt("id", firstObjectLayer);
-            else if (layer >= firstObjectLayer && layer < slot)
-                map->setAttributeInt("id", layer + 1);
-        });
+    int result = 0;
+    if (movedAt >= 0 && objectLayerAt >= 0 && objectLayerAt < movedAt) {
         unsigned char* text = nullptr;
         int length = 0;
-        // The kit draws a map's layers in the order its text lists them, whatever their ids.
+        // Only the place in the text changes: games, objects and scripts find a layer by its id.
         const std::string reordered =
             map->saveToBuffer(text, length) == 0 && text
                 ? listedBefore(std::string(reinterpret_cast<const char*>(text), size_t(length)), *map, movedAt,
                                objectLayerAt)
                 : std::string();
         CMem::free(text);
-        const bool ordered =
-            !reordered.empty() && storeInSlotOrder(archiveId, archivePath, name,
-                                                   reinterpret_cast<const unsigned char*>(reordered.data()),
-                                                   int(reordered.size())) == 0;
-        result = ordered ? firstObjectLayer : -1;
+        result = !reordered.empty() && storeListedOrder(archiveId, archivePath, name,
+                                                        reinterpret_cast<const unsigned char*>(reordered.data()),
+                                                        int(reordered.size())) == 0
+                     ? 0
+                     : -1;
     }
     documents.close(id);
     return result;

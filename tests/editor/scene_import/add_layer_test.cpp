@@ -75,13 +75,13 @@ TEST_F(AddLayerTest, APictureTakenAsAnImageLayerIsStoredShown) {
     const int stored = loadStored();
     ASSERT_GT(stored, 0);
     Kestrova::Scene& map = *kit().sceneMgr().get(stored);
-    // Under the map's object layer, which moved up a slot.
-    ASSERT_EQ(map.getLayerType(2), Kestrova::SLT_IMAGE);
-    EXPECT_EQ(map.getLayerType(3), Kestrova::SLT_OBJECT);
-    EXPECT_NE(map.getLayerFeatures(2) & Kestrova::SLF_RENDER, 0u) << "the game would not draw the picture";
+    // In a free slot; the map's object layer keeps its own.
+    ASSERT_EQ(map.getLayerType(3), Kestrova::SLT_IMAGE);
+    EXPECT_EQ(map.getLayerType(2), Kestrova::SLT_OBJECT);
+    EXPECT_NE(map.getLayerFeatures(3) & Kestrova::SLF_RENDER, 0u) << "the game would not draw the picture";
     kit().sceneMgr().close(stored);
     ASSERT_NE(scene(), nullptr);
-    EXPECT_NE(scene()->getLayerFeatures(2) & Kestrova::SLF_RENDER, 0u) << "the preview does not draw the picture";
+    EXPECT_NE(scene()->getLayerFeatures(3) & Kestrova::SLF_RENDER, 0u) << "the preview does not draw the picture";
     EXPECT_TRUE(widget<Kestrova::WidgetCheckBox>(CtrlScenes::ID_SHOW_LAYER)->isChecked());
 }
 
@@ -107,7 +107,7 @@ TEST_F(AddLayerTest, AMapWithAnImageLayerTakesTextEditsFurtherImportsAndSaves) {
     editLine("name=\"Sky\"", "name=\"Clouds\"");
     Kestrova::string name;
     ASSERT_NE(scene(), nullptr);
-    EXPECT_TRUE(scene()->getLayerName(2, name) && name == "Clouds") << "the edited text was refused";
+    EXPECT_TRUE(scene()->getLayerName(3, name) && name == "Clouds") << "the edited text was refused";
     app->onAction(CtrlBase::ID_SAVE, 0);
     EXPECT_NE(loadBlock("Level.tmx").find("name=\"Clouds\""), std::string::npos) << "Save stored nothing";
     EXPECT_FALSE(tab()->isModified());
@@ -117,7 +117,7 @@ TEST_F(AddLayerTest, AMapWithAnImageLayerTakesTextEditsFurtherImportsAndSaves) {
     const int stored = loadStored();
     ASSERT_GT(stored, 0);
     Kestrova::Scene& map = *kit().sceneMgr().get(stored);
-    for (const auto& [layer, wanted] : {std::pair<int, const char*>{2, "Clouds"}, {3, "Sea"}}) {
+    for (const auto& [layer, wanted] : {std::pair<int, const char*>{3, "Clouds"}, {4, "Sea"}}) {
         EXPECT_EQ(map.getLayerType(layer), Kestrova::SLT_IMAGE) << wanted;
         EXPECT_TRUE(map.getLayerName(layer, name) && name == wanted) << wanted;
     }
