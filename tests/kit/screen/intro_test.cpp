@@ -116,7 +116,8 @@ TEST_F(Intro, EscapeEndsTheWaitButTheClosingFadesRun) {
 // The intro runs the loop in the game's stead: a key the game saw pressed gets its release
 // once the intro is done, and a key held since before it repeats as no new press (Escape held
 // does not cut the logo's wait short); Return pressed to go on is the intro's up to its
-// release, which the game never receives.
+// release, which the game never receives. A quit (the window closed) ends the wait and reaches
+// the game after the intro, as the releases do.
 TEST_F(Intro, KeysHeldIntoTheIntroEndTheirPairsWithTheGame) {
     constexpr SDL_EventType down = SDL_EVENT_KEY_DOWN, up = SDL_EVENT_KEY_UP;
     ASSERT_EQ(screen().show(), 0);
@@ -137,6 +138,12 @@ TEST_F(Intro, KeysHeldIntoTheIntroEndTheirPairsWithTheGame) {
          {{up, SDLK_ESCAPE}},
          {{up, SDLK_ESCAPE}},
          false},
+        {"D held into the intro, the window closed while the logo shows, D let go of after it",
+         {{down, SDLK_D}},
+         {{down, SDLK_D, true}, {SDL_EVENT_QUIT, 0}},
+         {{up, SDLK_D}},
+         {{SDL_EVENT_QUIT, 0}, {up, SDLK_D}},
+         true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -233,8 +240,10 @@ TEST_F(Intro, ItOwnsTheKeysAndThePointerAndItsKeyGoesOnInEveryPhase) {
         SCOPED_TRACE(row.what);
         stored = 0;
         if (row.during == During::RELEASE_OF_PRESS_BEFORE) {
-            clickOk();
-            SDL_FlushEvent(SDL_EVENT_MOUSE_BUTTON_UP);
+            // Where SDL has the pointer too, which the cursor manager reads at every tick.
+            SDL_WarpMouseInWindow(screen().getWindow(), 50, 75);
+            inputReachingGame();
+            buttonOnOk(true);
             inputReachingGame();
         }
         std::vector<eMsgBoxButton> answers;
