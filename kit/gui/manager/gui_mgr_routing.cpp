@@ -126,9 +126,10 @@ int GUIMgr::update(SDL_Event* event) {
     if (onTooltip && !box) route.takenAbove(false);
 
     // A copy, so that panels created or reordered by callbacks do not disturb the walk, with the
-    // box the kit waits on first. Timed notes are drawn over every other panel, so they are asked first, in the order they are
-    // drawn: what falls on a note is its own, also over a modal panel or one brought forward
-    // after it. A note never takes the front from the panel the user works in.
+    // box the kit waits on first. Timed notes are drawn over every other panel, so they are
+    // asked next, in the order they are drawn: what falls on a note is its own, also over a
+    // modal panel or one brought forward after it. A note never takes the front from the panel
+    // the user works in.
     const auto isNote = [](Panel& panel) { return partOf<Panel::PIMPL>(panel).panelType == PT_EPHEMERAL; };
     vector<int> order;
     if (box) order.push_back(box->getID());
