@@ -1,8 +1,9 @@
-// One pass of the GUI: an event or logic tick routed from what is drawn on top down (a modal
-// box the kit waits on, the consoles, the debug windows, the tooltip, the timed notes, the
-// panels front to back), with the closes asked for meanwhile run at its end; the frame drawn
-// back to front with the tooltip, the debug windows, the consoles and such a box on top; and
-// the panel in front and the field holding the keyboard as the application sets them.
+// One pass of the GUI: an event or logic tick routed from what is drawn on top down (the
+// consoles and the debug windows, which sit out while a modal box the kit waits on is up, the
+// tooltip, that box, the timed notes, the panels front to back), with the closes asked for
+// meanwhile run at its end; the frame drawn back to front with the tooltip, the debug windows,
+// the consoles and such a box (then the tooltip over it) on top; and the panel in front and the
+// field holding the keyboard as the application sets them.
 #include <Kestrova/GUI.h>
 
 #include <algorithm>
@@ -123,7 +124,7 @@ int GUIMgr::update(SDL_Event* event) {
         const int r = DebugWindowAccess::update(**it, route.current(), route.mouseFree());
         if (r != -1 && (r & 0x01)) route.takenAbove(false);
     }
-    if (onTooltip && !box) route.takenAbove(false);
+    if (onTooltip) route.takenAbove(false);
 
     // A copy, so that panels created or reordered by callbacks do not disturb the walk, with the
     // box the kit waits on first. Timed notes are drawn over every other panel, so they are
@@ -186,12 +187,14 @@ int GUIMgr::render() {
         for (auto it = p.panelOrder.rbegin(); it != p.panelOrder.rend(); ++it)
             if (Panel* panel = getPanel(*it); panel && !isBox(*it) && (panel->getPanelType() == PT_EPHEMERAL) == notes)
                 PanelAccess::render(*panel);
-    p.tooltip.render();
+    if (boxes.empty()) p.tooltip.render();
     for (DebugWindow* window : p.debugWindows) DebugWindowAccess::render(*window);
     for (Console* console : p.consoles) console->render();
-    // The modal boxes the kit waits on, over the consoles they take the input from.
+    // The modal boxes the kit waits on, over the consoles they take the input from, and the
+    // tooltip of a widget of theirs over them.
     for (int id : boxes)
         if (Panel* panel = getPanel(id)) PanelAccess::render(*panel);
+    if (!boxes.empty()) p.tooltip.render();
     return 0;
 }
 
