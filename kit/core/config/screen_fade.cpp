@@ -22,22 +22,28 @@ constexpr int kImageRecordVersion = 10;
 constexpr unsigned kAlphaBlending = 1;
 
 // Runs the kit's loop for the fade. Events met on the way are the fade's, as they are a
-// modal box's: the game gets the releases of what it saw pressed, and a quit, once the fade is
-// done.
+// modal box's: a quit goes back to SDL's queue for the application's own loop, and the game
+// gets the releases of what it saw pressed once the fade is done.
 class FadeLoop {
 public:
+    ~FadeLoop() {
+        if (!quitSeen) return;
+        SDL_Event quit{};
+        quit.type = SDL_EVENT_QUIT;
+        SDL_PushEvent(&quit);
+    }
+
     // One step of the loop; true when it drew a frame.
     bool step() {
         SDL_Event event{};
         Main::instance().update(&event);
-        if (event.type == SDL_EVENT_QUIT)
-            pairs.owe(event);
-        else
-            pairs.follow(event);
+        if (event.type == SDL_EVENT_QUIT) quitSeen = true;
+        pairs.follow(event);
         return event.type == kKitEventType && event.user.code == kKitEventFrameDrawn;
     }
 
 private:
+    bool quitSeen = false;
     PairsAcrossKitLoop pairs;
 };
 
