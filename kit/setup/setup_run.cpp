@@ -21,6 +21,7 @@
 #include "archive/archive_blocks_io.h"
 #include "core/config/kept_setup_dialog.h"
 #include "core/log/default_log.h"
+#include "core/main/events_owed.h"
 #include "setup/open_url.h"
 #include "setup/setup_layout.h"
 #include "setup/setup_mgr.h"
@@ -85,6 +86,8 @@ private:
     void handle(const SDL_Event& event, uint8_t frames) {
         if (event.type == SDL_EVENT_QUIT) {
             answer = kLeave;
+            // The game's too, as after a modal box: it ends what the game runs next.
+            pairs.owe(event);
         } else if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat) {
             // A repeat is no new press: a held O would ask again once its box is answered.
             if (event.key.key == SDLK_Q) answer = kLeave;
@@ -155,6 +158,7 @@ private:
     const string& configName;
     bool saved;
     int answer = kRunning;
+    PairsAcrossKitLoop pairs;
 };
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "core/main/events_owed.h"
 #include "core/main/intro_assets.h"
+#include "core/main/kit_loop_input.h"
 #include "core/main/loop_listeners.h"
-#include "core/main/main_pimpl.h"
 #include "core/timer/clock.h"
 
 #include <SDL3/SDL_events.h>
@@ -26,12 +26,13 @@ constexpr uint64_t kShowMs = 5000;
 constexpr int kFadeOutMs = 1000;
 
 // Set by a press of Escape or Return (a key held since before is no new ask however long it
-// repeats) at any time the intro runs, its fade-in too, which runs a loop of its own.
+// repeats) at any time the intro runs, its fade-in too, which runs a loop of its own; not by
+// one meant for a box asked meanwhile, which owns the keys.
 bool goOnAsked = false;
 
 void noteGoOn(const SDL_Event& event) {
     if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
-        (event.key.key == SDLK_ESCAPE || event.key.key == SDLK_RETURN))
+        (event.key.key == SDLK_ESCAPE || event.key.key == SDLK_RETURN) && kitLoopWithholdsInput())
         goOnAsked = true;
 }
 
@@ -39,25 +40,22 @@ void noteGoOn(const SDL_Event& event) {
 // (Return would press a button whose key it is), and the user's ask to go on is heard.
 class IntroOwnsInput {
 public:
-    explicit IntroOwnsInput(UpdateLoop& loop) : loop(loop) {
-        ++loop.inputOwnedByKitLoop;
+    IntroOwnsInput() {
         goOnAsked = false;
         passedEventListeners().add(noteGoOn);
     }
-    ~IntroOwnsInput() {
-        passedEventListeners().remove(noteGoOn);
-        --loop.inputOwnedByKitLoop;
-    }
+    ~IntroOwnsInput() { passedEventListeners().remove(noteGoOn); }
     IntroOwnsInput(const IntroOwnsInput&) = delete;
     IntroOwnsInput& operator=(const IntroOwnsInput&) = delete;
 
 private:
-    UpdateLoop& loop;
+    KitLoopOwnsInput owned{0};
 };
 
 // Runs the loop until the time is up or the user asks to go on, also before the wait (during
 // the fade-in); the logo is drawn again after every frame so it stays part of the next one.
-// The game gets the releases of what it saw pressed once the wait is done.
+// The game gets the releases of what it saw pressed, and a quit that ended the wait, once the
+// wait is done.
 void showUntilDismissed(Main& kit, Image& logo, int screenId, SDL_FRect& whole) {
     const uint64_t start = Clock::nowMs();
     PairsAcrossKitLoop pairs;
@@ -68,10 +66,13 @@ void showUntilDismissed(Main& kit, Image& logo, int screenId, SDL_FRect& whole) 
         int more = 1;
         while (more != 0) {
             more = kit.update(&event);
-            pairs.follow(event);
             if (event.type == SDL_EVENT_QUIT) {
                 stop = true;
-            } else if (event.type == KIT_EVENT && event.user.code == KEC_FRAME_DRAWN) {
+                pairs.owe(event);
+                continue;
+            }
+            pairs.follow(event);
+            if (event.type == KIT_EVENT && event.user.code == KEC_FRAME_DRAWN) {
                 logo.render(screenId, nullptr, &whole);
             }
         }
@@ -116,7 +117,7 @@ bool Main::intro(int screenId) {
         if (musicId > 0) tracks.get(musicId)->play(0);
     }
 
-    IntroOwnsInput owned(partOf<PIMPL>(*this).loop);
+    IntroOwnsInput owned;
     screen->fadeToImage(logoId, kFadeInMs, &whole, nullptr);
     showUntilDismissed(*this, *logo, screenId, whole);
     tracks.fadeOutAll(kFadeOutMs);

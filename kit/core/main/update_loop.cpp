@@ -60,8 +60,8 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
         event->user.code = kKitEventNothing;
         return 1;
     }
-    const bool ownedByKitLoop = inputOwnedByKitLoop > 0;
-    if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE && !ownedByKitLoop) kit.toggleConsole();
+    const bool withheld = !inputOwners.empty() && inputOwners.back() == 0;
+    if (event->type == SDL_EVENT_KEY_UP && event->key.key == SDLK_GRAVE && inputOwners.empty()) kit.toggleConsole();
     kit.noticeEvent(*event);
     const bool key = isKeyEvent(*event);
     const KeyOwners::Owner owner = key ? keyOwners.ownerOf(event->key) : KeyOwners::Owner::NONE;
@@ -78,7 +78,7 @@ int UpdateLoop::passOn(SDL_Event* event, LoopSubsystems& kit) {
     const uint32_t buttonBit = isPointerButtonEvent(*event) ? pointerButtonBit(event->button) : 0;
     const bool buttonKept = (pointerButtonsKept & buttonBit) != 0;
     pointerButtonsKept &= ~buttonBit;
-    const bool consumed = !(ownedByKitLoop && startsOrCarriesInput(*event)) && kit.guiUpdate(event) == 1;
+    const bool consumed = !(withheld && startsOrCarriesInput(*event)) && kit.guiUpdate(event) == 1;
     // SDL turns a key into text only while text input is on when it reads the key, so it must
     // stay on as long as a field holds the keyboard: an event no field sees (a widget's kit
     // event, a window event) read between a click into a field and the first key would

@@ -80,10 +80,12 @@ public:
     // stead, and the game never saw it: its repeats and its release go to the GUI alone
     // (core/main/events_owed.h).
     void keepFromGame(const SDL_Event& press);
-    // Above 0 while a loop the kit runs in the game's stead owns the keyboard and the pointer
-    // (the intro): the GUI gets none of their presses, moves or text then, nor does the console
-    // toggle, only the releases, so that a widget that took a press before lets go.
-    int inputOwnedByKitLoop = 0;
+    // The loops the kit runs in the game's stead that own the keyboard and the pointer, the
+    // innermost last, which owns them (core/main/kit_loop_input.h): 0 for one that keeps them from
+    // the GUI (the intro), which then gets none of their presses, moves or text, only the
+    // releases, so that a widget that took a press before lets go; a panel's id for a modal box,
+    // which takes them alone. The console's key toggles nothing while one runs.
+    vector<int> inputOwners;
 
 private:
     // An owed key release whose press the GUI took reaches the game as KEC_NOTHING.

@@ -19,6 +19,7 @@
 
 #include "core/log/default_log.h"
 #include "core/main/events_owed.h"
+#include "core/main/kit_loop_input.h"
 #include "core/tool/tool_pimpl.h"
 
 namespace Kestrova {
@@ -339,7 +340,12 @@ eMsgBoxButton Tool::messageBox(const string& title, const string& text, eMsgBoxB
     if (timed) return MB_BUTTON_NONE;
 
     PairsAcrossKitLoop pairs;
-    const eMsgBoxButton result = waitForAnswer(kit, *box, pairs);
+    eMsgBoxButton result = MB_BUTTON_NONE;
+    {
+        // Also when asked from inside a loop that keeps the input from the GUI (the intro).
+        KitLoopOwnsInput owned(box->getID());
+        result = waitForAnswer(kit, *box, pairs);
+    }
     base.hide();
     if (panel == -1) gui.close(panelId);
     return result;

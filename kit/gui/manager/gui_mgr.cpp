@@ -15,6 +15,7 @@
 #include "core/config/config_neighbours.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
+#include "core/main/kit_loop_input.h"
 #include "core/main/kit_modules.h"
 #include "core/main/loop_listeners.h"
 #include "gui/console/console_font.h"
@@ -84,10 +85,17 @@ static void followScreenSize(int screenId) {
 
 // SDL makes text of a key only while text input is on when it reads the key: a console that
 // takes typing holds the keyboard between keys too, or the first key after an event nothing
-// takes (the window getting the keyboard back) would arrive without its character.
+// takes (the window getting the keyboard back) would arrive without its character. While a
+// modal box the kit waits on owns the keys, nothing under it holds them: a button's key acts
+// only while no field takes the keys as text.
 static void reportKeyboardField(bool& held) {
     GUIMgr* gui = kitGUIMgr();
     if (!gui) return;
+    if (const int box = panelOwningInput(); box > 0) {
+        const Panel* panel = gui->getPanel(box);
+        if (panel && partOf<Panel::PIMPL>(*panel).keyboardField()) held = true;
+        return;
+    }
     if (part(*gui).keyboardField()) held = true;
     for (const auto& [id, object] : part(*gui).registry)
         if ((id & kClassTagMask) == GUIMgr::KIND_CONSOLE && partOf<Console::PIMPL>(*object).takesTyping()) held = true;

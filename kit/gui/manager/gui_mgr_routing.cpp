@@ -1,12 +1,14 @@
 // One pass of the GUI: an event or logic tick routed from what is drawn on top down (the
-// consoles, the debug windows, the tooltip, the timed notes, the panels front to back), with
-// the closes asked for meanwhile run at its end; the frame drawn back to front with the
-// tooltip, the debug windows and the consoles on top; and the panel in front and the field
-// holding the keyboard as the application sets them.
+// consoles and the debug windows, which sit out while a modal box the kit waits on is up, the
+// tooltip, that box, the timed notes, the panels front to back), with the closes asked for
+// meanwhile run at its end; the frame drawn back to front with the tooltip, the debug windows,
+// the consoles and such a box (then the tooltip over it) on top; and the panel in front and the
+// field holding the keyboard as the application sets them.
 #include <Kestrova/GUI.h>
 
 #include <algorithm>
 
+#include "core/main/kit_loop_input.h"
 #include "core/main/update_loop.h"
 #include "gui/debug/debug_window_pimpl.h"
 #include "gui/manager/gui_mgr_pimpl.h"
@@ -99,10 +101,17 @@ int GUIMgr::update(SDL_Event* event) {
     p.rebuildLists();
     p.inUpdate = 1;
     TopFirstRoute route(*event, p.blankEvent);
+    // What the player does while the intro runs is the intro's: a widget that held a press lets
+    // go with its release, and does not act.
+    if (kitLoopWithholdsInput()) route.takenAbove(true);
 
+    // A modal box the kit waits on lies over everything, the consoles and the debug windows
+    // too, and takes the input alone; they stay as they are under it.
+    Panel* box = getPanel(panelOwningInput());
+    if (box && box->baseWidget().status() != GS_SHOWN) box = nullptr;
     // Input goes the reverse way of drawing: what is drawn last lies on top and is asked
     // first. A console takes the keys and typed text too while the mouse is over its frame.
-    for (auto it = p.consoles.rbegin(); it != p.consoles.rend(); ++it) {
+    for (auto it = p.consoles.rbegin(); !box && it != p.consoles.rend(); ++it) {
         const int r = (*it)->update(route.current(), route.mouseFree());
         if (r == -1) continue;
         if (r & 0x01) route.takenAbove(true);
@@ -111,47 +120,52 @@ int GUIMgr::update(SDL_Event* event) {
             if (event->type == SDL_EVENT_TEXT_INPUT) route.takenAbove(true);
         }
     }
-    for (auto it = p.debugWindows.rbegin(); it != p.debugWindows.rend(); ++it) {
+    for (auto it = p.debugWindows.rbegin(); !box && it != p.debugWindows.rend(); ++it) {
         const int r = DebugWindowAccess::update(**it, route.current(), route.mouseFree());
         if (r != -1 && (r & 0x01)) route.takenAbove(false);
     }
     if (onTooltip) route.takenAbove(false);
 
-    // A copy, so that panels created or reordered by callbacks do not disturb the walk. Timed
-    // notes are drawn over every other panel, so they are asked first, in the order they are
-    // drawn: what falls on a note is its own, also over a modal panel or one brought forward
-    // after it. A note never takes the front from the panel the user works in.
-    const vector<int> order = p.panelOrder;
+    // A copy, so that panels created or reordered by callbacks do not disturb the walk, with the
+    // box the kit waits on first. Timed notes are drawn over every other panel, so they are
+    // asked next, in the order they are drawn: what falls on a note is its own, also over a
+    // modal panel or one brought forward after it. A note never takes the front from the panel
+    // the user works in.
     const auto isNote = [](Panel& panel) { return partOf<Panel::PIMPL>(panel).panelType == PT_EPHEMERAL; };
+    vector<int> order;
+    if (box) order.push_back(box->getID());
+    for (const bool notes : {true, false})
+        for (int id : p.panelOrder)
+            if (Panel* panel = getPanel(id); panel && panel != box && isNote(*panel) == notes) order.push_back(id);
     int front = 0;
     bool first = true;
-    for (const bool notes : {true, false})
-        for (int id : order) {
-            Panel* panel = getPanel(id);
-            if (!panel || isNote(*panel) != notes) continue;
-            const int r = PanelAccess::update(*panel, route.current(), route.mouseFree());
-            if (r == 2) {
-                closes.push_back(id);
-                continue;
-            }
-            if (r == -1) continue;
-            if (r & 0x40) result = 1;
-            if (notes) {
-                // A note takes the pointer over it, as a debug window does.
-                if (r & 0x01) route.takenAbove(false);
-                continue;
-            }
-            if (first) {
-                first = false;
-                if (partOf<Panel::PIMPL>(*panel).panelType == PT_MODAL) {
-                    route.blankBehind();
-                    continue;
-                }
-            }
-            if ((r & 0x80) && front == 0) front = id;
-            // A panel that took an event hides it whole from the panels behind, moves and keys too.
-            if (r & 0x01) route.blankBehind();
+    for (int id : order) {
+        Panel* panel = getPanel(id);
+        if (!panel) continue;
+        const bool note = panel != box && isNote(*panel);
+        const int r = PanelAccess::update(*panel, route.current(), route.mouseFree());
+        if (r == 2) {
+            closes.push_back(id);
+            continue;
         }
+        if (r == -1) continue;
+        if (r & 0x40) result = 1;
+        if (note) {
+            // A note takes the pointer over it, as a debug window does.
+            if (r & 0x01) route.takenAbove(false);
+            continue;
+        }
+        if (first) {
+            first = false;
+            if (panel == box || partOf<Panel::PIMPL>(*panel).panelType == PT_MODAL) {
+                route.blankBehind();
+                continue;
+            }
+        }
+        if ((r & 0x80) && front == 0) front = id;
+        // A panel that took an event hides it whole from the panels behind, moves and keys too.
+        if (r & 0x01) route.blankBehind();
+    }
 
     p.inUpdate = 0;
     closes.insert(closes.end(), p.pendingCloses.begin(), p.pendingCloses.end());
@@ -167,13 +181,20 @@ int GUIMgr::render() {
     // Timed notes over every other panel, as they take input: a panel brought forward after a
     // note was shown (a click in a dialog whose field the note is about) would hide it before it
     // is read.
+    const vector<int> boxes = panelsOfInputOwners();
+    const auto isBox = [&boxes](int id) { return std::find(boxes.begin(), boxes.end(), id) != boxes.end(); };
     for (bool notes : {false, true})
         for (auto it = p.panelOrder.rbegin(); it != p.panelOrder.rend(); ++it)
-            if (Panel* panel = getPanel(*it); panel && (panel->getPanelType() == PT_EPHEMERAL) == notes)
+            if (Panel* panel = getPanel(*it); panel && !isBox(*it) && (panel->getPanelType() == PT_EPHEMERAL) == notes)
                 PanelAccess::render(*panel);
-    p.tooltip.render();
+    if (boxes.empty()) p.tooltip.render();
     for (DebugWindow* window : p.debugWindows) DebugWindowAccess::render(*window);
     for (Console* console : p.consoles) console->render();
+    // The modal boxes the kit waits on, over the consoles they take the input from, and the
+    // tooltip of a widget of theirs over them.
+    for (int id : boxes)
+        if (Panel* panel = getPanel(id)) PanelAccess::render(*panel);
+    if (!boxes.empty()) p.tooltip.render();
     return 0;
 }
 

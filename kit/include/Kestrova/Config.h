@@ -159,7 +159,8 @@ public:
 
     // Both block until the fade is complete, running the kit's update loop meanwhile, so
     // they are not for render callbacks. Events met during a fade are consumed, except a
-    // quit, which is queued again for the application.
+    // quit and the releases of what the game saw pressed, which the next calls of
+    // Main::update hand to the application once the fade is done.
     bool fadeToColor(uint8_t r, uint8_t g, uint8_t b, int ms, SDL_FRect* dst);
     bool fadeToImage(int imageId, int ms, SDL_FRect* dst, SDL_FRect* src);
 
@@ -242,8 +243,9 @@ public:
     // receives the keys of the layout's custom check boxes that are ticked when the user
     // leaves with OK. The settings shown last from one call to the next.
     // Returns 0 when the user chose OK with the settings saved (OK without a saved block
-    // asks first), -1 when the user left by Exit, the key q, a quit event or answering Yes
-    // to that question, or when the dialog could not be built.
+    // asks first), -1 when the user left by Exit, the key q, a quit event (which the next
+    // call of Main::update hands on to the application) or answering Yes to that question, or
+    // when the dialog could not be built.
     // The path form opens the archive file for writing, creating it when missing (an empty
     // path is "setup.kdc"), and closes it again; it answers the archive manager's error
     // when the file can be neither opened nor created. The id form needs an archive open

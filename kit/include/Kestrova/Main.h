@@ -103,9 +103,11 @@ public:
     // Plays the kit's intro on a shown screen: the logo fades in with music, stays 5 s or until
     // Escape, Return or a quit (pressed in the fade-in too, they end the wait before it begins),
     // and fades to black. Blocks, running update itself; the keys and the pointer are the
-    // intro's while it runs and reach none of the game's panels, and the game gets the releases
-    // of what it saw pressed once it is over. False at once for a screen that is missing or not
-    // shown (the cursor left as it was).
+    // intro's while it runs and reach none of the game's panels (a widget that held a press lets
+    // go of it without acting), but for a modal box asked meanwhile, which owns them while it is
+    // up. The game gets the releases of what it saw pressed, and a quit that ended the wait, once
+    // it is over. False at once for a screen that is missing or not shown (the cursor left as it
+    // was).
     bool intro(int screenId);
 
     // "Kestrova GDK v0.80.0 (build 2753) " and the platform the build runs on ("Linux64").

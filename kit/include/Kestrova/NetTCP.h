@@ -126,7 +126,8 @@ public:
     int createServer(uint16_t port, const string& password, bool dedicated);
     // Connects to a server and logs in as `clientName` (1 to 15 characters) with `password`;
     // blocks until the login is done, keeping the kit's loop running while the connection is
-    // made (Escape aborts). Then a client thread exchanges data with the server. NR_OK,
+    // made (Escape aborts, and so does a quit, which the next call of Main::update hands on to
+    // the application). Then a client thread exchanges data with the server. NR_OK,
     // NR_NOT_INITIALIZED, NR_CLIENT_CONNECTED (also after the connection ended, until close and
     // init), NR_BAD_PORT, NR_BAD_ARGUMENT, NR_BAD_CLIENT_NAME, NR_RESOLVE_FAILED,
     // NR_SOCKET_FAILED, NR_CONNECT_FAILED, NR_CONNECT_ABORTED, NR_PROTOCOL_ERROR, a login

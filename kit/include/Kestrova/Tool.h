@@ -114,6 +114,9 @@ public:
     // Otherwise modal: the call runs Main::update until one of the box's own buttons (id 1, 2,
     // 4 or 8 in its panel) acts while it is up, clicked or by its key (its value is returned),
     // or a quit arrives (MB_BUTTON_CANCEL, and the quit is handed back to the application).
+    // While it is up the box is drawn over everything, the consoles and debug windows too, and
+    // owns the keys and the pointer alone, also when asked from a console command or from
+    // inside the intro or a fade; a console stays as it was under it.
     // Nothing queued before the box came answers it (a box asked from a widget's callback
     // waits; one asked from the game's own handler of a press, which the GUI acted on before
     // the game was handed it, is answered neither by that press nor by its release), nor does

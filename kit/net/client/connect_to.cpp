@@ -9,6 +9,7 @@
 
 #include "archive/secure_wipe.h"
 #include "core/log/default_log.h"
+#include "core/main/events_owed.h"
 #include "net/address/net_address.h"
 #include "net/client/net_client.h"
 
@@ -51,12 +52,21 @@ int fail(NetTCP::PIMPL& part, const char* message, int code) {
 
 uint64_t elapsedSince(uint64_t start) { return netNowMs() - start; }
 
-// Runs the kit's loop once through; true when Escape was pressed meanwhile.
+// Runs the kit's loop once through; true when Escape was pressed meanwhile, or a quit came
+// (the window closed), which the game still gets once the wait is over, with the releases of
+// what it saw pressed.
 bool escapePressed() {
     SDL_Event event{};
     bool escape = false;
+    PairsAcrossKitLoop pairs;
     while (Main::instance().update(&event)) {
         if (event.type == SDL_EVENT_KEY_DOWN && event.key.key == SDLK_ESCAPE) escape = true;
+        if (event.type == SDL_EVENT_QUIT) {
+            escape = true;
+            pairs.owe(event);
+        } else {
+            pairs.follow(event);
+        }
     }
     return escape;
 }

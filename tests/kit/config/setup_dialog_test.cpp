@@ -184,14 +184,16 @@ TEST_F(SetupDialog, EveryOtherWayOutLeavesWithoutKeys) {
     const struct {
         const char* how;
         std::function<void()> leave;
+        // The game gets the quit once the dialog is gone, as after a modal box.
+        bool quitReachesGame;
     } cases[] = {
-        {"key q", [this] { key(SDLK_Q); }},
-        {"Exit button", [this] { click(313 + 36, 401 + 10); }},
-        {"quit event", [this] { quit(); }},
+        {"key q", [this] { key(SDLK_Q); }, false},
+        {"Exit button", [this] { click(313 + 36, 401 + 10); }, false},
+        {"quit event", [this] { quit(); }, true},
         {"Yes to the question", [this] {
              key(SDLK_O);
              key(SDLK_Y);
-         }},
+         }, false},
     };
     for (const auto& c : cases) {
         c.leave();
@@ -199,6 +201,9 @@ TEST_F(SetupDialog, EveryOtherWayOutLeavesWithoutKeys) {
         keys.push_back("stale");
         EXPECT_EQ(run("", &keys), -1) << c.how;
         EXPECT_TRUE(keys.empty()) << c.how;
+        SDL_Event next{};
+        Main::instance().update(&next);
+        EXPECT_EQ(next.type == SDL_EVENT_QUIT, c.quitReachesGame) << c.how;
         steps.clear();
         SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
     }

@@ -1,5 +1,6 @@
 // Message boxes: their size and widgets as the text and buttons ask, timed boxes that go by
 // themselves, and modal boxes answered by a shortcut key or ended by a quit.
+#include <Kestrova/Console.h>
 #include <Kestrova/Font.h>
 #include <Kestrova/Tool.h>
 #include <Kestrova/WidgetSimple.h>
@@ -13,6 +14,7 @@
 
 #include "boxes_the_game_shows.h"
 #include "game_queue_checks.h"
+#include "gui/console/console_pimpl.h"
 #include "gui_fixture.h"
 #include "running_clock.h"
 
@@ -417,7 +419,22 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
     dialog->setPanelType(PT_MODAL, 0);
     dialog->baseWidget().hide();
 
-    enum class Asker { BUTTON, SLIDER, FIELD_LEFT, FIELD_RETURN };
+    // The game's console command "quit" asks the box, typed into the console shown over the
+    // middle of the screen, where the box stands.
+    Console* console = gui().getConsole(GUIMgr::DEFAULT_CONSOLE);
+    ASSERT_NE(console, nullptr);
+    ASSERT_EQ(console->attachTo(driver->screen().getID()), 0);
+    std::function<void()> consoleAsks;
+    ASSERT_EQ(console->addCmdHandler(
+                  "quit", "Quit the game",
+                  [&consoleAsks](vector<string>*, Console*) {
+                      consoleAsks();
+                      return 0;
+                  },
+                  nullptr),
+              0);
+
+    enum class Asker { BUTTON, SLIDER, FIELD_LEFT, FIELD_RETURN, CONSOLE };
     const struct {
         const char* what;
         Asker asker;
@@ -439,11 +456,16 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
         {"field committed by Return", Asker::FIELD_RETURN, 32, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N, MB_BUTTON_NO},
         {"field left by a click on button 2, which asks the game's dialog, Cancel clicked", Asker::FIELD_LEFT, 2,
          MB_BUTTON_NONE, 0, MB_BUTTON_CANCEL},
+        {"a console command, the pointer over the console", Asker::CONSOLE, 0, MB_BUTTON_YES | MB_BUTTON_NO, SDLK_N,
+         MB_BUTTON_NO},
+        {"a console command, the box clicked over the console", Asker::CONSOLE, 0, MB_BUTTON_YES | MB_BUTTON_NO, 0,
+         MB_BUTTON_YES},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         std::vector<eMsgBoxButton> answers;
         bool pressBeforeBox = false;
+        SDL_Color boxSeen{};
         const auto ask = [&](int asker) {
             return [&, asker](Widget&) {
                 if (asker != row.id || !answers.empty()) return;
@@ -454,6 +476,10 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
             };
         };
         for (const int id : {1, 2, 4, 8}) game->getButton(id)->setOnAction(ask(id));
+        consoleAsks = [&] {
+            if (row.asker == Asker::CONSOLE && answers.empty())
+                answers.push_back(tool().messageBox("Quit", "Quit the game?", row.buttons, MB_TYPE_QUESTION));
+        };
         volume->setOnValueChanged(ask(16));
         name->setOnValueCommitted(ask(32));
         ASSERT_EQ(volume->setValue(0), 0);
@@ -538,6 +564,24 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
                     driver->keyUp(SDLK_RETURN);
                     driver->runFrames(1);
                     break;
+                case Asker::CONSOLE:
+                    console->baseWidget().show();
+                    driver->moveMouse(400, 300);
+                    driver->runFrames(1);
+                    // What the frame drawn with the box up shows on its face, over the console.
+                    answering.insert(answering.begin(), [] {});
+                    answering.insert(answering.begin() + 1, [this, &boxSeen] {
+                        Panel* box = gui().getPanel(gui().getPanelFocus());
+                        if (!box) return;
+                        const Widget& face = box->baseWidget();
+                        boxSeen = driver->pixel(face.getX() + 40, face.getY() + face.getHeight() - 10);
+                    });
+                    whenABoxIsUp(answering);
+                    typeKeys("quit");
+                    driver->keyDown(SDLK_RETURN);
+                    driver->keyUp(SDLK_RETURN);
+                    driver->runFrames(1);
+                    break;
             }
         }
         driver->catchUpWithRunningClock();
@@ -566,6 +610,17 @@ TEST_F(MessageBox, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) 
         expectWholeKeyPairs(driver->gameKeys);
         expectWholeButtonPairs(driver->gameButtons);
         EXPECT_EQ(driver->gameTexts, std::vector<std::string>{}) << "the game got the field's text";
+        if (row.asker == Asker::CONSOLE) {
+            // The box stood over the console, which is as it was once the box is gone.
+            EXPECT_TRUE(boxSeen.r == 240 && boxSeen.g == 240 && boxSeen.b == 240)
+                << "the box was drawn under the console: " << int(boxSeen.r) << "," << int(boxSeen.g) << ","
+                << int(boxSeen.b);
+            EXPECT_EQ(console->baseWidget().status(), GS_SHOWN);
+            EXPECT_EQ(std::string(partOf<Console::PIMPL>(*console).inputLine.c_str()), ">")
+                << "the box's answer was typed into the console";
+            console->baseWidget().hide();
+            driver->runFrames(1);
+        }
         if (row.asker == Asker::SLIDER) {
             // The GUI acts on a press before the game is handed it: the game gets the press whose
             // widget asked the box after the box, and judges it by its own coordinates.

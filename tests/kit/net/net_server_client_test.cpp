@@ -326,7 +326,7 @@ public:
     uint16_t port = 0;
 };
 
-TEST_F(NetServer, AConnectionThatDoesNotCompleteTimesOutOrIsAbortedByEscape) {
+TEST_F(NetServer, AConnectionThatDoesNotCompleteTimesOutOrIsAbortedByEscapeOrAQuit) {
     StalledServer stalled;
     ASSERT_NE(stalled.server, nullptr);
     net().setTimeout(500);
@@ -340,6 +340,14 @@ TEST_F(NetServer, AConnectionThatDoesNotCompleteTimesOutOrIsAbortedByEscape) {
     EXPECT_EQ(net().connectTo("127.0.0.1", stalled.port, "alice", "pw"), NR_CONNECT_ABORTED);
     EXPECT_EQ(part().clientThreadState, 0);
     EXPECT_EQ(part().clientSocket, nullptr);
+    // The window closed meanwhile: the wait ends as by Escape, and the game gets the quit after it.
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    ASSERT_TRUE(SDL_PushEvent(&quit));
+    EXPECT_EQ(net().connectTo("127.0.0.1", stalled.port, "alice", "pw"), NR_CONNECT_ABORTED);
+    SDL_Event next{};
+    Main::instance().update(&next);
+    EXPECT_EQ(next.type, SDL_EVENT_QUIT);
 }
 
 TEST_F(NetServer, TheConsoleListsTheClientsAndTheRoles) {

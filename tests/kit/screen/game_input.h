@@ -9,7 +9,7 @@
 #include <vector>
 
 // A key by its keycode, or a pointer button (SDL_BUTTON_*) by its number, pressed, repeated or
-// let go of.
+// let go of; or a quit (SDL_EVENT_QUIT, `which` unused), the window closed.
 struct GameInput {
     SDL_EventType type;
     SDL_Keycode which;
@@ -24,7 +24,7 @@ inline void pushInput(const GameInput& input) {
         event.key.scancode = SDL_GetScancodeFromKey(input.which, nullptr);
         event.key.down = input.type == SDL_EVENT_KEY_DOWN;
         event.key.repeat = input.repeat;
-    } else {
+    } else if (input.type != SDL_EVENT_QUIT) {
         event.button.button = static_cast<Uint8>(input.which);
         event.button.down = input.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
         event.button.clicks = 1;
@@ -35,6 +35,7 @@ inline void pushInput(const GameInput& input) {
 }
 
 inline std::string said(const GameInput& input) {
+    if (input.type == SDL_EVENT_QUIT) return "quit";
     const bool button = input.type == SDL_EVENT_MOUSE_BUTTON_DOWN || input.type == SDL_EVENT_MOUSE_BUTTON_UP;
     const bool release = input.type == SDL_EVENT_KEY_UP || input.type == SDL_EVENT_MOUSE_BUTTON_UP;
     return std::string(release ? "release " : input.repeat ? "repeat " : "press ") +
@@ -47,7 +48,7 @@ inline std::vector<std::string> said(const std::vector<GameInput>& inputs) {
     return lines;
 }
 
-// Runs Main::update until it has drawn two frames: the keys and pointer buttons the game got.
+// Runs Main::update until it has drawn two frames: the keys, pointer buttons and quits the game got.
 inline std::vector<std::string> inputReachingGame() {
     std::vector<std::string> lines;
     for (int frames = 0; frames < 2;) {
@@ -57,6 +58,7 @@ inline std::vector<std::string> inputReachingGame() {
             lines.push_back(said({static_cast<SDL_EventType>(event.type), event.key.key, event.key.repeat}));
         if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP)
             lines.push_back(said({static_cast<SDL_EventType>(event.type), event.button.button}));
+        if (event.type == SDL_EVENT_QUIT) lines.push_back(said({SDL_EVENT_QUIT, 0}));
         if (event.type == Kestrova::KIT_EVENT && event.user.code == Kestrova::KEC_FRAME_DRAWN) ++frames;
     }
     return lines;

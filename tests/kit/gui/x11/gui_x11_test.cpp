@@ -1003,9 +1003,24 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
     place(name, 10, 60, 300);
     name->setMultiline(false);
 
+    // The game's console command "quit" asks the box, typed into the console shown over the
+    // middle of the screen, where the box stands.
+    Console* console = makeConsole();
+    ASSERT_NE(console, nullptr);
+    console->baseWidget().hide();
+    std::function<void()> consoleAsks;
+    ASSERT_EQ(console->addCmdHandler(
+                  "quit", "Quit the game",
+                  [&consoleAsks](vector<string>*, Console*) {
+                      consoleAsks();
+                      return 0;
+                  },
+                  nullptr),
+              0);
+
     KeysInTheBox seen;
     ASSERT_TRUE(SDL_AddEventWatch(KeysInTheBox::note, &seen));
-    enum class Asker { BUTTON, SLIDER, SLIDER_LET_GO, FIELD, FIELD_RETURN };
+    enum class Asker { BUTTON, SLIDER, SLIDER_LET_GO, FIELD, FIELD_RETURN, CONSOLE };
     const struct {
         const char* what;
         Asker asker;
@@ -1023,6 +1038,11 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
          "c", MB_BUTTON_CANCEL},
         {"field left by a click with Y held", Asker::FIELD, 32, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
         {"field committed by Return", Asker::FIELD_RETURN, 32, MB_BUTTON_YES | MB_BUTTON_NO, "n", MB_BUTTON_NO},
+        {"a console command, the pointer over the console", Asker::CONSOLE, 0, MB_BUTTON_YES | MB_BUTTON_NO, "n",
+         MB_BUTTON_NO},
+        // The box's No, its face standing in the middle of the screen, over the console.
+        {"a console command, the box clicked over the console", Asker::CONSOLE, 0, MB_BUTTON_YES | MB_BUTTON_NO,
+         nullptr, MB_BUTTON_NO},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1039,6 +1059,11 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         for (const int id : buttonIds) game->getButton(id)->setOnAction(ask(id));
         volume->setOnValueChanged(ask(16));
         name->setOnValueCommitted(ask(32));
+        consoleAsks = [&] {
+            if (row.asker == Asker::CONSOLE && answers.empty())
+                answers.push_back(
+                    Main::instance().tool().messageBox("Quit", "Quit the game?", row.buttons, MB_TYPE_QUESTION));
+        };
         seen = {};
         gameKeys.clear();
         gameButtons.clear();
@@ -1051,7 +1076,9 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
             });
             return true;
         };
-        const std::string answer = std::string("key ") + row.answerKey;
+        const std::string answer =
+            row.answerKey ? std::string("key ") + row.answerKey
+                          : "mousemove --window " + std::to_string(x11WindowOf(*screen)) + " 440 354 click 1";
         switch (row.asker) {
             case Asker::BUTTON: {
                 playWhenABoxIsUp(*screen, seen, {{nullptr, answer}});
@@ -1113,6 +1140,12 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
                                   {[&] { return seen.sawReleaseOf(SDLK_Y); }, answer}});
                 clickAt(600, 100);
                 break;
+            case Asker::CONSOLE:
+                console->baseWidget().show();
+                movePointer(400, 300);
+                playWhenABoxIsUp(*screen, seen, {{nullptr, answer}});
+                ASSERT_EQ(std::system("xdotool type --delay 30 quit && xdotool key Return"), 0);
+                break;
         }
         ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
         screen->setRenderCallback(nullptr);
@@ -1143,6 +1176,13 @@ TEST_F(GuiOnX11, ABoxAskedFromACallbackIsAnsweredOnlyByWhatThePlayerDoesToIt) {
         expectWholeKeyPairs(gameKeys);
         expectWholeButtonPairs(gameButtons);
         EXPECT_EQ(gameTexts, std::vector<std::string>{}) << "the game got the field's text";
+        if (row.asker == Asker::CONSOLE) {
+            // The console is as it was once the box is gone.
+            EXPECT_EQ(console->baseWidget().status(), GS_SHOWN);
+            EXPECT_EQ(std::string(partOf<Console::PIMPL>(*console).inputLine.c_str()), ">")
+                << "the box's answer was typed into the console";
+            console->baseWidget().hide();
+        }
     }
     SDL_RemoveEventWatch(KeysInTheBox::note, &seen);
     EXPECT_EQ(gui().close(game->getID()), 0);
