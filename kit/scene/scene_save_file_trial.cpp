@@ -56,6 +56,8 @@ void SceneFileTrial::keep(const string& path) {
     kept.push_back(std::move(file));
 }
 
+bool SceneFileTrial::makeMapFolder(const string& mapPath) { return folders.makeFor(mapPath); }
+
 int SceneFileTrial::tryMap(const SceneSaveContext& c, const unsigned char* text, int length) {
     string refusal;
     const int loaded = loadLevelBack(text, length, c.directory, "", refusal);
@@ -77,11 +79,19 @@ void SceneFileTrial::putBack() {
                      file->path.c_str());
     }
     kept.clear();
+    folders.removeEmpty();
 }
 
 int saveToFilesTried(Scene& scene, SceneSaveContext& context) {
     SceneFileTrial trial;
     context.fileTrial = &trial;
+    if (!trial.makeMapFolder(context.filePath)) {
+        sceneLog(LL_ERROR, "Error: level '%s' was not saved to '%s': its folder could not be made (%s).\n",
+                 context.levelName.empty() ? scene.getName().c_str() : context.levelName.c_str(),
+                 context.filePath.c_str(), SDL_GetError());
+        trial.putBack();
+        return EC_FILE_OPEN;
+    }
     const int result = runSceneSave(scene, context, nullptr, nullptr);
     context.fileTrial = nullptr;
     if (!context.mapStored) trial.putBack();
