@@ -42,6 +42,8 @@ int loadLevelBack(const unsigned char* text, int length, const string& directory
 
 void SceneFileTrial::keep(const string& path) {
     if (std::any_of(kept.begin(), kept.end(), [&path](const KeptFile& file) { return file.path == path; })) return;
+    // A folder the file goes into, made here as its writer would make it, goes again with the file.
+    folders.makeFor(path);
     KeptFile file;
     file.path = path;
     file.existed = Main::instance().tool().fileExists(path);

@@ -16,7 +16,7 @@ struct SceneSaveContext;
 class SceneFileTrial {
 public:
     // Keeps what the file at `path` holds now (that there is none, when it does not exist), once
-    // per path.
+    // per path, and makes the folder it goes into.
     void keep(const string& path);
     // Makes the folder the map goes into before anything is written or tried there: the trial
     // load reaches the level's references from it, through its ".." as well.

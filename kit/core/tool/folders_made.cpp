@@ -22,15 +22,15 @@ bool FoldersMade::makeFor(const string& filePath) {
     }
     if (missing.empty()) return true;
     const bool madeAll = tool.dirCreate(file);
-    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
-        if (tool.dirExists(*folder)) made.push_back(*folder);
+    for (const string& folder : missing)
+        if (tool.dirExists(folder)) made.push_back(folder);
     return madeAll;
 }
 
 void FoldersMade::removeEmpty() {
     Tool& tool = Main::instance().tool();
     // A folder that still holds something is not this write's to take: removing fails and it stays.
-    for (const string& folder : made) tool.fileRemove(folder);
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) tool.fileRemove(*folder);
     made.clear();
 }
 

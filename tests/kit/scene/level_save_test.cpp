@@ -391,32 +391,38 @@ TEST_F(LevelSaveTest, ReferencesClimbingOutOfAMapReadThroughDotDotStillResolveAf
 // them. A refused save takes away the folders it made.
 TEST_F(LevelSaveTest, ASaveIntoFoldersNotMadeYetMakesThemOrLeavesNone) {
     const char* const kCells = "1,2,3,4,4,3,2,1,1,0,0,2";
+    const char* const kUnheldCell = "1,2,3,4,4,3,2,1,9,0,0,2";
+    const std::string door = objectLayer("<object id=\"1\" template=\"tpl/door.tx\" x=\"8\" y=\"8\"/>", 2);
     struct Case {
         const char* what;
-        const char* tileSet;
         const char* cells;
+        std::string objects;
         const char* mapPath;
         bool consolidate;
         bool saved;
     } cases[] = {
-        {"one folder down", "sheet.tsx", kCells, "one/level.tmx", false, true},
-        {"two folders down", "sheet.tsx", kCells, "two/saved/level.tmx", false, true},
-        {"two folders down through a climb", "sheet.tsx", kCells, "up/../climb/saved/level.tmx", false, true},
+        {"one folder down", kCells, "", "one/level.tmx", false, true},
+        {"two folders down", kCells, "", "two/saved/level.tmx", false, true},
+        {"two folders down through a climb", kCells, "", "up/../climb/saved/level.tmx", false, true},
         // The tile set and its picture are written beside the map before the map is tried.
-        {"refused after writing beside the map: a cell no tile set holds", "sheet.tsx", "1,2,3,4,4,3,2,1,9,0,0,2",
-         "written/saved/level.tmx", true, false},
+        {"refused after writing beside the map: a cell no tile set holds", kUnheldCell, "", "written/saved/level.tmx",
+         true, false},
+        {"refused after writing a template into a folder of its own", kUnheldCell, door, "template/saved/level.tmx",
+         false, false},
     };
     const std::string root = freshDir("new_folders");
-    fs::create_directories(root + "/v_pal");
+    fs::create_directories(root + "/v_pal/tpl");
     fs::copy_file(sceneData("tile_sheet.png"), root + "/v_pal/sheet.png");
     writeFile(root + "/v_pal/sheet.tsx",
               "<tileset name=\"sheet\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
+    writeFile(root + "/v_pal/tpl/door.tx",
+              "<?xml version=\"1.0\"?>\n<template><object name=\"door\" width=\"8\" height=\"8\"/></template>");
     InDirectory beside(root);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile("v_pal/level.tmx", map(std::string("<tileset firstgid=\"1\" source=\"") + c.tileSet + "\"/>" +
+        writeFile("v_pal/level.tmx", map(std::string("<tileset firstgid=\"1\" source=\"sheet.tsx\"/>") +
                                          "<layer id=\"1\" name=\"cells\" width=\"4\" height=\"3\"><data "
-                                         "encoding=\"csv\">" + c.cells + "</data></layer>"));
+                                         "encoding=\"csv\">" + c.cells + "</data></layer>" + c.objects));
         const int loaded = scenes().loadFromFile("v_pal/level.tmx", nullptr);
         ASSERT_GT(loaded, 0) << scenes().getLoadError().c_str();
         const std::vector<uint32_t> cells = cellsOf(*scenes().get(loaded), 1);
