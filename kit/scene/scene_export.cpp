@@ -3,6 +3,7 @@
 #include <Kestrova/Timer.h>
 #include <Kestrova/Tool.h>
 
+#include "core/tool/folders_made.h"
 #include "scene/scene_access.h"
 #include "scene/scene_layer_tile_pimpl.h"
 #include "scene/scene_log.h"
@@ -129,8 +130,14 @@ int Scene::exportLayerToFile(int layerId, const string& path) {
     const int imageId = images.create("Scene-ExportedLayer-Image");
     if (imageId < 0) return imageId;
     int result = exportLayerToImage(layerId, imageId);
-    // A picture that never reached the disk is no export.
-    if (result == 0 && !images.get(imageId)->saveToPNG(file)) result = kErrFileNotWritten;
+    // A picture that never reached the disk is no export, and leaves no folder made for it.
+    if (result == 0) {
+        FoldersMade folders;
+        if (!folders.makeFor(file) || !images.get(imageId)->saveToPNG(file)) {
+            folders.removeEmpty();
+            result = kErrFileNotWritten;
+        }
+    }
     images.close(imageId);
     return result;
 }

@@ -39,9 +39,22 @@ public:
     const vector<SceneTriggerState>& readableTriggers() const;
     SceneTriggerState* findTrigger(const string& name);
     void sortTriggers();
+    // How a level gave a property its type.
+    struct ReadPropertyType {
+        string name;
+        string type;
+        // A "file" value is relative to the document it was read from: the folder of that
+        // document on disk (as the kit records folders), when it was read from one.
+        bool fileOnDisk = false;
+        string fileFolder;
+    };
     // The type a level gave property `name`, empty for none; an empty `type` forgets it.
     string propertyType(const string& name) const;
-    void setPropertyType(const string& name, const string& type);
+    // What was read of property `name`'s type; null when it has none.
+    const ReadPropertyType* readPropertyType(const string& name) const;
+    // `fileFolder`: the folder on disk of the document that gave the property; null for one
+    // read from an archive.
+    void setPropertyType(const string& name, const string& type, const string* fileFolder = nullptr);
     // Whether the object belongs to a layer or was initialised: properties are fixed then.
     bool placed() const { return ownerLayer != nullptr || initialized; }
 
@@ -90,7 +103,7 @@ public:
     // The types a level gave properties ("int", "float", "bool", "color", "file", "object"), by
     // property name, so that a saved level gives them back as they were read. A list, not a
     // map: few objects have any, and a map would take the part past its 512 bytes.
-    vector<std::pair<string, string>> propertyTypes;
+    vector<ReadPropertyType> propertyTypes;
     SceneLayerObject* ownerLayer = nullptr;
     // The scene's layer version the collision layers were last looked for at.
     uint64_t collisionLayerVersion = 0;

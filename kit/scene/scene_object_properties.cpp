@@ -155,22 +155,28 @@ void SceneObject::PIMPL::refreshCachedProperties() {
 }
 
 string SceneObject::PIMPL::propertyType(const string& name) const {
-    for (const auto& [property, type] : propertyTypes)
-        if (property == name) return type;
-    return string();
+    const ReadPropertyType* read = readPropertyType(name);
+    return read ? read->type : string();
 }
 
-void SceneObject::PIMPL::setPropertyType(const string& name, const string& type) {
+const SceneObject::PIMPL::ReadPropertyType* SceneObject::PIMPL::readPropertyType(const string& name) const {
+    for (const ReadPropertyType& read : propertyTypes)
+        if (read.name == name) return &read;
+    return nullptr;
+}
+
+void SceneObject::PIMPL::setPropertyType(const string& name, const string& type, const string* fileFolder) {
     auto found = std::find_if(propertyTypes.begin(), propertyTypes.end(),
-                              [&name](const std::pair<string, string>& entry) { return entry.first == name; });
-    if (found != propertyTypes.end()) {
-        if (type.empty())
-            propertyTypes.erase(found);
-        else
-            found->second = type;
-    } else if (!type.empty()) {
-        propertyTypes.emplace_back(name, type);
+                              [&name](const ReadPropertyType& entry) { return entry.name == name; });
+    if (type.empty()) {
+        if (found != propertyTypes.end()) propertyTypes.erase(found);
+        return;
     }
+    if (found == propertyTypes.end())
+        found = propertyTypes.insert(propertyTypes.end(), ReadPropertyType{name, {}, false, {}});
+    found->type = type;
+    found->fileOnDisk = fileFolder != nullptr;
+    found->fileFolder = fileFolder ? *fileFolder : string();
 }
 
 bool SceneObject::getPropertyBool(const string& name, bool defaultValue) const {

@@ -42,6 +42,8 @@ int loadLevelBack(const unsigned char* text, int length, const string& directory
 
 void SceneFileTrial::keep(const string& path) {
     if (std::any_of(kept.begin(), kept.end(), [&path](const KeptFile& file) { return file.path == path; })) return;
+    // A folder the file goes into, made here as its writer would make it, goes again with the file.
+    folders.makeFor(path);
     KeptFile file;
     file.path = path;
     file.existed = Main::instance().tool().fileExists(path);
@@ -55,6 +57,8 @@ void SceneFileTrial::keep(const string& path) {
     }
     kept.push_back(std::move(file));
 }
+
+bool SceneFileTrial::makeMapFolder(const string& mapPath) { return folders.makeFor(mapPath); }
 
 int SceneFileTrial::tryMap(const SceneSaveContext& c, const unsigned char* text, int length) {
     string refusal;
@@ -77,11 +81,19 @@ void SceneFileTrial::putBack() {
                      file->path.c_str());
     }
     kept.clear();
+    folders.removeEmpty();
 }
 
 int saveToFilesTried(Scene& scene, SceneSaveContext& context) {
     SceneFileTrial trial;
     context.fileTrial = &trial;
+    if (!trial.makeMapFolder(context.filePath)) {
+        sceneLog(LL_ERROR, "Error: level '%s' was not saved to '%s': its folder could not be made (%s).\n",
+                 context.levelName.empty() ? scene.getName().c_str() : context.levelName.c_str(),
+                 context.filePath.c_str(), SDL_GetError());
+        trial.putBack();
+        return EC_FILE_OPEN;
+    }
     const int result = runSceneSave(scene, context, nullptr, nullptr);
     context.fileTrial = nullptr;
     if (!context.mapStored) trial.putBack();

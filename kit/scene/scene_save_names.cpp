@@ -211,6 +211,12 @@ string directoryFromMap(const string& directory, const string& mapDirectory) {
     return relative == "." ? string() : relative;
 }
 
+string rebasedReference(const string& reference, const string& fromFolder, const string& toFolder) {
+    if (reference.empty() || isAbsolutePath(reference) || reference.find("://") != string::npos) return reference;
+    const string rebased = directoryFromMap(joinPath(fromFolder, reference), toFolder);
+    return rebased.empty() ? reference : rebased;
+}
+
 // Template references come from level files, which are outside input: a document written for
 // one may only land inside the map's own directory tree.
 string containedTemplatePath(const string& reference) {

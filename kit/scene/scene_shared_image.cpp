@@ -54,9 +54,11 @@ int loadSharedImageFile(const string& path, const string& mark, const Scene& sce
     return images.loadFromFile(path, sharedImageCopyName(named, mark, scene));
 }
 
-string pictureRefusal(int code) {
+string pictureRefusal(int code, const string& path) {
+    if (code >= 0) return string();
+    if (code == kErrFileNotOpened)
+        return Main::instance().tool().fileExists(path) ? string() : ": the file does not exist";
     // The decoder's reason stays SDL's last error: the image manager logs it from there too.
-    if (code >= 0 || code == kErrFileNotOpened) return string();
     const char* reason = SDL_GetError();
     return reason && *reason ? ": " + string(reason) : string();
 }

@@ -25,9 +25,9 @@ int ownSharedImage(int imageId, const string& copyName);
 // The image file at `path` under its own name, or, when another image has that name, under a
 // copy name marked with `mark`; the id or a negative code.
 int loadSharedImageFile(const string& path, const string& mark, const Scene& scene);
-// Right after loadSharedImageFile failed with `code`: ": " and why the file was refused as a
-// picture (damaged, of a kind the kit does not read), as the image manager logged it; empty when
-// the file could not be opened at all, which a missing file's message says already.
-string pictureRefusal(int code);
+// Right after loading the picture at `path` failed with `code`: ": " and why the file was
+// refused as a picture (damaged, of a kind the kit does not read), as the image manager logged
+// it, or that it does not exist; empty when a file that is there could not be opened.
+string pictureRefusal(int code, const string& path);
 
 }  // namespace Kestrova

@@ -353,7 +353,8 @@ int Scene::createTileSetFromFile(const string& path, int firstGid, int tileWidth
     // The new set's Tile owns the picture: one another open map shows already is copied.
     const int imageId = loadSharedImageFile(path, tileSetImageMark(firstGid), *this);
     if (imageId < 0) {
-        sceneLog(LL_ERROR, "[Scene] Error: could not load image file '%s'%s.\n", path.c_str(), pictureRefusal(imageId).c_str());
+        sceneLog(LL_ERROR, "[Scene] Error: could not load image file '%s'%s.\n", path.c_str(),
+                 pictureRefusal(imageId, path).c_str());
         return imageId;
     }
     string directory, baseName;

@@ -36,7 +36,7 @@ int loadLayerImage(TMXLoadContext& context, const string& layerName, int layerId
         imageId = loadSharedImageFile(path, layerMark, *context.scene);
         if (imageId < 0)
             sceneLog(LL_ERROR, "Error: could not load image '%s' for layer '%s'%s.\n", path.c_str(), layerName.c_str(),
-                     pictureRefusal(imageId).c_str());
+                     pictureRefusal(imageId, path).c_str());
     }
     if (imageId >= 0 && keyed) setImageColourKey(imageId, key);
     return imageId;

@@ -38,7 +38,7 @@ bool parsePoints(const string& text, vector<SDL_FPoint>& out) {
     }
 }
 
-void readObjectProperties(XML& xml, SceneObject::PIMPL& o) {
+void readObjectProperties(XML& xml, SceneObject::PIMPL& o, const string* fileFolder) {
     if (!xml.nodeChild()) return;
     do {
         string element;
@@ -51,13 +51,13 @@ void readObjectProperties(XML& xml, SceneObject::PIMPL& o) {
             type == "color")
             convertTMXColor(value);
         o.properties[name] = value;
-        o.setPropertyType(name, isKeptPropertyType(type) ? type : string());
+        o.setPropertyType(name, isKeptPropertyType(type) ? type : string(), fileFolder);
     } while (xml.nodeNext());
     xml.nodeParent();
 }
 
 // The shapes and properties among the children; false for a malformed point list.
-bool readObjectChildren(XML& xml, SceneObject::PIMPL& o) {
+bool readObjectChildren(XML& xml, SceneObject::PIMPL& o, const string* fileFolder) {
     if (!xml.nodeChild()) return true;
     do {
         string child;
@@ -74,7 +74,7 @@ bool readObjectChildren(XML& xml, SceneObject::PIMPL& o) {
                 return false;
             }
         } else if (child == "properties") {
-            readObjectProperties(xml, o);
+            readObjectProperties(xml, o, fileFolder);
         }
     } while (xml.nodeNext());
     xml.nodeParent();
@@ -90,7 +90,7 @@ SceneObject* createTMXObject(Scene& scene, const string& type) {
     return new (std::nothrow) SceneObject();
 }
 
-bool readTMXObject(XML& xml, SceneObject& object) {
+bool readTMXObject(XML& xml, SceneObject& object, const string* fileFolder) {
     SceneObject::PIMPL& o = SceneAccess::object(object);
     if (xml.hasAttribute("id")) o.id = xml.getAttributeInt("id", 0);
     if (xml.hasAttribute("name")) o.name = xml.getAttributeString("name", "");
@@ -119,7 +119,7 @@ bool readTMXObject(XML& xml, SceneObject& object) {
             if (!std::isfinite(o.y)) return false;
         }
     }
-    return readObjectChildren(xml, o);
+    return readObjectChildren(xml, o, fileFolder);
 }
 
 }  // namespace Kestrova

@@ -56,7 +56,7 @@ bool readMapObject(TMXLoadContext& context, SceneLayerObject& layer) {
         }
     }
     SceneObject::PIMPL& o = SceneAccess::object(*object);
-    if (!readTMXObject(xml, *object)) {
+    if (!readTMXObject(xml, *object, context.fromKdc ? nullptr : &context.resourceBase)) {
         sceneLog(LL_WARNING, "Warning: object '%s' has invalid geometry. Object skipped.\n", name.c_str());
         context.recordStrictError(EC_MAP_REFUSED);
         delete object;

@@ -145,8 +145,9 @@ bool readTMXLayerProperty(XML& xml, const string& name, SceneLayer& layer);
 void setImageColourKey(int imageId, uint32_t rgb);
 
 // Objects (the cursor on an `object` element of a map or a template): false for invalid
-// geometry.
-bool readTMXObject(XML& xml, SceneObject& object);
+// geometry. `fileFolder`: the folder of the document on disk, against which its "file"
+// properties resolve; null for a document read from an archive.
+bool readTMXObject(XML& xml, SceneObject& object, const string* fileFolder);
 // The object made by the factory for that class, or a plain one; null when out of memory.
 SceneObject* createTMXObject(Scene& scene, const string& type);
 // A new object read from a template document, or null after logging why.

@@ -2,6 +2,7 @@
 // the template's tile set into the map's global ids. Templates are read again for every use.
 #include <Kestrova/Main.h>
 #include <Kestrova/Tile.h>
+#include <Kestrova/Tool.h>
 
 #include "archive/xml/xml_own_documents.h"
 #include "scene/scene_access.h"
@@ -61,7 +62,10 @@ struct TemplateReading {
         if (type.empty()) type = xml.getAttributeString("class", "");
         object = createTMXObject(*context.scene, type);
         if (!object) return false;
-        if (!readTMXObject(xml, *object)) return refuse("Error: invalid geometry in template '%s'.\n");
+        string folder;
+        if (!context.fromKdc) Main::instance().tool().fileGetDir(context.filePath(path), folder);
+        if (!readTMXObject(xml, *object, context.fromKdc ? nullptr : &folder))
+            return refuse("Error: invalid geometry in template '%s'.\n");
         SceneObject::PIMPL& o = SceneAccess::object(*object);
         if (tileSetRead && o.tileGid != 0) {
             const uint32_t flips = o.tileGid & kFlipMask;

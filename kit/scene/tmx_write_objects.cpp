@@ -54,16 +54,20 @@ void writeShape(XML& xml, const SceneShapeData& shape) {
 
 // The shape colour is written as the object's own text, like every property: written from its
 // value instead, it would come back in other letters, and a default colour named would be lost.
-void writeObjectProperties(XML& xml, const SceneObject::PIMPL& o) {
+void writeObjectProperties(const SceneSaveContext& c, XML& xml, const SceneObject::PIMPL& o,
+                           const string& documentFolder) {
     if (o.properties.empty()) return;
     xml.nodeCreate("properties");
-    for (const auto& property : o.properties)
-        writeTypedObjectProperty(xml, property.first, property.second, o.propertyType(property.first));
+    for (const auto& [name, value] : o.properties)
+        writeTypedObjectProperty(xml, name, writtenPropertyValue(c, o, name, value, documentFolder),
+                                 o.propertyType(name));
     xml.nodeParent();
 }
 
-// What a plain object and a template's object share after their first attributes.
-void writeObjectBody(XML& xml, const SceneObject::PIMPL& o, uint32_t gid, bool withPosition) {
+// What a plain object and a template's object share after their first attributes; the
+// document written lies in `documentFolder`.
+void writeObjectBody(const SceneSaveContext& c, XML& xml, const SceneObject::PIMPL& o, uint32_t gid, bool withPosition,
+                     const string& documentFolder) {
     if (!o.name.empty()) xml.setAttributeString("name", o.name);
     if (!o.type.empty()) xml.setAttributeString("type", o.type);
     if (std::fabs(o.rotation) > 0.0001f) xml.setAttributeFloat("rotation", o.rotation);
@@ -76,16 +80,17 @@ void writeObjectBody(XML& xml, const SceneObject::PIMPL& o, uint32_t gid, bool w
     xml.setAttributeFloat("height", o.height);
     if (!o.visible) xml.setAttributeInt("visible", 0);
     writeShape(xml, o.shape);
-    writeObjectProperties(xml, o);
+    writeObjectProperties(c, xml, o, documentFolder);
 }
 
 // An object made from a template carries all it has as its own overrides: the template is
 // shared with other objects and maps and is never rewritten from one of them.
-void writeTMXObject(XML& xml, const SceneObject::PIMPL& o, const string& templateReference) {
+void writeTMXObject(const SceneSaveContext& c, const SceneObject::PIMPL& o, const string& templateReference) {
+    XML& xml = *c.xml;
     xml.nodeCreate("object");
     xml.setAttributeInt("id", o.id);
     if (!templateReference.empty()) xml.setAttributeString("template", templateReference);
-    writeObjectBody(xml, o, o.tileGid, true);
+    writeObjectBody(c, xml, o, o.tileGid, true, c.directory);
     xml.nodeParent();
 }
 
@@ -285,7 +290,7 @@ string writeTMXTemplate(SceneSaveContext& c, const SceneObject::PIMPL& o) {
     bool ok = !isTileObject(shared) || writeTemplateTileSet(c, *tx, shared, templateDirectory, gid);
     if (!ok) c.record(kErrTemplate);
     tx->nodeCreate("object");
-    writeObjectBody(*tx, shared, gid, false);
+    writeObjectBody(c, *tx, shared, gid, false, joinPath(c.directory, templateDirectory));
     tx->nodeParent();
     if (!c.holdsEverything(*tx, "the template '" + reference + "'")) {
         documents.close(id);
@@ -319,7 +324,7 @@ bool writeTMXObjects(SceneSaveContext& c, SceneLayerObject& layer) {
                 reference = o.templatePath;
             }
         }
-        writeTMXObject(*c.xml, o, reference);
+        writeTMXObject(c, o, reference);
     }
     return ok;
 }

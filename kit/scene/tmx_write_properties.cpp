@@ -148,6 +148,13 @@ string colorTextToTMX(const string& text) {
     return out;
 }
 
+string writtenPropertyValue(const SceneSaveContext& c, const SceneObject::PIMPL& o, const string& name,
+                            const string& value, const string& documentFolder) {
+    const SceneObject::PIMPL::ReadPropertyType* read = o.readPropertyType(name);
+    if (!read || read->type != "file" || !read->fileOnDisk || c.archiveMode()) return value;
+    return rebasedReference(value, read->fileFolder, documentFolder);
+}
+
 void writeTypedObjectProperty(XML& xml, const string& name, const string& value, const string& readType) {
     if (writeKitTypedProperty(xml, name, value)) return;
     writeTMXProperty(xml, name.c_str(), value, valueFitsType(readType, value) ? readType.c_str() : "");

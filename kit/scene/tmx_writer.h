@@ -191,6 +191,16 @@ string makeRelativePath(const string& reference, const string& fromDirectory);
 // A directory recorded by the kit (relative to the working directory, or absolute) as the
 // directory part of a reference written into a map in mapDirectory; empty for the map's own.
 string directoryFromMap(const string& directory, const string& mapDirectory);
+// A relative reference held by a document in `fromFolder`, as one held by a document in
+// `toFolder` that leads to the same file (folders as the kit records them); absolute paths,
+// addresses and an empty reference stay as they are.
+string rebasedReference(const string& reference, const string& fromFolder, const string& toFolder);
+// The value property `name` of `o` is written with into a document in `documentFolder`. Tiled
+// reads a "file" value relative to the document holding it: one read from a document on disk
+// is rebased for a save to files. In an archive the kit finds plain names inside it alone, so
+// a file on disk cannot be named from there: the value stays as read, as every other does.
+string writtenPropertyValue(const SceneSaveContext& context, const SceneObject::PIMPL& o, const string& name,
+                            const string& value, const string& documentFolder);
 // A template reference as a path inside the map's directory tree, or empty when it is absolute
 // or climbs out of it.
 string containedTemplatePath(const string& reference);

@@ -48,7 +48,8 @@ int loadCollectionTileResource(TileSetReading& reading, int gid, const string& s
         const string path = joinPath(where.directory, where.name);
         imageId = loadSharedImageFile(path, tileSetImageMark(gid), *reading.context.scene);
         if (imageId < 0)
-            sceneLog(LL_ERROR, "Error: could not load image file '%s'%s.\n", path.c_str(), pictureRefusal(imageId).c_str());
+            sceneLog(LL_ERROR, "Error: could not load image file '%s'%s.\n", path.c_str(),
+                     pictureRefusal(imageId, path).c_str());
     } else {
         sceneLog(LL_ERROR, "Error: unsupported image format '%s'.\n", where.name.c_str());
     }

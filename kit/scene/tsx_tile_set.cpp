@@ -133,12 +133,12 @@ int tileSetFromSheet(TileSetReading& reading, int imageId, const string& tileNam
 // packed file beside the sheet would be, which names the set's pictures when the map is saved.
 int spacedTileSetFromFile(TileSetReading& reading, const ResolvedReference& where, bool& geometryRefused) {
     const string directory = repackedImageDirectory(where.directory, reading.context.resourceBase);
-    const int packed = repackTileSetImage(joinPath(where.directory, where.name), directory, reading.name,
-                                          reading.tileName, reading.tileWidth, reading.tileHeight, reading.spacing,
-                                          reading.margin);
+    const string sheet = joinPath(where.directory, where.name);
+    const int packed = repackTileSetImage(sheet, directory, reading.name, reading.tileName, reading.tileWidth,
+                                          reading.tileHeight, reading.spacing, reading.margin);
     if (packed < -5) {
-        sceneLog(LL_ERROR, "Error: could not load image file '%s'%s.\n", joinPath(where.directory, where.name).c_str(),
-                 pictureRefusal(packed).c_str());
+        sceneLog(LL_ERROR, "Error: could not load image file '%s'%s.\n", sheet.c_str(),
+                 pictureRefusal(packed, sheet).c_str());
         geometryRefused = true;
         return -1;
     }

@@ -236,6 +236,14 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
     writeFile(refused + "/sheet.tsx", "<tileset name=\"sheet\" tilewidth=\"8\" tileheight=\"8\"><image source=\"damaged.png\"/></tileset>");
     writeFile(refused + "/spaced.tsx", "<tileset name=\"spaced\" tilewidth=\"8\" tileheight=\"8\" spacing=\"1\">"
                                        "<image source=\"damaged.png\"/></tileset>");
+    writeFile(refused + "/blind.tsx",
+              "<tileset name=\"blind\" tilewidth=\"8\" tileheight=\"8\"><image source=\"gone.png\"/></tileset>");
+    writeFile(refused + "/blind_spaced.tsx",
+              "<tileset name=\"blind_spaced\" tilewidth=\"8\" tileheight=\"8\" spacing=\"1\">"
+              "<image source=\"gone.png\"/></tileset>");
+    writeFile(refused + "/blind_tiles.tsx",
+              "<tileset name=\"blind_tiles\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"1\">"
+              "<tile id=\"0\"><image source=\"gone.png\" width=\"8\" height=\"8\"/></tile></tileset>");
     writeFile(refused + "/latin.tx", "<?xml version=\"1.0\"?>\n<template><object name=\"Caf\xE9\"/></template>\n");
     const auto refusedTileSet = [&](const char* file) {
         return "<tileset firstgid=\"50\" source=\"" + refused + "/" + file + "\"/>";
@@ -262,7 +270,7 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
         {"strict unknown tile", map(nativeProperties() + kTiles), false,
          "Tile '1' in layer 'ground' not found in loaded TileSets."},
         {"strict missing picture", map(nativeProperties() + kTileSet + kTiles + missingPicture), false,
-         "Could not load image '" + levelData("nowhere/sky.png") + "' for layer 'sky'."},
+         "Could not load image '" + levelData("nowhere/sky.png") + "' for layer 'sky': the file does not exist."},
         {"strict particle preset in other letters",
          map(nativeProperties() + kTileSet + kTiles +
              objectLayer("<object id=\"1\" name=\"torch\" type=\"ZovParticle\"><properties><property "
@@ -283,6 +291,12 @@ TEST_F(LevelTest, ARefusedLoadSaysWhyInASentence) {
         {"damaged spaced sheet", map(kTileSet + refusedTileSet("spaced.tsx") + kTiles), true,
          "Could not load image file '" + refused + "/damaged.png': the PNG picture is damaged: its header cannot be "
          "read or declares more than the data holds."},
+        {"missing sheet", map(kTileSet + refusedTileSet("blind.tsx") + kTiles), true,
+         "Could not load image file '" + refused + "/gone.png': the file does not exist."},
+        {"missing spaced sheet", map(kTileSet + refusedTileSet("blind_spaced.tsx") + kTiles), true,
+         "Could not load image file '" + refused + "/gone.png': the file does not exist."},
+        {"missing collection tile", map(kTileSet + refusedTileSet("blind_tiles.tsx") + kTiles), true,
+         "Could not load image file '" + refused + "/gone.png': the file does not exist."},
         {"strict damaged picture",
          map(nativeProperties() + kTileSet + kTiles + "<imagelayer id=\"2\" name=\"sky\"><image source=\"" + refused +
              "/damaged.png\"/></imagelayer>"),

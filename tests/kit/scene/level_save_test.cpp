@@ -386,6 +386,115 @@ TEST_F(LevelSaveTest, ReferencesClimbingOutOfAMapReadThroughDotDotStillResolveAf
     EXPECT_GT(scenes().get(reloaded)->accessLayerImage(2)->getImageID(), 0);
 }
 
+// A save to files into folders that are not there yet makes them, as a write of the map makes
+// them, before the map is tried from there: the level's references climb back out through
+// them. A refused save takes away the folders it made.
+TEST_F(LevelSaveTest, ASaveIntoFoldersNotMadeYetMakesThemOrLeavesNone) {
+    const char* const kCells = "1,2,3,4,4,3,2,1,1,0,0,2";
+    const char* const kUnheldCell = "1,2,3,4,4,3,2,1,9,0,0,2";
+    const std::string door = objectLayer("<object id=\"1\" template=\"tpl/door.tx\" x=\"8\" y=\"8\"/>", 2);
+    struct Case {
+        const char* what;
+        const char* cells;
+        std::string objects;
+        const char* mapPath;
+        bool consolidate;
+        bool saved;
+    } cases[] = {
+        {"one folder down", kCells, "", "one/level.tmx", false, true},
+        {"two folders down", kCells, "", "two/saved/level.tmx", false, true},
+        {"two folders down through a climb", kCells, "", "up/../climb/saved/level.tmx", false, true},
+        // The tile set and its picture are written beside the map before the map is tried.
+        {"refused after writing beside the map: a cell no tile set holds", kUnheldCell, "", "written/saved/level.tmx",
+         true, false},
+        {"refused after writing a template into a folder of its own", kUnheldCell, door, "template/saved/level.tmx",
+         false, false},
+    };
+    const std::string root = freshDir("new_folders");
+    fs::create_directories(root + "/v_pal/tpl");
+    fs::copy_file(sceneData("tile_sheet.png"), root + "/v_pal/sheet.png");
+    writeFile(root + "/v_pal/sheet.tsx",
+              "<tileset name=\"sheet\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>");
+    writeFile(root + "/v_pal/tpl/door.tx",
+              "<?xml version=\"1.0\"?>\n<template><object name=\"door\" width=\"8\" height=\"8\"/></template>");
+    InDirectory beside(root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("v_pal/level.tmx", map(std::string("<tileset firstgid=\"1\" source=\"sheet.tsx\"/>") +
+                                         "<layer id=\"1\" name=\"cells\" width=\"4\" height=\"3\"><data "
+                                         "encoding=\"csv\">" + c.cells + "</data></layer>" + c.objects));
+        const int loaded = scenes().loadFromFile("v_pal/level.tmx", nullptr);
+        ASSERT_GT(loaded, 0) << scenes().getLoadError().c_str();
+        const std::vector<uint32_t> cells = cellsOf(*scenes().get(loaded), 1);
+        const int saved = scenes().get(loaded)->save(c.mapPath, "lvl2", "", c.consolidate);
+        scenes().close(loaded);
+        const std::string top = fs::path(c.mapPath).begin()->string();
+        if (!c.saved) {
+            EXPECT_LT(saved, 0);
+            EXPECT_FALSE(fs::exists(top)) << "the refused save left its folder behind";
+            continue;
+        }
+        EXPECT_EQ(saved, 0) << logText();
+        const int back = scenes().loadFromFile(c.mapPath, nullptr);
+        EXPECT_GT(back, 0) << scenes().getLoadError().c_str();
+        if (back <= 0) continue;
+        EXPECT_EQ(cellsOf(*scenes().get(back), 1), cells);
+        scenes().close(back);
+    }
+}
+
+// Tiled reads a "file" value relative to the document holding it: saved elsewhere, it is
+// rebased to lead to the same file, as the tile sets and pictures are. In an archive the kit
+// finds plain names inside it alone, so there the value stays as it was read.
+TEST_F(LevelSaveTest, AFileValueLeadsToTheSameFileWhereverTheLevelIsSaved) {
+    struct Case {
+        const char* what;
+        const char* object;
+        const char* mapPath;
+        const char* archive;
+        const char* written;
+    } cases[] = {
+        {"saved one folder down", "<property name=\"sound\" type=\"file\" value=\"snd/open.ogg\"/>",
+         "a/down/level.tmx", "", "../snd/open.ogg"},
+        {"saved one folder up", "<property name=\"sound\" type=\"file\" value=\"snd/open.ogg\"/>", "level.tmx", "",
+         "a/snd/open.ogg"},
+        {"climbing, saved one folder down", "<property name=\"sound\" type=\"file\" value=\"../common/open.ogg\"/>",
+         "a/down/level.tmx", "", "../../common/open.ogg"},
+        {"given by a template in another folder, saved one folder up", "", "level.tmx", "", "a/snd/open.ogg"},
+        // Values no save may change.
+        {"absolute", "<property name=\"sound\" type=\"file\" value=\"/games/snd/open.ogg\"/>", "a/down/level.tmx", "",
+         "/games/snd/open.ogg"},
+        {"saved into an archive", "<property name=\"sound\" type=\"file\" value=\"snd/open.ogg\"/>", "level.tmx",
+         "game.kdc", "snd/open.ogg"},
+    };
+    const std::string root = freshDir("file_values");
+    fs::create_directories(root + "/a/tpl");
+    writeFile(root + "/a/tpl/door.tx",
+              "<?xml version=\"1.0\"?>\n<template><object name=\"door\" width=\"8\" height=\"8\"><properties>"
+              "<property name=\"sound\" type=\"file\" value=\"../snd/open.ogg\"/></properties></object></template>");
+    InDirectory beside(root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string object =
+            *c.object ? std::string("<object id=\"1\" name=\"door\" x=\"8\" y=\"8\" width=\"8\" height=\"8\">"
+                                    "<properties>") + c.object + "</properties></object>"
+                      : std::string("<object id=\"1\" template=\"tpl/door.tx\" x=\"8\" y=\"8\"/>");
+        writeFile("a/level.tmx", map(objectLayer(object)));
+        const int loaded = scenes().loadFromFile("a/level.tmx", nullptr);
+        ASSERT_GT(loaded, 0) << scenes().getLoadError().c_str();
+        std::string text;
+        if (*c.archive) {
+            text = saveToText(*scenes().get(loaded), c.mapPath, c.archive);
+        } else {
+            ASSERT_EQ(scenes().get(loaded)->save(c.mapPath, "level", "", false), 0) << logText();
+            text = readWholeFile(c.mapPath);
+        }
+        scenes().close(loaded);
+        EXPECT_TRUE(contains(text, std::string("<property name=\"sound\" value=\"") + c.written + "\" type=\"file\"/>"))
+            << text;
+    }
+}
+
 namespace {
 
 // A PNG of 16 x 16 pixels, all `rgba`, at `path`.
@@ -780,12 +889,16 @@ TEST_F(LevelSaveTest, TypedPropertiesKeepTheirTypeThroughEverySave) {
               map(objectLayer("<object id=\"1\" name=\"thing\" x=\"8\" y=\"8\" width=\"8\" height=\"8\"><properties>" +
                               properties + "</properties></object><object id=\"2\" template=\"chest.tx\" x=\"16\" y=\"8\"/>")));
     // Each property as a written level holds it.
-    const auto lines = [&](const std::string& text) {
+    // A file value saved into another folder leads to the same file; in an archive it stays.
+    const auto lines = [&](const std::string& text, const std::string& file) {
         std::vector<std::string> missing;
-        for (const Case& c : cases)
+        for (Case c : cases) {
+            if (std::string(c.type) == "file") c.value = file.c_str();
             if (!contains(text, line(c))) missing.push_back(line(c));
+        }
         return missing;
     };
+    const std::string art = dir + "/sky.png";
     std::string from = dir + "/level.tmx";
     for (const char* way : {"first", "second"}) {
         SCOPED_TRACE(way);
@@ -795,11 +908,11 @@ TEST_F(LevelSaveTest, TypedPropertiesKeepTheirTypeThroughEverySave) {
         const std::string out = freshDir(way);
         ASSERT_EQ(level.save((out + "/level.tmx").c_str(), "level", "", true), 0) << logText();
         const std::string written = readWholeFile(out + "/level.tmx");
-        EXPECT_EQ(lines(written), std::vector<std::string>{}) << written;
+        EXPECT_EQ(lines(written, art), std::vector<std::string>{}) << written;
         EXPECT_TRUE(contains(readWholeFile(out + "/chest.tx"), "<property name=\"gold\" value=\"5\" type=\"int\"/>"))
             << readWholeFile(out + "/chest.tx");
         const std::string stored = saveToText(level, "level.tmx", out + "/game.kdc");
-        EXPECT_EQ(lines(stored), std::vector<std::string>{}) << stored;
+        EXPECT_EQ(lines(stored, from == dir + "/level.tmx" ? "sky.png" : art), std::vector<std::string>{}) << stored;
         scenes().close(id);
         from = out + "/level.tmx";
     }
