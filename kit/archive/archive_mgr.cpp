@@ -9,6 +9,7 @@
 #include "archive/secure_wipe.h"
 #include "core/framework/report.h"
 #include "core/log/default_log.h"
+#include "core/tool/folders_made.h"
 #include "core/main/kit_modules.h"
 #include "core/platform/file_identity.h"
 
@@ -206,21 +207,21 @@ int ArchiveMgr::create(const string& path, unsigned entries) {
     if (name.find("://") != string::npos) return AE_BEYOND_FORMAT;
     Tool& tool = Main::instance().tool();
     // A failed create leaves nothing behind: the file goes with the archive, the folders here.
-    const vector<string> made = missingDirectories(name);
-    if (!tool.dirCreate(name)) {
-        removeDirectories(made);
+    FoldersMade made;
+    if (!made.makeFor(name)) {
+        made.removeEmpty();
         return kErrCreateDirectory;
     }
     if (tool.fileExists(name)) return kErrFileExists;
     Archive* archive = new (std::nothrow) Archive(name);
     if (!archive) {
-        removeDirectories(made);
+        made.removeEmpty();
         return kErrNoMemoryCreate;
     }
     const int created = archivePart(archive).container.create(name.c_str(), entries);
     if (created != 0) {
         delete archive;
-        removeDirectories(made);
+        made.removeEmpty();
         return created;
     }
     return part(*this).registerOpened(archive, nullptr, 0, kErrDuplicateCreate);

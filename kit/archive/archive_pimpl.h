@@ -100,12 +100,6 @@ public:
 // What a block's entry says about it; the data pointer is left alone.
 void fillBlockMetadata(Archive::Block& block, const kdc::Entry& entry);
 
-// The directories of a file's path that do not exist, deepest first: what preparing the
-// path for the file will make.
-vector<string> missingDirectories(const string& path);
-// Removes those of the directories that are empty, in the order given.
-void removeDirectories(const vector<string>& directories);
-
 // Codes of the manager.
 inline constexpr int kErrNoMemoryLoad = -1434;
 inline constexpr int kErrNoMemoryCreate = -1435;
