@@ -20,6 +20,7 @@
 #include "tabs/tab_fields.h"
 #include "tabs/undelete_item_parts.h"
 #include "tabs/undelete_row_owner.h"
+#include "tabs/undelete_same_name_notes.h"
 
 using namespace Kestrova;
 using namespace Placement;
@@ -42,6 +43,14 @@ void setEnabled(Widget* widget, bool enabled) {
 int ownerRank(const string& owner) {
     const string extension = CtrlScenes::getLowerExtension(owner);
     return extension == "tmx" ? 0 : extension == "tx" ? 1 : 2;
+}
+
+// One parenthesis after the name: what sets the entry apart from others of its name, then whose
+// part it is (" (image, 96 B; part of map lvl.tmx)").
+string rowNote(const string& apart, const string& ownerMark) {
+    if (apart.empty()) return ownerMark;
+    if (ownerMark.size() < 3) return " (" + apart + ")";
+    return " (" + apart + "; " + ownerMark.substr(2, ownerMark.size() - 3) + ")";
 }
 
 string byteSize(int64_t bytes) {
@@ -124,12 +133,17 @@ int CtrlUndelete::refreshList() {
                     owners[at] = part.owner;
             }
         }
+        vector<unsigned> listed;
         for (unsigned i = 0; i < index.size(); ++i) {
             const IndexEntry& entry = index[i];
-            if (!entry.deleted || partOfListed[i] || entry.name.empty() || entry.name[0] == '#') continue;
-            const string mark = partOwnerMark(globalStatus->archiveId, index, i, owners[i]);
+            if (entry.deleted && !partOfListed[i] && !entry.name.empty() && entry.name[0] != '#') listed.push_back(i);
+        }
+        const vector<string> notes = sameNameNotes(*archive, index, listed);
+        for (size_t at = 0; at < listed.size(); ++at) {
+            const unsigned i = listed[at];
+            const string mark = rowNote(notes[at], partOwnerMark(globalStatus->archiveId, index, i, owners[i]));
             // A long entry goes on over the rows below it; each of its rows stands for it.
-            for (const string& row : listEntryRows(*list, entry.name, mark)) {
+            for (const string& row : listEntryRows(*list, index[i].name, mark)) {
                 list->addItem(row);
                 entries.push_back(i);
             }

@@ -31,7 +31,8 @@ public:
     // inside, in index order, a widget block or effect picture marked with the item that uses it
     // (" (widget of panel Hud)", " (part of effect fx)") or with why nothing would use it once
     // restored (" (not in use: no panel lists this widget)"), a map's part marked with its map
-    // (" (part of map lvl.tmx)"); an entry wider
+    // (" (part of map lvl.tmx)"); entries of one name also say what sets each apart
+    // (sameNameNotes: " (map)", " (image, 96 B; part of effect fx)"); an entry wider
     // than the list takes as many rows as it needs to show whole, each of which shows it; 0.
     int refreshList() override;
     int getListCount() const override;

@@ -3,18 +3,24 @@
 // index exactly as it was.
 #include <Kestrova/Image.h>
 #include <Kestrova/Particle.h>
+#include <Kestrova/Routines.h>
 #include <Kestrova/Scene.h>
 #include <Kestrova/Sprite.h>
 #include <Kestrova/WidgetComboBox.h>
 #include <SDL3_image/SDL_image.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include "../text_fit_faults.h"
 #include "editors/ctrl_effects.h"
 #include "editors/effects_ids.h"
 #include "tab_test_fixture.h"
+#include "scenes/ctrl_scenes.h"
+#include "tabs/ctrl_images.h"
 #include "tabs/ctrl_undelete.h"
+#include "tabs/ctrl_xml.h"
 
 using namespace Kestrova;
 
@@ -256,7 +262,8 @@ TEST_F(UndeleteTab, OnlyDeletedEntriesAreListedInIndexOrderWithoutCompanions) {
     deleteBlock("alpha", "ZOV_FILE");
 
     ASSERT_EQ(undelete->refreshList(), 0);
-    EXPECT_EQ(listed(panel), (std::vector<std::string>{"zeta", "alpha", "hero", "zeta"}));
+    EXPECT_EQ(entriesListed(),
+              (std::vector<std::string>{"zeta (XML, deleted 1st)", "alpha", "hero", "zeta (XML, deleted 2nd)"}));
 
     select(undelete, panel, "hero");
     EXPECT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_SPRITE");
@@ -313,18 +320,19 @@ TEST_F(UndeleteTab, EachGenerationOfASpriteComesBackWithTheSheetDeletedWithIt) {
     clickTab(CtrlUndelete::TAB_ID);
     runFrames(2);
     struct Generation {
-        int row;
+        const char* entry;
         const std::vector<uint32_t>* sheet;
     };
     // The newer one first: the older sheet comes first in the index.
-    for (const Generation& g : {Generation{2, &newer}, Generation{1, &older}}) {
+    for (const Generation& g :
+         {Generation{"hero (sprite, deleted 2nd)", &newer}, Generation{"hero (sprite, deleted 1st)", &older}}) {
         undelete->refreshList();
-        ASSERT_EQ(listed(panel), (std::vector<std::string>{"hero", "hero"}));
-        clickRow(panel, g.row);
-        ASSERT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_SPRITE") << g.row;
+        ASSERT_EQ(entriesListed(), (std::vector<std::string>{"hero (sprite, deleted 1st)", "hero (sprite, deleted 2nd)"}));
+        selectEntry(g.entry);
+        ASSERT_EQ(labelText(panel, CtrlUndelete::ID_TYPE), "ZOV_SPRITE") << g.entry;
         EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: hero| Type: ZOV_SPRITE| With the blocks stored with it:|  "
                                         "\"#S_hero\" (ZOV_IMAGE)");
-        EXPECT_EQ(storedSheet("hero"), *g.sheet) << "row " << g.row;
+        EXPECT_EQ(storedSheet("hero"), *g.sheet) << g.entry;
         EXPECT_EQ(kit().spriteMgr().remove(status->archiveId, "hero"), 0);
     }
 }
@@ -467,11 +475,13 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
     runFrames(2);
     undelete->refreshList();
     // The picture the second save replaced was deleted then, alone; the effect names the later one.
-    ASSERT_EQ(entriesListed(),
-              (std::vector<std::string>{"lobby", "lobby", "embers_im0 (not in use: effect embers names another picture)", "embers"}));
+    // The panel saved with three widgets first, then the one saved with one.
+    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"lobby (panel, 448 B)", "lobby (panel, 320 B)",
+                                                       "embers_im0 (not in use: effect embers names another picture)",
+                                                       "embers"}));
 
     // The newer panel, with nothing restored by hand.
-    clickRow(panel, 2);
+    selectEntry("lobby (panel, 320 B)");
     EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: lobby| Type: ZOV_GUIPANEL| With the "
                                     "blocks stored with it:|  \"lobby\" (ZOV_GUIWIDGET)|  \"lobby/play\" (ZOV_GUIWIDGET)");
     EXPECT_EQ(storedPanelWidgets("lobby"), (std::vector<std::string>{"play"}));
@@ -494,8 +504,9 @@ TEST_F(UndeleteTab, ItemsSavedAgainComeBackWithThePartsDeletedWithThem) {
         ASSERT_EQ(archive().blockUndelete(static_cast<unsigned>(first - index.begin()), nullptr), 0) << widget;
     }
     undelete->refreshList();
-    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"lobby", "lobby", "embers_im0 (not in use: effect embers names another picture)"}));
-    clickRow(panel, 1);
+    ASSERT_EQ(entriesListed(), (std::vector<std::string>{"lobby (panel, 448 B)", "lobby (panel, 320 B)",
+                                                       "embers_im0 (not in use: effect embers names another picture)"}));
+    selectEntry("lobby (panel, 448 B)");
     EXPECT_EQ(restore(undelete, 0), "Undelete a block|Block was recovered:| Name: lobby| Type: ZOV_GUIPANEL| With the "
                                     "blocks stored with it:|  \"lobby\" (ZOV_GUIWIDGET)|  \"lobby/title\" (ZOV_GUIWIDGET)");
     EXPECT_EQ(storedPanelWidgets("lobby"), (std::vector<std::string>{"startBtn", "title", "logo"}));
@@ -796,6 +807,174 @@ TEST_F(UndeleteTab, TheTabCountsEntriesAndAShorterListScrollsBackWithinItsRows) 
     list->getScroll(&first);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(tabCaption(CtrlUndelete::TAB_ID), "Undelete(2)");
+}
+
+// Deleted blocks of one name say what sets each apart: their kind, their size and, when those are
+// alike too, the order they were deleted in; each row shows and brings back the block it names.
+// A name of its own reads as before.
+TEST_F(UndeleteTab, RowsOfOneNameSayWhatSetsEachApart) {
+    Panel* xmlPanel = panelNamed("XML");
+    Panel* scenesPanel = panelNamed("Scenes");
+    Panel* imagesPanel = panelNamed("Images");
+    ASSERT_TRUE(xmlPanel && scenesPanel && imagesPanel);
+    const auto sizeText = [](uint64_t bytes) {
+        char text[32];
+        formatByteSize(int64_t(bytes), text, sizeof text, true);
+        return std::string(text);
+    };
+    const auto storedSize = [&](const std::string& name, const char* type) {
+        Archive::Block block = descriptor(name, type);
+        return archive().blockSearch(block) >= 0 ? block.size : 0;
+    };
+    // Clicks the row `name` in the tab's list, then the tab's button `id`; the box that asks is
+    // answered with `key`, or the choice box's button `choice` is pressed.
+    const auto clickRowThen = [&](int tabId, Panel* tabPanel, const std::string& name, int id, SDL_Keycode key,
+                                  int choice = 0) {
+        // The program's loop notices what the routes and addBlock wrote before the tab is read.
+        app->updateFrame();
+        clickTab(tabId);
+        runFrames(2);
+        const std::vector<std::string> rows = listed(tabPanel);
+        const auto row = std::find(rows.begin(), rows.end(), name);
+        ASSERT_NE(row, rows.end()) << name;
+        clickRow(tabPanel, int(row - rows.begin()) + 1);
+        ASSERT_EQ(editText(tabPanel, CtrlBase::ID_NAME_FIELD), name);
+        if (id == 0) return;
+        const SDL_FPoint at = centreOf(tabPanel, tabPanel->getWidgetByID(id));
+        driver->click(at.x, at.y);
+        RunningClock running;
+        ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+        if (choice != 0)
+            script.wait(2).click([choice] { return centreOfWidget(choice); }).wait(2);
+        else
+            script.key(key);
+        deliverWidgetEvents();
+    };
+    const auto xmlDelete = [&](const std::string& name) {
+        clickRowThen(CtrlXML::TAB_ID, xmlPanel, name, CtrlBase::ID_DELETE, SDLK_Y);
+        EXPECT_EQ(blockBytes(name, "ZOV_XML"), "") << name;
+    };
+
+    struct Row {
+        std::string entry;
+        std::string sizeLabel;
+    };
+    struct Case {
+        const char* what;
+        // Makes the deleted entries through the tabs; the rows they list, in list order.
+        std::function<std::vector<Row>()> make;
+        // The entry restored, and the block "name|type" it brings back with its bytes.
+        std::string restored;
+        std::string block;
+        std::string bytes;
+    };
+    const std::string document = "<notes/>\n";
+    const std::vector<Case> cases = {
+        {"a map the XML tab stored a document over, which the Scenes tab then deleted",
+         [&]() -> std::vector<Row> {
+             storeMap(true, false, "lvlA.tmx");
+             const uint64_t mapSize = storedSize("lvlA.tmx", "ZOV_XML");
+             addBlock("notes.xml", "ZOV_XML", document);
+             clickRowThen(CtrlXML::TAB_ID, xmlPanel, "notes.xml", 0, SDLK_UNKNOWN);
+             typeInto(xmlPanel, CtrlBase::ID_NAME_FIELD, "lvlA.tmx");
+             std::string question;
+             const SDL_FPoint save = centreOf(xmlPanel, xmlPanel->getWidgetByID(CtrlBase::ID_SAVE));
+             driver->click(save.x, save.y);
+             answering(SDLK_Y, question, [&] {
+                 deliverWidgetEvents();
+                 return 0;
+             });
+             EXPECT_EQ(question.rfind("Replace map|", 0), 0u) << question;
+             EXPECT_EQ(blockBytes("lvlA.tmx", "ZOV_XML"), document);
+             clickRowThen(CtrlScenes::TAB_ID, scenesPanel, "lvlA.tmx", CtrlBase::ID_DELETE, SDLK_UNKNOWN, 8);
+             EXPECT_EQ(blockBytes("lvlA.tmx", "ZOV_XML"), "");
+             return {{"lvlA.tmx (map, " + sizeText(mapSize) + ")", "Size: " + sizeText(mapSize)},
+                     {"lvlA.tmx (XML, " + sizeText(document.size()) + ")", "Size: " + sizeText(document.size())}};
+         },
+         "lvlA.tmx (map, ", "lvlA.tmx", ""},
+        {"an image a BIX merge stored over, whose new picture the Images tab then deleted",
+         [&]() -> std::vector<Row> {
+             storePicture("hero2", false);
+             const uint64_t oldSize = storedSize("hero2", "ZOV_IMAGE");
+             SDL_Surface* picture = SDL_CreateSurface(4, 4, SDL_PIXELFORMAT_ARGB8888);
+             SDL_FillSurfaceRect(picture, nullptr, 0xFFC02020u);
+             EXPECT_TRUE(SDL_SaveBMP(picture, (directory + "/hero2.bmp").c_str()));
+             SDL_DestroySurface(picture);
+             const std::string bix = directory + "/merge.xml";
+             std::ofstream(bix) << "<?xml version=\"1.0\"?>\n<BIX version=\"v1\" totalblocks=\"2\"><image name=\"hero2\" "
+                                   "source=\"" << directory << "/hero2.bmp\" alphablending=\"none\"/></BIX>";
+             {
+                 RunningClock running;
+                 ModalScript script(driver->screen(), [this](int ticked) { return app->render(ticked); });
+                 script.key(SDLK_Y).key(SDLK_Y).key(SDLK_O);
+                 EXPECT_EQ(app->importBIX(bix.c_str()), 0);
+             }
+             const uint64_t newSize = storedSize("hero2", "ZOV_IMAGE");
+             EXPECT_NE(newSize, oldSize);
+             clickRowThen(CtrlImages::TAB_ID, imagesPanel, "hero2", CtrlBase::ID_DELETE, SDLK_Y);
+             EXPECT_EQ(storedSize("hero2", "ZOV_IMAGE"), 0u);
+             return {{"hero2 (image, " + sizeText(oldSize) + ")", "Size: " + sizeText(oldSize)},
+                     {"hero2 (image, " + sizeText(newSize) + ")", "Size: " + sizeText(newSize)}};
+         },
+         "hero2 (image, ", "hero2", ""},
+        {"a document the XML tab deleted twice, alike but for its bytes, and one of a name of its own",
+         [&]() -> std::vector<Row> {
+             for (const char* bytes : {"<z a='1'/>", "<z a='2'/>"}) {
+                 addBlock("zeta", "ZOV_XML", bytes);
+                 xmlDelete("zeta");
+             }
+             addBlock("solo", "ZOV_XML", "<solo/>");
+             xmlDelete("solo");
+             return {{"zeta (XML, deleted 1st)", "Size: 10 B"},
+                     {"zeta (XML, deleted 2nd)", "Size: 10 B"},
+                     {"solo", "Size: 7 B"}};
+         },
+         "zeta (XML, deleted 1st)", "zeta", "<z a='1'/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Row> rows = c.make();
+        app->updateFrame();
+        clickTab(CtrlUndelete::TAB_ID);
+        runFrames(2);
+        // The rows of this case's names, in list order.
+        std::vector<std::string> shown;
+        for (const std::string& entry : entriesListed())
+            for (const Row& row : rows)
+                if (entry.substr(0, entry.find(' ')) == row.entry.substr(0, row.entry.find(' '))) {
+                    shown.push_back(entry);
+                    break;
+                }
+        std::vector<std::string> expected;
+        for (const Row& row : rows) expected.push_back(row.entry);
+        ASSERT_EQ(shown, expected);
+        for (const Row& row : rows) {
+            selectEntry(row.entry);
+            EXPECT_EQ(labelText(panel, CtrlUndelete::ID_SIZE), row.sizeLabel) << row.entry;
+        }
+        // The block the row names comes back.
+        const auto restored = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
+            return row.entry.rfind(c.restored, 0) == 0;
+        });
+        ASSERT_NE(restored, rows.end());
+        selectEntry(restored->entry);
+        const std::string sizeLabel = labelText(panel, CtrlUndelete::ID_SIZE);
+        EXPECT_EQ(restore(undelete, 0).rfind("Undelete a block|Block was recovered:| Name: " + c.block + "|", 0), 0u);
+        const char* type = c.block == "hero2" ? "ZOV_IMAGE" : "ZOV_XML";
+        EXPECT_EQ("Size: " + sizeText(storedSize(c.block, type)), sizeLabel);
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(blockBytes(c.block, type), c.bytes);
+        }
+        if (c.block == "lvlA.tmx") {
+            EXPECT_TRUE(mapLoads("lvlA.tmx"));
+        }
+        if (c.block == "hero2") {
+            const int image = kit().imageMgr().load(status->archiveId, "hero2");
+            ASSERT_GT(image, 0);
+            EXPECT_EQ(kit().imageMgr().get(image)->getWidth(), 16) << "the picture set aside came back";
+            kit().imageMgr().close(image);
+        }
+    }
 }
 
 }  // namespace
