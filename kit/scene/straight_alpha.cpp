@@ -7,7 +7,8 @@ namespace Kestrova {
 void unpremultiplyAlpha(SDL_Surface* argb8888) {
     if (!argb8888 || argb8888->format != SDL_PIXELFORMAT_ARGB8888 || !SDL_LockSurface(argb8888)) return;
     for (int y = 0; y < argb8888->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb8888->pixels) + size_t(y) * size_t(argb8888->pitch));
+        uint8_t* line = static_cast<uint8_t*>(argb8888->pixels) + size_t(y) * size_t(argb8888->pitch);
+        auto* row = reinterpret_cast<uint32_t*>(line);
         for (int x = 0; x < argb8888->w; ++x) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
