@@ -8,6 +8,7 @@
 #include "scene/scene_layer_tile_pimpl.h"
 #include "scene/scene_log.h"
 #include "scene/scene_pimpl.h"
+#include "scene/straight_alpha.h"
 
 #include <SDL3/SDL_surface.h>
 
@@ -63,8 +64,11 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
     }
     if (s.backgroundColor != 0) {
         const uint32_t c = s.backgroundColor;
+        const uint32_t a = c & 0xFF;
+        const auto premultiplied = [a](uint32_t channel) { return uint8_t((channel * a + 127) / 255); };
         SDL_FillSurfaceRect(surface, nullptr,
-                            SDL_MapSurfaceRGBA(surface, uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)));
+                            SDL_MapSurfaceRGBA(surface, premultiplied(c >> 24), premultiplied((c >> 16) & 0xFF),
+                                               premultiplied((c >> 8) & 0xFF), uint8_t(a)));
     }
 
     int exported = 0;
@@ -93,11 +97,20 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
             const int firstX = repeatX ? int(((int64_t(x) % imageWidth) + imageWidth) % imageWidth) - imageWidth : x;
             const int firstY = repeatY ? int(((int64_t(y) % imageHeight) + imageHeight) % imageHeight) - imageHeight : y;
             const int endX = repeatX ? area.w : firstX + 1, endY = repeatY ? area.h : firstY + 1;
+            SDL_Surface* pixels = image->getSurface();
+            SDL_BlendMode savedBlend = SDL_BLENDMODE_BLEND;
+            Uint8 savedAlpha = 255;
+            SDL_GetSurfaceBlendMode(pixels, &savedBlend);
+            SDL_GetSurfaceAlphaMod(pixels, &savedAlpha);
+            SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_BLEND);
+            SDL_SetSurfaceAlphaMod(pixels, uint8_t(std::min(l.alphaMod, 255)));
             for (int atY = firstY; atY < endY; atY += imageHeight)
                 for (int atX = firstX; atX < endX; atX += imageWidth) {
                     SDL_Rect at{atX, atY, imageWidth, imageHeight};
-                    SDL_BlitSurface(image->getSurface(), nullptr, surface, &at);
+                    SDL_BlitSurface(pixels, nullptr, surface, &at);
                 }
+            SDL_SetSurfaceBlendMode(pixels, savedBlend);
+            SDL_SetSurfaceAlphaMod(pixels, savedAlpha);
             SDL_SetSurfaceClipRect(surface, nullptr);
             ++exported;
         } else if (layer->getType() == SLT_TILE && l.tileSetsReady) {
@@ -116,6 +129,7 @@ int Scene::exportLayerToImage(int layerId, int imageId) {
             ++exported;
         }
     }
+    unpremultiplyAlpha(surface);
     if (exported > 0) target->markDirty();
     sceneLog(LL_INFO, "[Scene] Info: %d layers successfully exported (%dms).\n", exported,
              static_cast<int>(Main::instance().timer().getTicksNow() - started));

@@ -4,6 +4,8 @@
 
 #include "scene_fixture.h"
 
+#include <filesystem>
+
 using namespace Kestrova;
 
 namespace {
@@ -77,4 +79,96 @@ TEST_F(Composition, LayerAlphaFadesTheTilesForThatDrawOnly) {
     Image* sheet = images().get(Main::instance().tileMgr().get(scene->getTileResourceID(1))->getImage());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->getAlphaMod(), 255);
+}
+
+namespace {
+
+struct SeeThroughLayer {
+    eSceneLayerType type;
+    uint8_t r, g, b, a;
+    int opacity;
+    uint32_t extra = 0;
+};
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+// Straight-alpha "over" of each layer onto what lies below it, starting from nothing.
+Rgba composedOverNothing(const std::vector<SeeThroughLayer>& layers) {
+    Rgba below;
+    for (const SeeThroughLayer& layer : layers) {
+        const double a = layer.a / 255.0 * layer.opacity / 255.0;
+        const double out = a + below.a * (1 - a);
+        const auto over = [&](double top, double under) {
+            return out == 0 ? 0 : (top * a + under * below.a * (1 - a)) / out;
+        };
+        below = Rgba{over(layer.r, below.r), over(layer.g, below.g), over(layer.b, below.b), out};
+    }
+    below.a *= 255;
+    return below;
+}
+
+}  // namespace
+
+TEST_F(Composition, ExportOfSeeThroughLayersKeepsTheirColoursAndOpacity) {
+    const struct {
+        const char* label;
+        std::vector<SeeThroughLayer> layers;
+    } cases[] = {
+        {"half-transparent white tile", {{SLT_TILE, 255, 255, 255, 128, 255}}},
+        {"red tile on a layer at half opacity", {{SLT_TILE, 255, 0, 0, 255, 128}}},
+        {"blue image layer at half opacity", {{SLT_IMAGE, 0, 0, 255, 255, 128}}},
+        {"repeating image layer at half opacity", {{SLT_IMAGE, 0, 255, 0, 255, 128, SLF_REPEAT_X}}},
+        {"two overlapping half-transparent layers",
+         {{SLT_TILE, 255, 0, 0, 128, 255}, {SLT_IMAGE, 0, 0, 255, 128, 255}}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        const int levelId = scenes().create("SeeThrough", 3);
+        ASSERT_GT(levelId, 0);
+        Scene& level = *scenes().get(levelId);
+        int slot = 0;
+        for (const SeeThroughLayer& layer : row.layers) {
+            ++slot;
+            SDL_Surface* square = SDL_CreateSurface(8, 8, SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_NE(square, nullptr);
+            SDL_FillSurfaceRect(square, nullptr, SDL_MapSurfaceRGBA(square, layer.r, layer.g, layer.b, layer.a));
+            int id = 0;
+            if (layer.type == SLT_TILE) {
+                const std::string folder = uniqueTempPath("sheets");
+                std::filesystem::create_directories(folder);
+                const std::string sheet = folder + "/sheet.png";
+                ASSERT_TRUE(IMG_SavePNG(square, sheet.c_str())) << SDL_GetError();
+                ASSERT_GT(level.createTileSetFromFile(sheet.c_str(), slot, 8, 8), 0);
+                id = level.createLayer("tiles", SLT_TILE, slot, 1, 1);
+                ASSERT_GT(id, 0);
+                level.accessLayerTile(id)->setCellWidth(8);
+                level.accessLayerTile(id)->setCellHeight(8);
+                ASSERT_TRUE(level.accessLayerTile(id)->setCellValue(0, 0, uint32_t(slot)));
+            } else {
+                const int picture = images().loadFromSurface(square, ("picture" + std::to_string(slot)).c_str());
+                ASSERT_GT(picture, 0);
+                id = level.createLayer("picture", SLT_IMAGE, slot, 0, 0);
+                ASSERT_TRUE(level.accessLayerImage(id)->setImage(picture));
+            }
+            SDL_DestroySurface(square);
+            ASSERT_TRUE(level.setLayerFeatures(id, eSceneLayerFeature(SLF_RENDER | layer.extra), true));
+            ASSERT_TRUE(level.setLayerAlphaMod(id, layer.opacity));
+        }
+
+        const std::string path = uniqueTempPath("see_through") + ".png";
+        ASSERT_EQ(level.exportLayerToFile(0, path.c_str()), 0);
+        SDL_Surface* written = IMG_Load(path.c_str());
+        ASSERT_NE(written, nullptr) << SDL_GetError();
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        ASSERT_TRUE(SDL_ReadSurfacePixel(written, 4, 4, &r, &g, &b, &a));
+        SDL_DestroySurface(written);
+        const Rgba want = composedOverNothing(row.layers);
+        EXPECT_NEAR(r, want.r, 1);
+        EXPECT_NEAR(g, want.g, 1);
+        EXPECT_NEAR(b, want.b, 1);
+        EXPECT_NEAR(a, want.a, 1);
+        scenes().close(levelId);
+    }
 }
