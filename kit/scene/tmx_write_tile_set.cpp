@@ -304,7 +304,7 @@ bool writeTSXDocument(SceneSaveContext& c, const SceneTileSet& set, TileSetNames
     tsx->setAttributeString("name", names.base);
     // What the kit does not read of the set stays where the document had it, around the
     // pictures and tiles written here.
-    TSXKeptParts kept(set);
+    TSXKeptParts kept(set, c.archiveMode() ? nullptr : &c.directory);
     bool keptAll = kept.copySetChildren(*tsx, true);
     bool ok = true;
     if (set.type == STST_TILESET)

@@ -3,10 +3,12 @@
 #include "scene/tsx_kept_parts.h"
 
 #include <Kestrova/Main.h>
+#include <Kestrova/Tool.h>
 
 #include "archive/xml/xml_element_copy.h"
 #include "archive/xml/xml_own_documents.h"
 #include "scene/scene_reference.h"
+#include "scene/tmx_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,12 +27,16 @@ bool writtenSetAttribute(const char* name) {
 
 }  // namespace
 
-TSXKeptParts::TSXKeptParts(const SceneTileSet& set) {
+TSXKeptParts::TSXKeptParts(const SceneTileSet& set, const string* writtenFolder) {
     if (set.sourceName.empty() || isPictureFileName(set.sourceName)) return;
-    if (set.storageMode == SSM_ARCHIVE)
+    if (set.storageMode == SSM_ARCHIVE) {
         documentId = loadOwnDocument(set.sourceArchive, set.sourceName);
-    else if (set.storageMode == SSM_FILE)
-        documentId = loadOwnDocumentFile(joinPath(set.sourceDirectory, set.sourceName));
+    } else if (set.storageMode == SSM_FILE) {
+        const string path = joinPath(set.sourceDirectory, set.sourceName);
+        documentId = loadOwnDocumentFile(path);
+        rebaseFiles = writtenFolder && Main::instance().tool().fileGetDir(path, sourceFolder);
+        if (rebaseFiles) targetFolder = *writtenFolder;
+    }
     source = documentId > 0 ? Main::instance().xmlMgr().get(documentId) : nullptr;
     string name;
     if (!source || !source->nodeFirst() || !source->nodeGetName(name) || name != "tileset") {
@@ -91,10 +97,32 @@ bool TSXKeptParts::copyChildren(XML& tsx, bool leading, const char* writtenA, co
             beforeWritten = false;
             continue;
         }
-        if (beforeWritten == leading) ok = appendElementCopy(tsx, *source) && ok;
+        if (beforeWritten != leading) continue;
+        if (!appendElementCopy(tsx, *source)) {
+            ok = false;
+            continue;
+        }
+        tsx.nodeChild();
+        while (tsx.nodeNext()) {
+        }
+        rebaseFileProperties(tsx);
+        tsx.nodeParent();
     } while (source->nodeNext());
     source->nodeParent();
     return ok;
+}
+
+void TSXKeptParts::rebaseFileProperties(XML& tsx) {
+    if (!rebaseFiles) return;
+    string name;
+    if (tsx.nodeGetName(name) && name == "property" && tsx.getAttributeString("type", "") == "file" &&
+        tsx.hasAttribute("value"))
+        tsx.setAttributeString("value", rebasedReference(tsx.getAttributeString("value", ""), sourceFolder, targetFolder));
+    if (!tsx.nodeChild()) return;
+    do
+        rebaseFileProperties(tsx);
+    while (tsx.nodeNext());
+    tsx.nodeParent();
 }
 
 }  // namespace Kestrova

@@ -15,7 +15,10 @@ class TSXKeptParts {
 public:
     // Reads the document the set was loaded from: its block in its archive, or its file. A set
     // made in memory, or read from a picture or a map's own `tileset` element, keeps nothing.
-    explicit TSXKeptParts(const SceneTileSet& set);
+    // `writtenFolder`: the folder on disk the new document is written to, against which the
+    // "file" properties of a document read from disk are rebased; null when it goes into an
+    // archive, where they stay as read.
+    TSXKeptParts(const SceneTileSet& set, const string* writtenFolder);
     ~TSXKeptParts();
     TSXKeptParts(const TSXKeptParts&) = delete;
     TSXKeptParts& operator=(const TSXKeptParts&) = delete;
@@ -41,7 +44,13 @@ private:
     // (`writtenA`, `writtenB` name those it does), before the first of those or after it.
     bool copyChildren(XML& tsx, bool leading, const char* writtenA, const char* writtenB);
 
+    // Rewrites, in the element under the written document's cursor and all it holds, each
+    // "file" property to lead from the written folder where it led from the source's.
+    void rebaseFileProperties(XML& tsx);
+
     int documentId = 0;
+    bool rebaseFiles = false;
+    string sourceFolder, targetFolder;
     XML* source = nullptr;
     vector<int> ids;
 };

@@ -453,9 +453,13 @@ TEST_F(LevelSaveTest, AFileValueLeadsToTheSameFileWhereverTheLevelIsSaved) {
         const char* mapPath;
         const char* archive;
         const char* written;
+        // The value is a tile's in the tile set a/b/sh.tsx, written beside the map.
+        bool inTileSet = false;
     } cases[] = {
         {"saved one folder down", "<property name=\"sound\" type=\"file\" value=\"snd/open.ogg\"/>",
          "a/down/level.tmx", "", "../snd/open.ogg"},
+        {"a tile's, its set saved one folder down", "", "a/down/level.tmx", "", "../b/snd/step.wav", true},
+        {"a tile's, its set saved two folders up", "", "level.tmx", "", "a/b/snd/step.wav", true},
         {"saved one folder up", "<property name=\"sound\" type=\"file\" value=\"snd/open.ogg\"/>", "level.tmx", "",
          "a/snd/open.ogg"},
         {"climbing, saved one folder down", "<property name=\"sound\" type=\"file\" value=\"../common/open.ogg\"/>",
@@ -472,6 +476,12 @@ TEST_F(LevelSaveTest, AFileValueLeadsToTheSameFileWhereverTheLevelIsSaved) {
     writeFile(root + "/a/tpl/door.tx",
               "<?xml version=\"1.0\"?>\n<template><object name=\"door\" width=\"8\" height=\"8\"><properties>"
               "<property name=\"sound\" type=\"file\" value=\"../snd/open.ogg\"/></properties></object></template>");
+    fs::create_directories(root + "/a/b");
+    fs::copy_file(sceneData("tile_sheet.png"), root + "/a/b/sheet.png");
+    writeFile(root + "/a/b/sh.tsx",
+              "<tileset name=\"sh\" tilewidth=\"8\" tileheight=\"8\"><image source=\"sheet.png\"/>"
+              "<tile id=\"0\"><properties><property name=\"sound\" type=\"file\" value=\"snd/step.wav\"/>"
+              "</properties></tile></tileset>");
     InDirectory beside(root);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -479,17 +489,31 @@ TEST_F(LevelSaveTest, AFileValueLeadsToTheSameFileWhereverTheLevelIsSaved) {
             *c.object ? std::string("<object id=\"1\" name=\"door\" x=\"8\" y=\"8\" width=\"8\" height=\"8\">"
                                     "<properties>") + c.object + "</properties></object>"
                       : std::string("<object id=\"1\" template=\"tpl/door.tx\" x=\"8\" y=\"8\"/>");
-        writeFile("a/level.tmx", map(objectLayer(object)));
+        writeFile("a/level.tmx", c.inTileSet ? map("<tileset firstgid=\"1\" source=\"b/sh.tsx\"/>"
+                                                   "<layer id=\"1\" name=\"cells\" width=\"4\" height=\"3\">"
+                                                   "<data encoding=\"csv\">1,0,0,0,0,0,0,0,0,0,0,0</data></layer>")
+                                             : map(objectLayer(object)));
         const int loaded = scenes().loadFromFile("a/level.tmx", nullptr);
         ASSERT_GT(loaded, 0) << scenes().getLoadError().c_str();
         std::string text;
         if (*c.archive) {
             text = saveToText(*scenes().get(loaded), c.mapPath, c.archive);
         } else {
-            ASSERT_EQ(scenes().get(loaded)->save(c.mapPath, "level", "", false), 0) << logText();
+            ASSERT_EQ(scenes().get(loaded)->save(c.mapPath, "level", "", c.inTileSet), 0) << logText();
             text = readWholeFile(c.mapPath);
         }
         scenes().close(loaded);
+        if (c.inTileSet) {
+            // The set's document is written beside the map, under a name of the save's choosing.
+            text.clear();
+            for (const auto& entry : fs::directory_iterator(fs::path(c.mapPath).parent_path().empty()
+                                                                ? fs::path(".")
+                                                                : fs::path(c.mapPath).parent_path()))
+                if (entry.path().extension() == ".tsx") text += readWholeFile(entry.path().string());
+            EXPECT_TRUE(contains(text, std::string("<property name=\"sound\" type=\"file\" value=\"") + c.written + "\"/>"))
+                << text;
+            continue;
+        }
         EXPECT_TRUE(contains(text, std::string("<property name=\"sound\" value=\"") + c.written + "\" type=\"file\"/>"))
             << text;
     }
