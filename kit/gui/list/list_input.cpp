@@ -25,9 +25,11 @@ int WidgetList::update(SDL_Event* event, int mouseFree) {
     else if (event->type == SDL_EVENT_MOUSE_BUTTON_DOWN && event->button.button == SDL_BUTTON_LEFT)
         p.focused = isPointerOnWidget(base.state) ? 1 : 0;
 
-    if (p.focused) {
+    // Only the keys that move the selection are the list's; the loop gives a release to
+    // whoever had its press.
+    if (p.focused && event->type == SDL_EVENT_KEY_DOWN && p.selectByKey(base, event->key.key)) {
+        selectionStep = true;
         result |= 0x40;
-        if (event->type == SDL_EVENT_KEY_DOWN) selectionStep = p.selectByKey(base, event->key.key);
     }
 
     if (event->type == SDL_EVENT_MOUSE_WHEEL && event->wheel.y != 0.0f && (result & 0x01)) {

@@ -462,8 +462,8 @@ TEST_F(TopTakesInput, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBe
             return std::string(text.c_str(), text.size());
         };
 
-        const bool gamesPress = c.taker == Taker::CONSOLE_UNDER_THE_POINTER ||
-                                c.taker == Taker::CONSOLE_OPENED_BY_ITS_KEY || c.taker == Taker::TEXT_FIELD_CLICKED;
+        // A clicked list holds only the keys that move its selection: D is the game's.
+        const bool gamesPress = c.taker != Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK;
         int picked = 0;
         if (c.taker == Taker::CONSOLE_UNDER_THE_POINTER) shell->baseWidget().show();
         if (c.taker == Taker::CONSOLE_TYPED_INTO_AFTER_A_FIELD_CLICK) driver->click(100, 570);

@@ -190,4 +190,36 @@ TEST_F(ListTest, KeysFollowAClickAndTheWheelScrollsUnderThePointer) {
     EXPECT_EQ(driver->kitEventsWithCode(KEC_WIDGET_SELECTION).size(), events + 2);
 }
 
+// After a click on the list only its moving keys are its own, press and release; every other
+// key reaches the game.
+TEST_F(ListTest, AClickedListTakesOnlyItsMovingKeys) {
+    const struct {
+        const char* what;
+        SDL_Keycode key;
+        bool gameGetsIt;
+    } cases[] = {
+        {"Escape", SDLK_ESCAPE, true},
+        {"W", SDLK_W, true},
+        {"F1", SDLK_F1, true},
+        {"Down", SDLK_DOWN, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WidgetList* list = listOf(5);
+        driver->gameKeys.clear();
+        clickItem(*list, 2);
+        ASSERT_EQ(list->getSelectedIndex(), 2);
+        driver->pressKey(c.key);
+        const auto seen = [&](bool down) {
+            return std::any_of(driver->gameKeys.begin(), driver->gameKeys.end(),
+                               [&](const SDL_KeyboardEvent& key) { return key.key == c.key && key.down == down; });
+        };
+        EXPECT_EQ(seen(true), c.gameGetsIt) << "the press";
+        EXPECT_EQ(seen(false), c.gameGetsIt) << "the release";
+        EXPECT_EQ(list->getSelectedIndex(), c.gameGetsIt ? 2 : 3);
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace

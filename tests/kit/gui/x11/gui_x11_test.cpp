@@ -704,7 +704,8 @@ TEST_F(GuiOnX11, AKeysPressAndReleaseGoToOneOwnerWhateverTakesTheKeyboardBetween
             gameSawD |= key.key == SDLK_D;
         }
         expectWholeKeyPairs(gameKeys);
-        EXPECT_EQ(gameSawD, !consoleCloses) << "where the press of D went";
+        // A clicked list holds only the keys that move its selection: D is the game's.
+        EXPECT_EQ(gameSawD, c.taker != Taker::CONSOLE_AFTER_FIELD) << "where the press of D went";
 
         Main::terminate();
         SetUp();
